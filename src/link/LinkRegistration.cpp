@@ -1,0 +1,76 @@
+#include "link/LinkRegistration.h"
+
+#include "link/QvComPort.h"
+#include "platform/core/Properties.h"
+
+void RegisterLinkClasses()
+{
+    RegisterCollectionClasses();
+
+    RegisterClass<TATCommandItem, TCollectionItem>()
+        .CollectionItem<TATCommands>()
+        .Property("ATcmd", &TATCommandItem::ATcmd, &TATCommandItem::SetATcmd)
+        .Event("OnATCommandRx", QStringLiteral("TOnATCommandRx"));
+    RegisterClass<TATCommands, TCollection>().Container(
+        TContainerShape::Collection, TATCommandItem::StaticClassName(),
+        [](TObject* collection) -> TObject* { return static_cast<TATCommands*>(collection)->Add(); });
+
+    RegisterClass<TQvComPort, TComponent>()
+        .Component()
+        .Property("Active", &TQvComPort::Active, &TQvComPort::SetActive)
+        .Default(false)
+        .Property("RxBIN", &TQvComPort::RxBIN, &TQvComPort::SetRxBIN)
+        .Default(false)
+        .Property("Connected", &TQvComPort::Connected, &TQvComPort::SetConnected)
+        .Default(false)
+        .Property("ComPort", &TQvComPort::ComPort, &TQvComPort::SetComPort)
+        .Default(QStringLiteral("COM1"))
+        .Property("BaudRate", &TQvComPort::BaudRate, &TQvComPort::SetBaudRate)
+        .Default(QStringLiteral("9600"))
+        .Property("DataBits", &TQvComPort::DataBits, &TQvComPort::SetDataBits)
+        .Default(QStringLiteral("8"))
+        .Enum("ParityBits", QStringLiteral("TParityBits"), {"prNone", "prOdd", "prEven", "prMark", "prSpace"},
+              &TQvComPort::ParityBits, &TQvComPort::SetParityBits)
+        .Default(int(prNone))
+        .Enum("StopBits", QStringLiteral("TStopBits"), {"sbOneStopBit", "sbTwoStopBits"}, &TQvComPort::StopBits,
+              &TQvComPort::SetStopBits)
+        .Default(int(sbOneStopBit))
+        .Property("AutoCR", &TQvComPort::AutoCR, &TQvComPort::SetAutoCR)
+        .Default(true)
+        .Property("CheckDoubleCRend", &TQvComPort::CheckDoubleCRend, &TQvComPort::SetCheckDoubleCRend)
+        .Default(false)
+        .Property("DoubleCRstring", &TQvComPort::DoubleCRstring, &TQvComPort::SetDoubleCRstring)
+        .Default(QStringLiteral("#5A5A#"))
+        .Object("ATCommands", TATCommands::StaticClassName(), &TQvComPort::ATCommands, &TQvComPort::SetATCommands)
+        .Property("_RTS", &TQvComPort::_RTS, &TQvComPort::Set_RTS)
+        .Default(true)
+        .Property("_DTR", &TQvComPort::_DTR, &TQvComPort::Set_DTR)
+        .Default(true)
+        .Property("AT_WORK", &TQvComPort::AT_WORK, nullptr)
+        .Default(false)
+        .Property("CheckInterval", &TQvComPort::CheckInterval, &TQvComPort::SetCheckInterval)
+        .Default(5000)
+        .Property("CheckCmd", &TQvComPort::CheckCmd, &TQvComPort::SetCheckCmd)
+        .Default(QStringLiteral("AT"))
+        .Property("EnableCheckTimer", &TQvComPort::EnableCheckTimer, &TQvComPort::SetEnableCheckTimer)
+        .Default(false)
+        .Property("UseCRC", &TQvComPort::UseCRC, &TQvComPort::SetUseCRC)
+        .Default(false)
+        .Property("RS485adr", &TQvComPort::RS485adr, &TQvComPort::SetRS485adr)
+        .Property("UseRS485", &TQvComPort::UseRS485, &TQvComPort::SetUseRS485)
+        .Default(false)
+        .Property("GeneralCall", &TQvComPort::GeneralCall, &TQvComPort::SetGeneralCall)
+        .Default(false)
+        .Event("OnActive", QStringLiteral("TNotifyEvent"))
+        .Event("OnConnected", QStringLiteral("TNotifyEvent"))
+        .Event("OnDisconnected", QStringLiteral("TNotifyEvent"))
+        .Event("OnComError", QStringLiteral("TOnComError"))
+        .Event("OnRxString", QStringLiteral("TOnRxString"))
+        .Event("OnGetCTS", QStringLiteral("TNotifyEvent"))
+        .Event("OnGetDSR", QStringLiteral("TNotifyEvent"))
+        .Event("OnGetDCD", QStringLiteral("TNotifyEvent"))
+        .Event("OnGetRING", QStringLiteral("TNotifyEvent"))
+        .Event("OnATTimeOut", QStringLiteral("TNotifyEvent"))
+        .Event("OnSendStr", QStringLiteral("TOnSendStr"))
+        .Event("OnTxProgress", QStringLiteral("TOnTxBufProgress"));
+}

@@ -1,0 +1,311 @@
+#include "platform/gui/Forms.h"
+
+#include "platform/core/Application.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+static TScreen ScreenInstance;
+TScreen* Screen = &ScreenInstance;
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowFlag(Qt::Window, true);
+    SetVisibleFlag(false);
+}
+
+TCustomForm::~TCustomForm()
+{
+    BeforeDestruction();
+    DestroyComponents();
+}
+
+void TCustomForm::SetBorderStyle(TBorderStyle value)
+{
+    FBorderStyle = value;
+    if (value == bsSingle || value == bsDialog || value == bsToolWindow)
+        setFixedSize(size());
+    else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+TWindowState TCustomForm::WindowState() const
+{
+    const Qt::WindowStates states = windowState();
+    if (states & Qt::WindowMinimized)
+        return wsMinimized;
+    if (states & Qt::WindowMaximized)
+        return wsMaximized;
+    return wsNormal;
+}
+
+void TCustomForm::SetWindowState(TWindowState value)
+{
+    switch (value) {
+    case wsNormal: setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); break;
+    case wsMinimized: setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); break;
+    case wsMaximized: setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized); break;
+    }
+}
+
+QRect TCustomForm::NormalBounds() const
+{
+    if (WindowState() == wsNormal)
+        return BoundsRect();
+    return normalGeometry().isValid() ? normalGeometry() : BoundsRect();
+}
+
+void TCustomForm::Show()
+{
+    SetVisible(true);
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        raise();
+}
+
+void TCustomForm::SetVisible(bool value)
+{
+    SetVisibleFlag(value);
+    setVisible(value);
+}
+
+void TCustomForm::setVisible(bool visible)
+{
+    if (visible == isVisible()) {
+        QWidget::setVisible(visible);
+        return;
+    }
+    if (visible) {
+        if (!FShownOnce)
+            PlaceOnFirstShow();
+        FShownOnce = true;
+        // The class library raises OnShow just before the window appears, so handlers can
+        // still move and size it.
+        Application->GuardedCall([&] { DoShow(); });
+        QWidget::setVisible(true);
+    } else {
+        Application->GuardedCall([&] { DoHide(); });
+        QWidget::setVisible(false);
+    }
+}
+
+void TCustomForm::PlaceOnFirstShow()
+{
+    if (FPosition == poScreenCenter || FPosition == poDesktopCenter || FPosition == poMainFormCenter
+        || FPosition == poOwnerFormCenter) {
+        const QRect area = FPosition == poDesktopCenter ? Screen->DesktopRect() : QRect(0, 0, Screen->Width(), Screen->Height());
+        SetBounds(area.x() + (area.width() - Width()) / 2, area.y() + (area.height() - Height()) / 2, Width(), Height());
+    }
+}
+
+void TCustomForm::DoShow()
+{
+    if (OnShow)
+        OnShow(this);
+}
+
+void TCustomForm::DoHide()
+{
+    if (OnHide)
+        OnHide(this);
+}
+
+bool TCustomForm::CloseQuery()
+{
+    bool canClose = true;
+    if (OnCloseQuery)
+        OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::Close()
+{
+    if (FClosing)
+        return;
+    FClosing = true;
+    TCloseAction action = caNone;
+    bool closed = false;
+    Application->GuardedCall([&] {
+        if (!CloseQuery())
+            return;
+        action = Application->MainForm() == this ? caFree : caHide;
+        if (OnClose)
+            OnClose(this, action);
+        closed = true;
+    });
+    FClosing = false;
+    if (!closed || action == caNone)
+        return;
+    if (FModalResult == 0 && testAttribute(Qt::WA_ShowModal))
+        FModalResult = 2; // mrCancel
+    switch (action) {
+    case caHide:
+        Hide();
+        break;
+    case caMinimize:
+        SetWindowState(wsMinimized);
+        break;
+    case caFree:
+        Hide();
+        if (Application->MainForm() == this)
+            Application->Terminate();
+        else
+            Release();
+        break;
+    case caNone:
+        break;
+    }
+}
+
+void TCustomForm::closeEvent(QCloseEvent* event)
+{
+    // The window manager's close button goes through the class library's close path.
+    event->ignore();
+    Close();
+}
+
+int TCustomForm::ShowModal()
+{
+    FModalResult = 0;
+    setWindowModality(Qt::ApplicationModal);
+    Show();
+    QEventLoop loop;
+    QPointer<TCustomForm> self(this);
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!self || !self->isVisible() || self->FModalResult != 0 || Application->Terminated())
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    if (!self)
+        return 2;
+    if (isVisible())
+        Hide();
+    setWindowModality(Qt::NonModal);
+    return FModalResult == 0 ? 2 : FModalResult;
+}
+
+void TCustomForm::SetModalResult(int value)
+{
+    FModalResult = value;
+}
+
+void TCustomForm::DoCreate()
+{
+    if (OnCreate)
+        Application->GuardedCall([&] { OnCreate(this); });
+}
+
+void TCustomForm::BeforeDestruction()
+{
+    if (FDestroyRaised)
+        return;
+    FDestroyRaised = true;
+    if (OnDestroy)
+        Application->GuardedCall([&] { OnDestroy(this); });
+}
+
+void TCustomForm::Release()
+{
+    QPointer<TCustomForm> self(this);
+    QTimer::singleShot(0, qApp, [self] {
+        if (self)
+            Free(self.data());
+    });
+}
+
+// ---- TScreen ----
+
+int TScreen::Width() const
+{
+    if (FTestSize.isValid())
+        return FTestSize.width();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 1024;
+}
+
+int TScreen::Height() const
+{
+    if (FTestSize.isValid())
+        return FTestSize.height();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 768;
+}
+
+QRect TScreen::WorkAreaRect() const
+{
+    if (FTestSize.isValid())
+        return QRect(QPoint(0, 0), FTestSize);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+std::vector<QRect> TScreen::MonitorRects() const
+{
+    if (FTestSize.isValid())
+        return {QRect(QPoint(0, 0), FTestSize)};
+    std::vector<QRect> rects;
+    for (QScreen* screen : QGuiApplication::screens())
+        rects.push_back(screen->geometry());
+    if (rects.empty())
+        rects.push_back(QRect(0, 0, 1024, 768));
+    return rects;
+}
+
+QRect TScreen::DesktopRect() const
+{
+    QRect united;
+    for (const QRect& rect : MonitorRects())
+        united = united.united(rect);
+    return united;
+}
+
+Qt::CursorShape CursorShapeOf(TCursor cursor)
+{
+    switch (cursor) {
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crAppStart: return Qt::BusyCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crNo: return Qt::ForbiddenCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+void TScreen::SetCursor(TCursor value)
+{
+    if (value == FCursor)
+        return;
+    // Qt stacks override cursors; the class library's screen cursor is a single value.
+    if (FCursor != crDefault)
+        QGuiApplication::restoreOverrideCursor();
+    FCursor = value;
+    if (value != crDefault)
+        QGuiApplication::setOverrideCursor(QCursor(CursorShapeOf(value)));
+}
+
+TCustomForm* TScreen::ActiveForm() const
+{
+    return dynamic_cast<TCustomForm*>(QApplication::activeWindow());
+}
+
+void TScreen::SetScreenSizeForTest(int width, int height)
+{
+    FTestSize = QSize(width, height);
+}
+
+void TScreen::ClearScreenSizeForTest()
+{
+    FTestSize = QSize();
+}

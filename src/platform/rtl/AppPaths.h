@@ -1,0 +1,43 @@
+#pragma once
+// Where the program is and where it keeps its files.
+//
+// Every folder is returned with a trailing "/". The configuration folder is
+// $WIRELOOK_CONFIG_DIR when set, else $XDG_CONFIG_HOME/wirelook/, else
+// ~/.config/wirelook/; the environment is read on each call, so tests can point it
+// elsewhere.
+//
+// Error model: folder routines create what they return on demand and raise EInOutError
+// naming the folder and the system's reason when that fails.
+// Thread-safety: every routine may run on any thread.
+#include <QString>
+
+// The program file's full path (the first entry of the argument list): /proc/self/exe,
+// else the application's file path.
+QString ProgramFilePath();
+// Tests stand the program in another place (an empty path returns to the real one), so
+// its name and the settings folder next to it are under the test's control.
+void SetProgramFilePathForTest(const QString& path);
+// The program file's name without ".exe" (only that extension is stripped).
+QString ProgramBaseName();
+// The folder of the program file.
+QString ProgramFolder();
+
+// The user's configuration folder for the program (see above), created on demand with
+// permissions 0700.
+QString ConfigFolder();
+// Where the INI file and the chip list live: the program folder when it is writable,
+// else the configuration folder.
+QString SettingsFolder();
+QString SettingsFilePath(const QString& fileName);
+
+// A private folder (0700) made once per run under $TMPDIR (default /tmp) with a unique
+// name; FinalizeAppPaths removes it with its content.
+QString TempFolder();
+// Removes the temporary folder of this run, if one was made; a later TempFolder() call
+// makes a new one.
+void FinalizeAppPaths();
+
+// $HOME (else the password database's home folder).
+QString HomeFolder();
+// The user's documents folder (the XDG documents folder, else the home folder).
+QString DocumentsFolder();

@@ -1,0 +1,174 @@
+// Forms: the class library's event order and hook chains, placement, window state, the
+// screen cursor and the message-box service on screen.
+#include "platform/core/Application.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Forms.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A component that hooks its owner form's OnShow the way the system's components do.
+class ShowHook : public TComponent {
+public:
+    ShowHook(TCustomForm* form, std::vector<QString>& log, QString name) : TComponent(form), FForm(form), FLog(log), FTag(std::move(name))
+    {
+        FSaved = form->OnShow;
+        form->OnShow = [this](TObject* sender) {
+            FLog.push_back(FTag);
+            if (FSaved)
+                FSaved(sender);
+        };
+    }
+    ~ShowHook() override { FForm->OnShow = FSaved; }
+
+private:
+    TCustomForm* FForm;
+    std::vector<QString>& FLog;
+    QString FTag;
+    TNotifyEvent FSaved;
+};
+
+TEST(Forms, HookChainsCallBackwardsAndRestoreOnDestroy)
+{
+    std::vector<QString> log;
+    auto* form = new TForm(nullptr);
+    form->OnShow = [&](TObject*) { log.push_back("form"); };
+    auto* first = new ShowHook(form, log, "first");
+    new ShowHook(form, log, "second");
+    form->Show();
+    EXPECT_EQ(log, (std::vector<QString>{"second", "first", "form"}));
+
+    // Freeing the inner hook while the outer one lives is not the pattern; free the outer
+    // one (created last) and the chain falls back to the first hook.
+    delete form->Components(1);
+    log.clear();
+    form->Hide();
+    form->Show();
+    EXPECT_EQ(log, (std::vector<QString>{"first", "form"}));
+    delete first;
+    log.clear();
+    form->Hide();
+    form->Show();
+    EXPECT_EQ(log, (std::vector<QString>{"form"}));
+    Free(form);
+}
+
+TEST(Forms, OnShowRunsBeforeTheWindowAppearsSoItCanPlaceIt)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 200, 100);
+    bool visibleDuringShow = true;
+    form->OnShow = [&](TObject*) {
+        visibleDuringShow = form->isVisible();
+        form->SetBounds(30, 40, 300, 150);
+    };
+    form->Show();
+    EXPECT_FALSE(visibleDuringShow);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->BoundsRect(), QRect(30, 40, 300, 150));
+    Free(form);
+}
+
+TEST(Forms, CloseQueryCanRefuseAndOnCloseChoosesTheAction)
+{
+    auto* form = new TForm(nullptr);
+    form->Show();
+    bool allow = false;
+    std::vector<QString> log;
+    form->OnCloseQuery = [&](TObject*, bool& canClose) {
+        log.push_back("query");
+        canClose = allow;
+    };
+    form->OnClose = [&](TObject*, TCloseAction& action) {
+        log.push_back(action == caHide ? "close:hide" : "close:other");
+    };
+    form->Close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(log, (std::vector<QString>{"query"}));
+
+    allow = true;
+    form->Close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(log, (std::vector<QString>{"query", "query", "close:hide"}));
+    Free(form);
+}
+
+TEST(Forms, OnDestroyRunsOnceWhileTheFormIsWhole)
+{
+    int destroyed = 0;
+    QString nameSeen;
+    auto* form = new TForm(nullptr);
+    form->SetName("Form1");
+    form->OnDestroy = [&](TObject* sender) {
+        ++destroyed;
+        nameSeen = dynamic_cast<TForm*>(sender)->Name();
+    };
+    Free(form);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(nameSeen, "Form1");
+}
+
+TEST(Forms, OwnedControlsAreFreedWithTheForm)
+{
+    auto* form = new TForm(nullptr);
+    auto* child = new TWinControl(form);
+    child->SetParent(form);
+    child->SetName("Panel1");
+    bool childGone = false;
+    QObject::connect(child, &QObject::destroyed, [&] { childGone = true; });
+    EXPECT_EQ(form->findChild<QWidget*>("Panel1"), child);
+    Free(form);
+    EXPECT_TRUE(childGone);
+}
+
+TEST(Forms, ScreenCenterPlacesTheFormOnFirstShow)
+{
+    Screen->SetScreenSizeForTest(1000, 800);
+    auto* form = new TForm(nullptr);
+    form->SetPosition(poScreenCenter);
+    form->SetBounds(0, 0, 400, 200);
+    form->Show();
+    EXPECT_EQ(form->Left(), 300);
+    EXPECT_EQ(form->Top(), 300);
+    Free(form);
+    Screen->ClearScreenSizeForTest();
+}
+
+TEST(Forms, WindowStateAndNormalBounds)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(10, 20, 300, 200);
+    form->Show();
+    form->SetWindowState(wsMaximized);
+    EXPECT_EQ(form->WindowState(), wsMaximized);
+    form->SetWindowState(wsNormal);
+    EXPECT_EQ(form->WindowState(), wsNormal);
+    EXPECT_EQ(form->NormalBounds().size(), QSize(300, 200));
+    Free(form);
+}
+
+TEST(Screen, CursorIsSetNotStacked)
+{
+    Screen->SetCursor(crHourGlass);
+    Screen->SetCursor(crHandPoint);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    Screen->SetCursor(crDefault);
+    // One crDefault undoes everything: no cursor of the earlier settings is left behind.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(Screen, ReportsTheDesktop)
+{
+    EXPECT_GT(Screen->Width(), 0);
+    EXPECT_GT(Screen->Height(), 0);
+    EXPECT_FALSE(Screen->MonitorRects().empty());
+    EXPECT_EQ(Screen->PixelsPerInch(), 96);
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+// Program paths, configuration and temporary folders, and the file version.
+#include "platform/rtl/AppPaths.h"
+
+#include "platform/rtl/FileVersion.h"
+#include "platform/rtl/SysUtils.h"
+
+#include "platform/rtl/RtlTestSupport.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+
+unsigned ModeOf(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+}  // namespace
+
+TEST(AppPaths, ProgramPathAndName)
+{
+    const QString program = ProgramFilePath();
+    EXPECT_EQ(program, QFileInfo("/proc/self/exe").canonicalFilePath());
+    EXPECT_EQ(ProgramBaseName(), ExtractFileName(program)) << "no \".exe\" to strip here";
+    EXPECT_EQ(ProgramFolder(), ExtractFilePath(program));
+    EXPECT_TRUE(ProgramFolder().endsWith('/'));
+}
+
+TEST(AppPaths, ConfigFolderFollowsTheEnvironmentAndIsPrivate)
+{
+    QTemporaryDir folder;
+    {
+        rtltest::TEnvironmentOverride config("WIRELOOK_CONFIG_DIR", folder.path().toUtf8() + "/own");
+        EXPECT_EQ(ConfigFolder(), folder.path() + "/own/");
+        EXPECT_EQ(ModeOf(folder.path() + "/own"), 0700u);
+    }
+    {
+        rtltest::TEnvironmentOverride config("WIRELOOK_CONFIG_DIR", "");
+        rtltest::TEnvironmentOverride xdg("XDG_CONFIG_HOME", folder.path().toUtf8() + "/xdg");
+        EXPECT_EQ(ConfigFolder(), folder.path() + "/xdg/wirelook/");
+        EXPECT_EQ(ModeOf(folder.path() + "/xdg/wirelook"), 0700u);
+    }
+    {
+        rtltest::TEnvironmentOverride config("WIRELOOK_CONFIG_DIR", "");
+        rtltest::TEnvironmentOverride xdg("XDG_CONFIG_HOME", "");
+        rtltest::TEnvironmentOverride home("HOME", folder.path().toUtf8() + "/home");
+        EXPECT_EQ(HomeFolder(), folder.path() + "/home/");
+        EXPECT_EQ(ConfigFolder(), folder.path() + "/home/.config/wirelook/");
+        EXPECT_TRUE(DirectoryExists(folder.path() + "/home/.config/wirelook"));
+    }
+}
+
+TEST(AppPaths, SettingsLiveBesideAWritableProgram)
+{
+    // The test program's folder is writable, so the settings are kept there.
+    EXPECT_EQ(SettingsFolder(), ProgramFolder());
+    EXPECT_EQ(SettingsFilePath("i2c_table.txt"), ProgramFolder() + "i2c_table.txt");
+}
+
+TEST(AppPaths, TempFolderIsPrivateUniqueAndRemovedAtTheEnd)
+{
+    QTemporaryDir base;
+    rtltest::TEnvironmentOverride tmp("TMPDIR", base.path().toUtf8());
+    FinalizeAppPaths();  // forget a folder an earlier test may have made
+    const QString first = TempFolder();
+    EXPECT_TRUE(first.startsWith(base.path() + '/'));
+    EXPECT_TRUE(first.endsWith('/'));
+    EXPECT_EQ(ModeOf(first), 0700u);
+    EXPECT_EQ(TempFolder(), first) << "one folder per run";
+    rtltest::WriteAll(first + "avrdude.zip", "zip");
+
+    FinalizeAppPaths();
+    EXPECT_FALSE(DirectoryExists(first)) << "removed with its content";
+    const QString second = TempFolder();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(ModeOf(second), 0700u);
+    FinalizeAppPaths();
+}
+
+TEST(FileVersion, TheProgramCarriesItsVersion)
+{
+    const TFileVersion version = OwnFileVersion();
+    EXPECT_EQ(version, (TFileVersion{1, 0, 0, 47}));
+    EXPECT_EQ(version.ToString(), "1.0.0.47");
+
+    const std::optional<TFileVersion> own = FileVersionOf(ProgramFilePath());
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(*own, version);
+
+    QTemporaryDir folder;
+    const QString link = folder.path() + "/link-to-program";
+    ASSERT_TRUE(QFile::link(ProgramFilePath(), link));
+    EXPECT_TRUE(FileVersionOf(link).has_value()) << "links are resolved";
+
+    rtltest::WriteAll(folder.path() + "/other.exe", "MZ");
+    EXPECT_FALSE(FileVersionOf(folder.path() + "/other.exe").has_value());
+    EXPECT_FALSE(FileVersionOf(folder.path() + "/missing").has_value());
+    EXPECT_FALSE(FileVersionOf("").has_value());
+}

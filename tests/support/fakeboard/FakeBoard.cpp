@@ -1,0 +1,606 @@
+#include "support/fakeboard/FakeBoard.h"
+
+#include "support/fakeboard/AtProtocol.h"
+#include "support/fakeboard/BoardModel.h"
+#include "support/fakeboard/Pty.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <fcntl.h>
+#include <future>
+#include <mutex>
+#include <poll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fakeboard {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The longest the I/O thread sleeps in poll; the wake pipe usually ends the sleep sooner.
+constexpr int PollIntervalMs = 10;
+
+// A piece of output and the pause before it, counted from the moment it reaches the head of
+// the queue (that is, once everything before it has been written).
+struct Chunk {
+    std::string bytes;
+    int delayMs = 0;
+};
+
+} // namespace
+
+struct FakeBoard::Impl {
+    const Clock::time_point epoch = Clock::now();
+
+    // Serialises Start, Stop, Unplug and Replug, which change the pty.
+    std::mutex controlMutex;
+    // Guards everything below it, up to the atomics.
+    mutable std::mutex mutex;
+    mutable std::condition_variable transcriptChanged;
+    BoardModel board;
+    std::unique_ptr<Protocol> protocol = std::make_unique<AtProtocol>();
+    std::vector<Request> transcript;
+    std::function<void(const Request&)> observer;
+    std::deque<std::string> pendingRequests;
+    std::deque<Chunk> output;
+    std::size_t headWritten = 0;
+    bool headDueSet = false;
+    Clock::time_point headDue;
+    bool crLf = false;
+    bool splitLines = false;
+    bool stopReading = false;
+    bool silence = false;
+    int replyDelayMs = 0;
+    int splitDelayMs = 20;
+    std::string linkPath;
+    std::string slavePath;
+    bool plugged = false;
+    // Work that must run on the I/O thread because it touches the pty; accepted only while the
+    // thread's loop runs.
+    std::deque<std::function<void()>> commands;
+    bool acceptsCommands = false;
+
+    std::atomic<uint64_t> bytesReceived{0};
+    std::atomic<uint64_t> bytesSent{0};
+    std::atomic<bool> running{false};
+    std::atomic<bool> stopRequested{false};
+    std::atomic<std::thread::id> ioThreadId{};
+
+    // Owned by the I/O thread while it runs, otherwise by the caller holding controlMutex.
+    Pty pty;
+    std::thread thread;
+    int wakeRead = -1;
+    int wakeWrite = -1;
+
+    ~Impl()
+    {
+        if (wakeRead >= 0)
+            ::close(wakeRead);
+        if (wakeWrite >= 0)
+            ::close(wakeWrite);
+    }
+
+    int64_t NowMs() const
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch).count();
+    }
+
+    bool OnIoThread() const { return ioThreadId.load() == std::this_thread::get_id(); }
+
+    void Wake()
+    {
+        if (wakeWrite >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(wakeWrite, &byte, 1);
+        }
+    }
+
+    void DrainWake()
+    {
+        char bytes[64];
+        while (::read(wakeRead, bytes, sizeof bytes) > 0) {
+        }
+    }
+
+    // Runs work on the I/O thread and waits for it; runs it here when this is the I/O thread or
+    // when the thread is not serving. The caller holds controlMutex unless on the I/O thread.
+    template <typename Work>
+    auto RunOnIoThread(Work work) -> decltype(work())
+    {
+        if (!OnIoThread()) {
+            std::packaged_task<decltype(work())()> task(std::move(work));
+            auto result = task.get_future();
+            bool queued = false;
+            {
+                std::lock_guard lock(mutex);
+                if (acceptsCommands) {
+                    commands.push_back([&task] { task(); });
+                    queued = true;
+                }
+            }
+            if (queued) {
+                Wake();
+                return result.get();
+            }
+            task();
+            return result.get();
+        }
+        return work();
+    }
+
+    void RunCommands(bool last)
+    {
+        std::deque<std::function<void()>> work;
+        {
+            std::lock_guard lock(mutex);
+            work.swap(commands);
+            if (last)
+                acceptsCommands = false;
+        }
+        for (auto& command : work)
+            command();
+    }
+
+    void DropTraffic()
+    {
+        output.clear();
+        headWritten = 0;
+        headDueSet = false;
+        pendingRequests.clear();
+        protocol->Reset();
+    }
+
+    void Unplug()
+    {
+        pty.Close();
+        std::lock_guard lock(mutex);
+        plugged = false;
+        DropTraffic();
+    }
+
+    bool Replug(std::string* error)
+    {
+        Unplug();
+        std::string path;
+        {
+            std::lock_guard lock(mutex);
+            path = linkPath;
+        }
+        if (!pty.Open(error))
+            return false;
+        if (!PointLink(path, pty.SlavePath(), error)) {
+            pty.Close();
+            return false;
+        }
+        std::lock_guard lock(mutex);
+        slavePath = pty.SlavePath();
+        plugged = true;
+        return true;
+    }
+
+    std::string LineEnd() const { return crLf ? "\r\n" : "\r"; }
+
+    // Answers pending requests until one yields output (or none is left); called only when the
+    // output queue is empty, so replies never interleave.
+    void AnswerNextLocked()
+    {
+        while (output.empty() && !pendingRequests.empty()) {
+            const std::string request = std::move(pendingRequests.front());
+            pendingRequests.pop_front();
+            if (silence)
+                continue;
+            int delayMs = replyDelayMs;
+            for (const std::string& line : protocol->Answer(request, board)) {
+                if (splitLines && line.size() >= 2) {
+                    const std::size_t half = line.size() / 2;
+                    output.push_back({line.substr(0, half), delayMs});
+                    output.push_back({line.substr(half) + LineEnd(), splitDelayMs});
+                } else {
+                    output.push_back({line + LineEnd(), delayMs});
+                }
+                delayMs = 0;
+            }
+        }
+    }
+
+    void ReadMaster(int master, std::vector<char>& buffer)
+    {
+        std::vector<std::string> lines;
+        std::vector<Request> recorded;
+        std::function<void(const Request&)> notify;
+        {
+            // Read under the lock, so that once StopReading is set no read starts.
+            std::lock_guard lock(mutex);
+            if (stopReading)
+                return;
+            const ssize_t count = ::read(master, buffer.data(), buffer.size());
+            if (count <= 0)
+                return;
+            bytesReceived += uint64_t(count);
+            protocol->Receive(std::string_view(buffer.data(), std::size_t(count)), lines);
+            const int64_t now = NowMs();
+            for (std::string& line : lines) {
+                recorded.push_back({line, now});
+                transcript.push_back(recorded.back());
+                pendingRequests.push_back(std::move(line));
+            }
+            notify = observer;
+        }
+        if (recorded.empty())
+            return;
+        transcriptChanged.notify_all();
+        if (notify) {
+            for (const Request& request : recorded)
+                notify(request);
+        }
+    }
+
+    // Writes the due head of the output queue, and what follows it without a pause, as far as
+    // the pty takes it.
+    void WriteOutput(int master)
+    {
+        std::lock_guard lock(mutex);
+        while (!output.empty()) {
+            const Chunk& head = output.front();
+            if (!headDueSet) {
+                headDue = Clock::now() + std::chrono::milliseconds(head.delayMs);
+                headDueSet = true;
+            }
+            if (headDue > Clock::now())
+                return;
+            const ssize_t count =
+                ::write(master, head.bytes.data() + headWritten, head.bytes.size() - headWritten);
+            if (count <= 0)
+                return;
+            bytesSent += uint64_t(count);
+            headWritten += std::size_t(count);
+            if (headWritten < head.bytes.size())
+                return;
+            output.pop_front();
+            headWritten = 0;
+            headDueSet = false;
+        }
+    }
+
+    void Run()
+    {
+        ioThreadId = std::this_thread::get_id();
+        std::vector<char> buffer(4096);
+        while (!stopRequested) {
+            RunCommands(false);
+            const int master = pty.MasterFd();
+            int timeoutMs = PollIntervalMs;
+            short events = 0;
+            {
+                std::lock_guard lock(mutex);
+                if (master >= 0) {
+                    if (output.empty())
+                        AnswerNextLocked();
+                    if (!output.empty()) {
+                        const auto now = Clock::now();
+                        if (!headDueSet) {
+                            headDue = now + std::chrono::milliseconds(output.front().delayMs);
+                            headDueSet = true;
+                        }
+                        if (headDue <= now) {
+                            events |= POLLOUT;
+                        } else {
+                            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(headDue - now);
+                            timeoutMs = std::min<int>(timeoutMs, int(wait.count()));
+                        }
+                    }
+                    if (!stopReading)
+                        events |= POLLIN;
+                }
+            }
+            pollfd fds[2] = {{wakeRead, POLLIN, 0}, {master, events, 0}};
+            const nfds_t count = master >= 0 ? 2 : 1;
+            if (::poll(fds, count, timeoutMs) < 0)
+                continue;
+            if (fds[0].revents & POLLIN)
+                DrainWake();
+            if (count < 2)
+                continue;
+            const short happened = fds[1].revents;
+            if (happened & POLLIN)
+                ReadMaster(master, buffer);
+            if (happened & POLLOUT)
+                WriteOutput(master);
+            // A hung-up master would wake poll at once, again and again.
+            if ((happened & (POLLHUP | POLLERR)) && !(happened & (POLLIN | POLLOUT)))
+                std::this_thread::sleep_for(std::chrono::milliseconds(PollIntervalMs));
+        }
+        RunCommands(true);
+        ioThreadId = std::thread::id();
+    }
+};
+
+FakeBoard::FakeBoard()
+    : FakeBoard(Options{})
+{
+}
+
+FakeBoard::FakeBoard(Options options)
+    : impl_(std::make_unique<Impl>())
+{
+    impl_->board.SetDevices(std::move(options.devices));
+    impl_->board.SetProduct(std::move(options.product));
+    impl_->board.SetFirmwareVersion(std::move(options.firmwareVersion));
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+        impl_->wakeRead = fds[0];
+        impl_->wakeWrite = fds[1];
+    }
+}
+
+FakeBoard::~FakeBoard()
+{
+    Stop();
+}
+
+bool FakeBoard::Start(const std::string& linkPath, std::string* error)
+{
+    Impl& impl = *impl_;
+    std::lock_guard control(impl.controlMutex);
+    if (impl.running) {
+        if (error)
+            *error = "the fake board is already running";
+        return false;
+    }
+    if (impl.wakeRead < 0) {
+        if (error)
+            *error = "no wake-up pipe for the fake board's thread";
+        return false;
+    }
+    if (!impl.pty.Open(error))
+        return false;
+    if (!PointLink(linkPath, impl.pty.SlavePath(), error)) {
+        impl.pty.Close();
+        return false;
+    }
+    {
+        std::lock_guard lock(impl.mutex);
+        impl.linkPath = linkPath;
+        impl.slavePath = impl.pty.SlavePath();
+        impl.plugged = true;
+        impl.acceptsCommands = true;
+        impl.DropTraffic();
+    }
+    impl.stopRequested = false;
+    impl.running = true;
+    impl.thread = std::thread([&impl] { impl.Run(); });
+    return true;
+}
+
+void FakeBoard::Stop()
+{
+    Impl& impl = *impl_;
+    if (impl.OnIoThread()) {
+        // Joining itself is impossible; the thread ends, and a later Stop() tidies up.
+        impl.stopRequested = true;
+        return;
+    }
+    std::lock_guard control(impl.controlMutex);
+    impl.stopRequested = true;
+    impl.Wake();
+    if (impl.thread.joinable())
+        impl.thread.join();
+    if (!impl.running)
+        return;
+    impl.pty.Close();
+    std::lock_guard lock(impl.mutex);
+    RemoveLinkTo(impl.linkPath, impl.slavePath);
+    impl.plugged = false;
+    impl.DropTraffic();
+    impl.running = false;
+}
+
+bool FakeBoard::IsRunning() const
+{
+    return impl_->running;
+}
+
+std::string FakeBoard::LinkPath() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->linkPath;
+}
+
+std::string FakeBoard::SlavePath() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->slavePath;
+}
+
+void FakeBoard::SetDevices(std::vector<int> addresses)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->board.SetDevices(std::move(addresses));
+}
+
+std::vector<int> FakeBoard::Devices() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->board.Devices();
+}
+
+void FakeBoard::SetRegister(int address, int reg, int value)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->board.SetRegister(address, reg, value);
+}
+
+int FakeBoard::Register(int address, int reg) const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->board.Register(address, reg);
+}
+
+void FakeBoard::SetFirmwareVersion(std::string version)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->board.SetFirmwareVersion(std::move(version));
+}
+
+void FakeBoard::SetProduct(std::string product)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->board.SetProduct(std::move(product));
+}
+
+void FakeBoard::SetFault(Fault fault, bool on)
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        switch (fault) {
+        case Fault::CrLfLineEnds: impl_->crLf = on; break;
+        case Fault::SplitLines: impl_->splitLines = on; break;
+        case Fault::StopReading: impl_->stopReading = on; break;
+        case Fault::Damaged: impl_->board.SetDamaged(on); break;
+        case Fault::Silence: impl_->silence = on; break;
+        }
+    }
+    impl_->Wake();
+}
+
+bool FakeBoard::FaultOn(Fault fault) const
+{
+    std::lock_guard lock(impl_->mutex);
+    switch (fault) {
+    case Fault::CrLfLineEnds: return impl_->crLf;
+    case Fault::SplitLines: return impl_->splitLines;
+    case Fault::StopReading: return impl_->stopReading;
+    case Fault::Damaged: return impl_->board.Damaged();
+    case Fault::Silence: return impl_->silence;
+    }
+    return false;
+}
+
+void FakeBoard::SetReplyDelayMs(int delayMs)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->replyDelayMs = std::max(0, delayMs);
+}
+
+void FakeBoard::SetSplitDelayMs(int delayMs)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->splitDelayMs = std::max(0, delayMs);
+}
+
+void FakeBoard::SendRaw(std::string bytes)
+{
+    if (bytes.empty())
+        return;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (!impl_->running || !impl_->plugged)
+            return;
+        impl_->output.push_back({std::move(bytes), 0});
+    }
+    impl_->Wake();
+}
+
+void FakeBoard::SendLine(const std::string& line)
+{
+    std::string end;
+    {
+        std::lock_guard lock(impl_->mutex);
+        end = impl_->LineEnd();
+    }
+    SendRaw(line + end);
+}
+
+uint64_t FakeBoard::BytesReceived() const
+{
+    return impl_->bytesReceived;
+}
+
+uint64_t FakeBoard::BytesSent() const
+{
+    return impl_->bytesSent;
+}
+
+void FakeBoard::Unplug()
+{
+    Impl& impl = *impl_;
+    if (impl.OnIoThread()) {
+        impl.Unplug();
+        return;
+    }
+    std::lock_guard control(impl.controlMutex);
+    if (impl.running)
+        impl.RunOnIoThread([&impl] { impl.Unplug(); });
+}
+
+bool FakeBoard::Replug(std::string* error)
+{
+    Impl& impl = *impl_;
+    if (impl.OnIoThread())
+        return impl.Replug(error);
+    std::lock_guard control(impl.controlMutex);
+    if (!impl.running) {
+        if (error)
+            *error = "the fake board is not running";
+        return false;
+    }
+    return impl.RunOnIoThread([&impl, error] { return impl.Replug(error); });
+}
+
+bool FakeBoard::IsPlugged() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->plugged;
+}
+
+std::vector<Request> FakeBoard::Transcript() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->transcript;
+}
+
+std::optional<Request> FakeBoard::WaitForRequest(const std::function<bool(const Request&)>& matches,
+                                                 int timeoutMs) const
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::unique_lock lock(impl_->mutex);
+    std::optional<Request> found;
+    impl_->transcriptChanged.wait_until(lock, deadline, [&] {
+        const auto& transcript = impl_->transcript;
+        const auto match = std::find_if(transcript.begin(), transcript.end(), matches);
+        if (match != transcript.end())
+            found = *match;
+        return found.has_value();
+    });
+    return found;
+}
+
+std::optional<Request> FakeBoard::WaitForRequest(const std::string& line, int timeoutMs) const
+{
+    return WaitForRequest([&line](const Request& request) { return request.line == line; }, timeoutMs);
+}
+
+void FakeBoard::ClearTranscript()
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->transcript.clear();
+}
+
+int64_t FakeBoard::NowMs() const
+{
+    return impl_->NowMs();
+}
+
+void FakeBoard::SetRequestObserver(std::function<void(const Request&)> observer)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->observer = std::move(observer);
+}
+
+} // namespace fakeboard
