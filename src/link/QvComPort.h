@@ -362,8 +362,8 @@ public:
     bool PortConnected() const { return FTConnected; }
     // True once the worker has left its loop and is ending.
     bool Finishing() const;
-    // Takes the component's Active True during the ending: true when the worker was still in
-    // its loop (its stop flags are cleared and it goes on), false when it is already ending.
+    // For Active True while this worker exists: true when it was still in its loop (its stop
+    // flags are cleared and it goes on), false when it is already ending.
     bool ContinueIfRunning();
 
     int LastError() const { return FTLastError; }
@@ -377,7 +377,6 @@ private:
         QString Text;
         bool GeneralCall = false;
     };
-    enum class TSendOutcome { Sent, Failed };
 
     void RunLoop();
     void ExitStep();
@@ -386,7 +385,7 @@ private:
     bool StopRequested() const;
     void ClosePort();
     bool ReceiveStep();
-    QByteArray ReadLine();
+    QByteArray ReadLine(bool& cutShort);
     void ReportReceiveError();
     void CheckModemLines();
     void HandleRequests();
@@ -398,7 +397,10 @@ private:
     void ThreadDelay(int ms);
     void SerialStatusHook(TObject* sender, THookSerialReason reason, const QString& value);
     void ReportError(int code, const QString& text);
-    void Raise(void (TQvComPort::*event)());
+    // The component's events, raised on the UI thread (the worker waits until they ran).
+    void RaiseActive();
+    void RaiseConnected();
+    void RaiseDisconnected();
 
     HWND FParentHandle;
     TQvComPort* FTParent;
@@ -420,7 +422,9 @@ private:
     // Guards the decision to leave the loop against the component's Active True.
     mutable std::mutex FTExitLock;
     bool FTFinishing = false;
-    // Set by the status hook when a stop request cuts a line read short.
+    // True while a line is read; the status hook sets FTReadCutShort when a stop request
+    // cuts that read short.
+    bool FTReadingLine = false;
     bool FTReadCutShort = false;
     int FErrorCount = 0;
     int FEmptyReadCount = 0;

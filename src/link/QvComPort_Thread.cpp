@@ -159,16 +159,26 @@ bool TQvComThread::StopRequested() const
 
 // --- the thread --------------------------------------------------------------------------
 
-void TQvComThread::Raise(void (TQvComPort::*event)())
+void TQvComThread::RaiseActive()
 {
-    Synchronize([this, event] { (FTParent->*event)(); });
+    Synchronize([this] { FTParent->DoActive(); });
+}
+
+void TQvComThread::RaiseConnected()
+{
+    Synchronize([this] { FTParent->DoConnected(); });
+}
+
+void TQvComThread::RaiseDisconnected()
+{
+    Synchronize([this] { FTParent->DoDisconnected(); });
 }
 
 void TQvComThread::ReportError(int code, const QString& text)
 {
     FTLastError = code;
     FTLastErrorDesc = text;
-    Raise(&TQvComPort::DoComError);
+    Synchronize([this] { FTParent->DoComError(); });
 }
 
 void TQvComThread::Execute()
@@ -189,7 +199,7 @@ void TQvComThread::Execute()
         }
     }
     try {
-        Raise(&TQvComPort::DoDisconnected);
+        RaiseDisconnected();
     } catch (...) {
     }
 }
@@ -203,12 +213,12 @@ void TQvComThread::RunLoop()
         }
         if (LeaveOnStopRequest(false)) {
             ClosePort();
-            Raise(&TQvComPort::DoDisconnected);
+            RaiseDisconnected();
             return;
         }
         if (FTTimeOut.exchange(false)) {
             ClosePort();
-            Raise(&TQvComPort::DoDisconnected);
+            RaiseDisconnected();
         }
         if (!FTSerial->InstanceActive() && FTParent->FConnected)
             SwitchConnection(true);
@@ -230,7 +240,7 @@ void TQvComThread::RunLoop()
         if (FTForceDisconnect.exchange(false)) {
             ClosePort();
             FTParent->FConnected = false;
-            Raise(&TQvComPort::DoDisconnected);
+            RaiseDisconnected();
             FTParent->FAT_WORK = false;
         }
         if (QueueCount() > 0)
@@ -242,10 +252,10 @@ void TQvComThread::ExitStep()
 {
     if (FTSerial->InstanceActive()) {
         ClosePort();
-        Raise(&TQvComPort::DoDisconnected);
+        RaiseDisconnected();
     }
     FTParent->FActive = false;
-    Raise(&TQvComPort::DoActive);
+    RaiseActive();
 }
 
 void TQvComThread::ClosePort()
@@ -270,7 +280,7 @@ void TQvComThread::SerialStatusHook(TObject* /*sender*/, THookSerialReason reaso
     case HR_ReadCount:
         // A line read goes on while bytes keep coming; a stop request ends it after this
         // packet (the bytes stay in the line buffer), so the worker sees the request in time.
-        if (StopRequested() && FTSerial->MaxLineLength() == 0) {
+        if (FTReadingLine && !FTReadCutShort && StopRequested()) {
             FTSerial->SetMaxLineLength(1);
             FTReadCutShort = true;
         }
@@ -315,7 +325,7 @@ void TQvComThread::SwitchConnection(bool value)
     SetPortRTS(FTParent->F_RTS);
     FTConnected = true;
     FTTimeOut = false;
-    Raise(&TQvComPort::DoConnected);
+    RaiseConnected();
 }
 
 void TQvComThread::SetPortDTR(bool value)
@@ -354,18 +364,21 @@ bool TQvComThread::ReceiveStep()
     QByteArray line;
     if (!FTParent->FAutoCR) {
         line = FTSerial->RecvPacket(PacketTimeoutMs);
+        ReportReceiveError();
     } else if (FTParent->FRxBIN) {
         line = FTSerial->RecvPacket(PacketTimeoutMs);
+        ReportReceiveError();
         if (line == "\n")
             line.clear();
     } else {
-        line = ReadLine();
+        bool cutShort = false;
+        line = ReadLine(cutShort);
         if (LeaveOnStopRequest(true)) {
             ClosePort();
-            Raise(&TQvComPort::DoDisconnected);
+            RaiseDisconnected();
             return false;
         }
-        if (FTParent->FCheckDoubleCRend) {
+        if (FTParent->FCheckDoubleCRend && !cutShort) {
             if (!line.isEmpty()) {
                 FEmptyReadCount = 0;
             } else {
@@ -380,21 +393,24 @@ bool TQvComThread::ReceiveStep()
         line.replace("\r\r", "\r");
     }
     if (!line.isEmpty()) {
-        PostLine(WM_COMPORT_RXSTRING, StringFromAnsi(line), 0);
+        // AT_WORK first, so a handler of the line already reads it True.
         FTParent->FAT_WORK = true;
+        PostLine(WM_COMPORT_RXSTRING, StringFromAnsi(line), 0);
         PostMessage(FParentHandle, WM_COMPORT_RESTART_TIMEOUT, 0, 0);
     }
     return true;
 }
 
 // The bytes before the next CR; empty when the line is not complete after 100 ms of silence
-// (the partial line waits in the line buffer).
-QByteArray TQvComThread::ReadLine()
+// or a stop request cut the read short (cutShort); the partial line waits in the line buffer.
+QByteArray TQvComThread::ReadLine(bool& cutShort)
 {
     FTReadCutShort = false;
-    const QByteArray line = FTSerial->RecvTerminated(LineSilenceMs, QByteArrayLiteral("\r"));
-    if (FTReadCutShort) {
-        // Cut short by a stop request: the partial line stays in the line buffer.
+    FTReadingLine = true;
+    QByteArray line = FTSerial->RecvTerminated(LineSilenceMs, QByteArrayLiteral("\r"));
+    FTReadingLine = false;
+    cutShort = FTReadCutShort;
+    if (cutShort) {
         FTSerial->SetMaxLineLength(0);
         FTReadCutShort = false;
         return QByteArray();
@@ -426,20 +442,20 @@ void TQvComThread::CheckModemLines()
     struct Line {
         bool state;
         std::atomic<bool>& known;
-        TNotifyEvent TQvComPort::*event;
+        TNotifyEvent* handler;
     };
     const Line lines[] = {
-        {FTSerial->CTS(), FTParent->FCTS, &TQvComPort::OnGetCTS},
-        {FTSerial->DSR(), FTParent->FDSR, &TQvComPort::OnGetDSR},
-        {FTSerial->Carrier(), FTParent->FDCD, &TQvComPort::OnGetDCD},
-        {FTSerial->Ring(), FTParent->FRING, &TQvComPort::OnGetRING},
+        {FTSerial->CTS(), FTParent->FCTS, &FTParent->OnGetCTS},
+        {FTSerial->DSR(), FTParent->FDSR, &FTParent->OnGetDSR},
+        {FTSerial->Carrier(), FTParent->FDCD, &FTParent->OnGetDCD},
+        {FTSerial->Ring(), FTParent->FRING, &FTParent->OnGetRING},
     };
     for (const Line& line : lines) {
         if (line.state == line.known)
             continue;
         line.known = line.state;
-        const auto event = line.event;
-        Synchronize([this, event] { FTParent->DoModemLine(FTParent->*event); });
+        TNotifyEvent* const handler = line.handler;
+        Synchronize([this, handler] { FTParent->DoModemLine(*handler); });
     }
 }
 
@@ -528,6 +544,7 @@ void TQvComThread::SendStep()
     }
 
     if (error == 0) {
+        FErrorCount = 0;
         FTCS.Enter();
         if (!FTSendBuffer.empty())
             FTSendBuffer.pop_front();
@@ -547,5 +564,5 @@ void TQvComThread::SendStep()
     FTCS.Leave();
     // The port is closed before the report, so Connected True opens it again.
     ClosePort();
-    Raise(&TQvComPort::DoDisconnected);
+    RaiseDisconnected();
 }

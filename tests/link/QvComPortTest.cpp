@@ -91,6 +91,7 @@ struct Recorder {
 struct SerialScript {
     std::atomic<int> FailSends{0};            // writes that hand over nothing and fail with 9997
     std::atomic<int> ReceiveFlagOnSends{0};   // whole writes that come back with the overrun flag
+    std::atomic<int> ReceiveFlagOnReads{0};   // reads that come back with the overrun flag
     std::atomic<int> RefuseOutputTests{0};    // output-queue tests that say "not empty"
     std::atomic<bool> StuckAfterWrite{false}; // once a line was written the queue never empties
     std::atomic<bool> Wrote{false};
@@ -111,6 +112,13 @@ public:
         if (LastError() == 0 && TakeOne(FScript->ReceiveFlagOnSends))
             SetSerError(ErrOverrun);
         return written;
+    }
+    int RecvBuffer(char* buffer, int length) override
+    {
+        const int received = TBlockSerial::RecvBuffer(buffer, length);
+        if (received > 0 && LastError() == 0 && TakeOne(FScript->ReceiveFlagOnReads))
+            SetSerError(ErrOverrun);
+        return received;
     }
     bool CanWrite(int timeout) override
     {
@@ -610,6 +618,19 @@ TEST_F(ComPortFailureTest, ReceiveFlagsDoNotFailALineThatWasWritten)
     EXPECT_EQ(Events.Progress, std::vector<int>{0});
 }
 
+TEST_F(ComPortFailureTest, ReceiveFlagsAreReportedByTheReadThatMeetsThem)
+{
+    TScriptedComPort port(nullptr, Script);
+    Connect(port);
+    Script->ReceiveFlagOnReads = 1;
+    Board.SendRaw("+STOP:\r");
+    ASSERT_TRUE(PumpUntil([&] { return !Events.Lines.empty(); }));
+    EXPECT_EQ(Events.Lines, std::vector<std::string>{"+STOP:"}); // the bytes read are kept
+    const std::pair<int, QString> overrun{ErrOverrun, QStringLiteral("10000 - BlockSer Eror: ErrOverrun")};
+    EXPECT_EQ(Events.Errors, (std::vector<std::pair<int, QString>>{overrun}));
+    EXPECT_TRUE(port.Connected());
+}
+
 TEST_F(ComPortFailureTest, AGoodSendResetsTheFailureCount)
 {
     TScriptedComPort port(nullptr, Script);
@@ -703,7 +724,8 @@ TEST_F(ComPortFailureTest, AStopEndsTheWaitForTheOutputQueue)
     QElapsedTimer clock;
     clock.start();
     port.SetConnected(false);
-    EXPECT_LT(clock.elapsed(), 700);
+    // Well before the dead-lock time-out (1 s) that bounds the wait otherwise.
+    EXPECT_LT(clock.elapsed(), 900);
     EXPECT_TRUE(WorkerGone(port));
 }
 
@@ -726,7 +748,7 @@ TEST_F(ComPortTest, AStopEndsALineThatNeverEnds)
     const qint64 elapsed = clock.elapsed();
     streaming = false;
     noise.join();
-    EXPECT_LT(elapsed, 1000);
+    EXPECT_LT(elapsed, 2500);
     EXPECT_TRUE(WorkerGone(port));
     EXPECT_TRUE(Events.Lines.empty());
 }

@@ -1,0 +1,54 @@
+#include "platform/os/Shell.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+// The scheme of a URL-like text, lower-cased; "" when the text does not start with one.
+QString SchemeOf(const QString& target)
+{
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.\\-]*):"));
+    const QRegularExpressionMatch match = scheme.match(target);
+    return match.hasMatch() ? match.captured(1).toLower() : QString();
+}
+
+QUrl LocalFileUrl(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return QUrl::fromLocalFile(info.absoluteFilePath());
+}
+
+// The URL to open for target, or an invalid URL when target is not allowed.
+QUrl AllowedUrl(const QString& target)
+{
+    const QString scheme = SchemeOf(target);
+    if (scheme.isEmpty())
+        return LocalFileUrl(target);
+    const QUrl url(target, QUrl::TolerantMode);
+    if (!url.isValid())
+        return {};
+    if (scheme == u"http" || scheme == u"https")
+        return url.host().isEmpty() ? QUrl() : url;
+    if (scheme == u"mailto")
+        return url.path().isEmpty() ? QUrl() : url;
+    if (scheme == u"file")
+        return url.isLocalFile() ? LocalFileUrl(url.toLocalFile()) : QUrl();
+    return {};
+}
+
+} // namespace
+
+bool ShellOpen(const QString& target)
+{
+    const QUrl url = AllowedUrl(target);
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    return QDesktopServices::openUrl(url);
+}
