@@ -1,6 +1,8 @@
 #include "platform/core/Properties.h"
 
+#include "platform/core/Collection.h"
 #include "platform/core/Timer.h"
+#include "platform/rtl/Classes.h"
 
 #include <algorithm>
 #include <map>
@@ -237,6 +239,104 @@ TClassInfo* PropertyRegistryDetail::AddClass(const QString& name, const QString&
     return slot.get();
 }
 
+TContainerAccess PropertyRegistryDetail::DefaultContainerAccess(TContainerShape shape)
+{
+    TContainerAccess access;
+    if (shape == TContainerShape::Collection) {
+        access.Count = [](const TObject* object) {
+            const auto* collection = dynamic_cast<const TCollection*>(object);
+            return collection ? collection->Count() : 0;
+        };
+        access.Item = [](const TObject* object, int index) -> TObject* {
+            const auto* collection = dynamic_cast<const TCollection*>(object);
+            return collection ? collection->Items(index) : nullptr;
+        };
+        access.Clear = [](TObject* object) {
+            if (auto* collection = dynamic_cast<TCollection*>(object))
+                collection->Clear();
+        };
+    } else if (shape == TContainerShape::StringList) {
+        access.Count = [](const TObject* object) {
+            const auto* strings = dynamic_cast<const TStrings*>(object);
+            return strings ? strings->Count() : 0;
+        };
+        access.Text = [](const TObject* object, int index) {
+            const auto* strings = dynamic_cast<const TStrings*>(object);
+            return strings ? strings->Strings(index) : QString();
+        };
+        access.Clear = [](TObject* object) {
+            if (auto* strings = dynamic_cast<TStrings*>(object))
+                strings->Clear();
+        };
+        access.AddText = [](TObject* object, const QString& text) {
+            if (auto* strings = dynamic_cast<TStrings*>(object))
+                strings->Add(text);
+        };
+    }
+    return access;
+}
+
+std::function<TObject*(TObject*)> PropertyRegistryDetail::DefaultNewItem(TContainerShape shape)
+{
+    if (shape != TContainerShape::Collection)
+        return {};
+    return [](TObject* object) -> TObject* {
+        auto* collection = dynamic_cast<TCollection*>(object);
+        return collection ? collection->Add() : nullptr;
+    };
+}
+
+std::vector<const TClassInfo*> RegisteredClasses()
+{
+    Registry& registry = TheRegistry();
+    std::lock_guard lock(registry.Lock);
+    std::vector<const TClassInfo*> classes;
+    classes.reserve(registry.Classes.size());
+    for (const auto& entry : registry.Classes)
+        classes.push_back(entry.second.get());
+    return classes;
+}
+
+const TMethodInfo* FindMethod(const QString& className, const QString& methodName)
+{
+    const TClassInfo* info = FindClassInfo(className);
+    for (int depth = 0; info && depth < 1000; ++depth) {
+        for (const TMethodInfo& method : info->Methods)
+            if (method.Name.compare(methodName, Qt::CaseInsensitive) == 0)
+                return &method;
+        info = info->ParentName.isEmpty() ? nullptr : FindClassInfo(info->ParentName);
+    }
+    return nullptr;
+}
+
+bool IsEventAssigned(const TObject* object, const TPropInfo& property)
+{
+    return object && property.EventAssigned && property.EventAssigned(object);
+}
+
+QString GetEventHandlerName(const TObject* object, const TPropInfo& property)
+{
+    return object && property.EventHandlerName ? property.EventHandlerName(object) : QString();
+}
+
+bool SetEventHandler(TObject* object, const TPropInfo& property, TObject* instance, const QString& methodName)
+{
+    if (!object || !instance || !property.EventAssign)
+        return false;
+    const TClassInfo* info = FindClassInfo(instance);
+    const TMethodInfo* method = info ? FindMethod(info->Name, methodName) : nullptr;
+    if (!method)
+        return false;
+    const std::any handler = method->Bind(instance);
+    return handler.has_value() && property.EventAssign(object, handler);
+}
+
+void ClearEventHandler(TObject* object, const TPropInfo& property)
+{
+    if (object && property.EventAssign)
+        property.EventAssign(object, std::any());
+}
+
 const TClassInfo* FindClassInfo(const QString& className)
 {
     Registry& registry = TheRegistry();
@@ -384,5 +484,5 @@ void RegisterPlatformCoreClasses()
         .Default(true)
         .Property("Interval", &TTimer::Interval, &TTimer::SetInterval)
         .Default(1000u)
-        .Event("OnTimer", QStringLiteral("TNotifyEvent"));
+        .Event("OnTimer", QStringLiteral("TNotifyEvent"), &TTimer::OnTimer, &TTimer::SetOnTimer);
 }

@@ -29,6 +29,14 @@
 // an ordinal, sets from a bit mask, a QStringList of element names or a "[a,b]" text, class
 // properties from a TObject* of the property's class (or nullptr / an empty QVariant).
 //
+// Events and methods: an event registered with its member (`.Event("OnClick", "TNotifyEvent",
+// &T::OnClick)`) can be cleared, tested and assigned a named method of another object (a
+// form's handler registered with `.Method("Button1Click", &TForm1::Button1Click)`). A handler
+// assigned that way remembers its method's name, so persistence can write it back by name.
+//
+// Containers: a class registered with a container shape tells persistence how to reach its
+// content (TContainerAccess). Collections derived from TCollection get it by default.
+//
 // Error model: look-ups return nullptr when nothing is found; GetPropValue and SetPropValue
 // raise EPropertyError for an unknown property, a missing accessor, or a value that does not
 // convert (or an ordinal out of the enumeration's range). Setters' own exceptions pass on.
@@ -39,6 +47,7 @@
 #include "platform/core/Component.h"
 #include <QMetaType>
 #include <QVariant>
+#include <any>
 #include <functional>
 #include <initializer_list>
 #include <type_traits>
@@ -63,7 +72,56 @@ enum class TConstructionKind {
 };
 
 // The container shape of a class; persistence writes and reads items by it.
+//   List         the class library's TList: objects in order
+//   Collection   a TCollection: items of one item class, made inside the collection
+//   StringList   a TStrings: strings in order
+//   Picture      a picture: its content saved in its own file format
+//   GenericList  a TList<T>/TObjectList<T>: objects, or strings when the item class is "string"
+//   Dictionary   a TDictionary<string, T>: objects under string keys, in key order
 enum class TContainerShape { None, List, Collection, StringList, Picture, GenericList, Dictionary };
+
+// How persistence reaches a container's content. Which members a shape uses:
+//   Count                all but Picture
+//   Item                 List, Collection, GenericList, Dictionary (the value at the index)
+//   Text                 StringList, GenericList of strings (the string), Dictionary (the key)
+//   Clear                all but Picture
+//   AddItem              List, GenericList: appends an object; the container owns it afterwards
+//   AddText              StringList, GenericList of strings
+//   AddPair              Dictionary: the container owns the object afterwards
+//   IsEmpty, SaveData, LoadData   Picture: the content in its own file format
+// (A Collection makes its new items with TClassInfo::NewItem.)
+struct TContainerAccess {
+    std::function<int(const TObject*)> Count;
+    std::function<TObject*(const TObject*, int index)> Item;
+    std::function<QString(const TObject*, int index)> Text;
+    std::function<void(TObject*)> Clear;
+    std::function<void(TObject*, TObject* item)> AddItem;
+    std::function<void(TObject*, const QString& text)> AddText;
+    std::function<void(TObject*, const QString& key, TObject* item)> AddPair;
+    std::function<bool(const TObject*)> IsEmpty;
+    std::function<QByteArray(const TObject*)> SaveData;
+    std::function<void(TObject*, const QByteArray& data)> LoadData;
+};
+
+// A handler made from a named method (TMethodInfo::Bind): calls the method on its instance
+// and keeps the method's name, as the class library's method pointer keeps its code address.
+template <class Signature>
+struct TNamedHandler;
+template <class R, class... A>
+struct TNamedHandler<R(A...)> {
+    QString Name;
+    TObject* Instance = nullptr;
+    std::function<R(A...)> Call;
+    R operator()(A... arguments) const { return Call(std::forward<A>(arguments)...); }
+};
+
+// A published method of a class: a form's event handler that stored event properties name.
+struct TMethodInfo {
+    QString Name;
+    // A handler that calls the method on instance (an object of the registering class), as a
+    // std::any holding the std::function type of the method's signature.
+    std::function<std::any(TObject* instance)> Bind;
+};
 
 struct TPropInfo {
     QString Name;
@@ -76,6 +134,13 @@ struct TPropInfo {
     QStringList EnumNames;
     // The stored default; invalid when the property has none.
     QVariant Default;
+    // Events registered with their member (all empty for an event without one): whether a
+    // handler is assigned; the name of the method the handler was made from ("" when it was
+    // not made from a named method); and assigning a handler, or clearing it with an empty
+    // std::any. EventAssign returns false when the handler's type is not the event's.
+    std::function<bool(const TObject*)> EventAssigned;
+    std::function<QString(const TObject*)> EventHandlerName;
+    std::function<bool(TObject*, const std::any& handler)> EventAssign;
 
     bool IsReadOnly() const { return !Setter; }
     bool IsWriteOnly() const { return !Getter; }
@@ -94,8 +159,12 @@ struct TClassInfo {
     // container and returns it (both optional).
     QString ItemClassName;
     std::function<TObject*(TObject* container)> NewItem;
+    // How persistence reaches the container's content (see TContainerAccess).
+    TContainerAccess Access;
     // This class's own published properties, in declaration order.
     std::vector<TPropInfo> Properties;
+    // This class's own published methods (a form's event handlers).
+    std::vector<TMethodInfo> Methods;
 };
 
 // The class of that name (case-insensitive), or nullptr.
@@ -124,6 +193,24 @@ QString GetEnumProp(const TObject* object, const QString& propertyName);
 QString GetEnumName(const TPropInfo& property, int ordinal);
 int GetEnumValue(const TPropInfo& property, const QString& name);
 
+// Every registered class, ordered by name (case-insensitive).
+std::vector<const TClassInfo*> RegisteredClasses();
+
+// The published method of that name (case-insensitive) of the class or its registered
+// ancestors, or nullptr.
+const TMethodInfo* FindMethod(const QString& className, const QString& methodName);
+// True when the event property (registered with its member) has a handler.
+bool IsEventAssigned(const TObject* object, const TPropInfo& property);
+// The name of the method the event's handler was made from; "" without a handler, for a
+// handler not made from a named method, or for an event registered without its member.
+QString GetEventHandlerName(const TObject* object, const TPropInfo& property);
+// Assigns the event a handler that calls instance's published method methodName. Returns
+// false (and leaves the event unchanged) when instance's class has no such method, the
+// method's signature is not the event's, or the event was registered without its member.
+bool SetEventHandler(TObject* object, const TPropInfo& property, TObject* instance, const QString& methodName);
+// Removes the event's handler (nothing for an event registered without its member).
+void ClearEventHandler(TObject* object, const TPropInfo& property);
+
 // Makes an instance of a registered class by its construction kind: a component with the
 // given owner, a collection item without a collection, a persistent object without
 // arguments. nullptr for an unknown or abstract class. The caller owns the result (a
@@ -136,6 +223,11 @@ void RegisterPlatformCoreClasses();
 namespace PropertyRegistryDetail {
 // Adds a class and returns it for filling, or nullptr when the name is already registered.
 TClassInfo* AddClass(const QString& name, const QString& parentName);
+// The access that a shape has by default: TCollection's items for Collection and TStrings'
+// strings for StringList (reached by dynamic_cast); empty for the other shapes.
+TContainerAccess DefaultContainerAccess(TContainerShape shape);
+// The default NewItem of a Collection: TCollection::Add.
+std::function<TObject*(TObject*)> DefaultNewItem(TContainerShape shape);
 
 template <class V>
 constexpr bool IsStringValue = std::is_same_v<std::decay_t<V>, QString>;
@@ -256,15 +348,25 @@ public:
         }
         return *this;
     }
-    // The class is a container of items of itemClassName; newItem (optional) adds one.
+    // The class is a container of items of itemClassName; newItem (optional) adds one. The
+    // shape's default access (and, for a collection, TCollection::Add as newItem) is filled
+    // in; Access() replaces it.
     TClassRegistration& Container(TContainerShape shape, const QString& itemClassName = {},
                                   std::function<TObject*(TObject*)> newItem = {})
     {
         if (FInfo) {
             FInfo->Container = shape;
             FInfo->ItemClassName = itemClassName;
-            FInfo->NewItem = std::move(newItem);
+            FInfo->NewItem = newItem ? std::move(newItem) : PropertyRegistryDetail::DefaultNewItem(shape);
+            FInfo->Access = PropertyRegistryDetail::DefaultContainerAccess(shape);
         }
+        return *this;
+    }
+    // How persistence reaches the container's content.
+    TClassRegistration& Access(TContainerAccess access)
+    {
+        if (FInfo)
+            FInfo->Access = std::move(access);
         return *this;
     }
 
@@ -334,6 +436,64 @@ public:
     TClassRegistration& Event(const QString& name, const QString& typeName)
     {
         return Add(name, TPropertyKind::Method, typeName, {}, {}, {});
+    }
+    // An event with its handler member, so that it can be tested, cleared and assigned a
+    // named method; setter (optional, `void (T::*)(std::function<Sig>)` or a callable taking
+    // T*) assigns instead of writing the member.
+    template <class Sig, class S = std::nullptr_t>
+    TClassRegistration& Event(const QString& name, const QString& typeName, std::function<Sig> T::*member,
+                              S setter = nullptr)
+    {
+        Event(name, typeName);
+        if (FInfo) {
+            TPropInfo& property = FInfo->Properties.back();
+            property.EventAssigned = [member](const TObject* object) {
+                return bool(static_cast<const T*>(object)->*member);
+            };
+            property.EventHandlerName = [member](const TObject* object) {
+                const auto* named = (static_cast<const T*>(object)->*member).template target<TNamedHandler<Sig>>();
+                return named ? named->Name : QString();
+            };
+            property.EventAssign = [member, setter](TObject* object, const std::any& handler) {
+                std::function<Sig> value;
+                if (handler.has_value()) {
+                    const auto* typed = std::any_cast<std::function<Sig>>(&handler);
+                    if (!typed)
+                        return false;
+                    value = *typed;
+                }
+                if constexpr (std::is_null_pointer_v<S>)
+                    static_cast<T*>(object)->*member = std::move(value);
+                else
+                    std::invoke(setter, static_cast<T*>(object), std::move(value));
+                return true;
+            };
+        }
+        return *this;
+    }
+    // A published method (a form's event handler) that events can be assigned by name.
+    template <class R, class C, class... A>
+    TClassRegistration& Method(const QString& name, R (C::*method)(A...))
+    {
+        static_assert(std::is_base_of_v<C, T>, "the method must belong to the registered class");
+        if (FInfo) {
+            TMethodInfo info;
+            info.Name = name;
+            info.Bind = [name, method](TObject* instance) -> std::any {
+                T* self = dynamic_cast<T*>(instance);
+                if (!self)
+                    return {};
+                TNamedHandler<R(A...)> handler;
+                handler.Name = name;
+                handler.Instance = instance;
+                handler.Call = [self, method](A... arguments) -> R {
+                    return (self->*method)(std::forward<A>(arguments)...);
+                };
+                return std::function<R(A...)>(std::move(handler));
+            };
+            FInfo->Methods.push_back(std::move(info));
+        }
+        return *this;
     }
     // A property from parts, for the kinds the helpers above do not cover.
     TClassRegistration& Add(const QString& name, TPropertyKind kind, const QString& typeName,

@@ -1,10 +1,12 @@
 #include "platform/gui/Forms.h"
 
 #include "platform/core/Application.h"
+#include "platform/gdiplus/GdiPlusFacade.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -18,6 +20,55 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowFlag(Qt::Window, true);
     SetVisibleFlag(false);
+    SetParentFont(false);
+    SetParentColor(false);
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control)
+{
+    if (control == FActiveControl)
+        return;
+    if (control && (!ContainsControl(control) || !control->CanFocus()))
+        throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+    FActiveControl = control;
+    if (control && isVisible())
+        control->SetFocus();
+}
+
+void TCustomForm::CMFocusChanged(TMessage& message)
+{
+    auto* focused = reinterpret_cast<TWinControl*>(message.LParam);
+    if (focused && ContainsControl(focused))
+        FActiveControl = focused;
+    TWinControl::CMFocusChanged(message);
+}
+
+void TCustomForm::CMDialogKey(TMessage& message)
+{
+    if (GetKeyState(VK_MENU) >= 0) {
+        switch (int(message.WParam)) {
+        case VK_TAB:
+            if (GetKeyState(VK_CONTROL) >= 0) {
+                SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+                message.Result = 1;
+                return;
+            }
+            break;
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            if (FActiveControl && FActiveControl->Parent()) {
+                FActiveControl->Parent()->SelectNext(FActiveControl, message.WParam == VK_RIGHT || message.WParam == VK_DOWN,
+                                                     false);
+                message.Result = 1;
+            }
+            return;
+        default:
+            break;
+        }
+    }
+    TWinControl::CMDialogKey(message);
 }
 
 TCustomForm::~TCustomForm()
@@ -223,7 +274,58 @@ void TCustomForm::Release()
     });
 }
 
+bool IsAccel(int key, const QString& caption)
+{
+    for (qsizetype index = 0; index + 1 < caption.size(); ++index) {
+        if (caption.at(index) != u'&')
+            continue;
+        const QChar next = caption.at(index + 1);
+        if (next == u'&') {
+            ++index;
+            continue;
+        }
+        return next.toUpper() == QChar(char16_t(key)).toUpper();
+    }
+    return false;
+}
+
 // ---- TScreen ----
+
+namespace {
+
+std::unique_ptr<TFont> SystemFont()
+{
+    auto font = std::make_unique<TFont>();
+    font->SetName(QStringLiteral("Segoe UI"));
+    font->SetHeight(-12);
+    return font;
+}
+
+} // namespace
+
+TScreen::TScreen() : FMenuFont(SystemFont()), FHintFont(SystemFont()), FIconFont(SystemFont())
+{
+    FHintFont->SetColor(clInfoText);
+}
+
+TScreen::~TScreen() = default;
+
+QStringList TScreen::Fonts() const
+{
+    if (FFonts.isEmpty()) {
+        QStringList fonts = QFontDatabase::families();
+        // The faces the program names map onto installed ones by the font configuration.
+        for (const QString& face : {QStringLiteral("Arial"), QStringLiteral("Courier New"), QStringLiteral("MS Sans Serif"),
+                                    QStringLiteral("Segoe UI"), QStringLiteral("Tahoma"), QStringLiteral("Times New Roman"),
+                                    QStringLiteral("Verdana")})
+            if (!fonts.contains(face, Qt::CaseInsensitive) && GdiPlus::FontFamilyExists(face))
+                fonts << face;
+        fonts.sort(Qt::CaseInsensitive);
+        fonts.removeDuplicates();
+        FFonts = fonts;
+    }
+    return FFonts;
+}
 
 int TScreen::Width() const
 {
@@ -267,20 +369,6 @@ QRect TScreen::DesktopRect() const
     for (const QRect& rect : MonitorRects())
         united = united.united(rect);
     return united;
-}
-
-Qt::CursorShape CursorShapeOf(TCursor cursor)
-{
-    switch (cursor) {
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crAppStart: return Qt::BusyCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crNo: return Qt::ForbiddenCursor;
-    default: return Qt::ArrowCursor;
-    }
 }
 
 void TScreen::SetCursor(TCursor value)

@@ -1,8 +1,10 @@
 #pragma once
-// Forms and the screen. A form is a top-level window with the class library's events
-// (OnCreate, OnShow, OnCloseQuery, OnClose, OnDestroy), placement rule (Position), window
-// state and the normal (restored) bounds. TScreen reports the desktop and the monitors and
-// keeps the screen cursor.
+// Forms, the screen and the hint service. A form is a top-level window with the class
+// library's events (OnCreate, OnShow, OnCloseQuery, OnClose, OnDestroy), placement rule
+// (Position), window state and the normal (restored) bounds; it moves the focus on Tab and
+// the arrow keys and broadcasts the other dialog keys and the accelerators to its controls.
+// TScreen reports the desktop, the monitors, the fonts and the DPI, and keeps the screen
+// cursor. THintService shows a control's hint after the hint pause.
 //
 // Event hook chains: a component that hooks a form's event saves the previous handler,
 // installs its own that calls the saved one, and restores the saved one when destroyed.
@@ -10,8 +12,13 @@
 // Thread-safety: UI thread only.
 #include "platform/core/FormHooks.h"
 #include "platform/gui/Controls.h"
+#include <QPointer>
+#include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class QTimer;
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TPosition {
@@ -71,6 +78,16 @@ public:
 
     void SetVisible(bool value) override;
 
+    // The focused control of the form (nullptr for none). Setting it focuses the control
+    // when the form is showing.
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* control);
+
+    // Tab and Shift+Tab move the focus in Tab order, the arrow keys among the focused
+    // control's siblings; other dialog keys go to every control.
+    void CMDialogKey(TMessage& message) override;
+    void CMFocusChanged(TMessage& message) override;
+
 protected:
     void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
@@ -86,7 +103,12 @@ private:
     bool FDestroyRaised = false;
     bool FClosing = false;
     int FModalResult = 0;
+    QPointer<TWinControl> FActiveControl;
 };
+
+// True when caption has the accelerator character key ("&S" in "&Scan"; "&&" is a plain
+// "&"), compared case-insensitively: what a control's CMDialogChar tests.
+bool IsAccel(int key, const QString& caption);
 
 class TForm : public TCustomForm {
     Q_OBJECT
@@ -95,11 +117,11 @@ public:
     explicit TForm(TComponent* owner) : TCustomForm(owner) {}
 };
 
-enum TCursor : int { crDefault = 0, crArrow = -2, crCross = -3, crIBeam = -4, crSizeAll = -22,
-                     crHourGlass = -11, crHandPoint = -21, crNo = -18, crAppStart = -19 };
-
 class TScreen {
 public:
+    TScreen();
+    ~TScreen();
+
     // Size of the primary screen.
     int Width() const;
     int Height() const;
@@ -107,9 +129,20 @@ public:
     QRect WorkAreaRect() const;
     // Union of all monitors.
     QRect DesktopRect() const;
+    int DesktopLeft() const { return DesktopRect().left(); }
+    int DesktopTop() const { return DesktopRect().top(); }
+    int DesktopWidth() const { return DesktopRect().width(); }
+    int DesktopHeight() const { return DesktopRect().height(); }
     // Rectangles of every monitor.
     std::vector<QRect> MonitorRects() const;
     int PixelsPerInch() const { return 96; }
+    // The installed font families, sorted, with the Windows face names the font
+    // configuration maps to an installed face ("Tahoma", "Segoe UI"...).
+    QStringList Fonts() const;
+    // The system's fonts for menus, hints and icon titles ("Segoe UI", 9 points).
+    TFont* MenuFont() const { return FMenuFont.get(); }
+    TFont* HintFont() const { return FHintFont.get(); }
+    TFont* IconFont() const { return FIconFont.get(); }
 
     // The screen cursor: setting it replaces the previous one (it does not stack);
     // crDefault lets every control show its own.
@@ -125,9 +158,69 @@ public:
 private:
     TCursor FCursor = crDefault;
     QSize FTestSize;
+    std::unique_ptr<TFont> FMenuFont;
+    std::unique_ptr<TFont> FHintFont;
+    std::unique_ptr<TFont> FIconFont;
+    mutable QStringList FFonts;
 };
 
 extern TScreen* Screen;
 
-// Maps a class-library cursor to Qt's.
-Qt::CursorShape CursorShapeOf(TCursor cursor);
+using TShowHintEvent = std::function<void(QString& hintStr, bool& canShow, THintInfo& hintInfo)>;
+
+// Shows hints: the mouse resting on a control whose ShowHint is on (its own or from its
+// parents) shows the control's short hint after HintPause ms (HintShortPause when a hint was
+// showing already), hides it after HintHidePause ms, and hides it when the mouse leaves the
+// control, a button or key is pressed, or the control goes. Before showing, the control gets
+// CM_HINTSHOW with a THintInfo it may change (Result 1 cancels), then OnShowHint. The window
+// comes from THintInfo::HintWindowClass (HintWindowClass by default): the hook for rich
+// hints and custom painting.
+class THintService {
+public:
+    THintService();
+    ~THintService();
+
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool value);
+    int HintPause = 500;
+    int HintShortPause = 50;
+    int HintHidePause = 2500;
+    TColor HintColor = clInfoBk;
+    THintWindowClass HintWindowClass;
+    TShowHintEvent OnShowHint;
+
+    // Called with each WM_MOUSEMOVE a control receives.
+    void HintMouseMessage(TControl* control, const TMessage& message);
+    // Shows the current hint control's hint now for a cursor at cursorPos (screen).
+    void ActivateHint(TPoint cursorPos);
+    // Hides the hint and forgets the hint control.
+    void CancelHint();
+    // Hides the hint window, keeping the hint control.
+    void HideHint();
+    void ControlMouseLeft(TControl* control);
+    void ControlDestroyed(TControl* control);
+
+    TControl* HintControl() const { return FHintControl; }
+    // The window showing the hint, or nullptr.
+    THintWindow* HintWindow() const;
+    bool HintShowing() const;
+    // Test hooks: whether the show timer runs and with which interval, and firing it now.
+    bool HintTimerActive() const;
+    int HintTimerInterval() const;
+    void FireHintTimerForTest();
+
+    // Frees the hint window and stops the timers (the library's finalisation).
+    void Shutdown();
+
+private:
+    void EnsureTimers();
+
+    bool FShowHint = true;
+    TControl* FHintControl = nullptr;
+    TPoint FCursorPos;
+    THintWindow* FWindow = nullptr;
+    std::unique_ptr<QTimer> FShowTimer;
+    std::unique_ptr<QTimer> FHideTimer;
+};
+
+extern THintService* HintService;

@@ -5,10 +5,12 @@
 
 void InitializePlatformGui()
 {
+    RegisterPlatformGuiClasses();
     InstallScreenMessageBoxService();
 }
 
 void FinalizePlatformGui()
 {
+    HintService->Shutdown();
     Screen->SetCursor(crDefault);
 }

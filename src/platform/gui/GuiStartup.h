@@ -1,5 +1,8 @@
 #pragma once
 // Start-up and finalisation of the GUI library: main calls InitializePlatformGui after the
-// core's start-up (it installs the on-screen message boxes); tests keep their scripted fake.
+// GDI library's start-up (it registers the control classes and installs the on-screen
+// message boxes; tests register the classes with RegisterPlatformGuiClasses and keep their
+// scripted fake), and FinalizePlatformGui before the GDI library's finalisation (it frees
+// the hint window and resets the screen cursor).
 void InitializePlatformGui();
 void FinalizePlatformGui();

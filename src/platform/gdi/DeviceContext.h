@@ -1,0 +1,204 @@
+#pragma once
+// The objects behind the GDI handles of Gdi.h: reference-counted pens, brushes, fonts,
+// bitmaps and regions, and the device context with its state and SaveDC stack. Code outside
+// the GDI layer uses the handles and the calls of Gdi.h; this header is for the GDI layer,
+// the control base (which paints through device contexts over its back buffers) and the
+// GDI+ facade (which reads a device context's surface).
+//
+// Thread-safety: see Gdi.h. The table of live handles is guarded; the objects are not.
+#include "platform/gdi/Gdi.h"
+#include "platform/gdiplus/GdiSurface.h"
+
+#include <QImage>
+#include <QRegion>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TGdiObject {
+public:
+    explicit TGdiObject(int kind);
+    virtual ~TGdiObject();
+    TGdiObject(const TGdiObject&) = delete;
+    TGdiObject& operator=(const TGdiObject&) = delete;
+
+    int Kind() const { return FKind; }
+    bool IsStock() const { return FStock; }
+    void MarkStock() { FStock = true; }
+
+    // References: the creator's, and one per DC selection or saved DC state.
+    void AddRef() { ++FReferences; }
+    // Drops a reference; the object deletes itself with the last one (stock objects never).
+    void Release();
+    // The creator's DeleteObject: drops the creator's reference once.
+    bool DeleteByOwner();
+
+private:
+    int FKind;
+    bool FStock = false;
+    std::atomic<bool> FOwnerDeleted{false};
+    std::atomic<int> FReferences{1};
+};
+
+// True while object is a live object of the GDI layer (of the given kind, when not 0).
+bool IsLiveGdiObject(const TGdiObject* object, int kind = 0);
+bool IsLiveDeviceContext(const TDeviceContext* dc);
+
+// A counted reference to a GDI object.
+template <class T>
+class TGdiRef {
+public:
+    TGdiRef() = default;
+    explicit TGdiRef(T* object) : FObject(object)
+    {
+        if (FObject)
+            FObject->AddRef();
+    }
+    TGdiRef(const TGdiRef& other) : TGdiRef(other.FObject) {}
+    TGdiRef& operator=(const TGdiRef& other)
+    {
+        TGdiRef copy(other);
+        std::swap(FObject, copy.FObject);
+        return *this;
+    }
+    ~TGdiRef()
+    {
+        if (FObject)
+            FObject->Release();
+    }
+    T* Get() const { return FObject; }
+    T* operator->() const { return FObject; }
+    explicit operator bool() const { return FObject != nullptr; }
+
+private:
+    T* FObject = nullptr;
+};
+
+class TGdiPen : public TGdiObject {
+public:
+    TGdiPen(int style, int width, COLORREF color) : TGdiObject(OBJ_PEN), Style(style), Width(width < 1 ? 1 : width), Color(color) {}
+    int Style;     // PS_ style (without the type flags)
+    int Width;     // pixels, at least 1
+    COLORREF Color;
+};
+
+class TGdiBrush : public TGdiObject {
+public:
+    TGdiBrush(UINT style, COLORREF color, int hatch) : TGdiObject(OBJ_BRUSH), Style(style), Color(color), Hatch(hatch) {}
+    UINT Style; // BS_SOLID, BS_NULL, BS_HATCHED, or pattern (Pattern not null)
+    COLORREF Color;
+    int Hatch;
+    QImage Pattern; // tile of a pattern brush
+};
+
+class TGdiFont : public TGdiObject {
+public:
+    explicit TGdiFont(const LOGFONT& font) : TGdiObject(OBJ_FONT), LogFont(font) {}
+    LOGFONT LogFont;
+    // The text engine's font for this request, made at first use.
+    std::shared_ptr<void> EngineFont;
+};
+
+class TGdiBitmap : public TGdiObject {
+public:
+    explicit TGdiBitmap(QImage image) : TGdiObject(OBJ_BITMAP), Image(std::move(image)) {}
+    QImage Image; // Format_ARGB32_Premultiplied; never copied while selected
+    TDeviceContext* SelectedInto = nullptr;
+};
+
+class TGdiRegion : public TGdiObject {
+public:
+    explicit TGdiRegion(const QRegion& region) : TGdiObject(OBJ_REGION), Region(region) {}
+    QRegion Region; // device pixels
+};
+
+// The object behind a handle when it is live and of the class's kind, else nullptr.
+TGdiPen* AsPen(HGDIOBJ object);
+TGdiBrush* AsBrush(HGDIOBJ object);
+TGdiFont* AsFont(HGDIOBJ object);
+TGdiBitmap* AsBitmap(HGDIOBJ object);
+TGdiRegion* AsRegion(HGDIOBJ object);
+
+// Lets every font's text-engine font go (they are made again when needed); the library's
+// finalisation calls it so no GDI+ font outlives the GDI+ session.
+void ReleaseTextEngineFonts();
+
+// Region type of a pixel set: NULLREGION, SIMPLEREGION or COMPLEXREGION.
+int RegionType(const QRegion& region);
+
+// A figure of a DC path in device coordinates.
+struct TPathFigure {
+    std::vector<TPoint> Points;
+    bool Closed = false;
+};
+
+struct TDcState {
+    TPoint WindowOrg;
+    TPoint ViewportOrg;
+    TPoint BrushOrg;
+    std::optional<QRegion> Clip; // device pixels; none = no clip
+    TGdiRef<TGdiPen> Pen;
+    TGdiRef<TGdiBrush> Brush;
+    TGdiRef<TGdiFont> Font;
+    TGdiRef<TGdiBitmap> Bitmap; // memory DCs only
+    COLORREF TextColor = RGB(0, 0, 0);
+    COLORREF BkColor = RGB(255, 255, 255);
+    int BkMode = OPAQUE;
+    int Rop2 = R2_COPYPEN;
+    int PolyFillMode = ALTERNATE;
+    int StretchMode = BLACKONWHITE;
+    UINT TextAlign = TA_LEFT | TA_TOP;
+    TPoint PenPos; // logical
+};
+
+enum class TDcKind { Image, Memory, Screen };
+
+// A device context. As a GdiSurface it gives GDI+ its pixels, its origin and its visible
+// region, so GDI+ graphics made from an HDC draw on the same pixels within the same clip.
+class TDeviceContext : public GdiSurface {
+public:
+    TDeviceContext(TDcKind kind, QImage* image);
+    ~TDeviceContext() override;
+    TDeviceContext(const TDeviceContext&) = delete;
+    TDeviceContext& operator=(const TDeviceContext&) = delete;
+
+    TDcKind Kind() const { return FKind; }
+    // The pixels drawn into: the image given, or the selected bitmap's.
+    QImage* Image() const;
+    // logical -> device offset: viewport origin - window origin.
+    TPoint Origin() const;
+    TPoint ToDevice(TPoint logical) const { const TPoint o = Origin(); return {logical.X + o.X, logical.Y + o.Y}; }
+
+    // The area that may be painted at all (device pixels): the image, or the part of it
+    // being repainted. SelectClipRgn(nullptr) never widens past it.
+    const QRegion& SystemClip() const { return FSystemClip; }
+    void SetSystemClip(const QRegion& region);
+    // The visible pixels: system clip, clip and image, in device coordinates.
+    const QRegion& VisibleRegion() const;
+
+    TDcState State;
+    std::vector<TDcState> SavedStates;
+
+    // Path recording (BeginPath..EndPath).
+    bool PathOpen = false;
+    bool PathReady = false;
+    std::vector<TPathFigure> Path;
+
+    QImage* SurfaceImage() override { return Image(); }
+    QPoint SurfaceOrigin() const override { const TPoint o = Origin(); return QPoint(o.X, o.Y); }
+    bool SurfaceClip(QRegion& clip) const override;
+
+    // Called when anything that the visible region depends on changes.
+    void ClipChanged() { FVisibleValid = false; }
+
+private:
+    TDcKind FKind;
+    QImage* FImage;
+    QRegion FSystemClip;
+    mutable QRegion FVisible;
+    mutable bool FVisibleValid = false;
+    mutable const QImage* FVisibleImage = nullptr; // the image and size FVisible was made for
+    mutable QSize FVisibleSize;
+    bool FSystemClipSet = false;
+};

@@ -1,0 +1,1237 @@
+// GDI drawing on the pixel buffer: shape masks, pens and brushes, lines, shapes, paths,
+// pixels, edges, gradients and block transfers. Every fill is a pixel mask (a QRegion in
+// device coordinates) cut by the DC's visible region; every line is a run of pixels.
+#include "platform/gdi/DeviceContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr quint32 OpaqueAlpha = 0xFF000000u;
+
+// COLORREF (0x00BBGGRR) -> opaque pixel (0xAARRGGBB).
+quint32 PixelOf(COLORREF color)
+{
+    return OpaqueAlpha | (quint32(GetRValue(color)) << 16) | (quint32(GetGValue(color)) << 8) | quint32(GetBValue(color));
+}
+
+// Pixel -> COLORREF of its stored colour bytes.
+COLORREF ColorOfPixel(quint32 pixel)
+{
+    return RGB(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF));
+}
+
+quint32 ApplyRop2(int rop2, quint32 pen, quint32 destination)
+{
+    const quint32 p = pen & 0xFFFFFF;
+    const quint32 d = destination & 0xFFFFFF;
+    quint32 result;
+    switch (rop2) {
+    case R2_BLACK: result = 0; break;
+    case R2_NOTMERGEPEN: result = ~(p | d); break;
+    case R2_MASKNOTPEN: result = ~p & d; break;
+    case R2_NOTCOPYPEN: result = ~p; break;
+    case R2_MASKPENNOT: result = p & ~d; break;
+    case R2_NOT: result = ~d; break;
+    case R2_XORPEN: result = p ^ d; break;
+    case R2_NOTMASKPEN: result = ~(p & d); break;
+    case R2_MASKPEN: result = p & d; break;
+    case R2_NOTXORPEN: result = ~(p ^ d); break;
+    case R2_NOP: return destination;
+    case R2_MERGENOTPEN: result = ~p | d; break;
+    case R2_MERGEPEN: result = p | d; break;
+    case R2_MERGEPENNOT: result = p | ~d; break;
+    case R2_WHITE: result = 0xFFFFFF; break;
+    case R2_COPYPEN:
+    default: result = p; break;
+    }
+    return OpaqueAlpha | (result & 0xFFFFFF);
+}
+
+bool HatchBit(int hatch, int x, int y)
+{
+    const int px = x & 7;
+    const int py = y & 7;
+    switch (hatch) {
+    case HS_HORIZONTAL: return py == 7;
+    case HS_VERTICAL: return px == 7;
+    case HS_FDIAGONAL: return px == py;
+    case HS_BDIAGONAL: return px + py == 7;
+    case HS_CROSS: return px == 7 || py == 7;
+    case HS_DIAGCROSS: return px == py || px + py == 7;
+    default: return false;
+    }
+}
+
+// What a pixel is painted with: a colour, a hatch over the background, or a pattern, mixed
+// with the destination by a ROP2 mode.
+struct TInk {
+    enum Kind { None, Solid, Hatch, Pattern } InkKind = None;
+    quint32 Color = OpaqueAlpha;
+    quint32 Back = OpaqueAlpha;
+    bool OpaqueBack = true;
+    int HatchStyle = 0;
+    const QImage* Tile = nullptr;
+    TPoint BrushOrg;
+    int Rop2 = R2_COPYPEN;
+
+    bool IsNone() const { return InkKind == None; }
+
+    // False when the pixel stays as it is.
+    bool At(int x, int y, quint32& color) const
+    {
+        switch (InkKind) {
+        case Solid: color = Color; return true;
+        case Hatch:
+            if (HatchBit(HatchStyle, x - BrushOrg.X, y - BrushOrg.Y)) {
+                color = Color;
+                return true;
+            }
+            if (!OpaqueBack)
+                return false;
+            color = Back;
+            return true;
+        case Pattern: {
+            const int w = Tile->width();
+            const int h = Tile->height();
+            const int tx = ((x - BrushOrg.X) % w + w) % w;
+            const int ty = ((y - BrushOrg.Y) % h + h) % h;
+            color = OpaqueAlpha | reinterpret_cast<const quint32*>(Tile->constScanLine(ty))[tx];
+            return true;
+        }
+        case None:
+        default: return false;
+        }
+    }
+};
+
+TInk BrushInk(const TDeviceContext* dc, const TGdiBrush* brush, int rop2)
+{
+    TInk ink;
+    ink.Rop2 = rop2;
+    ink.BrushOrg = dc->State.BrushOrg;
+    if (!brush || brush->Style == BS_NULL)
+        return ink;
+    if (!brush->Pattern.isNull()) {
+        ink.InkKind = TInk::Pattern;
+        ink.Tile = &brush->Pattern;
+    } else if (brush->Style == BS_HATCHED) {
+        ink.InkKind = TInk::Hatch;
+        ink.HatchStyle = brush->Hatch;
+        ink.Color = PixelOf(brush->Color);
+        ink.Back = PixelOf(dc->State.BkColor);
+        ink.OpaqueBack = dc->State.BkMode == OPAQUE;
+    } else {
+        ink.InkKind = TInk::Solid;
+        ink.Color = PixelOf(brush->Color);
+    }
+    return ink;
+}
+
+TInk SolidInk(COLORREF color, int rop2)
+{
+    TInk ink;
+    ink.InkKind = TInk::Solid;
+    ink.Color = PixelOf(color);
+    ink.Rop2 = rop2;
+    return ink;
+}
+
+bool PenIsNull(const TGdiPen* pen)
+{
+    return !pen || pen->Style == PS_NULL;
+}
+
+// The pixels of the DC's surface, cut by its visible region.
+class TTarget {
+public:
+    explicit TTarget(TDeviceContext* dc) : FDc(dc), FImage(dc->Image()), FVisible(dc->VisibleRegion())
+    {
+        if (FImage && !FImage->isNull()
+            && (FImage->format() == QImage::Format_ARGB32_Premultiplied || FImage->format() == QImage::Format_RGB32)) {
+            FBits = reinterpret_cast<quint32*>(FImage->bits());
+            FStride = int(FImage->bytesPerLine() / 4);
+        }
+    }
+
+    bool IsValid() const { return FBits != nullptr; }
+    TDeviceContext* Dc() const { return FDc; }
+    const QRegion& Visible() const { return FVisible; }
+
+    quint32& At(int x, int y) { return FBits[qsizetype(y) * FStride + x]; }
+
+    bool IsVisible(int x, int y) const { return FVisible.contains(QPoint(x, y)); }
+
+    // Paints the mask's visible pixels with ink.
+    void Fill(const QRegion& mask, const TInk& ink)
+    {
+        if (!FBits || ink.IsNone())
+            return;
+        const QRegion area = mask & FVisible;
+        for (const QRect& rect : area) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                quint32* row = FBits + qsizetype(y) * FStride;
+                if (ink.InkKind == TInk::Solid && ink.Rop2 == R2_COPYPEN) {
+                    std::fill(row + rect.left(), row + rect.right() + 1, ink.Color);
+                    continue;
+                }
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    quint32 color;
+                    if (ink.At(x, y, color))
+                        row[x] = ApplyRop2(ink.Rop2, color, row[x]);
+                }
+            }
+        }
+    }
+
+    // Paints one pixel when it is visible.
+    void Plot(int x, int y, quint32 color, int rop2)
+    {
+        if (!FBits || !IsVisible(x, y))
+            return;
+        quint32& pixel = At(x, y);
+        pixel = ApplyRop2(rop2, color, pixel);
+    }
+
+private:
+    TDeviceContext* FDc;
+    QImage* FImage;
+    QRegion FVisible;
+    quint32* FBits = nullptr;
+    int FStride = 0;
+};
+
+// ---- Lines ----
+
+// The on/off runs of a cosmetic pen style; empty for solid.
+std::vector<int> StyleRuns(int style)
+{
+    switch (style) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    case PS_ALTERNATE: return {1, 1};
+    default: return {};
+    }
+}
+
+// Visits the pixels of a line from a to b, b left out (Bresenham).
+template <class Visit>
+void WalkLine(TPoint a, TPoint b, Visit&& visit)
+{
+    int x = a.X;
+    int y = a.Y;
+    const int dx = std::abs(b.X - a.X);
+    const int dy = -std::abs(b.Y - a.Y);
+    const int sx = a.X < b.X ? 1 : -1;
+    const int sy = a.Y < b.Y ? 1 : -1;
+    int error = dx + dy;
+    while (x != b.X || y != b.Y) {
+        visit(x, y);
+        const int doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+}
+
+// The square or round dot of a wide pen, as offsets from the pixel it is centred on: a pen
+// of width w covers w pixels across, from w/2 before the line.
+std::vector<QPoint> PenDot(int width)
+{
+    std::vector<QPoint> dot;
+    const double radius = width / 2.0;
+    const double centre = width % 2 == 0 ? 0.0 : 0.5; // even widths centre on a pixel corner
+    for (int dy = -width / 2; dy < width - width / 2; ++dy)
+        for (int dx = -width / 2; dx < width - width / 2; ++dx) {
+            const double cx = dx + 0.5 - centre;
+            const double cy = dy + 0.5 - centre;
+            if (width <= 3 || cx * cx + cy * cy <= radius * radius + 0.25)
+                dot.emplace_back(dx, dy);
+        }
+    return dot;
+}
+
+// Draws the pen along the device points (open or closed), as one call: a style pattern runs
+// on across the segments, and a wide pen's pixels are painted once.
+void StrokePoints(TTarget& target, const std::vector<TPoint>& points, bool closed, bool includeLast)
+{
+    TDeviceContext* dc = target.Dc();
+    const TGdiPen* pen = dc->State.Pen.Get();
+    if (PenIsNull(pen) || points.empty() || !target.IsValid())
+        return;
+    const int rop2 = dc->State.Rop2;
+    const quint32 color = PixelOf(pen->Color);
+    std::vector<TPoint> path = points;
+    if (closed && path.size() > 1)
+        path.push_back(path.front());
+
+    if (pen->Width <= 1) {
+        const std::vector<int> runs = StyleRuns(pen->Style);
+        const bool opaqueGaps = dc->State.BkMode == OPAQUE;
+        const quint32 back = PixelOf(dc->State.BkColor);
+        int total = 0;
+        for (int run : runs)
+            total += run;
+        int step = 0;
+        auto plot = [&](int x, int y) {
+            bool on = true;
+            if (total > 0) {
+                int position = step % total;
+                for (size_t index = 0; index < runs.size(); ++index) {
+                    if (position < runs[index]) {
+                        on = index % 2 == 0;
+                        break;
+                    }
+                    position -= runs[index];
+                }
+            }
+            ++step;
+            if (on)
+                target.Plot(x, y, color, rop2);
+            else if (opaqueGaps)
+                target.Plot(x, y, back, rop2);
+        };
+        for (size_t index = 0; index + 1 < path.size(); ++index)
+            WalkLine(path[index], path[index + 1], plot);
+        if (includeLast || path.size() == 1)
+            plot(path.back().X, path.back().Y);
+        return;
+    }
+
+    // Wide pens are solid and round: collect every pixel, then paint each once.
+    const std::vector<QPoint> dot = PenDot(pen->Width);
+    std::vector<QPoint> pixels;
+    auto stamp = [&](int x, int y) {
+        for (const QPoint& offset : dot)
+            pixels.emplace_back(x + offset.x(), y + offset.y());
+    };
+    for (size_t index = 0; index + 1 < path.size(); ++index)
+        WalkLine(path[index], path[index + 1], stamp);
+    stamp(path.back().X, path.back().Y); // the round cap
+    std::sort(pixels.begin(), pixels.end(), [](const QPoint& a, const QPoint& b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    });
+    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+    for (const QPoint& pixel : pixels)
+        target.Plot(pixel.x(), pixel.y(), color, rop2);
+}
+
+std::vector<TPoint> ToDevice(const TDeviceContext* dc, const TPoint* points, int count)
+{
+    std::vector<TPoint> result;
+    result.reserve(size_t(std::max(count, 0)));
+    for (int index = 0; index < count; ++index)
+        result.push_back(dc->ToDevice(points[index]));
+    return result;
+}
+
+QRect DeviceBox(const TDeviceContext* dc, int left, int top, int right, int bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    const TPoint origin = dc->Origin();
+    return QRect(left + origin.X, top + origin.Y, right - left, bottom - top);
+}
+
+// The mask less its rim of width pixels (four-neighbour erosion).
+QRegion Erode(const QRegion& mask, int width)
+{
+    QRegion result = mask;
+    for (int step = 0; step < width && !result.isEmpty(); ++step)
+        result = result & result.translated(1, 0) & result.translated(-1, 0) & result.translated(0, 1) & result.translated(0, -1);
+    return result;
+}
+
+// Fills a closed shape's mask with the brush and draws its rim in the pen, as GDI draws
+// ellipses and rounded rectangles. mask(box) gives the shape for a box.
+void DrawShape(HDC dc, int left, int top, int right, int bottom, const std::function<QRegion(const QRect&)>& mask)
+{
+    TTarget target(dc);
+    const TGdiPen* pen = dc->State.Pen.Get();
+    const TInk brush = BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2);
+    QRect box = DeviceBox(dc, left, top, right, bottom);
+    if (PenIsNull(pen)) {
+        box.adjust(0, 0, -1, -1);
+        target.Fill(mask(box), brush);
+        return;
+    }
+    const QRegion shape = mask(box);
+    const QRegion inside = Erode(shape, pen->Width);
+    target.Fill(inside, brush);
+    target.Fill(shape - inside, SolidInk(pen->Color, dc->State.Rop2));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Shape masks
+// ---------------------------------------------------------------------------------------
+
+QRegion EllipseMask(const QRect& box)
+{
+    QRegion mask;
+    if (box.isEmpty())
+        return mask;
+    const double cx = box.left() + box.width() / 2.0;
+    const double cy = box.top() + box.height() / 2.0;
+    const double rx = box.width() / 2.0;
+    const double ry = box.height() / 2.0;
+    for (int y = box.top(); y < box.top() + box.height(); ++y) {
+        const double dy = (y + 0.5 - cy) / ry;
+        if (dy * dy > 1.0)
+            continue;
+        const double half = rx * std::sqrt(1.0 - dy * dy);
+        const int first = int(std::ceil(cx - half - 0.5));
+        const int last = int(std::floor(cx + half - 0.5));
+        if (last >= first)
+            mask += QRect(first, y, last - first + 1, 1);
+    }
+    return mask;
+}
+
+QRegion RoundRectMask(const QRect& box, int ellipseWidth, int ellipseHeight)
+{
+    QRegion mask;
+    if (box.isEmpty())
+        return mask;
+    const double ew = std::clamp(std::abs(ellipseWidth), 0, box.width()) / 2.0;
+    const double eh = std::clamp(std::abs(ellipseHeight), 0, box.height()) / 2.0;
+    const int left = box.left();
+    const int right = box.left() + box.width();
+    const int top = box.top();
+    const int bottom = box.top() + box.height();
+    for (int y = top; y < bottom; ++y) {
+        const double centreY = y + 0.5;
+        double inset = 0.0;
+        if (ew > 0 && eh > 0) {
+            double dy = 0.0;
+            if (centreY < top + eh)
+                dy = (top + eh - centreY) / eh;
+            else if (centreY > bottom - eh)
+                dy = (centreY - (bottom - eh)) / eh;
+            if (dy >= 1.0)
+                continue;
+            inset = ew - ew * std::sqrt(1.0 - dy * dy);
+        }
+        const int first = int(std::ceil(left + inset - 0.5));
+        const int last = int(std::floor(right - inset - 0.5));
+        if (last >= first)
+            mask += QRect(first, y, last - first + 1, 1);
+    }
+    return mask;
+}
+
+QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMode)
+{
+    QRegion mask;
+    int top = INT_MAX;
+    int bottom = INT_MIN;
+    for (const auto& polygon : polygons)
+        for (const TPoint& point : polygon) {
+            top = std::min(top, point.Y);
+            bottom = std::max(bottom, point.Y);
+        }
+    if (top > bottom)
+        return mask;
+    struct TCrossing {
+        double X;
+        int Direction;
+    };
+    std::vector<TCrossing> crossings;
+    for (int y = top; y < bottom; ++y) {
+        const double scan = y + 0.5;
+        crossings.clear();
+        for (const auto& polygon : polygons) {
+            const size_t count = polygon.size();
+            for (size_t index = 0; index < count && count > 1; ++index) {
+                const TPoint a = polygon[index];
+                const TPoint b = polygon[(index + 1) % count];
+                if (a.Y == b.Y)
+                    continue;
+                const bool down = a.Y < b.Y;
+                const double y0 = down ? a.Y : b.Y;
+                const double y1 = down ? b.Y : a.Y;
+                if (scan < y0 || scan >= y1)
+                    continue;
+                const double x = a.X + (scan - a.Y) * double(b.X - a.X) / double(b.Y - a.Y);
+                crossings.push_back({x, down ? 1 : -1});
+            }
+        }
+        std::sort(crossings.begin(), crossings.end(), [](const TCrossing& p, const TCrossing& q) { return p.X < q.X; });
+        int winding = 0;
+        for (size_t index = 0; index + 1 < crossings.size(); ++index) {
+            winding += crossings[index].Direction;
+            const bool inside = fillMode == WINDING ? winding != 0 : index % 2 == 0;
+            if (!inside)
+                continue;
+            // Pixels whose centres lie in [x0, x1).
+            const int first = int(std::ceil(crossings[index].X - 0.5));
+            const int last = int(std::ceil(crossings[index + 1].X - 0.5)) - 1;
+            if (last >= first)
+                mask += QRect(first, y, last - first + 1, 1);
+        }
+    }
+    return mask;
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines and shapes
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+TDeviceContext* LiveDC(HDC dc)
+{
+    return IsLiveDeviceContext(dc) ? dc : nullptr;
+}
+
+// Adds a line to the open path instead of drawing it.
+bool RecordInPath(HDC dc, TPoint from, TPoint to)
+{
+    if (!dc->PathOpen)
+        return false;
+    const TPoint start = dc->ToDevice(from);
+    if (dc->Path.empty() || dc->Path.back().Closed || dc->Path.back().Points.empty()
+        || !(dc->Path.back().Points.back() == start))
+        dc->Path.push_back({{start}, false});
+    dc->Path.back().Points.push_back(dc->ToDevice(to));
+    return true;
+}
+
+} // namespace
+
+BOOL LineTo(HDC dc, int x, int y)
+{
+    if (!LiveDC(dc))
+        return 0;
+    const TPoint from = dc->State.PenPos;
+    dc->State.PenPos = {x, y};
+    if (RecordInPath(dc, from, {x, y}))
+        return 1;
+    TTarget target(dc);
+    StrokePoints(target, {dc->ToDevice(from), dc->ToDevice({x, y})}, false, false);
+    return 1;
+}
+
+BOOL Polyline(HDC dc, const TPoint* points, int count)
+{
+    if (!LiveDC(dc) || !points || count < 2)
+        return 0;
+    if (dc->PathOpen) {
+        const TPoint saved = dc->State.PenPos;
+        dc->Path.push_back({{dc->ToDevice(points[0])}, false});
+        for (int index = 1; index < count; ++index)
+            dc->Path.back().Points.push_back(dc->ToDevice(points[index]));
+        dc->State.PenPos = saved;
+        return 1;
+    }
+    TTarget target(dc);
+    StrokePoints(target, ToDevice(dc, points, count), false, false);
+    return 1;
+}
+
+BOOL Polygon(HDC dc, const TPoint* points, int count)
+{
+    if (!LiveDC(dc) || !points || count < 2)
+        return 0;
+    std::vector<TPoint> device = ToDevice(dc, points, count);
+    if (dc->PathOpen) {
+        dc->Path.push_back({device, true});
+        return 1;
+    }
+    TTarget target(dc);
+    target.Fill(PolygonMask({device}, dc->State.PolyFillMode), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
+    StrokePoints(target, device, true, false);
+    return 1;
+}
+
+BOOL PolyPolygon(HDC dc, const TPoint* points, const int* counts, int polygonCount)
+{
+    if (!LiveDC(dc) || !points || !counts || polygonCount < 1)
+        return 0;
+    std::vector<std::vector<TPoint>> polygons;
+    int offset = 0;
+    for (int index = 0; index < polygonCount; ++index) {
+        if (counts[index] < 2)
+            return 0;
+        polygons.push_back(ToDevice(dc, points + offset, counts[index]));
+        offset += counts[index];
+    }
+    TTarget target(dc);
+    target.Fill(PolygonMask(polygons, dc->State.PolyFillMode), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
+    for (const auto& polygon : polygons)
+        StrokePoints(target, polygon, true, false);
+    return 1;
+}
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
+{
+    if (!LiveDC(dc))
+        return 0;
+    TTarget target(dc);
+    const TGdiPen* pen = dc->State.Pen.Get();
+    const TInk brush = BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2);
+    const QRect box = DeviceBox(dc, left, top, right, bottom);
+    if (PenIsNull(pen)) {
+        target.Fill(QRegion(box.adjusted(0, 0, -1, -1)), brush);
+        return 1;
+    }
+    const int l = box.left();
+    const int t = box.top();
+    const int r = box.left() + box.width();
+    const int b = box.top() + box.height();
+    const int w = pen->Width;
+    if (w <= 1) {
+        target.Fill(QRegion(QRect(l + 1, t + 1, r - l - 2, b - t - 2)), brush);
+        if (r - l >= 1 && b - t >= 1)
+            StrokePoints(target, {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}}, true, r - l == 1 || b - t == 1);
+        return 1;
+    }
+    QRect outer;
+    QRect inner;
+    if (pen->Style == PS_INSIDEFRAME) {
+        outer = QRect(l, t, r - l, b - t);
+        inner = outer.adjusted(w, w, -w, -w);
+    } else {
+        const int before = w / 2; // the band starts w/2 before the one-pixel outline
+        outer = QRect(l - before, t - before, (r - 1 - before + w) - (l - before), (b - 1 - before + w) - (t - before));
+        inner = QRect(l - before + w, t - before + w, (r - 1 - before) - (l - before + w), (b - 1 - before) - (t - before + w));
+    }
+    const QRegion innerRegion = inner.isValid() ? QRegion(inner) : QRegion();
+    target.Fill(innerRegion, brush);
+    target.Fill(QRegion(outer) - innerRegion, SolidInk(pen->Color, dc->State.Rop2));
+    return 1;
+}
+
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
+{
+    if (!LiveDC(dc))
+        return 0;
+    DrawShape(dc, left, top, right, bottom,
+              [&](const QRect& box) { return RoundRectMask(box, ellipseWidth, ellipseHeight); });
+    return 1;
+}
+
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
+{
+    if (!LiveDC(dc))
+        return 0;
+    DrawShape(dc, left, top, right, bottom, [](const QRect& box) { return EllipseMask(box); });
+    return 1;
+}
+
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    if (!LiveDC(dc))
+        return 0;
+    const TGdiPen* pen = dc->State.Pen.Get();
+    if (PenIsNull(pen))
+        return 1;
+    const QRect box = DeviceBox(dc, left, top, right, bottom);
+    const QRegion shape = EllipseMask(box);
+    const QRegion rim = shape - Erode(shape, pen->Width);
+    const TPoint origin = dc->Origin();
+    const double cx = box.left() + box.width() / 2.0;
+    const double cy = box.top() + box.height() / 2.0;
+    // Angles grow counter-clockwise on the screen (y up), as GDI's default arc direction.
+    auto angleOf = [&](double x, double y) {
+        const double angle = std::atan2(cy - y, x - cx);
+        return angle < 0 ? angle + 2 * M_PI : angle;
+    };
+    const double start = angleOf(xStart + origin.X, yStart + origin.Y);
+    double sweep = angleOf(xEnd + origin.X, yEnd + origin.Y) - start;
+    if (sweep <= 0)
+        sweep += 2 * M_PI;
+    QRegion arc;
+    for (const QRect& rect : rim)
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                double offset = angleOf(x + 0.5, y + 0.5) - start;
+                if (offset < 0)
+                    offset += 2 * M_PI;
+                if (offset <= sweep)
+                    arc += QRect(x, y, 1, 1);
+            }
+    TTarget target(dc);
+    target.Fill(arc, SolidInk(pen->Color, dc->State.Rop2));
+    return 1;
+}
+
+int FillRect(HDC dc, const TRect& rect, HBRUSH brush)
+{
+    if (!LiveDC(dc) || !IsLiveGdiObject(brush, OBJ_BRUSH))
+        return 0;
+    TTarget target(dc);
+    target.Fill(QRegion(DeviceBox(dc, rect.Left, rect.Top, rect.Right, rect.Bottom)), BrushInk(dc, AsBrush(brush), R2_COPYPEN));
+    return 1;
+}
+
+int FrameRect(HDC dc, const TRect& rect, HBRUSH brush)
+{
+    if (!LiveDC(dc) || !IsLiveGdiObject(brush, OBJ_BRUSH))
+        return 0;
+    if (IsRectEmpty(rect))
+        return 1;
+    const QRect box = DeviceBox(dc, rect.Left, rect.Top, rect.Right, rect.Bottom);
+    TTarget target(dc);
+    target.Fill(QRegion(box) - QRegion(box.adjusted(1, 1, -1, -1)), BrushInk(dc, AsBrush(brush), R2_COPYPEN));
+    return 1;
+}
+
+BOOL InvertRect(HDC dc, const TRect& rect)
+{
+    if (!LiveDC(dc))
+        return 0;
+    TTarget target(dc);
+    target.Fill(QRegion(DeviceBox(dc, rect.Left, rect.Top, rect.Right, rect.Bottom)), SolidInk(0, R2_NOT));
+    return 1;
+}
+
+BOOL DrawFocusRect(HDC dc, const TRect& rect)
+{
+    if (!LiveDC(dc))
+        return 0;
+    if (IsRectEmpty(rect))
+        return 1;
+    const QRect box = DeviceBox(dc, rect.Left, rect.Top, rect.Right, rect.Bottom);
+    const QRegion frame = QRegion(box) - QRegion(box.adjusted(1, 1, -1, -1));
+    TTarget target(dc);
+    for (const QRect& part : frame & target.Visible())
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x)
+                if (((x + y) & 1) == 0)
+                    target.Plot(x, y, PixelOf(RGB(255, 255, 255)), R2_XORPEN);
+    return 1;
+}
+
+BOOL FillRgn(HDC dc, HRGN region, HBRUSH brush)
+{
+    if (!LiveDC(dc) || !IsLiveGdiObject(region, OBJ_REGION) || !IsLiveGdiObject(brush, OBJ_BRUSH))
+        return 0;
+    const TPoint origin = dc->Origin();
+    TTarget target(dc);
+    target.Fill(AsRegion(region)->Region.translated(origin.X, origin.Y), BrushInk(dc, AsBrush(brush), R2_COPYPEN));
+    return 1;
+}
+
+BOOL PaintRgn(HDC dc, HRGN region)
+{
+    if (!LiveDC(dc))
+        return 0;
+    return FillRgn(dc, region, dc->State.Brush.Get());
+}
+
+BOOL FrameRgn(HDC dc, HRGN region, HBRUSH brush, int width, int height)
+{
+    if (!LiveDC(dc) || !IsLiveGdiObject(region, OBJ_REGION) || !IsLiveGdiObject(brush, OBJ_BRUSH))
+        return 0;
+    const TPoint origin = dc->Origin();
+    const QRegion shape = AsRegion(region)->Region.translated(origin.X, origin.Y);
+    QRegion inside = shape;
+    for (int step = 0; step < std::max(width, 1); ++step)
+        inside = inside & inside.translated(1, 0) & inside.translated(-1, 0);
+    for (int step = 0; step < std::max(height, 1); ++step)
+        inside = inside & inside.translated(0, 1) & inside.translated(0, -1);
+    TTarget target(dc);
+    target.Fill(shape - inside, BrushInk(dc, AsBrush(brush), R2_COPYPEN));
+    return 1;
+}
+
+BOOL InvertRgn(HDC dc, HRGN region)
+{
+    if (!LiveDC(dc) || !IsLiveGdiObject(region, OBJ_REGION))
+        return 0;
+    const TPoint origin = dc->Origin();
+    TTarget target(dc);
+    target.Fill(AsRegion(region)->Region.translated(origin.X, origin.Y), SolidInk(0, R2_NOT));
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Paths
+// ---------------------------------------------------------------------------------------
+
+BOOL BeginPath(HDC dc)
+{
+    if (!LiveDC(dc))
+        return 0;
+    dc->Path.clear();
+    dc->PathOpen = true;
+    dc->PathReady = false;
+    return 1;
+}
+
+BOOL EndPath(HDC dc)
+{
+    if (!LiveDC(dc) || !dc->PathOpen)
+        return 0;
+    dc->PathOpen = false;
+    dc->PathReady = true;
+    return 1;
+}
+
+BOOL AbortPath(HDC dc)
+{
+    if (!LiveDC(dc))
+        return 0;
+    dc->Path.clear();
+    dc->PathOpen = false;
+    dc->PathReady = false;
+    return 1;
+}
+
+BOOL CloseFigure(HDC dc)
+{
+    if (!LiveDC(dc) || !dc->PathOpen)
+        return 0;
+    if (!dc->Path.empty())
+        dc->Path.back().Closed = true;
+    return 1;
+}
+
+namespace {
+
+BOOL PathOperation(HDC dc, bool fill, bool stroke)
+{
+    if (!LiveDC(dc) || !dc->PathReady)
+        return 0;
+    TTarget target(dc);
+    if (fill) {
+        std::vector<std::vector<TPoint>> polygons;
+        for (const TPathFigure& figure : dc->Path)
+            polygons.push_back(figure.Points);
+        target.Fill(PolygonMask(polygons, dc->State.PolyFillMode), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
+    }
+    if (stroke)
+        for (const TPathFigure& figure : dc->Path)
+            StrokePoints(target, figure.Points, figure.Closed, !figure.Closed);
+    dc->Path.clear();
+    dc->PathReady = false;
+    return 1;
+}
+
+} // namespace
+
+BOOL StrokePath(HDC dc)
+{
+    return PathOperation(dc, false, true);
+}
+
+BOOL FillPath(HDC dc)
+{
+    return PathOperation(dc, true, false);
+}
+
+BOOL StrokeAndFillPath(HDC dc)
+{
+    return PathOperation(dc, true, true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Pixels
+// ---------------------------------------------------------------------------------------
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color)
+{
+    if (!LiveDC(dc))
+        return CLR_INVALID;
+    TTarget target(dc);
+    const TPoint device = dc->ToDevice({x, y});
+    if (!target.IsValid() || !target.IsVisible(device.X, device.Y))
+        return CLR_INVALID;
+    target.At(device.X, device.Y) = PixelOf(color);
+    return color & 0xFFFFFF;
+}
+
+BOOL SetPixelV(HDC dc, int x, int y, COLORREF color)
+{
+    return SetPixel(dc, x, y, color) != CLR_INVALID ? 1 : 0;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y)
+{
+    if (!LiveDC(dc))
+        return CLR_INVALID;
+    TTarget target(dc);
+    const TPoint device = dc->ToDevice({x, y});
+    if (!target.IsValid() || !target.IsVisible(device.X, device.Y))
+        return CLR_INVALID;
+    return ColorOfPixel(target.At(device.X, device.Y));
+}
+
+// ---------------------------------------------------------------------------------------
+// Edges and gradients
+// ---------------------------------------------------------------------------------------
+
+BOOL DrawEdge(HDC dc, TRect& rect, UINT edge, UINT flags)
+{
+    if (!LiveDC(dc))
+        return 0;
+    struct TBorder {
+        int TopLeft;
+        int BottomRight;
+    };
+    std::vector<TBorder> borders;
+    if (flags & BF_MONO) {
+        if (edge & BDR_OUTER)
+            borders.push_back({COLOR_WINDOWFRAME, COLOR_WINDOWFRAME});
+        if (edge & BDR_INNER)
+            borders.push_back({COLOR_WINDOW, COLOR_WINDOW});
+    } else if (flags & BF_FLAT) {
+        if (edge & BDR_OUTER)
+            borders.push_back({COLOR_BTNSHADOW, COLOR_BTNSHADOW});
+        if (edge & BDR_INNER)
+            borders.push_back({COLOR_BTNFACE, COLOR_BTNFACE});
+    } else {
+        if (edge & BDR_RAISEDOUTER)
+            borders.push_back({COLOR_3DLIGHT, COLOR_3DDKSHADOW});
+        else if (edge & BDR_SUNKENOUTER)
+            borders.push_back({COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT});
+        if (edge & BDR_RAISEDINNER)
+            borders.push_back({COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW});
+        else if (edge & BDR_SUNKENINNER)
+            borders.push_back({COLOR_3DDKSHADOW, COLOR_3DLIGHT});
+    }
+    TRect area = rect;
+    const TPoint origin = dc->Origin();
+    TTarget target(dc);
+    for (const TBorder& border : borders) {
+        if (IsRectEmpty(area))
+            break;
+        const int l = area.Left + origin.X;
+        const int t = area.Top + origin.Y;
+        const int r = area.Right + origin.X;
+        const int b = area.Bottom + origin.Y;
+        const TInk topLeft = SolidInk(GetSysColor(border.TopLeft), R2_COPYPEN);
+        const TInk bottomRight = SolidInk(GetSysColor(border.BottomRight), R2_COPYPEN);
+        // The top-left colour stops one pixel short of the far corners, which are the
+        // bottom-right colour's.
+        if (flags & BF_TOP)
+            target.Fill(QRegion(l, t, r - l - 1, 1), topLeft);
+        if (flags & BF_LEFT)
+            target.Fill(QRegion(l, t, 1, b - t - 1), topLeft);
+        if (flags & BF_BOTTOM)
+            target.Fill(QRegion(l, b - 1, r - l, 1), bottomRight);
+        if (flags & BF_RIGHT)
+            target.Fill(QRegion(r - 1, t, 1, b - t), bottomRight);
+        if (flags & BF_LEFT)
+            ++area.Left;
+        if (flags & BF_TOP)
+            ++area.Top;
+        if (flags & BF_RIGHT)
+            --area.Right;
+        if (flags & BF_BOTTOM)
+            --area.Bottom;
+    }
+    if ((flags & BF_MIDDLE) && !IsRectEmpty(area))
+        target.Fill(QRegion(area.Left + origin.X, area.Top + origin.Y, area.Width(), area.Height()),
+                    SolidInk(GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE), R2_COPYPEN));
+    if (flags & BF_ADJUST)
+        rect = area;
+    return 1;
+}
+
+BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, unsigned vertexCount, const void* mesh, unsigned meshCount,
+                  unsigned mode)
+{
+    if (!LiveDC(dc) || !vertices || !mesh)
+        return 0;
+    TTarget target(dc);
+    if (!target.IsValid())
+        return 0;
+    const TPoint origin = dc->Origin();
+    auto channel = [](int from, int to, qint64 step, qint64 steps) {
+        return int((from + (qint64(to) - from) * step / std::max<qint64>(steps, 1)) >> 8);
+    };
+    auto plot = [&](int x, int y, int red, int green, int blue) {
+        if (target.IsVisible(x, y))
+            target.At(x, y) = OpaqueAlpha | (quint32(red & 0xFF) << 16) | (quint32(green & 0xFF) << 8) | quint32(blue & 0xFF);
+    };
+    if (mode == GRADIENT_FILL_RECT_H || mode == GRADIENT_FILL_RECT_V) {
+        const auto* rects = static_cast<const GRADIENT_RECT*>(mesh);
+        for (unsigned index = 0; index < meshCount; ++index) {
+            if (rects[index].UpperLeft >= vertexCount || rects[index].LowerRight >= vertexCount)
+                return 0;
+            TRIVERTEX a = vertices[rects[index].UpperLeft];
+            TRIVERTEX b = vertices[rects[index].LowerRight];
+            const bool horizontal = mode == GRADIENT_FILL_RECT_H;
+            if ((horizontal && a.x > b.x) || (!horizontal && a.y > b.y))
+                std::swap(a, b);
+            const int left = std::min(a.x, b.x) + origin.X;
+            const int right = std::max(a.x, b.x) + origin.X;
+            const int top = std::min(a.y, b.y) + origin.Y;
+            const int bottom = std::max(a.y, b.y) + origin.Y;
+            const qint64 steps = horizontal ? right - left : bottom - top;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x) {
+                    const qint64 step = horizontal ? x - left : y - top;
+                    plot(x, y, channel(a.Red, b.Red, step, steps), channel(a.Green, b.Green, step, steps),
+                         channel(a.Blue, b.Blue, step, steps));
+                }
+        }
+        return 1;
+    }
+    if (mode == GRADIENT_FILL_TRIANGLE) {
+        const auto* triangles = static_cast<const GRADIENT_TRIANGLE*>(mesh);
+        for (unsigned index = 0; index < meshCount; ++index) {
+            const unsigned ids[3] = {triangles[index].Vertex1, triangles[index].Vertex2, triangles[index].Vertex3};
+            if (ids[0] >= vertexCount || ids[1] >= vertexCount || ids[2] >= vertexCount)
+                return 0;
+            const TRIVERTEX& p = vertices[ids[0]];
+            const TRIVERTEX& q = vertices[ids[1]];
+            const TRIVERTEX& r = vertices[ids[2]];
+            const std::vector<TPoint> corners = {{p.x + origin.X, p.y + origin.Y},
+                                                 {q.x + origin.X, q.y + origin.Y},
+                                                 {r.x + origin.X, r.y + origin.Y}};
+            const double area = double(q.x - p.x) * (r.y - p.y) - double(r.x - p.x) * (q.y - p.y);
+            if (area == 0)
+                continue;
+            for (const QRect& span : PolygonMask({corners}, ALTERNATE))
+                for (int y = span.top(); y <= span.bottom(); ++y)
+                    for (int x = span.left(); x <= span.right(); ++x) {
+                        const double px = x + 0.5 - origin.X;
+                        const double py = y + 0.5 - origin.Y;
+                        const double wq = ((px - p.x) * (r.y - p.y) - (r.x - p.x) * (py - p.y)) / area;
+                        const double wr = ((q.x - p.x) * (py - p.y) - (px - p.x) * (q.y - p.y)) / area;
+                        const double wp = 1.0 - wq - wr;
+                        auto mix = [&](int a, int b, int c) {
+                            return std::clamp(int(std::lround(wp * a + wq * b + wr * c)) >> 8, 0, 255);
+                        };
+                        plot(x, y, mix(p.Red, q.Red, r.Red), mix(p.Green, q.Green, r.Green), mix(p.Blue, q.Blue, r.Blue));
+                    }
+        }
+        return 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Block transfers
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+bool RopUsesSource(DWORD rop)
+{
+    return rop != PATCOPY && rop != PATINVERT && rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS;
+}
+
+// The colour of a raster operation on source, destination and pattern (RGB bits).
+quint32 RopResult(DWORD rop, quint32 s, quint32 d, quint32 p)
+{
+    switch (rop) {
+    case SRCPAINT: return s | d;
+    case SRCAND: return s & d;
+    case SRCINVERT: return s ^ d;
+    case SRCERASE: return s & ~d;
+    case NOTSRCCOPY: return ~s;
+    case NOTSRCERASE: return ~(s | d);
+    case MERGECOPY: return p & s;
+    case MERGEPAINT: return ~s | d;
+    case PATCOPY: return p;
+    case PATPAINT: return p | ~s | d;
+    case PATINVERT: return p ^ d;
+    case DSTINVERT: return ~d;
+    case BLACKNESS: return 0;
+    case WHITENESS: return 0xFFFFFF;
+    case SRCCOPY:
+    default: return s;
+    }
+}
+
+struct TBlit {
+    QRect Destination; // device
+    QRect Source;      // device of the source DC
+    bool MirrorX = false;
+    bool MirrorY = false;
+};
+
+// Normalises a (possibly mirrored) destination and source rectangle pair.
+TBlit MakeBlit(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+               int sourceWidth, int sourceHeight)
+{
+    TBlit blit;
+    if (width < 0) {
+        x += width;
+        width = -width;
+        blit.MirrorX = !blit.MirrorX;
+    }
+    if (height < 0) {
+        y += height;
+        height = -height;
+        blit.MirrorY = !blit.MirrorY;
+    }
+    if (sourceWidth < 0) {
+        sourceX += sourceWidth;
+        sourceWidth = -sourceWidth;
+        blit.MirrorX = !blit.MirrorX;
+    }
+    if (sourceHeight < 0) {
+        sourceY += sourceHeight;
+        sourceHeight = -sourceHeight;
+        blit.MirrorY = !blit.MirrorY;
+    }
+    const TPoint to = destination->ToDevice({x, y});
+    blit.Destination = QRect(to.X, to.Y, width, height);
+    if (source) {
+        const TPoint from = source->ToDevice({sourceX, sourceY});
+        blit.Source = QRect(from.X, from.Y, sourceWidth, sourceHeight);
+    }
+    return blit;
+}
+
+// Runs visit(destinationPixel, sourcePixelOrNull) for every visible destination pixel, with
+// the nearest source pixel of a stretched transfer. When source and destination share their
+// pixels, the source is read from a snapshot.
+template <class Visit>
+bool Transfer(HDC destination, HDC source, const TBlit& blit, Visit&& visit)
+{
+    TTarget target(destination);
+    if (!target.IsValid())
+        return false;
+    const QImage* sourceImage = source ? source->Image() : nullptr;
+    QImage snapshot;
+    if (sourceImage && sourceImage == destination->Image()) {
+        snapshot = sourceImage->copy(blit.Source.intersected(sourceImage->rect()));
+    }
+    if (source && (!sourceImage || sourceImage->isNull()))
+        return false;
+    const QRegion area = QRegion(blit.Destination) & target.Visible();
+    const int dw = blit.Destination.width();
+    const int dh = blit.Destination.height();
+    const int sw = blit.Source.width();
+    const int sh = blit.Source.height();
+    for (const QRect& rect : area)
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            int sy = 0;
+            if (source) {
+                int offset = int((qint64(y - blit.Destination.top()) * 2 + 1) * sh / (2 * qint64(dh)));
+                if (blit.MirrorY)
+                    offset = sh - 1 - offset;
+                sy = blit.Source.top() + offset;
+            }
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const quint32* from = nullptr;
+                if (source) {
+                    int offset = int((qint64(x - blit.Destination.left()) * 2 + 1) * sw / (2 * qint64(dw)));
+                    if (blit.MirrorX)
+                        offset = sw - 1 - offset;
+                    const int sx = blit.Source.left() + offset;
+                    if (!sourceImage->rect().contains(sx, sy))
+                        continue;
+                    if (!snapshot.isNull()) {
+                        const QPoint at = QPoint(sx, sy) - blit.Source.intersected(sourceImage->rect()).topLeft();
+                        from = reinterpret_cast<const quint32*>(snapshot.constScanLine(at.y())) + at.x();
+                    } else {
+                        from = reinterpret_cast<const quint32*>(sourceImage->constScanLine(sy)) + sx;
+                    }
+                }
+                visit(target.At(x, y), from, x, y);
+            }
+        }
+    return true;
+}
+
+BOOL StretchWithRop(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, DWORD rop)
+{
+    if (!LiveDC(destination))
+        return 0;
+    const bool usesSource = RopUsesSource(rop);
+    if (usesSource && !LiveDC(source))
+        return 0;
+    if (width == 0 || height == 0 || (usesSource && (sourceWidth == 0 || sourceHeight == 0)))
+        return 1;
+    const TBlit blit = MakeBlit(destination, x, y, width, height, usesSource ? source : nullptr, sourceX, sourceY,
+                                sourceWidth, sourceHeight);
+    const TInk pattern = BrushInk(destination, destination->State.Brush.Get(), R2_COPYPEN);
+    const bool ok = Transfer(destination, usesSource ? source : nullptr, blit, [&](quint32& pixel, const quint32* from, int px, int py) {
+        if (rop == SRCCOPY) {
+            pixel = *from;
+            return;
+        }
+        quint32 patternColor = 0;
+        if ((rop == PATCOPY || rop == PATINVERT || rop == MERGECOPY || rop == PATPAINT) && !pattern.At(px, py, patternColor))
+            return;
+        pixel = OpaqueAlpha | (RopResult(rop, from ? *from : 0, pixel, patternColor) & 0xFFFFFF);
+    });
+    return ok ? 1 : 0;
+}
+
+quint32 Scale(quint32 channel, quint32 factor)
+{
+    return (channel * factor + 127) / 255;
+}
+
+} // namespace
+
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop)
+{
+    return StretchWithRop(destination, x, y, width, height, source, sourceX, sourceY, width, height, rop);
+}
+
+BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop)
+{
+    return StretchWithRop(destination, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
+{
+    if (RopUsesSource(rop))
+        return 0;
+    return StretchWithRop(dc, x, y, width, height, nullptr, 0, 0, 0, 0, rop);
+}
+
+BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, BLENDFUNCTION blend)
+{
+    if (!LiveDC(destination) || !LiveDC(source) || width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0)
+        return 0;
+    if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0)
+        return 1;
+    const TBlit blit = MakeBlit(destination, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight);
+    const quint32 constant = blend.SourceConstantAlpha;
+    const bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
+    const bool ok = Transfer(destination, source, blit, [&](quint32& pixel, const quint32* from, int, int) {
+        quint32 s = *from;
+        if (!perPixel)
+            s |= OpaqueAlpha;
+        quint32 result = 0;
+        const quint32 alpha = Scale(s >> 24, constant);
+        for (int shift = 0; shift <= 24; shift += 8) {
+            const quint32 sc = Scale((s >> shift) & 0xFF, constant);
+            const quint32 dc = (pixel >> shift) & 0xFF;
+            result |= std::min<quint32>(255, sc + Scale(dc, 255 - alpha)) << shift;
+        }
+        pixel = result;
+    });
+    return ok ? 1 : 0;
+}
+
+BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, UINT transparentColor)
+{
+    if (!LiveDC(destination) || !LiveDC(source) || width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0)
+        return 0;
+    if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0)
+        return 1;
+    const TBlit blit = MakeBlit(destination, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight);
+    const quint32 key = PixelOf(transparentColor) & 0xFFFFFF;
+    const bool ok = Transfer(destination, source, blit, [&](quint32& pixel, const quint32* from, int, int) {
+        if ((*from & 0xFFFFFF) != key)
+            pixel = *from;
+    });
+    return ok ? 1 : 0;
+}

@@ -1,0 +1,539 @@
+// GDI text: TextOut, ExtTextOut, DrawText and the text metrics, laid out here by GDI's
+// rules and measured and drawn line by line through the GDI+ text engine.
+#include "platform/gdi/DeviceContext.h"
+
+#include "platform/gdiplus/GdiPlusFacade.h"
+#include "platform/gdiplus/GdiText.h"
+
+#include <QRectF>
+#include <algorithm>
+#include <cmath>
+
+using GdiPlus::GdiTextFont;
+
+namespace {
+
+TDeviceContext* LiveDC(HDC dc)
+{
+    return IsLiveDeviceContext(dc) ? dc : nullptr;
+}
+
+// The engine's font of the DC's selected font, made at first use and kept with the font.
+const GdiTextFont& EngineFont(TDeviceContext* dc)
+{
+    TGdiFont* font = dc->State.Font.Get();
+    if (!font->EngineFont) {
+        const LOGFONT& log = font->LogFont;
+        GdiPlus::GdiFontSpec spec;
+        spec.Face = log.lfFaceName;
+        spec.Height = log.lfHeight;
+        spec.Style = (log.lfWeight >= FW_SEMIBOLD ? GdiPlus::FontStyleBold : 0) | (log.lfItalic ? GdiPlus::FontStyleItalic : 0)
+            | (log.lfUnderline ? GdiPlus::FontStyleUnderline : 0) | (log.lfStrikeOut ? GdiPlus::FontStyleStrikeout : 0);
+        spec.Charset = log.lfCharSet;
+        font->EngineFont = std::make_shared<GdiTextFont>(spec);
+    }
+    return *static_cast<const GdiTextFont*>(font->EngineFont.get());
+}
+
+bool AntiAliased(TDeviceContext* dc)
+{
+    return dc->State.Font->LogFont.lfQuality != NONANTIALIASED_QUALITY;
+}
+
+GdiPlus::ARGB TextColor(COLORREF color)
+{
+    return 0xFF000000u | (quint32(GetRValue(color)) << 16) | (quint32(GetGValue(color)) << 8) | quint32(GetBValue(color));
+}
+
+struct TLineMetrics {
+    int Ascent = 0;
+    int Height = 0;
+    int ExternalLeading = 0;
+    int AverageWidth = 0;
+};
+
+TLineMetrics MetricsOf(const GdiTextFont& font)
+{
+    const GdiPlus::GdiFontMetrics& metrics = font.Metrics();
+    TLineMetrics result;
+    result.Ascent = int(std::lround(metrics.Ascent));
+    result.Height = result.Ascent + int(std::lround(metrics.Descent));
+    result.ExternalLeading = int(std::lround(metrics.ExternalLeading));
+    result.AverageWidth = std::max(1, int(std::lround(metrics.AverageCharWidth)));
+    return result;
+}
+
+// The advance width of one line (no tabs, no prefixes), in whole pixels.
+int Width(TDeviceContext* dc, const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    return int(std::ceil(GdiPlus::MeasureText(EngineFont(dc), text, AntiAliased(dc)).width() - 0.001));
+}
+
+// Fills a device rectangle (logical coordinates given) with a colour within the visible
+// region and, when given, a logical clip rectangle.
+void FillLogical(TDeviceContext* dc, const TRect& area, COLORREF color, const TRect* clip)
+{
+    TRect box = area;
+    if (clip && !IntersectRect(box, area, *clip))
+        return;
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, box, brush);
+    DeleteObject(brush);
+}
+
+// ---- Lines of DrawText ----
+
+// A line as shown: its text without prefix marks, where its underlined letter is (-1 for
+// none), and where tabs put its pieces.
+struct TShownLine {
+    QString Text;
+    int Underline = -1;
+};
+
+TShownLine StripPrefixes(const QString& text, UINT format)
+{
+    TShownLine line;
+    if (format & DT_NOPREFIX) {
+        line.Text = text;
+        return line;
+    }
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar ch = text.at(index);
+        if (ch == u'&') {
+            if (index + 1 < text.size() && text.at(index + 1) == u'&') {
+                line.Text += u'&';
+                ++index;
+                continue;
+            }
+            if (index + 1 < text.size()) {
+                line.Underline = int(line.Text.size());
+                continue;
+            }
+            continue; // a last lone "&" shows nothing
+        }
+        line.Text += ch;
+    }
+    return line;
+}
+
+struct TLayout {
+    TDeviceContext* Dc;
+    UINT Format;
+    int TabWidth; // pixels between tab stops; 0 when tabs are not expanded
+};
+
+// Width of a shown line, with tabs expanded to the next stop.
+int LineWidth(const TLayout& layout, const QString& text)
+{
+    if (layout.TabWidth <= 0 || !text.contains(u'\t'))
+        return Width(layout.Dc, text);
+    int x = 0;
+    const QStringList pieces = text.split(u'\t');
+    for (qsizetype index = 0; index < pieces.size(); ++index) {
+        x += Width(layout.Dc, pieces[index]);
+        if (index + 1 < pieces.size())
+            x = (x / layout.TabWidth + 1) * layout.TabWidth;
+    }
+    return x;
+}
+
+// Splits a paragraph (prefix marks still in) into lines that fit width, breaking at spaces.
+// A word wider than the line stays whole on a line of its own.
+QStringList WrapParagraph(const TLayout& layout, const QString& paragraph, int width)
+{
+    QStringList lines;
+    QString current;
+    qsizetype index = 0;
+    while (index < paragraph.size()) {
+        // The next word with the blanks before it.
+        qsizetype end = index;
+        while (end < paragraph.size() && paragraph.at(end) == u' ')
+            ++end;
+        while (end < paragraph.size() && paragraph.at(end) != u' ')
+            ++end;
+        const QString piece = paragraph.mid(index, end - index);
+        const QString candidate = current + piece;
+        if (current.isEmpty() || LineWidth(layout, StripPrefixes(candidate, layout.Format).Text) <= width) {
+            current = candidate;
+        } else {
+            lines << current;
+            current = piece;
+            while (current.startsWith(u' '))
+                current.remove(0, 1);
+        }
+        index = end;
+    }
+    lines << current;
+    // Blanks at a line's end are not shown.
+    for (QString& line : lines) {
+        while (line.endsWith(u' '))
+            line.chop(1);
+    }
+    return lines;
+}
+
+// Cuts the line's end until it and "..." fit width.
+TShownLine EndEllipsis(const TLayout& layout, const TShownLine& line, int width)
+{
+    if (LineWidth(layout, line.Text) <= width)
+        return line;
+    static const QString dots = QStringLiteral("...");
+    TShownLine result = line;
+    QString text = line.Text;
+    while (!text.isEmpty() && LineWidth(layout, text + dots) > width)
+        text.chop(1);
+    result.Text = text + dots;
+    if (result.Underline >= text.size())
+        result.Underline = -1;
+    return result;
+}
+
+// Cuts a word-ellipsis line at the last whole word that fits with "...".
+TShownLine WordEllipsis(const TLayout& layout, const TShownLine& line, int width)
+{
+    if (LineWidth(layout, line.Text) <= width)
+        return line;
+    static const QString dots = QStringLiteral("...");
+    QString text = line.Text;
+    while (!text.isEmpty() && LineWidth(layout, text + dots) > width) {
+        const qsizetype blank = text.lastIndexOf(u' ');
+        text = blank > 0 ? text.left(blank) : QString();
+    }
+    if (text.isEmpty())
+        return EndEllipsis(layout, line, width);
+    TShownLine result = line;
+    result.Text = text + dots;
+    if (result.Underline >= text.size())
+        result.Underline = -1;
+    return result;
+}
+
+// Replaces whole folders before the last part of a path with "...", nearest the last part
+// first: "/a/b/c/name" -> "/a/b/.../name" -> "/a/.../name" -> "/.../name" -> ".../name";
+// a name that still does not fit loses its end.
+TShownLine PathEllipsis(const TLayout& layout, const TShownLine& line, int width)
+{
+    if (LineWidth(layout, line.Text) <= width)
+        return line;
+    const QString& path = line.Text;
+    const qsizetype lastSeparator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    TShownLine result = line;
+    result.Underline = -1;
+    if (lastSeparator < 0)
+        return EndEllipsis(layout, result, width);
+    const QString tail = path.mid(lastSeparator); // the separator and the name
+    QString head = path.left(lastSeparator);
+    while (true) {
+        const qsizetype cut = std::max(head.lastIndexOf(u'/'), head.lastIndexOf(u'\\'));
+        if (cut < 0)
+            break;
+        head = head.left(cut + 1);
+        const QString candidate = head + QStringLiteral("...") + tail;
+        if (LineWidth(layout, candidate) <= width) {
+            result.Text = candidate;
+            return result;
+        }
+        head.chop(1); // without its separator, so the next round drops the folder before it
+    }
+    result.Text = QStringLiteral("...") + tail;
+    if (LineWidth(layout, result.Text) <= width)
+        return result;
+    result.Text = tail.mid(1);
+    return EndEllipsis(layout, result, width);
+}
+
+// Draws a shown line with its top-left at (x, y), tabs expanded, clipped to clip when given.
+void DrawShownLine(const TLayout& layout, const TShownLine& line, int x, int y, const TRect* clip, bool drawText,
+                   bool drawUnderline)
+{
+    TDeviceContext* dc = layout.Dc;
+    const GdiTextFont& font = EngineFont(dc);
+    const GdiPlus::ARGB color = TextColor(dc->State.TextColor);
+    QRectF clipRect;
+    if (clip)
+        clipRect = QRectF(clip->Left, clip->Top, clip->Width(), clip->Height());
+    if (drawText) {
+        if (layout.TabWidth > 0 && line.Text.contains(u'\t')) {
+            int position = 0;
+            const QStringList pieces = line.Text.split(u'\t');
+            for (qsizetype index = 0; index < pieces.size(); ++index) {
+                GdiPlus::DrawTextAt(*dc, font, pieces[index], QPointF(x + position, y), color, clip ? &clipRect : nullptr,
+                                    AntiAliased(dc));
+                position += Width(dc, pieces[index]);
+                if (index + 1 < pieces.size())
+                    position = (position / layout.TabWidth + 1) * layout.TabWidth;
+            }
+        } else {
+            GdiPlus::DrawTextAt(*dc, font, line.Text, QPointF(x, y), color, clip ? &clipRect : nullptr, AntiAliased(dc));
+        }
+    }
+    if (drawUnderline && line.Underline >= 0 && line.Underline < line.Text.size()) {
+        const int left = x + LineWidth(layout, line.Text.left(line.Underline));
+        const int right = x + LineWidth(layout, line.Text.left(line.Underline + 1));
+        const int baseline = y + MetricsOf(font).Ascent + 1;
+        FillLogical(dc, {left, baseline, std::max(right, left + 1), baseline + 1}, dc->State.TextColor, clip);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// DrawText
+// ---------------------------------------------------------------------------------------
+
+int DrawTextEx(HDC dc, QString& text, int count, TRect* rect, UINT format, DRAWTEXTPARAMS* params)
+{
+    if (!LiveDC(dc) || !rect)
+        return 0;
+    const GdiTextFont& font = EngineFont(dc);
+    const TLineMetrics metrics = MetricsOf(font);
+    const QString source = count < 0 ? text : text.left(count);
+    TLayout layout{dc, format, 0};
+    if (format & DT_EXPANDTABS) {
+        const int tabLength = (params && params->iTabLength > 0) ? params->iTabLength : 8;
+        layout.TabWidth = tabLength * metrics.AverageWidth;
+    }
+    TRect area = *rect;
+    if (params) {
+        area.Left += params->iLeftMargin;
+        area.Right -= params->iRightMargin;
+    }
+    const int width = area.Width();
+    const int lineHeight = metrics.Height + ((format & DT_EXTERNALLEADING) ? metrics.ExternalLeading : 0);
+
+    // Lines (prefix marks still in).
+    QStringList lines;
+    if (format & DT_SINGLELINE) {
+        QString single = source;
+        single.remove(u'\r');
+        single.remove(u'\n');
+        lines << single;
+    } else {
+        QString normalised = source;
+        normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        normalised.replace(u'\r', u'\n');
+        for (const QString& paragraph : normalised.split(u'\n')) {
+            if (format & DT_WORDBREAK)
+                lines << WrapParagraph(layout, paragraph, width);
+            else
+                lines << paragraph;
+        }
+    }
+    if (source.isEmpty())
+        lines.clear();
+
+    // What each line shows.
+    std::vector<TShownLine> shown;
+    // Ellipses cut lines to the width, also when measuring a rectangle that has a width (the
+    // measured rectangle is then at most as wide as the one given).
+    const bool cut = !(format & DT_CALCRECT) || width > 0;
+    for (const QString& line : lines) {
+        TShownLine visible = StripPrefixes(line, format);
+        if (cut && (format & DT_PATH_ELLIPSIS))
+            visible = PathEllipsis(layout, visible, width);
+        else if (cut && (format & DT_END_ELLIPSIS))
+            visible = EndEllipsis(layout, visible, width);
+        else if (cut && (format & DT_WORD_ELLIPSIS))
+            visible = WordEllipsis(layout, visible, width);
+        shown.push_back(visible);
+    }
+    if ((format & DT_MODIFYSTRING) && (format & (DT_PATH_ELLIPSIS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && shown.size() == 1)
+        text = shown.front().Text;
+
+    int textWidth = 0;
+    std::vector<int> widths;
+    for (const TShownLine& line : shown) {
+        widths.push_back(LineWidth(layout, line.Text));
+        textWidth = std::max(textWidth, widths.back());
+    }
+    const int textHeight = int(shown.size()) * lineHeight;
+    if (params)
+        params->uiLengthDrawn = UINT(source.size());
+
+    if (format & DT_CALCRECT) {
+        rect->Right = rect->Left + textWidth + (params ? params->iLeftMargin + params->iRightMargin : 0);
+        rect->Bottom = rect->Top + textHeight;
+        return textHeight;
+    }
+
+    int top = area.Top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            top = area.Top + (area.Height() - lineHeight) / 2;
+        else if (format & DT_BOTTOM)
+            top = area.Bottom - lineHeight;
+    }
+    const bool clipped = !(format & DT_NOCLIP);
+    const TRect* clip = clipped ? &area : nullptr;
+    const bool prefixOnly = (format & DT_PREFIXONLY) != 0;
+    const bool underline = !(format & DT_HIDEPREFIX) && !(format & DT_NOPREFIX);
+    for (size_t index = 0; index < shown.size(); ++index) {
+        const int y = top + int(index) * lineHeight;
+        int x = area.Left;
+        if (format & DT_CENTER)
+            x = area.Left + (width - widths[index]) / 2;
+        else if (format & DT_RIGHT)
+            x = area.Right - widths[index];
+        if (dc->State.BkMode == OPAQUE && !prefixOnly && widths[index] > 0)
+            FillLogical(dc, {x, y, x + widths[index], y + metrics.Height}, dc->State.BkColor, clip);
+        DrawShownLine(layout, shown[index], x, y, clip, !prefixOnly, underline || prefixOnly);
+    }
+    if (format & (DT_VCENTER | DT_BOTTOM))
+        return top - rect->Top + textHeight;
+    return textHeight;
+}
+
+int DrawText(HDC dc, const QString& text, int count, TRect* rect, UINT format)
+{
+    QString copy = text;
+    return DrawTextEx(dc, copy, count, rect, format & ~DT_MODIFYSTRING, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// TextOut
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Draws text turned counter-clockwise by angle degrees about (x, y), its cell's top-left.
+void DrawTurnedText(TDeviceContext* dc, const GdiTextFont& font, const QString& text, int x, int y, double angle)
+{
+    using namespace GdiPlus;
+    GpGraphics* graphics = nullptr;
+    if (CreateGraphicsFromSurface(dc, &graphics) != Ok)
+        return;
+    GpStringFormat* format = nullptr;
+    GpSolidFill* brush = nullptr;
+    if (GdipCreateStringFormat(StringFormatFlagsMeasureTrailingSpaces | StringFormatFlagsNoWrap | StringFormatFlagsNoClip, 0,
+                               &format)
+            == Ok
+        && GdipCreateSolidFill(TextColor(dc->State.TextColor), &brush) == Ok) {
+        GdipSetTextRenderingHint(graphics, AntiAliased(dc) ? TextRenderingHintAntiAlias : TextRenderingHintSingleBitPerPixelGridFit);
+        GdipTranslateWorldTransform(graphics, REAL(x), REAL(y), MatrixOrderPrepend);
+        GdipRotateWorldTransform(graphics, REAL(-angle), MatrixOrderPrepend);
+        const GpRectF layout{0, 0, 0, 0};
+        GdipDrawString(graphics, reinterpret_cast<const WCHAR*>(text.utf16()), INT(text.size()), font.Handle(), &layout,
+                       format, brush);
+    }
+    if (brush)
+        GdipDeleteBrush(brush);
+    if (format)
+        GdipDeleteStringFormat(format);
+    DeleteGraphics(graphics);
+}
+
+} // namespace
+
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* rect, const QString& text, int count, const int* dx)
+{
+    if (!LiveDC(dc))
+        return 0;
+    const QString shown = count < 0 ? text : text.left(count);
+    const GdiTextFont& font = EngineFont(dc);
+    const TLineMetrics metrics = MetricsOf(font);
+    int width = 0;
+    if (dx) {
+        for (qsizetype index = 0; index < shown.size(); ++index)
+            width += dx[index];
+    } else {
+        width = Width(dc, shown);
+    }
+    const UINT align = dc->State.TextAlign;
+    if (align & TA_UPDATECP) {
+        x = dc->State.PenPos.X;
+        y = dc->State.PenPos.Y;
+    }
+    int left = x;
+    if ((align & TA_CENTER) == TA_CENTER)
+        left = x - width / 2;
+    else if (align & TA_RIGHT)
+        left = x - width;
+    int top = y;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        top = y - metrics.Ascent;
+    else if (align & TA_BOTTOM)
+        top = y - metrics.Height;
+    if (align & TA_UPDATECP)
+        dc->State.PenPos.X = ((align & TA_CENTER) == TA_CENTER) ? x : (align & TA_RIGHT) ? left : left + width;
+
+    const TRect* clip = (rect && (options & ETO_CLIPPED)) ? rect : nullptr;
+    if (rect && (options & ETO_OPAQUE))
+        FillLogical(dc, *rect, dc->State.BkColor, nullptr);
+    else if (dc->State.BkMode == OPAQUE && width > 0)
+        FillLogical(dc, {left, top, left + width, top + metrics.Height}, dc->State.BkColor, clip);
+
+    const int escapement = dc->State.Font->LogFont.lfEscapement;
+    if (escapement % 3600 != 0) {
+        DrawTurnedText(dc, font, shown, x, y, escapement / 10.0);
+        return 1;
+    }
+    QRectF clipRect;
+    if (clip)
+        clipRect = QRectF(clip->Left, clip->Top, clip->Width(), clip->Height());
+    const GdiPlus::ARGB color = TextColor(dc->State.TextColor);
+    if (dx) {
+        int position = left;
+        for (qsizetype index = 0; index < shown.size(); ++index) {
+            GdiPlus::DrawTextAt(*dc, font, shown.mid(index, 1), QPointF(position, top), color, clip ? &clipRect : nullptr,
+                                AntiAliased(dc));
+            position += dx[index];
+        }
+        return 1;
+    }
+    GdiPlus::DrawTextAt(*dc, font, shown, QPointF(left, top), color, clip ? &clipRect : nullptr, AntiAliased(dc));
+    return 1;
+}
+
+BOOL TextOut(HDC dc, int x, int y, const QString& text, int count)
+{
+    return ExtTextOut(dc, x, y, 0, nullptr, text, count, nullptr);
+}
+
+BOOL GetTextExtentPoint32(HDC dc, const QString& text, int count, TSize* size)
+{
+    if (!LiveDC(dc) || !size)
+        return 0;
+    const QString measured = count < 0 ? text : text.left(count);
+    size->cx = Width(dc, measured);
+    size->cy = MetricsOf(EngineFont(dc)).Height;
+    return 1;
+}
+
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics)
+{
+    if (!LiveDC(dc) || !metrics)
+        return 0;
+    const GdiTextFont& font = EngineFont(dc);
+    const LOGFONT& log = dc->State.Font->LogFont;
+    const TLineMetrics line = MetricsOf(font);
+    TEXTMETRIC result;
+    result.tmAscent = line.Ascent;
+    result.tmHeight = line.Height;
+    result.tmDescent = line.Height - line.Ascent;
+    result.tmInternalLeading = std::max(0, line.Height - int(std::lround(font.EmPixels())));
+    result.tmExternalLeading = line.ExternalLeading;
+    result.tmAveCharWidth = line.AverageWidth;
+    result.tmMaxCharWidth = std::max(line.AverageWidth, Width(dc, QStringLiteral("W")));
+    result.tmWeight = log.lfWeight == FW_DONTCARE ? FW_NORMAL : log.lfWeight;
+    result.tmItalic = log.lfItalic;
+    result.tmUnderlined = log.lfUnderline;
+    result.tmStruckOut = log.lfStrikeOut;
+    result.tmCharSet = log.lfCharSet;
+    const bool fixed = (log.lfPitchAndFamily & 3) == FIXED_PITCH;
+    // TMPF_FIXED_PITCH set means a variable-pitch font, as in GDI.
+    result.tmPitchAndFamily = BYTE(TMPF_VECTOR | TMPF_TRUETYPE | (fixed ? 0 : TMPF_FIXED_PITCH));
+    *metrics = result;
+    return 1;
+}
+
+int GetTextFace(HDC dc, QString* faceName)
+{
+    if (!LiveDC(dc))
+        return 0;
+    const QString face = dc->State.Font->LogFont.lfFaceName;
+    if (faceName)
+        *faceName = face;
+    return int(face.size());
+}

@@ -1,0 +1,972 @@
+#include "platform/gdiplus/GdiPlusFacade.h"
+
+#include "platform/gdiplus/GdiSurface.h"
+#include "platform/rtl/Classes.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+
+#include <fontconfig/fontconfig.h>
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace GdiPlus {
+
+// The libgdiplus calls the facade replaces: declared here only, so the rest of the program
+// reaches them through the facade.
+using GetHeaderDelegate = int (*)(BYTE* buffer, int size);
+using GetBytesDelegate = int (*)(BYTE* buffer, int size, BOOL peek);
+using SeekDelegate = long (*)(int offset, int whence);
+using PutBytesDelegate = int (*)(BYTE* buffer, int size);
+using CloseDelegate = void (*)();
+using SizeDelegate = long (*)();
+
+extern "C" {
+GpStatus GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
+void GdiplusShutdown(ULONG_PTR token);
+GpStatus GdipDeleteGraphics(GpGraphics* graphics);
+GpStatus GdipResetClip(GpGraphics* graphics);
+GpStatus GdipSetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, GpCombineMode mode);
+GpStatus GdipSetClipRegion(GpGraphics* graphics, GpRegion* region, GpCombineMode mode);
+GpStatus GdipSetClipPath(GpGraphics* graphics, GpPath* path, GpCombineMode mode);
+GpStatus GdipLoadImageFromDelegate_linux(GetHeaderDelegate getHeader, GetBytesDelegate getBytes,
+                                         PutBytesDelegate putBytes, SeekDelegate seek, CloseDelegate close,
+                                         SizeDelegate size, GpImage** image);
+GpStatus GdipSaveImageToDelegate_linux(GpImage* image, GetBytesDelegate getBytes, PutBytesDelegate putBytes,
+                                       SeekDelegate seek, CloseDelegate close, SizeDelegate size,
+                                       const CLSID* encoder, const EncoderParameters* parameters);
+GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format, void* data);
+GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, void* data);
+GpStatus GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection* collection, GpFontFamily** family);
+GpStatus GdipCloneFontFamily(GpFontFamily* family, GpFontFamily** clone);
+GpStatus GdipDeleteFontFamily(GpFontFamily* family);
+GpStatus GdipGetGenericFontFamilySansSerif(GpFontFamily** family);
+GpStatus GdipGetGenericFontFamilySerif(GpFontFamily** family);
+GpStatus GdipGetGenericFontFamilyMonospace(GpFontFamily** family);
+GpStatus GdipCreateFont(const GpFontFamily* family, REAL emSize, INT style, INT unit, GpFont** font);
+GpStatus GdipCloneFont(GpFont* font, GpFont** clone);
+GpStatus GdipDeleteFont(GpFont* font);
+}
+
+static_assert(sizeof(GdiplusStartupInput) == 24 && sizeof(GdiplusStartupOutput) == 16);
+static_assert(offsetof(BitmapData, Scan0) == 16 && sizeof(BitmapData) >= 84);
+static_assert(sizeof(BITMAPINFOHEADER) == 40 && offsetof(BITMAPINFO, bmiColors) == 40);
+
+// ---- Start-up and shut-down -----------------------------------------------------------
+
+namespace {
+
+struct Session {
+    std::mutex lock;
+    std::set<ULONG_PTR> tokens;
+    ULONG_PTR nextToken = 1;
+    ULONG_PTR libraryToken = 0;
+    bool running = false;
+    bool fontsMade = false;
+    GpFontFamily* genericSansSerif = nullptr;
+    GpFontFamily* genericSerif = nullptr;
+    GpFontFamily* genericMonospace = nullptr;
+};
+
+Session& TheSession()
+{
+    static Session session;
+    return session;
+}
+
+GpStatus NotificationHookNoOp(ULONG_PTR* token)
+{
+    if (token)
+        *token = 0;
+    return Ok;
+}
+
+void NotificationUnhookNoOp(ULONG_PTR) {}
+
+// Ends libgdiplus; the caller holds the session lock.
+void ShutDownLibrary(Session& session)
+{
+    GdiplusShutdown(session.libraryToken);
+    session.running = false;
+    session.genericSansSerif = session.genericSerif = session.genericMonospace = nullptr;
+}
+
+} // namespace
+
+GpStatus Startup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output)
+{
+    if (!token || !input)
+        return InvalidParameter;
+    if (input->GdiplusVersion != 1)
+        return UnsupportedGdiplusVersion;
+    Session& session = TheSession();
+    std::lock_guard guard(session.lock);
+    if (!session.running) {
+        GdiplusStartupOutput libraryOutput{};
+        const GpStatus status = GdiplusStartup(&session.libraryToken, input, &libraryOutput);
+        if (status != Ok)
+            return status;
+        session.running = true;
+    }
+    if (output && input->SuppressBackgroundThread) {
+        output->NotificationHook = NotificationHookNoOp;
+        output->NotificationUnhook = NotificationUnhookNoOp;
+    }
+    *token = session.nextToken++;
+    session.tokens.insert(*token);
+    return Ok;
+}
+
+void Shutdown(ULONG_PTR token)
+{
+    Session& session = TheSession();
+    std::lock_guard guard(session.lock);
+    if (session.tokens.erase(token) == 0 || !session.tokens.empty() || !session.running)
+        return;
+    // Once fonts were made, Pango and cairo keep fontconfig patterns in their caches for the
+    // life of the process, and libgdiplus's shut-down would abort in fontconfig's clean-up.
+    if (!session.fontsMade)
+        ShutDownLibrary(session);
+}
+
+int SessionCount()
+{
+    Session& session = TheSession();
+    std::lock_guard guard(session.lock);
+    return int(session.tokens.size());
+}
+
+bool IsRunning()
+{
+    Session& session = TheSession();
+    std::lock_guard guard(session.lock);
+    return session.running;
+}
+
+// ---- Graphics -------------------------------------------------------------------------
+
+namespace {
+
+struct SurfaceGraphics {
+    GdiSurface* surface = nullptr;
+    GpBitmap* bitmap = nullptr;
+    bool dcHandedOut = false;
+};
+
+std::unordered_map<GpGraphics*, SurfaceGraphics>& SurfaceGraphicsTable()
+{
+    static std::unordered_map<GpGraphics*, SurfaceGraphics> table;
+    return table;
+}
+
+bool IsSurfaceGraphics(GpGraphics* graphics)
+{
+    return SurfaceGraphicsTable().count(graphics) != 0;
+}
+
+// Runs an operation with the world transform reset to the container's base: libgdiplus
+// re-derives a container's clip through the current world transform, so a clip reset
+// under any other transform lands in the wrong place.
+template <class Operation>
+GpStatus WithContainerBaseTransform(GpGraphics* graphics, Operation operation)
+{
+    GpMatrix* saved = nullptr;
+    GpStatus status = GdipCreateMatrix(&saved);
+    if (status != Ok)
+        return status;
+    status = GdipGetWorldTransform(graphics, saved);
+    if (status == Ok)
+        status = GdipResetWorldTransform(graphics);
+    if (status == Ok) {
+        status = operation();
+        GdipSetWorldTransform(graphics, saved);
+    }
+    GdipDeleteMatrix(saved);
+    return status;
+}
+
+// A clip operation; Replace inside a surface's container becomes reset + intersect.
+template <class ClipCall>
+GpStatus ApplyClip(GpGraphics* graphics, GpCombineMode mode, ClipCall call)
+{
+    if (!graphics)
+        return InvalidParameter;
+    if (mode == CombineModeReplace && IsSurfaceGraphics(graphics)) {
+        const GpStatus status = ResetClip(graphics);
+        return status == Ok ? call(CombineModeIntersect) : status;
+    }
+    return call(mode);
+}
+
+} // namespace
+
+GpStatus CreateGraphicsFromSurface(GdiSurface* surface, GpGraphics** graphics)
+{
+    if (!surface || !graphics)
+        return InvalidParameter;
+    QImage* image = surface->SurfaceImage();
+    if (!image || image->isNull())
+        return InvalidParameter;
+    if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32)
+        return InvalidParameter;
+
+    GpBitmap* bitmap = nullptr;
+    GpStatus status = GdipCreateBitmapFromScan0(image->width(), image->height(), INT(image->bytesPerLine()),
+                                                PixelFormat32bppPARGB, image->bits(), &bitmap);
+    if (status != Ok)
+        return status;
+    GpGraphics* result = nullptr;
+    status = GdipGetImageGraphicsContext(bitmap, &result);
+    if (status != Ok) {
+        GdipDisposeImage(bitmap);
+        return status;
+    }
+
+    QRegion clip;
+    if (surface->SurfaceClip(clip)) {
+        GpRegion* region = nullptr;
+        status = CreateRegionFromQRegion(clip, &region);
+        if (status == Ok) {
+            status = GdipSetClipRegion(result, region, CombineModeReplace);
+            GdipDeleteRegion(region);
+        }
+    }
+    const QPoint origin = surface->SurfaceOrigin();
+    if (status == Ok && (origin.x() != 0 || origin.y() != 0))
+        status = GdipTranslateWorldTransform(result, REAL(origin.x()), REAL(origin.y()), MatrixOrderPrepend);
+    GraphicsContainer container = 0;
+    if (status == Ok)
+        status = GdipBeginContainer2(result, &container);
+    // A fresh container's clip is offset by the base transform until the transform is reset.
+    if (status == Ok)
+        status = GdipResetWorldTransform(result);
+    if (status != Ok) {
+        GdipDeleteGraphics(result);
+        GdipDisposeImage(bitmap);
+        return status;
+    }
+    SurfaceGraphicsTable()[result] = SurfaceGraphics{surface, bitmap, false};
+    *graphics = result;
+    return Ok;
+}
+
+GpStatus DeleteGraphics(GpGraphics* graphics)
+{
+    if (!graphics)
+        return InvalidParameter;
+    auto& table = SurfaceGraphicsTable();
+    const auto found = table.find(graphics);
+    const GpStatus status = GdipDeleteGraphics(graphics);
+    if (found != table.end()) {
+        GdipDisposeImage(found->second.bitmap);
+        table.erase(found);
+    }
+    return status;
+}
+
+GpStatus GetSurfaceDC(GpGraphics* graphics, GdiSurface** surface)
+{
+    if (!graphics || !surface)
+        return InvalidParameter;
+    auto& table = SurfaceGraphicsTable();
+    const auto found = table.find(graphics);
+    if (found == table.end())
+        return NotImplemented;
+    if (found->second.dcHandedOut)
+        return ObjectBusy;
+    GdipFlush(graphics, FlushIntentionSync);
+    found->second.dcHandedOut = true;
+    *surface = found->second.surface;
+    return Ok;
+}
+
+GpStatus ReleaseSurfaceDC(GpGraphics* graphics, GdiSurface* surface)
+{
+    auto& table = SurfaceGraphicsTable();
+    const auto found = table.find(graphics);
+    if (found == table.end() || !found->second.dcHandedOut || found->second.surface != surface)
+        return InvalidParameter;
+    found->second.dcHandedOut = false;
+    return Ok;
+}
+
+GpStatus ResetClip(GpGraphics* graphics)
+{
+    if (!graphics)
+        return InvalidParameter;
+    if (!IsSurfaceGraphics(graphics))
+        return GdipResetClip(graphics);
+    return WithContainerBaseTransform(graphics, [graphics] { return GdipResetClip(graphics); });
+}
+
+GpStatus SetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, GpCombineMode mode)
+{
+    return ApplyClip(graphics, mode, [=](GpCombineMode applied) {
+        return GdipSetClipRect(graphics, x, y, width, height, applied);
+    });
+}
+
+GpStatus SetClipRegion(GpGraphics* graphics, GpRegion* region, GpCombineMode mode)
+{
+    if (!region)
+        return InvalidParameter;
+    return ApplyClip(graphics, mode, [=](GpCombineMode applied) { return GdipSetClipRegion(graphics, region, applied); });
+}
+
+GpStatus SetClipPath(GpGraphics* graphics, GpPath* path, GpCombineMode mode)
+{
+    if (!path)
+        return InvalidParameter;
+    return ApplyClip(graphics, mode, [=](GpCombineMode applied) { return GdipSetClipPath(graphics, path, applied); });
+}
+
+namespace {
+
+// An affine map in GDI+'s row-vector form: x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.
+struct Affine {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+
+    void Map(double& x, double& y) const
+    {
+        const double mappedX = x * m11 + y * m21 + dx;
+        y = x * m12 + y * m22 + dy;
+        x = mappedX;
+    }
+    // This map followed by next.
+    Affine Then(const Affine& next) const
+    {
+        Affine r;
+        r.m11 = m11 * next.m11 + m12 * next.m21;
+        r.m12 = m11 * next.m12 + m12 * next.m22;
+        r.m21 = m21 * next.m11 + m22 * next.m21;
+        r.m22 = m21 * next.m12 + m22 * next.m22;
+        r.dx = dx * next.m11 + dy * next.m21 + next.dx;
+        r.dy = dx * next.m12 + dy * next.m22 + next.dy;
+        return r;
+    }
+    bool Invert(Affine& inverse) const
+    {
+        const double determinant = m11 * m22 - m12 * m21;
+        if (determinant == 0 || !std::isfinite(determinant))
+            return false;
+        inverse.m11 = m22 / determinant;
+        inverse.m12 = -m12 / determinant;
+        inverse.m21 = -m21 / determinant;
+        inverse.m22 = m11 / determinant;
+        inverse.dx = -(dx * inverse.m11 + dy * inverse.m21);
+        inverse.dy = -(dx * inverse.m12 + dy * inverse.m22);
+        return true;
+    }
+};
+
+double UnitToPixels(GpUnit unit, double dpi)
+{
+    switch (unit) {
+    case UnitPoint: return dpi / 72.0;
+    case UnitInch: return dpi;
+    case UnitDocument: return dpi / 300.0;
+    case UnitMillimeter: return dpi / 25.4;
+    default: return 1.0; // world, display and pixel units are device pixels on a raster target
+    }
+}
+
+// The map from a coordinate space to device space.
+GpStatus SpaceToDevice(GpGraphics* graphics, INT space, Affine& result)
+{
+    result = Affine{};
+    if (space == CoordinateSpaceDevice)
+        return Ok;
+    if (space != CoordinateSpaceWorld && space != CoordinateSpacePage)
+        return InvalidParameter;
+    GpUnit unit = UnitPixel;
+    REAL scale = 1, dpiX = 96, dpiY = 96;
+    GpStatus status = GdipGetPageUnit(graphics, &unit);
+    if (status == Ok)
+        status = GdipGetPageScale(graphics, &scale);
+    if (status == Ok)
+        status = GdipGetDpiX(graphics, &dpiX);
+    if (status == Ok)
+        status = GdipGetDpiY(graphics, &dpiY);
+    if (status != Ok)
+        return status;
+    Affine pageToDevice;
+    pageToDevice.m11 = scale * UnitToPixels(unit, dpiX);
+    pageToDevice.m22 = scale * UnitToPixels(unit, dpiY);
+    if (space == CoordinateSpacePage) {
+        result = pageToDevice;
+        return Ok;
+    }
+    GpMatrix* world = nullptr;
+    status = GdipCreateMatrix(&world);
+    if (status != Ok)
+        return status;
+    REAL elements[6] = {};
+    status = GdipGetWorldTransform(graphics, world);
+    if (status == Ok)
+        status = GdipGetMatrixElements(world, elements);
+    GdipDeleteMatrix(world);
+    if (status != Ok)
+        return status;
+    const Affine worldToPage{elements[0], elements[1], elements[2], elements[3], elements[4], elements[5]};
+    result = worldToPage.Then(pageToDevice);
+    return Ok;
+}
+
+GpStatus SpaceToSpace(GpGraphics* graphics, INT destinationSpace, INT sourceSpace, Affine& result)
+{
+    if (!graphics)
+        return InvalidParameter;
+    Affine sourceToDevice, destinationToDevice, deviceToDestination;
+    GpStatus status = SpaceToDevice(graphics, sourceSpace, sourceToDevice);
+    if (status == Ok)
+        status = SpaceToDevice(graphics, destinationSpace, destinationToDevice);
+    if (status != Ok)
+        return status;
+    if (!destinationToDevice.Invert(deviceToDestination))
+        return InvalidParameter;
+    result = sourceToDevice.Then(deviceToDestination);
+    return Ok;
+}
+
+} // namespace
+
+GpStatus TransformPoints(GpGraphics* graphics, INT destinationSpace, INT sourceSpace, GpPointF* points, INT count)
+{
+    if (!points || count <= 0)
+        return InvalidParameter;
+    Affine map;
+    const GpStatus status = SpaceToSpace(graphics, destinationSpace, sourceSpace, map);
+    if (status != Ok)
+        return status;
+    for (INT i = 0; i < count; ++i) {
+        double x = points[i].X, y = points[i].Y;
+        map.Map(x, y);
+        points[i] = GpPointF{REAL(x), REAL(y)};
+    }
+    return Ok;
+}
+
+GpStatus TransformPointsI(GpGraphics* graphics, INT destinationSpace, INT sourceSpace, GpPoint* points, INT count)
+{
+    if (!points || count <= 0)
+        return InvalidParameter;
+    Affine map;
+    const GpStatus status = SpaceToSpace(graphics, destinationSpace, sourceSpace, map);
+    if (status != Ok)
+        return status;
+    for (INT i = 0; i < count; ++i) {
+        double x = points[i].X, y = points[i].Y;
+        map.Map(x, y);
+        points[i] = GpPoint{INT(std::nearbyint(x)), INT(std::nearbyint(y))};
+    }
+    return Ok;
+}
+
+// ---- Images and streams ---------------------------------------------------------------
+
+namespace {
+
+// The delegate interface of libgdiplus passes no context, so the stream of the running
+// call is kept per thread. Offsets are relative to the stream position at the call's start.
+struct StreamCall {
+    TStream* stream = nullptr;
+    qint64 start = 0;
+};
+thread_local StreamCall currentStreamCall;
+
+int StreamRead(BYTE* buffer, int size, bool keepPosition)
+{
+    TStream* stream = currentStreamCall.stream;
+    if (!stream || !buffer || size < 0)
+        return -1;
+    const qint64 count = stream->Read(buffer, size);
+    if (keepPosition && count > 0)
+        stream->Seek(-count, soCurrent);
+    return int(count);
+}
+
+int StreamGetHeader(BYTE* buffer, int size)
+{
+    return StreamRead(buffer, size, true);
+}
+
+int StreamGetBytes(BYTE* buffer, int size, BOOL peek)
+{
+    return StreamRead(buffer, size, peek != 0);
+}
+
+long StreamSeek(int offset, int whence)
+{
+    TStream* stream = currentStreamCall.stream;
+    if (!stream)
+        return -1;
+    qint64 target = 0;
+    switch (whence) {
+    case 0: target = currentStreamCall.start + offset; break;
+    case 1: target = stream->Position() + offset; break;
+    case 2: target = stream->Size() + offset; break;
+    default: return -1;
+    }
+    if (target < currentStreamCall.start)
+        return -1;
+    const qint64 reached = stream->Seek(target, soBeginning);
+    return reached < 0 ? -1 : long(reached - currentStreamCall.start);
+}
+
+int StreamPutBytes(BYTE* buffer, int size)
+{
+    TStream* stream = currentStreamCall.stream;
+    if (!stream || !buffer || size < 0)
+        return -1;
+    return int(stream->Write(buffer, size));
+}
+
+void StreamClose() {}
+
+long StreamSize()
+{
+    TStream* stream = currentStreamCall.stream;
+    return stream ? long(stream->Size() - currentStreamCall.start) : -1;
+}
+
+class StreamCallScope {
+public:
+    explicit StreamCallScope(TStream* stream) : FSaved(currentStreamCall)
+    {
+        currentStreamCall = StreamCall{stream, stream->Position()};
+    }
+    ~StreamCallScope() { currentStreamCall = FSaved; }
+    StreamCallScope(const StreamCallScope&) = delete;
+    StreamCallScope& operator=(const StreamCallScope&) = delete;
+
+private:
+    StreamCall FSaved;
+};
+
+} // namespace
+
+GpStatus LoadImageFromStream(TStream* stream, GpImage** image)
+{
+    if (!stream || !image)
+        return InvalidParameter;
+    StreamCallScope scope(stream);
+    return GdipLoadImageFromDelegate_linux(StreamGetHeader, StreamGetBytes, StreamPutBytes, StreamSeek, StreamClose,
+                                           StreamSize, image);
+}
+
+GpStatus CreateBitmapFromStream(TStream* stream, GpBitmap** bitmap)
+{
+    if (!bitmap)
+        return InvalidParameter;
+    GpImage* image = nullptr;
+    GpStatus status = LoadImageFromStream(stream, &image);
+    if (status != Ok)
+        return status;
+    INT type = 0;
+    status = GdipGetImageType(image, &type);
+    if (status == Ok && type != ImageTypeBitmap)
+        status = InvalidParameter;
+    if (status != Ok) {
+        GdipDisposeImage(image);
+        return status;
+    }
+    *bitmap = static_cast<GpBitmap*>(image);
+    return Ok;
+}
+
+GpStatus SaveImageToStream(GpImage* image, TStream* stream, const CLSID* encoder, const EncoderParameters* parameters)
+{
+    if (!image || !stream || !encoder)
+        return InvalidParameter;
+    StreamCallScope scope(stream);
+    return GdipSaveImageToDelegate_linux(image, StreamGetBytes, StreamPutBytes, StreamSeek, StreamClose, StreamSize,
+                                         encoder, parameters);
+}
+
+GpStatus LockBitmapBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format, BitmapData* data)
+{
+    if (!bitmap || !data)
+        return InvalidParameter;
+    return GdipBitmapLockBits(bitmap, rect, flags, format, data);
+}
+
+GpStatus UnlockBitmapBits(GpBitmap* bitmap, BitmapData* data)
+{
+    if (!bitmap || !data)
+        return InvalidParameter;
+    return GdipBitmapUnlockBits(bitmap, data);
+}
+
+GpStatus CreateBitmapFromImage(const QImage& image, ImageAlpha alpha, GpBitmap** bitmap)
+{
+    if (image.isNull() || !bitmap)
+        return InvalidParameter;
+    const QImage source = image.convertToFormat(alpha == ImageAlpha::Keep ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    GpBitmap* result = nullptr;
+    GpStatus status = GdipCreateBitmapFromScan0(source.width(), source.height(), 0,
+                                                alpha == ImageAlpha::Keep ? PixelFormat32bppARGB : PixelFormat32bppRGB,
+                                                nullptr, &result);
+    if (status != Ok)
+        return status;
+    const GpRect all{0, 0, source.width(), source.height()};
+    BitmapData data{};
+    status = GdipBitmapLockBits(result, &all, ImageLockModeWrite, PixelFormat32bppARGB, &data);
+    if (status == Ok) {
+        for (int y = 0; y < source.height(); ++y)
+            std::memcpy(static_cast<BYTE*>(data.Scan0) + qint64(y) * data.Stride, source.constScanLine(y),
+                        size_t(source.width()) * 4);
+        status = GdipBitmapUnlockBits(result, &data);
+    }
+    if (status != Ok) {
+        GdipDisposeImage(result);
+        return status;
+    }
+    *bitmap = result;
+    return Ok;
+}
+
+GpStatus CreateImageFromBitmap(GpBitmap* bitmap, ARGB background, QImage* image)
+{
+    if (!bitmap || !image)
+        return InvalidParameter;
+    UINT width = 0, height = 0;
+    GpStatus status = GdipGetImageWidth(bitmap, &width);
+    if (status == Ok)
+        status = GdipGetImageHeight(bitmap, &height);
+    if (status != Ok)
+        return status;
+    // libgdiplus hands out its pixels unpremultiplied whatever format is asked for.
+    QImage pixels(int(width), int(height), QImage::Format_ARGB32);
+    if (pixels.isNull())
+        return OutOfMemory;
+    const GpRect all{0, 0, INT(width), INT(height)};
+    BitmapData data{};
+    status = GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppARGB, &data);
+    if (status != Ok)
+        return status;
+    for (UINT y = 0; y < height; ++y)
+        std::memcpy(pixels.scanLine(int(y)), static_cast<const BYTE*>(data.Scan0) + qint64(y) * data.Stride,
+                    size_t(width) * 4);
+    GdipBitmapUnlockBits(bitmap, &data);
+    pixels = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if ((background >> 24) != 0) {
+        QImage composed(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        composed.fill(QColor::fromRgba(background));
+        QPainter painter(&composed);
+        painter.drawImage(0, 0, pixels);
+        painter.end();
+        pixels = composed;
+    }
+    *image = pixels;
+    return Ok;
+}
+
+GpStatus CreateRegionFromQRegion(const QRegion& source, GpRegion** region)
+{
+    if (!region)
+        return InvalidParameter;
+    GpRegion* result = nullptr;
+    GpStatus status = GdipCreateRegion(&result);
+    if (status == Ok)
+        status = GdipSetEmpty(result);
+    for (const QRect& rect : source) {
+        if (status != Ok)
+            break;
+        const GpRect part{rect.x(), rect.y(), rect.width(), rect.height()};
+        status = GdipCombineRegionRectI(result, &part, CombineModeUnion);
+    }
+    if (status != Ok) {
+        if (result)
+            GdipDeleteRegion(result);
+        return status;
+    }
+    *region = result;
+    return Ok;
+}
+
+GpStatus GetRegionAsQRegion(GpRegion* region, QRegion* result)
+{
+    if (!region || !result)
+        return InvalidParameter;
+    GpMatrix* identity = nullptr;
+    GpStatus status = GdipCreateMatrix(&identity);
+    if (status != Ok)
+        return status;
+    UINT count = 0;
+    status = GdipGetRegionScansCount(region, &count, identity);
+    std::vector<GpRect> scans(count);
+    INT filled = INT(count);
+    if (status == Ok && count > 0)
+        status = GdipGetRegionScansI(region, scans.data(), &filled, identity);
+    GdipDeleteMatrix(identity);
+    if (status != Ok)
+        return status;
+    QRegion coverage;
+    for (INT i = 0; i < filled && i < INT(count); ++i)
+        coverage += QRect(scans[size_t(i)].X, scans[size_t(i)].Y, scans[size_t(i)].Width, scans[size_t(i)].Height);
+    *result = coverage;
+    return Ok;
+}
+
+// ---- Fonts ----------------------------------------------------------------------------
+
+namespace {
+
+bool FontconfigHasFamily(const QByteArray& family)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+bool LookUpFamily(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    const QByteArray utf8 = name.toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.constData()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    // The name itself and the faces the configuration binds to it (strong or same binding)
+    // count; weakly bound entries are the generic fallbacks every unknown name gets.
+    bool found = false;
+    FcValue value;
+    FcValueBinding binding;
+    for (int i = 0; !found && FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i) {
+        if (binding != FcValueBindingWeak && value.type == FcTypeString)
+            found = FontconfigHasFamily(QByteArray(reinterpret_cast<const char*>(value.u.s)));
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+} // namespace
+
+bool FontFamilyExists(const QString& name)
+{
+    static std::mutex cacheLock;
+    static QHash<QString, bool> cache;
+    const QString key = name.toCaseFolded();
+    std::lock_guard guard(cacheLock);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    const bool exists = LookUpFamily(name);
+    cache.insert(key, exists);
+    return exists;
+}
+
+GpStatus CreateFontFamilyFromName(const WCHAR* name, GpFontCollection*, GpFontFamily** family)
+{
+    if (!name || !family)
+        return InvalidParameter;
+    if (!FontFamilyExists(QString::fromUtf16(name)))
+        return FontFamilyNotFound;
+    return GdipCreateFontFamilyFromName(name, nullptr, family);
+}
+
+GpStatus CloneFontFamily(GpFontFamily* family, GpFontFamily** clone)
+{
+    if (!family || !clone)
+        return InvalidParameter;
+    return GdipCloneFontFamily(family, clone);
+}
+
+GpStatus DeleteFontFamily(GpFontFamily* family)
+{
+    if (!family)
+        return InvalidParameter;
+    Session& session = TheSession();
+    {
+        std::lock_guard guard(session.lock);
+        if (family == session.genericSansSerif || family == session.genericSerif || family == session.genericMonospace)
+            return Ok;
+    }
+    return GdipDeleteFontFamily(family);
+}
+
+namespace {
+
+GpStatus GenericFamily(GpFontFamily* Session::*slot, GpStatus (*fetch)(GpFontFamily**), GpFontFamily** family)
+{
+    if (!family)
+        return InvalidParameter;
+    Session& session = TheSession();
+    std::lock_guard guard(session.lock);
+    if (!(session.*slot)) {
+        const GpStatus status = fetch(&(session.*slot));
+        if (status != Ok)
+            return status;
+    }
+    *family = session.*slot;
+    return Ok;
+}
+
+void NoteFontMade()
+{
+    Session& session = TheSession();
+    std::lock_guard guard(session.lock);
+    session.fontsMade = true;
+}
+
+} // namespace
+
+GpStatus GetGenericFontFamilySansSerif(GpFontFamily** family)
+{
+    return GenericFamily(&Session::genericSansSerif, GdipGetGenericFontFamilySansSerif, family);
+}
+
+GpStatus GetGenericFontFamilySerif(GpFontFamily** family)
+{
+    return GenericFamily(&Session::genericSerif, GdipGetGenericFontFamilySerif, family);
+}
+
+GpStatus GetGenericFontFamilyMonospace(GpFontFamily** family)
+{
+    return GenericFamily(&Session::genericMonospace, GdipGetGenericFontFamilyMonospace, family);
+}
+
+GpStatus CreateFont(const GpFontFamily* family, REAL emSize, INT style, GpUnit unit, GpFont** font)
+{
+    if (!family || !font)
+        return InvalidParameter;
+    NoteFontMade();
+    return GdipCreateFont(family, emSize, style, unit, font);
+}
+
+GpStatus CloneFont(GpFont* font, GpFont** clone)
+{
+    if (!font || !clone)
+        return InvalidParameter;
+    NoteFontMade();
+    return GdipCloneFont(font, clone);
+}
+
+GpStatus DeleteFont(GpFont* font)
+{
+    if (!font)
+        return InvalidParameter;
+    return GdipDeleteFont(font);
+}
+
+// ---- Exports libgdiplus lacks -----------------------------------------------------------
+
+GpStatus GetRegionBoundsI(GpRegion* region, GpGraphics* graphics, GpRect* rect)
+{
+    if (!region || !graphics || !rect)
+        return InvalidParameter;
+    GpRectF bounds{};
+    const GpStatus status = GdipGetRegionBounds(region, graphics, &bounds);
+    if (status != Ok)
+        return status;
+    const double left = std::floor(bounds.X), top = std::floor(bounds.Y);
+    const double right = std::ceil(double(bounds.X) + bounds.Width), bottom = std::ceil(double(bounds.Y) + bounds.Height);
+    *rect = GpRect{INT(left), INT(top), INT(right - left), INT(bottom - top)};
+    return Ok;
+}
+
+struct GpCachedBitmap {
+    GpBitmap* copy = nullptr;
+};
+
+GpStatus CreateCachedBitmap(GpBitmap* bitmap, GpGraphics* graphics, GpCachedBitmap** cached)
+{
+    if (!bitmap || !graphics || !cached)
+        return InvalidParameter;
+    UINT width = 0, height = 0;
+    GpStatus status = GdipGetImageWidth(bitmap, &width);
+    if (status == Ok)
+        status = GdipGetImageHeight(bitmap, &height);
+    GpBitmap* copy = nullptr;
+    if (status == Ok)
+        status = GdipCloneBitmapAreaI(0, 0, INT(width), INT(height), PixelFormat32bppPARGB, bitmap, &copy);
+    if (status != Ok)
+        return status;
+    *cached = new GpCachedBitmap{copy};
+    return Ok;
+}
+
+GpStatus DeleteCachedBitmap(GpCachedBitmap* cached)
+{
+    if (!cached)
+        return InvalidParameter;
+    GdipDisposeImage(cached->copy);
+    delete cached;
+    return Ok;
+}
+
+GpStatus DrawCachedBitmap(GpGraphics* graphics, GpCachedBitmap* cached, INT x, INT y)
+{
+    if (!graphics || !cached)
+        return InvalidParameter;
+    return GdipDrawImageI(graphics, cached->copy, x, y);
+}
+
+GpStatus CreateBitmapFromGdiDib(const BITMAPINFO* info, const void* bits, GpBitmap** bitmap)
+{
+    if (!info || !bits || !bitmap)
+        return InvalidParameter;
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const int bitCount = header.biBitCount;
+    const bool knownDepth = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biCompression != 0 || !knownDepth || header.biWidth <= 0
+        || header.biHeight == 0 || header.biWidth > 0x8000 || std::abs(qint64(header.biHeight)) > 0x8000)
+        return InvalidParameter;
+    const int width = header.biWidth;
+    const int height = int(std::abs(qint64(header.biHeight)));
+    const bool bottomUp = header.biHeight > 0;
+    const qint64 stride = ((qint64(width) * bitCount + 31) / 32) * 4;
+    const RGBQUAD* palette = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(info) + header.biSize);
+    const int paletteSize = bitCount <= 8 ? (header.biClrUsed ? int(header.biClrUsed) : 1 << bitCount) : 0;
+
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return OutOfMemory;
+    const BYTE* rows = static_cast<const BYTE*>(bits);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = rows + stride * (bottomUp ? height - 1 - y : y);
+        auto* target = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            quint32 rgb = 0;
+            if (bitCount <= 8) {
+                const int perByte = 8 / bitCount;
+                const int shift = 8 - bitCount * (x % perByte + 1);
+                const int index = (row[x / perByte] >> shift) & ((1 << bitCount) - 1);
+                if (index < paletteSize) {
+                    const RGBQUAD& entry = palette[index];
+                    rgb = quint32(entry.rgbRed) << 16 | quint32(entry.rgbGreen) << 8 | entry.rgbBlue;
+                }
+            } else if (bitCount == 16) {
+                const unsigned value = row[2 * x] | unsigned(row[2 * x + 1]) << 8;
+                const unsigned r = (value >> 10) & 31, g = (value >> 5) & 31, b = value & 31;
+                rgb = quint32((r << 3) | (r >> 2)) << 16 | quint32((g << 3) | (g >> 2)) << 8 | ((b << 3) | (b >> 2));
+            } else {
+                const BYTE* pixel = row + x * (bitCount / 8);
+                rgb = quint32(pixel[2]) << 16 | quint32(pixel[1]) << 8 | pixel[0];
+            }
+            target[x] = 0xFF000000u | rgb;
+        }
+    }
+    return CreateBitmapFromImage(image, ImageAlpha::Ignore, bitmap);
+}
+
+GpStatus Comment(GpGraphics* graphics, UINT, const BYTE*)
+{
+    return graphics ? Ok : InvalidParameter;
+}
+
+} // namespace GdiPlus

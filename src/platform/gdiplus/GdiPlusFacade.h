@@ -1,0 +1,187 @@
+#pragma once
+// The GDI+ facade: our own replacements for the GDI+ calls that libgdiplus cannot serve as
+// GDI+ does, and the few exports it lacks. They have their own names (never "Gdip..."): a
+// function of ours named like a libgdiplus export would also replace the calls libgdiplus
+// makes to itself.
+//
+// What it replaces and why:
+//  - Start-up and shut-down. libgdiplus has one global session, and its shut-down aborts
+//    inside fontconfig once fonts have been used: the patterns Pango and cairo cache stay
+//    referenced. Startup counts sessions and hands out its own tokens; when the last session
+//    ends libgdiplus is shut down only if no font was ever made, else it stays up until the
+//    process ends (which needs no clean-up).
+//  - Graphics on a device context. libgdiplus's own HDC calls treat the HDC as one of its
+//    graphics objects. CreateGraphicsFromSurface draws on the surface's pixels instead.
+//  - Clip resets inside a container. libgdiplus re-derives a container's clip through the
+//    current world transform; ResetClip and the SetClip calls here keep it in place.
+//  - Image streams. libgdiplus's IStream calls are not implemented; ours read and write a
+//    TStream through its delegate interface.
+//  - Font families and fonts. libgdiplus never reports a missing family; ours asks
+//    fontconfig. Fonts are noted for the shut-down rule above.
+//  - Bitmap locking (libgdiplus writes 84 bytes into the caller's BitmapData record, more
+//    than the 32 GDI+ declares), point transforms (a no-op in libgdiplus), and conversions
+//    between GDI+ bitmaps and regions and the GDI layer's QImage and QRegion.
+//  - Missing exports: region bounds in integers, cached bitmaps, bitmaps from a device-
+//    independent bitmap, and metafile comments.
+//
+// Known libgdiplus differences that stay (callers work around them):
+//  - A path gradient fades over a circle of radius min(width, height) / 2 around the centre
+//    point whatever the path's shape; wide sheens must be built another way.
+//  - With StringFormatFlagsNoWrap no trimming or ellipsis is drawn; use LineLimit with a
+//    one-line box, or cut the text.
+//  - Gradients made from a rectangle stretch on long shapes; make them from two points.
+//  - Lines include their end point; DrawRectangle covers width + 1 by height + 1 pixels.
+//  - PixelOffsetMode does nothing; text boxes have no GDI+ padding.
+//
+// Error model: every call returns a GpStatus and writes its outputs only on Ok.
+// Thread-safety: the session and font counters are guarded; everything else belongs to the
+// UI thread, like the graphics objects it works on.
+#include "platform/gdiplus/GdiPlusFlat.h"
+
+#include <QString>
+
+class GdiSurface;
+class QImage;
+class QRegion;
+class TStream;
+
+namespace GdiPlus {
+
+// ---- Start-up and shut-down -----------------------------------------------------------
+
+// Starts a session: the first one starts libgdiplus. input must have GdiplusVersion 1 (else
+// UnsupportedGdiplusVersion). When input suppresses the background thread and output is
+// given, output receives a notification hook and unhook that do nothing (libgdiplus runs
+// no background thread). *token receives a token of ours, never 0.
+GpStatus Startup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
+// Ends the session of token; unknown tokens are ignored. See above for the real shut-down.
+void Shutdown(ULONG_PTR token);
+// The number of open sessions, and whether libgdiplus itself is running.
+int SessionCount();
+bool IsRunning();
+
+// ---- Graphics -------------------------------------------------------------------------
+
+// A graphics over the surface's pixels: the surface's clip, its origin as the world
+// translation, all inside a container, so that ResetTransform and ResetClip on it return to
+// the device context's origin and clip rather than to the whole image. Delete it with
+// DeleteGraphics.
+GpStatus CreateGraphicsFromSurface(GdiSurface* surface, GpGraphics** graphics);
+// Deletes any graphics (from a surface or from an image) and what the facade keeps for it.
+GpStatus DeleteGraphics(GpGraphics* graphics);
+// The device context of a graphics made from a surface (after flushing the drawing so far):
+// the surface itself. A graphics made from an image has none: NotImplemented.
+GpStatus GetSurfaceDC(GpGraphics* graphics, GdiSurface** surface);
+// Ends the use of the device context from GetSurfaceDC (InvalidParameter for another one).
+GpStatus ReleaseSurfaceDC(GpGraphics* graphics, GdiSurface* surface);
+
+// Clipping that keeps a container's clip where it belongs under any world transform.
+GpStatus ResetClip(GpGraphics* graphics);
+GpStatus SetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, GpCombineMode mode);
+GpStatus SetClipRegion(GpGraphics* graphics, GpRegion* region, GpCombineMode mode);
+GpStatus SetClipPath(GpGraphics* graphics, GpPath* path, GpCombineMode mode);
+
+// Transforms points between coordinate spaces (CoordinateSpaceWorld, Page, Device): world
+// to page through the world transform, page to device through the page unit and scale.
+// The integer form rounds to the nearest pixel.
+GpStatus TransformPoints(GpGraphics* graphics, INT destinationSpace, INT sourceSpace, GpPointF* points, INT count);
+GpStatus TransformPointsI(GpGraphics* graphics, INT destinationSpace, INT sourceSpace, GpPoint* points, INT count);
+
+// ---- Images and streams ---------------------------------------------------------------
+
+// Decodes an image from the stream, starting at its position; offsets the decoder asks for
+// are relative to that start. Undecodable bytes give a failure status and no image.
+GpStatus LoadImageFromStream(TStream* stream, GpImage** image);
+GpStatus CreateBitmapFromStream(TStream* stream, GpBitmap** bitmap);
+// Encodes the image into the stream at its position with the encoder of that class id.
+GpStatus SaveImageToStream(GpImage* image, TStream* stream, const CLSID* encoder, const EncoderParameters* parameters);
+
+// The lock record with room for the private fields libgdiplus keeps in it.
+struct BitmapData {
+    UINT Width;
+    UINT Height;
+    INT Stride;
+    PixelFormat Format;
+    void* Scan0;
+    ULONG_PTR Reserved;
+    BYTE PrivateArea[96];
+};
+GpStatus LockBitmapBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format, BitmapData* data);
+GpStatus UnlockBitmapBits(GpBitmap* bitmap, BitmapData* data);
+
+// Device bitmaps and icons (the GDI layer keeps their pixels in a QImage).
+enum class ImageAlpha { Ignore, Keep };
+// A new bitmap holding a copy of the image's pixels; with ImageAlpha::Ignore the result is
+// opaque (a device bitmap's unused alpha byte), with Keep the alpha is kept (an icon).
+GpStatus CreateBitmapFromImage(const QImage& image, ImageAlpha alpha, GpBitmap** bitmap);
+// The bitmap's pixels as an ARGB32 premultiplied image, composited over background (an
+// opaque background gives an opaque image; a transparent one keeps the bitmap's alpha).
+GpStatus CreateImageFromBitmap(GpBitmap* bitmap, ARGB background, QImage* image);
+
+// Regions (the GDI layer keeps its regions as a QRegion).
+GpStatus CreateRegionFromQRegion(const QRegion& source, GpRegion** region);
+// The region's pixel coverage, in device pixels.
+GpStatus GetRegionAsQRegion(GpRegion* region, QRegion* result);
+
+// ---- Fonts ----------------------------------------------------------------------------
+
+// Whether fontconfig has the family, itself or as a face the configuration binds to the name
+// (an alias such as Tahoma -> DejaVu Sans counts; a mere fallback does not). Cached.
+bool FontFamilyExists(const QString& name);
+// A family by name; FontFamilyNotFound when fontconfig has no such family. The collection
+// is ignored (libgdiplus has only the installed fonts).
+GpStatus CreateFontFamilyFromName(const WCHAR* name, GpFontCollection* collection, GpFontFamily** family);
+GpStatus CloneFontFamily(GpFontFamily* family, GpFontFamily** clone);
+// Deletes a family; the generic families are shared and never deleted.
+GpStatus DeleteFontFamily(GpFontFamily* family);
+// The shared generic families.
+GpStatus GetGenericFontFamilySansSerif(GpFontFamily** family);
+GpStatus GetGenericFontFamilySerif(GpFontFamily** family);
+GpStatus GetGenericFontFamilyMonospace(GpFontFamily** family);
+GpStatus CreateFont(const GpFontFamily* family, REAL emSize, INT style, GpUnit unit, GpFont** font);
+GpStatus CloneFont(GpFont* font, GpFont** clone);
+GpStatus DeleteFont(GpFont* font);
+
+// ---- Exports libgdiplus lacks -----------------------------------------------------------
+
+// The region's bounds widened to whole pixels (left and top down, right and bottom up).
+GpStatus GetRegionBoundsI(GpRegion* region, GpGraphics* graphics, GpRect* rect);
+
+// A cached bitmap: a premultiplied copy of a bitmap, ready to be drawn unscaled.
+struct GpCachedBitmap;
+GpStatus CreateCachedBitmap(GpBitmap* bitmap, GpGraphics* graphics, GpCachedBitmap** cached);
+GpStatus DeleteCachedBitmap(GpCachedBitmap* cached);
+GpStatus DrawCachedBitmap(GpGraphics* graphics, GpCachedBitmap* cached, INT x, INT y);
+
+// A device-independent bitmap's header (Windows layout: 40 bytes).
+struct BITMAPINFOHEADER {
+    std::uint32_t biSize;
+    std::int32_t biWidth;
+    std::int32_t biHeight; // positive: bottom-up rows; negative: top-down
+    std::uint16_t biPlanes;
+    std::uint16_t biBitCount;
+    std::uint32_t biCompression; // only BI_RGB (0) is read
+    std::uint32_t biSizeImage;
+    std::int32_t biXPelsPerMeter;
+    std::int32_t biYPelsPerMeter;
+    std::uint32_t biClrUsed;
+    std::uint32_t biClrImportant;
+};
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1]; // the palette of 1, 4 and 8 bit images follows the header
+};
+// A new 32bppRGB bitmap from uncompressed 1, 4, 8, 24 or 32 bit DIB rows (rows padded to 4
+// bytes); other formats give InvalidParameter.
+GpStatus CreateBitmapFromGdiDib(const BITMAPINFO* info, const void* bits, GpBitmap** bitmap);
+
+// Metafile comments: there are no metafile graphics here, so a comment is accepted and dropped.
+GpStatus Comment(GpGraphics* graphics, UINT size, const BYTE* data);
+
+} // namespace GdiPlus

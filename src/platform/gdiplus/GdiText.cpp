@@ -1,0 +1,235 @@
+#include "platform/gdiplus/GdiText.h"
+
+#include "platform/gdiplus/GdiPlusFacade.h"
+
+#include <cstdint>
+
+namespace GdiPlus {
+
+namespace {
+
+constexpr int DefaultEmPixels = 16;
+
+// A 1 x 1 bitmap's graphics, kept for measuring.
+struct MeasuringGraphics {
+    GpBitmap* bitmap = nullptr;
+    GpGraphics* graphics = nullptr;
+};
+
+MeasuringGraphics& TheMeasuringGraphics()
+{
+    static MeasuringGraphics measuring;
+    return measuring;
+}
+
+GpGraphics* MeasuringGraphicsHandle()
+{
+    MeasuringGraphics& measuring = TheMeasuringGraphics();
+    if (!measuring.graphics && IsRunning()) {
+        if (GdipCreateBitmapFromScan0(1, 1, 0, PixelFormat32bppPARGB, nullptr, &measuring.bitmap) != Ok)
+            return nullptr;
+        if (GdipGetImageGraphicsContext(measuring.bitmap, &measuring.graphics) != Ok) {
+            GdipDisposeImage(measuring.bitmap);
+            measuring.bitmap = nullptr;
+        }
+    }
+    return measuring.graphics;
+}
+
+const WCHAR* Utf16(const QString& text)
+{
+    return reinterpret_cast<const WCHAR*>(text.utf16());
+}
+
+INT ToStringAlignment(GdiTextAlign align)
+{
+    switch (align) {
+    case GdiTextAlign::Center: return StringAlignmentCenter;
+    case GdiTextAlign::Far: return StringAlignmentFar;
+    default: return StringAlignmentNear;
+    }
+}
+
+// An owned string format for a layout.
+class Format {
+public:
+    Format(bool wordWrap, bool clip, const GdiTextLayout* layout)
+    {
+        INT flags = StringFormatFlagsMeasureTrailingSpaces;
+        if (!wordWrap)
+            flags |= StringFormatFlagsNoWrap;
+        if (!clip)
+            flags |= StringFormatFlagsNoClip;
+        if (GdipCreateStringFormat(flags, 0, &FFormat) != Ok) {
+            FFormat = nullptr;
+            return;
+        }
+        if (layout) {
+            GdipSetStringFormatAlign(FFormat, ToStringAlignment(layout->Horizontal));
+            GdipSetStringFormatLineAlign(FFormat, ToStringAlignment(layout->Vertical));
+            GdipSetStringFormatHotkeyPrefix(FFormat, layout->HotkeyPrefix);
+        }
+    }
+    ~Format()
+    {
+        if (FFormat)
+            GdipDeleteStringFormat(FFormat);
+    }
+    Format(const Format&) = delete;
+    Format& operator=(const Format&) = delete;
+    GpStringFormat* Handle() const { return FFormat; }
+
+private:
+    GpStringFormat* FFormat = nullptr;
+};
+
+INT TextHint(bool antiAlias)
+{
+    return antiAlias ? TextRenderingHintAntiAlias : TextRenderingHintSingleBitPerPixelGridFit;
+}
+
+GpRectF Measure(const GdiTextFont& font, const QString& text, const GpRectF& layoutRect, const Format& format,
+                bool antiAlias)
+{
+    GpRectF box{0, 0, 0, 0};
+    GpGraphics* graphics = MeasuringGraphicsHandle();
+    if (!graphics || !font.IsValid() || text.isEmpty())
+        return box;
+    GdipSetTextRenderingHint(graphics, TextHint(antiAlias));
+    if (GdipMeasureString(graphics, Utf16(text), INT(text.size()), font.Handle(), &layoutRect, format.Handle(), &box,
+                          nullptr, nullptr)
+        != Ok)
+        box = GpRectF{0, 0, 0, 0};
+    return box;
+}
+
+// Draws through a graphics made on the surface, with a solid brush of the colour.
+GpStatus DrawOnSurface(GdiSurface& surface, const GdiTextFont& font, const QString& text, const GpRectF& layoutRect,
+                       const Format& format, ARGB color, const QRectF* clip, bool antiAlias)
+{
+    if (!font.IsValid() || !format.Handle())
+        return InvalidParameter;
+    if (text.isEmpty())
+        return Ok;
+    GpGraphics* graphics = nullptr;
+    GpStatus status = CreateGraphicsFromSurface(&surface, &graphics);
+    if (status != Ok)
+        return status;
+    GpSolidFill* brush = nullptr;
+    status = GdipSetTextRenderingHint(graphics, TextHint(antiAlias));
+    if (status == Ok && clip)
+        status = SetClipRect(graphics, REAL(clip->x()), REAL(clip->y()), REAL(clip->width()), REAL(clip->height()),
+                             CombineModeIntersect);
+    if (status == Ok)
+        status = GdipCreateSolidFill(color, &brush);
+    if (status == Ok)
+        status = GdipDrawString(graphics, Utf16(text), INT(text.size()), font.Handle(), &layoutRect, format.Handle(),
+                                brush);
+    if (brush)
+        GdipDeleteBrush(brush);
+    DeleteGraphics(graphics);
+    return status;
+}
+
+} // namespace
+
+GdiTextFont::GdiTextFont(const GdiFontSpec& spec) : FSpec(spec)
+{
+    if (!IsRunning())
+        return;
+    GpFontFamily* family = nullptr;
+    bool generic = false;
+    if (CreateFontFamilyFromName(Utf16(spec.Face), nullptr, &family) != Ok) {
+        if (GetGenericFontFamilySansSerif(&family) != Ok)
+            return;
+        generic = true;
+    }
+
+    std::uint16_t emHeight = 0, cellAscent = 0, cellDescent = 0, lineSpacing = 0;
+    GdipGetEmHeight(family, spec.Style, &emHeight);
+    GdipGetCellAscent(family, spec.Style, &cellAscent);
+    GdipGetCellDescent(family, spec.Style, &cellDescent);
+    GdipGetLineSpacing(family, spec.Style, &lineSpacing);
+    if (emHeight == 0)
+        emHeight = 1;
+    const double cellPerEm = double(cellAscent + cellDescent) / emHeight;
+    if (spec.Height < 0)
+        FEmPixels = -double(spec.Height);
+    else if (spec.Height > 0)
+        FEmPixels = cellPerEm > 0 ? spec.Height / cellPerEm : spec.Height;
+    else
+        FEmPixels = DefaultEmPixels;
+
+    WCHAR name[32] = {};
+    if (GdipGetFamilyName(family, name, 0) == Ok)
+        FFaceName = QString::fromUtf16(name);
+    if (CreateFont(family, REAL(FEmPixels), spec.Style, UnitPixel, &FFont) != Ok)
+        FFont = nullptr;
+    if (!generic)
+        DeleteFontFamily(family);
+    if (!FFont)
+        return;
+
+    const double scale = FEmPixels / emHeight;
+    FMetrics.Ascent = cellAscent * scale;
+    FMetrics.Descent = cellDescent * scale;
+    FMetrics.Height = FMetrics.Ascent + FMetrics.Descent;
+    FMetrics.InternalLeading = FMetrics.Height - FEmPixels;
+    FMetrics.ExternalLeading = std::max(0.0, lineSpacing * scale - FMetrics.Height);
+    static const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    FMetrics.AverageCharWidth = MeasureText(*this, alphabet).width() / alphabet.size();
+}
+
+GdiTextFont::~GdiTextFont()
+{
+    if (FFont)
+        DeleteFont(FFont);
+}
+
+QSizeF MeasureText(const GdiTextFont& font, const QString& text, bool antiAlias)
+{
+    if (!font.IsValid())
+        return {};
+    const Format format(false, false, nullptr);
+    const GpRectF box = Measure(font, text, GpRectF{0, 0, 0, 0}, format, antiAlias);
+    return QSizeF(box.Width, font.Metrics().Height);
+}
+
+QSizeF MeasureTextBox(const GdiTextFont& font, const QString& text, double width, const GdiTextLayout& layout)
+{
+    if (!font.IsValid())
+        return {};
+    const Format format(layout.WordWrap, false, &layout);
+    const GpRectF layoutRect{0, 0, layout.WordWrap ? REAL(width) : 0, 0};
+    const GpRectF box = Measure(font, text, layoutRect, format, layout.AntiAlias);
+    return QSizeF(box.Width, text.isEmpty() ? font.Metrics().Height : box.Height);
+}
+
+GpStatus DrawTextAt(GdiSurface& surface, const GdiTextFont& font, const QString& text, QPointF topLeft, ARGB color,
+                    const QRectF* clip, bool antiAlias)
+{
+    const Format format(false, false, nullptr);
+    return DrawOnSurface(surface, font, text, GpRectF{REAL(topLeft.x()), REAL(topLeft.y()), 0, 0}, format, color, clip,
+                         antiAlias);
+}
+
+GpStatus DrawTextInRect(GdiSurface& surface, const GdiTextFont& font, const QString& text, const QRectF& rect,
+                        ARGB color, const GdiTextLayout& layout)
+{
+    const Format format(layout.WordWrap, layout.Clip, &layout);
+    const GpRectF layoutRect{REAL(rect.x()), REAL(rect.y()), REAL(rect.width()), REAL(rect.height())};
+    return DrawOnSurface(surface, font, text, layoutRect, format, color, layout.Clip ? &rect : nullptr,
+                         layout.AntiAlias);
+}
+
+void ReleaseTextResources()
+{
+    MeasuringGraphics& measuring = TheMeasuringGraphics();
+    if (measuring.graphics)
+        DeleteGraphics(measuring.graphics);
+    if (measuring.bitmap)
+        GdipDisposeImage(measuring.bitmap);
+    measuring = MeasuringGraphics{};
+}
+
+} // namespace GdiPlus

@@ -1,0 +1,99 @@
+#pragma once
+// Text through libgdiplus for the GDI layer: every text of the program, GDI and GDI+, is
+// measured and drawn by the same engine (libgdiplus over Pango), so a width measured here
+// is the width drawn. GDI's TextOut, ExtTextOut, DrawText and the text metrics are built on
+// these calls.
+//
+// Units: logical pixels of the device context (the surface's origin is applied); a font's
+// size is in pixels. One-line text is laid out without wrapping, trailing spaces counted and
+// no GDI+ padding, its top at the given point.
+//
+// Error model: font creation never fails (an unknown face falls back to the generic sans
+// serif; IsValid is false only when GDI+ is not running); measuring a text with an invalid
+// font gives an empty size; drawing returns a GpStatus.
+// Thread-safety: UI thread only.
+#include "platform/gdiplus/GdiPlusFlat.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+class GdiSurface;
+
+namespace GdiPlus {
+
+// A GDI logical font as the GDI layer describes it.
+struct GdiFontSpec {
+    QString Face;
+    // GDI's convention: negative = character (em) height in pixels, positive = cell height
+    // (ascent + descent) in pixels, 0 = the default em height of 16 pixels (12 points).
+    int Height = 0;
+    int Style = FontStyleRegular; // GDI+ font style bits
+    // Accepted for GDI's sake and not used: Pango picks glyphs by script.
+    int Charset = 1;
+};
+
+// Metrics in pixels, as GDI's TEXTMETRIC reports them (before rounding).
+struct GdiFontMetrics {
+    double Ascent = 0;
+    double Descent = 0;
+    double Height = 0;          // Ascent + Descent
+    double InternalLeading = 0; // Height - em height
+    double ExternalLeading = 0; // recommended gap between lines
+    double AverageCharWidth = 0;
+};
+
+// A font ready for measuring and drawing; owns its GDI+ font.
+class GdiTextFont {
+public:
+    explicit GdiTextFont(const GdiFontSpec& spec);
+    ~GdiTextFont();
+    GdiTextFont(const GdiTextFont&) = delete;
+    GdiTextFont& operator=(const GdiTextFont&) = delete;
+
+    bool IsValid() const { return FFont != nullptr; }
+    GpFont* Handle() const { return FFont; }
+    const GdiFontSpec& Spec() const { return FSpec; }
+    double EmPixels() const { return FEmPixels; }
+    const GdiFontMetrics& Metrics() const { return FMetrics; }
+    // The face actually used (after fontconfig's substitution).
+    QString FaceName() const { return FFaceName; }
+
+private:
+    GdiFontSpec FSpec;
+    GpFont* FFont = nullptr;
+    double FEmPixels = 0;
+    GdiFontMetrics FMetrics;
+    QString FFaceName;
+};
+
+enum class GdiTextAlign { Near, Center, Far };
+
+struct GdiTextLayout {
+    GdiTextAlign Horizontal = GdiTextAlign::Near;
+    GdiTextAlign Vertical = GdiTextAlign::Near;
+    bool WordWrap = false; // break lines at words to fit the width
+    bool Clip = true;      // nothing outside the rectangle
+    INT HotkeyPrefix = HotkeyPrefixNone; // Show underlines the letter after "&"; Hide drops the "&"
+    bool AntiAlias = true;
+};
+
+// The size of one line of text: the advance width, and the font's cell height.
+QSizeF MeasureText(const GdiTextFont& font, const QString& text, bool antiAlias = true);
+// The size text takes laid out in a box of the given width (lines broken at words when
+// layout.WordWrap; one line otherwise).
+QSizeF MeasureTextBox(const GdiTextFont& font, const QString& text, double width, const GdiTextLayout& layout);
+
+// Draws one line with the top-left of its cell at topLeft, in colour, clipped to clip when
+// given (logical coordinates) and always to the surface's own clip.
+GpStatus DrawTextAt(GdiSurface& surface, const GdiTextFont& font, const QString& text, QPointF topLeft, ARGB color,
+                    const QRectF* clip = nullptr, bool antiAlias = true);
+// Draws text laid out in rect.
+GpStatus DrawTextInRect(GdiSurface& surface, const GdiTextFont& font, const QString& text, const QRectF& rect,
+                        ARGB color, const GdiTextLayout& layout);
+
+// Frees the measuring graphics kept between calls (done by the library's finalisation).
+void ReleaseTextResources();
+
+} // namespace GdiPlus

@@ -1,0 +1,136 @@
+#pragma once
+// GDIPicture: the picture class of the styled buttons and hints, and picture format
+// detection.
+//
+// TGDIPPicture keeps an image file's bytes exactly as loaded (PNG, BMP, GIF, JPEG, TIFF, icon,
+// metafile) and decodes them through GDI+ whenever it measures or draws; data with neither an
+// image signature (TVodUtils::GetImageType) nor a metafile header is SVG text, held by the SVG
+// base. Only one of the two is in effect: with SVG loaded (HasSVG) emptiness, size and
+// drawing come from the SVG base, otherwise from the raster bytes.
+//
+// The picture never keeps a decoded image: every draw and size query decodes the bytes
+// again. Callers query the size once after loading (GetImageSizes) and read Width and Height
+// afterwards.
+//
+// Error model: nothing here raises for bad data. LoadFromFile swallows every failure and
+// leaves the picture empty; bytes that GDI+ cannot decode give a size of 0 x 0 and draw
+// nothing. LoadFromResourceID raises EResNotFound for a number that names no resource.
+//
+// Thread-safety: UI thread only.
+#include "ui/base/VodTypes.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class TGPGraphics;
+class TGPImage;
+class TMemoryStream;
+
+enum TPictureFormat { pfBMP, pfGIF, pfJPG, pfPNG, pfICO, pfTiff, pfMetaFile, pfNone };
+
+// The format of raw picture bytes by their magic numbers; below 44 bytes always pfNone.
+TPictureFormat DetectPictureFormat(const void* Data, std::int64_t Size);
+
+class TGDIPPicture : public TVodSVGBitmap {
+    WL_CLASS(TGDIPPicture, TVodSVGBitmap)
+public:
+    TGDIPPicture();
+    ~TGDIPPicture() override;
+
+    // nil: the picture is emptied, then OnChange and OnClear (a TPicture without a graphic
+    // counts as nil). A TGDIPPicture: its SVG or its bytes; a TBitmap, a TPicture's graphic
+    // or any other TGraphic: the bytes it saves. Then OnChange and the sizes are refreshed.
+    // Any other source copies nothing.
+    void Assign(const TPersistent* Source) override;
+    // SVG: the base draws it. Raster: a BMP with TransparentBitmap is stretched into Rect with
+    // its bottom-left colour transparent; any other image is drawn stretched through GDI+,
+    // rotated by Angle about the image's centre placed at Rect's top-left.
+    void Draw(TCanvas* ACanvas, const TRect& Rect) override;
+    // Draws the SVG into (X, Y, W, H) on the graphics' device context; nothing without SVG.
+    virtual void DrawSVG(TGPGraphics* Graphics, float X, float Y, float W, float H);
+    // The picture at (X, Y): SVG at its Width x Height, raster data at its natural size.
+    void DrawImage(TGPGraphics* Graphics, int X, int Y);
+    // The picture stretched into (X, Y, W, H).
+    void DrawImageRect(TGPGraphics* Graphics, int X, int Y, int W, int H);
+    // SVG: true. Raster data: decodes it, takes GDI+'s size and returns true. No data: false.
+    bool GetImageSizes();
+
+    bool Empty() const override;
+    int Width() const override;
+    int Height() const override;
+    // The size follows the data: setting it does nothing.
+    void SetWidth(int) override {}
+    void SetHeight(int) override {}
+    void SetSize(int, int) override {}
+
+    // Never raises: a missing or unreadable file leaves the picture empty. Raises OnClear,
+    // then OnChange.
+    void LoadFromFile(const QString& FileName) override;
+    // Every byte of Stream (from its start) as raster data or SVG text; then OnChange.
+    void LoadFromStream(TStream& Stream) override;
+    // The form-stream "Data": as LoadFromStream, without refreshing the sizes or raising
+    // OnChange (the owning control calls GetImageSizes).
+    void ReadData(TStream& Stream) override;
+    // SVG text or raster bytes, unchanged.
+    void WriteData(TStream& Stream) override;
+    void SaveToStream(TStream& Stream) override;
+    // The program's embedded resource of that name; nothing when there is none.
+    void LoadFromResourceName(quintptr Instance, const QString& ResName);
+    // The resource of that number; EResNotFound when there is none.
+    void LoadFromResourceID(quintptr Instance, int ResID);
+    // "RES://name" (any case) loads the named resource, "FILE://path" the file; anything else,
+    // or an empty name or path, does nothing.
+    void LoadFromURL(const QString& URL);
+    void LoadFromClipboardFormat(quint16, quintptr, quintptr) override {}
+    void SaveToClipboardFormat(quint16&, quintptr&, quintptr&) override {}
+
+    // The file of the last LoadFromFile.
+    const QString& GetFileName() const { return FFileName; }
+    TPictureFormat PictureFormat() const;
+    TGraphic* Graphic() { return this; }
+    bool TransparentBitmap() const { return FTransparentBitmap; }
+    void SetTransparentBitmap(bool value) { FTransparentBitmap = value; }
+    // Rotation in degrees of non-BMP images.
+    int Angle() const { return FAngle; }
+    void SetAngle(int value) { FAngle = value; }
+    // Kept for the controls; the picture does not use them.
+    bool DoubleBuffered() const { return FDoubleBuffered; }
+    void SetDoubleBuffered(bool value) { FDoubleBuffered = value; }
+    TColor BackgroundColor() const { return FBackgroundColor; }
+    void SetBackgroundColor(TColor value) { FBackgroundColor = value; }
+
+    // Raised by Assign(nil) and after LoadFromFile.
+    TNotifyEvent OnClear;
+
+private:
+    void DoClear();
+    // Takes every byte of Stream as raster data or SVG text; true for raster data.
+    bool LoadData(TStream& Stream);
+    void CopyGraphicBytes(TGraphic* Graphic);
+
+    std::unique_ptr<TMemoryStream> FDatastream;
+    bool FIsEmpty = true;
+    int FWidth = 0;
+    int FHeight = 0;
+    QString FFileName;
+    bool FTransparentBitmap = true;
+    int FAngle = 0;
+    bool FDoubleBuffered = false;
+    TColor FBackgroundColor = 0;
+};
+
+// ---- Shared by the picture classes ----------------------------------------------------------
+
+// The raster bytes decoded by GDI+ (the stream's position is kept). An image that GDI+ cannot
+// decode has a null handle and reports zero sizes.
+std::unique_ptr<TGPImage> OpenPictureImage(TMemoryStream& Data);
+// Draws BMP bytes stretched into Rect with the bitmap's bottom-left colour transparent; data
+// the bitmap class cannot read draws nothing.
+void DrawTransparentBitmapData(TCanvas* ACanvas, const TRect& Rect, TMemoryStream& Data);
+// True when the bytes at the stream's position are picture data rather than SVG text: an
+// image signature of TVodUtils::GetImageType, or a metafile header. The position is kept.
+bool IsRasterData(TStream& Stream);
+// Reads the whole stream (from its start) into Data when IsRasterData and returns true;
+// otherwise leaves Data alone and returns false.
+bool ReadRasterData(TStream& Stream, TMemoryStream& Data);

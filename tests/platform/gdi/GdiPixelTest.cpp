@@ -1,0 +1,500 @@
+// GDI's integer pixel rules on 10 x 10 images, against a small model of the covered pixels.
+#include "platform/gdi/Gdi.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Grid = std::vector<std::string>;
+
+constexpr COLORREF Black = RGB(0, 0, 0);
+constexpr COLORREF White = RGB(255, 255, 255);
+constexpr COLORREF Red = RGB(255, 0, 0);
+constexpr COLORREF Blue = RGB(0, 0, 255);
+
+// A white image with a DC drawing on it.
+struct Surface {
+    explicit Surface(int width = 10, int height = 10) : Image(width, height, QImage::Format_ARGB32_Premultiplied)
+    {
+        Image.fill(qRgb(255, 255, 255));
+        Dc = CreateImageDC(&Image);
+    }
+    ~Surface() { DeleteDC(Dc); }
+    QImage Image;
+    HDC Dc;
+};
+
+char Letter(QRgb pixel)
+{
+    switch (pixel) {
+    case 0xFFFFFFFF: return '.';
+    case 0xFF000000: return 'k';
+    case 0xFFFF0000: return 'r';
+    case 0xFF0000FF: return 'b';
+    default: return '?';
+    }
+}
+
+Grid Picture(const QImage& image)
+{
+    Grid grid;
+    for (int y = 0; y < image.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < image.width(); ++x)
+            row += Letter(image.pixel(x, y));
+        grid.push_back(row);
+    }
+    return grid;
+}
+
+// The model: a blank grid and the pixel sets GDI's rules give.
+Grid Blank(int width = 10, int height = 10)
+{
+    return Grid(size_t(height), std::string(size_t(width), '.'));
+}
+
+// Pixels left..right-1, top..bottom-1.
+void Box(Grid& grid, int left, int top, int right, int bottom, char letter)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            grid[size_t(y)][size_t(x)] = letter;
+}
+
+void Dot(Grid& grid, int x, int y, char letter)
+{
+    grid[size_t(y)][size_t(x)] = letter;
+}
+
+// A one-pixel frame around left..right-1, top..bottom-1.
+void Frame(Grid& grid, int left, int top, int right, int bottom, char letter)
+{
+    Box(grid, left, top, right, top + 1, letter);
+    Box(grid, left, bottom - 1, right, bottom, letter);
+    Box(grid, left, top, left + 1, bottom, letter);
+    Box(grid, right - 1, top, right, bottom, letter);
+}
+
+struct ShapeCase {
+    const char* Name;
+    std::function<void(HDC)> Draw;
+    std::function<void(Grid&)> Model;
+};
+
+// A black 1-pixel pen and a red brush selected; objects released after the drawing.
+void WithTools(HDC dc, const std::function<void(HDC)>& draw, int penStyle = PS_SOLID, int penWidth = 1)
+{
+    HPEN pen = CreatePen(penStyle, penWidth, Black);
+    HBRUSH brush = CreateSolidBrush(Red);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    draw(dc);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+TEST(GdiPixels, ShapesFollowGdiIntegerRules)
+{
+    const std::vector<ShapeCase> cases = {
+        {"FillRect covers left..right-1 and top..bottom-1",
+         [](HDC dc) { WithTools(dc, [](HDC d) { FillRect(d, Rect(1, 1, 4, 4), static_cast<HBRUSH>(GetCurrentObject(d, OBJ_BRUSH))); }); },
+         [](Grid& g) { Box(g, 1, 1, 4, 4, 'r'); }},
+        {"LineTo leaves out its end point",
+         [](HDC dc) { WithTools(dc, [](HDC d) { MoveToEx(d, 1, 1, nullptr); LineTo(d, 5, 1); }); },
+         [](Grid& g) { Box(g, 1, 1, 5, 2, 'k'); }},
+        {"a vertical line leaves out its end point",
+         [](HDC dc) { WithTools(dc, [](HDC d) { MoveToEx(d, 2, 6, nullptr); LineTo(d, 2, 1); }); },
+         [](Grid& g) { Box(g, 2, 2, 3, 7, 'k'); }},
+        {"a diagonal line leaves out its end point",
+         [](HDC dc) { WithTools(dc, [](HDC d) { MoveToEx(d, 0, 0, nullptr); LineTo(d, 4, 4); }); },
+         [](Grid& g) { for (int i = 0; i < 4; ++i) Dot(g, i, i, 'k'); }},
+        {"Polyline leaves out only the last point",
+         [](HDC dc) {
+             WithTools(dc, [](HDC d) {
+                 const TPoint points[] = {{1, 1}, {4, 1}, {4, 4}};
+                 Polyline(d, points, 3);
+             });
+         },
+         [](Grid& g) { Box(g, 1, 1, 4, 2, 'k'); Box(g, 4, 1, 5, 4, 'k'); }},
+        {"Rectangle: outline of the pen inside the rectangle, brush within",
+         [](HDC dc) { WithTools(dc, [](HDC d) { Rectangle(d, 1, 1, 6, 5); }); },
+         [](Grid& g) { Box(g, 2, 2, 5, 4, 'r'); Frame(g, 1, 1, 6, 5, 'k'); }},
+        {"Rectangle with a null pen is one pixel smaller",
+         [](HDC dc) { WithTools(dc, [](HDC d) { SelectObject(d, GetStockObject(NULL_PEN)); Rectangle(d, 1, 1, 6, 5); }); },
+         [](Grid& g) { Box(g, 1, 1, 5, 4, 'r'); }},
+        {"Rectangle with an inside-frame pen of width 2",
+         [](HDC dc) { WithTools(dc, [](HDC d) { Rectangle(d, 2, 2, 8, 8); }, PS_INSIDEFRAME, 2); },
+         [](Grid& g) { Box(g, 2, 2, 8, 8, 'k'); Box(g, 4, 4, 6, 6, 'r'); }},
+        {"Rectangle with a centred pen of width 3",
+         [](HDC dc) { WithTools(dc, [](HDC d) { Rectangle(d, 2, 2, 8, 8); }, PS_SOLID, 3); },
+         // the one-pixel outline runs on 2 and 7; three pixels centred on it
+         [](Grid& g) { Box(g, 1, 1, 9, 9, 'k'); Box(g, 4, 4, 6, 6, 'r'); }},
+        {"FrameRect draws one pixel inside the rectangle",
+         [](HDC dc) { WithTools(dc, [](HDC d) { FrameRect(d, Rect(1, 1, 5, 5), static_cast<HBRUSH>(GetCurrentObject(d, OBJ_BRUSH))); }); },
+         [](Grid& g) { Frame(g, 1, 1, 5, 5, 'r'); }},
+        {"Polygon: the pen runs through the vertices, the brush fills inside",
+         [](HDC dc) {
+             WithTools(dc, [](HDC d) {
+                 const TPoint points[] = {{1, 1}, {5, 1}, {5, 5}, {1, 5}};
+                 Polygon(d, points, 4);
+             });
+         },
+         [](Grid& g) { Box(g, 2, 2, 5, 5, 'r'); Frame(g, 1, 1, 6, 6, 'k'); }},
+        {"a dotted pen: three on, three off, gaps in the background colour",
+         [](HDC dc) {
+             SetBkColor(dc, Blue);
+             WithTools(dc, [](HDC d) { MoveToEx(d, 0, 0, nullptr); LineTo(d, 10, 0); }, PS_DOT);
+         },
+         [](Grid& g) { g[0] = "kkkbbbkkkb"; }},
+        {"a dotted pen in transparent mode leaves the gaps",
+         [](HDC dc) {
+             SetBkMode(dc, TRANSPARENT);
+             WithTools(dc, [](HDC d) { MoveToEx(d, 0, 0, nullptr); LineTo(d, 10, 0); }, PS_DOT);
+         },
+         [](Grid& g) { g[0] = "kkk...kkk."; }},
+        {"IntersectClipRect limits drawing",
+         [](HDC dc) {
+             IntersectClipRect(dc, 2, 2, 5, 5);
+             WithTools(dc, [](HDC d) { FillRect(d, Rect(0, 0, 10, 10), static_cast<HBRUSH>(GetCurrentObject(d, OBJ_BRUSH))); });
+         },
+         [](Grid& g) { Box(g, 2, 2, 5, 5, 'r'); }},
+        {"ExcludeClipRect cuts a hole",
+         [](HDC dc) {
+             ExcludeClipRect(dc, 2, 2, 8, 8);
+             WithTools(dc, [](HDC d) { FillRect(d, Rect(1, 1, 9, 9), static_cast<HBRUSH>(GetCurrentObject(d, OBJ_BRUSH))); });
+         },
+         [](Grid& g) { Frame(g, 1, 1, 9, 9, 'r'); }},
+        {"the window origin moves logical coordinates",
+         [](HDC dc) {
+             SetWindowOrgEx(dc, -3, -2, nullptr);
+             WithTools(dc, [](HDC d) { FillRect(d, Rect(0, 0, 2, 2), static_cast<HBRUSH>(GetCurrentObject(d, OBJ_BRUSH))); });
+         },
+         [](Grid& g) { Box(g, 3, 2, 5, 4, 'r'); }},
+        {"window and viewport origins add up; clip rectangles take logical coordinates",
+         [](HDC dc) {
+             SetViewportOrgEx(dc, 4, 4, nullptr);
+             OffsetWindowOrgEx(dc, 2, 2, nullptr); // logical (0, 0) is device (2, 2)
+             IntersectClipRect(dc, 0, 0, 3, 3);
+             WithTools(dc, [](HDC d) { FillRect(d, Rect(-5, -5, 10, 10), static_cast<HBRUSH>(GetCurrentObject(d, OBJ_BRUSH))); });
+         },
+         [](Grid& g) { Box(g, 2, 2, 5, 5, 'r'); }},
+        {"RestoreDC brings back the clip and origin of SaveDC",
+         [](HDC dc) {
+             const int saved = SaveDC(dc);
+             IntersectClipRect(dc, 0, 0, 1, 1);
+             SetWindowOrgEx(dc, 5, 5, nullptr);
+             RestoreDC(dc, saved);
+             WithTools(dc, [](HDC d) { FillRect(d, Rect(1, 1, 3, 3), static_cast<HBRUSH>(GetCurrentObject(d, OBJ_BRUSH))); });
+         },
+         [](Grid& g) { Box(g, 1, 1, 3, 3, 'r'); }},
+        {"an XOR pen drawn twice restores the pixels",
+         [](HDC dc) {
+             WithTools(dc, [](HDC d) {
+                 SetROP2(d, R2_XORPEN);
+                 for (int pass = 0; pass < 2; ++pass) {
+                     MoveToEx(d, 0, 3, nullptr);
+                     LineTo(d, 10, 3);
+                 }
+             });
+         },
+         [](Grid&) {}},
+        {"DrawFocusRect drawn twice restores the pixels",
+         [](HDC dc) {
+             DrawFocusRect(dc, Rect(1, 1, 8, 8));
+             DrawFocusRect(dc, Rect(1, 1, 8, 8));
+         },
+         [](Grid&) {}},
+    };
+    for (const ShapeCase& shape : cases) {
+        SCOPED_TRACE(shape.Name);
+        Surface surface;
+        shape.Draw(surface.Dc);
+        Grid expected = Blank();
+        shape.Model(expected);
+        EXPECT_EQ(Picture(surface.Image), expected);
+    }
+}
+
+// The model of an elliptic region: the pixels whose centres lie in the inscribed ellipse.
+Grid EllipseModel(int left, int top, int right, int bottom, char letter)
+{
+    Grid grid = Blank();
+    const double cx = (left + right) / 2.0;
+    const double cy = (top + bottom) / 2.0;
+    const double rx = (right - left) / 2.0;
+    const double ry = (bottom - top) / 2.0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const double dx = (x + 0.5 - cx) / rx;
+            const double dy = (y + 0.5 - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0)
+                Dot(grid, x, y, letter);
+        }
+    return grid;
+}
+
+TEST(GdiRegions, ClipRegionsAndRegionArithmetic)
+{
+    Surface surface;
+    HRGN ellipse = CreateEllipticRgn(1, 1, 9, 8);
+    EXPECT_EQ(SelectClipRgn(surface.Dc, ellipse), COMPLEXREGION);
+    DeleteObject(ellipse); // the DC keeps its own copy
+    HBRUSH red = CreateSolidBrush(Red);
+    FillRect(surface.Dc, Rect(0, 0, 10, 10), red);
+    EXPECT_EQ(Picture(surface.Image), EllipseModel(1, 1, 9, 8, 'r'));
+
+    // Removing the clip paints everywhere again.
+    SelectClipRgn(surface.Dc, nullptr);
+    TRect box;
+    EXPECT_EQ(GetClipBox(surface.Dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box, Rect(0, 0, 10, 10));
+
+    HRGN outer = CreateRectRgn(0, 0, 6, 6);
+    HRGN inner = CreateRectRgn(2, 2, 4, 4);
+    HRGN ring = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(CombineRgn(ring, outer, inner, RGN_DIFF), COMPLEXREGION);
+    EXPECT_TRUE(PtInRegion(ring, 0, 0));
+    EXPECT_TRUE(PtInRegion(ring, 5, 5));
+    EXPECT_FALSE(PtInRegion(ring, 6, 6)); // right and bottom edges lie outside
+    EXPECT_FALSE(PtInRegion(ring, 2, 2));
+    EXPECT_FALSE(PtInRegion(ring, 3, 3));
+    EXPECT_TRUE(PtInRegion(ring, 4, 4));
+
+    // ExtSelectClipRgn combines with the clip there is.
+    ExtSelectClipRgn(surface.Dc, outer, RGN_COPY);
+    ExtSelectClipRgn(surface.Dc, inner, RGN_DIFF);
+    EXPECT_EQ(GetClipBox(surface.Dc, &box), COMPLEXREGION);
+    EXPECT_EQ(box, Rect(0, 0, 6, 6));
+    EXPECT_FALSE(PtVisible(surface.Dc, 3, 3));
+    EXPECT_TRUE(PtVisible(surface.Dc, 1, 3));
+
+    const TPoint triangle[] = {{0, 0}, {8, 0}, {0, 8}};
+    HRGN polygon = CreatePolygonRgn(triangle, 3, ALTERNATE);
+    EXPECT_TRUE(PtInRegion(polygon, 0, 0));
+    EXPECT_TRUE(PtInRegion(polygon, 3, 3));  // centre (3.5, 3.5): on the slanted side, 3.5 + 3.5 < 8
+    EXPECT_FALSE(PtInRegion(polygon, 4, 4)); // centre (4.5, 4.5) lies outside
+    HRGN rounded = CreateRoundRectRgn(0, 0, 10, 10, 6, 6);
+    EXPECT_FALSE(PtInRegion(rounded, 0, 0));
+    EXPECT_TRUE(PtInRegion(rounded, 5, 0));
+    EXPECT_TRUE(PtInRegion(rounded, 9, 5));
+    for (HGDIOBJ object : {HGDIOBJ(red), outer, inner, ring, polygon, rounded})
+        EXPECT_TRUE(DeleteObject(object));
+}
+
+TEST(GdiPixels, EllipseStaysInsideItsBoxAndIsSymmetric)
+{
+    Surface surface;
+    WithTools(surface.Dc, [](HDC dc) { Ellipse(dc, 1, 2, 9, 8); });
+    const Grid picture = Picture(surface.Image);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool inside = x >= 1 && x < 9 && y >= 2 && y < 8;
+            if (!inside) {
+                EXPECT_EQ(picture[size_t(y)][size_t(x)], '.') << x << "," << y;
+            }
+            EXPECT_EQ(picture[size_t(y)][size_t(x)], picture[size_t(y)][size_t(9 - x)]) << x << "," << y;
+        }
+    // It touches all four sides of its box, with the pen outside and the brush within.
+    EXPECT_EQ(picture[2][4], 'k');
+    EXPECT_EQ(picture[7][4], 'k');
+    EXPECT_EQ(picture[4][1], 'k');
+    EXPECT_EQ(picture[4][8], 'k');
+    EXPECT_EQ(picture[4][4], 'r');
+}
+
+TEST(GdiPixels, ArcRunsCounterClockwiseFromStartToEnd)
+{
+    Surface surface;
+    // From the radial through the right edge's middle to the one through the top's middle:
+    // the upper right quarter of the ellipse outline.
+    WithTools(surface.Dc, [](HDC dc) { Arc(dc, 0, 0, 10, 10, 10, 5, 5, 0); });
+    const Grid picture = Picture(surface.Image);
+    int inked = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            if (picture[size_t(y)][size_t(x)] == 'k') {
+                ++inked;
+                EXPECT_GE(x, 5) << x << "," << y;
+                EXPECT_LT(y, 5) << x << "," << y;
+            }
+    EXPECT_GE(inked, 5);
+    EXPECT_EQ(picture[0][6], 'k'); // on the outline near the top
+}
+
+TEST(GdiPixels, PixelsAndEdges)
+{
+    Surface surface;
+    EXPECT_EQ(SetPixel(surface.Dc, 3, 4, Red), Red);
+    EXPECT_EQ(GetPixel(surface.Dc, 3, 4), Red);
+    EXPECT_EQ(GetPixel(surface.Dc, 0, 0), White);
+    EXPECT_EQ(GetPixel(surface.Dc, 10, 0), CLR_INVALID);
+    EXPECT_EQ(SetPixel(surface.Dc, -1, 0, Red), CLR_INVALID);
+
+    TRect rect = Rect(0, 0, 10, 10);
+    DrawEdge(surface.Dc, rect, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    EXPECT_EQ(rect, Rect(2, 2, 8, 8));
+    const COLORREF shadow = COLORREF(GetSysColor(COLOR_BTNSHADOW));
+    const COLORREF highlight = COLORREF(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const COLORREF darkShadow = COLORREF(GetSysColor(COLOR_3DDKSHADOW));
+    const COLORREF light = COLORREF(GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(GetPixel(surface.Dc, 4, 0), shadow);     // outer top
+    EXPECT_EQ(GetPixel(surface.Dc, 0, 4), shadow);     // outer left
+    EXPECT_EQ(GetPixel(surface.Dc, 4, 9), highlight);  // outer bottom
+    EXPECT_EQ(GetPixel(surface.Dc, 9, 0), highlight);  // the far corners are the bottom-right colour's
+    EXPECT_EQ(GetPixel(surface.Dc, 4, 1), darkShadow); // inner top
+    EXPECT_EQ(GetPixel(surface.Dc, 8, 4), light);      // inner right
+}
+
+TEST(GdiBlits, CopyStretchKeyAndBlend)
+{
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(memory, 2, 2);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SetPixel(memory, 0, 0, Red);
+    SetPixel(memory, 1, 0, Blue);
+    SetPixel(memory, 0, 1, White);
+    SetPixel(memory, 1, 1, Black);
+
+    {
+        Surface surface;
+        BitBlt(surface.Dc, 3, 4, 2, 2, memory, 0, 0, SRCCOPY);
+        Grid expected = Blank();
+        Dot(expected, 3, 4, 'r');
+        Dot(expected, 4, 4, 'b');
+        Dot(expected, 4, 5, 'k'); // (3, 5) is the white source pixel
+        EXPECT_EQ(Picture(surface.Image), expected);
+    }
+    {
+        Surface surface;
+        StretchBlt(surface.Dc, 0, 0, 4, 4, memory, 0, 0, 2, 2, SRCCOPY);
+        Grid expected = Blank();
+        Box(expected, 0, 0, 2, 2, 'r');
+        Box(expected, 2, 0, 4, 2, 'b');
+        Box(expected, 2, 2, 4, 4, 'k');
+        EXPECT_EQ(Picture(surface.Image), expected);
+    }
+    {
+        Surface surface;
+        // The key colour (white) is left out.
+        FillRect(surface.Dc, Rect(0, 0, 10, 10), static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        TransparentBlt(surface.Dc, 0, 0, 2, 2, memory, 0, 0, 2, 2, White);
+        EXPECT_EQ(GetPixel(surface.Dc, 0, 0), Red);
+        EXPECT_EQ(GetPixel(surface.Dc, 0, 1), Black);
+    }
+    {
+        Surface surface;
+        BLENDFUNCTION blend;
+        blend.SourceConstantAlpha = 128;
+        AlphaBlend(surface.Dc, 0, 0, 1, 1, memory, 0, 0, 1, 1, blend);
+        // Red over white at 128/255: red stays 255, green and blue drop to about half.
+        const QRgb pixel = surface.Image.pixel(0, 0);
+        EXPECT_EQ(qRed(pixel), 255);
+        EXPECT_NEAR(qGreen(pixel), 127, 1);
+        EXPECT_NEAR(qBlue(pixel), 127, 1);
+    }
+    SelectObject(memory, old);
+    EXPECT_TRUE(DeleteObject(bitmap));
+    EXPECT_TRUE(DeleteDC(memory));
+}
+
+TEST(GdiBlits, AlphaBlendWithSourceAlphaUsesPremultipliedPixels)
+{
+    QImage source(1, 1, QImage::Format_ARGB32_Premultiplied);
+    source.setPixel(0, 0, qPremultiply(qRgba(0, 0, 255, 128)));
+    HDC from = CreateImageDC(&source);
+    Surface surface;
+    FillRect(surface.Dc, Rect(0, 0, 1, 1), static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    BLENDFUNCTION blend;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    AlphaBlend(surface.Dc, 0, 0, 1, 1, from, 0, 0, 1, 1, blend);
+    const QRgb pixel = surface.Image.pixel(0, 0);
+    EXPECT_NEAR(qBlue(pixel), 128, 1);
+    EXPECT_EQ(qRed(pixel), 0);
+    EXPECT_EQ(qAlpha(pixel), 255);
+    DeleteDC(from);
+}
+
+TEST(GdiGradients, RectangleGradientRunsFromFirstToLastColour)
+{
+    Surface surface;
+    const TRIVERTEX vertices[] = {{0, 0, 0, 0, 0, 0}, {4, 2, 0xFF00, 0, 0, 0}};
+    const GRADIENT_RECT rect{0, 1};
+    ASSERT_TRUE(GradientFill(surface.Dc, vertices, 2, &rect, 1, GRADIENT_FILL_RECT_H));
+    int previous = -1;
+    for (int x = 0; x < 4; ++x) {
+        const QRgb pixel = surface.Image.pixel(x, 1);
+        EXPECT_GT(qRed(pixel), previous);
+        EXPECT_EQ(qGreen(pixel), 0);
+        EXPECT_EQ(qAlpha(pixel), 255); // gradients are opaque whatever the vertices' alpha
+        previous = qRed(pixel);
+    }
+    EXPECT_EQ(qRed(surface.Image.pixel(0, 0)), 0);
+    EXPECT_EQ(surface.Image.pixel(4, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(surface.Image.pixel(0, 2), 0xFFFFFFFFu);
+}
+
+TEST(GdiObjects, StaleHandlesFailAndSelectedObjectsOutliveDeleteObject)
+{
+    Surface surface;
+    HBRUSH brush = CreateSolidBrush(Blue);
+    SelectObject(surface.Dc, brush);
+    EXPECT_TRUE(DeleteObject(brush)); // still selected: lives on in the DC
+    SelectObject(surface.Dc, GetStockObject(NULL_PEN));
+    Rectangle(surface.Dc, 0, 0, 3, 3);
+    EXPECT_EQ(GetPixel(surface.Dc, 1, 1), Blue);
+    SelectObject(surface.Dc, GetStockObject(WHITE_BRUSH)); // the last reference goes
+    EXPECT_EQ(GetObjectType(brush), 0);
+    EXPECT_FALSE(DeleteObject(brush));
+
+    EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN))); // stock objects stay
+    EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), OBJ_PEN);
+
+    HDC gone = CreateCompatibleDC(nullptr);
+    DeleteDC(gone);
+    EXPECT_FALSE(LineTo(gone, 1, 1));
+    EXPECT_EQ(SaveDC(gone), 0);
+    EXPECT_FALSE(DeleteDC(gone));
+
+    // A bitmap lives in one memory DC at a time.
+    HDC first = CreateCompatibleDC(nullptr);
+    HDC second = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(first, 4, 4);
+    EXPECT_NE(SelectObject(first, bitmap), nullptr);
+    EXPECT_EQ(SelectObject(second, bitmap), nullptr);
+    DeleteDC(first);
+    EXPECT_NE(SelectObject(second, bitmap), nullptr);
+    DeleteDC(second);
+    DeleteObject(bitmap);
+
+    EXPECT_EQ(GetDeviceCaps(surface.Dc, LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(surface.Dc, LOGPIXELSY), 96);
+}
+
+TEST(GdiPaths, StrokeAndFillThePathRecorded)
+{
+    Surface surface;
+    WithTools(surface.Dc, [](HDC dc) {
+        BeginPath(dc);
+        MoveToEx(dc, 1, 1, nullptr);
+        LineTo(dc, 5, 1);
+        LineTo(dc, 5, 5);
+        LineTo(dc, 1, 5);
+        CloseFigure(dc);
+        EndPath(dc);
+        FillPath(dc);
+    });
+    Grid expected = Blank();
+    Box(expected, 1, 1, 5, 5, 'r');
+    EXPECT_EQ(Picture(surface.Image), expected);
+    EXPECT_FALSE(StrokePath(surface.Dc)); // the fill consumed the path
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+// GDI text: DrawText's layout rules, prefixes and ellipses, and that measuring agrees with
+// drawing. Text is checked by where ink lands, never by glyph pixels.
+#include "platform/gdi/Gdi.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Surface {
+    Surface(int width, int height) : Image(width, height, QImage::Format_ARGB32_Premultiplied)
+    {
+        Image.fill(qRgb(255, 255, 255));
+        Dc = CreateImageDC(&Image);
+        Font = CreateFont(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                          QStringLiteral("Tahoma"));
+        SelectObject(Dc, Font);
+        SetBkMode(Dc, TRANSPARENT);
+    }
+    ~Surface()
+    {
+        DeleteDC(Dc);
+        DeleteObject(Font);
+    }
+
+    // The bounds of the pixels that are not white (empty when there are none).
+    TRect Ink(const TRect& area) const
+    {
+        TRect ink{area.Right, area.Bottom, area.Left, area.Top};
+        for (int y = area.Top; y < area.Bottom; ++y)
+            for (int x = area.Left; x < area.Right; ++x)
+                if (Image.pixel(x, y) != 0xFFFFFFFFu) {
+                    ink.Left = std::min(ink.Left, x);
+                    ink.Top = std::min(ink.Top, y);
+                    ink.Right = std::max(ink.Right, x + 1);
+                    ink.Bottom = std::max(ink.Bottom, y + 1);
+                }
+        return ink;
+    }
+    TRect Ink() const { return Ink(Rect(0, 0, Image.width(), Image.height())); }
+    bool Blank() const
+    {
+        const TRect ink = Ink();
+        return ink.Right <= ink.Left;
+    }
+
+    TSize Extent(const QString& text) const
+    {
+        TSize size;
+        GetTextExtentPoint32(Dc, text, -1, &size);
+        return size;
+    }
+
+    QImage Image;
+    HDC Dc;
+    HFONT Font;
+};
+
+TEST(GdiText, CalcRectMeasuresWhatTextOutDraws)
+{
+    Surface surface(200, 40);
+    TEXTMETRIC metrics;
+    ASSERT_TRUE(GetTextMetrics(surface.Dc, &metrics));
+    EXPECT_EQ(metrics.tmHeight, metrics.tmAscent + metrics.tmDescent);
+    EXPECT_GE(metrics.tmHeight, 13);
+
+    const QString text = QStringLiteral("Scan the bus");
+    TRect rect = Rect(10, 5, 10, 5);
+    const int height = DrawText(surface.Dc, text, -1, &rect, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(height, metrics.tmHeight);
+    EXPECT_EQ(rect, Rect(10, 5, 10 + surface.Extent(text).cx, 5 + metrics.tmHeight));
+    EXPECT_TRUE(surface.Blank()); // measuring draws nothing
+
+    TextOut(surface.Dc, 10, 5, text);
+    const TRect ink = surface.Ink();
+    EXPECT_GE(ink.Left, 10);
+    EXPECT_LE(ink.Left, 12);
+    EXPECT_LE(ink.Right, rect.Right + 1);
+    EXPECT_GE(ink.Right, rect.Right - 3);
+    EXPECT_GE(ink.Top, 5);
+    EXPECT_LE(ink.Bottom, rect.Bottom);
+}
+
+TEST(GdiText, PrefixAmpersandUnderlinesAndDoubleAmpersandShowsOne)
+{
+    Surface surface(200, 60);
+    TRect rect = Rect(0, 0, 0, 0);
+    DrawText(surface.Dc, QStringLiteral("a&&b"), -1, &rect, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(rect.Right, surface.Extent(QStringLiteral("a&b")).cx);
+    rect = Rect(0, 0, 0, 0);
+    DrawText(surface.Dc, QStringLiteral("&Open"), -1, &rect, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(rect.Right, surface.Extent(QStringLiteral("Open")).cx);
+    rect = Rect(0, 0, 0, 0);
+    DrawText(surface.Dc, QStringLiteral("a&b"), -1, &rect, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(rect.Right, surface.Extent(QStringLiteral("a&b")).cx);
+
+    TEXTMETRIC metrics;
+    GetTextMetrics(surface.Dc, &metrics);
+    const int underlineRow = metrics.tmAscent + 1;
+    const int underlineEnd = surface.Extent(QStringLiteral("W")).cx;
+    auto underlined = [&](UINT format) {
+        Surface canvas(200, 60);
+        TRect box = Rect(0, 0, 200, 30);
+        DrawText(canvas.Dc, QStringLiteral("&Window"), -1, &box, DT_SINGLELINE | format);
+        // An unbroken run of ink along the row under the "W".
+        for (int x = 1; x < underlineEnd - 1; ++x)
+            if (canvas.Image.pixel(x, underlineRow) == 0xFFFFFFFFu)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(underlined(0));
+    EXPECT_FALSE(underlined(DT_HIDEPREFIX));
+    EXPECT_FALSE(underlined(DT_NOPREFIX));
+}
+
+TEST(GdiText, EndEllipsisCutsTheTextToFit)
+{
+    Surface surface(200, 40);
+    QString text = QStringLiteral("It's current version of Wirelook");
+    const int width = surface.Extent(QStringLiteral("It's current...")).cx;
+    TRect rect = Rect(0, 0, width, 20);
+    DrawTextEx(surface.Dc, text, -1, &rect, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, nullptr);
+    EXPECT_EQ(text, QStringLiteral("It's current..."));
+    EXPECT_LE(surface.Ink().Right, width);
+
+    // Without room for even the dots the text is cut to nothing.
+    QString tiny = QStringLiteral("Wirelook");
+    TRect none = Rect(0, 0, 1, 20);
+    DrawTextEx(surface.Dc, tiny, -1, &none, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, nullptr);
+    EXPECT_EQ(tiny, QStringLiteral("..."));
+
+    // A text that fits stays whole.
+    QString fits = QStringLiteral("Wirelook");
+    TRect wide = Rect(0, 0, 200, 20);
+    DrawTextEx(surface.Dc, fits, -1, &wide, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING, nullptr);
+    EXPECT_EQ(fits, QStringLiteral("Wirelook"));
+}
+
+TEST(GdiText, PathEllipsisKeepsTheNameAndDropsFoldersNearestIt)
+{
+    Surface surface(400, 40);
+    struct Case {
+        QString Path;
+        QString FitsExactly; // the width given is this text's
+        QString Expected;
+    };
+    const std::vector<Case> cases = {
+        {"/home/user/projects/board/firmware.hex", "/home/user/.../firmware.hex", "/home/user/.../firmware.hex"},
+        {"/home/user/projects/board/firmware.hex", "/home/.../firmware.hex", "/home/.../firmware.hex"},
+        {"/home/user/projects/board/firmware.hex", "/.../firmware.hex", "/.../firmware.hex"},
+        {"C:\\Program Files\\Wirelook\\i2c_table.txt", "C:\\Program Files\\...\\i2c_table.txt",
+         "C:\\Program Files\\...\\i2c_table.txt"},
+        {"C:\\Program Files\\Wirelook\\i2c_table.txt", "C:\\...\\i2c_table.txt", "C:\\...\\i2c_table.txt"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.Expected.toStdString());
+        QString text = entry.Path;
+        TRect rect = Rect(0, 0, surface.Extent(entry.FitsExactly).cx, 20);
+        DrawTextEx(surface.Dc, text, -1, &rect, DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING, nullptr);
+        EXPECT_EQ(text, entry.Expected);
+    }
+}
+
+TEST(GdiText, WordBreakAlignmentAndVerticalCentre)
+{
+    Surface surface(200, 100);
+    TEXTMETRIC metrics;
+    GetTextMetrics(surface.Dc, &metrics);
+    const int width = surface.Extent(QStringLiteral("Auto read")).cx + 2;
+
+    TRect rect = Rect(0, 0, width, 0);
+    EXPECT_EQ(DrawText(surface.Dc, QStringLiteral("Auto read 250ms"), -1, &rect, DT_CALCRECT | DT_WORDBREAK),
+              2 * metrics.tmHeight);
+    EXPECT_EQ(rect.Right, surface.Extent(QStringLiteral("Auto read")).cx); // the widest line
+    rect = Rect(0, 0, 200, 0);
+    EXPECT_EQ(DrawText(surface.Dc, QStringLiteral("one\r\ntwo\nthree"), -1, &rect, DT_CALCRECT), 3 * metrics.tmHeight);
+
+    // A word wider than the line stays whole.
+    rect = Rect(0, 0, 5, 0);
+    DrawText(surface.Dc, QStringLiteral("Wirelook"), -1, &rect, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_EQ(rect.Right, surface.Extent(QStringLiteral("Wirelook")).cx);
+
+    // Right alignment puts the ink at the right edge; vertical centre in the middle.
+    TRect box = Rect(20, 10, 180, 90);
+    DrawText(surface.Dc, QStringLiteral("READ"), -1, &box, DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
+    const TRect ink = surface.Ink();
+    EXPECT_LE(ink.Right, 180);
+    EXPECT_GE(ink.Right, 175);
+    EXPECT_NEAR((ink.Top + ink.Bottom) / 2.0, 50.0, 4.0);
+
+    // Text is clipped to its rectangle unless DT_NOCLIP.
+    Surface clipped(200, 40);
+    TRect narrow = Rect(0, 0, 10, 20);
+    DrawText(clipped.Dc, QStringLiteral("Wirelook"), -1, &narrow, DT_SINGLELINE);
+    EXPECT_LE(clipped.Ink().Right, 10);
+    Surface unclipped(200, 40);
+    DrawText(unclipped.Dc, QStringLiteral("Wirelook"), -1, &narrow, DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_GT(unclipped.Ink().Right, 20);
+}
+
+TEST(GdiText, OpaqueModeFillsTheTextBoxAndTextColourIsUsed)
+{
+    Surface surface(100, 30);
+    SetBkMode(surface.Dc, OPAQUE);
+    SetBkColor(surface.Dc, RGB(0, 0, 255));
+    SetTextColor(surface.Dc, RGB(255, 0, 0));
+    TextOut(surface.Dc, 0, 0, QStringLiteral("Hi"));
+    const TSize size = surface.Extent(QStringLiteral("Hi"));
+    EXPECT_EQ(surface.Image.pixel(size.cx - 1, size.cy - 1), qRgb(0, 0, 255));
+    EXPECT_EQ(surface.Image.pixel(size.cx, 0), 0xFFFFFFFFu);
+    // Glyph edges are smoothed, so look for ink that leans to the text colour.
+    bool red = false;
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x) {
+            const QRgb pixel = surface.Image.pixel(x, y);
+            red = red || (qRed(pixel) > 128 && qGreen(pixel) == 0 && qRed(pixel) > qBlue(pixel));
+        }
+    EXPECT_TRUE(red);
+}
+
+} // namespace

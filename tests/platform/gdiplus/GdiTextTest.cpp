@@ -1,0 +1,119 @@
+// The text engine of the GDI layer: fonts and metrics, and that text lands where it was
+// measured. Text is checked by where ink lands, never by glyph pixels.
+#include "platform/gdiplus/GdiPlusFacade.h"
+#include "platform/gdiplus/GdiText.h"
+#include "TestSurface.h"
+
+#include <gtest/gtest.h>
+
+using namespace GdiPlus;
+
+namespace {
+
+GdiFontSpec Spec(const QString& face, int height, int style = FontStyleRegular)
+{
+    GdiFontSpec spec;
+    spec.Face = face;
+    spec.Height = height;
+    spec.Style = style;
+    return spec;
+}
+
+constexpr QRgb White = 0xFFFFFFFF;
+
+} // namespace
+
+TEST(GdiText, FontHeightsFollowGdiConventions)
+{
+    const GdiTextFont character(Spec("Tahoma", -16));
+    ASSERT_TRUE(character.IsValid());
+    EXPECT_DOUBLE_EQ(character.EmPixels(), 16);
+    const GdiFontMetrics& metrics = character.Metrics();
+    EXPECT_DOUBLE_EQ(metrics.Height, metrics.Ascent + metrics.Descent);
+    EXPECT_GT(metrics.Ascent, metrics.Descent);
+    EXPECT_NEAR(metrics.InternalLeading, metrics.Height - 16, 1e-9);
+    EXPECT_GT(metrics.AverageCharWidth, 4);
+    EXPECT_LT(metrics.AverageCharWidth, 16);
+
+    const GdiTextFont cell(Spec("Tahoma", 20)); // a cell height
+    EXPECT_NEAR(cell.Metrics().Height, 20, 1e-6);
+    EXPECT_LT(cell.EmPixels(), 20);
+
+    const GdiTextFont fallback(Spec("NoSuchFamilyAnywhere", 0));
+    ASSERT_TRUE(fallback.IsValid());
+    EXPECT_DOUBLE_EQ(fallback.EmPixels(), 16);
+    EXPECT_FALSE(fallback.FaceName().isEmpty());
+}
+
+TEST(GdiText, MeasuringCountsEveryCharacter)
+{
+    const GdiTextFont font(Spec("Tahoma", -13));
+    const double ab = MeasureText(font, "ab").width();
+    EXPECT_GT(ab, 0);
+    EXPECT_GT(MeasureText(font, "abcd").width(), ab);
+    EXPECT_GT(MeasureText(font, "ab  ").width(), ab); // trailing spaces count
+    EXPECT_EQ(MeasureText(font, "").width(), 0);
+    EXPECT_DOUBLE_EQ(MeasureText(font, "ab").height(), font.Metrics().Height);
+
+    GdiTextLayout wrapping;
+    wrapping.WordWrap = true;
+    const QSizeF oneLine = MeasureTextBox(font, "word word word", 1000, wrapping);
+    const QSizeF wrapped = MeasureTextBox(font, "word word word", oneLine.width() / 2, wrapping);
+    EXPECT_GT(wrapped.height(), oneLine.height() * 1.5);
+    EXPECT_LE(wrapped.width(), oneLine.width() / 2 + 1);
+}
+
+TEST(GdiText, DrawnTextStaysInsideItsMeasuredBox)
+{
+    const GdiTextFont font(Spec("Tahoma", -13));
+    const QString text = QStringLiteral("Measured");
+    const QSizeF size = MeasureText(font, text);
+    TestSurface surface(120, 40, White);
+    surface.Origin = QPoint(20, 10);
+    ASSERT_EQ(DrawTextAt(surface, font, text, QPointF(5, 3), 0xFF000000), Ok);
+
+    const QRect ink = surface.Covered(White).boundingRect();
+    ASSERT_FALSE(ink.isEmpty());
+    const QRectF box(25, 13, size.width(), size.height()); // origin + point
+    EXPECT_GE(ink.left(), box.left() - 1);
+    EXPECT_LE(ink.right() + 1, box.right() + 1);
+    EXPECT_GE(ink.top(), box.top());
+    EXPECT_LE(ink.bottom() + 1, box.bottom() + 1);
+    EXPECT_GT(ink.width(), size.width() * 0.7); // the whole text, not a part of it
+}
+
+TEST(GdiText, DrawingIsClipped)
+{
+    const GdiTextFont font(Spec("Tahoma", -13));
+    TestSurface surface(120, 30, White);
+    const QRectF clip(0, 0, 20, 30);
+    ASSERT_EQ(DrawTextAt(surface, font, "Clipped text", QPointF(2, 2), 0xFF000000, &clip), Ok);
+    const QRect ink = surface.Covered(White).boundingRect();
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LT(ink.right(), 20);
+
+    TestSurface clipped(120, 30, White);
+    clipped.Clip = QRegion(0, 0, 120, 8); // the device context's own clip
+    ASSERT_EQ(DrawTextAt(clipped, font, "Clipped text", QPointF(2, 2), 0xFF000000), Ok);
+    EXPECT_LT(clipped.Covered(White).boundingRect().bottom(), 8);
+}
+
+TEST(GdiText, RectangleLayoutAlignsAndClips)
+{
+    const GdiTextFont font(Spec("Tahoma", -13));
+    GdiTextLayout layout;
+    layout.Horizontal = GdiTextAlign::Far;
+    layout.Vertical = GdiTextAlign::Center;
+    TestSurface surface(200, 40, White);
+    ASSERT_EQ(DrawTextInRect(surface, font, "Right", QRectF(10, 0, 180, 40), 0xFF000000, layout), Ok);
+    const QRect ink = surface.Covered(White).boundingRect();
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.left(), 120);
+    EXPECT_LE(ink.right(), 190);
+    EXPECT_NEAR(ink.center().y(), 20, 4);
+
+    TestSurface narrow(200, 40, White);
+    layout.Horizontal = GdiTextAlign::Near;
+    ASSERT_EQ(DrawTextInRect(narrow, font, "A rather long line", QRectF(10, 0, 30, 40), 0xFF000000, layout), Ok);
+    EXPECT_LT(narrow.Covered(White).boundingRect().right(), 40);
+}
