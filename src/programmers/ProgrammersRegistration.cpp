@@ -2,11 +2,13 @@
 
 #include "platform/core/Properties.h"
 #include "programmers/QvFT232a.h"
+#include "programmers/mxStorage.h"
 #include "programmers/qv_usb_detector.h"
 
 void RegisterProgrammerClasses()
 {
     RegisterUsbDetectorClasses();
+    RegisterStorageClasses();
 
     RegisterClass<TQvFT232a, TComponent>()
         .Component()

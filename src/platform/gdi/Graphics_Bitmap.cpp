@@ -764,8 +764,39 @@ void RegisterPlatformGdiClasses()
               &TBrush::Style, &TBrush::SetStyle)
         .Default(int(bsSolid));
     RegisterClass<TGraphic, TPersistent>();
-    RegisterClass<TBitmap, TGraphic>().Persistent();
-    RegisterClass<TPicture, TPersistent>().Persistent().Container(TContainerShape::Picture);
+    // Persistence writes a picture as the bytes of its own file format and loads it back
+    // from them: a bitmap as a BMP file, a picture as its graphic's file.
+    TContainerAccess bitmapAccess;
+    bitmapAccess.IsEmpty = [](const TObject* object) { return static_cast<const TBitmap*>(object)->Empty(); };
+    bitmapAccess.SaveData = [](const TObject* object) {
+        TMemoryStream stream;
+        const_cast<TBitmap*>(static_cast<const TBitmap*>(object))->SaveToStream(stream);
+        return stream.Bytes();
+    };
+    bitmapAccess.LoadData = [](TObject* object, const QByteArray& data) {
+        TMemoryStream stream;
+        stream.WriteBuffer(data);
+        stream.SetPosition(0);
+        static_cast<TBitmap*>(object)->LoadFromStream(stream);
+    };
+    TContainerAccess pictureAccess;
+    pictureAccess.IsEmpty = [](const TObject* object) {
+        const TGraphic* graphic = static_cast<const TPicture*>(object)->Graphic();
+        return !graphic || graphic->Empty();
+    };
+    pictureAccess.SaveData = [](const TObject* object) {
+        TMemoryStream stream;
+        const_cast<TPicture*>(static_cast<const TPicture*>(object))->SaveToStream(stream);
+        return stream.Bytes();
+    };
+    pictureAccess.LoadData = [](TObject* object, const QByteArray& data) {
+        TMemoryStream stream;
+        stream.WriteBuffer(data);
+        stream.SetPosition(0);
+        static_cast<TPicture*>(object)->LoadFromStream(stream);
+    };
+    RegisterClass<TBitmap, TGraphic>().Persistent().Container(TContainerShape::Picture).Access(bitmapAccess);
+    RegisterClass<TPicture, TPersistent>().Persistent().Container(TContainerShape::Picture).Access(pictureAccess);
     TPicture::RegisterFileFormat("bmp", "Bitmaps", "TBitmap", [] { return new TBitmap; },
                                  [](const QByteArray& head) { return head.startsWith("BM"); });
 }

@@ -158,6 +158,8 @@ void THTMLPicture::Assign(const TPersistent* Source)
             FDatastream->Clear();
             FDatastream->WriteBuffer(source->FDatastream->Bytes());
         }
+        // Resetting the frame above counted the old data's frames.
+        FFrameCount = -1;
         FIsEmpty = false;
         ReloadImage();
         Changed();

@@ -7,6 +7,7 @@
 #include "ui/base/PictureContainer.h"
 #include "ui/base/VodHintInfo.h"
 #include "ui/base/VodTypes.h"
+#include "ui/base/VodUtils.h"
 
 namespace {
 
@@ -66,7 +67,11 @@ void RegisterUiBasePictureClasses()
         .Default(1.0);
     RegisterClass<TVodScaledBitmaps, TCollection>().Container(TContainerShape::Collection, "TVodScaledBitmap");
 
-    RegisterClass<TGDIPPicture, TVodSVGBitmap>().Persistent().Event("OnClear", "TNotifyEvent", &TGDIPPicture::OnClear);
+    RegisterClass<TGDIPPicture, TVodSVGBitmap>()
+        .Persistent()
+        .Container(TContainerShape::Picture)
+        .Access(graphicAccess)
+        .Event("OnClear", "TNotifyEvent", &TGDIPPicture::OnClear);
 
     RegisterClass<THTMLPicture, TVodSVGBitmap>()
         .Persistent()
@@ -106,6 +111,17 @@ void RegisterUiBasePictureClasses()
         .Property("ShowHelp", &TVodHintInfo::ShowHelp, &TVodHintInfo::SetShowHelp)
         .Default(false);
 
-    TPicture::RegisterGraphicClass("TGDIPPicture", [] { return new TGDIPPicture; });
+    // The GDI+ picture stands in for the PNG, JPEG, GIF, TIFF and icon graphic classes, so a
+    // picture loads those files from a stream (BMP data stays with the bitmap class).
+    TPicture::RegisterGraphicClass("TGDIPPicture", [] { return new TGDIPPicture; }, [](const QByteArray& head) {
+        if (head.size() < 4)
+            return false;
+        TMemoryStream stream;
+        stream.WriteBuffer(head);
+        stream.SetPosition(0);
+        const QString type = TVodUtils::GetImageType(&stream);
+        return type == QLatin1String(".png") || type == QLatin1String(".jpg") || type == QLatin1String(".gif") ||
+               type == QLatin1String(".tiff") || type == QLatin1String(".unknown");
+    });
     TPicture::RegisterGraphicClass("THTMLPicture", [] { return new THTMLPicture; });
 }

@@ -2,7 +2,7 @@
 
 #include "platform/core/Collection.h"
 #include "platform/rtl/Classes.h"
-#include "ui/base/VodColors.h"
+#include "platform/gdiplus/GdiTypes.h"
 #include "ui/base/VodJSONReader.h"
 #include "ui/base/VodJSONWriter.h"
 #include "ui/base/VodUtils.h"
@@ -95,7 +95,7 @@ QString ColorToJSON(TColor color)
 {
     if (color == -1)
         return QStringLiteral("gcNull");
-    const TColor rgb = VodColorToRGB(color);
+    const TColor rgb = ColorToRGB(color);
     return QStringLiteral("#%1%2%3")
         .arg(rgb & 0xFF, 2, 16, QLatin1Char('0'))
         .arg((rgb >> 8) & 0xFF, 2, 16, QLatin1Char('0'))

@@ -133,4 +133,6 @@ void FinalizeVodTBXPVS()
 {
     while (referenceCount > 0)
         ReleaseThemeLibrary();
+    // The entry point belonged to the library just freed.
+    drawThemeTextEx = nullptr;
 }

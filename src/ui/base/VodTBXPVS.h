@@ -64,6 +64,7 @@ const TThemeFunctionTable& ThemeFunctions();
 HRESULT CallDrawThemeTextEx(HTHEME hTheme, HDC hdc, int iPartId, int iStateId, const QString& pszText, int cchText,
                             quint32 dwTextFlags, TRect* pRect, const TDTTOpts* pOptions);
 
-// Unit start-up (LoadThemeLibrary) and exit (ReleaseThemeLibrary while the count is above 0).
+// Unit start-up (LoadThemeLibrary) and exit (ReleaseThemeLibrary while the count is above 0;
+// the DrawThemeTextEx entry point is forgotten).
 void InitializeVodTBXPVS();
 void FinalizeVodTBXPVS();

@@ -247,7 +247,8 @@ public:
     // The item of GetItemByScale, or a new one of that scale, takes a copy of Value.
     void SetBitmap(float Scale, const TVodBitmap* Value);
 
-    // Raises OnChange (an item changed; Item is nullptr when all did).
+    // Raises OnChange (an item changed; Item is nullptr when all did). Adding and deleting
+    // items raise nothing.
     virtual void Update(TCollectionItem* Item);
 
     TNotifyEvent OnChange;

@@ -5,7 +5,7 @@
 #include "platform/core/Collection.h"
 #include "platform/core/Properties.h"
 #include "platform/rtl/Classes.h"
-#include "ui/base/VodColors.h"
+#include "platform/gdiplus/GdiTypes.h"
 #include "ui/base/VodTypes_JSON.h"
 
 #include <map>
