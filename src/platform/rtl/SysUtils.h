@@ -53,6 +53,12 @@ WL_EXCEPTION(ERegistryException, Exception)
 WL_EXCEPTION(EThread, Exception)
 WL_EXCEPTION(EResNotFound, Exception)
 WL_EXCEPTION(EOSError, Exception)
+// A call of an operation that the class does not implement ("Abstract Error").
+WL_EXCEPTION(EAbstractError, Exception)
+// A checked type conversion that the object does not allow ("Invalid class typecast").
+WL_EXCEPTION(EInvalidCast, Exception)
+// A failed internal check.
+WL_EXCEPTION(EAssertionFailed, Exception)
 
 // ---------------------------------------------------------------------------------------
 // Format settings

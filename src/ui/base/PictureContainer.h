@@ -41,8 +41,6 @@
 class TControl;
 class TMemoryStream;
 
-WL_EXCEPTION(EInvalidCast, Exception)
-
 class THTMLPicture;
 
 using TDownLoadErrorEvent = std::function<void(TObject* Sender, const QString& err)>;

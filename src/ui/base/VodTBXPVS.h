@@ -18,8 +18,6 @@
 #include <QString>
 #include <array>
 
-WL_EXCEPTION(EAssertionFailed, Exception)
-
 using HTHEME = quintptr;
 
 // The 45 theme functions, in the order both theme loaders bind them.

@@ -21,6 +21,7 @@
 // Thread-safety: UI thread only. The importer factory is process-wide state set at start-up.
 #include "platform/core/Collection.h"
 #include "platform/gdi/Graphics.h"
+#include "platform/rtl/SysUtils.h"
 #include "ui/base/VodTypes_JSON.h"
 
 #include <QChar>
@@ -31,8 +32,6 @@
 class TMemoryStream;
 class TStream;
 class TVodBitmap;
-
-WL_EXCEPTION(EAbstractError, Exception)
 
 // ---- Geometry in Singles ----------------------------------------------------------------
 

@@ -213,7 +213,8 @@ public:
     static TVodBitmap* CreateBitmapFromHexStr(const QString& AHexStr);
     // The picture as JPEG bytes (a JPEG copied as it is, another format drawn on
     // ABackgroundColor, white for clNone or -1, and saved at quality round(AQuality x 100));
-    // nullptr when the format is unknown. The caller owns the stream.
+    // nullptr when the format is unknown. The stream is at position 0; the caller owns it.
+    // Raises EInvalidGraphic "JPEG error" when the picture's data cannot be decoded.
     static TMemoryStream* ConvertBitmapToJPEGStream(TPicture* ABitmap, float AQuality, TColor ABackgroundColor);
     // The font's point size := ASize (pixels) / 96 x 72, rounded half to even.
     static void SetFontSize(TFont* AFont, float ASize);

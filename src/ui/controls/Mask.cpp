@@ -1,0 +1,373 @@
+// The masked edit: keys and clipboard applied to the mask, shown through a QLineEdit.
+#include "ui/controls/Mask.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+TCustomMaskEdit::TCustomMaskEdit(TComponent* owner) : TWinControl(owner)
+{
+    FEdit = new QLineEdit(this);
+    FEdit->setFocusPolicy(Qt::NoFocus);
+    FEdit->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FEdit->setFrame(true);
+    setFocusPolicy(Qt::StrongFocus);
+    SetTabStop(true);
+    SetParentColor(false);
+    SetColor(clWindow);
+    SetBounds(Left(), Top(), 121, 21);
+    UpdateAppearance();
+    UpdateDisplay();
+}
+
+TCustomMaskEdit::~TCustomMaskEdit() = default;
+
+void TCustomMaskEdit::SetEditMask(const QString& value)
+{
+    const QString text = Text();
+    FMask.SetEditMask(value);
+    if (FMask.IsMasked())
+        FMask.SetText(text);
+    else
+        FPlainText = text;
+    FSelStart = FSelLength = FAnchor = 0;
+    UpdateDisplay();
+}
+
+QString TCustomMaskEdit::Text() const
+{
+    return FMask.IsMasked() ? FMask.Text() : FPlainText;
+}
+
+void TCustomMaskEdit::SetText(const QString& value)
+{
+    if (FMask.IsMasked())
+        FMask.SetText(value);
+    else
+        FPlainText = FMaxLength > 0 ? value.left(FMaxLength) : value;
+    FModified = false;
+    FSelStart = std::min(FSelStart, int(EditText().size()));
+    FSelLength = 0;
+    FAnchor = FSelStart;
+    UpdateDisplay();
+    if (OnChange)
+        OnChange(this);
+}
+
+QString TCustomMaskEdit::EditText() const
+{
+    return FMask.IsMasked() ? FMask.EditText() : FPlainText;
+}
+
+void TCustomMaskEdit::SetSelStart(int value)
+{
+    FSelStart = std::clamp(value, 0, int(EditText().size()));
+    FSelLength = 0;
+    FAnchor = FSelStart;
+    UpdateDisplay();
+}
+
+void TCustomMaskEdit::SetSelLength(int value)
+{
+    FSelLength = std::clamp(value, 0, int(EditText().size()) - FSelStart);
+    FAnchor = FSelStart;
+    UpdateDisplay();
+}
+
+void TCustomMaskEdit::SelectAll()
+{
+    FSelStart = 0;
+    FAnchor = 0;
+    FSelLength = int(EditText().size());
+    UpdateDisplay();
+}
+
+QString TCustomMaskEdit::SelText() const
+{
+    return EditText().mid(FSelStart, FSelLength);
+}
+
+void TCustomMaskEdit::CopyToClipboard()
+{
+    if (FSelLength > 0)
+        QGuiApplication::clipboard()->setText(SelText());
+}
+
+void TCustomMaskEdit::CutToClipboard()
+{
+    if (FSelLength <= 0 || FReadOnly)
+        return;
+    CopyToClipboard();
+    if (FMask.IsMasked())
+        FMask.Clear(FSelStart, FSelLength);
+    else
+        FPlainText.remove(FSelStart, FSelLength);
+    FSelLength = 0;
+    FAnchor = FSelStart;
+    UserEdited();
+}
+
+void TCustomMaskEdit::PreviewPaste(const QString& text, QString& resultText, int& selStart, int& selLength) const
+{
+    QString line = text;
+    const int end = int(line.indexOf(QLatin1Char('\r')));
+    if (end >= 0)
+        line.truncate(end);
+    if (FMask.IsMasked()) {
+        TEditMaskText preview = FMask;
+        const int cursor = preview.Paste(FSelStart, FSelLength, line);
+        resultText = preview.Text();
+        if (FSelLength > 0) {
+            selStart = FSelStart;
+            selLength = int(line.size());
+        } else {
+            selStart = cursor;
+            selLength = 0;
+        }
+        return;
+    }
+    resultText = FPlainText;
+    resultText.replace(FSelStart, FSelLength, line);
+    if (FMaxLength > 0)
+        resultText.truncate(FMaxLength);
+    if (FSelLength > 0) {
+        selStart = FSelStart;
+        selLength = int(line.size());
+    } else {
+        selStart = FSelStart + int(line.size());
+        selLength = 0;
+    }
+}
+
+void TCustomMaskEdit::PasteFromClipboard()
+{
+    if (FReadOnly)
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    QString line = text;
+    const int end = int(line.indexOf(QLatin1Char('\r')));
+    if (end >= 0)
+        line.truncate(end);
+    if (FMask.IsMasked()) {
+        FSelStart = FMask.Paste(FSelStart, FSelLength, line);
+        FSelLength = 0;
+        FAnchor = FSelStart;
+    } else {
+        InsertPlain(line);
+    }
+    UserEdited();
+}
+
+void TCustomMaskEdit::InsertPlain(const QString& text)
+{
+    FPlainText.replace(FSelStart, FSelLength, text);
+    int inserted = int(text.size());
+    if (FMaxLength > 0 && FPlainText.size() > FMaxLength) {
+        inserted -= int(FPlainText.size()) - FMaxLength;
+        FPlainText.truncate(FMaxLength);
+    }
+    FSelStart = std::clamp(FSelStart + std::max(inserted, 0), 0, int(FPlainText.size()));
+    FSelLength = 0;
+    FAnchor = FSelStart;
+}
+
+void TCustomMaskEdit::ValidateEdit()
+{
+    if (!FMask.IsMasked() || !FModified)
+        return;
+    const int wrong = FMask.FirstInvalidPosition();
+    if (wrong < 0)
+        return;
+    // The focus is leaving now; it comes back once the change of focus has ended.
+    QPointer<TCustomMaskEdit> self(this);
+    QTimer::singleShot(0, this, [self, wrong]() {
+        if (!self || !self->CanFocus())
+            return;
+        self->SetFocus();
+        self->SetSelStart(wrong);
+    });
+    SetSelStart(wrong);
+    ValidateError();
+}
+
+void TCustomMaskEdit::MoveCursor(int position, bool extend)
+{
+    position = std::clamp(position, 0, int(EditText().size()));
+    if (!extend)
+        FAnchor = position;
+    FSelStart = std::min(FAnchor, position);
+    FSelLength = std::abs(position - FAnchor);
+    UpdateDisplay();
+}
+
+void TCustomMaskEdit::KeyDown(WORD& key, TShiftState shift)
+{
+    TWinControl::KeyDown(key, shift);
+    const bool extend = shift & ssShift;
+    const int cursor = FSelStart + (FAnchor == FSelStart ? FSelLength : 0);
+    switch (key) {
+    case VK_LEFT: MoveCursor(cursor - 1, extend); key = 0; break;
+    case VK_RIGHT: MoveCursor(cursor + 1, extend); key = 0; break;
+    case VK_HOME: MoveCursor(0, extend); key = 0; break;
+    case VK_END: MoveCursor(int(EditText().size()), extend); key = 0; break;
+    case VK_DELETE:
+    case VK_BACK:
+        if (FReadOnly)
+            break;
+        if (FSelLength > 0) {
+            if (FMask.IsMasked())
+                FMask.Clear(FSelStart, FSelLength);
+            else
+                FPlainText.remove(FSelStart, FSelLength);
+        } else if (key == VK_BACK) {
+            if (FMask.IsMasked())
+                FSelStart = FMask.Backspace(FSelStart);
+            else if (FSelStart > 0)
+                FPlainText.remove(--FSelStart, 1);
+        } else if (FMask.IsMasked()) {
+            FMask.Clear(FMask.NextInputPosition(FSelStart), 1);
+        } else {
+            FPlainText.remove(FSelStart, 1);
+        }
+        FSelLength = 0;
+        FAnchor = FSelStart;
+        key = 0;
+        UserEdited();
+        break;
+    default: break;
+    }
+}
+
+void TCustomMaskEdit::KeyPress(QChar& key)
+{
+    TWinControl::KeyPress(key);
+    const ushort code = key.unicode();
+    if (code == 0)
+        return;
+    if (code == 3) { // Ctrl+C
+        CopyToClipboard();
+        key = QChar();
+        return;
+    }
+    if (code == 0x16) { // Ctrl+V
+        PasteFromClipboard();
+        key = QChar();
+        return;
+    }
+    if (code == 0x18) { // Ctrl+X
+        CutToClipboard();
+        key = QChar();
+        return;
+    }
+    if (code < 0x20 || FReadOnly) {
+        return;
+    }
+    if (FMask.IsMasked()) {
+        TEditMaskText attempt = FMask;
+        if (FSelLength > 0)
+            attempt.Clear(FSelStart, FSelLength);
+        const int next = attempt.TypeChar(FSelStart, key);
+        if (next < 0) {
+            key = QChar(); // refused by the mask
+            return;
+        }
+        FMask = attempt;
+        FSelStart = next;
+        FSelLength = 0;
+        FAnchor = next;
+    } else {
+        InsertPlain(QString(key));
+    }
+    key = QChar();
+    UserEdited();
+}
+
+void TCustomMaskEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == mbLeft && CanFocus() && !Focused())
+        SetFocus();
+    if (button == mbLeft)
+        MoveCursor(FEdit->cursorPositionAt(FEdit->mapFrom(this, QPoint(x, y))), shift & ssShift);
+    TWinControl::MouseDown(button, shift, x, y);
+}
+
+void TCustomMaskEdit::WMGetDlgCode(TMessage& message)
+{
+    message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL;
+}
+
+void TCustomMaskEdit::CMEnter(TMessage& message)
+{
+    if (FAutoSelect)
+        SelectAll();
+    TWinControl::CMEnter(message);
+}
+
+void TCustomMaskEdit::CMExit(TMessage& message)
+{
+    ValidateEdit();
+    TWinControl::CMExit(message);
+}
+
+void TCustomMaskEdit::CMFontChanged(TMessage& message)
+{
+    TWinControl::CMFontChanged(message);
+    UpdateAppearance();
+}
+
+void TCustomMaskEdit::CMColorChanged(TMessage& message)
+{
+    TWinControl::CMColorChanged(message);
+    UpdateAppearance();
+}
+
+void TCustomMaskEdit::CMEnabledChanged(TMessage& message)
+{
+    TWinControl::CMEnabledChanged(message);
+    FEdit->setEnabled(Enabled());
+}
+
+void TCustomMaskEdit::resizeEvent(QResizeEvent* event)
+{
+    TWinControl::resizeEvent(event);
+    FEdit->setGeometry(0, 0, width(), height());
+}
+
+void TCustomMaskEdit::UserEdited()
+{
+    SetModified(true);
+    UpdateDisplay();
+    if (OnChange)
+        OnChange(this);
+}
+
+void TCustomMaskEdit::UpdateDisplay()
+{
+    const QString text = EditText();
+    if (FEdit->text() != text)
+        FEdit->setText(text);
+    if (FSelLength > 0)
+        FEdit->setSelection(FSelStart, FSelLength);
+    else
+        FEdit->setCursorPosition(FSelStart);
+}
+
+void TCustomMaskEdit::UpdateAppearance()
+{
+    QPalette palette = FEdit->palette();
+    const COLORREF back = ColorToColorRef(Color());
+    const COLORREF fore = ColorToColorRef(Font()->Color());
+    palette.setColor(QPalette::Base, QColor(GetRValue(back), GetGValue(back), GetBValue(back)));
+    palette.setColor(QPalette::Text, QColor(GetRValue(fore), GetGValue(fore), GetBValue(fore)));
+    FEdit->setPalette(palette);
+    QFont font(Font()->Name());
+    font.setPixelSize(std::max(1, std::abs(Font()->Height())));
+    FEdit->setFont(font);
+}

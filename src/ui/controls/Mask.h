@@ -1,0 +1,113 @@
+#pragma once
+// TCustomMaskEdit: a one-line edit control with an edit mask (EditMask.h), shown through a
+// QLineEdit child that only displays the text, the cursor and the selection; the control
+// itself takes the focus and the keys and applies them to the mask.
+//
+// Keys: digits the mask accepts overwrite the position at the cursor and the cursor skips
+// the literals after it; other characters are refused. Backspace and Delete blank
+// positions (or the selection); Left, Right, Home and End move the cursor (Shift extends
+// the selection). Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste through CopyToClipboard,
+// CutToClipboard and PasteFromClipboard. Without a mask the edit takes any text.
+//
+// Leaving the edit validates it (ValidateEdit): a modified masked text with a required
+// position still blank takes the focus back (queued, after the focus change ends), puts
+// the cursor on that position and calls ValidateError.
+//
+// Error model: nothing raises; ValidateError (virtual) reports a wrong text. Thread-safety:
+// UI thread only.
+#include "platform/gui/Controls.h"
+#include "ui/controls/EditMask.h"
+
+class QLineEdit;
+
+// Text alignment in a control.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+class TCustomMaskEdit : public TWinControl {
+    Q_OBJECT
+    WL_CLASS(TCustomMaskEdit, TWinControl)
+public:
+    explicit TCustomMaskEdit(TComponent* owner);
+    ~TCustomMaskEdit() override;
+
+    // The mask "chars;save;blank"; setting it reformats the current text into the mask.
+    QString EditMask() const { return FMask.EditMask(); }
+    void SetEditMask(const QString& value);
+    bool IsMasked() const { return FMask.IsMasked(); }
+    // The value (literals included when the mask saves them; blanks as spaces).
+    QString Text() const;
+    void SetText(const QString& value);
+    // What the edit shows (blank characters included).
+    QString EditText() const;
+    // Most characters an unmasked edit holds (0: no limit); a masked edit holds its mask.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int value) { FMaxLength = value; }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
+    // Select the whole text when the edit gets the focus.
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool value) { FAutoSelect = value; }
+    // True after the user changed the text; SetText clears it.
+    bool Modified() const { return FModified; }
+    virtual void SetModified(bool value) { FModified = value; }
+
+    int SelStart() const { return FSelStart; }
+    void SetSelStart(int value);
+    int SelLength() const { return FSelLength; }
+    void SetSelLength(int value);
+    void SelectAll();
+    QString SelText() const;
+
+    virtual void CopyToClipboard();
+    virtual void CutToClipboard();
+    virtual void PasteFromClipboard();
+
+    // The text the edit would hold after pasting text at the selection, and the selection
+    // then.
+    void PreviewPaste(const QString& text, QString& resultText, int& selStart, int& selLength) const;
+
+    // Validates on leaving; see the top of this header.
+    virtual void ValidateEdit();
+    // A wrong masked text was found; the base does nothing more.
+    virtual void ValidateError() {}
+
+    TNotifyEvent OnChange;
+
+    // The display widget (for tests and painting).
+    QLineEdit* LineEdit() const { return FEdit; }
+
+    void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyPress(QChar& key) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void WMGetDlgCode(TMessage& message) override;
+    void CMExit(TMessage& message) override;
+    void CMEnter(TMessage& message) override;
+    void CMFontChanged(TMessage& message) override;
+    void CMColorChanged(TMessage& message) override;
+    void CMEnabledChanged(TMessage& message) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    // Sets the text typed by the user: marks Modified, shows it, raises OnChange.
+    void UserEdited();
+    // Shows the mask text and selection in the display widget.
+    void UpdateDisplay();
+    // The text colour and background shown (from Font and Color).
+    void UpdateAppearance();
+    TEditMaskText& MaskText() { return FMask; }
+
+private:
+    void InsertPlain(const QString& text);
+    void MoveCursor(int position, bool extend);
+
+    QLineEdit* FEdit = nullptr;
+    TEditMaskText FMask;
+    QString FPlainText; // the text of an unmasked edit
+    int FMaxLength = 0;
+    bool FReadOnly = false;
+    bool FAutoSelect = true;
+    bool FModified = false;
+    int FSelStart = 0;
+    int FSelLength = 0;
+    int FAnchor = 0;
+};

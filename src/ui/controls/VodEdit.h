@@ -1,0 +1,154 @@
+#pragma once
+// TVodMaskEdit: the masked edit with focus colours, "modified" text marking, Enter acting
+// as Tab, undo of the focus-time text on Escape, automatic tab when the mask is complete,
+// clipboard events that can veto cut, copy and paste, and a validation-error event that
+// replaces any error message.
+//
+// Colours: Color is the background outside focus (FNormalColor keeps it while focused or
+// disabled); FocusColor and FocusFontColor apply while focused (clNone: unchanged);
+// DisabledColor while disabled; with ShowModified typed text turns ModifiedColor.
+//
+// Error model: nothing raises; a wrong masked text on leaving keeps the focus in the edit,
+// puts the cursor on the first wrong position and fires OnValidateError (no message).
+// Thread-safety: UI thread only.
+#include "ui/base/VodStyleIF.h"
+#include "ui/controls/Mask.h"
+
+// Asked when a key-up finds the mask complete; clearing accept keeps the focus here.
+using TMaskCompleteEvent = std::function<void(TObject* sender, const QString& value, bool& accept)>;
+// Asked before a clipboard operation with the text concerned; clearing allow cancels it.
+using TClipboardEvent = std::function<void(TObject* sender, const QString& value, bool& allow)>;
+
+class TVodCustomMaskEdit : public TCustomMaskEdit, public IVodStyle {
+    Q_OBJECT
+    WL_CLASS(TVodCustomMaskEdit, TCustomMaskEdit)
+public:
+    explicit TVodCustomMaskEdit(TComponent* owner);
+    ~TVodCustomMaskEdit() override;
+
+    // Applies a style preset (see SetComponentStyle's table in the source).
+    void SetComponentStyle(TVodStyle AStyle) override;
+    int GetVersionNr() const { return 0x03050401; }
+
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+    bool AutoFocus() const { return FAutoFocus; }
+    void SetAutoFocus(bool value) { FAutoFocus = value; }
+    bool AutoTab() const { return FAutoTab; }
+    void SetAutoTab(bool value) { FAutoTab = value; }
+    bool ReturnIsTab() const { return FReturnIsTab; }
+    void SetReturnIsTab(bool value) { FReturnIsTab = value; }
+    bool DefaultHandling() const { return FDefaultHandling; }
+    void SetDefaultHandling(bool value) { FDefaultHandling = value; }
+    bool CanUndo() const { return FCanUndo; }
+    void SetCanUndo(bool value) { FCanUndo = value; }
+    // The background; outside loading it is also the colour to return to.
+    void SetColor(TColor value) override;
+    TColor FocusColor() const { return FFocusColor; }
+    void SetFocusColor(TColor value) { FFocusColor = value; }
+    TColor FocusFontColor() const { return FFocusFontColor; }
+    void SetFocusFontColor(TColor value) { FFocusFontColor = value; }
+    TColor DisabledColor() const { return FDisabledColor; }
+    void SetDisabledColor(TColor value);
+    bool DisabledBorder() const { return FDisabledBorder; }
+    void SetDisabledBorder(bool value);
+    TColor BorderColor() const { return FBorderColor; }
+    void SetBorderColor(TColor value);
+    TColor FocusBorderColor() const { return FFocusBorderColor; }
+    void SetFocusBorderColor(TColor value);
+    bool FocusBorder() const { return FFocusBorder; }
+    void SetFocusBorder(bool value);
+    bool Flat() const { return FFlat; }
+    void SetFlat(bool value);
+    TColor FlatLineColor() const { return FFlatLineColor; }
+    void SetFlatLineColor(TColor value);
+    bool FlatParentColor() const { return FFlatParentColor; }
+    void SetFlatParentColor(bool value);
+    bool SoftBorder() const { return FSoftBorder; }
+    void SetSoftBorder(bool value);
+    bool ShowModified() const { return FShowModified; }
+    void SetShowModified(bool value) { FShowModified = value; }
+    TColor ModifiedColor() const { return FModifiedColor; }
+    void SetModifiedColor(TColor value) { FModifiedColor = value; }
+    bool SelectFirstChar() const { return FSelectFirstChar; }
+    void SetSelectFirstChar(bool value) { FSelectFirstChar = value; }
+    bool Border3D() const { return FBorder3D; }
+    void SetBorder3D(bool value) { FBorder3D = value; }
+    TVodStyle UIStyle() const { return FVodStyle; }
+    void SetUIStyle(TVodStyle value) { SetComponentStyle(value); }
+    // "3.5.4.1"; writing is ignored.
+    QString Version() const;
+    void SetVersion(const QString&) {}
+
+    // With ShowModified, the text colour follows (ModifiedColor or the normal colour).
+    void SetModified(bool value) override;
+    // Enabling returns to the normal colour, disabling shows DisabledColor.
+    void SetEnabled(bool value) override;
+
+    void CopyToClipboard() override;
+    void CutToClipboard() override;
+    void PasteFromClipboard() override;
+    // Fires OnValidateEdit, then validates.
+    void ValidateEdit() override;
+    // Fires OnValidateError only.
+    void ValidateError() override;
+
+    TMaskCompleteEvent OnMaskComplete;
+    TClipboardEvent OnClipboardCopy;
+    TClipboardEvent OnClipboardCut;
+    TClipboardEvent OnClipboardPaste;
+    TNotifyEvent OnAfterClipboardCopy;
+    TNotifyEvent OnAfterClipboardCut;
+    TNotifyEvent OnAfterClipboardPaste;
+    TNotifyEvent OnValidateEdit;
+    TNotifyEvent OnValidateError;
+
+    void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyPress(QChar& key) override;
+    void KeyUp(WORD& key, TShiftState shift) override;
+    void DoEnter() override;
+    void WMSetFocus(TMessage& message) override;
+    void WMKillFocus(TMessage& message) override;
+    void CMWantSpecialKey(TMessage& message) override;
+    void CMMouseEnter(TMessage& message) override;
+
+private:
+    TColor ParentBrushColor() const;
+    void MoveToNextControl();
+
+    TAlignment FAlignment = taLeftJustify;
+    bool FAutoFocus = false;
+    bool FAutoTab = true;
+    bool FReturnIsTab = true;
+    bool FDefaultHandling = true;
+    bool FCanUndo = false;
+    TColor FFocusColor = clNone;
+    TColor FFocusFontColor = 0x000000;
+    TColor FDisabledColor = 0xC0C0C0;
+    bool FDisabledBorder = true;
+    TColor FBorderColor = clNone;
+    TColor FFocusBorderColor = clNone;
+    bool FFocusBorder = false;
+    bool FFlat = false;
+    TColor FFlatLineColor = 0x000000;
+    bool FFlatParentColor = true;
+    bool FSoftBorder = false;
+    bool FShowModified = false;
+    TColor FModifiedColor = 0x0000FF;
+    bool FSelectFirstChar = false;
+    bool FBorder3D = false;
+    TColor FNormalColor = clWindow;
+    TColor FLoadedColor = clWindow;
+    TColor FFontColor = clWindowText;
+    QString FOriginalValue;
+    bool FGotReturn = false;
+    bool FSettingColor = false;
+    TVodStyle FVodStyle = tsCustom;
+};
+
+class TVodMaskEdit : public TVodCustomMaskEdit {
+    Q_OBJECT
+    WL_CLASS(TVodMaskEdit, TVodCustomMaskEdit)
+public:
+    explicit TVodMaskEdit(TComponent* owner) : TVodCustomMaskEdit(owner) {}
+};

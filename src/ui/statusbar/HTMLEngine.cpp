@@ -1,0 +1,1261 @@
+// The mini-HTML renderer: preparation of the text, the line loop, line layout with its two
+// passes, text runs, anchors, tags, pictures, list bullets, rules and backgrounds.
+#include "ui/statusbar/HTMLEngine.h"
+
+#include "ui/base/PictureContainer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Round to nearest, halves to even.
+int RoundEven(double value) { return int(std::nearbyint(value)); }
+
+int MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    return int(std::lround(double(number) * numerator / denominator));
+}
+
+// Upper-cases the ASCII letters only, so positions stay those of the original text.
+QString AsciiUpper(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(char16_t(c.unicode() - 32));
+    return result;
+}
+
+// Value of the attribute name in the attribute text: the text between the first double quote
+// after the name and the next one; empty without quotes. upper is the upper-cased search copy,
+// source the text the value is taken from (the same text or its original letter case).
+QString AttrValue(const QString& upper, const QString& source, const QString& name)
+{
+    const int at = upper.indexOf(name);
+    if (at < 0)
+        return {};
+    const int open = upper.indexOf(u'"', at + name.size());
+    if (open < 0)
+        return {};
+    const int close = upper.indexOf(u'"', open + 1);
+    if (close < 0)
+        return {};
+    return source.mid(open + 1, close - open - 1);
+}
+
+// The value of IND, OF and R: after the first letter (either case), between double quotes.
+QString LetterValue(const QString& attributes, char16_t letter)
+{
+    int at = -1;
+    for (int i = 0; i < attributes.size(); ++i)
+        if (attributes[i].toLower().unicode() == letter) {
+            at = i;
+            break;
+        }
+    if (at < 0)
+        return {};
+    const int open = attributes.indexOf(u'"', at);
+    if (open < 0)
+        return {};
+    const int close = attributes.indexOf(u'"', open + 1);
+    if (close < 0)
+        return {};
+    return attributes.mid(open + 1, close - open - 1);
+}
+
+TColor BrushColorOf(TCanvas* canvas)
+{
+    return canvas->Brush()->Style() == bsClear ? clNone : canvas->Brush()->Color();
+}
+
+// Sets the brush colour; clNone means no brush.
+void SetBrushColor(TCanvas* canvas, TColor color)
+{
+    if (color == clNone)
+        canvas->Brush()->SetStyle(bsClear);
+    else {
+        canvas->Brush()->SetColor(color);
+        canvas->Brush()->SetStyle(bsSolid);
+    }
+}
+
+void SetStyleBit(TFont* font, TFontStyle style, bool on)
+{
+    TFontStyles styles = font->Style();
+    if (on)
+        styles |= FontStyleBit(style);
+    else
+        styles &= ~FontStyleBit(style);
+    font->SetStyle(styles);
+}
+
+enum TAlign { alLeftAlign, alRightAlign, alCenterAlign };
+
+class THTMLRenderer {
+public:
+    // Parameters.
+    TCanvas* Canvas = nullptr;
+    TRect DrawRect;
+    TCustomImageList* Images = nullptr;
+    int XPos = 0, YPos = 0, FocusAnchor = -1, HoverHyperLink = -1, ShadowOffset = 0;
+    bool CheckOnly = false, MeasureOnly = false, ScaleImages = false, KeepColors = false, BlinkOn = true;
+    bool Hover = false, WordWrap = false, FormScaled = false;
+    double ImageScale = 1.0;
+    TColor URLColor = clBlue, HoverColor = clNone, HoverFontColor = clNone, ShadowColor = clGray;
+    THTMLPictureCache* ImageCache = nullptr;
+    TPictureContainer* Container = nullptr;
+    int LineSpacing = 0;
+    TColor HighlightColor = clHighlight, HighlightTextColor = clHighlightText;
+    TFontStyles HighlightStyle = 0;
+    float DPIScale = -1.0f;
+    TBiDiMode BiDiMode = bdLeftToRight;
+
+    // Results.
+    QString AnchorHref, PlainText, AnchorTitle;
+    int XSize = 0, YSize = 0, AnchorCount = 0, HitAnchor = -1;
+    TRect HitRect;
+    bool Result = false;
+
+    bool Run(QString text);
+
+private:
+    // Render state.
+    double Scale = 1.0;
+    TFont BaseFont, MeasureFont, MeasureBase, DrawFont, DrawBase;
+    TColor Background = clNone;
+    UINT Flags = 0;
+    bool InAnchor = false;
+    QString HRef, Title;
+    int AnchorNum = 0;
+    int ListLevel = 0;
+    bool Ordered = false;
+    int OrdCounter = 1;
+    TAlign Align = alLeftAlign;
+    int ParaIndent = 0;
+    double LineHeightFactor = 1.0;
+    int CarriedOffset = 0;
+    int FloatLeftWidth = 0, FloatRightWidth = 0, FloatBottom = 0;
+    bool ParaFloat = false;
+    TPoint ParaFloatPos;
+    bool Shadow = false, Hidden = false, ErrorMark = false, Sub = false, Sup = false, ParaBackground = false;
+    int IndentUnit = 12;
+    int PictureCounter = 0;
+    bool GatherPlainText = false;
+    // Saved colours.
+    TColor FontSavedBrush = clNone, SpanSavedBrush = clNone, PSavedBrush = clNone, PSavedPen = clBlack;
+    TColor HiSavedColor = clBlack, HiSavedBrush = clNone;
+    TFontStyles HiSavedStyle = 0;
+    TColor AnchorSavedBrush = clNone, AnchorSavedColor = clBlack;
+    // Rotated font.
+    HFONT RotatedFont = nullptr, RotatedPrevious = nullptr;
+    // Per line.
+    int LineWidth = 0, LineHeight = 0, SubExtra = 0, SupExtra = 0, VAdjust = 0, StartTextHeight = 0;
+    TRect LineRect, RunRect;
+    bool LineEnded = false, StopLine = false, LISeen = false;
+    bool HitText = false, HitPicture = false;
+    // Anchors.
+    TPoint AnchorStart;
+    bool AnchorHit = false;
+    TRect FocusRect;
+    bool FocusOpen = false;
+
+    int GhHeight() { return Canvas->TextHeight(QStringLiteral("gh")); }
+    QString LayoutHTMLLine(QString& text, const TRect& rect, bool measuring);
+    // Applies the tag at the start of text. Returns false when the tag stays in the text.
+    bool ApplyTag(const QString& tag, bool measuring);
+    void OpenTag(const QString& tag, const QString& upper, bool measuring);
+    void CloseTag(const QString& tag, const QString& upper, bool measuring);
+    void DrawRun(const QString& run, bool measuring, int& runWidth);
+    void DrawErrorMark(int left, int right, int bottom);
+    void CloseFocus(bool measuring);
+    bool ImageTag(const QString& tag, const QString& upper, bool measuring);
+    bool ListItemTag(const QString& upper, bool measuring);
+    void FontTag(const QString& tag, bool measuring);
+    void ParagraphTag(const QString& upper, bool measuring);
+    void BodyTag(const QString& upper, bool measuring);
+    int ScaleValue(int value) const { return RoundEven(Scale * value); }
+};
+
+
+bool THTMLRenderer::Run(QString text)
+{
+    HDC dc = Canvas->Handle();
+    // 1. Scale for pixel values written in the markup.
+    Scale = DPIScale > 0 ? double(DPIScale) : GetDeviceCaps(dc, LOGPIXELSY) / 96.0;
+    // 2. Font copies, background, transparent text.
+    BaseFont.Assign(Canvas->Font());
+    MeasureFont.Assign(Canvas->Font());
+    MeasureBase.Assign(Canvas->Font());
+    DrawFont.Assign(Canvas->Font());
+    DrawBase.Assign(Canvas->Font());
+    TFont entryFont;
+    entryFont.Assign(Canvas->Font());
+    Background = BrushColorOf(Canvas);
+    SetBrushColor(Canvas, clNone);
+    SetBkMode(Canvas->Handle(), TRANSPARENT);
+    // 3. Results and units.
+    AnchorCount = 0;
+    XSize = 0;
+    YSize = 0;
+    AnchorHref.clear();
+    AnchorTitle.clear();
+    HitAnchor = -1;
+    LineHeightFactor = 1.0;
+    IndentUnit = MulDiv(12, GetDeviceCaps(dc, LOGPIXELSX), 96);
+    // 4. Flags of a run.
+    Flags = BiDiDrawTextFlags(DT_BOTTOM | DT_SINGLELINE | DT_EXPANDTABS | DT_EXTERNALLEADING, BiDiMode);
+    if (text.contains(QLatin1String(" & ")))
+        Flags |= DT_NOPREFIX;
+    if (!WordWrap)
+        Flags |= DT_END_ELLIPSIS;
+    // 5.-8. Character references and line breaks.
+    if (text.contains(u'&')) {
+        text = DecodeNamedEntities(text);
+        while (text.contains(QLatin1String("&amp;"), Qt::CaseInsensitive))
+            text.replace(QLatin1String("&amp;"), QLatin1String("&&"), Qt::CaseInsensitive);
+    }
+    text = StripHashTagBrackets(text);
+    text = DecodeNumericEntities(text);
+    text = LineBreaksToBR(text, true);
+
+    // 9. The line loop.
+    TRect position = DrawRect;
+    int drawAnchorNum = 0, drawListLevel = 0, drawPictureCounter = 0;
+    bool firstLine = true;
+    while (!text.isEmpty()) {
+        Canvas->Font()->Assign(&MeasureFont);
+        BaseFont.Assign(&MeasureBase);
+        const bool savedInAnchor = InAnchor;
+        const QString savedHRef = HRef;
+        const bool savedShadow = Shadow;
+        const bool savedParaFloat = ParaFloat;
+        SubExtra = 0;
+        SupExtra = 0;
+        Sub = false;
+        Sup = false;
+        LineHeight = GhHeight();
+        StartTextHeight = LineHeight;
+        text = text.trimmed();
+        if (text.isEmpty() && !firstLine)
+            break;
+
+        // The plain text is gathered once, by the measuring pass.
+        GatherPlainText = true;
+        QString lineText = LayoutHTMLLine(text, position, true);
+        GatherPlainText = false;
+
+        Shadow = savedShadow;
+        InAnchor = savedInAnchor;
+        HRef = savedHRef;
+        MeasureFont.Assign(Canvas->Font());
+        MeasureBase.Assign(&BaseFont);
+
+        LineHeight = RoundEven((LineHeight + LineSpacing) * LineHeightFactor);
+
+        TRect drawRect = position;
+        if (Align == alRightAlign) {
+            if (drawRect.Right - LineWidth > drawRect.Left)
+                drawRect.Left = drawRect.Right - LineWidth;
+        } else if (Align == alCenterAlign) {
+            const int shift = (drawRect.Right - drawRect.Left - LineWidth) / 2;
+            if (shift > 0)
+                drawRect.Left += shift;
+        }
+        drawRect.Left += ParaIndent;
+        drawRect.Bottom = drawRect.Top + LineHeight + SubExtra + SupExtra;
+        const int measuredHeight = LineHeight;
+        const int measuredSub = SubExtra, measuredSup = SupExtra;
+
+        if (!MeasureOnly) {
+            Canvas->Font()->Assign(&DrawFont);
+            BaseFont.Assign(&DrawBase);
+            AnchorNum = drawAnchorNum;
+            ListLevel = drawListLevel;
+            PictureCounter = drawPictureCounter;
+            QString drawText = lineText;
+            LayoutHTMLLine(drawText, drawRect, CheckOnly);
+            drawAnchorNum = AnchorNum;
+            drawListLevel = ListLevel;
+            drawPictureCounter = PictureCounter;
+            position.Left = DrawRect.Left + FloatLeftWidth;
+            position.Right = DrawRect.Right - FloatRightWidth;
+            if (drawRect.Top > FloatBottom) {
+                FloatLeftWidth = 0;
+                FloatRightWidth = 0;
+                position.Left = DrawRect.Left;
+            }
+            const int th = GhHeight();
+            if ((HitText && drawRect.Bottom - VAdjust - th < YPos && YPos < drawRect.Bottom - VAdjust) || HitPicture)
+                Result = true;
+            DrawFont.Assign(Canvas->Font());
+            DrawBase.Assign(&BaseFont);
+        }
+
+        if (ParaFloat && !savedParaFloat) {
+            position.Left = ParaFloatPos.X;
+            position.Top = ParaFloatPos.Y;
+            ParaFloat = false;
+        } else {
+            VAdjust = 0;
+            position.Top += measuredHeight + measuredSub + measuredSup;
+            YSize += measuredHeight + measuredSub + measuredSup;
+        }
+        firstLine = false;
+        if (!MeasureOnly && position.Top + StartTextHeight > DrawRect.Bottom)
+            break;
+    }
+
+    // 10. Final size and restores.
+    if (YSize == 0)
+        YSize = Canvas->TextHeight(QStringLiteral("gh"));
+    if (RotatedFont) {
+        SelectObject(Canvas->Handle(), RotatedPrevious);
+        DeleteObject(RotatedFont);
+        RotatedFont = nullptr;
+    }
+    SetBrushColor(Canvas, Background);
+    Canvas->Font()->Assign(&entryFont);
+    Canvas->Font()->SetColor(BaseFont.Color());
+    AnchorCount = std::max(AnchorCount, AnchorNum);
+    return Result;
+}
+
+QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool measuring)
+{
+    QString lineText;
+    LineWidth = 0;
+    int lastRunWidth = 0;
+    int trailingBlank = 0;
+    LineEnded = false;
+    StopLine = false;
+    LISeen = false;
+    HitText = false;
+    HitPicture = false;
+    Title.clear();
+    const int startHeight = LineHeight;
+    LineHeight = 0;
+    LineRect = rect;
+    LineRect.Bottom = rect.Bottom - (measuring ? 0 : SubExtra);
+    RunRect = LineRect;
+    if (!measuring)
+        RunRect.Left += CarriedOffset;
+    if (InAnchor)
+        AnchorStart = Point(LineRect.Left, LineRect.Top);
+    if (!measuring && ParaBackground) {
+        const TColor pen = Canvas->Pen()->Color();
+        Canvas->Pen()->SetColor(BrushColorOf(Canvas));
+        Canvas->Rectangle(DrawRect.Left, LineRect.Top, DrawRect.Right, LineRect.Top + startHeight);
+        Canvas->Pen()->SetColor(pen);
+    }
+
+    while (!text.isEmpty() && !LineEnded && !StopLine) {
+        // 1. The next run: up to and including a blank (word wrap), or up to the next tag.
+        const int t = int(text.indexOf(u'<'));
+        const int b = WordWrap ? int(text.indexOf(u' ')) : -1;
+        int rawLength = 0;
+        if (b >= 0 && (t < 0 || b < t))
+            rawLength = b + 1;
+        else if (t < 0)
+            rawLength = int(text.size());
+        else
+            rawLength = t;
+        const QString raw = text.left(rawLength);
+        QString run = raw;
+        run.replace(QLatin1String("&nbsp;"), QString(QChar(0xA0)), Qt::CaseInsensitive);
+        run.replace(QLatin1String("&lt;"), QLatin1String("<"), Qt::CaseInsensitive);
+        run.replace(QLatin1String("&gt;"), QLatin1String(">"), Qt::CaseInsensitive);
+        const bool shortened = run.size() != raw.size();
+
+        // 2. The run.
+        if (!run.isEmpty()) {
+            if (LineHeight == 0)
+                LineHeight = startHeight;
+            const int h = Canvas->TextHeight(run);
+            if (Sub && SubExtra < h / 4)
+                SubExtra = h / 4;
+            if (Sup && SupExtra < h / 4)
+                SupExtra = h / 4;
+            if (h > LineHeight)
+                LineHeight = h;
+            if (Hidden) {
+                if (GatherPlainText)
+                    PlainText += run;
+                text.remove(0, rawLength);
+                continue;
+            }
+            int runWidth = 0;
+            DrawRun(run, measuring, runWidth);
+            if (measuring) {
+                lastRunWidth = runWidth;
+                LineWidth += runWidth;
+                const int x = XPos - LineRect.Left;
+                if (x >= LineWidth - runWidth && LineWidth >= x && InAnchor && !HRef.isEmpty()) {
+                    HitText = true;
+                    if (RunRect.Top < YPos) {
+                        AnchorHref = HRef;
+                        AnchorTitle = Title;
+                        AnchorHit = true;
+                    }
+                }
+            }
+            // Wrapping: a word wider than the whole room stays on the line.
+            const int room = LineRect.Right - (LineRect.Left + CarriedOffset);
+            if (!WordWrap || LineWidth < room || lastRunWidth >= room) {
+                // Gathered once, when the run is placed (a run moved to the next line
+                // would otherwise appear twice).
+                if (GatherPlainText)
+                    PlainText += run;
+                text.remove(0, rawLength);
+                lineText += raw;
+                if (run.endsWith(u' ') && !shortened)
+                    trailingBlank = Canvas->TextWidth(QStringLiteral(" "));
+                else
+                    trailingBlank = 0;
+            } else {
+                LineWidth -= lastRunWidth;
+                LineEnded = true;
+                break;
+            }
+        } else if (rawLength > 0) {
+            text.remove(0, rawLength);
+            lineText += raw;
+        }
+
+        // 3. A tag.
+        if (text.startsWith(u'<') && text.size() <= 2) {
+            text.clear();
+            break;
+        }
+        if (!LineEnded && text.startsWith(u'<')) {
+            const int end = int(text.indexOf(u'>'));
+            if (end < 0) {
+                text.clear();
+                break;
+            }
+            const QString tag = text.left(end + 1);
+            if (ApplyTag(tag, measuring)) {
+                text.remove(0, end + 1);
+                lineText += tag;
+            }
+        }
+    }
+
+    LineWidth -= trailingBlank;
+    if (LineWidth > XSize)
+        XSize = LineWidth + 2;
+    // A line that ends inside the focused anchor closes its focus rectangle here.
+    if (InAnchor && AnchorNum == FocusAnchor + 1 && FocusOpen) {
+        FocusRect.Right = RunRect.Left;
+        FocusRect.Bottom = RunRect.Bottom;
+        FocusRect.Top = FocusRect.Bottom - GhHeight();
+        TRect r = FocusRect;
+        InflateRect(r, 1, 0);
+        if (!measuring)
+            Canvas->DrawFocusRect(r);
+        FocusRect.Left = LineRect.Left + 1;
+    }
+    return lineText;
+}
+
+void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth)
+{
+    if (measuring) {
+        TRect r = LineRect;
+        QString s = run;
+        DrawTextEx(Canvas->Handle(), s, -1, &r, Flags | DT_CALCRECT, nullptr);
+        runWidth = r.Right - r.Left;
+        return;
+    }
+    RunRect.Bottom = LineRect.Bottom;
+    if (Sup)
+        RunRect.Bottom -= SupExtra;
+    if (Sub)
+        RunRect.Bottom += SubExtra;
+    RunRect.Bottom -= VAdjust;
+    UINT flags = Flags;
+    const int lWidth = Canvas->TextWidth(QStringLiteral("l"));
+    if (WordWrap || RunRect.Left < LineRect.Right - lWidth)
+        flags &= ~DT_EXTERNALLEADING;
+    const bool drawIt = WordWrap || RunRect.Left < LineRect.Right - lWidth;
+    if (Shadow && drawIt) {
+        const TColor color = Canvas->Font()->Color();
+        Canvas->Font()->SetColor(ShadowColor);
+        TRect shadow = RunRect;
+        OffsetRect(shadow, ShadowOffset, ShadowOffset);
+        DrawText(Canvas->Handle(), run, -1, &shadow, flags);
+        Canvas->Font()->SetColor(color);
+    }
+    TRect textRect = RunRect;
+    if (HasFontStyle(Canvas->Font()->Style(), fsItalic))
+        textRect.Right += 2;
+    TRect calc = RunRect;
+    DrawText(Canvas->Handle(), run, -1, &calc, Flags | DT_CALCRECT);
+    runWidth = calc.Right - calc.Left;
+    if (drawIt)
+        DrawText(Canvas->Handle(), run, -1, &textRect, flags);
+    if (InAnchor && AnchorNum == FocusAnchor + 1)
+        AnchorTitle = HRef;
+    if (ErrorMark)
+        DrawErrorMark(RunRect.Left, std::min(calc.Right, LineRect.Right), RunRect.Bottom);
+    if (flags & DT_RTLREADING)
+        RunRect.Right -= runWidth;
+    else {
+        RunRect.Left = calc.Right;
+        RunRect.Right = LineRect.Right;
+    }
+    RunRect.Top = LineRect.Top;
+    RunRect.Bottom = LineRect.Bottom;
+}
+
+void THTMLRenderer::DrawErrorMark(int left, int right, int bottom)
+{
+    const TColor color = Canvas->Pen()->Color();
+    const int width = Canvas->Pen()->Width();
+    Canvas->Pen()->SetColor(clRed);
+    Canvas->Pen()->SetWidth(1);
+    int x = left - (((left % 2) + 2) % 2);
+    int p = x % 4 == 0 ? 2 : 0;
+    Canvas->MoveTo(x, bottom + p - 1);
+    while (x < right) {
+        p = p == 0 ? 2 : 0;
+        Canvas->LineTo(x + 2, bottom + p - 1);
+        x += 2;
+    }
+    Canvas->Pen()->SetColor(color);
+    Canvas->Pen()->SetWidth(width);
+}
+
+bool THTMLRenderer::ApplyTag(const QString& tag, bool measuring)
+{
+    const QString upper = AsciiUpper(tag);
+    if (upper.size() > 3 && upper[1] == u'/')
+        CloseTag(tag, upper, measuring);
+    else if (upper.size() >= 3) {
+        const QChar c1 = upper[1];
+        const QChar c2 = upper[2];
+        if (c1 == u'I' && c2 == u'M')
+            return ImageTag(tag, upper, measuring);
+        if (c1 == u'L')
+            return ListItemTag(upper, measuring);
+        OpenTag(tag, upper, measuring);
+    }
+    return true;
+}
+
+void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measuring)
+{
+    TFont* font = Canvas->Font();
+    const QChar c1 = upper[1];
+    const QChar c2 = upper[2];
+    const bool drawing = !measuring;
+    switch (c1.unicode()) {
+    case 'A': {
+        BaseFont.SetColor(font->Color());
+        if (drawing && FocusAnchor == AnchorNum) {
+            FocusRect = Rect(RunRect.Left, RunRect.Top, RunRect.Left, RunRect.Bottom);
+            FocusOpen = true;
+        }
+        ++AnchorNum;
+        AnchorCount = std::max(AnchorCount, AnchorNum);
+        if (drawing) {
+            const bool hovered = Hover && AnchorNum == HoverHyperLink;
+            if (!Hover || hovered) {
+                SetStyleBit(font, fsUnderline, true);
+                if (HoverColor != clNone) {
+                    AnchorSavedBrush = BrushColorOf(Canvas);
+                    SetBrushColor(Canvas, HoverColor);
+                }
+                if (HoverFontColor != clNone) {
+                    AnchorSavedColor = font->Color();
+                    font->SetColor(HoverFontColor);
+                }
+            }
+            if (!KeepColors && !(hovered && HoverFontColor != clNone))
+                font->SetColor(URLColor);
+        }
+        const QString href = AttrValue(upper, tag, QStringLiteral("HREF"));
+        if (upper.contains(QLatin1String("HREF"))) {
+            InAnchor = true;
+            HRef = href;
+        }
+        Title = AttrValue(upper, tag, QStringLiteral("TITLE"));
+        AnchorStart = Point(LineRect.Left + LineWidth, LineRect.Top);
+        break;
+    }
+    case 'B':
+        if (c2 == u'>')
+            SetStyleBit(font, fsBold, true);
+        else if (c2 == u'R') {
+            if (LineHeight == 0)
+                LineHeight = Canvas->TextHeight(QStringLiteral("gh"));
+            if (GatherPlainText)
+                PlainText += u'\r';
+            LineEnded = true;
+        } else if (c2 == u'L') {
+            if (!BlinkOn)
+                font->SetColor(Background);
+        } else if (c2 == u'O')
+            BodyTag(upper, measuring);
+        break;
+    case 'E':
+        ErrorMark = true;
+        break;
+    case 'F':
+        FontTag(tag, measuring);
+        break;
+    case 'H':
+        if (c2 == u'I') {
+            if (drawing) {
+                HiSavedColor = font->Color();
+                HiSavedBrush = BrushColorOf(Canvas);
+                HiSavedStyle = font->Style();
+                SetBrushColor(Canvas, HighlightColor);
+                font->SetColor(HighlightTextColor);
+                font->SetStyle(HighlightStyle);
+            }
+        } else if (c2 == u'R') {
+            LineEnded = true;
+            if (drawing) {
+                const TColor pen = Canvas->Pen()->Color();
+                const QString value = AttrValue(upper, upper, QStringLiteral("COLOR"));
+                Canvas->Pen()->SetWidth(1);
+                Canvas->Pen()->SetColor(value.isEmpty() ? clBlack : HTMLColorValue(value));
+                Canvas->MoveTo(DrawRect.Left, RunRect.Bottom + 1);
+                Canvas->LineTo(DrawRect.Right, RunRect.Bottom + 1);
+                Canvas->Pen()->SetColor(pen);
+            }
+        }
+        break;
+    case 'I':
+        if (c2 == u'>')
+            SetStyleBit(font, fsItalic, true);
+        else if (c2 == u'N') {
+            bool ok = false;
+            const int n = LetterValue(tag.mid(4), u'x').toInt(&ok);
+            if (ok) {
+                const int target = ScaleValue(n);
+                if (LineWidth < target) {
+                    RunRect.Left = LineRect.Left + target;
+                    LineWidth = target;
+                }
+            }
+        }
+        break;
+    case 'O':
+        if (c2 == u'L' || c2 == u'F') {
+            if (c2 == u'F') {
+                CarriedOffset = StrToIntQuiet(LetterValue(tag.mid(3), u'x'));
+                RunRect.Left = LineRect.Left + CarriedOffset;
+                LineWidth = std::max(LineWidth, CarriedOffset);
+                break;
+            }
+            ++ListLevel;
+            Ordered = true;
+            OrdCounter = 1;
+            if (LineWidth > 0)
+                LineEnded = true;
+        }
+        break;
+    case 'P':
+        ParagraphTag(upper, measuring);
+        break;
+    case 'R': {
+        const int angle = StrToIntQuiet(LetterValue(tag.mid(2), u'a'));
+        HDC dc = Canvas->Handle();
+        LOGFONT lf;
+        GetObject(GetCurrentObject(dc, OBJ_FONT), lf);
+        lf.lfEscapement = angle * 10;
+        lf.lfOrientation = angle * 10;
+        HFONT rotated = CreateFontIndirect(lf);
+        HFONT previous = SelectObject(dc, rotated);
+        if (RotatedFont)
+            DeleteObject(RotatedFont);
+        else
+            RotatedPrevious = previous;
+        RotatedFont = rotated;
+        break;
+    }
+    case 'S':
+        if (c2 == u'>')
+            SetStyleBit(font, fsStrikeOut, true);
+        else if (c2 == u'T')
+            SetStyleBit(font, upper.size() > 4 && upper[4] == u'O' ? fsBold : fsStrikeOut, true);
+        else if (c2 == u'H')
+            Shadow = true;
+        else if (c2 == u'P') {
+            const QString style = AttrValue(upper, upper, QStringLiteral("STYLE"));
+            const QString key = QStringLiteral("BACKGROUND-COLOR:");
+            if (style.startsWith(key)) {
+                const QString value = style.mid(key.size()).trimmed();
+                if (value.startsWith(u'#')) {
+                    SpanSavedBrush = BrushColorOf(Canvas);
+                    SetBrushColor(Canvas, HTMLHexToColor(value));
+                }
+            }
+        } else if (upper.startsWith(QLatin1String("<SUB>")))
+            Sub = true;
+        else if (upper.startsWith(QLatin1String("<SUP>")))
+            Sup = true;
+        break;
+    case 'U':
+        if (c2 == u'>')
+            SetStyleBit(font, fsUnderline, true);
+        else {
+            ++ListLevel;
+            Ordered = false;
+            if (LineWidth > 0)
+                LineEnded = true;
+        }
+        break;
+    case 'Z':
+        Hidden = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void THTMLRenderer::CloseTag(const QString& tag, const QString& upper, bool measuring)
+{
+    (void)tag;
+    TFont* font = Canvas->Font();
+    const QChar c = upper[2];
+    const QChar d = upper.size() > 3 ? upper[3] : QChar();
+    const bool drawing = !measuring;
+    switch (c.unicode()) {
+    case 'A': {
+        if (drawing) {
+            const bool hovered = Hover && AnchorNum == HoverHyperLink;
+            if (!Hover || hovered) {
+                SetStyleBit(font, fsUnderline, false);
+                if (HoverColor != clNone)
+                    SetBrushColor(Canvas, AnchorSavedBrush);
+                if (HoverFontColor != clNone)
+                    font->SetColor(AnchorSavedColor);
+            }
+            if (!KeepColors)
+                font->SetColor(BaseFont.Color());
+        }
+        InAnchor = false;
+        if (AnchorHit) {
+            HitRect = Rect(AnchorStart.X, AnchorStart.Y, LineRect.Left + LineWidth, LineRect.Bottom);
+            HitAnchor = AnchorNum;
+            AnchorHit = false;
+        }
+        if (AnchorNum == FocusAnchor + 1 && FocusOpen) {
+            FocusRect.Right = RunRect.Left;
+            FocusRect.Bottom = RunRect.Bottom - VAdjust;
+            FocusRect.Top = FocusRect.Bottom - GhHeight();
+            TRect r = FocusRect;
+            InflateRect(r, 1, 0);
+            if (drawing)
+                Canvas->DrawFocusRect(r);
+            FocusOpen = false;
+        }
+        break;
+    }
+    case 'B':
+        if (d == u'>')
+            SetStyleBit(font, fsBold, false);
+        else
+            font->SetColor(BaseFont.Color());
+        break;
+    case 'E':
+        if (drawing)
+            ErrorMark = false;
+        break;
+    case 'F':
+        font->SetName(BaseFont.Name());
+        font->SetSize(BaseFont.Size());
+        if (!KeepColors && drawing) {
+            font->SetColor(BaseFont.Color());
+            SetBrushColor(Canvas, FontSavedBrush);
+        }
+        break;
+    case 'H':
+        if (d == u'I' && drawing) {
+            font->SetColor(HiSavedColor);
+            font->SetStyle(HiSavedStyle);
+            SetBrushColor(Canvas, HiSavedBrush);
+        }
+        break;
+    case 'I':
+        SetStyleBit(font, fsItalic, false);
+        break;
+    case 'L':
+        LineEnded = true;
+        break;
+    case 'O':
+        if (upper == QLatin1String("</O>") || ListLevel == 0)
+            CarriedOffset = 0;
+        else {
+            --ListLevel;
+            if (drawing)
+                Ordered = false;
+        }
+        break;
+    case 'P':
+        LineEnded = true;
+        if (drawing) {
+            LineHeightFactor = 1.0;
+            ParaBackground = false;
+            if (!KeepColors)
+                SetBrushColor(Canvas, PSavedBrush);
+        }
+        break;
+    case 'R':
+        if (RotatedFont) {
+            SelectObject(Canvas->Handle(), RotatedPrevious);
+            DeleteObject(RotatedFont);
+            RotatedFont = nullptr;
+        }
+        break;
+    case 'S':
+        if (d == u'T')
+            SetStyleBit(font, upper.size() > 5 && upper[5] == u'O' ? fsBold : fsStrikeOut, false);
+        else if (d == u'U') {
+            Sub = false;
+            Sup = false;
+        } else if (d == u'P') {
+            SetBrushColor(Canvas, SpanSavedBrush);
+            Canvas->Brush()->SetStyle(bsClear);
+        } else if (d == u'H')
+            Shadow = false;
+        else
+            SetStyleBit(font, fsStrikeOut, false);
+        break;
+    case 'U':
+        if (upper == QLatin1String("</U>") || ListLevel == 0)
+            SetStyleBit(font, fsUnderline, false);
+        else
+            --ListLevel;
+        break;
+    case 'Z':
+        Hidden = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void THTMLRenderer::FontTag(const QString& tag, bool measuring)
+{
+    TFont* font = Canvas->Font();
+    const bool drawing = !measuring;
+    const QString attributes = tag.mid(5);
+    const QString upper = AsciiUpper(attributes);
+    FontSavedBrush = BrushColorOf(Canvas);
+    const QString face = AttrValue(upper, upper, QStringLiteral("FACE"));
+    if (!face.isEmpty())
+        font->SetName(face);
+    if (upper.contains(QLatin1String(" COLOR")) && drawing && !KeepColors) {
+        if (!InAnchor)
+            BaseFont.SetColor(font->Color());
+        const QString value = AttrValue(upper, upper, QStringLiteral(" COLOR"));
+        if (!value.isEmpty())
+            font->SetColor(HTMLColorValue(value));
+    }
+    if (upper.contains(QLatin1String("BGCOLOR")) && drawing && !KeepColors) {
+        const QString value = AttrValue(upper, upper, QStringLiteral("BGCOLOR"));
+        SetBrushColor(Canvas, value.isEmpty() ? clNone : HTMLColorValue(value));
+    }
+    const QString style = AttrValue(upper, upper, QStringLiteral("STYLE"));
+    if (upper.contains(QLatin1String("STYLE"))) {
+        const QString key = QStringLiteral("FONT-SIZE:");
+        const int pt = int(style.indexOf(QLatin1String("PT")));
+        if (style.startsWith(key) && pt >= 0)
+            font->SetSize(StrToIntQuiet(style.mid(key.size(), pt - key.size())));
+    } else if (upper.contains(QLatin1String("SIZE"))) {
+        const int n = StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("SIZE")));
+        static const int add[] = {1, 2, 4, 6, 8};
+        if (n >= 1 && n <= 5)
+            font->SetSize(BaseFont.Size() + add[n - 1]);
+        else if (!FormScaled)
+            font->SetHeight(-RoundEven(n * 96.0 / 72.0));
+        else if (DPIScale != -1.0f)
+            font->SetHeight(-RoundEven(n * double(DPIScale) * 96.0 / 72.0));
+        else
+            font->SetHeight(-RoundEven(n * GetDeviceCaps(Canvas->Handle(), LOGPIXELSX) / 72.0));
+    }
+}
+
+void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
+{
+    const bool drawing = !measuring;
+    if (upper.size() < 2 || !upper.endsWith(u'>'))
+        return;
+    const QString align = AttrValue(upper, upper, QStringLiteral("ALIGN"));
+    if (align.contains(QLatin1String("RIGHT")))
+        Align = alRightAlign;
+    if (align.contains(QLatin1String("LEFT")))
+        Align = alLeftAlign;
+    if (align.contains(QLatin1String("CENTER")))
+        Align = alCenterAlign;
+    if (upper.contains(QLatin1String("INDENT")))
+        ParaIndent = StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("INDENT")));
+    if (upper.contains(QLatin1String("LINE-HEIGHT"))) {
+        const double factor = StrToFloatQuiet(AttrValue(upper, upper, QStringLiteral("LINE-HEIGHT")));
+        LineHeightFactor = factor == 0.0 ? 1.0 : factor;
+    }
+    const QString floatValue = AttrValue(upper, upper, QStringLiteral("FLOAT"));
+    if (floatValue == QLatin1String("LEFT") || floatValue == QLatin1String("RIGHT")) {
+        ParaFloat = true;
+        ParaFloatPos = Point(LineRect.Left, LineRect.Top);
+    }
+    if (drawing)
+        PSavedBrush = BrushColorOf(Canvas);
+    if (upper.contains(QLatin1String("BGCOLOR")) && !KeepColors && drawing) {
+        const QString value = AttrValue(upper, upper, QStringLiteral("BGCOLOR"));
+        const TColor color = value.isEmpty() ? clNone : HTMLColorValue(value);
+        const TRect band = Rect(DrawRect.Left, LineRect.Top, DrawRect.Right, LineRect.Bottom);
+        ParaBackground = true;
+        if (!upper.contains(QLatin1String("BGCOLORTO"))) {
+            SetBrushColor(Canvas, color);
+            PSavedPen = Canvas->Pen()->Color();
+            Canvas->Pen()->SetColor(color);
+            Canvas->Rectangle(band);
+        } else {
+            const QString toValue = AttrValue(upper, upper, QStringLiteral("BGCOLORTO"));
+            const TColor to = toValue.isEmpty() ? clNone : HTMLColorValue(toValue);
+            Canvas->Pen()->SetColor(color);
+            DrawSteppedGradient(Canvas, color, to, true,
+                                Rect(band.Left, band.Top, band.Right, band.Bottom + 2), 64, clNone);
+            Canvas->Brush()->SetStyle(bsClear);
+        }
+    }
+}
+
+void THTMLRenderer::BodyTag(const QString& upper, bool measuring)
+{
+    if (measuring || KeepColors)
+        return;
+    if (!upper.contains(QLatin1String("BGCOLOR")))
+        return;
+    const QString value = AttrValue(upper, upper, QStringLiteral("BGCOLOR"));
+    const TColor color = value.isEmpty() ? clNone : HTMLColorValue(value);
+    if (!upper.contains(QLatin1String("BGCOLORTO"))) {
+        SetBrushColor(Canvas, color);
+        const TColor pen = Canvas->Pen()->Color();
+        Canvas->Pen()->SetColor(color);
+        Canvas->Rectangle(DrawRect.Left - 2, DrawRect.Top, DrawRect.Right, DrawRect.Bottom);
+        Canvas->Pen()->SetColor(pen);
+    } else {
+        const QString toValue = AttrValue(upper, upper, QStringLiteral("BGCOLORTO"));
+        const TColor to = toValue.isEmpty() ? clNone : HTMLColorValue(toValue);
+        QString dir = AttrValue(upper, upper, QStringLiteral("DIR"));
+        if (dir.isEmpty())
+            dir = QStringLiteral("H");
+        Canvas->Pen()->SetColor(color);
+        DrawSteppedGradient(Canvas, color, to, dir == QLatin1String("H"), DrawRect, 64, clNone);
+        Canvas->Brush()->SetStyle(bsClear);
+    }
+}
+
+bool THTMLRenderer::ListItemTag(const QString& upper, bool measuring)
+{
+    TColor bulletColor = clNone;
+    QString type;
+    if (upper.contains(u'>')) {
+        type = AttrValue(upper, upper, QStringLiteral("TYPE"));
+        const QString color = AttrValue(upper, upper, QStringLiteral("COLOR"));
+        if (!color.isEmpty())
+            bulletColor = HTMLColorValue(color);
+    }
+    if (LISeen) {
+        StopLine = true;
+        return false;
+    }
+    LineWidth += IndentUnit * ListLevel;
+    LISeen = true;
+    RunRect.Left += IndentUnit * (ListLevel - 1);
+    if (!measuring && !Hidden) {
+        const int x = RunRect.Left;
+        const int top = RunRect.Top;
+        if (type == QLatin1String("SQUARE") || type == QLatin1String("CIRCLE")) {
+            const TColor brush = BrushColorOf(Canvas);
+            Canvas->Pen()->SetColor(bulletColor);
+            SetBrushColor(Canvas, bulletColor);
+            if (type == QLatin1String("SQUARE"))
+                Canvas->Rectangle(x, top + 2, x + 8, top + 10);
+            else
+                Canvas->Ellipse(x, top + 2, x + 8, top + 10);
+            SetBrushColor(Canvas, brush);
+        }
+        if (!type.isEmpty())
+            Canvas->Brush()->SetStyle(bsClear);
+        else {
+            TFont* font = Canvas->Font();
+            const TColor color = font->Color();
+            const QString name = font->Name();
+            if (bulletColor != clNone)
+                font->SetColor(bulletColor);
+            font->SetName(QStringLiteral("Symbol"));
+            if (Ordered) {
+                const QString number = QString::number(OrdCounter) + QStringLiteral(". ");
+                TRect r = RunRect;
+                DrawText(Canvas->Handle(), number, -1, &r, 0);
+                ++OrdCounter;
+                RunRect.Left += Canvas->TextWidth(number) - 12;
+            } else {
+                TRect r = RunRect;
+                DrawText(Canvas->Handle(), ListLevel % 2 == 1 ? QString(QChar(0xB7)) : QStringLiteral("o"), -1, &r, 0);
+            }
+            font->SetName(name);
+            font->SetColor(color);
+        }
+    }
+    RunRect.Left += IndentUnit;
+    return true;
+}
+
+bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool measuring)
+{
+    const bool drawing = !measuring;
+    const QString src = AttrValue(upper, tag, QStringLiteral("SRC"));
+    const QString srcUpper = AsciiUpper(src);
+    const int askedWidth = StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("WIDTH")));
+    const int askedHeight = StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("HEIGHT")));
+    const QString align = AttrValue(upper, upper, QStringLiteral("ALIGN"));
+    const QString floatValue = AttrValue(upper, upper, QStringLiteral("FLOAT"));
+    ++PictureCounter;
+    int x = RunRect.Left;
+    const int top = LineRect.Top;
+    if (floatValue == QLatin1String("LEFT"))
+        x = DrawRect.Left;
+    const int th = GhHeight();
+    int layoutWidth = 0, layoutHeight = 0, drawWidth = 0, drawHeight = 0;
+
+    // 1. Image list.
+    if (srcUpper.contains(QLatin1String("IDX:"))) {
+        const int index = StrToIntQuiet(src.mid(4));
+        if (Images && index >= 0 && index < Images->Count()) {
+            layoutWidth = drawWidth = Images->Width();
+            layoutHeight = drawHeight = Images->Height();
+            int offset = 0;
+            if (Images->Height() < th) {
+                if (align == QLatin1String("MIDDLE"))
+                    offset = (th - Images->Height()) / 2;
+                else if (align != QLatin1String("TOP"))
+                    offset = th - Images->Height();
+            }
+            if (drawing) {
+                if (!ScaleImages)
+                    Images->Draw(Canvas, x, top + offset, index, true);
+                else {
+                    TBitmap bitmap;
+                    Images->GetBitmap(index, &bitmap);
+                    Canvas->StretchDraw(Rect(x, top, x + RoundEven(Images->Width() * ImageScale),
+                                             top + RoundEven(Images->Height() * ImageScale)),
+                                        &bitmap);
+                }
+            }
+        }
+    }
+    // 3. and 4. Container and URL pictures.
+    TGraphic* picture = nullptr;
+    if (!src.contains(u':') && Container)
+        picture = Container->FindPicture(src);
+    if (src.contains(QLatin1String("://")) && ImageCache) {
+        if (!ImageCache->FindPicture(src)) {
+            THTMLPicture* added = ImageCache->AddPicture();
+            added->SetID(src);
+            added->SetAsynch(false);
+            added->LoadFromURL(src);
+        }
+        picture = ImageCache->FindPicture(src);
+    }
+    if (picture && !picture->Empty() && picture->Width() > 0 && picture->Height() > 0) {
+        auto* html = dynamic_cast<THTMLPicture*>(picture);
+        const int pw = picture->Width(), ph = picture->Height();
+        if (askedWidth > 0 && askedHeight > 0) {
+            drawWidth = askedWidth;
+            drawHeight = askedHeight;
+        } else if (askedWidth > 0) {
+            drawWidth = askedWidth;
+            drawHeight = RoundEven(double(ph) * askedWidth / pw);
+        } else if (askedHeight > 0) {
+            drawWidth = RoundEven(double(pw) * askedHeight / ph);
+            drawHeight = askedHeight;
+        } else {
+            drawWidth = pw;
+            drawHeight = ph;
+        }
+        if (floatValue == QLatin1String("RIGHT"))
+            x = LineRect.Right - drawWidth;
+        if (drawing) {
+            if (askedWidth > 0 || askedHeight > 0) {
+                if (html)
+                    html->SetStretch(true);
+                Canvas->StretchDraw(Rect(x, top, x + drawWidth, top + drawHeight), picture);
+            } else {
+                int offset = 0;
+                if (ph < th)
+                    offset = align == QLatin1String("MIDDLE") ? (th - ph) / 2 : align == QLatin1String("TOP") ? 0 : th - ph;
+                if (html && html->FrameCount() > 1) {
+                    const TColor pen = Canvas->Pen()->Color();
+                    const TColor brush = BrushColorOf(Canvas);
+                    Canvas->Pen()->SetColor(Background);
+                    SetBrushColor(Canvas, Background);
+                    Canvas->Rectangle(x, top, x + html->MaxWidth(), top + html->MaxHeight());
+                    Canvas->Pen()->SetColor(pen);
+                    SetBrushColor(Canvas, brush);
+                }
+                if (html)
+                    Canvas->Draw(x + html->FrameXPos(), top + html->FrameYPos() + offset, picture);
+                else
+                    Canvas->Draw(x, top + offset, picture);
+            }
+        }
+        if (askedWidth > 0 || askedHeight > 0) {
+            if (DPIScale > 0) {
+                layoutWidth = RoundEven(double(DPIScale) * drawWidth);
+                layoutHeight = RoundEven(double(DPIScale) * drawHeight);
+            } else {
+                layoutWidth = MulDiv(drawWidth, GetDeviceCaps(Canvas->Handle(), LOGPIXELSX), 96);
+                layoutHeight = MulDiv(drawHeight, GetDeviceCaps(Canvas->Handle(), LOGPIXELSY), 96);
+            }
+        } else if (html) {
+            layoutWidth = html->MaxWidth();
+            layoutHeight = html->MaxHeight();
+        } else {
+            layoutWidth = pw;
+            layoutHeight = ph;
+        }
+    }
+
+    // Hit test on a picture inside an anchor.
+    const int px = XPos - LineRect.Left;
+    if (LineWidth < px && px < LineWidth + layoutWidth && top < YPos && YPos < top + layoutHeight && InAnchor &&
+        !HRef.isEmpty()) {
+        HitPicture = true;
+        AnchorHref = HRef;
+        if (!Title.isEmpty())
+            AnchorTitle = Title;
+    }
+    // Fit: a picture that does not fit in the rest of the line goes to the next one.
+    const int lineSpan = LineRect.Right - LineRect.Left;
+    if (lineSpan < LineWidth + layoutWidth && layoutWidth < lineSpan) {
+        StopLine = true;
+        --PictureCounter;
+        return false;
+    }
+    LineWidth += layoutWidth + 2;
+    RunRect.Left += layoutWidth + 2;
+    if (layoutHeight > LineHeight)
+        LineHeight = layoutHeight;
+    // Text placement next to the picture.
+    const int alignAt = upper.indexOf(QLatin1String("ALIGN"));
+    const int quote = alignAt >= 0 ? int(upper.indexOf(u'"', alignAt)) : -1;
+    if (quote >= 0 && upper.mid(quote + 1).startsWith(QLatin1String("TOP")))
+        VAdjust = LineHeight > th ? LineHeight - th : 0;
+    else if (quote >= 0 && upper.mid(quote + 1).startsWith(QLatin1String("MIDDLE")))
+        VAdjust = LineHeight > th ? (LineHeight - th) / 2 : 0;
+    if (upper.contains(QLatin1String("WRAP"))) {
+        LineHeight = th;
+        VAdjust = 0;
+    }
+    if (floatValue == QLatin1String("LEFT")) {
+        VAdjust = LineHeight - th;
+        FloatLeftWidth = drawWidth + 2;
+        FloatBottom = drawHeight;
+        if (drawing)
+            LineHeight = th;
+    } else if (floatValue == QLatin1String("RIGHT")) {
+        VAdjust = LineHeight > th ? LineHeight - th : 0;
+        FloatRightWidth = drawWidth + 2;
+        FloatBottom = drawHeight;
+        if (drawing)
+            LineHeight = th;
+        LineWidth = DrawRect.Right;
+    }
+    return true;
+}
+
+} // namespace
+
+void DrawSteppedGradient(TCanvas* canvas, TColor from, TColor to, bool horizontal, const TRect& rect, int steps,
+                         TColor border)
+{
+    if (steps == 0)
+        steps = 1;
+    const int f = ColorToRGB(from), t = ColorToRGB(to);
+    const int fr = f & 0xFF, fg = (f >> 8) & 0xFF, fb = (f >> 16) & 0xFF;
+    const int tr = t & 0xFF, tg = (t >> 8) & 0xFF, tb = (t >> 16) & 0xFF;
+    const double stepSize = double(horizontal ? rect.Right - rect.Left : rect.Bottom - rect.Top) / steps;
+    for (int i = 0; i < steps; ++i) {
+        const int r = fr + RoundEven(double(i) * (tr - fr) / steps);
+        const int g = fg + RoundEven(double(i) * (tg - fg) / steps);
+        const int b = fb + RoundEven(double(i) * (tb - fb) / steps);
+        const TColor color = TColor(r + g * 256 + b * 65536);
+        canvas->Pen()->SetColor(color);
+        canvas->Brush()->SetColor(color);
+        canvas->Brush()->SetStyle(bsSolid);
+        const int o = RoundEven(i * stepSize);
+        if (horizontal)
+            canvas->Rectangle(rect.Left + o, rect.Top,
+                              std::min(rect.Right, rect.Left + o + int(std::trunc(stepSize)) + 1), rect.Bottom);
+        else
+            canvas->Rectangle(rect.Left, rect.Top + o, rect.Right,
+                              std::min(rect.Bottom, rect.Top + o + int(std::trunc(stepSize)) + 1));
+    }
+    if (border != clNone) {
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Pen()->SetColor(border);
+        canvas->Rectangle(rect);
+    }
+}
+
+bool DrawHTMLText(TCanvas* Canvas, QString HTMLText, const TRect& DrawRect, TCustomImageList* Images, int XPos,
+                  int YPos, int FocusAnchor, int HoverHyperLink, int ShadowOffset, bool CheckOnly, bool MeasureOnly,
+                  bool ScaleImages, bool KeepColors, bool BlinkOn, bool Hover, bool WordWrap, bool FormScaled,
+                  double ImageScale, TColor URLColor, TColor HoverColor, TColor HoverFontColor, TColor ShadowColor,
+                  QString& AnchorHref, QString& PlainText, QString& AnchorTitle, int& XSize, int& YSize,
+                  int& AnchorCount, int& HitAnchor, TRect& HitRect, THTMLPictureCache* ImageCache,
+                  TPictureContainer* Container, int LineSpacing, TBiDiMode BiDiMode, TColor HighlightColor,
+                  TColor HighlightTextColor, TFontStyles HighlightStyle, float DPIScale)
+{
+    THTMLRenderer renderer;
+    renderer.Canvas = Canvas;
+    renderer.DrawRect = DrawRect;
+    renderer.Images = Images;
+    renderer.XPos = XPos;
+    renderer.YPos = YPos;
+    renderer.FocusAnchor = FocusAnchor;
+    renderer.HoverHyperLink = HoverHyperLink;
+    renderer.ShadowOffset = ShadowOffset;
+    renderer.CheckOnly = CheckOnly;
+    renderer.MeasureOnly = MeasureOnly;
+    renderer.ScaleImages = ScaleImages;
+    renderer.KeepColors = KeepColors;
+    renderer.BlinkOn = BlinkOn;
+    renderer.Hover = Hover;
+    renderer.WordWrap = WordWrap;
+    renderer.FormScaled = FormScaled;
+    renderer.ImageScale = ImageScale;
+    renderer.URLColor = URLColor;
+    renderer.HoverColor = HoverColor;
+    renderer.HoverFontColor = HoverFontColor;
+    renderer.ShadowColor = ShadowColor;
+    renderer.ImageCache = ImageCache;
+    renderer.Container = Container;
+    renderer.LineSpacing = LineSpacing;
+    renderer.BiDiMode = BiDiMode;
+    renderer.HighlightColor = HighlightColor;
+    renderer.HighlightTextColor = HighlightTextColor;
+    renderer.HighlightStyle = HighlightStyle;
+    renderer.DPIScale = DPIScale;
+    renderer.HitRect = HitRect;
+    const bool result = renderer.Run(HTMLText);
+    AnchorHref = renderer.AnchorHref;
+    PlainText = renderer.PlainText;
+    AnchorTitle = renderer.AnchorTitle;
+    XSize = renderer.XSize;
+    YSize = renderer.YSize;
+    AnchorCount = renderer.AnchorCount;
+    HitAnchor = renderer.HitAnchor;
+    HitRect = renderer.HitRect;
+    return result;
+}

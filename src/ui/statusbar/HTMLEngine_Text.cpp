@@ -1,0 +1,396 @@
+// String routines of the mini-HTML markup: entities, colours, plain text and match marking.
+#include "ui/statusbar/HTMLEngine.h"
+
+#include <QLocale>
+#include <array>
+#include <utility>
+
+namespace {
+
+struct TNamedEntity {
+    const char* name;
+    char16_t ch;
+};
+
+// The named references replaced before layout, searched in this order.
+constexpr std::array<TNamedEntity, 70> NamedEntities = {{
+    {"&eacute;", 0xE9}, {"&egrave;", 0xE8}, {"&euml;", 0xEB},  {"&ecirc;", 0xEA},  {"&oacute;", 0xF3},
+    {"&ograve;", 0xF2}, {"&ouml;", 0xF6},   {"&ocirc;", 0xF4}, {"&iacute;", 0xED}, {"&igrave;", 0xEC},
+    {"&iuml;", 0xEF},   {"&icirc;", 0xEE},  {"&uacute;", 0xFA}, {"&ugrave;", 0xF9}, {"&uuml;", 0xFC},
+    {"&ucirc;", 0xFB},  {"&aacute;", 0xE1}, {"&agrave;", 0xE0}, {"&auml;", 0xE4},  {"&acirc;", 0xE2},
+    {"&Eacute;", 0xC9}, {"&Egrave;", 0xC8}, {"&Euml;", 0xCB},  {"&Ecirc;", 0xCA},  {"&Oacute;", 0xD3},
+    {"&Ograve;", 0xD2}, {"&Ouml;", 0xD6},   {"&Ocirc;", 0xD4}, {"&Iacute;", 0xCD}, {"&Igrave;", 0xCC},
+    {"&Iuml;", 0xCF},   {"&Icirc;", 0xCE},  {"&Uacute;", 0xDA}, {"&Ugrave;", 0xD9}, {"&Uuml;", 0xDC},
+    {"&Ucirc;", 0xDB},  {"&Aacute;", 0xC1}, {"&Agrave;", 0xC0}, {"&Auml;", 0xC4},  {"&Acirc;", 0xC2},
+    {"&ccedil;", 0xE7}, {"&Ccedil;", 0xC7}, {"&oslash;", 0xF8}, {"&Oslash;", 0xD8}, {"&aring;", 0xE5},
+    {"&Aring;", 0xC5},  {"&copy;", 0xA9},   {"&reg;", 0xAE},   {"&euro;", 0x20AC}, {"&laquo;", 0xAB},
+    {"&raquo;", 0xBB},  {"&atilde;", 0xE3}, {"&Atilde;", 0xC3}, {"&otilde;", 0xF5}, {"&Otilde;", 0xD5},
+    {"&szlig;", 0xDF},  {"&trade;", 0x2122}, {"&pound;", 0xA3}, {"&dollar;", 0x24}, {"&sect;", 0xA7},
+    {"&permil;", 0x2030}, {"&para;", 0xB6}, {"&quot;", 0x22},  {"&apos;", 0x27},   {"&yen;", 0xA5},
+    {"&curren;", 0xA4}, {"&cent;", 0xA2},   {"&plusmn;", 0xB1}, {"&iexcl;", 0xA1}, {"&deg;", 0xB0},
+}};
+
+struct TNamedColor {
+    const char* name;
+    TColor color;
+};
+
+constexpr std::array<TNamedColor, 40> NamedColors = {{
+    {"clred", 0x0000FF},           {"clblack", 0x000000},         {"clblue", 0xFF0000},
+    {"clgreen", 0x008000},         {"claqua", 0xFFFF00},          {"clyellow", 0x00FFFF},
+    {"clfuchsia", 0xFF00FF},       {"clwhite", 0xFFFFFF},         {"cllime", 0x00FF00},
+    {"clsilver", 0xC0C0C0},        {"clgray", 0x808080},          {"clolive", 0x008080},
+    {"clnavy", 0x800000},          {"clpurple", 0x800080},        {"clteal", 0x808000},
+    {"clmaroon", 0x000080},        {"clbackground", TColor(0xFF000001)}, {"clactivecaption", TColor(0xFF000002)},
+    {"clinactivecaption", TColor(0xFF000003)}, {"clmenu", TColor(0xFF000004)}, {"clwindow", TColor(0xFF000005)},
+    {"clwindowframe", TColor(0xFF000006)}, {"clmenutext", TColor(0xFF000007)}, {"clwindowtext", TColor(0xFF000008)},
+    {"clcaptiontext", TColor(0xFF000009)}, {"clactiveborder", TColor(0xFF00000A)},
+    {"clinactiveborder", TColor(0xFF00000B)}, {"clappworkspace", TColor(0xFF00000C)},
+    {"clhighlight", TColor(0xFF00000D)}, {"clhighlighttext", TColor(0xFF00000E)}, {"clbtnface", TColor(0xFF00000F)},
+    {"clbtnshadow", TColor(0xFF000010)}, {"clgraytext", TColor(0xFF000011)}, {"clbtntext", TColor(0xFF000012)},
+    {"clinactivecaptiontext", TColor(0xFF000013)}, {"clbtnhighlight", TColor(0xFF000014)},
+    {"cl3ddkshadow", TColor(0xFF000015)}, {"cl3dlight", TColor(0xFF000016)}, {"clinfotext", TColor(0xFF000017)},
+    {"clinfobk", TColor(0xFF000018)},
+}};
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// Two hexadecimal digits to a value; 0 for fewer than two characters or non-digits.
+int HexPairToByte(const QString& pair)
+{
+    if (pair.size() < 2)
+        return 0;
+    const int high = HexDigit(pair[0]);
+    const int low = HexDigit(pair[1]);
+    if (high < 0 || low < 0)
+        return 0;
+    return high * 16 + low;
+}
+
+// The library's integer conversion: optional sign, decimal or "$"/"x"/"X"/"0x" hexadecimal;
+// the whole text must be a number.
+bool LibraryStrToInt(const QString& text, qint64& value)
+{
+    QString s = text;
+    bool negative = false;
+    if (s.startsWith(u'-') || s.startsWith(u'+')) {
+        negative = s.startsWith(u'-');
+        s = s.mid(1);
+    }
+    int base = 10;
+    if (s.startsWith(u'$') || s.startsWith(u'x') || s.startsWith(u'X')) {
+        s = s.mid(1);
+        base = 16;
+    } else if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        s = s.mid(2);
+        base = 16;
+    }
+    if (s.isEmpty())
+        return false;
+    bool ok = false;
+    value = s.toLongLong(&ok, base);
+    if (!ok)
+        return false;
+    if (negative)
+        value = -value;
+    return true;
+}
+
+bool IsDecimalDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+} // namespace
+
+TColor ColorFromName(const QString& name)
+{
+    for (const auto& entry : NamedColors)
+        if (name == QLatin1String(entry.name))
+            return entry.color;
+    return 0;
+}
+
+TColor HTMLHexToColor(const QString& text)
+{
+    const int red = HexPairToByte(text.mid(1, 2));
+    const int green = HexPairToByte(text.mid(3, 2));
+    const int blue = HexPairToByte(text.mid(5, 2));
+    return TColor(red + green * 256 + blue * 65536);
+}
+
+TColor HTMLColorValue(const QString& value)
+{
+    if (value.startsWith(u'#'))
+        return HTMLHexToColor(value);
+    return ColorFromName(value.toLower());
+}
+
+UINT BiDiDrawTextFlags(UINT flags, TBiDiMode BiDiMode)
+{
+    const bool rightToLeftLocale = QLocale::system().textDirection() == Qt::RightToLeft;
+    if (!rightToLeftLocale)
+        return flags;
+    if (BiDiMode == bdRightToLeft) {
+        if (flags & DT_RIGHT)
+            flags &= ~DT_RIGHT;
+        else if (!(flags & DT_CENTER))
+            flags |= DT_RIGHT;
+    }
+    if (BiDiMode != bdLeftToRight)
+        flags |= DT_RTLREADING;
+    return flags;
+}
+
+QString DecodeNamedEntities(const QString& text)
+{
+    QString result = text;
+    for (const auto& entry : NamedEntities)
+        result.replace(QLatin1String(entry.name), QString(QChar(entry.ch)), Qt::CaseSensitive);
+    return result;
+}
+
+QString DecodeNumericEntities(const QString& text)
+{
+    QString result;
+    QString rest = text;
+    for (;;) {
+        const int at = rest.indexOf(QLatin1String("&#"));
+        if (at < 0)
+            break;
+        // "&&#" stops the scan: it and everything after it stay as written.
+        if (at > 0 && rest[at - 1] == u'&')
+            break;
+        result += rest.left(at);
+        rest = rest.mid(at); // starts with "&#"
+        const bool hex = rest.size() > 2 && rest[2] == u'x';
+        const int digitsStart = hex ? 3 : 2;
+        const int semicolon = rest.indexOf(u';');
+        bool decoded = false;
+        if (semicolon >= 0) {
+            int end = -1;       // index of the character that ends the reference
+            if (semicolon - 1 <= 5) // at most five characters after the "#"
+                end = semicolon;
+            else {
+                int i = digitsStart;
+                while (i < rest.size() && (hex ? HexDigit(rest[i]) >= 0 : IsDecimalDigit(rest[i])))
+                    ++i;
+                if (i < rest.size())
+                    end = i;
+            }
+            if (end >= 0) {
+                const QString digits = rest.mid(digitsStart, end - digitsStart);
+                if (digits.size() >= 1 && digits.size() <= 6) {
+                    qint64 value = 0;
+                    bool ok = false;
+                    if (hex) {
+                        value = digits.toLongLong(&ok, 16);
+                    } else
+                        ok = LibraryStrToInt(digits, value);
+                    if (ok) {
+                        result += QChar(char16_t(value & 0xFFFF));
+                        rest = rest.mid(end + 1);
+                        decoded = true;
+                    }
+                }
+            }
+        }
+        if (!decoded) {
+            result += rest.left(2);
+            rest = rest.mid(2);
+        }
+    }
+    return result + rest;
+}
+
+QString StripHashTagBrackets(const QString& text)
+{
+    QString result = text;
+    int from = 0;
+    for (;;) {
+        const int at = result.indexOf(QLatin1String("<#"), from);
+        if (at < 0)
+            break;
+        result.remove(at, 1);
+        const int close = result.indexOf(u'>', at);
+        if (close >= 0)
+            result.remove(close, 1);
+        from = at;
+    }
+    return result;
+}
+
+QString LineBreaksToBR(const QString& text, bool toBR)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u'\r') {
+            if (toBR)
+                result += QLatin1String("<BR>");
+        } else if (c != u'\n')
+            result += c;
+    }
+    return result;
+}
+
+int PosNoCase(const QString& sub, const QString& text) { return text.indexOf(sub, 0, Qt::CaseInsensitive) + 1; }
+
+bool ReplaceFirstNoCase(const QString& oldText, const QString& newText, QString& text)
+{
+    const int at = text.indexOf(oldText, 0, Qt::CaseInsensitive);
+    if (at < 0 || oldText.isEmpty())
+        return false;
+    text.replace(at, oldText.size(), newText);
+    return true;
+}
+
+int StrToIntQuiet(const QString& text)
+{
+    const QString s = text.trimmed();
+    int i = 0;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+'))
+        ++i;
+    const int digitsStart = i;
+    while (i < s.size() && IsDecimalDigit(s[i]))
+        ++i;
+    if (i == digitsStart)
+        return 0;
+    bool ok = false;
+    const int value = s.left(i).toInt(&ok);
+    return ok ? value : 0;
+}
+
+double StrToFloatQuiet(const QString& text)
+{
+    QString s = text.trimmed();
+    s.replace(u',', u'.');
+    bool ok = false;
+    const double value = s.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+namespace {
+
+// Moves the text before each "<" ... ">" pair to result and drops the pair; a "<" without a
+// ">" after it ends the loop. Returns the text that is left.
+QString StripTagPairs(QString text, QString& result, const QString& open, const QString& close,
+                      Qt::CaseSensitivity cs)
+{
+    for (;;) {
+        const int at = text.indexOf(open, 0, cs);
+        if (at < 0)
+            break;
+        const int end = text.indexOf(close, at + open.size(), cs);
+        if (end < 0)
+            break;
+        result += text.left(at);
+        text.remove(0, end + close.size());
+    }
+    return text;
+}
+
+} // namespace
+
+QString HTMLToPlainText(const QString& HTML)
+{
+    QString text = HTML;
+    while (ReplaceFirstNoCase(QStringLiteral("<BR>"), QStringLiteral("\r\n"), text)) {
+    }
+    while (ReplaceFirstNoCase(QStringLiteral("<HR>"), QStringLiteral("\r\n"), text)) {
+    }
+    QString result;
+    // Hidden parts go with their text; the markers pair only with the same letter case.
+    text = StripTagPairs(text, result, QStringLiteral("<z>"), QStringLiteral("</z>"), Qt::CaseSensitive);
+    text = StripTagPairs(text, result, QStringLiteral("<Z>"), QStringLiteral("</Z>"), Qt::CaseSensitive);
+    // What the hidden step left is handed on to the tag step.
+    text = result + text;
+    result.clear();
+    text = StripTagPairs(text, result, QStringLiteral("<"), QStringLiteral(">"), Qt::CaseSensitive);
+    return result + text;
+}
+
+QString RemoveTags(const QString& HTML)
+{
+    QString result;
+    const QString rest = StripTagPairs(HTML, result, QStringLiteral("<"), QStringLiteral(">"), Qt::CaseSensitive);
+    return result + rest;
+}
+
+int VisibleToRawPos(const QString& HTML, int n)
+{
+    int visible = 0;
+    bool inTag = false;
+    for (int i = 0; i < HTML.size(); ++i) {
+        const QChar c = HTML[i];
+        if (inTag) {
+            if (c == u'>')
+                inTag = false;
+            continue;
+        }
+        if (c == u'<') {
+            // A tag in front of the wanted character: the position of the tag.
+            if (visible + 1 == n)
+                return i + 1;
+            inTag = true;
+            continue;
+        }
+        ++visible;
+        if (visible == n)
+            return i + 1;
+    }
+    if (n == visible + 1)
+        return HTML.size() + 1;
+    return 0;
+}
+
+int FindTextFrom(const QString& SubText, const QString& Text, int StartOffset, int& Pos, bool CaseSensitive)
+{
+    Pos = 0;
+    if (SubText.isEmpty() || StartOffset < 0)
+        return 0;
+    const int at = Text.mid(StartOffset).indexOf(SubText, 0, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    if (at < 0)
+        return 0;
+    Pos = StartOffset + at + 1;
+    return Pos;
+}
+
+void WrapMatchesInTag(const QString& HTML, const QString& SubText, const QString& Tag, QString& Result,
+                      bool CaseSensitive)
+{
+    Result = HTML;
+    const QString visible = RemoveTags(HTML);
+    const QString openTag = QStringLiteral("<") + Tag + QStringLiteral(">");
+    const QString closeTag = QStringLiteral("</") + Tag + QStringLiteral(">");
+    int offset = 0;
+    int found = 0;
+    while (FindTextFrom(SubText, visible, offset, found, CaseSensitive) > 0) {
+        const int openAt = VisibleToRawPos(Result, found);
+        if (openAt <= 0)
+            break;
+        Result.insert(openAt - 1, openTag);
+        offset = found - 1 + SubText.size();
+        const int closeAt = VisibleToRawPos(Result, offset + 1);
+        if (closeAt <= 0)
+            break;
+        Result.insert(closeAt - 1, closeTag);
+    }
+}
+
+void RemoveTagPairs(const QString& HTML, const QString& Tag, QString& Result)
+{
+    Result = HTML;
+    const QString name = Tag.toUpper();
+    while (ReplaceFirstNoCase(QStringLiteral("<") + name + QStringLiteral(">"), QString(), Result)) {
+    }
+    while (ReplaceFirstNoCase(QStringLiteral("</") + name + QStringLiteral(">"), QString(), Result)) {
+    }
+}

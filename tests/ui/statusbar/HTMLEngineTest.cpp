@@ -1,0 +1,345 @@
+// The mini-HTML renderer: text preparation, layout sizes, colours, anchors and the markup
+// string routines. Drawing is checked by where ink of a colour lands on an offscreen bitmap.
+#include "ui/statusbar/HTMLEngine.h"
+
+#include "ui/base/PictureContainer.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct THTMLResult {
+    bool Hit = false;
+    QString AnchorHref, PlainText, AnchorTitle;
+    int XSize = 0, YSize = 0, AnchorCount = 0, HitAnchor = -1;
+    TRect HitRect;
+};
+
+class HTMLEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Bitmap.SetSize(300, 200);
+        Canvas = Bitmap.Canvas();
+        Canvas->Brush()->SetColor(clWhite);
+        Canvas->FillRect(Rect(0, 0, 300, 200));
+        Canvas->Font()->SetName(QStringLiteral("Tahoma"));
+        Canvas->Font()->SetHeight(-13);
+        Canvas->Font()->SetColor(clBlue);
+        Canvas->Font()->SetQuality(fqNonAntialiased);
+    }
+
+    THTMLResult Draw(const QString& html, bool checkOnly = false, TRect rect = Rect(0, 0, 300, 200),
+                     bool wordWrap = false, int x = -1, int y = -1, bool blinkOn = true)
+    {
+        THTMLResult r;
+        r.Hit = DrawHTMLText(Canvas, html, rect, nullptr, x, y, -1, -1, 1, checkOnly, false, false, false, blinkOn,
+                             false, wordWrap, false, 1.0, clNavy, clNone, clNone, clGray, r.AnchorHref, r.PlainText,
+                             r.AnchorTitle, r.XSize, r.YSize, r.AnchorCount, r.HitAnchor, r.HitRect, nullptr, nullptr,
+                             0, bdLeftToRight, clHighlight, clHighlightText, 0, 1.0f);
+        return r;
+    }
+
+    int CountPixels(TColor color, const TRect& area = Rect(0, 0, 300, 200))
+    {
+        int count = 0;
+        for (int y = area.Top; y < area.Bottom; ++y)
+            for (int x = area.Left; x < area.Right; ++x)
+                if (Canvas->Pixels(x, y) == color)
+                    ++count;
+        return count;
+    }
+
+    int Width(const QString& text) { return Canvas->TextWidth(text); }
+
+    TBitmap Bitmap;
+    TCanvas* Canvas = nullptr;
+};
+
+TEST(HTMLEntities, NumericReferences)
+{
+    const struct {
+        const char* in;
+        QString out;
+    } cases[] = {
+        {"&#169;", QString(QChar(0xA9))},
+        {"x&&#65;y", QStringLiteral("x&&#65;y")},
+        {"&#65 b;", QStringLiteral("&#65 b;")},
+        {"&#65 bc;", QStringLiteral("Abc;")},
+        {"&#x263A;", QString(QChar(0x263A))},
+        {"&#x4;", QString(QChar(0x4))},
+        {"&#1234567;", QStringLiteral("&#1234567;")},
+        {"&#60;b>", QStringLiteral("<b>")},
+        {"a&#66;c&#67;", QStringLiteral("aBcC")},
+        {"&#65", QStringLiteral("&#65")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeNumericEntities(QString::fromUtf8(c.in)), c.out) << c.in;
+}
+
+TEST(HTMLEntities, NamedReferencesMatchCaseExactly)
+{
+    EXPECT_EQ(DecodeNamedEntities(QStringLiteral("&EACUTE;")), QStringLiteral("&EACUTE;"));
+    EXPECT_EQ(DecodeNamedEntities(QStringLiteral("&Eacute; &eacute;")), QString::fromUtf8("\u00C9 \u00E9"));
+    EXPECT_EQ(DecodeNamedEntities(QStringLiteral("&copy;&euro;&deg;&foo;")), QString::fromUtf8("\u00A9\u20AC\u00B0&foo;"));
+    EXPECT_EQ(StripHashTagBrackets(QStringLiteral("<#Total> and <#Sum>")), QStringLiteral("#Total and #Sum"));
+    EXPECT_EQ(LineBreaksToBR(QStringLiteral("a\r\nb\nc"), true), QStringLiteral("a<BR>bc"));
+}
+
+TEST(HTMLColors, HexAndNames)
+{
+    EXPECT_EQ(HTMLHexToColor(QStringLiteral("#ff8000")), TColor(0x0080FF));
+    EXPECT_EQ(HTMLHexToColor(QStringLiteral("#FF8000")), TColor(0x0080FF));
+    EXPECT_EQ(HTMLHexToColor(QStringLiteral("#FF80")), TColor(0x80FF));
+    EXPECT_EQ(HTMLHexToColor(QStringLiteral("#FF80F")), TColor(0x80FF));
+    EXPECT_EQ(ColorFromName(QStringLiteral("clred")), clRed);
+    EXPECT_EQ(ColorFromName(QStringLiteral("clbtnface")), TColor(0xFF00000F));
+    EXPECT_EQ(ColorFromName(QStringLiteral("red")), TColor(0));
+    EXPECT_EQ(HTMLColorValue(QStringLiteral("CLRED")), clRed);
+}
+
+TEST_F(HTMLEngineTest, AmpersandEntityShowsOneAmpersand)
+{
+    const THTMLResult r = Draw(QStringLiteral("Fish &amp; chips"), true);
+    EXPECT_EQ(r.XSize, Width(QStringLiteral("Fish & chips")) + 2);
+}
+
+TEST_F(HTMLEngineTest, SizesOfOneLineAndEmptyText)
+{
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    THTMLResult r = Draw(QStringLiteral("Hello world"), true);
+    EXPECT_EQ(r.XSize, Width(QStringLiteral("Hello world")) + 2);
+    EXPECT_EQ(r.YSize, gh);
+    r = Draw(QString(), true);
+    EXPECT_EQ(r.YSize, gh);
+    EXPECT_EQ(r.XSize, 0);
+    r = Draw(QStringLiteral("a<BR>b<BR><BR>c"), true);
+    EXPECT_EQ(r.YSize, 4 * gh);
+}
+
+TEST_F(HTMLEngineTest, PlainTextDropsTagsAndDecodes)
+{
+    EXPECT_EQ(Draw(QStringLiteral("<#Total>"), true).PlainText, QStringLiteral("#Total"));
+    EXPECT_EQ(Draw(QStringLiteral("abc<def"), true).PlainText, QStringLiteral("abc"));
+    EXPECT_EQ(Draw(QStringLiteral("abc<b"), true).PlainText, QStringLiteral("abc"));
+    EXPECT_EQ(Draw(QStringLiteral("&lt;b&gt;x"), true).PlainText, QStringLiteral("<b>x"));
+    EXPECT_EQ(Draw(QStringLiteral("a<BR>b"), true).PlainText, QStringLiteral("a\rb"));
+}
+
+TEST_F(HTMLEngineTest, BoldOnlyFromEntityDecodedBeforeTags)
+{
+    // "&lt;b&gt;" is text, "&#60;b>" opens bold: the bold text is wider.
+    const int plain = Draw(QStringLiteral("&lt;b&gt;WWWW"), true).XSize;
+    EXPECT_EQ(plain, Width(QStringLiteral("<b>WWWW")) + 2);
+    const int bold = Draw(QStringLiteral("&#60;b>WWWW"), true).XSize;
+    Canvas->Font()->SetStyle(FontStyleBit(fsBold));
+    EXPECT_EQ(bold, Width(QStringLiteral("WWWW")) + 2);
+}
+
+TEST_F(HTMLEngineTest, WordWrapBreaksAfterTheBlank)
+{
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    const int width = Width(QStringLiteral("www ")) + 3;
+    ASSERT_LT(width, Width(QStringLiteral("www iii")));
+    THTMLResult r = Draw(QStringLiteral("www iii"), true, Rect(0, 0, width, 200), true);
+    EXPECT_EQ(r.YSize, 2 * gh);
+    // The blank ending the first line does not count.
+    EXPECT_EQ(r.XSize, Width(QStringLiteral("www")) + 2);
+    EXPECT_EQ(r.PlainText, QStringLiteral("www iii"));
+    // Without word wrap the text stays on one line.
+    r = Draw(QStringLiteral("www iii"), true, Rect(0, 0, width, 200), false);
+    EXPECT_EQ(r.YSize, gh);
+    // A word wider than the rectangle stays on its line; the next word starts a new one.
+    r = Draw(QStringLiteral("wwwwwwwwwwww b"), true, Rect(0, 0, 20, 200), true);
+    EXPECT_EQ(r.YSize, 2 * gh);
+}
+
+TEST_F(HTMLEngineTest, TwoAnchorsOnALineHitTestAsOneAndTwo)
+{
+    const QString html = QStringLiteral("<A HREF=\"http://one\">one</A> <A HREF=\"mailto:two\" TITLE=\"Two\">two</A>");
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    const int second = Width(QStringLiteral("one ")) + Width(QStringLiteral("two")) / 2;
+    THTMLResult r = Draw(html, true, Rect(0, 0, 300, 200), false, second, gh / 2);
+    EXPECT_TRUE(r.Hit);
+    EXPECT_EQ(r.HitAnchor, 2);
+    EXPECT_EQ(r.AnchorHref, QStringLiteral("mailto:two"));
+    EXPECT_EQ(r.AnchorTitle, QStringLiteral("Two"));
+    EXPECT_EQ(r.AnchorCount, 2);
+    r = Draw(html, true, Rect(0, 0, 300, 200), false, 3, gh / 2);
+    EXPECT_TRUE(r.Hit);
+    EXPECT_EQ(r.HitAnchor, 1);
+    EXPECT_EQ(r.AnchorHref, QStringLiteral("http://one"));
+    EXPECT_EQ(r.HitRect.Left, 0);
+    // Off the anchors: no hit, the rectangle is left alone.
+    r = Draw(html, true, Rect(0, 0, 300, 200), false, 290, gh / 2);
+    EXPECT_FALSE(r.Hit);
+    EXPECT_EQ(r.HitAnchor, -1);
+    EXPECT_TRUE(r.AnchorHref.isEmpty());
+    // The painting pass does not report text hits.
+    r = Draw(html, false, Rect(0, 0, 300, 200), false, 3, gh / 2);
+    EXPECT_FALSE(r.Hit);
+}
+
+TEST_F(HTMLEngineTest, FontColorNamesAndHexValues)
+{
+    Draw(QStringLiteral("<FONT COLOR=\"clRed\"><B>WWW</B></FONT>"));
+    EXPECT_GT(CountPixels(clRed), 10);
+    Bitmap.Canvas()->Brush()->SetColor(clWhite);
+    Canvas->FillRect(Rect(0, 0, 300, 200));
+    Draw(QStringLiteral("<FONT COLOR=\"red\"><B>WWW</B></FONT>"));
+    EXPECT_EQ(CountPixels(clRed), 0);
+    EXPECT_GT(CountPixels(clBlack), 10);
+    Canvas->FillRect(Rect(0, 0, 300, 200));
+    Draw(QStringLiteral("<FONT COLOR=\"#ff8000\"><B>WWW</B></FONT>"));
+    EXPECT_GT(CountPixels(TColor(0x0080FF)), 10);
+    // After the FONT tag the colour returns to the canvas font's.
+    Canvas->FillRect(Rect(0, 0, 300, 200));
+    Draw(QStringLiteral("<FONT COLOR=\"clRed\">W</FONT><B>WWW</B>"));
+    EXPECT_GT(CountPixels(clBlue), 10);
+}
+
+TEST_F(HTMLEngineTest, MainWindowPanelTextsRender)
+{
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    Draw(QStringLiteral("<FONT face=\"Tahoma\" size=\"8\" color=\"clGreen\"><b>Connected</b></FONT>"));
+    EXPECT_GT(CountPixels(clGreen, Rect(0, 0, 300, gh + 4)), 10);
+    Canvas->FillRect(Rect(0, 0, 300, 200));
+    Draw(QStringLiteral("<B>Scanning</B> <b>done</b>"));
+    EXPECT_GT(CountPixels(clBlue), 10);
+    // Blinking text off is painted in the background colour.
+    Canvas->FillRect(Rect(0, 0, 300, 200));
+    Draw(QStringLiteral("<BLINK><B>Update available</B></BLINK>"), false, Rect(0, 0, 300, 200), false, -1, -1, false);
+    EXPECT_EQ(CountPixels(clBlue), 0);
+    Draw(QStringLiteral("<BLINK><B>Update available</B></BLINK>"), false, Rect(0, 0, 300, 200), false, -1, -1, true);
+    EXPECT_GT(CountPixels(clBlue), 10);
+}
+
+TEST_F(HTMLEngineTest, HorizontalRuleInItsColor)
+{
+    Draw(QStringLiteral("a<HR color=\"#FF8000\">b"));
+    EXPECT_GT(CountPixels(TColor(0x0080FF)), 200);
+}
+
+TEST_F(HTMLEngineTest, TagsAreToldApartByTheirFirstLetters)
+{
+    const int plain = Draw(QStringLiteral("WWWW"), true).XSize;
+    EXPECT_EQ(Draw(QStringLiteral("<BIG>WWWW"), true).XSize, plain);
+    EXPECT_EQ(Draw(QStringLiteral("<B >WWWW"), true).XSize, plain);
+    EXPECT_GT(Draw(QStringLiteral("<STRONG>WWWW"), true).XSize, plain);
+    // <EM> is the error mark: a red zig-zag under the text.
+    Draw(QStringLiteral("<EM>WWWW</EM>"));
+    EXPECT_GT(CountPixels(clRed), 10);
+}
+
+TEST_F(HTMLEngineTest, MeasureOnlyCountsLinesBelowTheRectangle)
+{
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    const QString html = QStringLiteral("a<BR>b<BR>c<BR>d");
+    THTMLResult r;
+    r.Hit = DrawHTMLText(Canvas, html, Rect(0, 0, 100, gh + 2), nullptr, -1, -1, -1, -1, 1, true, true, false, false,
+                         true, false, false, false, 1.0, clNavy, clNone, clNone, clGray, r.AnchorHref, r.PlainText,
+                         r.AnchorTitle, r.XSize, r.YSize, r.AnchorCount, r.HitAnchor, r.HitRect, nullptr, nullptr, 0,
+                         bdLeftToRight, clHighlight, clHighlightText, 0, 1.0f);
+    EXPECT_EQ(r.YSize, 4 * gh);
+    // Without it the lines below the rectangle are not processed.
+    r = Draw(html, true, Rect(0, 0, 100, gh + 2));
+    EXPECT_EQ(r.YSize, gh);
+}
+
+TEST_F(HTMLEngineTest, SubscriptAndSuperscriptRaiseTheLine)
+{
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    EXPECT_EQ(Draw(QStringLiteral("a<SUB>b</SUB><SUP>c</SUP>"), true).YSize, gh + 2 * (gh / 4));
+    EXPECT_EQ(Draw(QStringLiteral("a<SUB>b</SUB><BR>c"), true).YSize, 2 * gh + gh / 4);
+}
+
+TEST_F(HTMLEngineTest, RightAlignedParagraph)
+{
+    Draw(QStringLiteral("<B>WW</B><P align=\"right\"><B>WW</B>"), false, Rect(0, 0, 200, 200));
+    EXPECT_EQ(CountPixels(clBlue, Rect(0, 0, 100, 200)), 0);
+    EXPECT_GT(CountPixels(clBlue, Rect(100, 0, 200, 200)), 10);
+}
+
+TEST_F(HTMLEngineTest, HighlightAndHiddenText)
+{
+    Draw(QStringLiteral("a<HI>WWW</HI>"));
+    EXPECT_GT(CountPixels(ColorToRGB(clHighlight)), 10);
+    const int plain = Draw(QStringLiteral("ab"), true).XSize;
+    const THTMLResult r = Draw(QStringLiteral("a<Z>WWWW</Z>b"), true);
+    EXPECT_EQ(r.XSize, plain);
+    EXPECT_EQ(r.PlainText, QStringLiteral("aWWWWb"));
+}
+
+TEST_F(HTMLEngineTest, ContainerPictureScaledByWidth)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 0));
+    const QString file = dir.filePath(QStringLiteral("pic.png"));
+    ASSERT_TRUE(image.save(file));
+    THTMLPicture picture;
+    picture.LoadFromFile(file);
+    ASSERT_FALSE(picture.Empty());
+    TPictureContainer container(nullptr);
+    TPictureItem* item = container.Items()->Add();
+    item->SetName(QStringLiteral("pic"));
+    item->SetPicture(&picture);
+
+    THTMLResult r;
+    r.Hit = DrawHTMLText(Canvas, QStringLiteral("<IMG src=\"pic\" width=\"32\">"), Rect(0, 0, 300, 200), nullptr,
+                         -1, -1, -1, -1, 1, false, false, false, false, true, false, false, false, 1.0, clNavy, clNone,
+                         clNone, clGray, r.AnchorHref, r.PlainText, r.AnchorTitle, r.XSize, r.YSize, r.AnchorCount,
+                         r.HitAnchor, r.HitRect, nullptr, &container, 0, bdLeftToRight, clHighlight,
+                         clHighlightText, 0, 1.0f);
+    // Drawn 32 x 24 at the top-left corner; the line takes the picture's room + 2.
+    EXPECT_EQ(CountPixels(clRed), 32 * 24);
+    EXPECT_EQ(CountPixels(clRed, Rect(0, 0, 32, 24)), 32 * 24);
+    EXPECT_EQ(r.XSize, 32 + 2 + 2);
+    EXPECT_EQ(r.YSize, std::max(24, Canvas->TextHeight(QStringLiteral("gh"))));
+}
+
+TEST(HTMLText, PlainTextAndTags)
+{
+    EXPECT_EQ(HTMLToPlainText(QStringLiteral("a<br>b<z>hidden</z><b>c</b>")), QStringLiteral("a\r\nbc"));
+    EXPECT_EQ(HTMLToPlainText(QStringLiteral("a<z>x</Z>b")), QStringLiteral("axb"));
+    EXPECT_EQ(HTMLToPlainText(QStringLiteral("abc<def")), QStringLiteral("abc<def"));
+    EXPECT_EQ(RemoveTags(QStringLiteral("abc<def")), QStringLiteral("abc<def"));
+    EXPECT_EQ(RemoveTags(QStringLiteral("<b>x</b>y<hr>")), QStringLiteral("xy"));
+    EXPECT_EQ(HTMLToPlainText(QStringLiteral("<b>x</b><z>h</z>y")), QStringLiteral("xy"));
+}
+
+TEST(HTMLText, VisibleToRawPos)
+{
+    const QString html = QStringLiteral("<b>ab</b>c");
+    EXPECT_EQ(VisibleToRawPos(html, 1), 1); // the tag in front of "a"
+    EXPECT_EQ(VisibleToRawPos(html, 2), 5);
+    EXPECT_EQ(VisibleToRawPos(html, 3), 6); // the closing tag in front of "c"
+    EXPECT_EQ(VisibleToRawPos(html, 4), 11);
+    EXPECT_EQ(VisibleToRawPos(html, 5), 0);
+}
+
+TEST(HTMLText, WrapMatchesInTagAndRemoveTagPairs)
+{
+    QString result;
+    WrapMatchesInTag(QStringLiteral("<b>abc</b> abc"), QStringLiteral("bc"), QStringLiteral("hi"), result, true);
+    EXPECT_EQ(result, QStringLiteral("<b>a<hi>bc</hi></b> a<hi>bc</hi>"));
+    WrapMatchesInTag(QStringLiteral("aBC abc"), QStringLiteral("bc"), QStringLiteral("e"), result, false);
+    EXPECT_EQ(result, QStringLiteral("a<e>BC</e> a<e>bc</e>"));
+    WrapMatchesInTag(QStringLiteral("aBC"), QStringLiteral("bc"), QStringLiteral("e"), result, true);
+    EXPECT_EQ(result, QStringLiteral("aBC"));
+    // An empty search text finds nothing (and ends).
+    WrapMatchesInTag(QStringLiteral("abc"), QString(), QStringLiteral("hi"), result, true);
+    EXPECT_EQ(result, QStringLiteral("abc"));
+    RemoveTagPairs(QStringLiteral("<HI>a</Hi><hi>b</hi><hi color=x>c"), QStringLiteral("hi"), result);
+    EXPECT_EQ(result, QStringLiteral("ab<hi color=x>c"));
+    int pos = -1;
+    EXPECT_EQ(FindTextFrom(QStringLiteral("b"), QStringLiteral("abab"), 2, pos, true), 4);
+    EXPECT_EQ(pos, 4);
+    EXPECT_EQ(FindTextFrom(QStringLiteral("x"), QStringLiteral("abab"), 0, pos, true), 0);
+    EXPECT_EQ(pos, 0);
+}
+
+} // namespace
