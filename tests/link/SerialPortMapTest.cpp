@@ -50,7 +50,7 @@ protected:
 
 TEST_F(SerialPortMapTest, StaticEntryAndAliasAppearInTheKeyAndThePortList)
 {
-    const QString board = QStringLiteral("/tmp/wirelook-test/ttyBoard");
+    const QString board = QStringLiteral("/nonexistent/wirelook-test/ttyBoard");
     const QString adapter = QStringLiteral("/dev/serial/by-id/usb-test-adapter-if00");
     AddStaticSerialPort(board);
     SetSerialPortAlias(QStringLiteral("com7"), adapter);
@@ -83,7 +83,7 @@ TEST_F(SerialPortMapTest, StaticEntryAndAliasAppearInTheKeyAndThePortList)
 
 TEST_F(SerialPortMapTest, EachPathIsListedOnce)
 {
-    const QString path = QStringLiteral("/tmp/wirelook-test/ttyShared");
+    const QString path = QStringLiteral("/nonexistent/wirelook-test/ttyShared");
     AddStaticSerialPort(path, QStringLiteral("bench board"));
     SetSerialPortAlias(QStringLiteral("COM3"), path);
     const std::map<QString, QString> key = SerialCommKey();

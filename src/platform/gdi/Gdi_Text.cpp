@@ -24,13 +24,13 @@ const GdiTextFont& EngineFont(TDeviceContext* dc)
     TGdiFont* font = dc->State.Font.Get();
     if (!font->EngineFont) {
         const LOGFONT& log = font->LogFont;
-        GdiPlus::GdiFontSpec spec;
-        spec.Face = log.lfFaceName;
-        spec.Height = log.lfHeight;
-        spec.Style = (log.lfWeight >= FW_SEMIBOLD ? GdiPlus::FontStyleBold : 0) | (log.lfItalic ? GdiPlus::FontStyleItalic : 0)
+        GdiPlus::GdiFontSpec fontSpec;
+        fontSpec.Face = log.lfFaceName;
+        fontSpec.Height = log.lfHeight;
+        fontSpec.Style = (log.lfWeight >= FW_SEMIBOLD ? GdiPlus::FontStyleBold : 0) | (log.lfItalic ? GdiPlus::FontStyleItalic : 0)
             | (log.lfUnderline ? GdiPlus::FontStyleUnderline : 0) | (log.lfStrikeOut ? GdiPlus::FontStyleStrikeout : 0);
-        spec.Charset = log.lfCharSet;
-        font->EngineFont = std::make_shared<GdiTextFont>(spec);
+        fontSpec.Charset = log.lfCharSet;
+        font->EngineFont = std::make_shared<GdiTextFont>(fontSpec);
     }
     return *static_cast<const GdiTextFont*>(font->EngineFont.get());
 }

@@ -47,7 +47,7 @@ struct GdiFontMetrics {
 // A font ready for measuring and drawing; owns its GDI+ font.
 class GdiTextFont {
 public:
-    explicit GdiTextFont(const GdiFontSpec& spec);
+    explicit GdiTextFont(const GdiFontSpec& fontSpec);
     ~GdiTextFont();
     GdiTextFont(const GdiTextFont&) = delete;
     GdiTextFont& operator=(const GdiTextFont&) = delete;

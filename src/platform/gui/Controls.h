@@ -283,6 +283,8 @@ enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crI
 Qt::CursorShape CursorShapeOf(TCursor cursor);
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+// Text alignment in a control.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = unsigned; // bit n = element n
 constexpr TAnchors AnchorBit(TAnchorKind kind) { return 1u << unsigned(kind); }

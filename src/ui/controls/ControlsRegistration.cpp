@@ -3,6 +3,9 @@
 
 #include "platform/core/Properties.h"
 #include "ui/controls/VodEdit.h"
+#include "ui/controls/VodGlassButton.h"
+#include "ui/controls/VodGlowButton.h"
+#include "ui/controls/VodMenusRegistration.h"
 #include "ui/controls/VodProgressBar.h"
 
 namespace {
@@ -139,4 +142,7 @@ void RegisterUiControlsClasses()
 {
     RegisterProgressBar();
     RegisterMaskEdit();
+    RegisterVodGlowButtonClasses();
+    RegisterGlassButtonClasses();
+    RegisterVodMenusClasses();
 }

@@ -20,9 +20,6 @@
 
 class QLineEdit;
 
-// Text alignment in a control.
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-
 class TCustomMaskEdit : public TWinControl {
     Q_OBJECT
     WL_CLASS(TCustomMaskEdit, TWinControl)
@@ -34,7 +31,8 @@ public:
     QString EditMask() const { return FMask.EditMask(); }
     void SetEditMask(const QString& value);
     bool IsMasked() const { return FMask.IsMasked(); }
-    // The value (literals included when the mask saves them; blanks as spaces).
+    // The value (literals included when the mask saves them; blanks as spaces). These hide
+    // TControl's Text: use them through this class (the registry does).
     QString Text() const;
     void SetText(const QString& value);
     // What the edit shows (blank characters included).

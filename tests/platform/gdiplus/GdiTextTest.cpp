@@ -12,11 +12,11 @@ namespace {
 
 GdiFontSpec Spec(const QString& face, int height, int style = FontStyleRegular)
 {
-    GdiFontSpec spec;
-    spec.Face = face;
-    spec.Height = height;
-    spec.Style = style;
-    return spec;
+    GdiFontSpec fontSpec;
+    fontSpec.Face = face;
+    fontSpec.Height = height;
+    fontSpec.Style = style;
+    return fontSpec;
 }
 
 constexpr QRgb White = 0xFFFFFFFF;

@@ -257,3 +257,32 @@ TEST(VodProgressBar, RegistryPublishesTheProperties)
     EXPECT_EQ(GetPropValue(&bar, "Version").toString(), "1.3.2.0");
     EXPECT_EQ(GetPropValue(&bar, "UIStyle").toInt(), int(tsCustom));
 }
+
+TEST(VodProgressBar, StackedAtFullFillsTheLevelsToTheFrame)
+{
+    // Usable length 126: level 0 Round(0.7 * 126) = 88 from x = 1, level 1 Round(0.2 * 126)
+    // = 25, level 2 the remaining 13 up to the frame at 127.
+    Fixture f;
+    f.Bar->SetShowPosition(false);
+    f.Bar->SetStacked(true);
+    f.Bar->SetPosition(100);
+    f.Bar->Repaint();
+    const QImage shown = f.Shown();
+    EXPECT_EQ(shown.pixel(1, 9), Opaque(0x00FF00));
+    EXPECT_EQ(shown.pixel(88, 9), Opaque(0x00FF00));
+    EXPECT_EQ(shown.pixel(89, 9), Opaque(0x00FFFF));
+    EXPECT_EQ(shown.pixel(113, 9), Opaque(0x00FFFF));
+    EXPECT_EQ(shown.pixel(114, 9), Opaque(0x53A9FF));
+    EXPECT_EQ(shown.pixel(126, 9), Opaque(0x53A9FF));
+    EXPECT_EQ(shown.pixel(127, 9), Opaque(0x808080));
+}
+
+TEST(VodProgressBar, LoweringMaxBelowPositionShowsFullAtTheNextPaint)
+{
+    Fixture f;
+    f.Bar->SetPosition(80);
+    f.Bar->SetMax(60);
+    EXPECT_EQ(f.Bar->Position(), 80); // Max does not move Position
+    f.Bar->Repaint();
+    EXPECT_EQ(f.Bar->Position(), 60);
+}

@@ -1,0 +1,207 @@
+// The menu model: item tree, change reports and shortcut texts.
+#include "platform/gui/Menus.h"
+
+#include <algorithm>
+
+namespace {
+
+// Key names of the class library's shortcut texts, by virtual key.
+QString KeyNameOf(int key)
+{
+    switch (key) {
+    case 0x08: return QStringLiteral("BkSp");
+    case 0x09: return QStringLiteral("Tab");
+    case 0x0D: return QStringLiteral("Enter");
+    case 0x1B: return QStringLiteral("Esc");
+    case 0x20: return QStringLiteral("Space");
+    case 0x21: return QStringLiteral("PgUp");
+    case 0x22: return QStringLiteral("PgDn");
+    case 0x23: return QStringLiteral("End");
+    case 0x24: return QStringLiteral("Home");
+    case 0x25: return QStringLiteral("Left");
+    case 0x26: return QStringLiteral("Up");
+    case 0x27: return QStringLiteral("Right");
+    case 0x28: return QStringLiteral("Down");
+    case 0x2D: return QStringLiteral("Ins");
+    case 0x2E: return QStringLiteral("Del");
+    default: break;
+    }
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        return QString(QChar(key));
+    if (key >= 0x60 && key <= 0x69)
+        return QStringLiteral("Num %1").arg(key - 0x60);
+    if (key >= 0x70 && key <= 0x87)
+        return QStringLiteral("F%1").arg(key - 0x70 + 1);
+    return {};
+}
+
+} // namespace
+
+QString ShortCutKeyName(int key) { return KeyNameOf(key & 0xFF); }
+
+QString ShortCutToText(TShortCut shortCut)
+{
+    const QString name = KeyNameOf(shortCut & 0xFF);
+    if (name.isEmpty())
+        return {};
+    QString text;
+    if (shortCut & scShift)
+        text += QStringLiteral("Shift+");
+    if (shortCut & scCtrl)
+        text += QStringLiteral("Ctrl+");
+    if (shortCut & scAlt)
+        text += QStringLiteral("Alt+");
+    return text + name;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
+
+TMenuItem::~TMenuItem()
+{
+    if (FParent)
+        FParent->Remove(this);
+    Clear();
+}
+
+void TMenuItem::Changed(bool rebuild)
+{
+    if (TMenu* menu = GetParentMenu())
+        menu->MenuChanged(this, this, rebuild);
+}
+
+#define WL_MENU_SETTER(Name, Type, Field)                                                   \
+    void TMenuItem::Set##Name(Type value)                                                   \
+    {                                                                                       \
+        if (Field == value)                                                                 \
+            return;                                                                         \
+        Field = value;                                                                      \
+        Changed(true);                                                                      \
+    }
+WL_MENU_SETTER(Caption, const QString&, FCaption)
+WL_MENU_SETTER(ShortCut, TShortCut, FShortCut)
+WL_MENU_SETTER(Checked, bool, FChecked)
+WL_MENU_SETTER(RadioItem, bool, FRadioItem)
+WL_MENU_SETTER(Enabled, bool, FEnabled)
+WL_MENU_SETTER(Visible, bool, FVisible)
+WL_MENU_SETTER(Default, bool, FDefault)
+WL_MENU_SETTER(Break, bool, FBreak)
+WL_MENU_SETTER(ImageIndex, int, FImageIndex)
+#undef WL_MENU_SETTER
+
+TMenuItem* TMenuItem::Items(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw EMenuError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FItems[size_t(index)];
+}
+
+int TMenuItem::MenuIndex() const
+{
+    if (!FParent)
+        return -1;
+    const auto& list = FParent->FItems;
+    return int(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TMenuItem::Add(TMenuItem* item) { Insert(Count(), item); }
+
+void TMenuItem::Insert(int index, TMenuItem* item)
+{
+    if (item->FParent)
+        throw EMenuError(QStringLiteral("Menu inserted twice"));
+    index = std::clamp(index, 0, Count());
+    FItems.insert(FItems.begin() + index, item);
+    item->FParent = this;
+    Changed(true);
+}
+
+void TMenuItem::Remove(TMenuItem* item)
+{
+    auto it = std::find(FItems.begin(), FItems.end(), item);
+    if (it == FItems.end())
+        return;
+    FItems.erase(it);
+    item->FParent = nullptr;
+    Changed(true);
+}
+
+void TMenuItem::Clear()
+{
+    while (!FItems.empty()) {
+        TMenuItem* item = FItems.back();
+        FItems.pop_back();
+        item->FParent = nullptr;
+        // Items owned by a component are freed by it; the rest belong to this item.
+        if (!item->Owner())
+            delete item;
+    }
+}
+
+TMenu* TMenuItem::GetParentMenu() const
+{
+    const TMenuItem* item = this;
+    while (item->FParent)
+        item = item->FParent;
+    return item->FMenu;
+}
+
+TComponent* TMenuItem::GetParentComponent() const
+{
+    if (!FParent)
+        return nullptr;
+    if (FParent->FMenu)
+        return FParent->FMenu;
+    return FParent;
+}
+
+void TMenuItem::Click()
+{
+    if (FEnabled && OnClick)
+        OnClick(this);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TMenu::TMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuItem(nullptr))
+{
+    FItems->FMenu = this;
+}
+
+TMenu::~TMenu()
+{
+    FItems->FMenu = nullptr;
+    delete FItems;
+}
+
+void TMenu::SetImages(TComponent* value)
+{
+    if (FImages == value)
+        return;
+    if (FImages)
+        FImages->RemoveFreeNotification(this);
+    FImages = value;
+    if (FImages)
+        FImages->FreeNotification(this);
+    MenuChanged(this, nullptr, true);
+}
+
+void TMenu::MenuChanged(TObject*, TMenuItem*, bool) {}
+
+void TMenu::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FImages)
+        FImages = nullptr;
+}
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
+
+void TPopupMenu::Popup(int, int)
+{
+    if (OnPopup)
+        OnPopup(this);
+}
+
+TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) {}

@@ -1,0 +1,190 @@
+#pragma once
+// The class library's menu model: menu items in a tree under a menu component (a popup
+// menu or a form's main menu), their shortcut keys and the text shown for a shortcut.
+//
+// A TMenu owns its root item (Items()); items own their children and free them. Changing an
+// item's caption, shortcut, visibility or any other shown property, or adding and removing
+// children, reports MenuChanged to the menu the item belongs to, which a styled menu uses to
+// re-wire and re-measure its items.
+//
+// Error model: Insert with an item that already has a parent raises EMenuError "Menu inserted
+// twice"; Items() with an index out of range raises EMenuError "List index out of bounds (<index>)". Thread-safety: UI
+// thread only.
+#include "platform/core/Component.h"
+
+#include <functional>
+#include <vector>
+
+class TCanvas;
+class TMenu;
+struct TRect;
+
+// A shortcut key: the virtual key in the low byte, modifier bits above.
+using TShortCut = quint16;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+constexpr TShortCut scNone = 0;
+
+// Makes a shortcut from a virtual key and the modifier bits.
+inline TShortCut ShortCut(int key, TShortCut modifiers) { return TShortCut((key & 0xFF) | modifiers); }
+
+// The class library's text of a shortcut: the modifiers "Shift+", "Ctrl+", "Alt+" in that
+// order, then the key's name ("F5", "A", "Enter", "Del", "Num 1"...). Shortcut 0 and keys
+// without a name give an empty text.
+QString ShortCutToText(TShortCut shortCut);
+
+// The name of a virtual key alone as ShortCutToText writes it (empty for none).
+QString ShortCutKeyName(int key);
+
+class EMenuError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Owner-draw states of a menu item.
+enum TOwnerDrawStateFlag : unsigned {
+    odSelected = 0x1, odGrayed = 0x2, odDisabled = 0x4, odChecked = 0x8, odFocused = 0x10,
+    odDefault = 0x20, odHotLight = 0x40, odInactive = 0x80, odNoAccel = 0x100,
+    odNoFocusRect = 0x200, odReserved1 = 0x400, odReserved2 = 0x800, odComboBoxEdit = 0x1000,
+};
+using TOwnerDrawState = unsigned;
+
+class TMenuItem;
+using TMenuMeasureItemEvent = std::function<void(TObject* sender, TCanvas* canvas, int& width, int& height)>;
+using TAdvancedMenuDrawItemEvent =
+    std::function<void(TObject* sender, TCanvas* canvas, const TRect& rect, TOwnerDrawState state)>;
+using TMenuDrawItemEvent = std::function<void(TObject* sender, TCanvas* canvas, const TRect& rect, bool selected)>;
+
+// One menu item. A caption of "-" makes a separator line.
+class TMenuItem : public TComponent {
+    WL_CLASS(TMenuItem, TComponent)
+public:
+    explicit TMenuItem(TComponent* owner);
+    ~TMenuItem() override;
+
+    const QString& Caption() const { return FCaption; }
+    void SetCaption(const QString& value);
+    TShortCut ShortCut() const { return FShortCut; }
+    void SetShortCut(TShortCut value);
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool value);
+    bool RadioItem() const { return FRadioItem; }
+    void SetRadioItem(bool value);
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool value);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool value);
+    bool Default() const { return FDefault; }
+    void SetDefault(bool value);
+    // Starts a new column of its popup (the class library's mbBreak/mbBarBreak): true or false.
+    bool Break() const { return FBreak; }
+    void SetBreak(bool value);
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int value);
+    const QString& Hint() const { return FHint; }
+    void SetHint(const QString& value) { FHint = value; }
+
+    // True for a separator line (caption "-").
+    bool IsLine() const { return FCaption == QStringLiteral("-"); }
+
+    // The children.
+    int Count() const { return int(FItems.size()); }
+    TMenuItem* Items(int index) const;
+    TMenuItem* Parent() const { return FParent; }
+    // The index among the parent's children (-1 for a root).
+    int MenuIndex() const;
+    void Add(TMenuItem* item);
+    void Insert(int index, TMenuItem* item);
+    // Takes the child out without freeing it.
+    void Remove(TMenuItem* item);
+    void Clear();
+    // The menu this item belongs to (through its root), or nullptr.
+    TMenu* GetParentMenu() const;
+    // The parent item's owner menu when the parent is the root of a menu: the "parent
+    // component" of the class library (the menu for top-level items, else the parent item).
+    TComponent* GetParentComponent() const;
+
+    // Runs OnClick.
+    virtual void Click();
+
+    TNotifyEvent OnClick;
+    TMenuMeasureItemEvent OnMeasureItem;
+    TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
+    TMenuDrawItemEvent OnDrawItem;
+
+private:
+    friend class TMenu;
+    void Changed(bool rebuild);
+
+    QString FCaption;
+    TShortCut FShortCut = 0;
+    bool FChecked = false;
+    bool FRadioItem = false;
+    bool FEnabled = true;
+    bool FVisible = true;
+    bool FDefault = false;
+    bool FBreak = false;
+    int FImageIndex = -1;
+    QString FHint;
+    TMenuItem* FParent = nullptr;
+    TMenu* FMenu = nullptr; // set on roots
+    std::vector<TMenuItem*> FItems;
+};
+
+// A menu component with its root item.
+class TMenu : public TComponent {
+    WL_CLASS(TMenu, TComponent)
+public:
+    explicit TMenu(TComponent* owner);
+    ~TMenu() override;
+
+    TMenuItem* Items() const { return FItems; }
+    bool OwnerDraw() const { return FOwnerDraw; }
+    void SetOwnerDraw(bool value) { FOwnerDraw = value; }
+    // The image list of the items (any object; drawn by the menu implementation), or nullptr.
+    TComponent* Images() const { return FImages; }
+    void SetImages(TComponent* value);
+
+    // Told when an item changed (Source, or nullptr for the whole menu); Rebuild asks for a
+    // new measuring. The base does nothing.
+    virtual void MenuChanged(TObject* sender, TMenuItem* source, bool rebuild);
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    TMenuItem* FItems = nullptr;
+    bool FOwnerDraw = false;
+    TComponent* FImages = nullptr;
+};
+
+enum TPopupAlignment { paLeft, paRight, paCenter };
+
+// A menu shown on demand at a screen point.
+class TPopupMenu : public TMenu {
+    WL_CLASS(TPopupMenu, TMenu)
+public:
+    explicit TPopupMenu(TComponent* owner);
+    TPopupAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TPopupAlignment value) { FAlignment = value; }
+    // The component that popped the menu up last, or nullptr.
+    TComponent* PopupComponent() const { return FPopupComponent; }
+    void SetPopupComponent(TComponent* value) { FPopupComponent = value; }
+    // Shows the menu at the screen point and returns after it closed. The base runs OnPopup
+    // only (it has no window of its own); styled menus show their window.
+    virtual void Popup(int x, int y);
+
+    TNotifyEvent OnPopup;
+
+private:
+    TPopupAlignment FAlignment = paLeft;
+    TComponent* FPopupComponent = nullptr;
+};
+
+// A form's menu bar.
+class TMainMenu : public TMenu {
+    WL_CLASS(TMainMenu, TMenu)
+public:
+    explicit TMainMenu(TComponent* owner);
+};

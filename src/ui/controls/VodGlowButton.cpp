@@ -1,0 +1,1330 @@
+// The glow button, its appearance and its key-tip window.
+#include "ui/controls/VodGlowButton.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Timer.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/Classes.h"
+#include "ui/base/GDIPicture.h"
+#include "ui/base/VodGDIP.h"
+#include "ui/base/VodGdipColor.h"
+#include "ui/base/VodHintInfo.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+int GlowSpeedValue = 20;
+bool SplitLineAlways = false;
+
+int RoundEven(double value) { return int(std::nearbyint(value)); }
+
+int ChannelOf(TColor rgb, int shift) { return (int(rgb) >> shift) & 0xFF; }
+
+} // namespace
+
+int GlowSpeed() { return GlowSpeedValue; }
+void SetGlowSpeed(int value) { GlowSpeedValue = value; }
+
+TColor BlendColor(TColor A, TColor B, int P)
+{
+    if (P >= 100)
+        return A;
+    if (P <= 0 || A == clNone)
+        return B;
+    if (B == clNone)
+        return A;
+    const TColor a = ColorToRGB(A), b = ColorToRGB(B);
+    const double x = P / 100.0;
+    int result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int v = std::min(255, RoundEven(x * ChannelOf(a, shift) + (1 - x) * ChannelOf(b, shift)));
+        result |= v << shift;
+    }
+    return result;
+}
+
+TColor DarkenColor(TColor Color, int PercentRed, int PercentGreen, int PercentBlue)
+{
+    const TColor c = ColorToRGB(Color);
+    const int percents[3] = {PercentRed, PercentGreen, PercentBlue};
+    int result = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int v = ChannelOf(c, i * 8);
+        const int p = percents[i];
+        const int r = v > 0 ? RoundEven((100.0 + p) / 100.0 * v) : (p <= 0 ? 0 : p);
+        result |= (r & 0xFF) << (i * 8);
+    }
+    return result;
+}
+
+TColor DarkenColor(TColor Color, int Percent) { return DarkenColor(Color, Percent, Percent, Percent); }
+
+// ---- TGlowButtonAppearance -----------------------------------------------------------------
+
+TGlowButtonAppearance::TGlowButtonAppearance() { SetDefaults(); }
+
+void TGlowButtonAppearance::Changed()
+{
+    if (!FSilent && OnChange)
+        OnChange(this);
+}
+
+void TGlowButtonAppearance::SetDefaults()
+{
+    FColor = 0xFFFFFF; FColorTo = 0xFFFFFF; FColorMirror = 0xC0C0C0; FColorMirrorTo = 0xFFFFFF;
+    FBorderColor = 0xC0C0C0;
+    FColorHot = 0xF5F0E1; FColorHotTo = 0xF9D2B2; FColorMirrorHot = 0xF5C8AD; FColorMirrorHotTo = 0xFFF8F4;
+    FBorderColorHot = 0xFF0000;
+    // Down and checked: the hot colours darkened by 10 % in red and green.
+    FColorDown = DarkenColor(FColorHot, -10, -10, 0); FColorDownTo = DarkenColor(FColorHotTo, -10, -10, 0);
+    FColorMirrorDown = DarkenColor(FColorMirrorHot, -10, -10, 0);
+    FColorMirrorDownTo = DarkenColor(FColorMirrorHotTo, -10, -10, 0);
+    FBorderColorDown = 0x800000;
+    FColorChecked = FColorDown; FColorCheckedTo = FColorDownTo; FColorMirrorChecked = FColorMirrorDown;
+    FColorMirrorCheckedTo = FColorMirrorDownTo; FBorderColorChecked = 0xFF0000;
+    // Disabled: the normal colours darkened by 5 %.
+    FColorDisabled = DarkenColor(FColor, -5); FColorDisabledTo = DarkenColor(FColorTo, -5);
+    FColorMirrorDisabled = DarkenColor(FColorMirror, -5); FColorMirrorDisabledTo = DarkenColor(FColorMirrorTo, -5);
+    FBorderColorDisabled = 0x808080;
+    FGradient = ggVertical; FGradientMirror = ggVertical; FGradientHot = ggRadial; FGradientMirrorHot = ggRadial;
+    FGradientDown = ggRadial; FGradientMirrorDown = ggRadial; FGradientChecked = ggRadial;
+    FGradientMirrorChecked = ggVertical; FGradientDisabled = ggRadial; FGradientMirrorDisabled = ggRadial;
+    FBorderColorCheckedHot = clNone; FBorderColorFocused = 0xE4AD89;
+    FSystemFont = true; FTextColorHot = 0; FTextColorDown = 0; FTextColorChecked = 0; FTextColorDisabled = 0x808080;
+    FTextColor = clNone; FTranspHover = false; FNoBorderDefault = false;
+    Changed();
+}
+
+void TGlowButtonAppearance::Assign(const TPersistent* Source)
+{
+    if (!Source)
+        return;
+    const auto* s = dynamic_cast<const TGlowButtonAppearance*>(Source);
+    if (!s) {
+        TPersistent::Assign(Source);
+        return;
+    }
+    SetColor(s->FColor); SetColorTo(s->FColorTo); SetColorMirror(s->FColorMirror); SetColorMirrorTo(s->FColorMirrorTo);
+    SetColorHot(s->FColorHot); SetColorHotTo(s->FColorHotTo); SetColorMirrorHot(s->FColorMirrorHot);
+    SetColorMirrorHotTo(s->FColorMirrorHotTo); SetColorDown(s->FColorDown); SetColorDownTo(s->FColorDownTo);
+    SetColorMirrorDown(s->FColorMirrorDown); SetColorMirrorDownTo(s->FColorMirrorDownTo);
+    SetColorChecked(s->FColorChecked); SetColorCheckedTo(s->FColorCheckedTo);
+    SetColorMirrorChecked(s->FColorMirrorChecked); SetColorMirrorCheckedTo(s->FColorMirrorCheckedTo);
+    SetColorDisabled(s->FColorDisabled); SetColorDisabledTo(s->FColorDisabledTo);
+    SetColorMirrorDisabled(s->FColorMirrorDisabled); SetColorMirrorDisabledTo(s->FColorMirrorDisabledTo);
+    SetBorderColor(s->FBorderColor); SetBorderColorHot(s->FBorderColorHot); SetBorderColorDown(s->FBorderColorDown);
+    SetBorderColorChecked(s->FBorderColorChecked); SetBorderColorDisabled(s->FBorderColorDisabled);
+    FBorderColorCheckedHot = s->FBorderColorCheckedHot;
+    SetGradient(s->FGradient); SetGradientMirror(s->FGradientMirror); SetGradientHot(s->FGradientHot);
+    SetGradientMirrorHot(s->FGradientMirrorHot); SetGradientDown(s->FGradientDown);
+    SetGradientMirrorDown(s->FGradientMirrorDown); SetGradientChecked(s->FGradientChecked);
+    SetGradientMirrorChecked(s->FGradientMirrorChecked); SetGradientDisabled(s->FGradientDisabled);
+    SetGradientMirrorDisabled(s->FGradientMirrorDisabled);
+    SetTextColorHot(s->FTextColorHot); SetTextColorDown(s->FTextColorDown); SetTextColorChecked(s->FTextColorChecked);
+    FTextColorDisabled = s->FTextColorDisabled;
+    SetSystemFont(s->FSystemFont); SetTextColor(s->FTextColor);
+    FTranspHover = s->FTranspHover; FNoBorderDefault = s->FNoBorderDefault;
+}
+
+// ---- TShortCutHintWindow ---------------------------------------------------------------------
+
+TShortCutHintWindow::TShortCutHintWindow(TComponent* owner) : THintWindow(owner)
+{
+    // The window's creation resets both colours to the hint colour; the owner applies its
+    // own colours afterwards.
+    FColor = clInfoBk;
+    FColorTo = clInfoBk;
+}
+
+void TShortCutHintWindow::SetColor(TColor value)
+{
+    if (value != FColor) { FColor = value; Invalidate(); }
+}
+
+void TShortCutHintWindow::SetColorTo(TColor value)
+{
+    if (value != FColorTo) { FColorTo = value; Invalidate(); }
+}
+
+void TShortCutHintWindow::EnsureMinimumWidth()
+{
+    const int minimum = Canvas()->TextWidth(QStringLiteral("O")) + 8;
+    if (Width() < minimum)
+        SetWidth(minimum);
+}
+
+void TShortCutHintWindow::SetCaption(const QString& value)
+{
+    THintWindow::SetCaption(value);
+    const int h = Canvas()->TextHeight(QStringLiteral("O")) + 4;
+    if (Height() < h)
+        SetHeight(h);
+    EnsureMinimumWidth();
+}
+
+void TShortCutHintWindow::Resize()
+{
+    THintWindow::Resize();
+    EnsureMinimumWidth();
+}
+
+void TShortCutHintWindow::WMEraseBkgnd(TMessage& message) { message.Result = 1; }
+
+void TShortCutHintWindow::Paint()
+{
+    TCanvas* canvas = Canvas();
+    const TRect r = ClientRect();
+    const int height = r.Bottom - r.Top;
+    const TColor from = ColorToRGB(FColor), to = ColorToRGB(FColorTo);
+    for (int i = 0; i < 16; ++i) {
+        int color = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int s = ChannelOf(from, shift), e = ChannelOf(to, shift);
+            color |= ((s + RoundEven(i * (e - s) / 16.0)) & 0xFF) << shift;
+        }
+        canvas->Pen()->SetColor(color);
+        canvas->Brush()->SetColor(color);
+        const int top = r.Top + RoundEven(i * height / 16.0);
+        canvas->Rectangle(r.Left, top, r.Right, top + RoundEven(height / 16.0) + 1);
+    }
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Font()->Assign(Font());
+    TRect textRect = r;
+    QString text = Caption();
+    canvas->TextRect(textRect, text, TextFormatBit(tfCenter) | TextFormatBit(tfVerticalCenter) | TextFormatBit(tfSingleLine));
+    canvas->Pen()->SetColor(0x808080);
+    canvas->RoundRect(r.Left, r.Top, r.Right, r.Bottom, 3, 3);
+}
+
+// ---- TVodCustomGlowButton --------------------------------------------------------------------
+
+TVodCustomGlowButton::TVodCustomGlowButton(TComponent* owner)
+    : TCustomControl(owner), FAppearance(std::make_unique<TGlowButtonAppearance>()),
+      FIPicture(std::make_unique<TGDIPPicture>()), FIDisabledPicture(std::make_unique<TGDIPPicture>()),
+      FIHotPicture(std::make_unique<TGDIPPicture>()), FIDownPicture(std::make_unique<TGDIPPicture>()),
+      FOfficeHint(std::make_unique<TVodHintInfo>()), FNotes(std::make_unique<TStringList>()),
+      FNotesFont(std::make_unique<TFont>())
+{
+    SetControlStyle(ControlStyle() & ~unsigned(csDoubleClicks));
+    SetBounds(Left(), Top(), 100, 41);
+    SetTabStop(false);
+    FNotesFont->SetName(QStringLiteral("Tahoma"));
+    FNotesFont->SetSize(8);
+    FAppearance->OnChange = [this](TObject*) { AppearanceChanged(); };
+}
+
+TVodCustomGlowButton::~TVodCustomGlowButton()
+{
+    FreeGlowTimer();
+    if (FDropDownMenu && FDropDownMenu->Component())
+        FDropDownMenu->Component()->RemoveFreeNotification(this);
+}
+
+QString TVodCustomGlowButton::Version() const
+{
+    const quint32 v = 0x02070000;
+    return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 0xFF).arg((v >> 8) & 0xFF).arg(v & 0xFF);
+}
+
+void TVodCustomGlowButton::AppearanceChanged()
+{
+    Invalidate();
+    RefreshHintColors();
+}
+
+void TVodCustomGlowButton::RefreshHintColors()
+{
+    if (FShortCutHint) {
+        FShortCutHint->SetColor(0xFFFFFF);
+        FShortCutHint->SetColorTo(FAppearance->Color());
+    }
+}
+
+void TVodCustomGlowButton::SetAppearance(const TGlowButtonAppearance* value)
+{
+    FAppearance->Assign(value);
+    RefreshHintColors();
+}
+
+TStrings* TVodCustomGlowButton::Notes() const { return FNotes.get(); }
+void TVodCustomGlowButton::SetNotes(const TStrings* value) { if (value) FNotes->Assign(*value); Invalidate(); }
+void TVodCustomGlowButton::SetNotesFont(const TFont* value) { FNotesFont->Assign(value); Invalidate(); }
+void TVodCustomGlowButton::SetOfficeHint(const TVodHintInfo* value) { FOfficeHint->Assign(value); }
+void TVodCustomGlowButton::SetPicture(const TGDIPPicture* value) { FIPicture->Assign(value); Invalidate(); }
+void TVodCustomGlowButton::SetDisabledPicture(const TGDIPPicture* value) { FIDisabledPicture->Assign(value); Invalidate(); }
+void TVodCustomGlowButton::SetHotPicture(const TGDIPPicture* value) { FIHotPicture->Assign(value); }
+void TVodCustomGlowButton::SetDownPicture(const TGDIPPicture* value) { FIDownPicture->Assign(value); }
+
+void TVodCustomGlowButton::SetDoubleClicks(bool value)
+{
+    FDoubleClicks = value;
+    SetControlStyle(value ? ControlStyle() & ~unsigned(csDoubleClicks) : ControlStyle() | csDoubleClicks);
+}
+
+void TVodCustomGlowButton::SetDrawSplitLineAlways(bool value)
+{
+    FDrawSplitLineAlways = value;
+    SplitLineAlways = value;
+}
+
+void TVodCustomGlowButton::SetDropDownMenu(IVodDropDownMenu* value)
+{
+    if (FDropDownMenu && FDropDownMenu->Component())
+        FDropDownMenu->Component()->RemoveFreeNotification(this);
+    FDropDownMenu = value;
+    if (value && value->Component())
+        value->Component()->FreeNotification(this);
+}
+
+void TVodCustomGlowButton::Notification(TComponent* component, TOperation operation)
+{
+    TCustomControl::Notification(component, operation);
+    if (operation == opRemove && FDropDownMenu && FDropDownMenu->Component() == component)
+        FDropDownMenu = nullptr;
+}
+
+void TVodCustomGlowButton::Loaded()
+{
+    TCustomControl::Loaded();
+    if (FInitialDown != Down())
+        SetDown(FInitialDown);
+}
+
+TCustomForm* TVodCustomGlowButton::ParentFormOf() { return dynamic_cast<TCustomForm*>(GetParentForm(this)); }
+
+// ---- Glow animation ---------------------------------------------------------------------------
+
+void TVodCustomGlowButton::StartGlowTimer(int interval)
+{
+    if (FTimer)
+        return;
+    FTimer = new TTimer(this);
+    FTimer->SetInterval(unsigned(interval));
+    FTimer->SetOnTimer([this](TObject*) { GlowTimerTick(); });
+}
+
+void TVodCustomGlowButton::FreeGlowTimer()
+{
+    if (FTimer) {
+        FTimer->SetEnabled(false);
+        FTimer->OnTimer = nullptr;
+        delete FTimer;
+        FTimer = nullptr;
+    }
+}
+
+void TVodCustomGlowButton::GlowTimerTick()
+{
+    int* step = FGlowState == gsHover ? &FStepHover : FGlowState == gsPush ? &FStepPush : nullptr;
+    if (!step)
+        return;
+    *step += FTimeInc;
+    if ((*step > 100 && FTimeInc > 0) || (*step < 0 && FTimeInc < 0)) {
+        *step = std::clamp(*step, 0, 100);
+        FGlowState = gsNone;
+        FreeGlowTimer();
+    } else {
+        Repaint();
+    }
+}
+
+void TVodCustomGlowButton::CMMouseEnter(TMessage& message)
+{
+    TCustomControl::CMMouseEnter(message);
+    if (OnMouseEnter)
+        OnMouseEnter(this);
+    if (IsDesigning() || FMouseEnter)
+        return;
+    FHot = true;
+    FDown = FLeftDown;
+    if (!FTimer && GlowSpeedValue > 0)
+        StartGlowTimer(GlowSpeedValue);
+    if (!FDown && FGlowState != gsPush) {
+        FTimeInc = 20;
+        FGlowState = gsHover;
+    }
+    Repaint();
+    FMouseInControl = FMouseEnter = FHasMouse = true;
+}
+
+void TVodCustomGlowButton::CMMouseLeave(TMessage& message)
+{
+    TCustomControl::CMMouseLeave(message);
+    if (OnMouseLeave)
+        OnMouseLeave(this);
+    if (IsDesigning() || !FMouseEnter)
+        return;
+    FHasMouse = FMouseEnter = FMouseInControl = FHot = FInButton = false;
+    if (FDown && FMouseDown) {
+        FDown = false;
+        FTimeInc = -20;
+        FGlowState = gsHover;
+        Repaint();
+        FLeftDown = true;
+    } else {
+        FDown = false;
+        FStepHover = 100;
+        FTimeInc = -20;
+        FGlowState = gsHover;
+        Repaint();
+    }
+    if (!FTimer && GlowSpeedValue > 0)
+        StartGlowTimer(GlowSpeedValue);
+}
+
+// ---- Mouse --------------------------------------------------------------------------------
+
+int TVodCustomGlowButton::DropDownAreaSize()
+{
+    return RoundEven(14 * CanvasTextScale(Canvas(), nullptr));
+}
+
+TPoint TVodCustomGlowButton::MenuPoint()
+{
+    TPoint p = FDropDownDirection == ddRight ? TPoint{Left() + Width(), Top()} : TPoint{Left(), Top() + Height()};
+    if (Parent())
+        p = Parent()->ClientToScreen(p);
+    if (FDropDownMenu) {
+        if (FDropDownMenu->Alignment() == paRight)
+            p.X += Width();
+        else if (FDropDownMenu->Alignment() == paCenter)
+            p.X += Width() / 2;
+    }
+    return p;
+}
+
+void TVodCustomGlowButton::WMLButtonDown(TMessage& message)
+{
+    FGotButtonClick = true;
+    TCustomControl::WMLButtonDown(message);
+}
+
+void TVodCustomGlowButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    FCheckBeforeAction = Down();
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (button != mbLeft)
+        return;
+    if (FRepeatClick) {
+        if (!FRepeatTimer) {
+            FRepeatTimer = new TTimer(this);
+            FRepeatTimer->SetOnTimer([this](TObject*) { RepeatTimerExpired(); });
+        }
+        FRepeatTimer->SetInterval(unsigned(std::max(1, FInitRepeatPause)));
+        FRepeatTimer->SetEnabled(true);
+    }
+    FDown = true;
+    FMouseDown = true;
+    if (TabStop() && CanFocus())
+        SetFocus();
+    FTimeInc = 20;
+    FGlowState = gsPush;
+    const int d = DropDownAreaSize();
+    const bool inArea = (FDropDownPosition == dpRight && x > Width() - d) ||
+                        (FDropDownPosition == dpBottom && y > Height() - d);
+    if ((!FDropDownButton && IsMenuDropDown()) || (FDropDownButton && inArea && FDropDownSplit) ||
+        (FDropDownButton && !FDropDownSplit && FStyle != bsCheck && FGroupIndex <= 0)) {
+        // A modal menu takes the release that follows: this press clicks nothing.
+        SetControlState(ControlState() & ~unsigned(csClicked));
+        FGotButtonClick = false;
+        if (FRepeatTimer)
+            FRepeatTimer->SetEnabled(false);
+        FMouseInControl = false;
+        QPointer<TVodCustomGlowButton> self(this);
+        if (OnDropDown)
+            OnDropDown(this);
+        if (self && FDropDownMenu) {
+            FDropDownMenu->SetPopupComponent(this);
+            FDown = !FDropDownSplit;
+            FDroppedDown = true;
+            FMouseEnter = false;
+            Repaint();
+            const TPoint p = MenuPoint();
+            FDropDownMenu->Popup(p.X, p.Y);
+            if (!self)
+                return;
+            FDown = FDroppedDown = FMouseEnter = FMouseInControl = FHot = FInButton = false;
+            Repaint();
+        }
+        if (self)
+            Invalidate();
+        return;
+    }
+    if (!Down()) {
+        FState = absDown;
+        Invalidate();
+    }
+    if (FStyle == bsCheck) {
+        FState = absDown;
+        Repaint();
+    }
+    FDragging = true;
+}
+
+void TVodCustomGlowButton::MouseMove(TShiftState shift, int x, int y)
+{
+    TCustomControl::MouseMove(shift, x, y);
+    if (IsDesigning())
+        return;
+    const int d = DropDownAreaSize();
+    const bool inButton = FDropDownButton && ((FDropDownPosition == dpRight && x >= Width() - d) ||
+                                              (FDropDownPosition == dpBottom && y >= Height() - d));
+    if (inButton != FInButton) {
+        FInButton = inButton;
+        Invalidate();
+    }
+    if (FDragging) {
+        TVodButtonState state = Down() ? absExclusive : absUp;
+        if (x >= 0 && x < ClientWidth() && y >= 0 && y <= ClientHeight())
+            state = Down() ? absExclusive : absDown;
+        if (FStyle == bsCheck && Down())
+            state = absDown;
+        if (state != FState) {
+            FState = state;
+            Invalidate();
+        }
+    } else if (!FMouseInControl) {
+        MouseCheck();
+    }
+}
+
+void TVodCustomGlowButton::MouseCheck()
+{
+    if (!Enabled())
+        return;
+    const bool over = rect().contains(mapFromGlobal(QCursor::pos()));
+    if (!over != FMouseInControl) {
+        FMouseInControl = !over;
+        Perform(over ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0);
+    }
+}
+
+void TVodCustomGlowButton::WMLButtonUp(TMessage& message)
+{
+    const TPoint p = MousePos(message.LParam);
+    const bool inClient = PtInRect(ClientRect(), p);
+    FTimeInc = -10;
+    FStepPush = 100;
+    FGlowState = inClient ? gsHover : gsNone;
+    if (inClient) {
+        FHot = FHasMouse = FMouseEnter = true;
+    } else {
+        FHasMouse = FMouseDown = FMouseEnter = FHot = FInButton = false;
+    }
+    FMouseDown = FLeftDown = false;
+    if (FStyle == bsCheck && inClient) {
+        SetDown(!Down());
+        FStepPush = 0;
+    }
+    if ((FDropDownButton || !IsMenuDropDown()) && FDragging) {
+        FDragging = false;
+        const bool inside = p.X >= 0 && p.X < ClientWidth() && p.Y >= 0 && p.Y <= ClientHeight();
+        if (FGroupIndex != 0) {
+            if (inside) {
+                SetDown(!Down());
+                if (Down())
+                    Repaint();
+            } else if (Down()) {
+                FState = absExclusive;
+            }
+            Repaint();
+        } else {
+            FState = absUp;
+            FMouseInControl = false;
+            if (FStyle == bsCheck && !inside && Down()) {
+                SetDown(false);
+                FMouseInControl = true;
+                Repaint();
+            } else if (inside && FState != absDown && FState != absExclusive) {
+                Invalidate();
+            }
+        }
+        MouseCheck();
+    }
+    if (FGotButtonClick) {
+        SetControlState(ControlState() | csClicked);
+        FGotButtonClick = false;
+    }
+    QPointer<TVodCustomGlowButton> self(this);
+    if (!FDroppedDown)
+        TCustomControl::WMLButtonUp(message);
+    if (!self)
+        return;
+    if (FStyle == bsCheck || FGroupIndex > 0)
+        Repaint();
+    Invalidate();
+}
+
+void TVodCustomGlowButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TCustomControl::MouseUp(button, shift, x, y);
+    if (FRepeatTimer)
+        FRepeatTimer->SetEnabled(false);
+    FDown = false;
+    if (FStyle == bsButton)
+        Invalidate();
+}
+
+void TVodCustomGlowButton::RepeatTimerExpired()
+{
+    if (!FRepeatTimer)
+        return;
+    FRepeatTimer->SetInterval(unsigned(std::max(1, FRepeatPause)));
+    if (FDown && MouseCapture()) {
+        try {
+            Click();
+        } catch (...) {
+            // The repeat stops; the failure is reported here so that it never unwinds
+            // through the timer's event.
+            if (FRepeatTimer)
+                FRepeatTimer->SetEnabled(false);
+            const std::exception_ptr error = std::current_exception();
+            GuardedCall([error] { std::rethrow_exception(error); });
+        }
+    }
+}
+
+void TVodCustomGlowButton::Click()
+{
+    if (TCustomForm* form = ParentFormOf(); form && form != static_cast<TControl*>(this))
+        form->SetModalResult(FModalResult);
+    if (OnInternalClick)
+        OnInternalClick(this);
+    TCustomControl::Click();
+}
+
+void TVodCustomGlowButton::InvokeClick()
+{
+    if ((!FDropDownButton && IsMenuDropDown()) ||
+        (FDropDownButton && FStyle != bsCheck && FGroupIndex <= 0 && !FDropDownSplit)) {
+        if (FDropDownMenu)
+            DoDropDown();
+        else
+            Click();
+        return;
+    }
+    if (FStyle == bsCheck) {
+        SetDown(!Down());
+        FState = absDown;
+        Repaint();
+    }
+    Click();
+}
+
+void TVodCustomGlowButton::DoDropDown()
+{
+    if (!IsMenuDropDown() && !FDropDownMenu)
+        return;
+    QPointer<TVodCustomGlowButton> self(this);
+    if (FDropDownMenu) {
+        if (OnInternalDropDown)
+            OnInternalDropDown(this);
+        if (!self || !FDropDownMenu)
+            return;
+        FDropDownMenu->SetPopupComponent(this);
+        FState = absDown;
+        if (OnDropDown)
+            OnDropDown(this);
+        if (!self)
+            return;
+        Invalidate();
+        if (FDropDownMenu) {
+            const TPoint p = MenuPoint();
+            FDropDownMenu->Popup(p.X, p.Y);
+        }
+        if (!self)
+            return;
+        FState = absUp;
+        Repaint();
+    }
+    Invalidate();
+}
+
+// ---- Keyboard, focus, check and group ---------------------------------------------------------
+
+void TVodCustomGlowButton::KeyDown(WORD& key, TShiftState shift)
+{
+    TCustomControl::KeyDown(key, shift);
+    FGotDownKey = true;
+    if (key == VK_RETURN || key == VK_SPACE) {
+        if (FGroupIndex == 0)
+            FDown = true;
+        Repaint();
+    }
+    if (key == VK_F1 + 3 && (shift & (ssShift | ssAlt | ssCtrl)) == 0)
+        DoDropDown();
+    if (OnInternalKeyDown)
+        OnInternalKeyDown(this, key, shift);
+}
+
+void TVodCustomGlowButton::KeyPress(QChar& key)
+{
+    TCustomControl::KeyPress(key);
+    if (key == QChar(VK_RETURN) || key == QChar(VK_SPACE)) {
+        if (TCustomForm* form = ParentFormOf(); form && form != static_cast<TControl*>(this))
+            form->SetModalResult(FModalResult);
+        if (OnClick && FGroupIndex == 0)
+            OnClick(this);
+    }
+}
+
+void TVodCustomGlowButton::KeyUp(WORD& key, TShiftState shift)
+{
+    TCustomControl::KeyUp(key, shift);
+    if ((key == VK_RETURN || key == VK_SPACE) && FGotDownKey) {
+        if (FGroupIndex != 0) {
+            if (FState == absDown || FState == absExclusive) {
+                FDown = false;
+                FState = absUp;
+            } else {
+                FState = absExclusive;
+            }
+            SetDown(!Down());
+            // The look follows the resulting Down: a group button that stays down (AllowAllUp
+            // False) must not look raised.
+            FState = Down() ? absExclusive : absUp;
+            GroupBroadcast();
+            if (OnClick)
+                OnClick(this);
+        } else {
+            FDown = false;
+            FState = absUp;
+        }
+    }
+    FGotDownKey = false;
+    Repaint();
+}
+
+void TVodCustomGlowButton::CMDialogKey(TMessage& message)
+{
+    const int key = int(message.WParam);
+    const TShiftState shift = KeyDataToShiftState(message.LParam);
+    if (((key == VK_RETURN && FActive) || (key == VK_ESCAPE && FCancel)) && (shift & (ssShift | ssAlt | ssCtrl)) == 0 &&
+        CanFocus()) {
+        if (FGroupIndex == 0) {
+            FState = absUp;
+        } else if (key == VK_RETURN && FGroupIndex > 0) {
+            FState = FState == absUp ? absExclusive : absUp;
+            FDown = FState == absExclusive;
+            SetDown(FDown);
+            GroupBroadcast();
+            Repaint();
+        }
+        InvokeClick();
+        message.Result = 1;
+        return;
+    }
+    TCustomControl::CMDialogKey(message);
+}
+
+void TVodCustomGlowButton::CMDialogChar(TMessage& message)
+{
+    const bool alt = (message.LParam & KF_ALTDOWN_BIT) != 0;
+    if (!alt && Parent() && Parent()->ClassName() == QLatin1String("TVodToolBar")) {
+        TCustomControl::CMDialogChar(message);
+        return;
+    }
+    if (CanFocus()) {
+        const QChar ch = QChar(int(message.WParam)).toUpper();
+        auto matches = [&](const QString& text) {
+            const int i = text.indexOf(QLatin1Char('&'));
+            return i >= 0 && i + 1 < text.size() && text.at(i + 1).toUpper() == ch;
+        };
+        if (!Caption().isEmpty() && matches(Caption())) {
+            if (IsMenuDropDown() || (FDropDownMenu && !FDropDownSplit))
+                DoDropDown();
+            else
+                Click();
+            message.Result = 1;
+            return;
+        }
+        if ((!FWideCaption.isEmpty() && matches(FWideCaption)) || (!Hint().isEmpty() && matches(Hint()))) {
+            if (IsMenuDropDown() || FDropDownMenu)
+                DoDropDown();
+            else
+                Click();
+            message.Result = 1;
+            return;
+        }
+    }
+    TCustomControl::CMDialogChar(message);
+}
+
+void TVodCustomGlowButton::DoEnter()
+{
+    TCustomControl::DoEnter();
+    Invalidate();
+    FHasFocus = true;
+}
+
+void TVodCustomGlowButton::DoExit()
+{
+    TCustomControl::DoExit();
+    if (FGroupIndex == 0) {
+        FDown = false;
+        FState = absUp;
+    }
+    FHasFocus = false;
+    Invalidate();
+}
+
+void TVodCustomGlowButton::WMSetFocus(TMessage& message)
+{
+    TCustomControl::WMSetFocus(message);
+    FHasFocus = true;
+}
+
+void TVodCustomGlowButton::WMKillFocus(TMessage& message)
+{
+    TCustomControl::WMKillFocus(message);
+    FHasFocus = false;
+    Invalidate();
+}
+
+void TVodCustomGlowButton::CMFocusChanged(TMessage& message)
+{
+    TCustomControl::CMFocusChanged(message);
+    auto* focused = reinterpret_cast<TWinControl*>(message.LParam);
+    if (dynamic_cast<TVodCustomGlowButton*>(focused))
+        FActive = focused == this;
+    else
+        FActive = FDefault;
+}
+
+void TVodCustomGlowButton::CMTextChanged(TMessage&) { Invalidate(); }
+void TVodCustomGlowButton::CMFontChanged(TMessage&) { Invalidate(); }
+
+void TVodCustomGlowButton::CMEnabledChanged(TMessage& message)
+{
+    TCustomControl::CMEnabledChanged(message);
+    FDown = false;
+    FState = absDisabled;
+    Invalidate();
+}
+
+void TVodCustomGlowButton::CMStyleChanged(TMessage& message)
+{
+    TCustomControl::CMStyleChanged(message);
+    // This platform has no custom visual styles: the default look returns.
+    TWinControl* parent = Parent();
+    if (!(parent && parent->InheritsFrom(QStringLiteral("TVodToolBar")))) {
+        FAppearance->SetDefaults();
+        Font()->SetColor(clWindowText);
+        SetRounded(true);
+    }
+}
+
+void TVodCustomGlowButton::WMEraseBkgnd(TMessage& message) { message.Result = 1; }
+
+void TVodCustomGlowButton::SetDown(bool value)
+{
+    if (IsLoading())
+        FInitialDown = value;
+    if (FStyle == bsButton && FGroupIndex == 0)
+        value = false;
+    if (FStyle == bsCheck) {
+        FDownChecked = value;
+        FState = value ? absDown : absUp;
+        Repaint();
+        return;
+    }
+    if (value == FDownChecked || (FDownChecked && !FAllowAllUp))
+        return;
+    FDownChecked = value;
+    if (value) {
+        if (FState == absUp)
+            Invalidate();
+        FState = absExclusive;
+        GroupBroadcast();
+    } else {
+        FState = absUp;
+        Repaint();
+    }
+}
+
+void TVodCustomGlowButton::SetAllowAllUp(bool value)
+{
+    if (value != FAllowAllUp) {
+        FAllowAllUp = value;
+        GroupBroadcast();
+    }
+}
+
+void TVodCustomGlowButton::SetGroupIndex(int value)
+{
+    if (value != FGroupIndex) {
+        FGroupIndex = value;
+        GroupBroadcast();
+    }
+}
+
+void TVodCustomGlowButton::GroupBroadcast()
+{
+    if (FGroupIndex == 0 || !Parent())
+        return;
+    TWinControl* parent = Parent();
+    for (int i = 0; i < parent->ControlCount(); ++i)
+        parent->Controls(i)->Perform(CM_BUTTONPRESSED, quintptr(FGroupIndex), qintptr(this));
+}
+
+void TVodCustomGlowButton::CMButtonPressed(TMessage& message)
+{
+    auto* sender = reinterpret_cast<TVodCustomGlowButton*>(message.LParam);
+    if (int(message.WParam) == FGroupIndex && sender && sender != this && sender->Down() && FDownChecked) {
+        FDownChecked = false;
+        FState = absUp;
+        Invalidate();
+    }
+}
+
+void TVodCustomGlowButton::SetButtonSizeState(TButtonSizeState value)
+{
+    if (value == FButtonSizeState)
+        return;
+    if (FButtonSizeState == bsLarge) {
+        FOldLayout = FLayout;
+        FOldDropDownPosition = FDropDownPosition;
+    }
+    FButtonSizeState = value;
+    if (FAutoSize) {
+        FLayout = value == bsLarge ? FOldLayout : blGlyphLeft;
+        FDropDownPosition = value == bsLarge ? FOldDropDownPosition : dpRight;
+    }
+    Repaint();
+}
+
+void TVodCustomGlowButton::SetMaxButtonSizeState(TButtonSizeState value)
+{
+    if (value != FMaxButtonSizeState) {
+        FMaxButtonSizeState = value;
+        SetButtonSizeState(value);
+    }
+}
+
+void TVodCustomGlowButton::SetMinButtonSizeState(TButtonSizeState value)
+{
+    FMinButtonSizeState = value;
+    if (FButtonSizeState < value)
+        SetButtonSizeState(value);
+}
+
+// ---- Key tips ---------------------------------------------------------------------------------
+
+void TVodCustomGlowButton::ShowShortCutHint()
+{
+    if (!FShortCutHint) {
+        FShortCutHint = new TShortCutHintWindow(this);
+        FShortCutHint->SetParent(nullptr);
+        FShortCutHint->SetVisible(false);
+    }
+    // Applied after the window exists, so the first tip shows the button's colours.
+    RefreshHintColors();
+    FShortCutHint->SetCaption(FShortCutHintText);
+    const TPoint p = ClientToScreen({0, 0});
+    TShortCutHintPos pos = FShortCutHintPos;
+    if (OnGetShortCutHintPos)
+        OnGetShortCutHintPos(this, FButtonSizeState, pos);
+    if (pos == shpAuto)
+        pos = shpTop;
+    const int W = Width(), H = Height(), w = FShortCutHint->Width(), h = FShortCutHint->Height();
+    int x = p.X, y = p.Y;
+    switch (pos) {
+    case shpLeft: x += 6; y += (H - h) / 2; break;
+    case shpTop: case shpAuto: x += (W - w) / 2; y -= h / 2; break;
+    case shpRight: x += W - w / 2; y += (H - h) / 2; break;
+    case shpBottom: x += (W - w) / 2; y += H - h / 2; break;
+    case shpCenter: x += (W - w) / 2; y += (H - h) / 2; break;
+    case shpTopLeft: x += 6; y -= h / 2; break;
+    case shpTopRight: x += W - w + 1; y -= h / 2; break;
+    case shpAboveTop: x += (W - w) / 2; y -= h; break;
+    case shpAboveTopLeft: x += 6; y -= h; break;
+    case shpAboveTopRight: x += W - w + 1; y -= h; break;
+    case shpBottomLeft: x += 6; y += H - h / 2; break;
+    case shpBottomRight: x += W - w + 1; y += H - h / 2; break;
+    case shpBelowBottom: case shpBelowBottomCenter: x += (W - w) / 2; y += H; break;
+    case shpBelowBottomLeft: x += 6; y += H; break;
+    case shpBelowBottomRight: x += W - w + 1; y += H; break;
+    }
+    FShortCutHint->SetBounds(x, y, w, h);
+    FShortCutHint->SetVisible(true);
+}
+
+void TVodCustomGlowButton::HideShortCutHint()
+{
+    if (FShortCutHint)
+        FShortCutHint->SetVisible(false);
+}
+
+// ---- Styles -----------------------------------------------------------------------------------
+
+void TVodCustomGlowButton::SetColorTones(const TColorTones& ATones)
+{
+    TGlowButtonAppearance* a = FAppearance.get();
+    a->SetColor(ATones.Background.BrushColor); a->SetColorTo(clNone);
+    a->SetBorderColor(ATones.Background.BorderColor);
+    a->SetColorMirror(ATones.Background.BrushColor); a->SetColorMirrorTo(ATones.Background.BrushColor);
+    a->SetColorHot(ATones.Hover.BrushColor); a->SetColorHotTo(ATones.Hover.BrushColor);
+    a->SetColorMirrorHot(ATones.Hover.BrushColor); a->SetColorMirrorHotTo(ATones.Hover.BrushColor);
+    a->SetBorderColorHot(ATones.Hover.BorderColor); a->SetTextColorHot(ATones.Hover.TextColor);
+    a->SetTextColorDown(ATones.Selected.TextColor);
+    a->SetColorDown(ATones.Selected.BrushColor); a->SetColorDownTo(ATones.Selected.BrushColor);
+    a->SetColorMirrorDown(ATones.Selected.BrushColor); a->SetColorMirrorDownTo(ATones.Selected.BrushColor);
+    a->SetBorderColorDown(ATones.Selected.BorderColor);
+    a->SetColorDisabled(ATones.Background.BrushColor); a->SetColorDisabledTo(ATones.Background.BrushColor);
+    a->SetColorMirrorDisabled(ATones.Background.BrushColor);
+    a->SetColorMirrorDisabledTo(ATones.Background.BrushColor);
+    a->SetBorderColorDisabled(ATones.Disabled.TextColor);
+    a->SetColorChecked(ATones.Selected.BrushColor); a->SetColorCheckedTo(ATones.Selected.BrushColor);
+    a->SetColorMirrorChecked(ATones.Selected.BrushColor); a->SetColorMirrorCheckedTo(ATones.Selected.BrushColor);
+    a->SetBorderColorChecked(ATones.Selected.BorderColor);
+    GlowSpeedValue = 0;
+    SetRounded(false);
+    Font()->SetColor(ATones.Background.TextColor);
+    a->SetTextColorDisabled(ATones.Disabled.TextColor == ATones.Disabled.BrushColor ? TColor(0x808080)
+                                                                                      : ATones.Disabled.TextColor);
+    Font()->SetName(DefaultUIFontName());
+}
+
+void TVodCustomGlowButton::SetComponentStyle(TVodStyle AStyle)
+{
+    FVodStyle = AStyle;
+    if (AStyle == tsCustom)
+        return;
+    TGlowButtonAppearance* a = FAppearance.get();
+    Font()->SetColor(clWindowText);
+    a->SetTextColorChecked(0); a->SetTextColorHot(0); a->SetTextColorDown(0);
+    a->SetTranspHover(AStyle >= tsOffice2010Blue && AStyle != tsWindows8 && AStyle != tsWindows10 &&
+                      AStyle != tsTerminal);
+    FCompStyle = AStyle;
+    a->SetBorderColorCheckedHot(clNone);
+    SetRounded(AStyle <= tsOffice2010Black);
+    a->SetColorDisabled(0xF2F2F2); a->SetColorDisabledTo(0xF2F2F2);
+    a->SetColorMirrorDisabled(0xB6B6B6); a->SetColorMirrorDisabledTo(0xF2F2F2); a->SetBorderColorDisabled(0x808080);
+    Invalidate();
+    RefreshHintColors();
+}
+
+// ---- Painting ---------------------------------------------------------------------------------
+
+namespace {
+
+struct TColorSet {
+    TColor From, To, MirrorFrom, MirrorTo, Border;
+    TGDIPGradient Gradient, GradientMirror;
+};
+
+TColorSet Blend(const TColorSet& a, const TColorSet& b, int p, bool border)
+{
+    TColorSet r = a;
+    r.From = BlendColor(a.From, b.From, p); r.To = BlendColor(a.To, b.To, p);
+    r.MirrorFrom = BlendColor(a.MirrorFrom, b.MirrorFrom, p); r.MirrorTo = BlendColor(a.MirrorTo, b.MirrorTo, p);
+    r.Border = border ? BlendColor(a.Border, b.Border, p) : b.Border;
+    return r;
+}
+
+// Fills one half of the face: solid, then a linear gradient or a radial glow.
+void FillHalf(TGPGraphics& g, const TRect& r, TColor c1, TColor c2, TGDIPGradient kind, bool upper)
+{
+    if (c2 == clNone)
+        c2 = c1;
+    else if (c1 == clNone)
+        c1 = c2;
+    const float x = float(r.Left), y = float(r.Top), w = float(r.Right - r.Left), h = float(r.Bottom - r.Top);
+    if (w <= 0 || h <= 0)
+        return;
+    TGPSolidBrush solid(GdipColorFromTColor(upper ? c1 : c2));
+    g.FillRectangle(&solid, x, y, w, h);
+    if (kind != ggRadial) {
+        const LinearGradientMode mode = kind == ggVertical ? LinearGradientModeVertical
+                                        : kind == ggDiagonalForward ? LinearGradientModeForwardDiagonal
+                                                                    : LinearGradientModeBackwardDiagonal;
+        TGPLinearGradientBrush brush(MakeGPRectF(x, y, w, h), GdipColorFromTColor(c1), GdipColorFromTColor(c2), mode);
+        g.FillRectangle(&brush, x, y, w, h);
+        return;
+    }
+    // libgdiplus fades a path gradient over a circle of radius min(w, h) / 2 whatever the
+    // path, so the glow is built as a circle in a scaled space and stretched to the ellipse
+    // by the world transform: the fade then follows the ellipse's full width.
+    const float ey = upper ? y - float(int(h) / 2) + 2 : y;
+    const float side = std::min(w, h);
+    const float sx = w / side, sy = h / side;
+    g.ScaleTransform(sx, sy);
+    TGPGraphicsPath path;
+    path.AddEllipse(x / sx, ey / sy, side, side);
+    TGPPathGradientBrush brush(&path);
+    brush.SetCenterPoint(TGPPointF{(x + w / 2) / sx, (upper ? y : y + h) / sy});
+    brush.SetCenterColor(GdipColorFromTColor(upper ? c2 : c1));
+    ARGB surround = GdipColorFromTColor(upper ? c1 : c2);
+    int count = 1;
+    brush.SetSurroundColors(&surround, count);
+    g.FillRectangle(&brush, x / sx, y / sy, w / sx, h / sy);
+    g.ResetTransform();
+}
+
+void AddRoundRect(TGPGraphicsPath& path, float x, float y, float w, float h, float r)
+{
+    if (r <= 0) {
+        path.AddRectangle(MakeGPRectF(x, y, w, h));
+        return;
+    }
+    const float d = 2 * r;
+    path.AddArc(x, y, d, d, 180, 90);
+    path.AddArc(x + w - d, y, d, d, 270, 90);
+    path.AddArc(x + w - d, y + h - d, d, d, 0, 90);
+    path.AddArc(x, y + h - d, d, d, 90, 90);
+    path.CloseFigure();
+}
+
+} // namespace
+
+void TVodCustomGlowButton::Paint()
+{
+    if (FPainting)
+        return;
+    FPainting = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{FPainting};
+    TCanvas* canvas = Canvas();
+    const bool transparentLook = FStaticButton || (FTransparent && !FMouseEnter && FState != absDown);
+    if (FTransparent && (FAppearance->TranspHover() || !FMouseEnter || FStaticButton))
+        PaintParentBackground(canvas->Handle());
+    if (Enabled()) {
+        if (FState == absDisabled)
+            FState = (FDownChecked && FGroupIndex != 0) ? absExclusive : absUp;
+    } else {
+        FState = absDisabled;
+        FDragging = false;
+    }
+    if (FStyle == bsCheck && FDownChecked)
+        FState = absDown;
+    const TVodButtonState paintedState = FState;
+    const bool paintedEntered = FMouseEnter;
+    try {
+        PaintFace(canvas);
+    } catch (...) {
+        // The face stops where it failed; the failure is reported, not passed on.
+        const std::exception_ptr error = std::current_exception();
+        GuardedCall([error] { std::rethrow_exception(error); });
+    }
+    AfterPaintButton();
+    TRect r = ClientRect();
+    PaintButtonOverlay(canvas, r);
+    if (OnDrawButton)
+        OnDrawButton(this, canvas, r, paintedState == absDown ? gsDown : paintedEntered ? gsHot : gsNormal);
+    if (Parent() && FRounded && (!FTransparent || FMouseEnter || FState == absDown || FHot))
+        RepairCorners(canvas);
+    (void)transparentLook;
+}
+
+void TVodCustomGlowButton::RepairCorners(TCanvas* canvas)
+{
+    const int w = Width(), h = Height();
+    std::vector<TPoint> corners;
+    if (FButtonPosition == bpStandalone || FButtonPosition == bpLeft)
+        corners.insert(corners.end(), {{0, 0}, {0, h - 1}});
+    if (FButtonPosition == bpStandalone || FButtonPosition == bpRight)
+        corners.insert(corners.end(), {{w - 1, 0}, {w - 1, h - 1}});
+    HDC dc = canvas->Handle();
+    for (const TPoint& p : corners) {
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, p.X, p.Y, p.X + 1, p.Y + 1);
+        PaintParentBackground(dc);
+        RestoreDC(dc, saved);
+    }
+}
+
+void TVodCustomGlowButton::PaintFace(TCanvas* canvas)
+{
+    const TGlowButtonAppearance& a = *FAppearance;
+    const TColorSet normal{a.Color(), a.ColorTo(), a.ColorMirror(), a.ColorMirrorTo(), a.BorderColor(), a.Gradient(),
+                           a.GradientMirror()};
+    const TColorSet hot{a.ColorHot(), a.ColorHotTo(), a.ColorMirrorHot(), a.ColorMirrorHotTo(), a.BorderColorHot(),
+                        a.GradientHot(), a.GradientMirrorHot()};
+    const TColorSet down{a.ColorDown(), a.ColorDownTo(), a.ColorMirrorDown(), a.ColorMirrorDownTo(),
+                         a.BorderColorDown(), a.GradientDown(), a.GradientMirrorDown()};
+    TColorSet checked{a.ColorChecked(), a.ColorCheckedTo(), a.ColorMirrorChecked(), a.ColorMirrorCheckedTo(),
+                      a.BorderColorChecked(), a.GradientChecked(), a.GradientMirrorChecked()};
+    const TColorSet disabled{a.ColorDisabled(), a.ColorDisabledTo(), a.ColorMirrorDisabled(),
+                             a.ColorMirrorDisabledTo(), a.BorderColorDisabled(), a.GradientDisabled(),
+                             a.GradientMirrorDisabled()};
+    const bool showDisabled = (FState == absDisabled || !Enabled()) && FShowDisabled;
+    bool hotFlag = false;
+    TColorSet set = normal;
+    if (showDisabled) {
+        set = disabled;
+    } else if (FState == absDown && FStyle == bsButton) {
+        set = down;
+        hotFlag = true;
+    } else if (FState == absExclusive || (FState == absDown && FStyle == bsCheck)) {
+        if (FMouseInControl && a.BorderColorCheckedHot() != clNone && !FMouseDown)
+            checked.Border = a.BorderColorCheckedHot();
+        set = checked;
+        if (FTimer && (FMouseInControl || (FStyle != bsCheck && (FGroupIndex <= 0 || FState == absDown))))
+            set = Blend(checked, down, FStepPush, false);
+    } else if (FHot) {
+        set = hot;
+        hotFlag = true;
+    }
+    if (set.MirrorFrom == clNone)
+        set.MirrorFrom = set.From;
+    if (FTimer) {
+        const bool checkDown = FStyle == bsCheck && FState == absDown;
+        if (!FDown && !FTransparent && FState != absExclusive && !checkDown)
+            set = Blend(hot, normal, FStepHover, true);
+        else if (checkDown && FDown)
+            set = FMouseEnter ? Blend(checked, down, FStepPush, false) : Blend(down, checked, FStepPush, false);
+        else if (FDown && FState != absExclusive && !FKeepDown)
+            set = Blend(down, hot, FStepPush, true);
+    }
+    if (showDisabled)
+        set = disabled;
+    if (FHasFocus && (FFocusType == ftHot || FFocusType == ftHotBorder) && !FDown) {
+        set = hot;
+        hotFlag = true;
+    }
+    const bool focusBorder = FHasFocus && (FFocusType == ftBorder || FFocusType == ftHotBorder);
+
+    TGPGraphics g(canvas->Handle());
+    g.SetSmoothingMode(SmoothingModeAntiAlias);
+    const TRect r = ClientRect();
+    const int L = r.Left, T = r.Top, R = r.Right, B = r.Bottom, W = R - L, H = B - T;
+    const float s = ControlDPIScale(Parent() ? static_cast<TControl*>(ParentFormOf()) : nullptr, canvas);
+    const int dd = RoundEven(FDropDownWidth * s);
+    const TRect dropArea = FDropDownPosition == dpRight ? TRect{R - dd, T, R, B} : TRect{L, B - dd, R, B};
+    TRect main = r;
+    if (FDropDownButton) {
+        if (FDropDownPosition == dpRight)
+            main.Right = dropArea.Left;
+        else if (FDropDownSplit)
+            main.Bottom = dropArea.Top;
+    }
+    const int half = H / 2;
+    if (set.MirrorTo == clNone && set.MirrorFrom == clNone)
+        set.MirrorTo = set.From;
+    if (set.MirrorFrom == clNone)
+        set.MirrorFrom = set.From;
+    const bool transparentLook = FStaticButton || (FTransparent && !FMouseEnter &&
+                                                   !(FHasFocus && (FFocusType == ftHot || FFocusType == ftHotBorder)) &&
+                                                   FState != absDown);
+    const bool background = !transparentLook || FDroppedDown || FDownChecked;
+    const bool transpHoverBoth = a.TranspHover() && FTransparent;
+    if (background) {
+        if (FDropDownButton && hotFlag && FDropDownSplit) {
+            const int hoverPart = FInButton ? 1 : (FMouseEnter || FMouseDown) ? 2 : 0;
+            const TColorSet dark{DarkenColor(set.From, -10), DarkenColor(set.To, -10), DarkenColor(set.MirrorFrom, -10),
+                                 DarkenColor(set.MirrorTo, -10), set.Border, set.Gradient, set.GradientMirror};
+            TRect ddLower, ddUpper, mLower, mUpper;
+            if (FDropDownPosition == dpRight) {
+                ddLower = {R - dd, T + half - 1, R, B}; ddUpper = {R - dd, T, R, B - half};
+                mLower = {L, T + half - 1, R - dd, B}; mUpper = {L, T, R - dd, B - half};
+            } else {
+                const int h2 = (H - dd) / 2;
+                ddLower = {L, B - 6, R, B}; ddUpper = {L, B - dd, R, B};
+                mLower = {L, T + h2 - 1, R, B - dd}; mUpper = {L, T, R, B - dd - h2};
+            }
+            const TColorSet& mainSet = hoverPart == 2 ? set : dark;
+            if (hoverPart == 2 || !transpHoverBoth) {
+                FillHalf(g, mLower, mainSet.MirrorTo, mainSet.MirrorFrom, set.GradientMirror, false);
+                FillHalf(g, mUpper, mainSet.From, mainSet.To, set.Gradient, true);
+            }
+            if (hoverPart == 2) {
+                if (!transpHoverBoth) {
+                    FillHalf(g, ddUpper, dark.From, dark.To, set.Gradient, true);
+                    if (FDropDownPosition == dpRight)
+                        FillHalf(g, ddLower, dark.MirrorTo, dark.MirrorFrom, set.GradientMirror, false);
+                }
+            } else {
+                FillHalf(g, ddUpper, set.From, set.To, ggRadial, true);
+                if (FDropDownPosition == dpRight)
+                    FillHalf(g, ddLower, set.MirrorTo, set.MirrorFrom, set.GradientMirror, false);
+            }
+        } else {
+            FillHalf(g, {L, T + half - 1, R, B}, set.MirrorTo, set.MirrorFrom, set.GradientMirror, false);
+            FillHalf(g, {L, T, R, B - half}, set.From, set.To, set.Gradient, true);
+        }
+    }
+    const float rad = FRounded ? 3.0f : 0.0f;
+    if (background && IsBorderVisible() && (!a.NoBorderDefault() || FMouseEnter || FDroppedDown)) {
+        TGPPen pen(GdipColorFromTColor(set.Border), 1);
+        TGPGraphicsPath path;
+        AddRoundRect(path, float(L), float(T), float(W - 1), float(H - 1), rad);
+        g.DrawPath(&pen, &path);
+    }
+    if (focusBorder) {
+        TGPPen pen(GdipColorFromTColor(a.BorderColorFocused()), 1);
+        TGPGraphicsPath path;
+        AddRoundRect(path, float(L + 1), float(T + 1), float(W - 3), float(H - 3), rad);
+        g.DrawPath(&pen, &path);
+        TGPPen dots(GdipColorFromTColor(0x808080), 1);
+        dots.SetDashStyle(DashStyleDot);
+        TGPGraphicsPath inner;
+        AddRoundRect(inner, float(L + 2), float(T + 2), float(W - 5), float(H - 5), rad);
+        g.DrawPath(&dots, &inner);
+    }
+    // Caption, centred in the main area.
+    QString text = FShowCaption ? (Caption().isEmpty() ? FWideCaption : Caption()) : QString();
+    TColor textColor = a.TextColor() != clNone ? a.TextColor() : Font()->Color();
+    if (textColor == clNone)
+        textColor = clWindowText;
+    if (hotFlag || FHot)
+        textColor = a.TextColorHot();
+    if (FState == absDown)
+        textColor = a.TextColorDown();
+    if ((FStyle == bsCheck && FState == absDown) || (FState == absExclusive && FGroupIndex != 0))
+        textColor = a.TextColorChecked();
+    if (!Enabled())
+        textColor = a.TextColorDisabled();
+    if (!text.isEmpty()) {
+        TFont font;
+        font.Assign(Font());
+        if (a.SystemFont())
+            font.SetName(DefaultUIFontName());
+        std::unique_ptr<TGPFont> gpFont(TGPGraphics::MakeFont(font));
+        TGPStringFormat format(FWordWrap ? 0 : StringFormatFlagsNoWrap);
+        format.SetAlignment(StringAlignmentCenter);
+        format.SetLineAlignment(StringAlignmentCenter);
+        format.SetHotkeyPrefix(FAlwaysShowAccel ? HotkeyPrefixShow : HotkeyPrefixHide);
+        format.SetTrimming(StringTrimmingNone);
+        g.SetTextRenderingHint(FAntiAlias == aaAntiAlias ? TextRenderingHintAntiAlias
+                                                         : TextRenderingHintClearTypeGridFit);
+        TGPSolidBrush brush(GdipColorFromTColor(textColor));
+        g.DrawString(text, -1, gpFont.get(),
+                     MakeGPRectF(float(main.Left - 1), float(main.Top), float(main.Right - main.Left),
+                                 float(main.Bottom - main.Top)),
+                     &format, &brush);
+    }
+    if (FDropDownButton) {
+        if ((hotFlag || SplitLineAlways) && FDropDownSplit) {
+            TGPPen pen(GdipColorFromTColor(set.Border), 1);
+            if (FDropDownPosition == dpBottom)
+                g.DrawLine(&pen, float(dropArea.Left), float(dropArea.Top), float(dropArea.Right), float(dropArea.Top));
+            else
+                g.DrawLine(&pen, float(dropArea.Left), float(dropArea.Top), float(dropArea.Left), float(dropArea.Bottom));
+        }
+        const int ax = dropArea.Left + ((dropArea.Right - dropArea.Left) -
+                                        RoundEven(s * (FDropDownDirection == ddDown ? 3 : 5))) / 2;
+        const int ay = dropArea.Top + 1 + ((dropArea.Bottom - dropArea.Top) - 3) / 2;
+        const int e = RoundEven(2 * s) / 2;
+        const float gx = float(ax + RoundEven(s) - e + 1), gy = float(ay - e + 1), d = s;
+        TGPPen pen(GdipColorFromTColor(Enabled() ? textColor : TColor(0x808080)), 1.4f * s);
+        TGPPointF pts[3];
+        if (FDropDownDirection == ddDown)
+            pts[0] = {gx - 3 * d, gy - 2 * d}, pts[1] = {gx, gy + d}, pts[2] = {gx + 3 * d, gy - 2 * d};
+        else if (FDropDownDirection == ddRight)
+            pts[0] = {gx - 2 * d, gy - 3 * d}, pts[1] = {gx + d, gy}, pts[2] = {gx - 2 * d, gy + 3 * d};
+        else
+            pts[0] = {gx - 3 * d, gy + d}, pts[1] = {gx, gy - 2 * d}, pts[2] = {gx + 3 * d, gy + d};
+        g.DrawLine(&pen, pts[0].X, pts[0].Y, pts[1].X, pts[1].Y);
+        g.DrawLine(&pen, pts[1].X, pts[1].Y, pts[2].X, pts[2].Y);
+    }
+}
+
+void RegisterVodGlowButtonClasses()
+{
+}
