@@ -1,4 +1,5 @@
 #include "platform/os/DeviceMonitor.h"
+#include "platform/os/SerialPortMap.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
@@ -97,14 +98,6 @@ bool ReadUsbIdentity(udev_device* usb, TUsbDeviceIdentity& identity)
     return vendorOk && productOk;
 }
 
-// A present tty stands for a port when it has a parent device and, where it reports a UART
-// type, the type is not 0 (a legacy ttyS without hardware).
-bool IsPresentPort(udev_device* device)
-{
-    if (!udev_device_get_parent(device))
-        return false;
-    return Attribute(device, "type") != QLatin1String("0");
-}
 
 // Describes a USB device or a tty; false for any other device. present: the device's sysfs
 // entry exists (enumeration, an addition), so its attributes and parents can be read.
@@ -120,7 +113,7 @@ bool DescribeDevice(udev_device* device, bool present, TDeviceInfo& info)
         info.Kind = TDeviceKind::Tty;
         const QString sysPath = Text(udev_device_get_syspath(device));
         // A tty whose entry is gone was a port unless it was a virtual terminal or pty.
-        info.IsPort = present ? IsPresentPort(device) : !sysPath.startsWith(QLatin1String("/sys/devices/virtual/"));
+        info.IsPort = present ? IsRealSerialPort(device) : !sysPath.startsWith(QLatin1String("/sys/devices/virtual/"));
         if (udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device"))
             info.HasUsb = ReadUsbIdentity(usb, info.Usb);
     } else {

@@ -68,15 +68,6 @@ struct UdevDeleter {
     void operator()(udev_device* device) const { udev_device_unref(device); }
 };
 
-// True when a tty device stands for a port that exists: it has a parent device, and a UART
-// port that reports its type reports one (type 0 is a legacy port without hardware).
-bool IsRealPort(udev_device* device)
-{
-    if (!udev_device_get_parent(device))
-        return false;
-    const char* type = udev_device_get_sysattr_value(device, "type");
-    return !type || QByteArray(type).trimmed() != "0";
-}
 
 } // namespace
 
@@ -105,7 +96,7 @@ std::vector<TSerialPortEntry> EnumerateSystemSerialPorts()
     {
         std::unique_ptr<udev_device, UdevDeleter> device(
             udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
-        if (!device || !IsRealPort(device.get()))
+        if (!device || !IsRealSerialPort(device.get()))
             continue;
         const char* node = udev_device_get_devnode(device.get());
         const char* kernelName = udev_device_get_sysname(device.get());
@@ -225,4 +216,12 @@ void FinalizeSerialPortMap()
 {
     SetSerialPortAliasResolver({});
     UnregisterComputedRegistryKey(HKEY_LOCAL_MACHINE, SerialCommKeyPath);
+}
+
+bool IsRealSerialPort(udev_device* device)
+{
+    if (!device || !udev_device_get_parent(device))
+        return false;
+    const char* type = udev_device_get_sysattr_value(device, "type");
+    return !type || QByteArray(type).trimmed() != "0";
 }

@@ -64,3 +64,8 @@ std::vector<TRegistryValue> SerialCommValues();
 void InitializeSerialPortMap();
 // Withdraws the computed key and the resolver.
 void FinalizeSerialPortMap();
+
+struct udev_device;
+// True when a tty device stands for a port that exists: it has a parent device, and a UART
+// port that reports its type reports one (type 0 is a legacy port without hardware).
+bool IsRealSerialPort(udev_device* device);
