@@ -78,6 +78,9 @@ public:
     // reading answers whether a scan thread is running.
     bool Active() const;
     void SetActive(bool value);
+    // Sets the enable flag alone, as a form resource leaves it, without arming the timer:
+    // the timer the constructor started makes the first scan.
+    void SetActiveFlag(bool value) { FEnabled = value; }
     // The half-bit time of irK_send in ms (60).
     int OctoResetPAUSEms() const { return FOctoResetPAUSEms; }
     void SetOctoResetPAUSEms(int value) { FOctoResetPAUSEms = value; }

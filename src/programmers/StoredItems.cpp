@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+using namespace ZLib;
+
 const QStringList& StoredItemNames()
 {
     static const QStringList names = {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <climits>
 
+using namespace ZLib;
+
 namespace {
 
 constexpr qint64 ChunkSize = 0x10000;

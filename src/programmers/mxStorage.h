@@ -41,8 +41,12 @@ WL_EXCEPTION(EZDecompressionError, EZLibError)
 // Raised by the stored-item name setter.
 WL_EXCEPTION(EmxStorageError, Exception)
 
-// How an item's bytes are kept: raw (clNone) or deflated at a zlib level.
+// How an item's bytes are kept: raw (clNone) or deflated at a zlib level. The zlib unit's
+// names, kept in their own namespace: the graphics unit has a clNone and a clDefault too.
+namespace ZLib {
 enum TCompressionLevel { clNone, clFastest, clDefault, clMax };
+}
+using ZLib::TCompressionLevel;
 
 using TmxStreamEvent = std::function<void(TObject* Sender, TStream* Stream)>;
 using TmxExtractError = std::function<void(TObject* Sender, const QString& Path, const QString& FileName)>;
@@ -151,7 +155,7 @@ private:
     QString FFileName;
     int FFileSize = 0;
     std::unique_ptr<TMemoryStream> FData;
-    TCompressionLevel FCompression = clDefault;
+    TCompressionLevel FCompression = ZLib::clDefault;
 };
 
 // The items of a storage component.

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace ZLib;
+
 namespace {
 
 QByteArray Le32(qint32 value)

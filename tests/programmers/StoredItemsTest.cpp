@@ -9,6 +9,8 @@
 
 #include <memory>
 
+using namespace ZLib;
+
 namespace {
 
 // The stored files of the main window, in its order.

@@ -285,6 +285,11 @@ Qt::CursorShape CursorShapeOf(TCursor cursor);
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 // Text alignment in a control.
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// Shared vocabulary of the standard and styled controls.
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = unsigned; // bit n = element n
 constexpr TAnchors AnchorBit(TAnchorKind kind) { return 1u << unsigned(kind); }

@@ -1,11 +1,17 @@
 #include "platform/gui/GuiStartup.h"
 
+#include "platform/gui/Buttons.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 
 void InitializePlatformGui()
 {
     RegisterPlatformGuiClasses();
+    RegisterButtonsClasses();
+    RegisterComCtrlsClasses();
+    RegisterExtCtrlsClasses();
     InstallScreenMessageBoxService();
 }
 

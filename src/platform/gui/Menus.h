@@ -84,6 +84,9 @@ public:
     void SetImageIndex(int value);
     const QString& Hint() const { return FHint; }
     void SetHint(const QString& value) { FHint = value; }
+    // The group of a radio item (items of one group exclude each other): 0 by default.
+    quint8 GroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(quint8 value) { FGroupIndex = value; }
 
     // True for a separator line (caption "-").
     bool IsLine() const { return FCaption == QStringLiteral("-"); }
@@ -127,6 +130,7 @@ private:
     bool FBreak = false;
     int FImageIndex = -1;
     QString FHint;
+    quint8 FGroupIndex = 0;
     TMenuItem* FParent = nullptr;
     TMenu* FMenu = nullptr; // set on roots
     std::vector<TMenuItem*> FItems;

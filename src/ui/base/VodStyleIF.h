@@ -95,6 +95,8 @@ enum TOfficeTheme : quint8 {
 };
 
 enum TMetroStyle : quint8 { msLight, msDark };
+// The direction a gauge fills (progress bars and progress panels).
+enum TGaugeOrientation { goHorizontal, goVertical };
 
 // Brush, border and text colour of one state; clNone means "unset".
 struct TColorTone {

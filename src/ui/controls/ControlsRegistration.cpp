@@ -78,6 +78,9 @@ void RegisterMaskEdit()
 {
     RegisterClass<TCustomMaskEdit, TWinControl>().Component();
     RegisterClass<TVodCustomMaskEdit, TCustomMaskEdit>().Component();
+    RegisterClass<TCustomVodEditLabel, TLabel>().Component()
+        .Property("AlwaysEnable", &TCustomVodEditLabel::AlwaysEnable, &TCustomVodEditLabel::SetAlwaysEnable)
+        .Default(false);
     using T = TVodMaskEdit;
     auto registration = RegisterClass<T, TVodCustomMaskEdit>();
     registration.Component();
@@ -116,6 +119,18 @@ void RegisterMaskEdit()
         .Enum("UIStyle", "TVodStyle", VodStyleNames(), &T::UIStyle, &T::SetUIStyle)
         .Default(int(tsCustom))
         .Property("Version", &T::Version, &T::SetVersion)
+        .Property("LabelCaption", &T::LabelCaption, &T::SetLabelCaption)
+        .Enum("LabelPosition", "TLabelPosition",
+              {"lpLeftTop", "lpLeftCenter", "lpLeftBottom", "lpTopLeft", "lpBottomLeft", "lpLeftTopLeft",
+               "lpLeftCenterLeft", "lpLeftBottomLeft", "lpTopCenter", "lpBottomCenter", "lpRightTop", "lpRightCenter",
+               "lpRighBottom", "lpTopRight", "lpBottomRight"},
+              &T::LabelPosition, &T::SetLabelPosition)
+        .Default(int(lpLeftTop))
+        .Property("LabelMargin", &T::LabelMargin, &T::SetLabelMargin).Default(4)
+        .Property("LabelTransparent", &T::LabelTransparent, &T::SetLabelTransparent).Default(false)
+        .Property("LabelAlwaysEnabled", &T::LabelAlwaysEnabled, &T::SetLabelAlwaysEnabled).Default(false)
+        .Object("LabelFont", "TFont", &T::LabelFont, &T::SetLabelFont)
+        .Property("FocusLabel", &T::FocusLabel, &T::SetFocusLabel).Default(false)
         .Event("OnChange", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TCustomMaskEdit::OnChange))
         .Event("OnEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnEnter))
         .Event("OnExit", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnExit))

@@ -7,8 +7,13 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 
-TVodCustomMaskEdit::TVodCustomMaskEdit(TComponent* owner) : TCustomMaskEdit(owner)
+#include <cmath>
+
+TVodCustomMaskEdit::TVodCustomMaskEdit(TComponent* owner)
+    : TCustomMaskEdit(owner), FLabelFont(std::make_unique<TFont>())
 {
+    FLabelFont->SetHeight(-11);
+    FLabelFont->OnChange = [this](TObject*) { LabelFontChanged(); };
     FFontColor = Font()->Color();
     const bool designing = IsDesigning() && !(owner && owner->IsLoading());
     if (designing) {
@@ -20,7 +25,10 @@ TVodCustomMaskEdit::TVodCustomMaskEdit(TComponent* owner) : TCustomMaskEdit(owne
     FVodStyle = tsCustom;
 }
 
-TVodCustomMaskEdit::~TVodCustomMaskEdit() = default;
+TVodCustomMaskEdit::~TVodCustomMaskEdit()
+{
+    FLabelFont->OnChange = nullptr;
+}
 
 QString TVodCustomMaskEdit::Version() const
 {
@@ -102,6 +110,8 @@ void TVodCustomMaskEdit::SetEnabled(bool value)
 {
     const bool was = Enabled();
     TCustomMaskEdit::SetEnabled(value);
+    if (FLabel && !FLabelAlwaysEnabled)
+        FLabel->SetEnabled(value);
     if (IsLoading() || IsDesigning() || was == value)
         return;
     if (value) {
@@ -129,6 +139,10 @@ void TVodCustomMaskEdit::WMSetFocus(TMessage& message)
                 Font()->SetColor(FFocusFontColor);
         }
         FOriginalValue = Text();
+        if (FFocusLabel && FLabel) {
+            FLabel->Font()->SetStyle(FLabel->Font()->Style() | FontStyleBit(fsBold));
+            PositionLabel();
+        }
     }
     TCustomMaskEdit::WMSetFocus(message);
 }
@@ -141,6 +155,10 @@ void TVodCustomMaskEdit::WMKillFocus(TMessage& message)
         FSettingColor = false;
         if (!FShowModified)
             Font()->SetColor(FFontColor);
+        if (FFocusLabel && FLabel) {
+            FLabel->Font()->SetStyle(FLabel->Font()->Style() & ~FontStyleBit(fsBold));
+            PositionLabel();
+        }
     }
     TCustomMaskEdit::WMKillFocus(message);
 }
@@ -333,4 +351,206 @@ void TVodCustomMaskEdit::SetComponentStyle(TVodStyle AStyle)
     Font()->SetColor(fontColor);
     FFontColor = fontColor;
     SetFocusColor(Color());
+}
+
+// ---------------------------------------------------------------------------------------
+// The attached label
+// ---------------------------------------------------------------------------------------
+
+void TCustomVodEditLabel::SetEnabled(bool value)
+{
+    TLabel::SetEnabled(value);
+    if (!value && FAlwaysEnable)
+        TLabel::SetEnabled(true);
+}
+
+int TVodCustomMaskEdit::ScaledLabelMargin() const
+{
+    return int(std::nearbyint(ScreenFontScale(nullptr, true) * float(FLabelMargin)));
+}
+
+QString TVodCustomMaskEdit::LabelCaption() const
+{
+    return FLabel ? FLabel->Caption() : QString();
+}
+
+void TVodCustomMaskEdit::SetLabelCaption(const QString& value)
+{
+    if (!FLabel)
+        CreateLabel();
+    FLabel->SetCaption(value);
+    UpdateLabel();
+}
+
+void TVodCustomMaskEdit::SetLabelPosition(TLabelPosition value)
+{
+    FLabelPosition = value;
+    if (FLabel)
+        UpdateLabel();
+}
+
+void TVodCustomMaskEdit::SetLabelMargin(int value)
+{
+    FLabelMargin = value;
+    if (FLabel)
+        UpdateLabel();
+}
+
+void TVodCustomMaskEdit::SetLabelTransparent(bool value)
+{
+    FLabelTransparent = value;
+    if (FLabel)
+        UpdateLabel();
+}
+
+void TVodCustomMaskEdit::CreateLabel()
+{
+    FLabel = new TLabel(this);
+    FLabel->SetFocusControl(this);
+    FLabel->SetParent(Parent());
+    FLabel->SetFont(FLabelFont.get());
+    FLabel->SetParentFont(ParentFont());
+}
+
+void TVodCustomMaskEdit::UpdateLabel()
+{
+    if (!FLabel || !FLabel->Parent())
+        return;
+    FLabel->SetTransparent(FLabelTransparent);
+    if (FParentFnt)
+        FLabel->SetFont(Font());
+    else
+        FLabel->SetFont(FLabelFont.get());
+    PositionLabel();
+}
+
+void TVodCustomMaskEdit::PositionLabel()
+{
+    if (!FLabel)
+        return;
+    // The caption's width as drawn, prefixes resolved.
+    TRect measured(0, 0, 1000, 255);
+    TCanvas* canvas = FLabel->Canvas();
+    canvas->SetFont(FLabel->Font());
+    HDC dc = canvas->RequiredState(TCanvas::csHandleValid | TCanvas::csFontValid);
+    DrawText(dc, FLabel->Caption(), -1, &measured, DT_CALCRECT | DT_HIDEPREFIX);
+    const int w = measured.Right - measured.Left;
+    const int m = ScaledLabelMargin();
+    const int l = Left();
+    const int t = Top();
+    const int width = Width();
+    const int height = Height();
+    const int lw = FLabel->Width();
+    const int lh = FLabel->Height();
+    int left = l;
+    int top = t;
+    switch (FLabelPosition) {
+    case lpLeftTop: left = l - w - m; top = t; break;
+    case lpLeftCenter: left = l - w - m; top = t + (height - lh) / 2; break;
+    case lpLeftBottom: left = l - w - m; top = t + height - lh; break;
+    case lpTopLeft: left = l; top = t - lh - m; break;
+    case lpBottomLeft: left = l; top = t + height + m; break;
+    case lpLeftTopLeft: left = l - m; top = t; break;
+    case lpLeftCenterLeft: left = l - m; top = t + (height - lh) / 2; break;
+    case lpLeftBottomLeft: left = l - m; top = t + height - lh; break;
+    case lpTopCenter: left = l + (width - lw) / 2; top = t - lh - m; break;
+    case lpBottomCenter: left = l + (width - lw) / 2; top = t + height + m; break;
+    case lpRightTop: left = l + width + m; top = t; break;
+    case lpRightCenter: left = l + width + m; top = t + (height - lh) / 2; break;
+    case lpRighBottom: left = l + width + m; top = t + height - lh; break;
+    case lpTopRight: left = l + width - lw; top = t - lh - m; break;
+    case lpBottomRight: left = l + width - lw; top = t + height + m; break;
+    }
+    FLabel->SetBounds(left, top, lw, lh);
+    FLabel->SetVisible(Visible());
+}
+
+void TVodCustomMaskEdit::SetParent(TWinControl* parent)
+{
+    TCustomMaskEdit::SetParent(parent);
+    if (FLabel) {
+        FLabel->SetParent(parent);
+        UpdateLabel();
+    }
+}
+
+void TVodCustomMaskEdit::SetBounds(int left, int top, int width, int height)
+{
+    if (FLabel) {
+        const int m = ScaledLabelMargin();
+        const TAlign align = Align();
+        switch (FLabelPosition) {
+        case lpLeftTop:
+        case lpLeftCenter:
+        case lpLeftBottom:
+            if (align == alTop || align == alBottom || align == alClient) {
+                left += m + FLabel->Width();
+                width -= m + FLabel->Width();
+            }
+            break;
+        case lpTopLeft:
+        case lpTopCenter:
+        case lpTopRight:
+            if (align == alTop || align == alLeft || align == alRight || align == alClient)
+                top += FLabel->Height();
+            break;
+        case lpRightTop:
+        case lpRightCenter:
+        case lpRighBottom:
+            if (align == alTop || align == alBottom || align == alClient)
+                width -= m + FLabel->Width();
+            break;
+        default: break;
+        }
+    }
+    TCustomMaskEdit::SetBounds(left, top, width, height);
+    if (FLabel && FLabel->Parent())
+        UpdateLabel();
+}
+
+void TVodCustomMaskEdit::SetVisible(bool value)
+{
+    TCustomMaskEdit::SetVisible(value);
+    if (FLabel)
+        FLabel->SetVisible(value);
+}
+
+void TVodCustomMaskEdit::Loaded()
+{
+    TCustomMaskEdit::Loaded();
+    if (FLabel && !Enabled() && !FLabelAlwaysEnabled)
+        FLabel->SetEnabled(false);
+    FParentFnt = ParentFont();
+    if (FLabel) {
+        UpdateLabel();
+        if (ParentFont())
+            FLabel->SetFont(Font());
+        PositionLabel();
+    }
+    FLblFntHeight = FLabelFont->Height();
+}
+
+void TVodCustomMaskEdit::CMParentFontChanged(TMessage& message)
+{
+    TCustomMaskEdit::CMParentFontChanged(message);
+    if (FLabel && ParentFont()) {
+        FLabel->SetFont(Font());
+        UpdateLabel();
+    }
+}
+
+void TVodCustomMaskEdit::LabelFontChanged()
+{
+    FLblFntHeight = FLabelFont->Height();
+    if (FLabel)
+        FLabel->SetFont(FLabelFont.get());
+    if (IsDesigning())
+        SetParentFont(false);
+}
+
+void TVodCustomMaskEdit::Notification(TComponent* component, TOperation operation)
+{
+    TCustomMaskEdit::Notification(component, operation);
+    if (operation == opRemove && component == FLabel)
+        FLabel = nullptr;
 }

@@ -8,11 +8,40 @@
 // disabled); FocusColor and FocusFontColor apply while focused (clNone: unchanged);
 // DisabledColor while disabled; with ShowModified typed text turns ModifiedColor.
 //
+// The attached label: setting LabelCaption makes a TLabel (owned by the edit, its focus
+// control, on the edit's parent) placed at LabelPosition, LabelMargin pixels (DPI-scaled)
+// away from the edit; it follows the edit's visibility, parent, bounds and (unless
+// LabelAlwaysEnabled) Enabled. With an aligned edit the edit's bounds leave room for it.
+//
 // Error model: nothing raises; a wrong masked text on leaving keeps the focus in the edit,
 // puts the cursor on the first wrong position and fires OnValidateError (no message).
 // Thread-safety: UI thread only.
+#include "platform/gui/StdCtrls.h"
 #include "ui/base/VodStyleIF.h"
 #include "ui/controls/Mask.h"
+
+#include <memory>
+
+// Where the attached label sits around the edit.
+enum TLabelPosition {
+    lpLeftTop, lpLeftCenter, lpLeftBottom, lpTopLeft, lpBottomLeft, lpLeftTopLeft, lpLeftCenterLeft,
+    lpLeftBottomLeft, lpTopCenter, lpBottomCenter, lpRightTop, lpRightCenter, lpRighBottom, lpTopRight,
+    lpBottomRight
+};
+
+// A label that, with AlwaysEnable, enables itself again whenever it is disabled.
+class TCustomVodEditLabel : public TLabel {
+    Q_OBJECT
+    WL_CLASS(TCustomVodEditLabel, TLabel)
+public:
+    explicit TCustomVodEditLabel(TComponent* owner) : TLabel(owner) {}
+    bool AlwaysEnable() const { return FAlwaysEnable; }
+    void SetAlwaysEnable(bool value) { FAlwaysEnable = value; }
+    void SetEnabled(bool value) override;
+
+private:
+    bool FAlwaysEnable = false;
+};
 
 // Asked when a key-up finds the mask complete; clearing accept keeps the focus here.
 using TMaskCompleteEvent = std::function<void(TObject* sender, const QString& value, bool& accept)>;
@@ -80,6 +109,41 @@ public:
     QString Version() const;
     void SetVersion(const QString&) {}
 
+    // The attached label (nullptr until LabelCaption is first set).
+    TLabel* EditLabel() const { return FLabel; }
+    // "" without a label; setting it makes the label when needed.
+    QString LabelCaption() const;
+    void SetLabelCaption(const QString& value);
+    TLabelPosition LabelPosition() const { return FLabelPosition; }
+    void SetLabelPosition(TLabelPosition value);
+    // Pixels between edit and label at 96 DPI (default 4).
+    int LabelMargin() const { return FLabelMargin; }
+    void SetLabelMargin(int value);
+    bool LabelTransparent() const { return FLabelTransparent; }
+    void SetLabelTransparent(bool value);
+    bool LabelAlwaysEnabled() const { return FLabelAlwaysEnabled; }
+    void SetLabelAlwaysEnabled(bool value) { FLabelAlwaysEnabled = value; }
+    // The label's font (owned; height -11 by default); setting it copies value.
+    TFont* LabelFont() const { return FLabelFont.get(); }
+    void SetLabelFont(const TFont* value) { FLabelFont->Assign(value); }
+    // The label is bold while the edit has the focus.
+    bool FocusLabel() const { return FFocusLabel; }
+    void SetFocusLabel(bool value) { FFocusLabel = value; }
+
+    // Makes the label (see LabelCaption).
+    void CreateLabel();
+    // Gives the label its transparency and font and places it (when it has a parent).
+    void UpdateLabel();
+    // Places the label at LabelPosition and gives it the edit's visibility.
+    void PositionLabel();
+
+    void SetParent(TWinControl* parent) override;
+    // An aligned edit leaves room for its label (see the top of this header).
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetVisible(bool value) override;
+    void Loaded() override;
+    void CMParentFontChanged(TMessage& message) override;
+
     // With ShowModified, the text colour follows (ModifiedColor or the normal colour).
     void SetModified(bool value) override;
     // Enabling returns to the normal colour, disabling shows DisabledColor.
@@ -112,8 +176,14 @@ public:
     void CMWantSpecialKey(TMessage& message) override;
     void CMMouseEnter(TMessage& message) override;
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     TColor ParentBrushColor() const;
+    void LabelFontChanged();
+    // The label margin scaled to the screen's resolution.
+    int ScaledLabelMargin() const;
     void MoveToNextControl();
 
     TAlignment FAlignment = taLeftJustify;
@@ -144,6 +214,15 @@ private:
     bool FGotReturn = false;
     bool FSettingColor = false;
     TVodStyle FVodStyle = tsCustom;
+    TLabel* FLabel = nullptr;
+    TLabelPosition FLabelPosition = lpLeftTop;
+    int FLabelMargin = 4;
+    bool FLabelTransparent = false;
+    bool FLabelAlwaysEnabled = false;
+    std::unique_ptr<TFont> FLabelFont;
+    bool FFocusLabel = false;
+    bool FParentFnt = false;
+    int FLblFntHeight = -11;
 };
 
 class TVodMaskEdit : public TVodCustomMaskEdit {

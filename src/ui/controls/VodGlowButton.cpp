@@ -215,6 +215,13 @@ TVodCustomGlowButton::TVodCustomGlowButton(TComponent* owner)
     FNotesFont->SetName(QStringLiteral("Tahoma"));
     FNotesFont->SetSize(8);
     FAppearance->OnChange = [this](TObject*) { AppearanceChanged(); };
+    // Editing the notes list itself re-measures only an auto-sized button.
+    FNotes->OnChange = [this](TStrings*) {
+        if (FAutoSize)
+            DoAutoSize();
+    };
+    FIPicture->OnChange = [this](TObject*) { DoAutoSize(); };
+    FIDisabledPicture->OnChange = [this](TObject*) { DoAutoSize(); };
 }
 
 TVodCustomGlowButton::~TVodCustomGlowButton()
@@ -711,6 +718,9 @@ void TVodCustomGlowButton::CMDialogKey(TMessage& message)
             FState = FState == absUp ? absExclusive : absUp;
             FDown = FState == absExclusive;
             SetDown(FDown);
+            // A group button that cannot be raised (AllowAllUp False) keeps its down look.
+            FState = Down() ? absExclusive : absUp;
+            FDown = Down();
             GroupBroadcast();
             Repaint();
         }
@@ -894,6 +904,7 @@ void TVodCustomGlowButton::SetButtonSizeState(TButtonSizeState value)
         FLayout = value == bsLarge ? FOldLayout : blGlyphLeft;
         FDropDownPosition = value == bsLarge ? FOldDropDownPosition : dpRight;
     }
+    FFirstPaint = true;
     Repaint();
 }
 
@@ -989,25 +1000,6 @@ void TVodCustomGlowButton::SetColorTones(const TColorTones& ATones)
     Font()->SetName(DefaultUIFontName());
 }
 
-void TVodCustomGlowButton::SetComponentStyle(TVodStyle AStyle)
-{
-    FVodStyle = AStyle;
-    if (AStyle == tsCustom)
-        return;
-    TGlowButtonAppearance* a = FAppearance.get();
-    Font()->SetColor(clWindowText);
-    a->SetTextColorChecked(0); a->SetTextColorHot(0); a->SetTextColorDown(0);
-    a->SetTranspHover(AStyle >= tsOffice2010Blue && AStyle != tsWindows8 && AStyle != tsWindows10 &&
-                      AStyle != tsTerminal);
-    FCompStyle = AStyle;
-    a->SetBorderColorCheckedHot(clNone);
-    SetRounded(AStyle <= tsOffice2010Black);
-    a->SetColorDisabled(0xF2F2F2); a->SetColorDisabledTo(0xF2F2F2);
-    a->SetColorMirrorDisabled(0xB6B6B6); a->SetColorMirrorDisabledTo(0xF2F2F2); a->SetBorderColorDisabled(0x808080);
-    Invalidate();
-    RefreshHintColors();
-}
-
 // ---- Painting ---------------------------------------------------------------------------------
 
 namespace {
@@ -1081,6 +1073,89 @@ void AddRoundRect(TGPGraphicsPath& path, float x, float y, float w, float h, flo
 
 } // namespace
 
+TGDIPPicture* TVodCustomGlowButton::ChosenPicture(bool withDownPicture)
+{
+    if (!Enabled() && !FIDisabledPicture->Empty())
+        return FIDisabledPicture.get();
+    if (FHot && !FIHotPicture->Empty())
+        return FIHotPicture.get();
+    if (withDownPicture && (FState == absDown || (FState == absExclusive && FDownChecked && FGroupIndex != 0)))
+        return FIDownPicture->Empty() ? FIPicture.get() : FIDownPicture.get();
+    return FIPicture.get();
+}
+
+void TVodCustomGlowButton::SetWideCaption(const QString& value)
+{
+    if (value == FWideCaption)
+        return;
+    FWideCaption = value;
+    DoAutoSize();
+}
+
+void TVodCustomGlowButton::DoAutoSize()
+{
+    if (!FAutoSize) {
+        Invalidate();
+        return;
+    }
+    FDoAutoSize = true;
+    Repaint();
+    if (Parent() && !IsDesigning() && !IsLoading() && FDoAutoSize)
+        AutoSizePass(Canvas());
+    FDoAutoSize = false;
+    Invalidate();
+}
+
+void TVodCustomGlowButton::AutoSizePass(TCanvas* canvas)
+{
+    const bool small = FButtonSizeState < bsLarge;
+    const TSize requested = small ? TSize{16, 16} : TSize{0, 0};
+    const bool showText = FShowCaption && !(FButtonSizeState == bsGlyph);
+    TGDIPPicture* picture = ChosenPicture(true);
+    AdjustPicture(picture);
+    const TSize m = PaintFace(canvas, true, requested, picture, showText, FLayout, FDropDownPosition);
+    const bool hasCaption = FShowCaption && !(Caption().isEmpty() && FWideCaption.isEmpty());
+    int w = hasCaption ? FSpacing * 3 + m.cx + FMarginHorz * 2 + 2 : m.cx + FMarginHorz * 2 - 1;
+    const bool topOrBottom = FLayout == blGlyphTop || FLayout == blGlyphBottom || FLayout == blGlyphTopAdjusted ||
+                             FLayout == blGlyphBottomAdjusted;
+    int h = topOrBottom ? FMarginVert * 2 + m.cy : FSpacing * 2 + m.cy + FMarginVert * 2;
+    if (FDropDownButton) {
+        if (FDropDownPosition == dpBottom)
+            h += DropDownAreaSize();
+        else
+            w += DropDownAreaSize();
+    }
+    if (OnSetButtonSize)
+        OnSetButtonSize(this, w, h);
+    FFirstPaint = false;
+    FDoAutoSize = false;
+    if (w != Width() || h != Height())
+        SetBounds(Left(), Top(), w, h);
+}
+
+void TVodCustomGlowButton::CalcButtonSize(TButtonSizeState SizeState, TSize& Size)
+{
+    const bool small = FAutoSize && SizeState < bsLarge;
+    const TSize requested = small ? TSize{16, 16} : TSize{0, 0};
+    const bool showText = FShowCaption && !(FAutoSize && SizeState == bsGlyph);
+    TButtonLayout layout = FLayout;
+    TDropDownPosition position = FDropDownPosition;
+    if (FAutoSize) {
+        const bool large = SizeState == bsLarge;
+        layout = large ? (FButtonSizeState == bsLarge ? FLayout : FOldLayout) : blGlyphLeft;
+        position = large ? (FButtonSizeState == bsLarge ? FDropDownPosition : FOldDropDownPosition) : dpRight;
+    }
+    Size = PaintFace(Canvas(), true, requested, ChosenPicture(false), showText, layout, position);
+    Size.cx += FSpacing * 3 + FMarginHorz * 2 + 2;
+    Size.cy += FSpacing * 2 + FMarginVert * 2;
+    if (FDropDownButton) {
+        if (position == dpBottom)
+            Size.cy += DropDownAreaSize();
+        else
+            Size.cx += DropDownAreaSize();
+    }
+}
+
 void TVodCustomGlowButton::Paint()
 {
     if (FPainting)
@@ -1091,7 +1166,6 @@ void TVodCustomGlowButton::Paint()
         ~Reset() { flag = false; }
     } reset{FPainting};
     TCanvas* canvas = Canvas();
-    const bool transparentLook = FStaticButton || (FTransparent && !FMouseEnter && FState != absDown);
     if (FTransparent && (FAppearance->TranspHover() || !FMouseEnter || FStaticButton))
         PaintParentBackground(canvas->Handle());
     if (Enabled()) {
@@ -1103,23 +1177,33 @@ void TVodCustomGlowButton::Paint()
     }
     if (FStyle == bsCheck && FDownChecked)
         FState = absDown;
+    if (FKeepDown) {
+        FState = absDown;
+        FDown = true;
+    }
     const TVodButtonState paintedState = FState;
     const bool paintedEntered = FMouseEnter;
-    try {
-        PaintFace(canvas);
-    } catch (...) {
-        // The face stops where it failed; the failure is reported, not passed on.
-        const std::exception_ptr error = std::current_exception();
-        GuardedCall([error] { std::rethrow_exception(error); });
-    }
-    AfterPaintButton();
-    TRect r = ClientRect();
-    PaintButtonOverlay(canvas, r);
-    if (OnDrawButton)
-        OnDrawButton(this, canvas, r, paintedState == absDown ? gsDown : paintedEntered ? gsHot : gsNormal);
+    TGDIPPicture* picture = ChosenPicture(true);
+    AdjustPicture(picture);
+    const bool small = FAutoSize && FButtonSizeState < bsLarge;
+    const TSize requested = small ? TSize{16, 16} : TSize{0, 0};
+    const bool showText = FShowCaption && !(FAutoSize && FButtonSizeState == bsGlyph);
+    // Every failure inside the face (a picture that cannot be decoded into memory, a
+    // handler) is reported here: a paint never unwinds into the event loop.
+    GuardedCall([&] {
+        if (FAutoSize && (FDoAutoSize || FFirstPaint))
+            AutoSizePass(canvas);
+        PaintFace(canvas, false, requested, picture, showText, FLayout, FDropDownPosition);
+    });
+    GuardedCall([&] {
+        AfterPaintButton();
+        TRect r = ClientRect();
+        PaintButtonOverlay(canvas, r);
+        if (OnDrawButton)
+            OnDrawButton(this, canvas, r, paintedState == absDown ? gsDown : paintedEntered ? gsHot : gsNormal);
+    });
     if (Parent() && FRounded && (!FTransparent || FMouseEnter || FState == absDown || FHot))
         RepairCorners(canvas);
-    (void)transparentLook;
 }
 
 void TVodCustomGlowButton::RepairCorners(TCanvas* canvas)
@@ -1139,7 +1223,66 @@ void TVodCustomGlowButton::RepairCorners(TCanvas* canvas)
     }
 }
 
-void TVodCustomGlowButton::PaintFace(TCanvas* canvas)
+namespace {
+
+bool IsSideLayout(TButtonLayout layout)
+{
+    return layout == blGlyphLeft || layout == blGlyphRight || layout == blGlyphLeftAdjusted ||
+           layout == blGlyphRightAdjusted;
+}
+
+bool IsTopOrBottomLayout(TButtonLayout layout) { return !IsSideLayout(layout); }
+
+// The border of one button of a joined row: the open outline without the joined side(s),
+// then the separator edges.
+void DrawRowBorder(TGPGraphics& g, TButtonPosition position, float x, float y, float w, float h, float r,
+                   TColor border, bool strong)
+{
+    TGPPen pen(GdipColorFromTColor(border), 1);
+    const float d = 2 * r;
+    TGPPen separator(GdipColorFromTColor(DarkenColor(border, -5)), 1);
+    auto leftEdge = [&] {
+        if (strong) {
+            g.DrawLine(&separator, x, y, x, y + h);
+        } else {
+            TGPPen light(GdipColorFromTColor(0xE6E6E6), 1);
+            g.DrawLine(&light, x, y + 2, x, y + h - 2);
+        }
+    };
+    if (position == bpLeft) {
+        TGPGraphicsPath path;
+        path.AddLine(x + w, y + h, x + r, y + h);
+        if (r > 0)
+            path.AddArc(x, y + h - d, d, d, 90, 90);
+        path.AddLine(x, y + h - r, x, y + r);
+        if (r > 0)
+            path.AddArc(x, y, d, d, 180, 90);
+        path.AddLine(x + r, y, x + w, y);
+        g.DrawPath(&pen, &path);
+        g.DrawLine(&separator, x + w, y, x + w, y + h);
+    } else if (position == bpMiddle) {
+        g.DrawLine(&pen, x - 1, y + h, x + w, y + h);
+        g.DrawLine(&pen, x - 1, y, x + w, y);
+        g.DrawLine(&separator, x + w, y, x + w, y + h);
+        leftEdge();
+    } else {
+        TGPGraphicsPath path;
+        path.AddLine(x, y, x + w - r, y);
+        if (r > 0)
+            path.AddArc(x + w - d, y, d, d, 270, 90);
+        path.AddLine(x + w, y + r, x + w, y + h - r);
+        if (r > 0)
+            path.AddArc(x + w - d, y + h - d, d, d, 0, 90);
+        path.AddLine(x + w - r, y + h, x, y + h);
+        g.DrawPath(&pen, &path);
+        leftEdge();
+    }
+}
+
+} // namespace
+
+TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize requested, TGDIPPicture* picture,
+                                      bool showText, TButtonLayout layout, TDropDownPosition dropDownPosition)
 {
     const TGlowButtonAppearance& a = *FAppearance;
     const TColorSet normal{a.Color(), a.ColorTo(), a.ColorMirror(), a.ColorMirrorTo(), a.BorderColor(), a.Gradient(),
@@ -1182,6 +1325,10 @@ void TVodCustomGlowButton::PaintFace(TCanvas* canvas)
         else if (FDown && FState != absExclusive && !FKeepDown)
             set = Blend(down, hot, FStepPush, true);
     }
+    if (FButtonPosition != bpStandalone && FDown && FMouseDown &&
+        (FCompStyle == tsOffice2003Blue || FCompStyle == tsOffice2003Silver || FCompStyle == tsOffice2003Olive ||
+         FCompStyle == tsOffice2003Classic))
+        set.Border = a.BorderColor();
     if (showDisabled)
         set = disabled;
     if (FHasFocus && (FFocusType == ftHot || FFocusType == ftHotBorder) && !FDown) {
@@ -1192,18 +1339,19 @@ void TVodCustomGlowButton::PaintFace(TCanvas* canvas)
 
     TGPGraphics g(canvas->Handle());
     g.SetSmoothingMode(SmoothingModeAntiAlias);
-    const TRect r = ClientRect();
-    const int L = r.Left, T = r.Top, R = r.Right, B = r.Bottom, W = R - L, H = B - T;
+    TRect r = ClientRect();
+    const int L0 = r.Left, T0 = r.Top, R = r.Right, B = r.Bottom, W = R - L0, H = B - T0;
     const float s = ControlDPIScale(Parent() ? static_cast<TControl*>(ParentFormOf()) : nullptr, canvas);
     const int dd = RoundEven(FDropDownWidth * s);
-    const TRect dropArea = FDropDownPosition == dpRight ? TRect{R - dd, T, R, B} : TRect{L, B - dd, R, B};
+    const TRect dropArea = dropDownPosition == dpRight ? TRect{R - dd, T0, R, B} : TRect{L0, B - dd, R, B};
     TRect main = r;
     if (FDropDownButton) {
-        if (FDropDownPosition == dpRight)
+        if (dropDownPosition == dpRight)
             main.Right = dropArea.Left;
         else if (FDropDownSplit)
             main.Bottom = dropArea.Top;
     }
+    int Wm = main.Right - main.Left, Hm = main.Bottom - main.Top;
     const int half = H / 2;
     if (set.MirrorTo == clNone && set.MirrorFrom == clNone)
         set.MirrorTo = set.From;
@@ -1212,15 +1360,16 @@ void TVodCustomGlowButton::PaintFace(TCanvas* canvas)
     const bool transparentLook = FStaticButton || (FTransparent && !FMouseEnter &&
                                                    !(FHasFocus && (FFocusType == ftHot || FFocusType == ftHotBorder)) &&
                                                    FState != absDown);
-    const bool background = !transparentLook || FDroppedDown || FDownChecked;
+    const bool background = !measure && (!transparentLook || FDroppedDown || FDownChecked);
     const bool transpHoverBoth = a.TranspHover() && FTransparent;
+    const int L = L0, T = T0;
     if (background) {
         if (FDropDownButton && hotFlag && FDropDownSplit) {
             const int hoverPart = FInButton ? 1 : (FMouseEnter || FMouseDown) ? 2 : 0;
             const TColorSet dark{DarkenColor(set.From, -10), DarkenColor(set.To, -10), DarkenColor(set.MirrorFrom, -10),
                                  DarkenColor(set.MirrorTo, -10), set.Border, set.Gradient, set.GradientMirror};
             TRect ddLower, ddUpper, mLower, mUpper;
-            if (FDropDownPosition == dpRight) {
+            if (dropDownPosition == dpRight) {
                 ddLower = {R - dd, T + half - 1, R, B}; ddUpper = {R - dd, T, R, B - half};
                 mLower = {L, T + half - 1, R - dd, B}; mUpper = {L, T, R - dd, B - half};
             } else {
@@ -1236,12 +1385,12 @@ void TVodCustomGlowButton::PaintFace(TCanvas* canvas)
             if (hoverPart == 2) {
                 if (!transpHoverBoth) {
                     FillHalf(g, ddUpper, dark.From, dark.To, set.Gradient, true);
-                    if (FDropDownPosition == dpRight)
+                    if (dropDownPosition == dpRight)
                         FillHalf(g, ddLower, dark.MirrorTo, dark.MirrorFrom, set.GradientMirror, false);
                 }
             } else {
                 FillHalf(g, ddUpper, set.From, set.To, ggRadial, true);
-                if (FDropDownPosition == dpRight)
+                if (dropDownPosition == dpRight)
                     FillHalf(g, ddLower, set.MirrorTo, set.MirrorFrom, set.GradientMirror, false);
             }
         } else {
@@ -1251,12 +1400,17 @@ void TVodCustomGlowButton::PaintFace(TCanvas* canvas)
     }
     const float rad = FRounded ? 3.0f : 0.0f;
     if (background && IsBorderVisible() && (!a.NoBorderDefault() || FMouseEnter || FDroppedDown)) {
-        TGPPen pen(GdipColorFromTColor(set.Border), 1);
-        TGPGraphicsPath path;
-        AddRoundRect(path, float(L), float(T), float(W - 1), float(H - 1), rad);
-        g.DrawPath(&pen, &path);
+        if (FButtonPosition == bpStandalone) {
+            TGPPen pen(GdipColorFromTColor(set.Border), 1);
+            TGPGraphicsPath path;
+            AddRoundRect(path, float(L), float(T), float(W - 1), float(H - 1), rad);
+            g.DrawPath(&pen, &path);
+        } else {
+            DrawRowBorder(g, FButtonPosition, float(L), float(T), float(W - 1), float(H - 1), rad, set.Border,
+                          FMouseEnter || FDownChecked);
+        }
     }
-    if (focusBorder) {
+    if (focusBorder && !measure) {
         TGPPen pen(GdipColorFromTColor(a.BorderColorFocused()), 1);
         TGPGraphicsPath path;
         AddRoundRect(path, float(L + 1), float(T + 1), float(W - 3), float(H - 3), rad);
@@ -1267,12 +1421,12 @@ void TVodCustomGlowButton::PaintFace(TCanvas* canvas)
         AddRoundRect(inner, float(L + 2), float(T + 2), float(W - 5), float(H - 5), rad);
         g.DrawPath(&dots, &inner);
     }
-    // Caption, centred in the main area.
-    QString text = FShowCaption ? (Caption().isEmpty() ? FWideCaption : Caption()) : QString();
+
+    // Text colour and font of the state.
     TColor textColor = a.TextColor() != clNone ? a.TextColor() : Font()->Color();
     if (textColor == clNone)
         textColor = clWindowText;
-    if (hotFlag || FHot)
+    if (FHot)
         textColor = a.TextColorHot();
     if (FState == absDown)
         textColor = a.TextColorDown();
@@ -1280,29 +1434,186 @@ void TVodCustomGlowButton::PaintFace(TCanvas* canvas)
         textColor = a.TextColorChecked();
     if (!Enabled())
         textColor = a.TextColorDisabled();
+    TFont font;
+    font.Assign(Font());
+    font.SetColor(textColor);
+    if (a.SystemFont())
+        font.SetName(DefaultUIFontName());
+
+    // Adjusted layouts move the glyph and text origin by the margins.
+    int Lx = main.Left, Ty = main.Top;
+    if (!measure && layout == blGlyphLeftAdjusted)
+        Lx += FMarginHorz;
+    if (!measure && layout == blGlyphTopAdjusted)
+        Ty += FMarginVert;
+
+    // Glyph size.
+    const bool hasPicture = picture && !picture->Empty() && picture->GetImageSizes();
+    int GW = 0, GH = 0;
+    if (hasPicture) {
+        GW = picture->Width();
+        GH = picture->Height();
+        if (requested.cx > 0 && requested.cy > 0) {
+            GW = requested.cx;
+            GH = requested.cy;
+        }
+    }
+    QString caption = showText ? Caption() : QString();
+    QString wideCaption = showText ? FWideCaption : QString();
+    const bool withText = !caption.isEmpty() || !wideCaption.isEmpty();
+    if (withText) {
+        if (IsSideLayout(layout) && GW > 0)
+            GW += FSpacing;
+        if ((layout == blGlyphTop || layout == blGlyphTopAdjusted) && GH > 0)
+            GH += FSpacing;
+    }
+    TSize measured{GW, GH};
+
+    // Text: measured, then placed beside, above or below the glyph.
+    QString text = caption.isEmpty() ? wideCaption : caption;
+    const QString lineBreak = requested.cx == 0 || requested.cy == 0 ? QStringLiteral("\n\r") : QStringLiteral(" ");
+    text.replace(QStringLiteral("\\n"), lineBreak, Qt::CaseInsensitive);
+    if (measure && text.isEmpty())
+        text = QStringLiteral("!");
+    TGPRectF box = MakeGPRectF(float(Lx), float(Ty), float(Wm), float(Hm));
+    double TW = 0, TH = 0, NW = 0, NH = 0, textX = box.X;
+    const QString notes = FNotes->Count() > 0 ? FNotes->Text().trimmed() : QString();
+    std::unique_ptr<TGPFont> gpFont, notesFont;
+    TGPStringFormat format(FWordWrap ? 0 : StringFormatFlagsNoWrap);
     if (!text.isEmpty()) {
-        TFont font;
-        font.Assign(Font());
-        if (a.SystemFont())
-            font.SetName(DefaultUIFontName());
-        std::unique_ptr<TGPFont> gpFont(TGPGraphics::MakeFont(font));
-        TGPStringFormat format(FWordWrap ? 0 : StringFormatFlagsNoWrap);
-        format.SetAlignment(StringAlignmentCenter);
-        format.SetLineAlignment(StringAlignmentCenter);
+        if (measure) {
+            box.Width = 4096;
+            box.Height = 4096;
+        }
+        format.SetAlignment(layout == blGlyphLeftAdjusted    ? StringAlignmentNear
+                            : layout == blGlyphRightAdjusted ? StringAlignmentFar
+                                                             : StringAlignmentCenter);
+        format.SetLineAlignment(layout == blGlyphTopAdjusted      ? StringAlignmentNear
+                                : layout == blGlyphBottomAdjusted ? StringAlignmentFar
+                                                                  : StringAlignmentCenter);
         format.SetHotkeyPrefix(FAlwaysShowAccel ? HotkeyPrefixShow : HotkeyPrefixHide);
-        format.SetTrimming(StringTrimmingNone);
+        format.SetTrimming(FTrimming);
         g.SetTextRenderingHint(FAntiAlias == aaAntiAlias ? TextRenderingHintAntiAlias
                                                          : TextRenderingHintClearTypeGridFit);
-        TGPSolidBrush brush(GdipColorFromTColor(textColor));
-        g.DrawString(text, -1, gpFont.get(),
-                     MakeGPRectF(float(main.Left - 1), float(main.Top), float(main.Right - main.Left),
-                                 float(main.Bottom - main.Top)),
-                     &format, &brush);
+        gpFont.reset(TGPGraphics::MakeFont(font));
+        TGPRectF measureBox = box;
+        if (IsSideLayout(layout))
+            measureBox.Width -= float(FSpacing);
+        TGPRectF bounds{};
+        g.MeasureString(text, -1, gpFont.get(), measureBox, &format, bounds);
+        TW = bounds.Width;
+        TH = bounds.Height;
+        textX = bounds.X;
+        if (GW > 0)
+            box.Width -= float(GW + FSpacing);
+        if (!notes.isEmpty()) {
+            notesFont.reset(TGPGraphics::MakeFont(*FNotesFont, RoundEven(FNotesFont->Size() * s)));
+            TGPRectF notesBounds{};
+            g.MeasureString(notes, -1, notesFont.get(), box, &format, notesBounds);
+            NW = notesBounds.Width;
+            NH = notesBounds.Height;
+        }
+        if (IsTopOrBottomLayout(layout)) {
+            measured.cx = std::max(RoundEven(TW) + FSpacing, GW + FSpacing);
+            measured.cy = RoundEven(TH) + GH;
+        } else {
+            measured.cx = std::max(RoundEven(TW), RoundEven(NW)) + GW + FSpacing;
+            measured.cy = std::max(RoundEven(TH) + FSpacing + RoundEven(NH), GH + FSpacing);
+        }
     }
+    if (measure)
+        return measured;
+
+    // Positions.
+    if (!FWordWrap)
+        box = MakeGPRectF(float(Lx), float(Ty), float(Wm), float(Hm));
+    int Gx = Lx, Gy = Ty;
+    const int centredGy = Ty + std::max(0, (Hm - GH) / 2);
+    switch (layout) {
+    case blGlyphLeft:
+    case blGlyphLeftAdjusted:
+        box.X = float(Lx + GW + 2);
+        box.Width = float(Wm - GW - 2 - (layout == blGlyphLeftAdjusted ? FMarginHorz : 0));
+        Gx = std::max(2, RoundEven(textX - GW / 2)) + (layout == blGlyphLeftAdjusted ? FMarginHorz : 0);
+        Gy = centredGy;
+        break;
+    case blGlyphTop:
+    case blGlyphTopAdjusted:
+        box.Y = float(Ty + GH);
+        box.Height = float(Hm - GH - 2);
+        Gx = Lx + std::max(0, (Wm - GW) / 2);
+        Gy = layout == blGlyphTopAdjusted
+                 ? std::max(2, Ty)
+                 : std::max(2, std::max(0, (RoundEven(box.Height - TH) / 2) / 2) + int(box.Y) - GH);
+        break;
+    case blGlyphBottom:
+    case blGlyphBottomAdjusted:
+        box.Y = 2;
+        box.Height = float(layout == blGlyphBottom ? Hm - GH - 2 : Hm - FSpacing - GH);
+        Gx = Lx + std::max(0, (Wm - GW) / 2);
+        Gy = layout == blGlyphBottom ? std::max(0, RoundEven(box.Height - TH) / 2) + RoundEven(TH + 2) + FSpacing
+                                     : Hm / 2 + RoundEven(TH + 2);
+        if (Gy > Hm - GH)
+            Gy = Hm - GH - 2;
+        break;
+    case blGlyphRight:
+    case blGlyphRightAdjusted:
+        box.X = 2;
+        box.Width = float(Wm - GW - 4);
+        if (layout == blGlyphRightAdjusted) {
+            Gx = Wm - GW - 2;
+        } else {
+            Gx = std::max(0, RoundEven(box.Width - TW) / 2) + RoundEven(TW) + 4;
+            if (Gx > Wm - GW)
+                Gx = Wm - GW - 2;
+        }
+        Gx += FSpacing;
+        Gy = centredGy;
+        break;
+    }
+
+    // Caption and notes.
+    if (!text.isEmpty() && gpFont) {
+        if (!notes.isEmpty()) {
+            format.SetLineAlignment(StringAlignmentNear);
+            box.Y += float((box.Height - RoundEven(TH) - RoundEven(NH)) / 2);
+            if (layout == blGlyphTop || layout == blGlyphBottom || layout == blGlyphTopAdjusted)
+                box.Y += float(GH);
+        }
+        box.X -= 1;
+        TGPSolidBrush brush(GdipColorFromTColor(textColor));
+        g.DrawString(text, -1, gpFont.get(), box, &format, &brush);
+        if (!notes.isEmpty() && notesFont) {
+            box.Y += float(RoundEven(TH));
+            TGPSolidBrush notesBrush(GdipColorFromTColor(FNotesFont->Color()));
+            g.DrawString(notes, -1, notesFont.get(), box, &format, &notesBrush);
+        }
+    }
+
+    // Glyph: beside the text, or centred in the main area without text.
+    if (hasPicture) {
+        if (FDropDownButton) {
+            if (dropDownPosition == dpBottom)
+                Hm -= 8;
+            else
+                Wm -= dd;
+        }
+        int w = GW, h = GH;
+        if (requested.cx <= 0 || requested.cy <= 0) {
+            w = std::min(picture->Width(), Wm);
+            h = std::min(picture->Height(), Hm);
+        }
+        if (!withText) {
+            Gx = Lx + std::max(0, (Wm - w) / 2);
+            Gy = Ty + std::max(0, (Hm - h) / 2);
+        }
+        picture->DrawImageRect(&g, Gx, Gy, w, h);
+    }
+
     if (FDropDownButton) {
         if ((hotFlag || SplitLineAlways) && FDropDownSplit) {
             TGPPen pen(GdipColorFromTColor(set.Border), 1);
-            if (FDropDownPosition == dpBottom)
+            if (dropDownPosition == dpBottom)
                 g.DrawLine(&pen, float(dropArea.Left), float(dropArea.Top), float(dropArea.Right), float(dropArea.Top));
             else
                 g.DrawLine(&pen, float(dropArea.Left), float(dropArea.Top), float(dropArea.Left), float(dropArea.Bottom));
@@ -1323,8 +1634,5 @@ void TVodCustomGlowButton::PaintFace(TCanvas* canvas)
         g.DrawLine(&pen, pts[0].X, pts[0].Y, pts[1].X, pts[1].Y);
         g.DrawLine(&pen, pts[1].X, pts[1].Y, pts[2].X, pts[2].Y);
     }
-}
-
-void RegisterVodGlowButtonClasses()
-{
+    return measured;
 }

@@ -20,6 +20,7 @@
 // base. Thread-safety: UI thread only.
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/base/VodStyleIF.h"
 
@@ -48,7 +49,6 @@ enum TButtonPosition { bpStandalone, bpLeft, bpMiddle, bpRight };
 enum TButtonSizeState { bsGlyph, bsLabel, bsLarge };
 enum TImageListType { ipActionList, ipOwnLists };
 enum TGDIPGradient { ggRadial, ggVertical, ggDiagonalForward, ggDiagonalBackward };
-enum TPopupAlignment { paLeft, paRight, paCenter };
 
 // The glow mix: P >= 100 gives A; P <= 0 or A = clNone gives B; B = clNone gives A;
 // otherwise each RGB channel is round(x * a + (1 - x) * b) (halves to even, at most 255)
@@ -181,6 +181,13 @@ public:
     void SetComponentStyle(TVodStyle AStyle) override;
     void SetColorTones(const TColorTones& ATones) override;
 
+    // The size the button needs in the given size state (ribbon groups): the face measured
+    // with the size state's glyph size and layout, plus spacing, margins and drop-down area.
+    void CalcButtonSize(TButtonSizeState SizeState, TSize& Size);
+    // With AutoSize: measures the face and sets Width and Height (OnSetButtonSize may change
+    // them); without: repaints.
+    void DoAutoSize();
+
     // Keyboard and key-tip click; opens the menu for a whole-button drop-down.
     void InvokeClick();
     // Opens DropDownMenu at the drop-down point (modal); nothing without a menu.
@@ -214,11 +221,11 @@ public:
     TFocusType FocusType() const { return FFocusType; }
     void SetFocusType(TFocusType value) { FFocusType = value; }
     int ImageIndex() const { return FImageIndex; }
-    void SetImageIndex(int value) { FImageIndex = value; Invalidate(); }
+    void SetImageIndex(int value) { FImageIndex = value; DoAutoSize(); }
     int MarginVert() const { return FMarginVert; }
-    void SetMarginVert(int value) { FMarginVert = value; }
+    void SetMarginVert(int value) { if (value != FMarginVert) { FMarginVert = value; DoAutoSize(); } }
     int MarginHorz() const { return FMarginHorz; }
-    void SetMarginHorz(int value) { FMarginHorz = value; }
+    void SetMarginHorz(int value) { if (value != FMarginHorz) { FMarginHorz = value; DoAutoSize(); } }
     int ModalResult() const { return FModalResult; }
     void SetModalResult(int value) { FModalResult = value; }
     TStrings* Notes() const;
@@ -250,7 +257,7 @@ public:
     TShortCutHintPos ShortCutHintPos() const { return FShortCutHintPos; }
     void SetShortCutHintPos(TShortCutHintPos value) { FShortCutHintPos = value; }
     bool ShowCaption() const { return FShowCaption; }
-    void SetShowCaption(bool value) { FShowCaption = value; Invalidate(); }
+    void SetShowCaption(bool value) { FShowCaption = value; DoAutoSize(); }
     bool ShowDisabled() const { return FShowDisabled; }
     void SetShowDisabled(bool value) { FShowDisabled = value; Invalidate(); }
     int Spacing() const { return FSpacing; }
@@ -262,7 +269,9 @@ public:
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool value) { if (value != FWordWrap) { FWordWrap = value; Invalidate(); } }
     bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool value) { if (value != FAutoSize) { FAutoSize = value; Invalidate(); } }
+    void SetAutoSize(bool value) { if (value != FAutoSize) { FAutoSize = value; DoAutoSize(); } }
+    StringTrimming Trimming() const { return FTrimming; }
+    void SetTrimming(StringTrimming value) { if (value != FTrimming) { FTrimming = value; Invalidate(); } }
     bool DesignClicks() const { return FDesignClicks; }
     void SetDesignClicks(bool value) { FDesignClicks = value; }
     bool DoubleClicks() const { return FDoubleClicks; }
@@ -272,7 +281,7 @@ public:
     bool DrawSplitLineAlways() const { return FDrawSplitLineAlways; }
     void SetDrawSplitLineAlways(bool value);
     QString WideCaption() const { return FWideCaption; }
-    void SetWideCaption(const QString& value) { if (value != FWideCaption) { FWideCaption = value; Invalidate(); } }
+    void SetWideCaption(const QString& value);
     TVodStyle UIStyle() const { return FVodStyle; }
     void SetUIStyle(TVodStyle value) { SetComponentStyle(value); }
 
@@ -353,6 +362,8 @@ public:
 protected:
     virtual void AfterPaintButton() {}
     virtual void PaintButtonOverlay(TCanvas*, const TRect&) {}
+    // Lets a descendant replace the picture chosen for this paint.
+    virtual void AdjustPicture(TGDIPPicture*&) {}
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
@@ -365,7 +376,13 @@ private:
     void AppearanceChanged();
     int DropDownAreaSize();
     TPoint MenuPoint();
-    void PaintFace(TCanvas* canvas);
+    // The face routine: paints the face for the current state, or with measure only
+    // computes the size the glyph, caption and notes need (requested: glyph size forced by
+    // a small size state, 0 x 0 otherwise).
+    TSize PaintFace(TCanvas* canvas, bool measure, TSize requested, TGDIPPicture* picture, bool showText,
+                    TButtonLayout layout, TDropDownPosition dropDownPosition);
+    TGDIPPicture* ChosenPicture(bool withDownPicture);
+    void AutoSizePass(TCanvas* canvas);
     void RepairCorners(TCanvas* canvas);
     TCustomForm* ParentFormOf();
 
@@ -419,6 +436,8 @@ private:
     bool FDoubleClicks = false, FGotDownKey = false, FCheckBeforeAction = false;
     TVodStyle FVodStyle = tsCustom;
     bool FHot = false, FIsOnRibbon = false, FStaticButton = false;
+    bool FDoAutoSize = false, FFirstPaint = true;
+    StringTrimming FTrimming = StringTrimmingNone;
 };
 
 // The published glow button.

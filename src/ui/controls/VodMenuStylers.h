@@ -15,6 +15,7 @@
 #include "platform/core/Component.h"
 #include "platform/gdiplus/GdiTypes.h"
 #include "ui/base/VodGDIP.h"
+#include "ui/base/VodStyleIF.h"
 #include "ui/controls/Mask.h"
 #include "ui/controls/VodMenuUtil.h"
 
@@ -36,6 +37,10 @@ public:
     virtual void RebuildItems() = 0;
     virtual quint8 MenuOpacity() const = 0;
     virtual void SetMenuOpacity(quint8 value) = 0;
+    // Whether text after a backslash-n pair in a caption is drawn as note lines (true by default).
+    virtual bool GetShowNotes() const { return true; }
+    // Whether shortcut texts use the keyboard layout's key names (false by default).
+    virtual bool GetIntlKeybShortCuts() const { return false; }
 };
 
 // Refreshes a styled menu: nothing for a menu that is no IVodMenu (or nullptr); either flag
@@ -522,3 +527,41 @@ class TVodMenuStyler : public TCustomVodMenuStyler {
 public:
     explicit TVodMenuStyler(TComponent* owner);
 };
+
+// The named colour presets of the Office menu styler.
+enum TOfficeStyle {
+    osOffice2003Blue, osOffice2003Silver, osOffice2003Olive, osOfficeXP, osOffice2007Luna, osOffice2007Obsidian,
+    osCustom, osOffice2007Silver, osVista, osWhidbey, osWindows7, osTerminal, osOffice2010Blue, osOffice2010Silver,
+    osOffice2010Black, osWindows8, osOffice2013White, osOffice2013LightGray, osOffice2013Gray, osWindows10,
+    osOffice2016White, osOffice2016Gray, osOffice2016Black, osOffice2019White, osOffice2019Gray, osOffice2019Black
+};
+
+// A menu styler filled from a named preset. Writing Style resets the font colour and
+// UseSystemFont, then writes the preset's colours through the ordinary setters (so the
+// attached menu refreshes as those setters say); colours a preset leaves out keep their
+// values. osWindows8 uses the osWindows10 preset; osCustom writes no colours.
+// AutoThemeAdapt follows the desktop's classic colour scheme; this platform has none, so it
+// selects osOfficeXP.
+class TVodMenuOfficeStyler : public TCustomVodMenuStyler, public IVodStyle {
+    WL_CLASS(TVodMenuOfficeStyler, TCustomVodMenuStyler)
+public:
+    explicit TVodMenuOfficeStyler(TComponent* owner);
+
+    TOfficeStyle Style() const { return FStyle; }
+    void SetStyle(TOfficeStyle value);
+    bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
+    void SetAutoThemeAdapt(bool value);
+    // Maps a TVodStyle to its preset; tsCustom changes nothing.
+    void SetComponentStyle(TVodStyle style) override;
+    void Loaded() override;
+    // Re-reads the desktop's colour scheme when AutoThemeAdapt is on.
+    void ThemeChanged();
+
+private:
+    TOfficeStyle FStyle = osOffice2003Blue;
+    bool FAutoThemeAdapt = false;
+};
+
+// 1 (blue), 2 (olive), 3 (silver) for the desktop's classic colour schemes, else 0: always 0
+// on this platform, which has no such schemes.
+int DetectXPThemeStyle();

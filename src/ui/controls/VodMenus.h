@@ -2,10 +2,26 @@
 // Styled menus: popup and main menus whose items are measured and painted from a menu
 // styler, and the texts of their items.
 //
-// Error model: nothing here raises except through the stylers' indexed properties.
+// Every item of a styled menu is owner-drawn: its measure handler runs MeasureMenuItem, its
+// draw handler DrawMenuItem, both reading colours, fonts and sizes from the menu's current
+// styler. A styled popup window is measured HiddenMenuMargin pixels wider than it is painted;
+// its window mask cuts that strip off.
+//
+// Error model: nothing here raises except through the stylers' indexed properties; an
+// exception from an item's OnClick reaches Application->HandleException.
 // Thread-safety: UI thread only.
 #include "platform/gdiplus/GdiTypes.h"
 #include "platform/gui/Menus.h"
+#include "ui/base/VodStyleIF.h"
+#include "ui/controls/VodGlowButton.h"
+#include "ui/controls/VodMenuStylers.h"
+
+#include <memory>
+
+class TCanvas;
+class TControl;
+class TVodPopupMenuWindow;
+class QMenu;
 
 // The text shown for a shortcut. Without intl: the class library's shortcut text, with
 // "Win+" in front when the $200 bit is set. With intl: the keyboard layout's key names,
@@ -18,3 +34,245 @@ QString KeyboardKeyName(int key);
 
 // The colour of disabled item texts: clBtnShadow (no visual styles on this platform).
 TColor DisabledMenuTextColor();
+
+// The hidden right strip of every styled popup window: Round(GetMenuDPIScale() * 17), set by
+// InitMenuMargin (17 at 96 dots per inch before that).
+extern int HiddenMenuMargin;
+void InitMenuMargin();
+// The screen's pixels per inch over 96.
+float GetMenuDPIScale();
+// Menu animation is switched off for this process only: DisableMenuAnimation saves the
+// current setting, RestoreMenuAnimation puts it back; the desktop's setting is never touched.
+void DisableMenuAnimation();
+void SwitchMenuAnimationOff();
+void RestoreMenuAnimation();
+
+// The IVodMenu of a styled menu (nullptr for any other menu), of an item's menu.
+IVodMenu* GetMenuInterface(TMenu* menu);
+IVodMenu* GetMenuInterface(TMenuItem* item);
+// True for a top-level item of a main menu (its parent component is a TMainMenu).
+bool IsBarItem(TMenuItem* item);
+// Whether the item shows the styler's side bar (SideBar.Visible and VisibleIn).
+bool ShowSideBar(TMenuItem* item);
+
+// Draws Text in T for the item (with DT_CALCRECT in flags: measures it into T instead),
+// in the font and colour the item's state asks for; note lines after a backslash-n pair go
+// under the first line in the notes font when the menu shows notes.
+void DrawMenuItemText(TMenuItem* item, TCanvas* canvas, const QString& text, UINT flags, TOwnerDrawState state,
+                      TRect& t);
+
+// The size of an item: Width and Height come in with the system's defaults.
+void MeasureMenuItem(TMenuItem* item, TCanvas* canvas, int& width, int& height, bool sideBar);
+// Paints an item in R (for popup items R has lost the hidden margin already). PopupArea is
+// the union of all items of the item's popup, relative to the painted surface, less the
+// margin (nullptr: R alone); the icon bar, background and side bar span it. For a bar item
+// PopupArea is the menu bar's client area: the bar's gradient spans it.
+void DrawMenuItem(TMenuItem* item, TCanvas* canvas, TRect r, bool sideBar, TOwnerDrawState state,
+                  const TRect* popupArea = nullptr);
+// Frames a styled popup window of the given size on canvas: the border in the styler's
+// MenuBorderColor and an inner frame in Background.Color, both left of the hidden strip.
+// ParentBarRect (window coordinates) is the bar item a
+// first-level drop-down of a menu bar opens from: the top border is drawn over in
+// Background.Color along it, so the drop-down opens into its bar item.
+void FramePopupWindow(TMenuItem* item, TCanvas* canvas, int width, int height,
+                      const TRect* parentBarRect = nullptr);
+
+// A GDI font like font turned by angle degrees counter-clockwise (bold 700 else 400, the
+// font's italic, underline, strike-out, face and pitch). The caller deletes it.
+HFONT CreateRotatedFont(const TFont* font, int angle);
+// The side bar's caption in B (the side bar rect), turned to run up (dDownToUp) or down,
+// placed by Alignment, with optional highlight and shadow copies Depth pixels off.
+void DrawSideBarCaption(TCanvas* canvas, TSideBar* sideBar, const TRect& b);
+// Paints a background part into R (less its margins) through its bitmap: the gradient
+// where the picture does not cover everything, then the picture tiled, stretched, at
+// (OffsetX, OffsetY) or where CalcPicturePosition puts it.
+void DrawMenuBackground(TCanvas* canvas, const TRect& r, TBackground* background);
+// Whether a submenu opened right of its parent item: true for a bar item and for a
+// submenu window that lies right of its parent window (or is not shown yet); false for a
+// hidden item.
+bool SubmenuOpensRight(TMenuItem* item, const QMenu* submenuWindow);
+
+enum TActionImage { aiNormal, aiLarge };
+enum TPopopControlPosition { pcpBottomLeft, pcpBottomRight, pcbTopLeft, pcpTopRight, pcpCenter };
+
+// A popup menu drawn by a styler. Popup(X, Y) places the menu by its Alignment (moving it
+// by the hidden margin so the painted part sits where the class library would put it),
+// shows it modally and returns after it closed, having called OnClose; the chosen item's
+// OnClick runs afterwards from the event loop.
+class TVodPopupMenu : public TPopupMenu, public IVodMenu, public IVodStyle, public IVodDropDownMenu {
+    WL_CLASS(TVodPopupMenu, TPopupMenu)
+public:
+    explicit TVodPopupMenu(TComponent* owner);
+    ~TVodPopupMenu() override;
+
+    // The outside styler (nullptr: an internal one named "InternalMenuStyler" is used).
+    TCustomVodMenuStyler* MenuStyler() const { return FMenuStyler; }
+    void SetMenuStyler(TCustomVodMenuStyler* value);
+    TCustomVodMenuStyler* GetCurrentMenuStyler() const override { return FCurrentMenuStyler; }
+    TCustomVodMenuStyler* InternalMenuStyler() const { return FInternalMenuStyler; }
+
+    bool ShowNotes() const { return FShowNotes; }
+    void SetShowNotes(bool value) { FShowNotes = value; }
+    bool GetShowNotes() const override { return FShowNotes; }
+    bool IntlKeybShortCuts() const { return FIntlKeybShortCuts; }
+    void SetIntlKeybShortCuts(bool value) { FIntlKeybShortCuts = value; }
+    bool GetIntlKeybShortCuts() const override { return FIntlKeybShortCuts; }
+    TActionImage ActionImages() const { return FActionImages; }
+    void SetActionImages(TActionImage value) { FActionImages = value; }
+    TVodStyle UIStyle() const { return FUIStyle; }
+    void SetUIStyle(TVodStyle value);
+    // "2.7.1.1"; writing it does nothing.
+    QString Version() const;
+    void SetVersion(const QString&) {}
+    int GetVersionNr() const { return 0x02070101; }
+
+    quint8 MenuOpacity() const override { return FOpacity; }
+    void SetMenuOpacity(quint8 value) override { FOpacity = value; }
+    void RebuildItems() override;
+    void SetComponentStyle(TVodStyle style) override;
+
+    void BeginUpdate();
+    void EndUpdate();
+
+    void Popup(int x, int y) override;
+    void Popup(TPoint p) { Popup(p.X, p.Y); }
+    void PopupAtCursor();
+    void PopupAtControl(TControl* control, TPopopControlPosition position, int deltaX = 0, int deltaY = 0);
+
+    // The screen point the last Popup handed to the window after the placement rules.
+    TPoint LastPopupPoint() const { return FLastPopupPoint; }
+    // The open popup window while Popup runs, else nullptr (tests inspect it).
+    QMenu* PopupWindow() const;
+
+    // IVodDropDownMenu
+    TComponent* Component() override { return this; }
+    TPopupAlignment Alignment() const override { return TPopupMenu::Alignment(); }
+    void SetPopupComponent(TComponent* component) override { TPopupMenu::SetPopupComponent(component); }
+
+    void MenuChanged(TObject* sender, TMenuItem* source, bool rebuild) override;
+    void Loaded() override;
+
+    TNotifyEvent OnClose;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    void CreateInternalMenuStyler();
+    void WireMenuItems(TMenuItem* item);
+    void WireItem(TMenuItem* item);
+
+    TCustomVodMenuStyler* FMenuStyler = nullptr;
+    TCustomVodMenuStyler* FInternalMenuStyler = nullptr;
+    TCustomVodMenuStyler* FCurrentMenuStyler = nullptr;
+    quint8 FOpacity = 255;
+    bool FShowNotes = true;
+    bool FUpdating = false;
+    int FUpdateCount = 0;
+    bool FIntlKeybShortCuts = false;
+    TActionImage FActionImages = aiNormal;
+    TVodStyle FUIStyle = tsCustom;
+    TPoint FLastPopupPoint{0, 0};
+    TVodPopupMenuWindow* FWindow = nullptr;
+    std::shared_ptr<bool> FAlive;
+};
+
+class TVodMenuBar;
+class TCustomForm;
+
+// One entry of an MDI frame's window list: a child window's caption and handle, whether it
+// is the active child and whether it is being destroyed (left out of the list).
+struct TMDIChildEntry {
+    QString Caption;
+    qintptr Handle = 0;
+    bool Active = false;
+    bool Destroying = false;
+};
+
+// The shortcut that marks the head item of a styled window list.
+constexpr TShortCut WindowListHeadShortCut = 0xABCD;
+
+// A form's main menu drawn by a styler. Its top-level items show in a menu bar of ours
+// (TVodMenuBar), placed at the top of the owner form's client area when the owner is a
+// form; each bar item opens its children as a styled drop-down under it. The chosen item's
+// OnClick runs after the drop-down closed, from the event loop. Alt+accelerator opens the
+// bar item whose caption has that "&" letter; Alt alone puts the bar in keyboard mode;
+// item shortcuts pressed in the form run their items.
+class TVodMainMenu : public TMainMenu, public IVodMenu, public IVodStyle {
+    WL_CLASS(TVodMainMenu, TMainMenu)
+public:
+    explicit TVodMainMenu(TComponent* owner);
+    ~TVodMainMenu() override;
+
+    // The outside styler (nullptr: an internal TVodMenuStyler named "InternalMenuStyler").
+    TCustomVodMenuStyler* MenuStyler() const { return FMenuStyler; }
+    void SetMenuStyler(TCustomVodMenuStyler* value);
+    TCustomVodMenuStyler* GetCurrentMenuStyler() const override { return FCurrentMenuStyler; }
+    TCustomVodMenuStyler* InternalMenuStyler() const { return FInternalMenuStyler; }
+
+    bool ShowNotes() const { return FShowNotes; }
+    void SetShowNotes(bool value) { FShowNotes = value; }
+    bool GetShowNotes() const override { return FShowNotes; }
+    bool IntlKeybShortCuts() const { return FIntlKeybShortCuts; }
+    void SetIntlKeybShortCuts(bool value) { FIntlKeybShortCuts = value; }
+    bool GetIntlKeybShortCuts() const override { return FIntlKeybShortCuts; }
+    TActionImage ActionImages() const { return FActionImages; }
+    void SetActionImages(TActionImage value) { FActionImages = value; }
+    TVodStyle UIStyle() const { return FUIStyle; }
+    void SetUIStyle(TVodStyle value);
+    // "2.7.1.1"; writing it does nothing.
+    QString Version() const;
+    void SetVersion(const QString&) {}
+    int GetVersionNr() const { return 0x02070101; }
+
+    quint8 MenuOpacity() const override { return FOpacity; }
+    void SetMenuOpacity(quint8 value) override { FOpacity = value; }
+    // Lays the bar out again and repaints it.
+    void RebuildItems() override;
+    // Ignored while MenuStyler is set; tsCustom only stores UIStyle; any other style makes a
+    // new Office preset styler the current one (older ones stay owned by the menu).
+    void SetComponentStyle(TVodStyle style) override;
+
+    // Between BeginUpdate and the last EndUpdate the bar draws nothing.
+    void BeginUpdate();
+    void EndUpdate();
+    bool Updating() const { return FUpdateCount > 0; }
+    // Rebuilds the bar.
+    void Refresh();
+
+    // The bar showing the top-level items (nullptr when the owner is no form).
+    TVodMenuBar* MenuBar() const;
+    // The open drop-down window while one is shown, else nullptr (tests inspect it).
+    QMenu* PopupWindow() const;
+
+    // Rebuilds a styled window list at the end of windowMenu: a head item ("-", shortcut
+    // $ABCD) reused when present with caption "-" (everything after it is deleted), else
+    // added; then one radio item per child not being destroyed, sorted by caption, captioned
+    // "<n> <caption>", Tag = handle, GroupIndex 205, checked for the active child. The head is
+    // visible only when it is made while there are children. On this platform forms have no
+    // MDI children, so the list stays empty unless a caller hands children in.
+    void UpdateWindowList(TMenuItem* windowMenu, const std::vector<TMDIChildEntry>& children);
+
+    void MenuChanged(TObject* sender, TMenuItem* source, bool rebuild) override;
+    void Loaded() override;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    friend class TVodMenuBar;
+    void CreateInternalMenuStyler();
+    void HookStylerFont();
+
+    TCustomVodMenuStyler* FMenuStyler = nullptr;
+    TCustomVodMenuStyler* FInternalMenuStyler = nullptr;
+    TCustomVodMenuStyler* FCurrentMenuStyler = nullptr;
+    quint8 FOpacity = 255;
+    bool FShowNotes = true;
+    int FUpdateCount = 0;
+    bool FIntlKeybShortCuts = false;
+    TActionImage FActionImages = aiNormal;
+    TVodStyle FUIStyle = tsCustom;
+    TVodMenuBar* FBar = nullptr;
+    std::shared_ptr<bool> FAlive;
+};

@@ -4,6 +4,7 @@
 #include "platform/core/Properties.h"
 #include "platform/gdi/Graphics.h"
 #include "ui/controls/VodMenuStylers.h"
+#include "ui/controls/VodMenus.h"
 
 namespace {
 
@@ -197,5 +198,63 @@ void RegisterVodMenusClasses()
             .Property("UseSystemFont", &T::UseSystemFont, &T::SetUseSystemFont).Default(true)
             .Color("MenuBorderColor", &T::MenuBorderColor, &T::SetMenuBorderColor).Default(0x7C7C94)
             .Object("ButtonAppearance", "TButtonAppearance", &T::ButtonAppearance, &T::SetButtonAppearance);
+    }
+    {
+        using T = TVodPopupMenu;
+        RegisterClass<T, TComponent>()
+            .Component()
+            .Enum("Alignment", "TPopupAlignment", {"paLeft", "paRight", "paCenter"},
+                  [](const T* menu) { return menu->TPopupMenu::Alignment(); },
+                  [](T* menu, TPopupAlignment value) { menu->SetAlignment(value); })
+            .Enum("ActionImages", "TActionImage", {"aiNormal", "aiLarge"}, &T::ActionImages, &T::SetActionImages)
+                .Default(int(aiNormal))
+            .Property("IntlKeybShortCuts", &T::IntlKeybShortCuts, &T::SetIntlKeybShortCuts).Default(false)
+            .Object("MenuStyler", "TCustomVodMenuStyler", &T::MenuStyler, &T::SetMenuStyler)
+            .Property("ShowNotes", &T::ShowNotes, &T::SetShowNotes).Default(true)
+            .Enum("UIStyle", "TVodStyle", VodStyleNames(), &T::UIStyle, &T::SetUIStyle).Default(int(tsCustom))
+            .Property("Version", &T::Version, &T::SetVersion)
+            .Event("OnClose", "TNotifyEvent", &T::OnClose)
+            .Event("OnPopup", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TPopupMenu::OnPopup));
+    }
+    {
+        using T = TVodMainMenu;
+        RegisterClass<T, TComponent>()
+            .Component()
+            .Enum("ActionImages", "TActionImage", {"aiNormal", "aiLarge"}, &T::ActionImages, &T::SetActionImages)
+                .Default(int(aiNormal))
+            .Property("IntlKeybShortCuts", &T::IntlKeybShortCuts, &T::SetIntlKeybShortCuts).Default(false)
+            .Object("MenuStyler", "TCustomVodMenuStyler", &T::MenuStyler, &T::SetMenuStyler)
+            .Property("OwnerDraw", &T::OwnerDraw, &T::SetOwnerDraw).Default(true)
+            .Property("ShowNotes", &T::ShowNotes, &T::SetShowNotes).Default(true)
+            .Enum("UIStyle", "TVodStyle", VodStyleNames(), &T::UIStyle, &T::SetUIStyle).Default(int(tsCustom))
+            .Property("Version", &T::Version, &T::SetVersion);
+    }
+    {
+        using T = TVodMenuOfficeStyler;
+        RegisterClass<T, TCustomVodMenuStyler>()
+            .Component()
+            .Enum("AntiAlias", "TAntiAlias", {"aaNone", "aaClearType", "aaAntiAlias"}, &T::AntiAlias,
+                  &T::SetAntiAlias)
+            .Property("AutoThemeAdapt", &T::AutoThemeAdapt, &T::SetAutoThemeAdapt)
+            .Enum("Style", "TOfficeStyle",
+                  {"osOffice2003Blue", "osOffice2003Silver", "osOffice2003Olive", "osOfficeXP", "osOffice2007Luna",
+                   "osOffice2007Obsidian", "osCustom", "osOffice2007Silver", "osVista", "osWhidbey", "osWindows7",
+                   "osTerminal", "osOffice2010Blue", "osOffice2010Silver", "osOffice2010Black", "osWindows8",
+                   "osOffice2013White", "osOffice2013LightGray", "osOffice2013Gray", "osWindows10",
+                   "osOffice2016White", "osOffice2016Gray", "osOffice2016Black", "osOffice2019White",
+                   "osOffice2019Gray", "osOffice2019Black"},
+                  &T::Style, &T::SetStyle)
+            .Object("Background", "TBackground", &T::Background, &T::SetBackground)
+            .Object("ButtonAppearance", "TButtonAppearance", &T::ButtonAppearance, &T::SetButtonAppearance)
+            .Object("IconBar", "TIconBar", &T::IconBar, &T::SetIconBar)
+            .Object("SelectedItem", "TSelectedItem", &T::SelectedItem, &T::SetSelectedItem)
+            .Object("RootItem", "TRootItem", &T::RootItem, &T::SetRootItem)
+            .Object("Glyphs", "TMenuGlyphs", &T::Glyphs, &T::SetGlyphs)
+            .Object("SideBar", "TSideBar", &T::SideBar, &T::SetSideBar)
+            .Object("Separator", "TSeparator", &T::Separator, &T::SetSeparator)
+            .Object("Font", "TFont", &T::Font, &T::SetFont)
+            .Object("NotesFont", "TFont", &T::NotesFont, &T::SetNotesFont)
+            .Property("UseSystemFont", &T::UseSystemFont, &T::SetUseSystemFont).Default(true)
+            .Color("MenuBorderColor", &T::MenuBorderColor, &T::SetMenuBorderColor).Default(0x7C7C94);
     }
 }

@@ -16,8 +16,6 @@
 
 class TTimer;
 
-enum TGaugeOrientation { goHorizontal, goVertical };
-
 // What Paint hands DrawGauge. Position is the percentage, Value the raw position.
 struct TGaugeSettings {
     TColor Level0Color = 0;

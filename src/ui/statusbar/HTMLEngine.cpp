@@ -175,7 +175,12 @@ private:
     bool ListItemTag(const QString& upper, bool measuring);
     void FontTag(const QString& tag, bool measuring);
     void ParagraphTag(const QString& upper, bool measuring);
-    void BodyTag(const QString& upper, bool measuring);
+    void BodyColor(const QString& upper);
+    void BodyTag(const QString& tag, const QString& upper, bool measuring);
+    enum TBodyCorner { bcTopLeft, bcTopRight };
+    void BodyPicture(const QString& src, TBodyCorner corner);
+    // The container or URL picture that src names (a URL is loaded into the cache once).
+    TGraphic* SourcePicture(const QString& src);
     int ScaleValue(int value) const { return RoundEven(Scale * value); }
 };
 
@@ -598,7 +603,7 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
             if (!BlinkOn)
                 font->SetColor(Background);
         } else if (c2 == u'O')
-            BodyTag(upper, measuring);
+            BodyTag(tag, upper, measuring);
         break;
     case 'E':
         ErrorMark = true;
@@ -928,12 +933,94 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
     }
 }
 
-void THTMLRenderer::BodyTag(const QString& upper, bool measuring)
+void THTMLRenderer::BodyTag(const QString& tag, const QString& upper, bool measuring)
 {
     if (measuring || KeepColors)
         return;
-    if (!upper.contains(QLatin1String("BGCOLOR")))
+    // The colour goes first so that it does not cover the pictures. Picture sources keep the
+    // letter case they were written in: file names are case-sensitive here.
+    if (upper.contains(QLatin1String("BGCOLOR")))
+        BodyColor(upper);
+    const QString background = AttrValue(upper, tag, QStringLiteral("BACKGROUND"));
+    if (!background.isEmpty())
+        BodyPicture(background, bcTopLeft);
+    const QString topLeft = AttrValue(upper, tag, QStringLiteral("BGTOPLEFT"));
+    if (!topLeft.isEmpty())
+        BodyPicture(topLeft, bcTopLeft);
+    const QString topRight = AttrValue(upper, tag, QStringLiteral("BGTOPRIGHT"));
+    if (!topRight.isEmpty())
+        BodyPicture(topRight, bcTopRight);
+}
+
+void THTMLRenderer::BodyPicture(const QString& src, TBodyCorner corner)
+{
+    const QString srcUpper = AsciiUpper(src);
+    const int top = LineRect.Top;
+    if (srcUpper.contains(QLatin1String("IDX:")) && Images) {
+        const int index = StrToIntQuiet(src.mid(4));
+        if (index >= 0 && index < Images->Count()) {
+            const int width = ScaleImages ? RoundEven(Images->Width() * ImageScale) : Images->Width();
+            const int height = ScaleImages ? RoundEven(Images->Height() * ImageScale) : Images->Height();
+            const int x = corner == bcTopRight ? LineRect.Right - width : RunRect.Left;
+            if (!ScaleImages)
+                Images->Draw(Canvas, x, top, index, true);
+            else {
+                TBitmap bitmap;
+                Images->GetBitmap(index, &bitmap);
+                Canvas->StretchDraw(Rect(x, top, x + width, top + height), &bitmap);
+            }
+        }
+    }
+    const bool smallShell = srcUpper.contains(QLatin1String("SSYS:"));
+    if (smallShell || srcUpper.contains(QLatin1String("LSYS:"))) {
+        TSize size{};
+        if (corner == bcTopLeft)
+            DrawShellIcon(Canvas, RunRect.Left, top, size, ImageScale, ScaleImages, true, !smallShell, src.mid(5));
+        else if (Images)
+            DrawShellIcon(Canvas, LineRect.Right - Images->Width(), top, size, ImageScale, ScaleImages, true,
+                          !smallShell, src.mid(5));
+    }
+    TGraphic* picture = SourcePicture(src);
+    if (!picture || picture->Empty() || picture->Width() <= 0 || picture->Height() <= 0)
         return;
+    const int width = picture->Width(), height = picture->Height();
+    // Tiled from the rectangle's top-left corner, or stacked down its right edge, inside the
+    // rectangle only; the clip in force before comes back afterwards.
+    HDC dc = Canvas->Handle();
+    HRGN previous = CreateRectRgn(0, 0, 0, 0);
+    const bool hadClip = GetClipRgn(dc, previous) == 1;
+    IntersectClipRect(dc, DrawRect.Left, DrawRect.Top, DrawRect.Right, DrawRect.Bottom);
+    if (corner == bcTopLeft) {
+        for (int y = DrawRect.Top; y < DrawRect.Bottom; y += height)
+            for (int x = DrawRect.Left; x < DrawRect.Right; x += width)
+                Canvas->Draw(x, y, picture);
+    } else {
+        for (int y = DrawRect.Top; y < DrawRect.Bottom; y += height)
+            Canvas->Draw(DrawRect.Right - width, y, picture);
+    }
+    SelectClipRgn(dc, hadClip ? previous : nullptr);
+    DeleteObject(previous);
+}
+
+TGraphic* THTMLRenderer::SourcePicture(const QString& src)
+{
+    TGraphic* picture = nullptr;
+    if (!src.contains(u':') && Container)
+        picture = Container->FindPicture(src);
+    if (src.contains(QLatin1String("://")) && ImageCache) {
+        if (!ImageCache->FindPicture(src)) {
+            THTMLPicture* added = ImageCache->AddPicture();
+            added->SetID(src);
+            added->SetAsynch(false);
+            added->LoadFromURL(src);
+        }
+        picture = ImageCache->FindPicture(src);
+    }
+    return picture;
+}
+
+void THTMLRenderer::BodyColor(const QString& upper)
+{
     const QString value = AttrValue(upper, upper, QStringLiteral("BGCOLOR"));
     const TColor color = value.isEmpty() ? clNone : HTMLColorValue(value);
     if (!upper.contains(QLatin1String("BGCOLORTO"))) {
@@ -1054,19 +1141,16 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
             }
         }
     }
-    // 3. and 4. Container and URL pictures.
-    TGraphic* picture = nullptr;
-    if (!src.contains(u':') && Container)
-        picture = Container->FindPicture(src);
-    if (src.contains(QLatin1String("://")) && ImageCache) {
-        if (!ImageCache->FindPicture(src)) {
-            THTMLPicture* added = ImageCache->AddPicture();
-            added->SetID(src);
-            added->SetAsynch(false);
-            added->LoadFromURL(src);
-        }
-        picture = ImageCache->FindPicture(src);
+    // 2. Shell icons.
+    const bool smallShell = srcUpper.contains(QLatin1String("SSYS:"));
+    if (smallShell || srcUpper.contains(QLatin1String("LSYS:"))) {
+        TSize size{};
+        DrawShellIcon(Canvas, x, top, size, ImageScale, ScaleImages, drawing, !smallShell, src.mid(5));
+        layoutWidth = drawWidth = size.cx;
+        layoutHeight = drawHeight = size.cy;
     }
+    // 3. and 4. Container and URL pictures.
+    TGraphic* picture = SourcePicture(src);
     if (picture && !picture->Empty() && picture->Width() > 0 && picture->Height() > 0) {
         auto* html = dynamic_cast<THTMLPicture*>(picture);
         const int pw = picture->Width(), ph = picture->Height();

@@ -8,6 +8,15 @@
 // BLINK, SPAN, IND, OF, R, UL, OL, LI, IMG, BODY; named and numeric character references.
 // Tags are told apart by their first letters only; unknown tags are dropped.
 //
+// Pictures (IMG SRC, BODY BACKGROUND/BGTOPLEFT/BGTOPRIGHT): "IDX:n" from the image list,
+// "SSYS:name" and "LSYS:name" small and large shell icons (DrawShellIcon), a name without ":"
+// from the picture container, a URL through the picture cache. BODY paints, in the drawing pass
+// only: its BGCOLOR (or BGCOLORTO gradient) first, then its pictures over it: image-list
+// pictures and shell icons once at the text position (BGTOPRIGHT: at the line's right edge less
+// the image list's width), container and URL pictures tiled over the rectangle from its
+// top-left corner (BGTOPRIGHT: stacked down its right edge), clipped to the rectangle. Picture
+// sources keep the letter case they are written in.
+//
 // Error model: nothing here raises for bad markup. Unknown tags and entities are dropped or
 // left as text, a "<" without ">" ends the text, missing pictures take no room.
 // Anchors are only reported (AnchorHref, HitAnchor); opening them is the caller's business.
@@ -57,6 +66,23 @@ bool DrawHTMLText(TCanvas* Canvas, QString HTMLText, const TRect& DrawRect, TCus
 // horizontally or vertically; outlines it in border unless border is clNone.
 void DrawSteppedGradient(TCanvas* canvas, TColor from, TColor to, bool horizontal, const TRect& rect, int steps,
                          TColor border);
+
+// The shell's system icon of a file, a folder or a file type, drawn at (x, y) when draw is set
+// (stretched by scale when scaled is set) and its unscaled size given in size: 32 x 32 when
+// large, else 16 x 16. The IMG tag's "SSYS:name" and "LSYS:name" pictures use it.
+// The icon comes from the desktop's icon theme:
+//  - a name that is a whole number is a position in the system list: 2 "application-x-executable",
+//    3 "folder", 4 "folder-open", 8 "drive-harddisk", any other "text-x-generic";
+//  - an existing folder is "folder";
+//  - an existing file is known by its content type, any other name by its extension, and takes
+//    the icon of that type (its icon name, else its generic icon name);
+//  - when the theme has none of these, "text-x-generic", and when it has not even that, a plain
+//    page drawn here.
+// Never raises; a null canvas only reports the size.
+void DrawShellIcon(TCanvas* canvas, int x, int y, TSize& size, double scale, bool scaled, bool draw, bool large,
+                   const QString& name);
+// True when path names an existing folder.
+bool IsDirectoryPath(const QString& path);
 
 // Colour of a lower-case colour name ("clred", "clbtnface", ...); 0 for any other text.
 TColor ColorFromName(const QString& name);

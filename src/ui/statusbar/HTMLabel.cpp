@@ -8,6 +8,8 @@
 
 #include <QCursor>
 
+using namespace HTMLabel;
+
 namespace {
 
 constexpr TRect NoRect{-1, -1, -1, -1};
@@ -165,7 +167,7 @@ void THTMLabel::SetVAlignment(TVAlignment Value) { WL_SET_IF_CHANGED(FVAlignment
 void THTMLabel::SetEllipsis(bool Value) { WL_SET_IF_CHANGED(FEllipsis) }
 void THTMLabel::SetLineSpacing(int Value) { WL_SET_IF_CHANGED(FLineSpacing) }
 void THTMLabel::SetColorTo(TColor Value) { WL_SET_IF_CHANGED(FColorTo) }
-void THTMLabel::SetGradientType(TGradientType Value) { WL_SET_IF_CHANGED(FGradientType) }
+void THTMLabel::SetGradientType(HTMLabel::TGradientType Value) { WL_SET_IF_CHANGED(FGradientType) }
 void THTMLabel::SetLineWidth(int Value) { WL_SET_IF_CHANGED(FLineWidth) }
 void THTMLabel::SetBorderColor(TColor Value) { WL_SET_IF_CHANGED(FBorderColor) }
 void THTMLabel::SetURLColor(TColor Value) { WL_SET_IF_CHANGED(FURLColor) }

@@ -30,8 +30,10 @@ class TStringList;
 class TStrings;
 
 enum TAutoSizeType { asVertical, asHorizontal, asBoth };
-enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+// In the unit's namespace: the menu utilities have a TGradientType of their own.
+namespace HTMLabel {
 enum TGradientType { gtFullHorizontal, gtFullVertical, gtBottomLine, gtCenterLine, gtTopLine };
+}
 enum TVAlignment { tvaTop, tvaCenter, tvaBottom };
 
 using TAnchorClick = std::function<void(TObject* sender, const QString& anchor)>;
@@ -89,8 +91,8 @@ public:
     void SetTransparent(bool Value);
     TColor ColorTo() const { return FColorTo; }
     void SetColorTo(TColor Value);
-    TGradientType GradientType() const { return FGradientType; }
-    void SetGradientType(TGradientType Value);
+    HTMLabel::TGradientType GradientType() const { return FGradientType; }
+    void SetGradientType(HTMLabel::TGradientType Value);
     int LineWidth() const { return FLineWidth; }
     void SetLineWidth(int Value);
     TBevelCut BevelInner() const { return FBevelInner; }
@@ -235,7 +237,7 @@ private:
     TBorderStyle FBorderStyle = bsNone;
     TColor FBorderColor = clBlack;
     bool FEllipsis = false;
-    TGradientType FGradientType = gtFullHorizontal;
+    HTMLabel::TGradientType FGradientType = HTMLabel::gtFullHorizontal;
     bool FHintShowFull = false;
     bool FHover = false;
     TColor FHoverColor = clNone;

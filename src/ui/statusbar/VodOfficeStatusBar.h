@@ -7,6 +7,7 @@
 // Thread-safety: UI thread only (they draw on a canvas).
 #include "platform/gdi/Graphics.h"
 #include "ui/base/VodGDIP.h"
+#include "ui/base/VodStyleIF.h"
 #include "platform/gui/Controls.h"
 
 #include <QString>
@@ -52,9 +53,10 @@ void ShortenPathStep(QString& path);
 // ---------------------------------------------------------------------------------------
 
 enum TProgressIndication { piPercentage, piAbsolute, piNone };
-enum TGaugeOrientation { goHorizontal, goVertical };
 
-// What DrawPanelGauge draws with (filled by the panel drawing from the panel's Progress).
+// What DrawPanelGauge draws with (filled by the panel drawing from the panel's Progress). In
+// the unit's namespace: the progress bar has a TGaugeSettings of its own.
+namespace VodOfficeStatusBar {
 struct TGaugeSettings {
     TColor Level0Color = 0, Level0ColorTo = 0, Level1Color = 0, Level1ColorTo = 0;
     TColor Level2Color = 0, Level2ColorTo = 0, Level3Color = 0, Level3ColorTo = 0;
@@ -70,6 +72,7 @@ struct TGaugeSettings {
     bool IsPercent = true;
     QString Suffix, Prefix, Text;
 };
+} // namespace VodOfficeStatusBar
 
 // The rounded percentage of position in [min, max]: Round((position - min) / (max - min) *
 // 100); 0 when max <= min.
@@ -147,4 +150,4 @@ private:
 // Draws the gauge for percentage percent into rect: background and border, the single bar
 // or the stacked level segments (smooth or in blocks with 2-pixel gaps), and the centred
 // text.
-void DrawPanelGauge(TCanvas* canvas, TRect rect, int percent, const TGaugeSettings& settings);
+void DrawPanelGauge(TCanvas* canvas, TRect rect, int percent, const VodOfficeStatusBar::TGaugeSettings& settings);

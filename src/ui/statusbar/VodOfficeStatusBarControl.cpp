@@ -6,12 +6,16 @@
 #include "platform/gui/Forms.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"
+#include "ui/base/PictureContainer.h"
+#include "ui/base/VodHintInfo.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr unsigned kTimerID = 111;
+// Packed version: one byte each for major, minor, release and build.
+constexpr quint32 kVersion = (1u << 24) | (7u << 16) | (2u << 8) | 2u;
 
 // Only web and mail addresses go to the shell: anything else (file:, javascript:, custom
 // schemes) is the application's business.
@@ -29,13 +33,16 @@ bool IsShellAddress(const QString& address)
 // ---------------------------------------------------------------------------------------
 
 TVodOfficeStatusPanel::TVodOfficeStatusPanel(TCollection* collection)
-    : TCollectionItem(nullptr), FProgress(std::make_unique<TProgressStyle>())
+    : TCollectionItem(nullptr), FProgress(std::make_unique<TProgressStyle>()),
+      FTimeFormat(FormatSettings.LongTimeFormat), FDateFormat(FormatSettings.ShortDateFormat),
+      FOfficeHint(std::make_unique<TVodHintInfo>())
 {
     FProgress->OnRepaint = [this] {
         if (TVodOfficeStatusBar* bar = Bar())
             bar->InvalidatePanel(Index());
     };
     SetCollection(collection);
+    ParentBiDiModeChanged();
 }
 
 TVodOfficeStatusPanel::~TVodOfficeStatusPanel() = default;
@@ -168,9 +175,99 @@ void TVodOfficeStatusPanel::SetAutoSize(bool value)
 
 void TVodOfficeStatusPanel::StepIt()
 {
+    // A full gauge starts again from the bottom of its range, not from 0.
     if (FProgress->Position() < FProgress->Max())
         FProgress->SetPosition(FProgress->Position() + 1);
+    else
+        FProgress->SetPosition(FProgress->Min());
 }
+
+void TVodOfficeStatusPanel::SetImageIndex(int value)
+{
+    FImageIndex = value;
+    Changed(true);
+    if (OnChange)
+        OnChange();
+}
+
+void TVodOfficeStatusPanel::SetAnimationImages(TCustomImageList* value)
+{
+    FAnimationImages = value;
+    Changed(true);
+}
+
+void TVodOfficeStatusPanel::SetAnimationDelay(int value)
+{
+    if (value >= 0)
+        FAnimationDelay = value;
+}
+
+void TVodOfficeStatusPanel::SetAnimated(bool value)
+{
+    FAnimated = value;
+    Changed(true);
+}
+
+void TVodOfficeStatusPanel::SetTimeFormat(const QString& value)
+{
+    FTimeFormat = value;
+    Changed(true);
+    if (OnChange)
+        OnChange();
+}
+
+void TVodOfficeStatusPanel::SetDateFormat(const QString& value)
+{
+    FDateFormat = value;
+    Changed(true);
+    if (OnChange)
+        OnChange();
+}
+
+void TVodOfficeStatusPanel::SetOfficeHint(const TVodHintInfo* value) { FOfficeHint->Assign(value); }
+
+void TVodOfficeStatusPanel::SetBiDiMode(TBiDiMode value)
+{
+    if (FBiDiMode == value)
+        return;
+    FBiDiMode = value;
+    FParentBiDiMode = false;
+    Changed(false);
+}
+
+void TVodOfficeStatusPanel::SetParentBiDiMode(bool value)
+{
+    if (FParentBiDiMode == value)
+        return;
+    FParentBiDiMode = value;
+    ParentBiDiModeChanged();
+}
+
+void TVodOfficeStatusPanel::ParentBiDiModeChanged()
+{
+    if (!FParentBiDiMode)
+        return;
+    if (TVodOfficeStatusBar* bar = Bar())
+        FBiDiMode = bar->BiDiMode();
+}
+
+int TVodOfficeStatusPanel::GetImageIndexes(int index) const
+{
+    if (index >= FImageIndexes.size())
+        return -1;
+    return StrToInt(FImageIndexes.at(index));
+}
+
+void TVodOfficeStatusPanel::SetImageIndexes(int index, int value)
+{
+    if (index < 0)
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    while (index >= FImageIndexes.size())
+        FImageIndexes << QStringLiteral("-1");
+    FImageIndexes[index] = QString::number(value);
+}
+
+void TVodOfficeStatusPanel::ClearImageIndexes() { FImageIndexes.clear(); }
 
 TRect TVodOfficeStatusPanel::Rect() const
 {
@@ -209,6 +306,15 @@ TVodOfficeStatusPanels::TVodOfficeStatusPanels(TVodOfficeStatusBar* bar)
 {
 }
 
+TDummyHintControl::TDummyHintControl(TComponent* owner)
+    : TControl(owner), FOfficeHint(std::make_unique<TVodHintInfo>())
+{
+}
+
+TDummyHintControl::~TDummyHintControl() = default;
+
+void TDummyHintControl::SetOfficeHint(const TVodHintInfo* value) { FOfficeHint->Assign(value); }
+
 // ---------------------------------------------------------------------------------------
 // TVodOfficeStatusBar
 // ---------------------------------------------------------------------------------------
@@ -226,6 +332,9 @@ TVodOfficeStatusBar::TVodOfficeStatusBar(TComponent* owner) : TCustomControl(own
     FPanels = std::make_unique<TVodOfficeStatusPanels>(this);
     SetParentFont(false);
     ShellOpener = [](const QString& address) { return ShellOpen(address); };
+    KeyToggled = [](int virtualKey) { return (GetKeyState(virtualKey) & 1) != 0; };
+    FDummyHintControl = new TDummyHintControl(this);
+    FDummyHintControl->SetVisible(false);
     SetTimer(kTimerID, 100);
     if (IsDesigning() && !(owner && owner->IsLoading()))
         SetUIStyle(FindFormStyle(owner, tsOffice2019White));
@@ -291,6 +400,76 @@ void TVodOfficeStatusBar::SetAntiAlias(TAntiAlias value)
     Invalidate();
 }
 
+void TVodOfficeStatusBar::SetImages(TCustomImageList* value)
+{
+    FImages = value;
+    Invalidate();
+}
+
+void TVodOfficeStatusBar::SetDisabledImages(TCustomImageList* value)
+{
+    FDisabledImages = value;
+    Invalidate();
+}
+
+void TVodOfficeStatusBar::SetUseSystemFont(bool value)
+{
+    FUseSystemFont = value;
+    if (value) {
+        SetParentFont(false);
+        if (!IsLoading() && Screen)
+            SetFont(Screen->HintFont());
+    }
+}
+
+void TVodOfficeStatusBar::SetBiDiMode(TBiDiMode value)
+{
+    if (FBiDiMode == value)
+        return;
+    FBiDiMode = value;
+    for (int i = 0; i < PanelCount(); ++i)
+        FPanels->GetItem(i)->ParentBiDiModeChanged();
+    Invalidate();
+}
+
+QString TVodOfficeStatusBar::Version() const
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(kVersion >> 24)
+        .arg((kVersion >> 16) & 0xFF)
+        .arg((kVersion >> 8) & 0xFF)
+        .arg(kVersion & 0xFF);
+}
+
+void TVodOfficeStatusBar::SetColorTones(const TColorTones& ATones)
+{
+    FMetro = !ColorTonesUnset(ATones);
+    TCustomVodOfficeStatusBarStyler* s = FCurrentOfficeStatusBarStyler;
+    s->SetBorderColor(ATones.Background.BorderColor);
+    for (TVistaBackground* a : {s->PanelAppearanceLight(), s->PanelAppearanceDark()}) {
+        const TColorTone& tone = a == s->PanelAppearanceLight() ? ATones.Background : ATones.Foreground;
+        a->SetBorderColor(clNone);
+        a->SetColor(tone.BrushColor);
+        a->SetColorTo(tone.BrushColor);
+        a->SetColorMirror(tone.BrushColor);
+        a->SetColorMirrorTo(tone.BrushColor);
+        a->SetTextColor(tone.TextColor);
+        a->SetTextColorHot(ATones.Hover.TextColor);
+        a->SetTextColorDown(ATones.Selected.TextColor);
+        a->SetColorHot(ATones.Hover.BrushColor);
+        a->SetColorHotTo(ATones.Hover.BrushColor);
+        a->SetColorMirrorHot(ATones.Hover.BrushColor);
+        a->SetColorMirrorHotTo(ATones.Hover.BrushColor);
+        a->SetBorderColorHot(ATones.Hover.BorderColor);
+        a->SetColorDown(ATones.Selected.BrushColor);
+        a->SetColorDownTo(ATones.Selected.BrushColor);
+        a->SetColorMirrorDown(ATones.Selected.BrushColor);
+        a->SetColorMirrorDownTo(ATones.Selected.BrushColor);
+        a->SetBorderColorDown(ATones.Selected.BorderColor);
+    }
+    Invalidate();
+}
+
 void TVodOfficeStatusBar::SetStyler(TCustomVodOfficeStatusBarStyler* value)
 {
     if (value == FOfficeStatusBarStyler && value)
@@ -307,9 +486,18 @@ void TVodOfficeStatusBar::SetStyler(TCustomVodOfficeStatusBarStyler* value)
     Invalidate();
 }
 
+void TVodOfficeStatusBar::SetPictureContainer(TPictureContainer* value)
+{
+    FPictureContainer = value;
+    if (value)
+        value->FreeNotification(this);
+}
+
 void TVodOfficeStatusBar::Notification(TComponent* component, TOperation operation)
 {
     TCustomControl::Notification(component, operation);
+    if (operation == opRemove && component && component == FPictureContainer)
+        FPictureContainer = nullptr;
     if (operation != opRemove || IsDestroying() || component != FOfficeStatusBarStyler || !component)
         return;
     FOfficeStatusBarStyler = nullptr;
@@ -421,9 +609,19 @@ void TVodOfficeStatusBar::Loaded()
 {
     TCustomControl::Loaded();
     FOldCursor = Cursor();
+    if (dynamic_cast<TForm*>(Parent()) && Screen) {
+        // Panel widths are stored at 96 dots per inch.
+        const float factor = float(Screen->PixelsPerInch()) / 96.0f;
+        for (int i = 0; i < PanelCount(); ++i) {
+            TVodOfficeStatusPanel* p = FPanels->GetItem(i);
+            p->SetWidth(int(Round(double(float(p->Width()) * factor))));
+        }
+    }
     if (Height() % 2 == 0)
         SetHeight(Height() + 1);
     UpdateTimedPanels();
+    if (FUseSystemFont && Screen)
+        SetFont(Screen->HintFont());
     AutoSizePanels();
 }
 
@@ -439,13 +637,35 @@ void TVodOfficeStatusBar::UpdateTimedPanels()
 {
     if (IsDestroying())
         return;
+    auto keyText = [this](int virtualKey, const char* text) {
+        return KeyToggled && KeyToggled(virtualKey) ? QString::fromLatin1(text) : QString();
+    };
     for (int i = 0; i < PanelCount(); ++i) {
         TVodOfficeStatusPanel* p = FPanels->GetItem(i);
-        if (p->Style() == psHTML && p->Text().toUpper().contains(QLatin1String("<BLINK")) &&
-            (FTimerCount == 5 || FTimerCount == 10)) {
-            const QString saved = p->Text();
-            p->SetText(QString());
-            p->SetText(saved);
+        switch (p->Style()) {
+        case psHTML:
+            if (p->Text().toUpper().contains(QLatin1String("<BLINK")) && (FTimerCount == 5 || FTimerCount == 10)) {
+                const QString saved = p->Text();
+                p->SetText(QString());
+                p->SetText(saved);
+            }
+            break;
+        case psTime: p->SetText(FormatDateTime(p->TimeFormat(), Now())); break;
+        case psDate: p->SetText(FormatDateTime(p->DateFormat(), Now())); break;
+        case psNumLock: p->SetText(keyText(VK_NUMLOCK, "NUM")); break;
+        case psCapsLock: p->SetText(keyText(VK_CAPITAL, "CAP")); break;
+        case psScrollLock: p->SetText(keyText(VK_SCROLL, "SCRL")); break;
+        case psAnimation:
+            if (p->AnimationImages() && FTimerCount % (p->AnimationDelay() + 1) == 0) {
+                ++p->FAnimationIndex;
+                if (p->FAnimationIndex >= p->AnimationImages()->Count())
+                    p->FAnimationIndex = 0;
+                const QString saved = p->Text();
+                p->SetText(QStringLiteral("*"));
+                p->SetText(saved);
+            }
+            break;
+        default: break;
         }
     }
 }
@@ -455,16 +675,45 @@ void TVodOfficeStatusBar::AutoSizePanels()
     Canvas()->SetFont(Font());
     for (int i = 0; i < PanelCount(); ++i) {
         TVodOfficeStatusPanel* p = FPanels->GetItem(i);
-        if (!p->AutoSize() || p->Style() != psHTML)
+        if (!p->AutoSize())
             continue;
-        QString href, plain, title;
-        int xs = 0, ys = 0, count = 0, hit = 0;
-        TRect hr;
-        DrawHTMLText(Canvas(), p->Text(), TRect{0, 0, 1000, 100}, nullptr, 0, 0, -1, -1, 1, true, false, false,
-                     false, FTimerCount > 5, false, true, FFormScaled, 1.0, FURLColor, clNone, clNone, 0x808080,
-                     href, plain, title, xs, ys, count, hit, hr, nullptr, nullptr, 0, bdLeftToRight, clHighlight,
-                     clHighlightText, 0, -1.0f);
-        p->SetWidth(std::max(p->MinWidth(), xs + 10));
+        if (p->Style() == psHTML) {
+            QString href, plain, title;
+            int xs = 0, ys = 0, count = 0, hit = 0;
+            TRect hr;
+            DrawHTMLText(Canvas(), p->Text(), TRect{0, 0, 1000, 100}, FImages, 0, 0, -1, -1, 1, true, false, false,
+                         false, FTimerCount > 5, false, true, FFormScaled, 1.0, FURLColor, clNone, clNone, 0x808080,
+                         href, plain, title, xs, ys, count, hit, hr, nullptr, FPictureContainer, 0, bdLeftToRight,
+                         clHighlight, clHighlightText, 0, -1.0f);
+            p->SetWidth(std::max(p->MinWidth(), xs + 10));
+            continue;
+        }
+        QString t;
+        int extra = 0;
+        switch (p->Style()) {
+        case psText:
+        case psTime:
+        case psDate: t = p->Text(); break;
+        // Key panels are as wide as their text when the key is on, whatever its state now.
+        case psNumLock: t = QStringLiteral("NUM"); break;
+        case psCapsLock: t = QStringLiteral("CAP"); break;
+        case psScrollLock: t = QStringLiteral("SCRL"); break;
+        case psImage:
+            t = p->Text();
+            if (FImages && p->ImageIndex() >= 0)
+                extra = FImages->Width();
+            break;
+        default: break;
+        }
+        if (t.isEmpty())
+            continue;
+        TRect measured;
+        DrawPanelText(Canvas(), p->Alignment(), DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, TRect{0, 0, 1000, 100},
+                      t, Canvas()->Font(), Enabled(), false, FAntiAlias, true, measured);
+        int w = std::max(p->MinWidth(), measured.Right - measured.Left + extra + 12);
+        if (FSizeGrip && i == PanelCount() - 1)
+            w += 16;
+        p->SetWidth(w);
     }
 }
 
@@ -532,9 +781,9 @@ void TVodOfficeStatusBar::DrawSimpleText()
     QString href, plain, title;
     int xs = 0, ys = 0, count = 0, hit = 0;
     TRect hr;
-    DrawHTMLText(c, FSimpleText, TRect{2, 2, Width() - 1, Height() - 1}, nullptr, 0, 0, -1, -1, 1, false, false,
+    DrawHTMLText(c, FSimpleText, TRect{2, 2, Width() - 1, Height() - 1}, FImages, 0, 0, -1, -1, 1, false, false,
                  false, false, FTimerCount > 5, FURLStyle == usNone, false, FFormScaled, 1.0, FURLColor, clNone,
-                 clNone, 0x808080, href, plain, title, xs, ys, count, hit, hr, nullptr, nullptr, 0, bdLeftToRight,
+                 clNone, 0x808080, href, plain, title, xs, ys, count, hit, hr, nullptr, FPictureContainer, 0, bdLeftToRight,
                  clHighlight, clHighlightText, 0, -1.0f);
 }
 
@@ -629,6 +878,12 @@ void TVodOfficeStatusBar::DrawPanel(TVodOfficeStatusPanel* panel, const TRect& r
     if (!panel->Enabled())
         c->Font()->SetColor(0x808080);
     const TAlignment A = panel->Alignment();
+    auto alignmentFlag = [](TAlignment a) -> UINT {
+        return a == taRightJustify ? DT_RIGHT : a == taCenter ? DT_CENTER : 0;
+    };
+    const UINT vFlag = panel->VAlignment() == vpaCenter   ? UINT(DT_VCENTER)
+                       : panel->VAlignment() == vpaBottom ? UINT(DT_BOTTOM)
+                                                          : 0u;
     QString href, plain, title;
     int xs = 0, ys = 0, count = 0, hit = 0;
     TRect hr;
@@ -637,9 +892,9 @@ void TVodOfficeStatusBar::DrawPanel(TVodOfficeStatusPanel* panel, const TRect& r
         TRect t = q;
         t.Left += panel->HTMLOffsetX();
         auto measure = [&] {
-            DrawHTMLText(c, panel->Text(), t, nullptr, 0, 0, -1, -1, 1, true, false, false, false, FTimerCount > 5,
+            DrawHTMLText(c, panel->Text(), t, FImages, 0, 0, -1, -1, 1, true, false, false, false, FTimerCount > 5,
                          false, true, FFormScaled, 1.0, FURLColor, clNone, clNone, 0x808080, href, plain, title, xs,
-                         ys, count, hit, hr, nullptr, nullptr, 0, bdLeftToRight, clHighlight, clHighlightText, 0,
+                         ys, count, hit, hr, nullptr, FPictureContainer, 0, bdLeftToRight, clHighlight, clHighlightText, 0,
                          -1.0f);
         };
         if (A != taLeftJustify) {
@@ -658,15 +913,15 @@ void TVodOfficeStatusBar::DrawPanel(TVodOfficeStatusPanel* panel, const TRect& r
             else if (panel->VAlignment() == vpaBottom)
                 t.Top = t.Bottom - ys;
         }
-        DrawHTMLText(c, panel->Text(), t, nullptr, 0, 0, -1, -1, 1, false, false, false, false, FTimerCount > 5,
+        DrawHTMLText(c, panel->Text(), t, FImages, 0, 0, -1, -1, 1, false, false, false, false, FTimerCount > 5,
                      FURLStyle == usNone, true, FFormScaled, 1.0, FURLColor, clNone, clNone, 0x808080, href, plain,
-                     title, xs, ys, count, hit, hr, nullptr, nullptr, 0, bdLeftToRight, clHighlight, clHighlightText,
+                     title, xs, ys, count, hit, hr, nullptr, FPictureContainer, 0, bdLeftToRight, clHighlight, clHighlightText,
                      0, -1.0f);
         break;
     }
     case psProgress: {
         TProgressStyle* p = panel->Progress();
-        TGaugeSettings s;
+        VodOfficeStatusBar::TGaugeSettings s;
         s.Level0Color = p->Level0Color();
         s.Level0ColorTo = p->Level0ColorTo();
         s.Level1Color = p->Level1Color();
@@ -695,23 +950,91 @@ void TVodOfficeStatusBar::DrawPanel(TVodOfficeStatusPanel* panel, const TRect& r
         DrawPanelGauge(c, q, ProgressPercent(p->Position(), p->Min(), p->Max()), s);
         break;
     }
+    case psImage: {
+        if (FImages) {
+            const int w = panel->Text().isEmpty() ? 0 : c->TextWidth(panel->Text()) + 4;
+            int x = q.Left + 2;
+            if (A == taRightJustify)
+                x = q.Right - FImages->Width() - w - 2;
+            else if (A == taCenter)
+                x = q.Left + (q.Width() - FImages->Width() - w) / 2;
+            DrawImage(panel, FImages, panel->ImageIndex(), x, q.Top + (q.Height() - FImages->Height()) / 2);
+            q.Left = x + FImages->Width();
+        }
+        UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | alignmentFlag(panel->Alignment()) | vFlag;
+        DrawPanelTextIn(panel, format, q, A);
+        break;
+    }
+    case psImageList:
+        if (FImages) {
+            for (int k = 0; k < panel->ImageCount(); ++k) {
+                q.Left += 2;
+                DrawImage(panel, FImages, panel->GetImageIndexes(k), q.Left, q.Top + (q.Height() - FImages->Height()) / 2);
+                q.Left += FImages->Width();
+            }
+        }
+        break;
+    case psAnimation: {
+        if (TCustomImageList* frames = panel->AnimationImages()) {
+            q.Left += 2;
+            frames->Draw(c, q.Left, q.Top + (q.Height() - frames->Height()) / 2,
+                         panel->Animated() ? panel->AnimationIndex() : 0, true);
+            q.Left += frames->Width();
+        }
+        q.Left += 2;
+        DrawPanelTextIn(panel,
+                        DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_VCENTER | alignmentFlag(panel->Alignment()),
+                        q, panel->Alignment());
+        break;
+    }
+    case psEllipsText:
+    case psFileEllipsText: {
+        const bool path = panel->Style() == psFileEllipsText;
+        UINT format = DT_SINGLELINE | DT_NOPREFIX | (path ? DT_PATH_ELLIPSIS : DT_END_ELLIPSIS) | vFlag;
+        if (A == taLeftJustify)
+            q.Left += 2;
+        format |= alignmentFlag(A);
+        TRect measured;
+        DrawPanelText(c, panel->Alignment(), format, q, panel->Text(), c->Font(), Enabled(), true, FAntiAlias, !path,
+                      measured);
+        break;
+    }
+    case psOwnerDraw:
+        if (OnDrawPanel) {
+            OnDrawPanel(this, panel, r);
+            break;
+        }
+        [[fallthrough]];
     default: {
-        UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
-        if (A == taRightJustify)
-            format |= DT_RIGHT;
-        else if (A == taCenter)
-            format |= DT_CENTER;
-        if (panel->VAlignment() == vpaCenter)
-            format |= DT_VCENTER;
-        else if (panel->VAlignment() == vpaBottom)
-            format |= DT_BOTTOM;
+        const UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | alignmentFlag(A) | vFlag;
         q.Left += 2;
         q.Right -= 2;
-        TRect measured;
-        DrawPanelText(c, A, format, q, panel->Text(), c->Font(), Enabled(), true, FAntiAlias, true, measured);
+        DrawPanelTextIn(panel, format, q, panel->Alignment());
         break;
     }
     }
+}
+
+int TVodOfficeStatusBar::DrawPanelTextIn(TVodOfficeStatusPanel* panel, UINT format, const TRect& q,
+                                         TAlignment alignment)
+{
+    TRect measured;
+    DrawPanelText(Canvas(), alignment, format, q, panel->Text(), Canvas()->Font(), Enabled(), true, FAntiAlias, true,
+                  measured);
+    return measured.Width();
+}
+
+void TVodOfficeStatusBar::DrawImage(TVodOfficeStatusPanel* panel, TCustomImageList* list, int index, int x, int y)
+{
+    if (index < 0)
+        return;
+    // A disabled panel takes DisabledImages in the normal look, else its own list greyed.
+    if (panel->Enabled())
+        list->Draw(Canvas(), x, y, index, true);
+    else if (FDisabledImages)
+        FDisabledImages->Draw(Canvas(), x, y, index, true);
+    else
+        list->Draw(Canvas(), x, y, index, false);
 }
 
 void TVodOfficeStatusBar::AnchorAt(int x, int y, QString& address, QString& title)
@@ -739,9 +1062,9 @@ void TVodOfficeStatusBar::AnchorAt(int x, int y, QString& address, QString& titl
         int xs = 0, ys = 0, count = 0, hit = 0;
         TRect hr;
         if (p->Alignment() != taLeftJustify) {
-            DrawHTMLText(Canvas(), text, r, nullptr, 0, 0, -1, -1, 1, true, false, false, false, false, false, true,
+            DrawHTMLText(Canvas(), text, r, FImages, 0, 0, -1, -1, 1, true, false, false, false, false, false, true,
                          FFormScaled, 1.0, FURLColor, clNone, clNone, 0x808080, h, pl, t, xs, ys, count, hit, hr,
-                         nullptr, nullptr, 0, bdLeftToRight, clHighlight, clHighlightText, 0, -1.0f);
+                         nullptr, FPictureContainer, 0, bdLeftToRight, clHighlight, clHighlightText, 0, -1.0f);
             if (xs < r.Width()) {
                 if (p->Alignment() == taRightJustify)
                     r.Left = r.Right - xs - p->HTMLOffsetX();
@@ -753,9 +1076,9 @@ void TVodOfficeStatusBar::AnchorAt(int x, int y, QString& address, QString& titl
     QString h, pl, t;
     int xs = 0, ys = 0, count = 0, hit = 0;
     TRect hr;
-    if (DrawHTMLText(Canvas(), text, r, nullptr, x, y, -1, -1, 1, true, false, false, true, true, false, true,
+    if (DrawHTMLText(Canvas(), text, r, FImages, x, y, -1, -1, 1, true, false, false, true, true, false, true,
                      FFormScaled, 1.0, FURLColor, clNone, clNone, 0x808080, h, pl, t, xs, ys, count, hit, hr, nullptr,
-                     nullptr, 0, bdLeftToRight, clHighlight, clHighlightText, 0, -1.0f)) {
+                     FPictureContainer, 0, bdLeftToRight, clHighlight, clHighlightText, 0, -1.0f)) {
         address = h;
         title = t;
     }
@@ -764,6 +1087,7 @@ void TVodOfficeStatusBar::AnchorAt(int x, int y, QString& address, QString& titl
 void TVodOfficeStatusBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
     TCustomControl::MouseDown(button, shift, x, y);
+    FLastDownX = x;
     const int i = GetPanel(x);
     if (i < 0) {
         if (FDownPanelIndex >= 0) {
@@ -804,8 +1128,11 @@ void TVodOfficeStatusBar::MouseMove(TShiftState shift, int x, int y)
     QString address, title;
     AnchorAt(x, y, address, title);
     const int i = GetPanel(x);
-    if (i != FMousePanel)
+    if (i != FMousePanel) {
+        if (HintService)
+            HintService->CancelHint();
         FMousePanel = i;
+    }
     if (i < 0) {
         if (FHotPanelIndex >= 0) {
             FHotPanelIndex = -1;
@@ -821,6 +1148,8 @@ void TVodOfficeStatusBar::MouseMove(TShiftState shift, int x, int y)
         if (Cursor() == crDefault || address != FAnchor) {
             FAnchor = address;
             SetCursor(crHandPoint);
+            if (FAnchorHint && HintService)
+                HintService->CancelHint();
             if (OnAnchorEnter)
                 OnAnchorEnter(this, address);
         }
@@ -830,6 +1159,65 @@ void TVodOfficeStatusBar::MouseMove(TShiftState shift, int x, int y)
             OnAnchorExit(this, QString());
     }
     TCustomControl::MouseMove(shift, x, y);
+}
+
+void TVodOfficeStatusBar::WMLButtonDblClk(TMessage& message)
+{
+    TCustomControl::WMLButtonDblClk(message);
+    if (OnPanelDblClick)
+        OnPanelDblClick(this, GetPanel(MousePos(message.LParam).X));
+}
+
+void TVodOfficeStatusBar::CMHintShow(TMessage& message)
+{
+    TCustomControl::CMHintShow(message);
+    auto* info = reinterpret_cast<THintInfo*>(message.LParam);
+    if (!info)
+        return;
+    const int i = GetPanel(info->CursorPos.X);
+    if (i < 0 || i >= PanelCount())
+        return;
+    TVodOfficeStatusPanel* p = FPanels->GetItem(i);
+    TVodHintInfo* hint = FDummyHintControl->OfficeHint();
+    QString address, title;
+    if (p->Style() == psHTML && FAnchorHint)
+        AnchorAt(info->CursorPos.X, info->CursorPos.Y, address, title);
+    if (address.isEmpty()) {
+        hint->Assign(p->OfficeHint());
+        // The plain hint window shows the rich hint's title, or its notes without one.
+        info->HintStr = hint->Title().isEmpty() ? hint->Notes()->Text().trimmed() : hint->Title();
+    } else {
+        const TPoint at = ClientToScreen(info->CursorPos);
+        info->HintPos = TPoint{at.X + 10, at.Y - 10};
+        hint->Assign(p->OfficeHint());
+        hint->SetTitle(QString());
+        const QString text = title.isEmpty() ? address : title;
+        hint->Notes()->SetText(text);
+        info->HintStr = text;
+    }
+    FDummyHintControl->SetShowHint(true);
+    info->HintData = hint;
+    info->HintControl = FDummyHintControl;
+    message.Result = 0;
+}
+
+bool TVodOfficeStatusBar::DoHint()
+{
+    if (!OnHint)
+        return false;
+    OnHint(this);
+    return true;
+}
+
+bool TVodOfficeStatusBar::ExecuteHintAction(const QString& hint)
+{
+    if (!FAutoHint || DoHint())
+        return false;
+    if (FSimplePanel || PanelCount() == 0)
+        SetSimpleText(hint);
+    else
+        FPanels->GetItem(0)->SetText(hint);
+    return true;
 }
 
 void TVodOfficeStatusBar::CMMouseLeave(TMessage& message)
@@ -842,36 +1230,143 @@ void TVodOfficeStatusBar::CMMouseLeave(TMessage& message)
 
 void RegisterVodOfficeStatusBar()
 {
+    RegisterClass<TProgressStyle, TPersistent>()
+        .Persistent()
+        .Property("Min", &TProgressStyle::Min, &TProgressStyle::SetMin)
+        .Default(0)
+        .Property("Max", &TProgressStyle::Max, &TProgressStyle::SetMax)
+        .Default(100)
+        .Property("Position", &TProgressStyle::Position, &TProgressStyle::SetPosition)
+        .Default(0)
+        .Enum("Indication", "TProgressIndication", {"piPercentage", "piAbsolute", "piNone"},
+              &TProgressStyle::Indication, &TProgressStyle::SetIndication)
+        .Default(int(piPercentage))
+        .Property("ShowPercentage", &TProgressStyle::ShowPercentage, &TProgressStyle::SetShowPercentage)
+        .Default(true)
+        .Property("Prefix", &TProgressStyle::Prefix, &TProgressStyle::SetPrefix)
+        .Property("Suffix", &TProgressStyle::Suffix, &TProgressStyle::SetSuffix)
+        .Color("BackGround", &TProgressStyle::BackGround, &TProgressStyle::SetBackGround)
+        .Default(clNone)
+        .Property("ShowBorder", &TProgressStyle::ShowBorder, &TProgressStyle::SetShowBorder)
+        .Default(false)
+        .Color("BorderColor", &TProgressStyle::BorderColor, &TProgressStyle::SetBorderColor)
+        .Property("Stacked", &TProgressStyle::Stacked, &TProgressStyle::SetStacked)
+        .Default(false)
+        .Property("CompletionSmooth", &TProgressStyle::CompletionSmooth, &TProgressStyle::SetCompletionSmooth)
+        .Default(false)
+        .Property("ShowGradient", &TProgressStyle::ShowGradient, &TProgressStyle::SetShowGradient)
+        .Default(true)
+        .Color("Level0Color", &TProgressStyle::Level0Color, &TProgressStyle::SetLevel0Color)
+        .Color("Level0ColorTo", &TProgressStyle::Level0ColorTo, &TProgressStyle::SetLevel0ColorTo)
+        .Color("Level1Color", &TProgressStyle::Level1Color, &TProgressStyle::SetLevel1Color)
+        .Color("Level1ColorTo", &TProgressStyle::Level1ColorTo, &TProgressStyle::SetLevel1ColorTo)
+        .Color("Level2Color", &TProgressStyle::Level2Color, &TProgressStyle::SetLevel2Color)
+        .Color("Level2ColorTo", &TProgressStyle::Level2ColorTo, &TProgressStyle::SetLevel2ColorTo)
+        .Color("Level3Color", &TProgressStyle::Level3Color, &TProgressStyle::SetLevel3Color)
+        .Color("Level3ColorTo", &TProgressStyle::Level3ColorTo, &TProgressStyle::SetLevel3ColorTo)
+        .Property("Level1Perc", &TProgressStyle::Level1Perc, &TProgressStyle::SetLevel1Perc)
+        .Default(70)
+        .Property("Level2Perc", &TProgressStyle::Level2Perc, &TProgressStyle::SetLevel2Perc)
+        .Default(90);
+
     RegisterClass<TVodOfficeStatusPanel, TCollectionItem>()
-        .Property("Text", &TVodOfficeStatusPanel::Text, &TVodOfficeStatusPanel::SetText)
+        .CollectionItem<TVodOfficeStatusPanels>()
+        .Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"},
+              &TVodOfficeStatusPanel::Alignment, &TVodOfficeStatusPanel::SetAlignment)
+        .Default(int(taLeftJustify))
+        .Property("Animated", &TVodOfficeStatusPanel::Animated, &TVodOfficeStatusPanel::SetAnimated)
+        .Default(false)
+        .Property("AnimationDelay", &TVodOfficeStatusPanel::AnimationDelay, &TVodOfficeStatusPanel::SetAnimationDelay)
+        .Default(0)
+        .Enum("AppearanceStyle", "TPanelAppearanceStyle", {"psLight", "psDark"},
+              &TVodOfficeStatusPanel::AppearanceStyle, &TVodOfficeStatusPanel::SetAppearanceStyle)
+        .Default(int(psLight))
+        .Property("AutoSize", &TVodOfficeStatusPanel::AutoSize, &TVodOfficeStatusPanel::SetAutoSize)
+        .Default(false)
+        .Enum("BiDiMode", "TBiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"},
+              &TVodOfficeStatusPanel::BiDiMode, &TVodOfficeStatusPanel::SetBiDiMode)
+        .Property("Button", &TVodOfficeStatusPanel::Button, &TVodOfficeStatusPanel::SetButton)
+        .Default(false)
+        .Property("DateFormat", &TVodOfficeStatusPanel::DateFormat, &TVodOfficeStatusPanel::SetDateFormat)
+        .Property("Enabled", &TVodOfficeStatusPanel::Enabled, &TVodOfficeStatusPanel::SetEnabled)
+        .Default(true)
+        .Property("HTMLOffsetX", &TVodOfficeStatusPanel::HTMLOffsetX, &TVodOfficeStatusPanel::SetHTMLOffsetX)
+        .Default(1)
+        .Property("HTMLOffsetY", &TVodOfficeStatusPanel::HTMLOffsetY, &TVodOfficeStatusPanel::SetHTMLOffsetY)
+        .Default(1)
+        .Property("ImageIndex", &TVodOfficeStatusPanel::ImageIndex, &TVodOfficeStatusPanel::SetImageIndex)
+        .Default(-1)
+        .Property("MinWidth", &TVodOfficeStatusPanel::MinWidth, &TVodOfficeStatusPanel::SetMinWidth)
+        .Default(20)
+        .Object("OfficeHint", "TVodHintInfo", &TVodOfficeStatusPanel::OfficeHint,
+                [](TVodOfficeStatusPanel* p, TVodHintInfo* value) { p->SetOfficeHint(value); })
+        .Property("ParentBiDiMode", &TVodOfficeStatusPanel::ParentBiDiMode, &TVodOfficeStatusPanel::SetParentBiDiMode)
+        .Default(true)
+        .Object("Progress", "TProgressStyle", &TVodOfficeStatusPanel::Progress,
+                [](TVodOfficeStatusPanel* p, TProgressStyle* value) { p->SetProgress(value); })
         .Enum("Style", "TVodOfficeStatusPanelStyle",
               {"psHTML", "psText", "psOwnerDraw", "psTime", "psDate", "psNumLock", "psCapsLock", "psScrollLock",
                "psProgress", "psImage", "psImageList", "psAnimation", "psEllipsText", "psFileEllipsText"},
               &TVodOfficeStatusPanel::Style, &TVodOfficeStatusPanel::SetStyle)
-        .Property("Width", &TVodOfficeStatusPanel::Width, &TVodOfficeStatusPanel::SetWidth)
-        .Property("MinWidth", &TVodOfficeStatusPanel::MinWidth, &TVodOfficeStatusPanel::SetMinWidth)
-        .Property("AutoSize", &TVodOfficeStatusPanel::AutoSize, &TVodOfficeStatusPanel::SetAutoSize)
-        .Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"},
-              &TVodOfficeStatusPanel::Alignment, &TVodOfficeStatusPanel::SetAlignment)
+        .Default(int(psHTML))
+        .Property("Tag", TPropertyKind::Int64, "NativeInt", &TVodOfficeStatusPanel::PanelTag,
+                  &TVodOfficeStatusPanel::SetPanelTag)
+        .Default(qint64(0))
+        .Property("Text", &TVodOfficeStatusPanel::Text, &TVodOfficeStatusPanel::SetText)
+        .Property("TimeFormat", &TVodOfficeStatusPanel::TimeFormat, &TVodOfficeStatusPanel::SetTimeFormat)
         .Enum("VAlignment", "TVerticalPanelAlignment", {"vpaTop", "vpaCenter", "vpaBottom"},
               &TVodOfficeStatusPanel::VAlignment, &TVodOfficeStatusPanel::SetVAlignment)
-        .Enum("AppearanceStyle", "TPanelAppearanceStyle", {"psLight", "psDark"},
-              &TVodOfficeStatusPanel::AppearanceStyle, &TVodOfficeStatusPanel::SetAppearanceStyle)
-        .Property("Button", &TVodOfficeStatusPanel::Button, &TVodOfficeStatusPanel::SetButton)
-        .Property("Enabled", &TVodOfficeStatusPanel::Enabled, &TVodOfficeStatusPanel::SetEnabled)
-        .Property("HTMLOffsetX", &TVodOfficeStatusPanel::HTMLOffsetX, &TVodOfficeStatusPanel::SetHTMLOffsetX)
-        .Property("HTMLOffsetY", &TVodOfficeStatusPanel::HTMLOffsetY, &TVodOfficeStatusPanel::SetHTMLOffsetY)
-        .Property("Tag", &TVodOfficeStatusPanel::PanelTag, &TVodOfficeStatusPanel::SetPanelTag);
+        .Default(int(vpaCenter))
+        .Property("Width", &TVodOfficeStatusPanel::Width, &TVodOfficeStatusPanel::SetWidth)
+        .Default(50);
+    RegisterClass<TVodOfficeStatusPanels, TCollection>().Container(TContainerShape::Collection,
+                                                                   "TVodOfficeStatusPanel");
+
+    RegisterClass<TDummyHintControl, TControl>().Object(
+        "OfficeHint", "TVodHintInfo", &TDummyHintControl::OfficeHint,
+        [](TDummyHintControl* c, TVodHintInfo* value) { c->SetOfficeHint(value); });
+
     RegisterClass<TVodOfficeStatusBar, TCustomControl>()
         .Component()
-        .Property("SimplePanel", &TVodOfficeStatusBar::SimplePanel, &TVodOfficeStatusBar::SetSimplePanel)
-        .Property("SimpleText", &TVodOfficeStatusBar::SimpleText, &TVodOfficeStatusBar::SetSimpleText)
+        .Property("AnchorHint", &TVodOfficeStatusBar::AnchorHint, &TVodOfficeStatusBar::SetAnchorHint)
+        .Default(false)
+        .Enum("AntiAlias", "TAntiAlias", {"aaNone", "aaClearType", "aaAntiAlias"}, &TVodOfficeStatusBar::AntiAlias,
+              &TVodOfficeStatusBar::SetAntiAlias)
+        .Default(int(aaClearType))
+        .Property("AutoHint", &TVodOfficeStatusBar::AutoHint, &TVodOfficeStatusBar::SetAutoHint)
+        .Default(false)
+        .Object("Panels", "TVodOfficeStatusPanels", &TVodOfficeStatusBar::Panels,
+                [](TVodOfficeStatusBar* b, TVodOfficeStatusPanels* value) { b->SetPanels(value); })
+        .Object("PictureContainer", "TPictureContainer", &TVodOfficeStatusBar::PictureContainer,
+                &TVodOfficeStatusBar::SetPictureContainer)
         .Property("ShowSplitter", &TVodOfficeStatusBar::ShowSplitter, &TVodOfficeStatusBar::SetShowSplitter)
+        .Default(true)
+        .Property("SimplePanel", &TVodOfficeStatusBar::SimplePanel, &TVodOfficeStatusBar::SetSimplePanel)
+        .Default(false)
+        .Property("SimpleText", &TVodOfficeStatusBar::SimpleText, &TVodOfficeStatusBar::SetSimpleText)
         .Property("SizeGrip", &TVodOfficeStatusBar::SizeGrip, &TVodOfficeStatusBar::SetSizeGrip)
+        .Default(true)
         .Property("StretchPanel", &TVodOfficeStatusBar::StretchPanel, &TVodOfficeStatusBar::SetStretchPanel)
-        .Color("URLColor", &TVodOfficeStatusBar::URLColor, &TVodOfficeStatusBar::SetURLColor)
+        .Default(-1)
         .Object("Styler", "TCustomVodOfficeStatusBarStyler", &TVodOfficeStatusBar::Styler,
                 &TVodOfficeStatusBar::SetStyler)
+        .Enum("UIStyle", "TVodStyle", VodStyleNames(),
+              &TVodOfficeStatusBar::UIStyle, &TVodOfficeStatusBar::SetUIStyle)
+        .Default(int(tsCustom))
+        .Color("URLColor", &TVodOfficeStatusBar::URLColor, &TVodOfficeStatusBar::SetURLColor)
+        .Default(TColor(0xFF0000))
+        .Enum("URLStyle", "TURLStyle", {"usUnderline", "usNone"}, &TVodOfficeStatusBar::URLStyle,
+              &TVodOfficeStatusBar::SetURLStyle)
+        .Default(int(usUnderline))
+        .Property("UseSystemFont", &TVodOfficeStatusBar::UseSystemFont, &TVodOfficeStatusBar::SetUseSystemFont)
+        .Default(false)
+        .Property("Version", &TVodOfficeStatusBar::Version, &TVodOfficeStatusBar::SetVersion)
+        .Event("OnAnchorClick", "TAnchorClick", &TVodOfficeStatusBar::OnAnchorClick)
+        .Event("OnAnchorEnter", "TAnchorClick", &TVodOfficeStatusBar::OnAnchorEnter)
+        .Event("OnAnchorExit", "TAnchorClick", &TVodOfficeStatusBar::OnAnchorExit)
+        .Event("OnDrawPanel", "TDrawPanelEvent", &TVodOfficeStatusBar::OnDrawPanel)
+        .Event("OnHint", "TNotifyEvent", &TVodOfficeStatusBar::OnHint)
         .Event("OnPanelClick", "TPanelClick", &TVodOfficeStatusBar::OnPanelClick)
-        .Event("OnAnchorClick", "TAnchorClick", &TVodOfficeStatusBar::OnAnchorClick);
+        .Event("OnPanelDblClick", "TPanelClick", &TVodOfficeStatusBar::OnPanelDblClick)
+        .Event("OnPanelRightClick", "TPanelClick", &TVodOfficeStatusBar::OnPanelRightClick);
 }

@@ -1,10 +1,20 @@
 #pragma once
 // The Office status bar control: a row of panels (mini-HTML text by default, plain text,
-// progress gauges) coloured by a status bar styler, with a 100 ms timer that makes blinking
-// HTML text blink, a size grip, panel click events and hyperlinks.
+// time, date, key states, progress gauges, images, image rows, animations, owner drawing,
+// shortened texts) coloured by a status bar styler, with a 100 ms timer that refreshes the
+// time, date and key-state panels, steps animations and makes blinking HTML text blink; a
+// size grip, panel click and double-click events, hyperlinks and per-panel hints.
 //
 // Hyperlinks: a press on an http, https or mailto address opens it through ShellOpener (the
 // shell by default); every other address is reported through OnAnchorClick.
+//
+// Hints: over a panel the bar hands its HintControl to the hint system with the panel's
+// OfficeHint; with AnchorHint on and the mouse over a hyperlink, the hint text is the link's
+// title, or its address when it has none.
+//
+// Auto-size panels: HTML panels take their measured text width + 10, text kinds (text, time,
+// date, key states with their long text "NUM", "CAP", "SCRL", image panels with their image)
+// the measured width + 12, the last one 16 more while SizeGrip is on; never below MinWidth.
 //
 // Error model: nothing raises; a StretchPanel out of range is ignored.
 // Thread-safety: UI thread only.
@@ -14,10 +24,13 @@
 #include "ui/statusbar/VodOfficeStatusBar.h"
 #include "ui/statusbar/VodOfficeStatusBarStylers.h"
 
+#include <QStringList>
 #include <functional>
 #include <memory>
 
 class TVodOfficeStatusBar;
+class TVodOfficeStatusPanel;
+class TVodHintInfo;
 
 enum TVodOfficeStatusPanelStyle {
     psHTML, psText, psOwnerDraw, psTime, psDate, psNumLock, psCapsLock, psScrollLock, psProgress, psImage,
@@ -29,6 +42,24 @@ enum TURLStyle { usUnderline, usNone };
 
 using TPanelClick = std::function<void(TObject* sender, int PanelIndex)>;
 using TAnchorClick = std::function<void(TObject* sender, const QString& Anchor)>;
+// Owner drawing of a psOwnerDraw panel in its unadjusted paint rectangle; the background is
+// drawn and the canvas font set when it runs.
+using TDrawPanelEvent = std::function<void(TVodOfficeStatusBar* StatusBar, TVodOfficeStatusPanel* Panel,
+                                           const TRect& Rect)>;
+
+// The invisible control the bar hands to the hint system, so that a rich-hint window reads
+// the hint of the panel under the mouse from its OfficeHint.
+class TDummyHintControl : public TControl {
+    WL_CLASS(TDummyHintControl, TControl)
+public:
+    explicit TDummyHintControl(TComponent* owner);
+    ~TDummyHintControl() override;
+    TVodHintInfo* OfficeHint() const { return FOfficeHint.get(); }
+    void SetOfficeHint(const TVodHintInfo* value);
+
+private:
+    std::unique_ptr<TVodHintInfo> FOfficeHint;
+};
 
 class TVodOfficeStatusPanel : public TCollectionItem {
     WL_CLASS(TVodOfficeStatusPanel, TCollectionItem)
@@ -65,7 +96,43 @@ public:
     void SetProgress(const TProgressStyle* value);
     qint64 PanelTag() const { return FTag; }
     void SetPanelTag(qint64 value) { FTag = value; }
-    // Position + 1 while below Max.
+    // Image of a psImage panel in the bar's Images (-1 none).
+    int ImageIndex() const { return FImageIndex; }
+    void SetImageIndex(int value);
+    // Frames of a psAnimation panel (not owned; cleared when the list is freed first).
+    TCustomImageList* AnimationImages() const { return FAnimationImages; }
+    void SetAnimationImages(TCustomImageList* value);
+    // Timer ticks between frames minus one; a negative value is ignored.
+    int AnimationDelay() const { return FAnimationDelay; }
+    void SetAnimationDelay(int value);
+    // Show the current frame (else always frame 0).
+    bool Animated() const { return FAnimated; }
+    void SetAnimated(bool value);
+    int AnimationIndex() const { return FAnimationIndex; }
+    // FormatDateTime formats of psTime and psDate panels (the global ones at creation).
+    QString TimeFormat() const { return FTimeFormat; }
+    void SetTimeFormat(const QString& value);
+    QString DateFormat() const { return FDateFormat; }
+    void SetDateFormat(const QString& value);
+    // Rich hint shown while the mouse is over the panel.
+    TVodHintInfo* OfficeHint() const { return FOfficeHint.get(); }
+    void SetOfficeHint(const TVodHintInfo* value);
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    // Stores a different mode and stops following the bar's.
+    void SetBiDiMode(TBiDiMode value);
+    bool ParentBiDiMode() const { return FParentBiDiMode; }
+    void SetParentBiDiMode(bool value);
+    // Takes the bar's BiDiMode while ParentBiDiMode is set.
+    void ParentBiDiModeChanged();
+
+    // Image index list of a psImageList panel: GetImageIndexes gives -1 beyond the list;
+    // SetImageIndexes pads with -1 up to index (a negative index raises EStringListError).
+    int GetImageIndexes(int index) const;
+    void SetImageIndexes(int index, int value);
+    void ClearImageIndexes();
+    int ImageCount() const { return int(FImageIndexes.size()); }
+
+    // Position + 1 while below Max; at Max the position wraps to Min.
     void StepIt();
     // The panel's hit-test rectangle.
     TRect Rect() const;
@@ -91,6 +158,18 @@ private:
     int FHTMLOffsetX = 1, FHTMLOffsetY = 1;
     std::unique_ptr<TProgressStyle> FProgress;
     qint64 FTag = 0;
+    int FImageIndex = -1;
+    TCustomImageList* FAnimationImages = nullptr;
+    int FAnimationDelay = 0;
+    bool FAnimated = false;
+    int FAnimationIndex = 0;
+    QString FTimeFormat, FDateFormat;
+    std::unique_ptr<TVodHintInfo> FOfficeHint;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FParentBiDiMode = true;
+    QStringList FImageIndexes;
+
+    friend class TVodOfficeStatusBar;
 };
 
 class TVodOfficeStatusPanels : public TCollection {
@@ -106,7 +185,10 @@ private:
     TVodOfficeStatusBar* FStatusBar;
 };
 
-class TVodOfficeStatusBar : public TCustomControl, public IVodStyleEx, public TOfficeStatusBarStylerClient {
+class TVodOfficeStatusBar : public TCustomControl,
+                            public IVodStyleEx,
+                            public IVodTones,
+                            public TOfficeStatusBarStylerClient {
     Q_OBJECT
     WL_CLASS(TVodOfficeStatusBar, TCustomControl)
 public:
@@ -139,6 +221,34 @@ public:
     TAntiAlias AntiAlias() const { return FAntiAlias; }
     void SetAntiAlias(TAntiAlias value);
     int TimerCount() const { return FTimerCount; }
+    // Images of image, image-list and HTML panels, and of disabled image panels (not owned).
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* value);
+    TCustomImageList* DisabledImages() const { return FDisabledImages; }
+    void SetDisabledImages(TCustomImageList* value);
+    // Named pictures for HTML text (not owned).
+    TPictureContainer* PictureContainer() const { return FPictureContainer; }
+    // Cleared when the container is freed first.
+    void SetPictureContainer(TPictureContainer* value);
+    // Show a hyperlink's title (or address) as the hint.
+    bool AnchorHint() const { return FAnchorHint; }
+    void SetAnchorHint(bool value) { FAnchorHint = value; }
+    // Hint actions write their text into the bar (see ExecuteAction).
+    bool AutoHint() const { return FAutoHint; }
+    void SetAutoHint(bool value) { FAutoHint = value; }
+    // Use the screen's hint font; switching it on turns ParentFont off.
+    bool UseSystemFont() const { return FUseSystemFont; }
+    void SetUseSystemFont(bool value);
+    // Reading order; panels with ParentBiDiMode follow it.
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode value);
+    // "1.7.2.2"; writing is ignored.
+    QString Version() const;
+    void SetVersion(const QString&) {}
+    // Flat drawing (set by SetColorTones).
+    bool Metro() const { return FMetro; }
+    // The invisible control whose OfficeHint the hint system shows for a panel.
+    TDummyHintControl* HintControl() const { return FDummyHintControl; }
 
     // Index of the panel whose hit-test rectangle contains x (edges included), -1 for none.
     int GetPanel(int x) const;
@@ -148,7 +258,15 @@ public:
     void RemoveStyler();
     void SetComponentStyle(TVodStyle AStyle) override;
     void SetComponentStyleAndAppColor(TVodStyle AStyle, TColor AppColor) override;
+    // Flat colours from a set of tones: flat drawing once any background, border or text
+    // colour is set; both panel appearances take the tones' colours.
+    void SetColorTones(const TColorTones& ATones) override;
     void StylerChanged() override { Invalidate(); }
+    // A hint action's text goes to SimpleText (simple mode or no panels) or panel 0 when
+    // AutoHint is on and no OnHint handler takes it; true when the bar handled it.
+    bool ExecuteHintAction(const QString& hint);
+    // Fires OnHint; true when it is assigned.
+    virtual bool DoHint();
 
     // Services for the panels.
     void UpdatePanel(int index);
@@ -158,7 +276,8 @@ public:
     // Whether the grip shows: SizeGrip on, a sizeable parent form that is not maximized.
     bool IsSizeGripVisible() const;
     virtual bool CanShowSizeGrip() const;
-    // One timer tick's work (blinking HTML panels).
+    // One timer tick's work: time, date and key-state texts, animation frames, blinking
+    // HTML panels.
     virtual void UpdateTimedPanels();
 
     void Loaded() override;
@@ -172,13 +291,22 @@ public:
 
     TPanelClick OnPanelClick, OnPanelRightClick, OnPanelDblClick;
     TAnchorClick OnAnchorClick, OnAnchorEnter, OnAnchorExit;
+    TDrawPanelEvent OnDrawPanel;
+    TNotifyEvent OnHint;
     // Opens an http, https or mailto address; true when it was handed on.
     std::function<bool(const QString&)> ShellOpener;
+    // Whether a toggle key (VK_NUMLOCK, VK_CAPITAL, VK_SCROLL) is on; GetKeyState bit 0 by
+    // default.
+    std::function<bool(int virtualKey)> KeyToggled;
 
 protected:
     virtual void DrawPanel(TVodOfficeStatusPanel* panel, const TRect& rect);
     void CMMouseLeave(TMessage& message) override;
-    // A removed external styler puts the internal one in effect again.
+    // Fills the hint of the panel under the cursor (see the header comment).
+    void CMHintShow(TMessage& message) override;
+    void WMLButtonDblClk(TMessage& message) override;
+    // A removed external styler puts the internal one in effect again; a removed picture
+    // container is cleared.
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
@@ -186,6 +314,8 @@ private:
     void DrawPanelBackground(TVodOfficeStatusPanel* panel, const TRect& q);
     void DrawSimpleText();
     void DrawSizeGrip(int left, int bottom);
+    void DrawImage(TVodOfficeStatusPanel* panel, TCustomImageList* list, int index, int x, int y);
+    int DrawPanelTextIn(TVodOfficeStatusPanel* panel, UINT format, const TRect& q, TAlignment alignment);
     int FixedPanelsWidth(float f) const;
     float DpiFactor() const;
     int PanelCount() const { return FPanels->Count(); }
@@ -208,6 +338,13 @@ private:
     TCursor FOldCursor = crDefault;
     bool FMetro = false;
     bool FFormScaled = true;
+    TCustomImageList* FImages = nullptr;
+    TCustomImageList* FDisabledImages = nullptr;
+    TPictureContainer* FPictureContainer = nullptr;
+    bool FAnchorHint = false, FAutoHint = false, FUseSystemFont = false;
+    TDummyHintControl* FDummyHintControl = nullptr;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    int FLastDownX = 0;
 };
 
 // Registers the published properties of the status bar, its panels and its collection.

@@ -303,6 +303,8 @@ void TCustomVodOfficeStatusBarStyler::Assign(const TPersistent* source)
 TVodOfficeStatusBarOfficeStyler::TVodOfficeStatusBarOfficeStyler(TComponent* owner)
     : TCustomVodOfficeStatusBarStyler(owner)
 {
+    FNotifierWnd = new TThemeNotifierWindow(this);
+    FNotifierWnd->OnOfficeThemeChange = [this](TObject*) { ThemeChanged(); };
     SetStyle(psOffice2003Blue);
     if (IsDesigning() && !(owner && owner->IsLoading()))
         SetComponentStyle(FindFormStyle(owner, tsOffice2019White));
@@ -333,8 +335,11 @@ void TVodOfficeStatusBarOfficeStyler::SetComponentStyleAndAppColor(TVodStyle ASt
 void TVodOfficeStatusBarOfficeStyler::Loaded()
 {
     TCustomVodOfficeStatusBarStyler::Loaded();
-    if (!IsDesigning())
-        ThemeChanged();
+    if (IsDesigning())
+        return;
+    ThemeChanged();
+    if (FAutoThemeAdapt && FNotifierWnd->Handle())
+        GetGlobalThemeNotifier()->RegisterWindow(FNotifierWnd->Handle());
 }
 
 void TVodOfficeStatusBarOfficeStyler::ThemeChanged()
@@ -364,6 +369,12 @@ void TVodOfficeStatusBarOfficeStyler::SetAutoThemeAdapt(bool value)
         FOldOfficeTheme = otUnknown;
         ThemeChanged();
     }
+    if (IsDesigning() || IsLoading() || !FNotifierWnd->Handle())
+        return;
+    if (value)
+        GetGlobalThemeNotifier()->RegisterWindow(FNotifierWnd->Handle());
+    else
+        GetGlobalThemeNotifier()->UnRegisterWindow(FNotifierWnd->Handle());
 }
 
 // ---------------------------------------------------------------------------------------

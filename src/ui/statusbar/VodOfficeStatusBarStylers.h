@@ -167,7 +167,11 @@ public:
     // Loads preset s; AppColor feeds the Office 2016 White hot and pressed colours.
     void ApplyStyle(TOfficeStatusBarStyle s, TColor AppColor);
 
+    // After loading: applies the current theme and, with AutoThemeAdapt on, registers the
+    // notifier window with the global theme notifier.
     void Loaded() override;
+    // The window that receives the Office theme notifications.
+    TThemeNotifierWindow* NotifierWindow() const { return FNotifierWnd; }
     // With AutoThemeAdapt on: applies the preset of a newly seen Office theme (Style reads
     // psCustom for an unknown theme, the colours stay).
     void ThemeChanged() override;
@@ -175,6 +179,7 @@ public:
 private:
     TOfficeStatusBarStyle FOfficeStatusBarStyle = psOffice2003Blue;
     TOfficeTheme FOldOfficeTheme = otUnknown;
+    TThemeNotifierWindow* FNotifierWnd = nullptr;
 };
 
 // Registers the published properties of the styler classes.

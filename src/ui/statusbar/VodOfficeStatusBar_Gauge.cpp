@@ -92,7 +92,7 @@ void TProgressStyle::Assign(const TPersistent* source)
 
 namespace {
 
-void LevelColors(const TGaugeSettings& s, int level, TColor& color, TColor& colorTo)
+void LevelColors(const VodOfficeStatusBar::TGaugeSettings& s, int level, TColor& color, TColor& colorTo)
 {
     switch (level) {
     case 0: color = s.Level0Color; colorTo = s.Level0ColorTo; break;
@@ -102,7 +102,7 @@ void LevelColors(const TGaugeSettings& s, int level, TColor& color, TColor& colo
     }
 }
 
-void PaintLevel(TCanvas* canvas, const TGaugeSettings& s, int level, const TRect& r)
+void PaintLevel(TCanvas* canvas, const VodOfficeStatusBar::TGaugeSettings& s, int level, const TRect& r)
 {
     TColor color, colorTo;
     LevelColors(s, level, color, colorTo);
@@ -117,7 +117,7 @@ void PaintLevel(TCanvas* canvas, const TGaugeSettings& s, int level, const TRect
 
 // 2-pixel gaps every 9 pixels from S.left + 8, showing the saved background (no background
 // colour) or the background colour.
-void DrawGaugeGaps(TCanvas* canvas, const TRect& S, const TRect& G, TBitmap* saved, const TGaugeSettings& s)
+void DrawGaugeGaps(TCanvas* canvas, const TRect& S, const TRect& G, TBitmap* saved, const VodOfficeStatusBar::TGaugeSettings& s)
 {
     const int positions = S.Right / 9 + 1;
     for (int i = 0; i < positions; ++i) {
@@ -137,7 +137,7 @@ void DrawGaugeGaps(TCanvas* canvas, const TRect& S, const TRect& G, TBitmap* sav
 
 } // namespace
 
-void DrawPanelGauge(TCanvas* canvas, TRect G, int P, const TGaugeSettings& s)
+void DrawPanelGauge(TCanvas* canvas, TRect G, int P, const VodOfficeStatusBar::TGaugeSettings& s)
 {
     if (G.Left >= G.Right || G.Top >= G.Bottom)
         return;

@@ -1,11 +1,17 @@
 // The glow button: colour arithmetic and appearance defaults, the drop-down split, repeat
 // clicks, the glow fade, group and check rules, the face's pixels and key tips.
+#include "platform/core/Application.h"
+#include "platform/core/Properties.h"
 #include "platform/core/Timer.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/Classes.h"
+#include "ui/base/GDIPicture.h"
 #include "ui/controls/VodGlowButton.h"
 
+#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -45,6 +51,37 @@ struct Fixture {
     TForm* Form;
     CountingButton* Button;
 };
+
+// Records what reaches Application->HandleException while it lives.
+struct ExceptionRecorder {
+    ExceptionRecorder()
+    {
+        Application->OnException = [this](TObject*, const std::exception& error) {
+            Messages.push_back(QString::fromUtf8(error.what()));
+        };
+    }
+    ~ExceptionRecorder() { Application->OnException = nullptr; }
+    std::vector<QString> Messages;
+};
+
+bool NearColour(QRgb pixel, TColor colour, int tolerance)
+{
+    const QColor c(pixel);
+    return std::abs(c.red() - (colour & 0xFF)) <= tolerance && std::abs(c.green() - ((colour >> 8) & 0xFF)) <= tolerance &&
+           std::abs(c.blue() - ((colour >> 16) & 0xFF)) <= tolerance;
+}
+
+// A solid 16 x 16 PNG picture of the colour.
+std::unique_ptr<TGDIPPicture> SolidPicture(QRgb colour)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    const QString file = QDir::temp().filePath(QStringLiteral("glyph.png"));
+    EXPECT_TRUE(image.save(file));
+    auto picture = std::make_unique<TGDIPPicture>();
+    picture->LoadFromFile(file);
+    return picture;
+}
 
 } // namespace
 
@@ -136,7 +173,7 @@ TEST(GlowButton, DownRules)
     EXPECT_TRUE(f.Button->Down());
 }
 
-TEST(GlowButton, GroupButtonStaysLookingDownAfterSpace)
+TEST(GlowButton, GroupButtonStaysLookingDownAfterSpaceOrEnter)
 {
     Fixture f;
     f.Button->SetTabStop(true);
@@ -144,6 +181,11 @@ TEST(GlowButton, GroupButtonStaysLookingDownAfterSpace)
     f.Button->SetDown(true);
     f.Button->SetFocus();
     QTest::keyClick(f.Button, Qt::Key_Space);
+    EXPECT_TRUE(f.Button->Down());
+    EXPECT_EQ(f.Button->State(), absExclusive);
+    // Enter on the active (default) button goes through the dialog-key path.
+    f.Button->SetDefault(true);
+    f.Button->Perform(CM_DIALOGKEY, VK_RETURN, 0);
     EXPECT_TRUE(f.Button->Down());
     EXPECT_EQ(f.Button->State(), absExclusive);
 }
@@ -176,4 +218,260 @@ TEST(GlowButton, KeyTipWidthAndColours)
     EXPECT_EQ(tip->ColorTo(), f.Button->Appearance()->Color());
     f.Button->Appearance()->SetColor(0x00FF00);
     EXPECT_EQ(tip->ColorTo(), 0x00FF00);
+}
+
+TEST(GlowButtonStyles, PresetColoursPerStyle)
+{
+    struct Case {
+        TVodStyle Style;
+        TColor Color, ColorTo, BorderColor, ColorHot, BorderColorDown, ColorChecked, BorderColorCheckedHot,
+            ColorDisabled, TextColorChecked, FontColor;
+        bool TranspHover, Rounded;
+    };
+    const Case cases[] = {
+        {tsOffice2003Blue, 0xEEDBC8, 0xF6DDC9, 0xE0B99B, 0xEBFDFF, 0x45667B, 0xB5DBFB, clNone, 0xF2F2F2, 0,
+         clWindowText, false, true},
+        {tsWindowsXP, 0xFFFFFF, 0xB9D8DC, 0xB9D8DC, 0xEFD3C6, clHighlight, 0xB9D8DC, clNone, 0xF2F2F2, 0,
+         clWindowText, false, true},
+        {tsOffice2010Silver, 0xFFFFFF, 0xEDE5E0, 0xD2CDC8, 0x8AE3FD, 0x308AC2, 0xD9F9FD, clNone, 0xF2F2F2, 0,
+         clWindowText, true, true},
+        {tsWindows10, 0xF7F6F5, clNone, 0xE4E3E2, 0xF7EFE8, 0xE4A262, 0xDAA026, clNone, 0xF7F7F7, 0xFFFFFF,
+         clWindowText, false, false},
+        {tsOffice2016White, 0xFFFFFF, clNone, 0xD4D4D4, 0xF2E1D5, 0xE3BDA3, 0xF2D5C2, 0xE3BDA3, 0xFFFFFF, 0x505050,
+         0x505050, true, false},
+        {tsOffice2019Black, 0x303132, 0x303132, 0x666666, 0x444648, 0x5C5E60, 0x444648, 0x86888A, 0x303132, 0xFFFFFF,
+         0xFFFFFF, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Style));
+        TVodGlowButton button(nullptr);
+        button.SetComponentStyle(c.Style);
+        const TGlowButtonAppearance* a = button.Appearance();
+        EXPECT_EQ(a->Color(), c.Color);
+        EXPECT_EQ(a->ColorTo(), c.ColorTo);
+        EXPECT_EQ(a->BorderColor(), c.BorderColor);
+        EXPECT_EQ(a->ColorHot(), c.ColorHot);
+        EXPECT_EQ(a->BorderColorDown(), c.BorderColorDown);
+        EXPECT_EQ(a->ColorChecked(), c.ColorChecked);
+        EXPECT_EQ(a->BorderColorCheckedHot(), c.BorderColorCheckedHot);
+        EXPECT_EQ(a->ColorDisabled(), c.ColorDisabled);
+        EXPECT_EQ(a->TextColorChecked(), c.TextColorChecked);
+        EXPECT_EQ(button.Font()->Color(), c.FontColor);
+        EXPECT_EQ(a->TranspHover(), c.TranspHover);
+        EXPECT_EQ(button.Rounded(), c.Rounded);
+        EXPECT_EQ(a->Gradient(), ggVertical);
+        EXPECT_EQ(a->GradientHot(), ggVertical);
+        EXPECT_EQ(a->GradientDisabled(), ggRadial);
+        EXPECT_EQ(button.UIStyle(), c.Style);
+    }
+}
+
+TEST(GlowButtonStyles, UnchangedValuesAndCustom)
+{
+    TVodGlowButton button(nullptr);
+    TGlowButtonAppearance* a = button.Appearance();
+    a->SetBorderColor(0x010203);
+    a->SetTextColorDisabled(0x070809);
+    // Terminal keeps the normal border and every gradient.
+    button.SetComponentStyle(tsTerminal);
+    EXPECT_EQ(a->Color(), clBtnFace);
+    EXPECT_EQ(a->BorderColor(), 0x010203);
+    EXPECT_EQ(a->Gradient(), ggVertical);
+    EXPECT_EQ(a->GradientHot(), ggRadial);
+    EXPECT_EQ(a->ColorDown(), clHighlight);
+    // Office 2003 keeps the checked border; styles before 2019 keep TextColorDisabled.
+    a->SetBorderColorChecked(0x040506);
+    button.SetComponentStyle(tsOffice2003Olive);
+    EXPECT_EQ(a->BorderColorChecked(), 0x040506);
+    EXPECT_EQ(a->TextColorDisabled(), 0x070809);
+    EXPECT_EQ(a->GradientHot(), ggVertical);
+    const TColor before = a->Color();
+    button.SetComponentStyle(tsCustom);
+    EXPECT_EQ(button.UIStyle(), tsCustom);
+    EXPECT_EQ(a->Color(), before);
+}
+
+TEST(GlowButtonRegistration, PublishedPropertiesReachTheButton)
+{
+    RegisterVodGlowButtonClasses();
+    TVodGlowButton button(nullptr);
+    for (const char* name : {"DropDownButton", "DropDownSplit", "DropDownMenu", "Appearance", "Picture", "Notes",
+                             "RepeatClick", "ShortCutHintPos", "Position", "Trimming", "UIStyle", "OnDropDown"})
+        EXPECT_NE(GetPropInfo(&button, QString::fromLatin1(name)), nullptr) << name;
+    SetPropValue(&button, "Position", "bpMiddle");
+    EXPECT_EQ(button.Position(), bpMiddle);
+    SetPropValue(&button, "UIStyle", "tsOffice2019White");
+    EXPECT_EQ(button.Appearance()->BorderColor(), 0xADB0B3);
+    SetPropValue(&button, "Notes", "first\nsecond");
+    EXPECT_EQ(button.Notes()->Count(), 2);
+    EXPECT_EQ(GetPropValue(&button, "DropDownWidth").toInt(), 14);
+    EXPECT_EQ(GetPropValue(&button, "Version").toString(), "2.7.0.0");
+    TGlowButtonAppearance* appearance = button.Appearance();
+    SetPropValue(appearance, "ColorHot", 0x123456);
+    EXPECT_EQ(appearance->ColorHot(), 0x123456);
+    SetPropValue(appearance, "GradientMirror", "ggDiagonalForward");
+    EXPECT_EQ(appearance->GradientMirror(), ggDiagonalForward);
+    EXPECT_NE(GetPropInfo(QStringLiteral("TShortCutHintWindow"), QStringLiteral("ColorTo")), nullptr);
+}
+
+TEST(GlowButton, ExceptionsInEventsAreReportedNotPassedOn)
+{
+    Fixture f;
+    ExceptionRecorder recorder;
+    int clicks = 0;
+    f.Button->SetRepeatClick(true);
+    f.Button->OnClick = [&](TObject*) {
+        ++clicks;
+        throw std::runtime_error("click failed");
+    };
+    QTest::mousePress(f.Button, Qt::LeftButton, {}, QPoint(40, 16));
+    ASSERT_NE(f.Button->RepeatTimer(), nullptr);
+    f.Button->RepeatTimer()->Timer();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(f.Button->RepeatTimer()->Enabled());
+    ASSERT_EQ(recorder.Messages.size(), 1u);
+    EXPECT_EQ(recorder.Messages[0], "click failed");
+    QTest::mouseRelease(f.Button, Qt::LeftButton, {}, QPoint(40, 16));
+    f.Button->OnDrawButton = [](TObject*, TCanvas*, TRect&, TGlowButtonState) {
+        throw std::runtime_error("draw failed");
+    };
+    const size_t before = recorder.Messages.size();
+    f.Button->Repaint();
+    ASSERT_GT(recorder.Messages.size(), before);
+    EXPECT_EQ(recorder.Messages.back(), "draw failed");
+    // The face was still painted: released inside, the button is hot (upper colour ColorHot).
+    EXPECT_TRUE(NearColour(f.Shown().pixel(74, 8), f.Button->Appearance()->ColorHot(), 2));
+}
+
+TEST(GlowButton, GlyphCentredWithoutTextAndBesideCaption)
+{
+    Fixture f;
+    auto red = SolidPicture(qRgb(255, 0, 0));
+    f.Button->SetPicture(red.get());
+    f.Button->Repaint();
+    QImage img = f.Shown();
+    // 148 x 32: the 16 x 16 glyph is centred at (66..81, 8..23).
+    EXPECT_TRUE(NearColour(img.pixel(74, 16), 0x0000FF, 8));
+    EXPECT_FALSE(NearColour(img.pixel(60, 16), 0x0000FF, 60));
+    f.Button->SetCaption("ATmega32(A)");
+    f.Button->Repaint();
+    img = f.Shown();
+    // With a caption the glyph sits left of the text, vertically centred.
+    int firstRed = -1;
+    for (int x = 0; x < 148 && firstRed < 0; ++x)
+        if (NearColour(img.pixel(x, 16), 0x0000FF, 8))
+            firstRed = x;
+    ASSERT_GE(firstRed, 2);
+    EXPECT_LT(firstRed, 60);
+    EXPECT_TRUE(NearColour(img.pixel(firstRed + 8, 16), 0x0000FF, 8));
+}
+
+TEST(GlowButton, AutoSizeFollowsCaptionGlyphAndDropDown)
+{
+    Fixture f;
+    f.Button->SetCaption("Go");
+    f.Button->SetAutoSize(true);
+    const int shortWidth = f.Button->Width();
+    const int oneLine = f.Button->Height();
+    EXPECT_LT(shortWidth, 148);
+    EXPECT_GT(oneLine, 10);
+    EXPECT_LT(oneLine, 32);
+    f.Button->SetCaption("Go further");
+    f.Button->DoAutoSize();
+    EXPECT_GT(f.Button->Width(), shortWidth);
+    const int longWidth = f.Button->Width();
+    f.Button->SetDropDownButton(true);
+    f.Button->DoAutoSize();
+    EXPECT_EQ(f.Button->Width(), longWidth + 14);
+    auto glyph = SolidPicture(qRgb(0, 0, 255));
+    f.Button->SetPicture(glyph.get());
+    f.Button->DoAutoSize();
+    // The glyph (16 wide plus Spacing) widens the button.
+    EXPECT_EQ(f.Button->Width(), longWidth + 14 + 16 + 2);
+    TSize size;
+    f.Button->CalcButtonSize(bsLarge, size);
+    EXPECT_EQ(size.cx, f.Button->Width());
+    // A notes line under the caption makes the button taller.
+    const int withoutNotes = f.Button->Height();
+    f.Button->Notes()->Add("second line");
+    EXPECT_GT(f.Button->Height(), withoutNotes);
+    f.Button->OnSetButtonSize = [](TObject*, int& W, int& H) { W = 77; H = 33; };
+    f.Button->DoAutoSize();
+    EXPECT_EQ(f.Button->Width(), 77);
+    EXPECT_EQ(f.Button->Height(), 33);
+}
+
+TEST(GlowButton, JoinedRowShapesRepairOnlyTheirOuterCorners)
+{
+    struct Case {
+        TButtonPosition Position;
+        bool LeftRepaired, RightRepaired;
+    };
+    const Case cases[] = {{bpLeft, true, false}, {bpMiddle, false, false}, {bpRight, false, true}};
+    const QColor parent(0x99, 0x66, 0x33);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.Position));
+        Fixture f;
+        f.Button->SetPosition(c.Position);
+        f.Button->Repaint();
+        const QImage img = f.Shown();
+        EXPECT_EQ(QColor(img.pixel(0, 0)) == parent, c.LeftRepaired);
+        EXPECT_EQ(QColor(img.pixel(147, 0)) == parent, c.RightRepaired);
+        // The joined side has no rounded corner: its edge is drawn down to the corner.
+        if (!c.RightRepaired) {
+            EXPECT_FALSE(NearColour(img.pixel(147, 16), 0xFFFFFF, 2));
+        }
+    }
+}
+
+// Renders the upload button of the main window in its three looks for a person to inspect.
+TEST(GlowButton, RendersUploadButtonLooks)
+{
+    QString folder = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Fixture f;
+    f.Button->SetName("btnUpload");
+    f.Button->SetCaption("ATmega32(A)");
+    f.Button->SetSpacing(4);
+    f.Button->SetShowDisabled(false);
+    f.Button->SetDropDownButton(true);
+    auto glyph = SolidPicture(qRgb(0x20, 0x80, 0x20));
+    f.Button->SetPicture(glyph.get());
+    auto save = [&](const char* name) {
+        f.Button->Repaint();
+        const QImage image = f.Form->grab().toImage();
+        EXPECT_TRUE(image.save(folder + QStringLiteral("/glowbutton-") + QLatin1String(name) + ".png"));
+        return image.copy(10, 10, 148, 32);
+    };
+    const QImage normal = save("normal");
+    f.Button->Perform(CM_MOUSEENTER, 0, 0);
+    while (f.Button->GlowTimer())
+        f.Button->GlowTimer()->Timer();
+    const QImage hot = save("hot");
+    QTest::mousePress(f.Button, Qt::LeftButton, {}, QPoint(40, 16));
+    const QImage pressed = save("pressed");
+    QTest::mouseRelease(f.Button, Qt::LeftButton, {}, QPoint(40, 16));
+    // Hot and pressed faces differ from the plain one, and from each other, in the glow.
+    EXPECT_NE(normal.pixel(74, 4), hot.pixel(74, 4));
+    EXPECT_NE(hot.pixel(74, 4), pressed.pixel(74, 4));
+}
+
+// The hot upper half glows from its top middle across the button's whole width, not only
+// within a circle as high as the half.
+TEST(GlowButton, HotSheenSpansTheWideFace)
+{
+    Fixture f;
+    f.Button->Perform(CM_MOUSEENTER, 0, 0);
+    while (f.Button->GlowTimer())
+        f.Button->GlowTimer()->Timer();
+    f.Button->Repaint();
+    const QImage img = f.Shown();
+    const TColor surround = f.Button->Appearance()->ColorHot(), centre = f.Button->Appearance()->ColorHotTo();
+    EXPECT_TRUE(NearColour(img.pixel(74, 2), centre, 24));
+    // 54 pixels left of the middle, far outside a 16-pixel circle, the glow still tints.
+    const QColor side(img.pixel(20, 3));
+    EXPECT_LT(side.red(), (surround & 0xFF) - 4);
+    EXPECT_GT(side.red(), (centre & 0xFF));
 }

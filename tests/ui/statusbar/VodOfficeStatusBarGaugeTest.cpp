@@ -43,7 +43,7 @@ TEST(StatusBarGauge, RepaintsOnlyWhenThePercentageChanges)
 
 struct StatusBarGaugeDrawing : ::testing::Test {
     TBitmap bitmap;
-    TGaugeSettings s;
+    VodOfficeStatusBar::TGaugeSettings s;
     void SetUp() override
     {
         bitmap.SetSize(110, 20);

@@ -1,0 +1,129 @@
+// The reply parser on the real window without a board: each reply's effect on the window.
+#include "e2e/MainWindowFixture.h"
+
+#include "ui/controls/VodEdit.h"
+
+class ReplyParser : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        Open();
+    }
+};
+
+TEST_F(ReplyParser, IdentificationShowsTheBoardOrAsksForAnUpdate)
+{
+    struct Case {
+        const char* reply;
+        const char* panel; // nullptr: unchanged
+        int hardwareVersion;
+    };
+    const Case cases[] = {
+        {"+ATI1:WIRELOOK,I2C SCANNER 0x55AA5510",
+         "<FONT face=\"consolas\" size=\"11\" color=\"#EE4400\"><b>WIRELOOK ver: 1.0</b></FONT>", 0x10},
+        // A one-digit version shows its one digit; nothing past the text is read.
+        {"+ATI1:WIRELOOK,x 0x55AA557", "<FONT face=\"consolas\" size=\"11\" color=\"#EE4400\"><b>WIRELOOK ver: 7.</b></FONT>",
+         7},
+        // Without the tag, or with a version that is not hexadecimal, nothing changes.
+        {"+ATI1:WIRELOOK,no tag here", nullptr, -1},
+        {"+ATI1:WIRELOOK,0x55AA55ZZ", nullptr, -1},
+    };
+    for (const Case& c : cases) {
+        const QString before = Panel(1);
+        Form->HardwareVersion = -1;
+        Form->ParseDeviceReply(QString::fromLatin1(c.reply));
+        EXPECT_EQ(Panel(1), c.panel ? QString::fromLatin1(c.panel) : before) << c.reply;
+        EXPECT_EQ(Form->HardwareVersion, c.hardwareVersion) << c.reply;
+    }
+    // The stored placeholder carries version 00: never an update offer.
+    EXPECT_EQ(Form->GetStoredFirmwareVersion(), 0);
+}
+
+TEST_F(ReplyParser, BannerDamageAndUnknownLines)
+{
+    Form->ParseDeviceReply(QStringLiteral("*** KOVIX WIRELOOK v1.0 ***"));
+    EXPECT_TRUE(Form->BannerSeen);
+    EXPECT_EQ(Panel(1), QStringLiteral("detected [ 0 ]"));
+    Form->ParseDeviceReply(QStringLiteral("+START:"));
+    EXPECT_FALSE(Form->BannerSeen);
+    EXPECT_EQ(Panel(1), QStringLiteral("scanning..."));
+    EXPECT_TRUE(Form->Memo1->Text().contains(QLatin1String("start from uC...")));
+    Form->ParseDeviceReply(QStringLiteral("I2C DAMAGE"));
+    EXPECT_TRUE(Panel(1).contains(QLatin1String("Warning ! I2C DAMAGE !")));
+    const QString panel = Panel(1);
+    Form->ParseDeviceReply(QStringLiteral("garbage line"));
+    EXPECT_EQ(Panel(1), panel);
+}
+
+TEST_F(ReplyParser, ReadValuesAreShownAndCountsAreBounded)
+{
+    // Two values are not one: "+READ_VALS:" is not taken for "+READ_VAL:".
+    Form->ParseDeviceReply(QStringLiteral("+READ_VALS:2,10,20"));
+    EXPECT_EQ(Form->edReadDEC->Text(), QStringLiteral("10,20"));
+    EXPECT_EQ(Form->edReadHEX->Text(), QStringLiteral("0A,14"));
+    // Announced 3, carried 2: the missing one shows as 00.
+    Form->ParseDeviceReply(QStringLiteral("+READ_VALS:3,1,2"));
+    EXPECT_EQ(Form->edReadDEC->Text(), QStringLiteral("1,2"));
+    EXPECT_EQ(Form->edReadHEX->Text(), QStringLiteral("01,02,00"));
+    EXPECT_EQ(Form->edReadBIN->Text(), QStringLiteral("0000 0001"));
+    // A huge count from the board is capped at 256 values.
+    Form->ParseDeviceReply(QStringLiteral("+READ_VALS:2000000000,255"));
+    const QStringList hex = Form->edReadHEX->Text().split(QLatin1Char(','));
+    EXPECT_EQ(hex.size(), 256);
+    EXPECT_EQ(hex.front(), QStringLiteral("FF"));
+    Form->ParseDeviceReply(QStringLiteral("+READ_VAL:90"));
+    EXPECT_EQ(Form->edReadHEX->Text(), QStringLiteral("5A"));
+    EXPECT_EQ(Form->edReadBIN->Text(), QStringLiteral("0101 1010"));
+}
+
+TEST_F(ReplyParser, FoundDevicesAndLookup)
+{
+    Form->i2cPartsList->SetText(QStringLiteral("0x40,0x41:PCF8574\r\n0x40:PCA9685\r\n0xa0:lower\r\nno colon line"));
+    EXPECT_EQ(Form->LookupChipName(QStringLiteral("40")), QStringLiteral("PCF8574"));
+    EXPECT_EQ(Form->LookupChipName(QStringLiteral("A0")), QString());
+    Form->ParseDeviceReply(QStringLiteral("+FOUND:64,1"));
+    Form->ParseDeviceReply(QStringLiteral("+FOUND:160,2"));
+    EXPECT_EQ(Panel(1), QStringLiteral("detected [ 2 ]"));
+    EXPECT_TRUE(Form->Memo1->Text().contains(QLatin1String("Addr: 0xA0 = []")));
+    Form->ParseDeviceReply(QStringLiteral("+STOP:"));
+    EXPECT_EQ(Form->cbxWriteAdr->Items()->Count(), 2);
+    // A scan without devices leaves both boxes empty.
+    Form->ParseDeviceReply(QStringLiteral("+START:"));
+    Form->ParseDeviceReply(QStringLiteral("+STOP:"));
+    EXPECT_EQ(Form->cbxReadAdr->Items()->Count(), 0);
+    EXPECT_EQ(Form->cbxWriteAdr->Items()->Count(), 0);
+}
+
+TEST_F(ReplyParser, NoParsingAfterTheWindowClosed)
+{
+    Form->Close();
+    EXPECT_EQ(Form->FoundAddrList, nullptr);
+    Form->ParseDeviceReply(QStringLiteral("+FOUND:64,1"));
+    Form->ParseDeviceReply(QStringLiteral("+STOP:"));
+    EXPECT_NE(Panel(1), QStringLiteral("detected [ 1 ]"));
+}
+
+TEST_F(ReplyParser, ProgrammersFromTheFtdiAndUsbReports)
+{
+    Form->QvUsbDetector1UsbDetect(Form, QStringLiteral("USBasp"), {}, {}, 1);
+    EXPECT_EQ(Form->ComboBox3->Items()->Count(), 1);
+    EXPECT_EQ(Form->ComboBox3->Text(), QStringLiteral("ZEP-USBASP"));
+    TFTKovixDefListFlags list;
+    list[0].KovixDesc = QStringLiteral("ZEP-FT232R v2");
+    int count = 1;
+    QString serial;
+    Form->QvFT232aDetectUSB(Form, false, list, count, serial, {});
+    EXPECT_EQ(Form->lbProgCNT->Caption(), QStringLiteral("2"));
+    EXPECT_EQ(Form->ProgrammerList->Text(), QStringLiteral("ZEP-USBASP\r\nZEP-FT232R\r\n"));
+    // The FTDI report starts the auto-connect while the link is down.
+    EXPECT_TRUE(Form->Timer1->Enabled());
+    list[0].KovixDesc.clear();
+    Form->QvFT232aDetectUSB(Form, false, list, count, serial, {});
+    Form->QvUsbDetector1UsbDetect(Form, QStringLiteral("USBasp"), {}, {}, 0);
+    EXPECT_EQ(Form->lbProgCNT->Caption(), QStringLiteral("0"));
+    EXPECT_EQ(Form->ComboBox3->Items()->Count(), 0);
+    // Names without "usbasp" are not programmers.
+    Form->QvUsbDetector1UsbDetect(Form, QStringLiteral("Keyboard"), {}, {}, 1);
+    EXPECT_EQ(Form->ProgrammerList->Count(), 0);
+}

@@ -1,0 +1,361 @@
+// The mini-HTML renderer's shell icons (IMG "SSYS:" and "LSYS:") and BODY background pictures,
+// checked by where ink lands on an offscreen bitmap.
+#include "ui/statusbar/HTMLEngine.h"
+
+#include "ui/base/PictureContainer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An image list of solid squares, one colour per picture.
+class TSolidImageList : public TCustomImageList {
+public:
+    TSolidImageList(int side, std::vector<TColor> colors) : Side(side), Colors(std::move(colors)) {}
+    int Count() const override { return int(Colors.size()); }
+    int Width() const override { return Side; }
+    int Height() const override { return Side; }
+    void Draw(TCanvas* canvas, int x, int y, int index, bool) override
+    {
+        canvas->Brush()->SetColor(Colors[index]);
+        canvas->FillRect(Rect(x, y, x + Side, y + Side));
+    }
+    void GetBitmap(int index, TBitmap* bitmap) override
+    {
+        bitmap->SetSize(Side, Side);
+        bitmap->Canvas()->Brush()->SetColor(Colors[index]);
+        bitmap->Canvas()->FillRect(Rect(0, 0, Side, Side));
+    }
+
+private:
+    int Side;
+    std::vector<TColor> Colors;
+};
+
+struct TCallOptions {
+    TRect DrawRect = Rect(0, 0, 300, 200);
+    TCustomImageList* Images = nullptr;
+    TPictureContainer* Container = nullptr;
+    bool CheckOnly = false;
+    bool ScaleImages = false;
+    bool KeepColors = false;
+    double ImageScale = 1.0;
+};
+
+struct TCallResult {
+    int XSize = 0, YSize = 0;
+};
+
+class HTMLPicturesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Bitmap.SetSize(300, 200);
+        Canvas = Bitmap.Canvas();
+        Clear();
+        Canvas->Font()->SetName(QStringLiteral("Tahoma"));
+        Canvas->Font()->SetHeight(-13);
+        Canvas->Font()->SetQuality(fqNonAntialiased);
+    }
+
+    void Clear()
+    {
+        Canvas->Brush()->SetColor(clWhite);
+        Canvas->FillRect(Rect(0, 0, 300, 200));
+    }
+
+    TCallResult Draw(const QString& html, const TCallOptions& options = {})
+    {
+        TCallResult r;
+        QString href, plain, title;
+        int count = 0, hit = -1;
+        TRect hitRect;
+        DrawHTMLText(Canvas, html, options.DrawRect, options.Images, -1, -1, -1, -1, 1, options.CheckOnly, false,
+                     options.ScaleImages, options.KeepColors, true, false, false, false, options.ImageScale, clNavy,
+                     clNone, clNone, clGray, href, plain, title, r.XSize, r.YSize, count, hit, hitRect, nullptr,
+                     options.Container, 0, bdLeftToRight, clHighlight, clHighlightText, 0, 1.0f);
+        return r;
+    }
+
+    int CountPixels(TColor color, const TRect& area)
+    {
+        int count = 0;
+        for (int y = area.Top; y < area.Bottom; ++y)
+            for (int x = area.Left; x < area.Right; ++x)
+                if (Canvas->Pixels(x, y) == color)
+                    ++count;
+        return count;
+    }
+    int CountInk(const TRect& area) { return area.Width() * area.Height() - CountPixels(clWhite, area); }
+    int CountInk() { return CountInk(Rect(0, 0, 300, 200)); }
+    int GhHeight() { return Canvas->TextHeight(QStringLiteral("gh")); }
+
+    TBitmap Bitmap;
+    TCanvas* Canvas = nullptr;
+};
+
+// A container holding "tile": a 10 x 10 red picture whose top-left pixel is blue, so each
+// copy of it can be counted.
+class HTMLBodyPictureTest : public HTMLPicturesTest {
+protected:
+    void SetUp() override
+    {
+        HTMLPicturesTest::SetUp();
+        ASSERT_TRUE(Folder.isValid());
+        QImage image(10, 10, QImage::Format_RGB32);
+        image.fill(qRgb(255, 0, 0));
+        image.setPixel(0, 0, qRgb(0, 0, 255));
+        const QString file = Folder.filePath(QStringLiteral("tile.png"));
+        ASSERT_TRUE(image.save(file));
+        Picture.LoadFromFile(file);
+        ASSERT_FALSE(Picture.Empty());
+        TPictureItem* item = Container.Items()->Add();
+        item->SetName(QStringLiteral("tile"));
+        item->SetPicture(&Picture);
+    }
+
+    QTemporaryDir Folder;
+    THTMLPicture Picture;
+    TPictureContainer Container{nullptr};
+};
+
+TEST_F(HTMLPicturesTest, ShellIconsTakeTheirSizeAndDrawInIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        QString source;
+        int side;
+    } cases[] = {
+        {QStringLiteral("SSYS:readme.txt"), 16},
+        {QStringLiteral("LSYS:readme.txt"), 32},
+        {QStringLiteral("ssys:picture.png"), 16},
+        {QStringLiteral("SSYS:") + folder.path(), 16},
+        {QStringLiteral("LSYS:") + folder.path(), 32},
+        {QStringLiteral("SSYS:3"), 16},
+        {QStringLiteral("LSYS:name-without-a-type"), 32},
+        {QStringLiteral("SSYS:"), 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        Clear();
+        const QString html = QStringLiteral("<IMG src=\"%1\">").arg(c.source);
+        const TCallResult measured = Draw(html, {.CheckOnly = true});
+        // The line holds the icon + 2; the width reported is the line's + 2.
+        EXPECT_EQ(measured.XSize, c.side + 2 + 2);
+        EXPECT_EQ(measured.YSize, std::max(c.side, GhHeight()));
+        EXPECT_EQ(CountInk(), 0) << "the measuring pass draws nothing";
+
+        Draw(html);
+        const TRect icon = Rect(0, 0, c.side, c.side);
+        EXPECT_GT(CountInk(icon), c.side * c.side / 8);
+        EXPECT_EQ(CountInk(), CountInk(icon)) << "ink outside the icon's square";
+    }
+}
+
+// A small icon theme of solid squares, one colour per icon name, made current for one test.
+class HTMLThemeIconTest : public HTMLPicturesTest {
+protected:
+    void SetUp() override
+    {
+        HTMLPicturesTest::SetUp();
+        SavedTheme = QIcon::themeName();
+        SavedFallback = QIcon::fallbackThemeName();
+        SavedPaths = QIcon::themeSearchPaths();
+        ASSERT_TRUE(Folder.isValid());
+        QDir root(Folder.path());
+        ASSERT_TRUE(root.mkpath(QStringLiteral("wltest/16x16")));
+        ASSERT_TRUE(root.mkpath(QStringLiteral("wltest/32x32")));
+        QFile index(root.filePath(QStringLiteral("wltest/index.theme")));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=wltest\nDirectories=16x16,32x32\n\n"
+                    "[16x16]\nSize=16\nType=Fixed\n\n[32x32]\nSize=32\nType=Fixed\n");
+        index.close();
+        for (const auto& [name, color] : Icons)
+            for (int side : {16, 32}) {
+                QImage image(side, side, QImage::Format_ARGB32);
+                image.fill(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+                ASSERT_TRUE(image.save(root.filePath(QStringLiteral("wltest/%1x%1/%2.png").arg(side).arg(name))));
+            }
+        QIcon::setThemeSearchPaths({Folder.path()});
+        QIcon::setThemeName(QStringLiteral("wltest"));
+    }
+    void TearDown() override
+    {
+        QIcon::setThemeSearchPaths(SavedPaths);
+        QIcon::setThemeName(SavedTheme);
+        QIcon::setFallbackThemeName(SavedFallback);
+    }
+
+    const std::vector<std::pair<QString, TColor>> Icons = {
+        {QStringLiteral("text-x-generic"), clRed},
+        {QStringLiteral("folder"), clLime},
+        {QStringLiteral("image-x-generic"), clBlue},
+        {QStringLiteral("application-x-executable"), clYellow},
+    };
+    QTemporaryDir Folder;
+    QString SavedTheme, SavedFallback;
+    QStringList SavedPaths;
+};
+
+TEST_F(HTMLThemeIconTest, IconsComeFromTheThemeByTypeFolderOrPosition)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString existingImage = folder.filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(existingImage));
+    const QString imageWithoutExtension = folder.filePath(QStringLiteral("shot"));
+    ASSERT_TRUE(QFile::copy(existingImage, imageWithoutExtension));
+    const struct {
+        QString source;
+        int side;
+        TColor color;
+    } cases[] = {
+        {QStringLiteral("SSYS:readme.txt"), 16, clRed},         // text: the generic text icon
+        {QStringLiteral("LSYS:picture.png"), 32, clBlue},       // by extension
+        {QStringLiteral("SSYS:") + existingImage, 16, clBlue},  // an existing file
+        {QStringLiteral("SSYS:") + imageWithoutExtension, 16, clBlue}, // known by its content
+        {QStringLiteral("LSYS:") + folder.path(), 32, clLime},  // an existing folder
+        {QStringLiteral("SSYS:3"), 16, clLime},                 // list positions
+        {QStringLiteral("SSYS:2"), 16, clYellow},
+        {QStringLiteral("SSYS:8"), 16, clRed},                  // no drive icon: generic
+        {QStringLiteral("LSYS:data.unknown-type"), 32, clRed},  // unknown type: generic
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        Clear();
+        Draw(QStringLiteral("<IMG src=\"%1\">").arg(c.source));
+        EXPECT_EQ(CountPixels(c.color, Rect(0, 0, c.side, c.side)), c.side * c.side);
+        EXPECT_EQ(CountInk(), c.side * c.side);
+    }
+}
+
+TEST_F(HTMLPicturesTest, ShellIconBetweenTextMovesTheText)
+{
+    const int before = Draw(QStringLiteral("ab"), {.CheckOnly = true}).XSize;
+    const int after = Draw(QStringLiteral("a<IMG src=\"SSYS:x.txt\">b"), {.CheckOnly = true}).XSize;
+    EXPECT_EQ(after, before + 16 + 2);
+}
+
+TEST_F(HTMLPicturesTest, ScaledShellIconIsStretched)
+{
+    Draw(QStringLiteral("<IMG src=\"SSYS:readme.txt\">"), {.ScaleImages = true, .ImageScale = 2.0});
+    EXPECT_EQ(CountInk(), CountInk(Rect(0, 0, 32, 32)));
+    EXPECT_GT(CountInk(Rect(16, 0, 32, 32)) + CountInk(Rect(0, 16, 16, 32)), 0);
+}
+
+TEST(HTMLShellIcon, ReportsItsSizeWithoutDrawing)
+{
+    TSize size{};
+    DrawShellIcon(nullptr, 0, 0, size, 1.0, false, false, true, QStringLiteral("x.txt"));
+    EXPECT_EQ(size.cx, 32);
+    EXPECT_EQ(size.cy, 32);
+    DrawShellIcon(nullptr, 0, 0, size, 1.0, false, false, false, QStringLiteral("x.txt"));
+    EXPECT_EQ(size.cx, 16);
+    EXPECT_EQ(size.cy, 16);
+}
+
+TEST_F(HTMLBodyPictureTest, BackgroundTilesTheRectangleFromItsTopLeftCorner)
+{
+    const TRect area = Rect(20, 20, 75, 65);
+    for (const QString& attribute : {QStringLiteral("background"), QStringLiteral("BGTOPLEFT")}) {
+        SCOPED_TRACE(attribute.toStdString());
+        Clear();
+        Draw(QStringLiteral("<BODY %1=\"tile\">").arg(attribute), {.DrawRect = area, .Container = &Container});
+        // Every pixel of the rectangle is covered, none outside it.
+        EXPECT_EQ(CountInk(area), area.Width() * area.Height());
+        EXPECT_EQ(CountInk(), CountInk(area));
+        // One copy starts every 10 pixels from the corner: x 20..70, y 20..60.
+        EXPECT_EQ(CountPixels(clBlue, area), 6 * 5);
+        for (int y = 20; y < 65; y += 10)
+            for (int x = 20; x < 75; x += 10)
+                EXPECT_EQ(Canvas->Pixels(x, y), clBlue) << x << "," << y;
+        // The clip is gone afterwards.
+        Canvas->Brush()->SetColor(clLime);
+        Canvas->FillRect(Rect(100, 100, 110, 110));
+        EXPECT_EQ(CountPixels(clLime, Rect(100, 100, 110, 110)), 100);
+    }
+}
+
+TEST_F(HTMLBodyPictureTest, TopRightPictureRunsDownTheRightEdge)
+{
+    const TRect area = Rect(20, 20, 75, 65);
+    Draw(QStringLiteral("<BODY bgtopright=\"tile\">"), {.DrawRect = area, .Container = &Container});
+    const TRect column = Rect(65, 20, 75, 65);
+    EXPECT_EQ(CountInk(column), column.Width() * column.Height());
+    EXPECT_EQ(CountInk(), CountInk(column));
+    for (int y = 20; y < 65; y += 10)
+        EXPECT_EQ(Canvas->Pixels(65, y), clBlue) << y;
+}
+
+TEST_F(HTMLBodyPictureTest, PicturesLieOverTheBackgroundColour)
+{
+    const TRect area = Rect(20, 20, 75, 65);
+    Draw(QStringLiteral("<BODY bgcolor=\"#00FF00\" bgtopright=\"tile\">"), {.DrawRect = area, .Container = &Container});
+    // The colour fills from 2 pixels left of the rectangle; the column of pictures covers its right.
+    EXPECT_EQ(CountPixels(clLime, Rect(0, 0, 300, 200)), (57 - 10) * 45);
+    EXPECT_EQ(CountPixels(clBlue, Rect(0, 0, 300, 200)), 5);
+}
+
+TEST_F(HTMLBodyPictureTest, NothingInTheMeasuringPassOrWithKeptColours)
+{
+    const QString html = QStringLiteral("<BODY background=\"tile\" bgtopright=\"SSYS:a.txt\">");
+    Draw(html, {.Container = &Container, .CheckOnly = true});
+    EXPECT_EQ(CountInk(), 0);
+    Draw(html, {.Container = &Container, .KeepColors = true});
+    EXPECT_EQ(CountInk(), 0);
+}
+
+TEST_F(HTMLBodyPictureTest, MissingPicturesDrawNothing)
+{
+    Draw(QStringLiteral("<BODY background=\"nothing\" bgtopleft=\"IDX:0\">"), {.Container = &Container});
+    EXPECT_EQ(CountInk(), 0);
+    TSolidImageList images(16, {clGreen});
+    Draw(QStringLiteral("<BODY background=\"IDX:1\" bgtopleft=\"IDX:-1\">"), {.Images = &images});
+    EXPECT_EQ(CountInk(), 0);
+}
+
+TEST_F(HTMLPicturesTest, ImageListAndShellPicturesInTheCorners)
+{
+    TSolidImageList images(16, {clGreen, clRed});
+    const struct {
+        const char* html;
+        bool withImages;
+        TRect ink;
+    } cases[] = {
+        {"<BODY background=\"IDX:1\">", true, Rect(0, 0, 16, 16)},
+        {"<BODY bgtopleft=\"IDX:0\">", true, Rect(0, 0, 16, 16)},
+        {"<BODY bgtopright=\"IDX:0\">", true, Rect(284, 0, 300, 16)},
+        {"<BODY bgtopleft=\"SSYS:a.txt\">", false, Rect(0, 0, 16, 16)},
+        {"<BODY bgtopright=\"SSYS:a.txt\">", true, Rect(284, 0, 300, 16)},
+        {"<BODY bgtopright=\"SSYS:a.txt\">", false, Rect(0, 0, 0, 0)},
+        {"ab<BODY bgtopleft=\"IDX:0\">", true, Rect(Canvas->TextWidth(QStringLiteral("ab")), 0,
+                                                    Canvas->TextWidth(QStringLiteral("ab")) + 16, 16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        Clear();
+        Draw(QString::fromUtf8(c.html), {.Images = c.withImages ? &images : nullptr});
+        const TRect text = Rect(0, 0, Canvas->TextWidth(QStringLiteral("ab")), GhHeight());
+        const int textInk = QString::fromUtf8(c.html).startsWith(u'a') ? CountInk(text) : 0;
+        EXPECT_EQ(CountInk(), CountInk(c.ink) + textInk);
+        if (c.ink.Width() > 0) {
+            EXPECT_GT(CountInk(c.ink), c.ink.Width() * c.ink.Height() / 8);
+        }
+    }
+}
+
+TEST_F(HTMLPicturesTest, ScaledImageListPictureInTheTopRightCornerEndsAtTheEdge)
+{
+    TSolidImageList images(16, {clGreen});
+    Draw(QStringLiteral("<BODY bgtopright=\"IDX:0\">"), {.Images = &images, .ScaleImages = true, .ImageScale = 1.5});
+    EXPECT_EQ(CountPixels(clGreen, Rect(276, 0, 300, 24)), 24 * 24);
+    EXPECT_EQ(CountInk(), 24 * 24);
+}
+
+} // namespace
