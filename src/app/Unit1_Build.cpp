@@ -358,6 +358,9 @@ TForm1* BuildForm1(TComponent* owner)
     f->Font()->SetSize(8);
     f->SetBounds(0, 0, FormWidth, FormHeight);
     f->setFixedSize(FormWidth, FormHeight);
+    // Title-bar buttons: the system menu and minimise only (and close).
+    f->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                      Qt::WindowCloseButtonHint);
 
     // Non-visual components.
     f->QvFormSR1 = b.Make<TQvFormSR>(QStringLiteral("QvFormSR1"));

@@ -26,6 +26,7 @@ TfrmSchematic* BuildFrmSchematic(TComponent* owner)
     form->SetPosition(poScreenCenter);
     form->SetBounds(0, 0, SchematicWidth, SchematicHeight);
     form->setFixedSize(SchematicWidth, SchematicHeight);
+    form->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     form->Image1 = builder.Place<TImage>(QStringLiteral("Image1"), form, 0, 0, SchematicWidth, SchematicHeight);
     form->Image1->SetAlign(alClient);

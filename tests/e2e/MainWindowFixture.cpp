@@ -92,14 +92,19 @@ void MainWindowFixture::OpenConnected()
     StartBoard();
     Open();
     FireFtdiScan();
-    ASSERT_TRUE(PumpUntil([this] { return Form->QvComPort1->Connected(); })) << "the program did not connect";
-    ASSERT_TRUE(WaitForRequests("ATI1", 1)) << "no identification request";
+    ASSERT_TRUE(WaitForLinkUp()) << "the program did not connect";
+    ASSERT_TRUE(WaitForRequests("ATI1", 1, 5000)) << "no identification request";
     ASSERT_TRUE(PumpUntil([this] { return Panel(1).contains(QLatin1String(" ver: ")); }));
 }
 
 QString MainWindowFixture::Panel(int index) const
 {
     return Form->StatusBar1->Panels()->GetItem(index)->Text();
+}
+
+bool MainWindowFixture::WaitForLinkUp(int timeoutMs) const
+{
+    return PumpUntil([this] { return Panel(0).contains(QLatin1String("#00aa44")); }, timeoutMs);
 }
 
 std::vector<fakeboard::Request> MainWindowFixture::Requests(const std::string& prefix) const

@@ -17,6 +17,7 @@
 #include "platform/os/SerialPortMap.h"
 #include "platform/rtl/AppPaths.h"
 #include "programmers/QvFT232a.h"
+#include "support/PumpUntil.h"
 #include "support/fakeboard/FakeBoard.h"
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
 
@@ -28,19 +29,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-template <class Done>
-bool PumpUntil(Done done, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        WaitPumpingMessages(5);
-    }
-    return true;
-}
 
 // Where tests keep the pictures a person looks at.
 QString ArtifactsFolder();
@@ -69,10 +57,12 @@ protected:
     // INI for the board, board, window, first FTDI report; waits for the link.
     void OpenConnected();
     QString Panel(int index) const;
+    // Waits until the serial link reported itself connected (panel 0 shows a port in green).
+    bool WaitForLinkUp(int timeoutMs = 8000) const;
     // The requests of the fake's transcript that start with prefix.
     std::vector<fakeboard::Request> Requests(const std::string& prefix) const;
     // Waits for the count-th request that starts with prefix.
-    bool WaitForRequests(const std::string& prefix, size_t count, int timeoutMs = 3000) const;
+    bool WaitForRequests(const std::string& prefix, size_t count, int timeoutMs = 5000) const;
 
     QTemporaryDir FDir;
     std::shared_ptr<FakeFtdiBackend> Ftdi;

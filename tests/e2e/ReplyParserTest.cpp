@@ -3,6 +3,10 @@
 
 #include "ui/controls/VodEdit.h"
 
+#include <QTimer>
+
+#include <cerrno>
+
 class ReplyParser : public MainWindowFixture {
 protected:
     void SetUp() override
@@ -126,4 +130,52 @@ TEST_F(ReplyParser, ProgrammersFromTheFtdiAndUsbReports)
     // Names without "usbasp" are not programmers.
     Form->QvUsbDetector1UsbDetect(Form, QStringLiteral("Keyboard"), {}, {}, 1);
     EXPECT_EQ(Form->ProgrammerList->Count(), 0);
+}
+
+TEST_F(ReplyParser, PortWithoutPermissionIsExplainedOncePerPort)
+{
+    Boxes->Clear();
+    struct Case {
+        const char* port;
+        int error;
+        size_t boxesAfter;
+    };
+    const Case cases[] = {
+        {"/dev/ttyUSB9", ENOENT, 0}, // other port errors stay unshown
+        {"/dev/ttyUSB9", EACCES, 1},
+        {"/dev/ttyUSB9", EACCES, 1}, // once per port
+        {"/dev/ttyACM0", EACCES, 2},
+    };
+    for (const Case& c : cases) {
+        Form->QvComPort1->SetComPort(QString::fromLatin1(c.port));
+        Form->QvComPort1ComError(Form->QvComPort1, c.error, QStringLiteral("error"));
+        WaitPumpingMessages(10);
+        EXPECT_EQ(Boxes->Calls().size(), c.boxesAfter) << c.port << " " << c.error;
+    }
+    const auto calls = Boxes->Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_TRUE(calls[0].Text.contains(QLatin1String("/dev/ttyUSB9")));
+    EXPECT_TRUE(calls[0].Text.contains(QLatin1String("\"dialout\"")));
+    EXPECT_EQ(calls[0].Flags, 16);
+}
+
+TEST_F(ReplyParser, SchematicWindowShowsThePictureModally)
+{
+    ASSERT_NE(Form->frmSchematic, nullptr);
+    EXPECT_EQ(Form->frmSchematic->Caption(), QStringLiteral("Basic schematic"));
+    EXPECT_FALSE(Form->frmSchematic->isVisible());
+    QImage shown;
+    QTimer::singleShot(100, [&] {
+        shown = Form->frmSchematic->grab().toImage();
+        Form->frmSchematic->Close();
+    });
+    Form->VodGlassButton3Click(Form);
+    EXPECT_FALSE(Form->frmSchematic->isVisible());
+    ASSERT_EQ(shown.size(), QSize(889, 663));
+    // The picture: a white sheet with a drawing on it.
+    EXPECT_EQ(shown.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+    int dark = 0;
+    for (int x = 0; x < 889; ++x)
+        dark += qGray(shown.pixel(x, 340)) < 128 ? 1 : 0;
+    EXPECT_GT(dark, 3);
 }

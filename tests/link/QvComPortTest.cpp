@@ -8,6 +8,7 @@
 #include "platform/rtl/Classes.h"
 #include "support/fakeboard/FakeBoard.h"
 #include "link/textutil.h"
+#include "support/PumpUntil.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,18 +30,6 @@
 namespace {
 
 // Dispatches messages until condition holds or timeoutMs passed; returns the condition.
-bool PumpUntil(const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        WaitPumpingMessages(5);
-    }
-    return true;
-}
-
 // Dispatches messages for ms milliseconds (a stretch the test itself needs, such as a pause
 // on the line).
 void PumpFor(int ms)

@@ -5,25 +5,13 @@
 #include "platform/core/Dispatch.h"
 #include "platform/os/FakeFtdiBackend.h"
 #include "programmers/D2XXUnit.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
 #include <memory>
-
-template <class Done>
-bool PumpUntil(Done done, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        WaitPumpingMessages(2);
-    }
-    return true;
-}
 
 // An FT232R chip with a serial port and a user area of the given bytes (64 bytes unless
 // given otherwise: erased bytes FFh after the text).

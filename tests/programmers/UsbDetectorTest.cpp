@@ -5,6 +5,7 @@
 #include "platform/os/SerialPortMap.h"
 #include "platform/rtl/Classes.h"
 #include "programmers/qv_usb_detector.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +16,12 @@
 
 namespace {
 
-template <class Done>
-bool WaitUntil(Done done, int timeoutMs = 2000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        WaitPumpingMessages(5);
-    }
-    return true;
-}
-
 // Runs everything already queued for the UI thread (posted before this call).
 void Drain()
 {
     bool reached = false;
     PostToUi([&reached] { reached = true; });
-    ASSERT_TRUE(WaitUntil([&] { return reached; }));
+    ASSERT_TRUE(PumpUntil([&] { return reached; }));
 }
 
 struct UsbCall {
@@ -104,7 +92,7 @@ protected:
     {
         const TDeviceInfo usb = fake->PlugUsbDevice(0x0403, 0x6001, serial, "FTDI", "FT232R USB UART");
         fake->PlugTty(port, usb.SysPath);
-        EXPECT_TRUE(WaitUntil([&] { return !comInfo.empty(); }));
+        EXPECT_TRUE(PumpUntil([&] { return !comInfo.empty(); }));
         return usb;
     }
 
@@ -118,12 +106,12 @@ protected:
 TEST_F(UsbDetectorTest, AUsbAspIsNamedWhenItArrivesAndLeaves)
 {
     const TDeviceInfo usbAsp = fake->PlugUsbDevice(0x16c0, 0x05dc, {}, "www.fischl.de", "USBasp");
-    ASSERT_TRUE(WaitUntil([&] { return usbCalls.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return usbCalls.size() == 1; }));
     EXPECT_EQ(usbCalls[0], (UsbCall{"ZEP-USBASP", "VID_16C0", "PID_05DC", 1}));
     EXPECT_EQ(detector->ArrivedNames().ToStringList(), QStringList{"ZEP-USBASP"});
 
     fake->Unplug(usbAsp.SysPath);
-    ASSERT_TRUE(WaitUntil([&] { return usbCalls.size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return usbCalls.size() == 2; }));
     EXPECT_EQ(usbCalls[1], (UsbCall{"ZEP-USBASP", "VID_16C0", "PID_05DC", 0}));
     EXPECT_EQ(detector->ArrivedNames().Count(), 0);
 }
@@ -148,7 +136,7 @@ TEST_F(UsbDetectorTest, OtherDevicesAreNamedByTheirInstanceText)
         const TDeviceInfo device = fake->PlugUsbDevice(c.Vendor, c.Product, c.Serial);
         const QString name = c.Serial.isEmpty() ? device.SysName : c.Serial;
         fake->Unplug(device.SysPath);
-        ASSERT_TRUE(WaitUntil([&] { return usbCalls.size() == 2; }));
+        ASSERT_TRUE(PumpUntil([&] { return usbCalls.size() == 2; }));
         EXPECT_EQ(usbCalls[0], (UsbCall{name, c.Vid, c.Pid, 1}));
         EXPECT_EQ(usbCalls[1], (UsbCall{name, c.Vid, c.Pid, 0}));
     }
@@ -172,7 +160,7 @@ TEST_F(UsbDetectorTest, AnFt232rPortIsLookedUpAfterItsAdapterArrived)
 
     // Unplugged: the port leaves first, and the FT232R list forgets it.
     fake->Unplug(adapter.SysPath);
-    ASSERT_TRUE(WaitUntil([&] { return usbCalls.size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return usbCalls.size() == 2; }));
     ASSERT_EQ(comCalls.size(), 2u);
     EXPECT_EQ(comCalls[1], (ComCall{"/dev/ttyUSB0", 0}));
     EXPECT_EQ(usbCalls[1], (UsbCall{"A5XK3RJT", "VID_0403", "PID_6001", 0}));
@@ -182,7 +170,7 @@ TEST_F(UsbDetectorTest, AnFt232rPortIsLookedUpAfterItsAdapterArrived)
 TEST_F(UsbDetectorTest, APortWithoutArrivedDevicesIsOnlyReported)
 {
     fake->PlugTty("/dev/ttyS4");
-    ASSERT_TRUE(WaitUntil([&] { return comCalls.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return comCalls.size() == 1; }));
     EXPECT_EQ(comCalls[0], (ComCall{"/dev/ttyS4", 1}));
     Drain();
     EXPECT_TRUE(comInfo.empty());
@@ -194,7 +182,7 @@ TEST_F(UsbDetectorTest, APortIsNotGivenTheNameOfAnotherArrivedDevice)
     const TDeviceInfo uno = fake->PlugUsbDevice(0x2341, 0x0043, "75237333536351F0D1C1", "Arduino (www.arduino.cc)",
                                                 "Arduino Uno (R3)");
     fake->PlugTty("/dev/ttyACM0", uno.SysPath);
-    ASSERT_TRUE(WaitUntil([&] { return !comInfo.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !comInfo.empty(); }));
     ASSERT_EQ(detector->ArrivedNames().ToStringList(), (QStringList{"ZEP-USBASP", "75237333536351F0D1C1"}));
     ASSERT_EQ(comInfo[0].size(), 1u);
     const TQvComInfo expected{"/dev/ttyACM0", 0, "Arduino Uno (R3)", "VID_2341", "PID_0043", "75237333536351F0D1C1",
@@ -206,13 +194,13 @@ TEST_F(UsbDetectorTest, APortIsNotGivenTheNameOfAnotherArrivedDevice)
 TEST_F(UsbDetectorTest, CheckUSBaspFindsAProgrammerPluggedInBefore)
 {
     fake->PlugUsbDevice(0x0403, 0x6001, "A5XK3RJT", "FTDI", "FT232R USB UART");
-    ASSERT_TRUE(WaitUntil([&] { return usbCalls.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return usbCalls.size() == 1; }));
     usbCalls.clear();
     detector->CheckUSBasp();
     EXPECT_TRUE(usbCalls.empty());
 
     fake->PlugUsbDevice(0x16c0, 0x05dc, {}, "www.fischl.de", "USBasp");
-    ASSERT_TRUE(WaitUntil([&] { return usbCalls.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return usbCalls.size() == 1; }));
     usbCalls.clear();
     detector->CheckUSBasp();
     ASSERT_EQ(usbCalls.size(), 1u);
@@ -223,7 +211,7 @@ TEST_F(UsbDetectorTest, GetAvailableComPortsExReadsEveryPortOnce)
 {
     PlugFt232r("A5XK3RJT", "/dev/ttyUSB0");
     fake->PlugTty("/dev/ttyS2");
-    ASSERT_TRUE(WaitUntil([&] { return comCalls.size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return comCalls.size() == 2; }));
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);

@@ -19,17 +19,6 @@ constexpr int SheetMargin = 4;
 
 } // namespace
 
-QFont QtFontOf(const TFont* font)
-{
-    QFont result(font->Name());
-    result.setPixelSize(std::max(1, std::abs(font->Height())));
-    result.setBold(HasFontStyle(font->Style(), fsBold));
-    result.setItalic(HasFontStyle(font->Style(), fsItalic));
-    result.setUnderline(HasFontStyle(font->Style(), fsUnderline));
-    result.setStrikeOut(HasFontStyle(font->Style(), fsStrikeOut));
-    return result;
-}
-
 bool TranslateInnerWidgetEvent(TWinControl* control, QEvent* event)
 {
     switch (event->type()) {
@@ -67,12 +56,6 @@ bool TranslateInnerWidgetEvent(TWinControl* control, QEvent* event)
     }
     default: return false;
     }
-}
-
-QColor QtColorOf(TColor color)
-{
-    const COLORREF rgb = ColorToColorRef(color);
-    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
 
 // The rich edit's and the list view's registrations (in their own files).

@@ -37,9 +37,6 @@ class TStrings;
 constexpr unsigned EM_SETSEL = 0x00B1;      // WParam: start, LParam: end (-1: end of text); start -1 deselects
 constexpr unsigned EM_SCROLLCARET = 0x00B7; // scrolls the caret into view
 
-// The Qt font and colour of a class-library font and colour, for the wrapped Qt widgets.
-QFont QtFontOf(const TFont* font);
-QColor QtColorOf(TColor color);
 // For a control whose Qt child widget takes the focus and the keys: turns the child's focus
 // changes into WM_SETFOCUS / WM_KILLFOCUS (OnEnter, OnExit) and its keys into KeyDown,
 // KeyPress and KeyUp of control (OnKeyDown...). True when a handler took the key (set it to

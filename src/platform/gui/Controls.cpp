@@ -6,7 +6,9 @@
 #include "platform/core/Properties.h"
 #include "platform/gui/Forms.h"
 
+#include <QColor>
 #include <QCursor>
+#include <QFont>
 #include <QTimerEvent>
 
 Qt::CursorShape CursorShapeOf(TCursor cursor)
@@ -703,4 +705,21 @@ void RegisterPlatformGuiClasses()
     RegisterClass<TWinControl, TControl>().Component();
     RegisterClass<TCustomControl, TWinControl>().Component();
     RegisterClass<TGraphicControl, TControl>().Component();
+}
+
+QFont QtFontOf(const TFont* font)
+{
+    QFont result(font->Name());
+    result.setPixelSize(std::max(1, std::abs(font->Height())));
+    result.setBold(HasFontStyle(font->Style(), fsBold));
+    result.setItalic(HasFontStyle(font->Style(), fsItalic));
+    result.setUnderline(HasFontStyle(font->Style(), fsUnderline));
+    result.setStrikeOut(HasFontStyle(font->Style(), fsStrikeOut));
+    return result;
+}
+
+QColor QtColorOf(TColor color)
+{
+    const COLORREF rgb = ColorToColorRef(color);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }

@@ -50,6 +50,8 @@
 #include <memory>
 #include <vector>
 
+class QColor;
+class QFont;
 class QKeyEvent;
 
 // ---------------------------------------------------------------------------------------
@@ -701,6 +703,11 @@ private:
 
 // The control that has the mouse captured, or nullptr.
 TControl* GetCaptureControl();
+
+// The Qt font (face, pixel height, styles) and colour of a class-library font and colour,
+// for the controls that wrap Qt widgets.
+QFont QtFontOf(const TFont* font);
+QColor QtColorOf(TColor color);
 
 // The hint texts: a Hint "short|long" shows its short part in hint windows and its long
 // part in status lines; without "|" both are the whole text.

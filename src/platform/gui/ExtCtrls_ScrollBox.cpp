@@ -23,8 +23,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const COLORREF color = ColorToColorRef(FBox->Color());
-        QPainter(this).fillRect(rect(), QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+        QPainter(this).fillRect(rect(), QtColorOf(FBox->Color()));
     }
 
 private:

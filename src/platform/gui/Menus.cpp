@@ -1,6 +1,8 @@
 // The menu model: item tree, change reports and shortcut texts.
 #include "platform/gui/Menus.h"
 
+#include "platform/gui/ImgList.h"
+
 #include <algorithm>
 
 namespace {
@@ -164,9 +166,11 @@ void TMenuItem::Click()
 
 // ---------------------------------------------------------------------------------------
 
-TMenu::TMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuItem(nullptr))
+TMenu::TMenu(TComponent* owner)
+    : TComponent(owner), FItems(new TMenuItem(nullptr)), FImageChangeLink(std::make_unique<TChangeLink>())
 {
     FItems->FMenu = this;
+    FImageChangeLink->OnChange = [this](TObject*) { MenuChanged(this, nullptr, true); };
 }
 
 TMenu::~TMenu()
@@ -175,15 +179,19 @@ TMenu::~TMenu()
     delete FItems;
 }
 
-void TMenu::SetImages(TComponent* value)
+void TMenu::SetImages(TCustomImageList* value)
 {
     if (FImages == value)
         return;
-    if (FImages)
+    if (FImages) {
+        FImages->UnRegisterChanges(FImageChangeLink.get());
         FImages->RemoveFreeNotification(this);
+    }
     FImages = value;
-    if (FImages)
+    if (FImages) {
+        FImages->RegisterChanges(FImageChangeLink.get());
         FImages->FreeNotification(this);
+    }
     MenuChanged(this, nullptr, true);
 }
 
@@ -192,8 +200,11 @@ void TMenu::MenuChanged(TObject*, TMenuItem*, bool) {}
 void TMenu::Notification(TComponent* component, TOperation operation)
 {
     TComponent::Notification(component, operation);
-    if (operation == opRemove && component == FImages)
+    if (operation == opRemove && component && component == FImages) {
         FImages = nullptr;
+        if (!IsDestroying())
+            MenuChanged(this, nullptr, true);
+    }
 }
 
 TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}

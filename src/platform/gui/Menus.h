@@ -13,9 +13,12 @@
 #include "platform/core/Component.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TCanvas;
+class TChangeLink;
+class TCustomImageList;
 class TMenu;
 struct TRect;
 
@@ -80,6 +83,7 @@ public:
     // Starts a new column of its popup (the class library's mbBreak/mbBarBreak): true or false.
     bool Break() const { return FBreak; }
     void SetBreak(bool value);
+    // The item's picture in its menu's Images (-1 none).
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int value);
     const QString& Hint() const { return FHint; }
@@ -146,9 +150,11 @@ public:
     TMenuItem* Items() const { return FItems; }
     bool OwnerDraw() const { return FOwnerDraw; }
     void SetOwnerDraw(bool value) { FOwnerDraw = value; }
-    // The image list of the items (any object; drawn by the menu implementation), or nullptr.
-    TComponent* Images() const { return FImages; }
-    void SetImages(TComponent* value);
+    // The image list the items' ImageIndex pictures come from (not owned; cleared when the
+    // list is freed first), or nullptr. Setting it, and every change of the list, reports
+    // MenuChanged for the whole menu with a rebuild.
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* value);
 
     // Told when an item changed (Source, or nullptr for the whole menu); Rebuild asks for a
     // new measuring. The base does nothing.
@@ -160,7 +166,8 @@ protected:
 private:
     TMenuItem* FItems = nullptr;
     bool FOwnerDraw = false;
-    TComponent* FImages = nullptr;
+    TCustomImageList* FImages = nullptr;
+    std::unique_ptr<TChangeLink> FImageChangeLink;
 };
 
 enum TPopupAlignment { paLeft, paRight, paCenter };

@@ -18,17 +18,6 @@
 
 namespace {
 
-// The Qt font of a control font (face, pixel height, styles).
-QFont WidgetFontOf(const TFont* font)
-{
-    QFont result(font->Name());
-    result.setPixelSize(std::max(1, std::abs(font->Height())));
-    result.setBold(HasFontStyle(font->Style(), fsBold));
-    result.setItalic(HasFontStyle(font->Style(), fsItalic));
-    result.setUnderline(HasFontStyle(font->Style(), fsUnderline));
-    result.setStrikeOut(HasFontStyle(font->Style(), fsStrikeOut));
-    return result;
-}
 
 } // namespace
 
@@ -298,10 +287,9 @@ void TWidgetControl::UpdateAppearance()
 {
     if (!FWidget)
         return;
-    FWidget->setFont(WidgetFontOf(Font()));
+    FWidget->setFont(QtFontOf(Font()));
     QPalette palette = FWidget->palette();
-    const COLORREF fore = ColorToColorRef(Font()->Color());
-    const QColor text(GetRValue(fore), GetGValue(fore), GetBValue(fore));
+    const QColor text = QtColorOf(Font()->Color());
     // The disabled group keeps the style's grey.
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Text, text);

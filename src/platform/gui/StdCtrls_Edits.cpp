@@ -54,8 +54,7 @@ QString ConvertCase(const QString& text, TEditCharCase charCase)
 void SetBaseColor(QWidget* widget, TColor color)
 {
     QPalette palette = widget->palette();
-    const COLORREF back = ColorToColorRef(color);
-    const QColor base(GetRValue(back), GetGValue(back), GetBValue(back));
+    const QColor base = QtColorOf(color);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Base, base);
     widget->setPalette(palette);

@@ -119,6 +119,9 @@ void RegisterMaskEdit()
         .Enum("UIStyle", "TVodStyle", VodStyleNames(), &T::UIStyle, &T::SetUIStyle)
         .Default(int(tsCustom))
         .Property("Version", &T::Version, &T::SetVersion)
+        .Enum("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &T::BorderStyle, &T::SetBorderStyle)
+        .Default(int(bsSingle))
+        .Property("Ctl3D", &T::Ctl3D, &T::SetCtl3D).Default(true)
         .Property("LabelCaption", &T::LabelCaption, &T::SetLabelCaption)
         .Enum("LabelPosition", "TLabelPosition",
               {"lpLeftTop", "lpLeftCenter", "lpLeftBottom", "lpTopLeft", "lpBottomLeft", "lpLeftTopLeft",

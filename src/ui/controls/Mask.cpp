@@ -1,6 +1,8 @@
 // The masked edit: keys and clipboard applied to the mask, shown through a QLineEdit.
 #include "ui/controls/Mask.h"
 
+#include "platform/gdi/Gdi.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -15,7 +17,7 @@ TCustomMaskEdit::TCustomMaskEdit(TComponent* owner) : TWinControl(owner)
     FEdit = new QLineEdit(this);
     FEdit->setFocusPolicy(Qt::NoFocus);
     FEdit->setAttribute(Qt::WA_TransparentForMouseEvents);
-    FEdit->setFrame(true);
+    FEdit->setFrame(false); // the control draws the border
     setFocusPolicy(Qt::StrongFocus);
     SetTabStop(true);
     SetParentColor(false);
@@ -320,6 +322,7 @@ void TCustomMaskEdit::CMFontChanged(TMessage& message)
 {
     TWinControl::CMFontChanged(message);
     UpdateAppearance();
+    PlaceDisplay();
 }
 
 void TCustomMaskEdit::CMColorChanged(TMessage& message)
@@ -337,7 +340,65 @@ void TCustomMaskEdit::CMEnabledChanged(TMessage& message)
 void TCustomMaskEdit::resizeEvent(QResizeEvent* event)
 {
     TWinControl::resizeEvent(event);
-    FEdit->setGeometry(0, 0, width(), height());
+    PlaceDisplay();
+}
+
+void TCustomMaskEdit::SetBorderStyle(TBorderStyle value)
+{
+    if (FBorderStyle == value)
+        return;
+    FBorderStyle = value;
+    PlaceDisplay();
+    Invalidate();
+}
+
+void TCustomMaskEdit::SetCtl3D(bool value)
+{
+    if (FCtl3D == value)
+        return;
+    FCtl3D = value;
+    PlaceDisplay();
+    Invalidate();
+}
+
+int TCustomMaskEdit::BorderWidth() const
+{
+    if (FBorderStyle != bsSingle)
+        return 0;
+    return FCtl3D ? 2 : 1;
+}
+
+TRect TCustomMaskEdit::EditClientRect() const
+{
+    const int border = BorderWidth();
+    return TRect(0, 0, std::max(0, width() - 2 * border), std::max(0, height() - 2 * border));
+}
+
+TRect TCustomMaskEdit::FormattingRect() const
+{
+    return EditClientRect();
+}
+
+void TCustomMaskEdit::PlaceDisplay()
+{
+    const int border = BorderWidth();
+    const TRect rect = FormattingRect();
+    FEdit->setGeometry(border + rect.Left, border + rect.Top, std::max(0, rect.Right - rect.Left),
+                       std::max(0, rect.Bottom - rect.Top));
+}
+
+void TCustomMaskEdit::PaintWindow(HDC dc)
+{
+    TRect rect(0, 0, width(), height());
+    if (FBorderStyle != bsSingle)
+        return;
+    if (FCtl3D) {
+        DrawEdge(dc, rect, EDGE_SUNKEN, BF_RECT);
+        return;
+    }
+    HBRUSH brush = CreateSolidBrush(ColorToColorRef(clWindowFrame));
+    FrameRect(dc, rect, brush);
+    DeleteObject(brush);
 }
 
 void TCustomMaskEdit::UserEdited()
@@ -362,12 +423,8 @@ void TCustomMaskEdit::UpdateDisplay()
 void TCustomMaskEdit::UpdateAppearance()
 {
     QPalette palette = FEdit->palette();
-    const COLORREF back = ColorToColorRef(Color());
-    const COLORREF fore = ColorToColorRef(Font()->Color());
-    palette.setColor(QPalette::Base, QColor(GetRValue(back), GetGValue(back), GetBValue(back)));
-    palette.setColor(QPalette::Text, QColor(GetRValue(fore), GetGValue(fore), GetBValue(fore)));
+    palette.setColor(QPalette::Base, QtColorOf(Color()));
+    palette.setColor(QPalette::Text, QtColorOf(Font()->Color()));
     FEdit->setPalette(palette);
-    QFont font(Font()->Name());
-    font.setPixelSize(std::max(1, std::abs(Font()->Height())));
-    FEdit->setFont(font);
+    FEdit->setFont(QtFontOf(Font()));
 }

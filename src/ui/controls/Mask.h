@@ -13,9 +13,12 @@
 // position still blank takes the focus back (queued, after the focus change ends), puts
 // the cursor on that position and calls ValidateError.
 //
+// Look: the control paints its background (Color) and its border (BorderStyle, Ctl3D); the
+// text shows inside the border, in the formatting rectangle (FormattingRect).
+//
 // Error model: nothing raises; ValidateError (virtual) reports a wrong text. Thread-safety:
 // UI thread only.
-#include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
 #include "ui/controls/EditMask.h"
 
 class QLineEdit;
@@ -69,6 +72,21 @@ public:
     // A wrong masked text was found; the base does nothing more.
     virtual void ValidateError() {}
 
+    // bsSingle (the default) frames the edit: a sunken 2-pixel edge with Ctl3D (the
+    // default), a 1-pixel window frame without; bsNone: no border.
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle value);
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool value);
+    // The border's width on each side (2, 1 or 0, see BorderStyle).
+    int BorderWidth() const;
+    // The client area: the control without its border, in client coordinates (0, 0, w, h).
+    TRect EditClientRect() const;
+    // Where the text is shown, in client coordinates (the whole client area here).
+    virtual TRect FormattingRect() const;
+    // Draws the border in the area outside the client area.
+    void PaintWindow(HDC dc) override;
+
     TNotifyEvent OnChange;
 
     // The display widget (for tests and painting).
@@ -86,6 +104,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Moves the display widget onto the formatting rectangle (after a change of border,
+    // size, font or formatting rectangle).
+    void PlaceDisplay();
     // Sets the text typed by the user: marks Modified, shows it, raises OnChange.
     void UserEdited();
     // Shows the mask text and selection in the display widget.
@@ -102,6 +123,8 @@ private:
     TEditMaskText FMask;
     QString FPlainText; // the text of an unmasked edit
     int FMaxLength = 0;
+    TBorderStyle FBorderStyle = bsSingle;
+    bool FCtl3D = true;
     bool FReadOnly = false;
     bool FAutoSelect = true;
     bool FModified = false;

@@ -15,6 +15,7 @@ TVodCustomMaskEdit::TVodCustomMaskEdit(TComponent* owner)
     FLabelFont->SetHeight(-11);
     FLabelFont->OnChange = [this](TObject*) { LabelFontChanged(); };
     FFontColor = Font()->Color();
+    FIsThemed = IsComCtl6();
     const bool designing = IsDesigning() && !(owner && owner->IsLoading());
     if (designing) {
         const TVodStyle style = FindFormStyle(owner, tsOffice2019White);
@@ -92,10 +93,14 @@ void TVodCustomMaskEdit::SetFlat(bool value)
     if (value) {
         if (!IsLoading() && FFlatParentColor)
             SetColor(ParentBrushColor());
+        FOldBorder = BorderStyle();
+        SetBorderStyle(bsNone);
+        SetFlatRect(true);
     } else {
         SetColor(clWindow);
+        SetBorderStyle(FOldBorder);
+        SetFlatRect(false);
     }
-    LineEdit()->setFrame(!value);
     Invalidate();
 }
 
@@ -143,6 +148,11 @@ void TVodCustomMaskEdit::WMSetFocus(TMessage& message)
             FLabel->Font()->SetStyle(FLabel->Font()->Style() | FontStyleBit(fsBold));
             PositionLabel();
         }
+        if (FFocusBorder || FFocusBorderColor != clNone) {
+            if (BorderStyle() == bsNone)
+                SetFlatRect(true);
+            Invalidate();
+        }
     }
     TCustomMaskEdit::WMSetFocus(message);
 }
@@ -159,6 +169,9 @@ void TVodCustomMaskEdit::WMKillFocus(TMessage& message)
             FLabel->Font()->SetStyle(FLabel->Font()->Style() & ~FontStyleBit(fsBold));
             PositionLabel();
         }
+        // The frame of the focused state goes.
+        if (FFocusBorder || FFocusBorderColor != clNone || FBorderColor != clNone)
+            Invalidate();
     }
     TCustomMaskEdit::WMKillFocus(message);
 }
@@ -175,8 +188,25 @@ void TVodCustomMaskEdit::DoEnter()
 void TVodCustomMaskEdit::CMMouseEnter(TMessage& message)
 {
     TCustomMaskEdit::CMMouseEnter(message);
+    FMouseInControl = true;
+    if (FFocusBorder)
+        Invalidate();
     if (FAutoFocus && CanFocus() && !Focused())
         SetFocus();
+}
+
+void TVodCustomMaskEdit::CMMouseLeave(TMessage& message)
+{
+    TCustomMaskEdit::CMMouseLeave(message);
+    FMouseInControl = false;
+    if (FFocusBorder)
+        Invalidate();
+}
+
+void TVodCustomMaskEdit::CMFontChanged(TMessage& message)
+{
+    TCustomMaskEdit::CMFontChanged(message);
+    SetFlatRect(FFlat);
 }
 
 void TVodCustomMaskEdit::MoveToNextControl()
@@ -506,6 +536,8 @@ void TVodCustomMaskEdit::SetBounds(int left, int top, int width, int height)
     TCustomMaskEdit::SetBounds(left, top, width, height);
     if (FLabel && FLabel->Parent())
         UpdateLabel();
+    if (FFlat)
+        SetFlatRect(true);
 }
 
 void TVodCustomMaskEdit::SetVisible(bool value)
@@ -518,6 +550,16 @@ void TVodCustomMaskEdit::SetVisible(bool value)
 void TVodCustomMaskEdit::Loaded()
 {
     TCustomMaskEdit::Loaded();
+    FFontColor = Font()->Color();
+    // A flat edit keeps the border it had before going flat (recorded by the setter).
+    if (!FFlat)
+        FOldBorder = BorderStyle();
+    if (FFlat) {
+        SetBorderStyle(bsNone);
+        SetFlatRect(true);
+        if (FFlatParentColor)
+            SetColor(ParentBrushColor());
+    }
     if (FLabel && !Enabled() && !FLabelAlwaysEnabled)
         FLabel->SetEnabled(false);
     FParentFnt = ParentFont();

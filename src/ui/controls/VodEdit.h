@@ -13,6 +13,12 @@
 // away from the edit; it follows the edit's visibility, parent, bounds and (unless
 // LabelAlwaysEnabled) Enabled. With an aligned edit the edit's bounds leave room for it.
 //
+// Borders (drawn over the class library's border in the control's own painting): a disabled
+// edit gets a $C0C0C0 frame (DisabledBorder); BorderColor frames it in that colour, and
+// FocusBorderColor replaces it while focused; FocusBorder (or Border3D, always) shows a
+// sunken frame while the mouse is over the edit or it has the focus. A Flat edit has no
+// border: an underline in FlatLineColor below the text, or with SoftBorder a rectangle.
+//
 // Error model: nothing raises; a wrong masked text on leaving keeps the focus in the edit,
 // puts the cursor on the first wrong position and fires OnValidateError (no message).
 // Thread-safety: UI thread only.
@@ -101,8 +107,11 @@ public:
     void SetModifiedColor(TColor value) { FModifiedColor = value; }
     bool SelectFirstChar() const { return FSelectFirstChar; }
     void SetSelectFirstChar(bool value) { FSelectFirstChar = value; }
+    // A permanent sunken frame; setting it does not repaint.
     bool Border3D() const { return FBorder3D; }
     void SetBorder3D(bool value) { FBorder3D = value; }
+    // The mouse is over the edit (the hot state of FocusBorder).
+    bool MouseInControl() const { return FMouseInControl; }
     TVodStyle UIStyle() const { return FVodStyle; }
     void SetUIStyle(TVodStyle value) { SetComponentStyle(value); }
     // "3.5.4.1"; writing is ignored.
@@ -175,6 +184,20 @@ public:
     void WMKillFocus(TMessage& message) override;
     void CMWantSpecialKey(TMessage& message) override;
     void CMMouseEnter(TMessage& message) override;
+    void CMMouseLeave(TMessage& message) override;
+    void CMFontChanged(TMessage& message) override;
+
+    // The text area: inset for the flat look (SetFlatRect), else the client area.
+    TRect FormattingRect() const override;
+    // Sets the formatting rectangle for the flat look (flat) or the normal one.
+    void SetFlatRect(bool flat);
+    // The class library's border, then the frames of the states above.
+    void PaintWindow(HDC dc) override;
+    // Draws the state's frame on rect (the whole control) when the state asks for one.
+    void PaintEditBorder(HDC dc);
+    void DrawEditBorder(HDC dc, TRect rect);
+    // The flat underline or soft frame (or the focus border of a focused flat edit).
+    void DrawFlatLine(HDC dc);
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -185,6 +208,7 @@ private:
     // The label margin scaled to the screen's resolution.
     int ScaledLabelMargin() const;
     void MoveToNextControl();
+    bool UseHotBorder() const;
 
     TAlignment FAlignment = taLeftJustify;
     bool FAutoFocus = false;
@@ -207,6 +231,10 @@ private:
     TColor FModifiedColor = 0x0000FF;
     bool FSelectFirstChar = false;
     bool FBorder3D = false;
+    bool FMouseInControl = false;
+    bool FIsThemed = false;
+    bool FFlatRect = false;
+    TBorderStyle FOldBorder = bsSingle;
     TColor FNormalColor = clWindow;
     TColor FLoadedColor = clWindow;
     TColor FFontColor = clWindowText;

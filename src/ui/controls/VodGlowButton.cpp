@@ -222,6 +222,9 @@ TVodCustomGlowButton::TVodCustomGlowButton(TComponent* owner)
     };
     FIPicture->OnChange = [this](TObject*) { DoAutoSize(); };
     FIDisabledPicture->OnChange = [this](TObject*) { DoAutoSize(); };
+    FImageChangeLink.OnChange = [this](TObject*) { DoAutoSize(); };
+    FDisabledImageChangeLink.OnChange = [this](TObject*) { Invalidate(); };
+    FHotImageChangeLink.OnChange = [this](TObject*) { Invalidate(); };
 }
 
 TVodCustomGlowButton::~TVodCustomGlowButton()
@@ -287,11 +290,63 @@ void TVodCustomGlowButton::SetDropDownMenu(IVodDropDownMenu* value)
         value->Component()->FreeNotification(this);
 }
 
+namespace {
+
+// Points field at list, following its changes through link and its freeing through a free
+// notification to holder.
+void HoldImageList(TComponent* holder, TCustomImageList*& field, TChangeLink& link, TCustomImageList* list)
+{
+    if (field)
+        field->UnRegisterChanges(&link);
+    field = list;
+    if (list) {
+        list->RegisterChanges(&link);
+        list->FreeNotification(holder);
+    }
+}
+
+} // namespace
+
+void TVodCustomGlowButton::SetImages(TCustomImageList* value)
+{
+    if (value == FImages)
+        return;
+    HoldImageList(this, FImages, FImageChangeLink, value);
+    DoAutoSize();
+}
+
+void TVodCustomGlowButton::SetDisabledImages(TCustomImageList* value)
+{
+    if (value == FDisabledImages)
+        return;
+    HoldImageList(this, FDisabledImages, FDisabledImageChangeLink, value);
+    Invalidate();
+}
+
+void TVodCustomGlowButton::SetHotImages(TCustomImageList* value)
+{
+    if (value == FHotImages)
+        return;
+    HoldImageList(this, FHotImages, FHotImageChangeLink, value);
+    Invalidate();
+}
+
 void TVodCustomGlowButton::Notification(TComponent* component, TOperation operation)
 {
     TCustomControl::Notification(component, operation);
-    if (operation == opRemove && FDropDownMenu && FDropDownMenu->Component() == component)
+    if (operation != opRemove || !component)
+        return;
+    if (FDropDownMenu && FDropDownMenu->Component() == component)
         FDropDownMenu = nullptr;
+    bool repaint = false;
+    for (TCustomImageList** list : {&FImages, &FDisabledImages, &FHotImages}) {
+        if (*list == component) {
+            *list = nullptr;
+            repaint = true;
+        }
+    }
+    if (repaint && !IsDestroying())
+        Invalidate();
 }
 
 void TVodCustomGlowButton::Loaded()
@@ -1084,6 +1139,25 @@ TGDIPPicture* TVodCustomGlowButton::ChosenPicture(bool withDownPicture)
     return FIPicture.get();
 }
 
+TCustomImageList* TVodCustomGlowButton::ChosenImages(bool& imageEnabled)
+{
+    if (Enabled() || !FDisabledImages) {
+        imageEnabled = Enabled();
+        return FHot && FHotImages ? FHotImages : FImages;
+    }
+    imageEnabled = true;
+    return FDisabledImages;
+}
+
+TSize TVodCustomGlowButton::RequestedGlyph(bool small, TCustomImageList* images, TGDIPPicture*& picture)
+{
+    if (!small)
+        return TSize{0, 0};
+    if (images && FImageIndex >= 0)
+        picture = nullptr;
+    return TSize{16, 16};
+}
+
 void TVodCustomGlowButton::SetWideCaption(const QString& value)
 {
     if (value == FWideCaption)
@@ -1109,11 +1183,14 @@ void TVodCustomGlowButton::DoAutoSize()
 void TVodCustomGlowButton::AutoSizePass(TCanvas* canvas)
 {
     const bool small = FButtonSizeState < bsLarge;
-    const TSize requested = small ? TSize{16, 16} : TSize{0, 0};
     const bool showText = FShowCaption && !(FButtonSizeState == bsGlyph);
     TGDIPPicture* picture = ChosenPicture(true);
     AdjustPicture(picture);
-    const TSize m = PaintFace(canvas, true, requested, picture, showText, FLayout, FDropDownPosition);
+    bool imageEnabled = true;
+    TCustomImageList* images = ChosenImages(imageEnabled);
+    const TSize requested = RequestedGlyph(small, images, picture);
+    const TSize m = PaintFace(canvas, true, requested, picture, showText, FLayout, FDropDownPosition, images,
+                              imageEnabled);
     const bool hasCaption = FShowCaption && !(Caption().isEmpty() && FWideCaption.isEmpty());
     int w = hasCaption ? FSpacing * 3 + m.cx + FMarginHorz * 2 + 2 : m.cx + FMarginHorz * 2 - 1;
     const bool topOrBottom = FLayout == blGlyphTop || FLayout == blGlyphBottom || FLayout == blGlyphTopAdjusted ||
@@ -1136,7 +1213,10 @@ void TVodCustomGlowButton::AutoSizePass(TCanvas* canvas)
 void TVodCustomGlowButton::CalcButtonSize(TButtonSizeState SizeState, TSize& Size)
 {
     const bool small = FAutoSize && SizeState < bsLarge;
-    const TSize requested = small ? TSize{16, 16} : TSize{0, 0};
+    TGDIPPicture* picture = ChosenPicture(false);
+    bool imageEnabled = true;
+    TCustomImageList* images = ChosenImages(imageEnabled);
+    const TSize requested = RequestedGlyph(small, images, picture);
     const bool showText = FShowCaption && !(FAutoSize && SizeState == bsGlyph);
     TButtonLayout layout = FLayout;
     TDropDownPosition position = FDropDownPosition;
@@ -1145,7 +1225,7 @@ void TVodCustomGlowButton::CalcButtonSize(TButtonSizeState SizeState, TSize& Siz
         layout = large ? (FButtonSizeState == bsLarge ? FLayout : FOldLayout) : blGlyphLeft;
         position = large ? (FButtonSizeState == bsLarge ? FDropDownPosition : FOldDropDownPosition) : dpRight;
     }
-    Size = PaintFace(Canvas(), true, requested, ChosenPicture(false), showText, layout, position);
+    Size = PaintFace(Canvas(), true, requested, picture, showText, layout, position, images, imageEnabled);
     Size.cx += FSpacing * 3 + FMarginHorz * 2 + 2;
     Size.cy += FSpacing * 2 + FMarginVert * 2;
     if (FDropDownButton) {
@@ -1185,15 +1265,17 @@ void TVodCustomGlowButton::Paint()
     const bool paintedEntered = FMouseEnter;
     TGDIPPicture* picture = ChosenPicture(true);
     AdjustPicture(picture);
+    bool imageEnabled = true;
+    TCustomImageList* images = ChosenImages(imageEnabled);
     const bool small = FAutoSize && FButtonSizeState < bsLarge;
-    const TSize requested = small ? TSize{16, 16} : TSize{0, 0};
+    const TSize requested = RequestedGlyph(small, images, picture);
     const bool showText = FShowCaption && !(FAutoSize && FButtonSizeState == bsGlyph);
     // Every failure inside the face (a picture that cannot be decoded into memory, a
     // handler) is reported here: a paint never unwinds into the event loop.
     GuardedCall([&] {
         if (FAutoSize && (FDoAutoSize || FFirstPaint))
             AutoSizePass(canvas);
-        PaintFace(canvas, false, requested, picture, showText, FLayout, FDropDownPosition);
+        PaintFace(canvas, false, requested, picture, showText, FLayout, FDropDownPosition, images, imageEnabled);
     });
     GuardedCall([&] {
         AfterPaintButton();
@@ -1282,7 +1364,8 @@ void DrawRowBorder(TGPGraphics& g, TButtonPosition position, float x, float y, f
 } // namespace
 
 TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize requested, TGDIPPicture* picture,
-                                      bool showText, TButtonLayout layout, TDropDownPosition dropDownPosition)
+                                      bool showText, TButtonLayout layout, TDropDownPosition dropDownPosition,
+                                      TCustomImageList* images, bool imageEnabled)
 {
     const TGlowButtonAppearance& a = *FAppearance;
     const TColorSet normal{a.Color(), a.ColorTo(), a.ColorMirror(), a.ColorMirrorTo(), a.BorderColor(), a.Gradient(),
@@ -1449,6 +1532,7 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
 
     // Glyph size.
     const bool hasPicture = picture && !picture->Empty() && picture->GetImageSizes();
+    const bool hasListGlyph = !hasPicture && images && FImageIndex >= 0;
     int GW = 0, GH = 0;
     if (hasPicture) {
         GW = picture->Width();
@@ -1457,6 +1541,9 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
             GW = requested.cx;
             GH = requested.cy;
         }
+    } else if (hasListGlyph) {
+        GW = images->Width();
+        GH = images->Height();
     }
     QString caption = showText ? Caption() : QString();
     QString wideCaption = showText ? FWideCaption : QString();
@@ -1477,10 +1564,46 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
         text = QStringLiteral("!");
     TGPRectF box = MakeGPRectF(float(Lx), float(Ty), float(Wm), float(Hm));
     double TW = 0, TH = 0, NW = 0, NH = 0, textX = box.X;
+    // Without anti-aliasing the caption goes through the platform's DrawText.
+    const bool gdiText = FAntiAlias == aaNone;
+    const UINT prefixFlag = FAlwaysShowAccel ? 0 : DT_HIDEPREFIX;
+    int textRight = 0;
+    TFont gdiNotesFont;
+    gdiNotesFont.Assign(FNotesFont.get());
+    gdiNotesFont.SetHeight(RoundEven(FNotesFont->Height() * s));
     const QString notes = FNotes->Count() > 0 ? FNotes->Text().trimmed() : QString();
     std::unique_ptr<TGPFont> gpFont, notesFont;
     TGPStringFormat format(FWordWrap ? 0 : StringFormatFlagsNoWrap);
-    if (!text.isEmpty()) {
+    if (!text.isEmpty() && gdiText) {
+        if (measure) {
+            box.Width = 4096;
+            box.Height = 4096;
+        }
+        canvas->Font()->Assign(&font);
+        TRect calc{int(box.X), int(box.Y), int(box.X + box.Width), int(box.Y)};
+        DrawText(canvas->RequiredState(TCanvas::csHandleValid | TCanvas::csFontValid), text, -1, &calc,
+                 DT_CALCRECT | prefixFlag | (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE));
+        TW = calc.Width();
+        TH = calc.Height();
+        textRight = calc.Right;
+        if (!notes.isEmpty()) {
+            canvas->Font()->Assign(&gdiNotesFont);
+            TRect notesCalc{0, 0, int(box.Width) - GW - FMarginHorz, 0};
+            DrawText(canvas->RequiredState(TCanvas::csHandleValid | TCanvas::csFontValid), notes, -1, &notesCalc,
+                     DT_CALCRECT | (FWordWrap ? DT_WORDBREAK : 0));
+            NW = notesCalc.Width();
+            NH = notesCalc.Height();
+        }
+        if (IsTopOrBottomLayout(layout)) {
+            measured.cx = std::max(RoundEven(TW) + FSpacing, GW + FSpacing);
+            measured.cy = RoundEven(TH) + GH + FSpacing;
+        } else {
+            const bool right = layout == blGlyphRight || layout == blGlyphRightAdjusted;
+            const int textWidth = layout == blGlyphLeft || right ? RoundEven(TW) : std::max(RoundEven(TW), RoundEven(NW));
+            measured.cx = textWidth + GW + FSpacing;
+            measured.cy = std::max(RoundEven(TH) + FSpacing + (right ? 0 : RoundEven(NH)), GH + FSpacing);
+        }
+    } else if (!text.isEmpty()) {
         if (measure) {
             box.Width = 4096;
             box.Height = 4096;
@@ -1535,6 +1658,8 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
         box.X = float(Lx + GW + 2);
         box.Width = float(Wm - GW - 2 - (layout == blGlyphLeftAdjusted ? FMarginHorz : 0));
         Gx = std::max(2, RoundEven(textX - GW / 2)) + (layout == blGlyphLeftAdjusted ? FMarginHorz : 0);
+        if (gdiText && layout == blGlyphLeft)
+            Gx = (R - textRight - GW - (FDropDownButton ? dd : 0)) / 2 - 2;
         Gy = centredGy;
         break;
     case blGlyphTop:
@@ -1545,16 +1670,23 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
         Gy = layout == blGlyphTopAdjusted
                  ? std::max(2, Ty)
                  : std::max(2, std::max(0, (RoundEven(box.Height - TH) / 2) / 2) + int(box.Y) - GH);
+        if (gdiText && layout == blGlyphTop)
+            Gy -= 4;
         break;
     case blGlyphBottom:
     case blGlyphBottomAdjusted:
         box.Y = 2;
         box.Height = float(layout == blGlyphBottom ? Hm - GH - 2 : Hm - FSpacing - GH);
         Gx = Lx + std::max(0, (Wm - GW) / 2);
-        Gy = layout == blGlyphBottom ? std::max(0, RoundEven(box.Height - TH) / 2) + RoundEven(TH + 2) + FSpacing
-                                     : Hm / 2 + RoundEven(TH + 2);
+        Gy = layout == blGlyphBottom
+                 ? std::max(0, RoundEven(box.Height - TH) / 2) + RoundEven(TH + (gdiText ? 5 : 2)) + FSpacing
+                 : Hm / 2 + RoundEven(TH + 2);
         if (Gy > Hm - GH)
             Gy = Hm - GH - 2;
+        if (gdiText && layout == blGlyphBottomAdjusted) {
+            box.Height = float(Hm - FSpacing - GH - 2);
+            Gy = Hm - GH - 2;
+        }
         break;
     case blGlyphRight:
     case blGlyphRightAdjusted:
@@ -1573,7 +1705,67 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
     }
 
     // Caption and notes.
-    if (!text.isEmpty() && gpFont) {
+    if (!text.isEmpty() && gdiText) {
+        const int bx = RoundEven(box.X), by = RoundEven(box.Y);
+        TRect t{bx, by, bx + RoundEven(box.Width), by + RoundEven(box.Height)};
+        const bool withNotes = !notes.isEmpty();
+        UINT flags = (FWordWrap ? DT_WORDBREAK : DT_SINGLELINE) | prefixFlag;
+        switch (layout) {
+        case blGlyphLeft:
+            flags |= DT_CENTER | (withNotes ? 0 : DT_VCENTER);
+            break;
+        case blGlyphTop:
+        case blGlyphTopAdjusted:
+            flags |= DT_CENTER;
+            break;
+        case blGlyphRight:
+        case blGlyphBottom:
+            flags |= DT_CENTER | DT_VCENTER;
+            break;
+        case blGlyphLeftAdjusted:
+            t.Left += 2;
+            if (withNotes)
+                t.Top = (t.Bottom - t.Top - RoundEven(TH) - RoundEven(NH)) / 2;
+            else
+                flags |= DT_VCENTER;
+            break;
+        case blGlyphRightAdjusted:
+            flags |= DT_RIGHT | DT_VCENTER;
+            break;
+        case blGlyphBottomAdjusted:
+            flags |= DT_CENTER | DT_BOTTOM;
+            break;
+        }
+        TFont gdiFont;
+        gdiFont.Assign(&font);
+        if (!Enabled())
+            gdiFont.SetColor(0x808080);
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Font()->Assign(&gdiFont);
+        HDC dc = canvas->RequiredState(TCanvas::csHandleValid | TCanvas::csFontValid | TCanvas::csBrushValid);
+        SetBkMode(dc, TRANSPARENT);
+        if (FWordWrap) {
+            TRect calc = t;
+            DrawText(dc, text, -1, &calc, flags | DT_CALCRECT);
+            int h = calc.Height();
+            const bool leftLayout = layout == blGlyphLeft || layout == blGlyphLeftAdjusted;
+            if (leftLayout && withNotes)
+                h += RoundEven(NH);
+            if (leftLayout || layout == blGlyphRight || layout == blGlyphBottom || layout == blGlyphRightAdjusted)
+                t.Top = (t.Bottom - t.Top - h) / 2;
+            else if (layout == blGlyphTop)
+                t.Top = Gy + GH;
+            else if (layout == blGlyphBottomAdjusted)
+                t.Top = t.Bottom - h;
+        }
+        DrawText(dc, text, -1, &t, flags);
+        if (withNotes) {
+            t.Top += RoundEven(TH);
+            t.Bottom = t.Top + RoundEven(NH);
+            canvas->Font()->Assign(&gdiNotesFont);
+            DrawText(canvas->RequiredState(TCanvas::csHandleValid | TCanvas::csFontValid), notes, -1, &t, flags);
+        }
+    } else if (!text.isEmpty() && gpFont) {
         if (!notes.isEmpty()) {
             format.SetLineAlignment(StringAlignmentNear);
             box.Y += float((box.Height - RoundEven(TH) - RoundEven(NH)) / 2);
@@ -1591,7 +1783,7 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
     }
 
     // Glyph: beside the text, or centred in the main area without text.
-    if (hasPicture) {
+    if (hasPicture || hasListGlyph) {
         if (FDropDownButton) {
             if (dropDownPosition == dpBottom)
                 Hm -= 8;
@@ -1599,7 +1791,10 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
                 Wm -= dd;
         }
         int w = GW, h = GH;
-        if (requested.cx <= 0 || requested.cy <= 0) {
+        if (hasListGlyph) {
+            w = images->Width();
+            h = images->Height();
+        } else if (requested.cx <= 0 || requested.cy <= 0) {
             w = std::min(picture->Width(), Wm);
             h = std::min(picture->Height(), Hm);
         }
@@ -1607,7 +1802,12 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
             Gx = Lx + std::max(0, (Wm - w) / 2);
             Gy = Ty + std::max(0, (Hm - h) / 2);
         }
-        picture->DrawImageRect(&g, Gx, Gy, w, h);
+        // A disabled button without DisabledImages has its list with imageEnabled off, which
+        // draws the picture greyed; DisabledImages comes with imageEnabled on (full colour).
+        if (hasListGlyph)
+            images->Draw(canvas, Gx, Gy, FImageIndex, imageEnabled);
+        else
+            picture->DrawImageRect(&g, Gx, Gy, w, h);
     }
 
     if (FDropDownButton) {

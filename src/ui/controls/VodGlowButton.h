@@ -1,7 +1,9 @@
 #pragma once
 // TVodGlowButton: a windowed push button drawn through GDI+ in an Office-like look: an
 // upper gradient half and a lower mirror half, colour sets per state (normal, hot, down,
-// checked, disabled) blended by a glow animation, a picture glyph, a caption, an optional
+// checked, disabled) blended by a glow animation, a glyph (a picture, or an entry of the
+// Images, HotImages or DisabledImages list), a caption (through GDI+, or through DrawText
+// with grey text when disabled for AntiAlias aaNone), an optional
 // drop-down area with split line and popup menu, key tips, repeated clicking while held,
 // and check and group (radio) behaviour.
 //
@@ -20,6 +22,7 @@
 // base. Thread-safety: UI thread only.
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/base/VodStyleIF.h"
@@ -222,6 +225,16 @@ public:
     void SetFocusType(TFocusType value) { FFocusType = value; }
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int value) { FImageIndex = value; DoAutoSize(); }
+    // Image lists of the glyph (not owned; cleared when the list is freed first). Images is
+    // the normal list, HotImages the one while hot, DisabledImages the one while disabled
+    // (drawn in full colour); without DisabledImages a disabled button draws its list
+    // greyed. A change of a list repaints the button (Images: auto size too).
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* value);
+    TCustomImageList* DisabledImages() const { return FDisabledImages; }
+    void SetDisabledImages(TCustomImageList* value);
+    TCustomImageList* HotImages() const { return FHotImages; }
+    void SetHotImages(TCustomImageList* value);
     int MarginVert() const { return FMarginVert; }
     void SetMarginVert(int value) { if (value != FMarginVert) { FMarginVert = value; DoAutoSize(); } }
     int MarginHorz() const { return FMarginHorz; }
@@ -380,8 +393,14 @@ private:
     // computes the size the glyph, caption and notes need (requested: glyph size forced by
     // a small size state, 0 x 0 otherwise).
     TSize PaintFace(TCanvas* canvas, bool measure, TSize requested, TGDIPPicture* picture, bool showText,
-                    TButtonLayout layout, TDropDownPosition dropDownPosition);
+                    TButtonLayout layout, TDropDownPosition dropDownPosition, TCustomImageList* images,
+                    bool imageEnabled);
     TGDIPPicture* ChosenPicture(bool withDownPicture);
+    // The image list of the current state and whether its pictures draw enabled.
+    TCustomImageList* ChosenImages(bool& imageEnabled);
+    // The requested glyph size of the current size state; a list glyph then replaces the
+    // picture.
+    TSize RequestedGlyph(bool small, TCustomImageList* images, TGDIPPicture*& picture);
     void AutoSizePass(TCanvas* canvas);
     void RepairCorners(TCanvas* canvas);
     TCustomForm* ParentFormOf();
@@ -391,6 +410,10 @@ private:
     int FStepHover = 0, FStepPush = 0, FTimeInc = 0;
     TGlowState FGlowState = gsNone;
     int FImageIndex = -1;
+    TCustomImageList* FImages = nullptr;
+    TCustomImageList* FDisabledImages = nullptr;
+    TCustomImageList* FHotImages = nullptr;
+    TChangeLink FImageChangeLink, FDisabledImageChangeLink, FHotImageChangeLink;
     TVodButtonState FState = absUp;
     bool FMouseInControl = false, FHasMouse = false, FMouseEnter = false;
     bool FDownChecked = false, FInitialDown = false, FDragging = false;

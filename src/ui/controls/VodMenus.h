@@ -119,6 +119,10 @@ public:
     bool GetIntlKeybShortCuts() const override { return FIntlKeybShortCuts; }
     TActionImage ActionImages() const { return FActionImages; }
     void SetActionImages(TActionImage value) { FActionImages = value; }
+    // Pictures of disabled items, drawn in full colour (not owned; cleared when the list is
+    // freed first); without it a disabled item's picture from Images is drawn greyed.
+    TCustomImageList* DisabledImages() const { return FDisabledImages; }
+    void SetDisabledImages(TCustomImageList* value);
     TVodStyle UIStyle() const { return FUIStyle; }
     void SetUIStyle(TVodStyle value);
     // "2.7.1.1"; writing it does nothing.
@@ -171,6 +175,7 @@ private:
     int FUpdateCount = 0;
     bool FIntlKeybShortCuts = false;
     TActionImage FActionImages = aiNormal;
+    TCustomImageList* FDisabledImages = nullptr;
     TVodStyle FUIStyle = tsCustom;
     TPoint FLastPopupPoint{0, 0};
     TVodPopupMenuWindow* FWindow = nullptr;
@@ -218,6 +223,10 @@ public:
     bool GetIntlKeybShortCuts() const override { return FIntlKeybShortCuts; }
     TActionImage ActionImages() const { return FActionImages; }
     void SetActionImages(TActionImage value) { FActionImages = value; }
+    // Pictures of disabled items, drawn in full colour (not owned; cleared when the list is
+    // freed first); without it a disabled item's picture from Images is drawn greyed.
+    TCustomImageList* DisabledImages() const { return FDisabledImages; }
+    void SetDisabledImages(TCustomImageList* value);
     TVodStyle UIStyle() const { return FUIStyle; }
     void SetUIStyle(TVodStyle value);
     // "2.7.1.1"; writing it does nothing.
@@ -272,6 +281,7 @@ private:
     int FUpdateCount = 0;
     bool FIntlKeybShortCuts = false;
     TActionImage FActionImages = aiNormal;
+    TCustomImageList* FDisabledImages = nullptr;
     TVodStyle FUIStyle = tsCustom;
     TVodMenuBar* FBar = nullptr;
     std::shared_ptr<bool> FAlive;

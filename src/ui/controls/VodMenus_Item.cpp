@@ -91,6 +91,24 @@ TSize MeasureText(TCanvas* canvas, const QString& text)
 
 void PaintBackgroundPicture(TCanvas* target, const TRect& all, TBackground* background);
 
+// The image list of an item's pictures: its menu's Images.
+TCustomImageList* ItemImages(TMenuItem* item)
+{
+    TMenu* menu = item->GetParentMenu();
+    return menu ? menu->Images() : nullptr;
+}
+
+// The styled menu's list for disabled items, or nullptr.
+TCustomImageList* MenuDisabledImages(TMenuItem* item)
+{
+    TMenu* menu = item->GetParentMenu();
+    if (auto* popup = dynamic_cast<TVodPopupMenu*>(menu))
+        return popup->DisabledImages();
+    if (auto* main = dynamic_cast<TVodMainMenu*>(menu))
+        return main->DisabledImages();
+    return nullptr;
+}
+
 void DrawGlyph(TCanvas* canvas, TBitmap* glyph, const TRect& box)
 {
     if (!glyph || glyph->Empty())
@@ -249,11 +267,20 @@ void MeasureMenuItem(TMenuItem* item, TCanvas* canvas, int& width, int& height, 
     }
     if (!bar)
         width = Scaled(s, styler->IconBar()->Size());
-    // No image lists or item bitmaps on this platform: the plain-text adjustments.
-    if (bar)
+    // Items have no bitmaps of their own here: an image list glyph or none.
+    TCustomImageList* images = ItemImages(item);
+    if (images && (item->ImageIndex() >= 0 || !bar)) {
+        if (bar)
+            width = images->Width();
+        else if (images->Height() > height)
+            height = images->Height();
+        if (images->Width() > styler->IconBar()->Size())
+            styler->IconBar()->SetSize(Scaled(s, 4) + images->Width());
+    } else if (bar) {
         width = -7;
-    else
+    } else {
         height -= 3;
+    }
     if (!bar) {
         width += Scaled(s, 15);
         height += 2;
@@ -341,7 +368,40 @@ void DrawMenuItemContent(TMenuItem* item, TCanvas* canvas, const TRect& r, const
     const int side = std::min(RectWidth(q), RectHeight(q));
     q = CenterRectOnMiddle(q, side, side);
 
-    if (item->Checked() && !bar) {
+    // The item's picture: from its list, or from the menu's DisabledImages (full colour) for a
+    // disabled item when the menu has one.
+    TCustomImageList* images = ItemImages(item);
+    const int imageIndex = item->ImageIndex();
+    const bool hasImage = images && imageIndex >= 0 && imageIndex < images->Count();
+    TCustomImageList* drawList = images;
+    bool imageEnabled = item->Enabled();
+    if (hasImage && !item->Enabled()) {
+        if (TCustomImageList* disabled = MenuDisabledImages(item)) {
+            drawList = disabled;
+            imageEnabled = true;
+        }
+    }
+    TRect imageRect{0, 0, 0, 0};
+    if (hasImage) {
+        imageRect = CenterRectOnMiddle(q, images->Width(), images->Height());
+        if (bar) {
+            imageRect.Right = r.Left + 6 + RectWidth(imageRect);
+            imageRect.Left = r.Left + 6;
+        }
+    }
+
+    if (item->Checked() && !bar && hasImage) {
+        TColor color = selected ? styler->SelectedItem()->CheckColor() : styler->IconBar()->CheckColor();
+        TColor colorTo = selected ? styler->SelectedItem()->CheckColorTo() : styler->IconBar()->CheckColorTo();
+        TColor border = selected ? styler->SelectedItem()->CheckBorder() : styler->IconBar()->CheckBorder();
+        TGradientDirection dir = selected ? styler->SelectedItem()->CheckGradientDirection()
+                                          : styler->IconBar()->CheckGradientDirection();
+        DrawGradientFrame(canvas, q, item->Enabled(), border, dir, colorTo, color);
+    }
+    if (hasImage)
+        drawList->Draw(canvas, imageRect.Left, imageRect.Top, imageIndex, imageEnabled);
+
+    if (item->Checked() && !bar && !hasImage) {
         const bool enabled = item->Enabled();
         if (item->RadioItem()) {
             TColor color = selected ? styler->SelectedItem()->RadioColor() : styler->IconBar()->RadioColor();
@@ -372,6 +432,8 @@ void DrawMenuItemContent(TMenuItem* item, TCanvas* canvas, const TRect& r, const
     TRect t = k;
     if (!bar)
         t.Left += Scaled(s, styler->IconBar()->Size()) + 8;
+    else if (hasImage)
+        t.Left += RectWidth(imageRect);
     UINT flags = (bar ? DT_CENTER : DT_LEFT) | DT_SINGLELINE | DT_EXPANDTABS;
     IVodMenu* menu = GetMenuInterface(item);
     if (!item->Caption().contains(NoteBreak)) {

@@ -84,9 +84,20 @@ void TVodMainMenu::SetMenuStyler(TCustomVodMenuStyler* value)
     RebuildItems();
 }
 
+void TVodMainMenu::SetDisabledImages(TCustomImageList* value)
+{
+    if (value == FDisabledImages)
+        return;
+    FDisabledImages = value;
+    if (value)
+        value->FreeNotification(this);
+}
+
 void TVodMainMenu::Notification(TComponent* component, TOperation operation)
 {
     TMainMenu::Notification(component, operation);
+    if (operation == opRemove && component && component == FDisabledImages)
+        FDisabledImages = nullptr;
     if (operation != opRemove || IsDestroying())
         return;
     if (component == FInternalMenuStyler && FCurrentMenuStyler == FInternalMenuStyler) {

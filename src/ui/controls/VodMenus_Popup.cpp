@@ -269,9 +269,20 @@ void TVodPopupMenu::SetMenuStyler(TCustomVodMenuStyler* value)
     }
 }
 
+void TVodPopupMenu::SetDisabledImages(TCustomImageList* value)
+{
+    if (value == FDisabledImages)
+        return;
+    FDisabledImages = value;
+    if (value)
+        value->FreeNotification(this);
+}
+
 void TVodPopupMenu::Notification(TComponent* component, TOperation operation)
 {
     TPopupMenu::Notification(component, operation);
+    if (operation == opRemove && component && component == FDisabledImages)
+        FDisabledImages = nullptr;
     if (operation != opRemove || IsDestroying())
         return;
     if (component == FInternalMenuStyler && FCurrentMenuStyler == FInternalMenuStyler) {

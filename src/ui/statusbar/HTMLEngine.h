@@ -23,6 +23,7 @@
 //
 // Thread-safety: UI thread only; every call keeps its state on the stack.
 #include "platform/gdi/Graphics.h"
+#include "platform/gui/ImgList.h"
 
 #include <QString>
 
@@ -31,19 +32,6 @@ class TPictureContainer;
 
 // Reading order of a control.
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
-
-// The image list the IMG tag's "IDX:" pictures come from: a row of equally sized pictures.
-class TCustomImageList {
-public:
-    virtual ~TCustomImageList() = default;
-    virtual int Count() const = 0;
-    virtual int Width() const = 0;
-    virtual int Height() const = 0;
-    // Draws picture index at (x, y) of the canvas.
-    virtual void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true) = 0;
-    // Copies picture index into bitmap (sized to the list's picture size).
-    virtual void GetBitmap(int index, TBitmap* bitmap) = 0;
-};
 
 // Draws (or with CheckOnly measures and hit-tests, with MeasureOnly only measures) HTMLText
 // in DrawRect starting at its top-left corner. The canvas font is the starting font and its

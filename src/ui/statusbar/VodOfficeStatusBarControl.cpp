@@ -41,6 +41,10 @@ TVodOfficeStatusPanel::TVodOfficeStatusPanel(TCollection* collection)
         if (TVodOfficeStatusBar* bar = Bar())
             bar->InvalidatePanel(Index());
     };
+    FAnimationChangeLink.OnChange = [this](TObject*) {
+        if (TVodOfficeStatusBar* bar = Bar())
+            bar->InvalidatePanel(Index());
+    };
     SetCollection(collection);
     ParentBiDiModeChanged();
 }
@@ -192,7 +196,16 @@ void TVodOfficeStatusPanel::SetImageIndex(int value)
 
 void TVodOfficeStatusPanel::SetAnimationImages(TCustomImageList* value)
 {
+    if (FAnimationImages == value)
+        return;
+    if (FAnimationImages)
+        FAnimationImages->UnRegisterChanges(&FAnimationChangeLink);
     FAnimationImages = value;
+    if (value) {
+        value->RegisterChanges(&FAnimationChangeLink);
+        if (TVodOfficeStatusBar* bar = Bar())
+            value->FreeNotification(bar);
+    }
     Changed(true);
 }
 
@@ -336,6 +349,8 @@ TVodOfficeStatusBar::TVodOfficeStatusBar(TComponent* owner) : TCustomControl(own
     FDummyHintControl = new TDummyHintControl(this);
     FDummyHintControl->SetVisible(false);
     SetTimer(kTimerID, 100);
+    FImageChangeLink.OnChange = [this](TObject*) { Invalidate(); };
+    FDisabledImageChangeLink.OnChange = [this](TObject*) { Invalidate(); };
     if (IsDesigning() && !(owner && owner->IsLoading()))
         SetUIStyle(FindFormStyle(owner, tsOffice2019White));
 }
@@ -400,15 +415,32 @@ void TVodOfficeStatusBar::SetAntiAlias(TAntiAlias value)
     Invalidate();
 }
 
+// Points field at list, following its changes through link and its freeing through a free
+// notification.
+static void HoldImageList(TComponent* holder, TCustomImageList*& field, TChangeLink& link, TCustomImageList* list)
+{
+    if (field)
+        field->UnRegisterChanges(&link);
+    field = list;
+    if (list) {
+        list->RegisterChanges(&link);
+        list->FreeNotification(holder);
+    }
+}
+
 void TVodOfficeStatusBar::SetImages(TCustomImageList* value)
 {
-    FImages = value;
+    if (FImages == value)
+        return;
+    HoldImageList(this, FImages, FImageChangeLink, value);
     Invalidate();
 }
 
 void TVodOfficeStatusBar::SetDisabledImages(TCustomImageList* value)
 {
-    FDisabledImages = value;
+    if (FDisabledImages == value)
+        return;
+    HoldImageList(this, FDisabledImages, FDisabledImageChangeLink, value);
     Invalidate();
 }
 
@@ -498,6 +530,27 @@ void TVodOfficeStatusBar::Notification(TComponent* component, TOperation operati
     TCustomControl::Notification(component, operation);
     if (operation == opRemove && component && component == FPictureContainer)
         FPictureContainer = nullptr;
+    if (operation == opRemove && component) {
+        bool repaint = false;
+        if (component == FImages) {
+            FImages = nullptr;
+            repaint = true;
+        }
+        if (component == FDisabledImages) {
+            FDisabledImages = nullptr;
+            repaint = true;
+        }
+        for (int i = 0; FPanels && i < FPanels->Count(); ++i) {
+            TVodOfficeStatusPanel* panel = FPanels->GetItem(i);
+            if (panel->FAnimationImages == component) {
+                panel->FAnimationImages = nullptr;
+                panel->FAnimationIndex = 0;
+                repaint = true;
+            }
+        }
+        if (repaint && !IsDestroying())
+            Invalidate();
+    }
     if (operation != opRemove || IsDestroying() || component != FOfficeStatusBarStyler || !component)
         return;
     FOfficeStatusBarStyler = nullptr;

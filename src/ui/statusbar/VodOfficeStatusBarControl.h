@@ -99,7 +99,8 @@ public:
     // Image of a psImage panel in the bar's Images (-1 none).
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int value);
-    // Frames of a psAnimation panel (not owned; cleared when the list is freed first).
+    // Frames of a psAnimation panel (not owned; cleared when the list is freed first). A
+    // change of the list repaints the panel.
     TCustomImageList* AnimationImages() const { return FAnimationImages; }
     void SetAnimationImages(TCustomImageList* value);
     // Timer ticks between frames minus one; a negative value is ignored.
@@ -160,6 +161,7 @@ private:
     qint64 FTag = 0;
     int FImageIndex = -1;
     TCustomImageList* FAnimationImages = nullptr;
+    TChangeLink FAnimationChangeLink;
     int FAnimationDelay = 0;
     bool FAnimated = false;
     int FAnimationIndex = 0;
@@ -221,7 +223,8 @@ public:
     TAntiAlias AntiAlias() const { return FAntiAlias; }
     void SetAntiAlias(TAntiAlias value);
     int TimerCount() const { return FTimerCount; }
-    // Images of image, image-list and HTML panels, and of disabled image panels (not owned).
+    // Images of image, image-list and HTML panels, and of disabled image panels (not owned;
+    // cleared when the list is freed first). A change of either list repaints the bar.
     TCustomImageList* Images() const { return FImages; }
     void SetImages(TCustomImageList* value);
     TCustomImageList* DisabledImages() const { return FDisabledImages; }
@@ -306,7 +309,7 @@ protected:
     void CMHintShow(TMessage& message) override;
     void WMLButtonDblClk(TMessage& message) override;
     // A removed external styler puts the internal one in effect again; a removed picture
-    // container is cleared.
+    // container or image list (Images, DisabledImages, a panel's AnimationImages) is cleared.
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
@@ -340,6 +343,7 @@ private:
     bool FFormScaled = true;
     TCustomImageList* FImages = nullptr;
     TCustomImageList* FDisabledImages = nullptr;
+    TChangeLink FImageChangeLink, FDisabledImageChangeLink;
     TPictureContainer* FPictureContainer = nullptr;
     bool FAnchorHint = false, FAutoHint = false, FUseSystemFont = false;
     TDummyHintControl* FDummyHintControl = nullptr;

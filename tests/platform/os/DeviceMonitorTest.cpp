@@ -3,6 +3,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
 #include "platform/os/DeviceMonitor.h"
+#include "support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,6 @@
 #include <utility>
 
 namespace {
-
-// Pumps the UI thread's events until done() holds or timeoutMs passed.
-template <class Done>
-bool WaitUntil(Done done, int timeoutMs = 2000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        WaitPumpingMessages(5);
-    }
-    return true;
-}
 
 class FakeMonitorTest : public ::testing::Test {
 protected:
@@ -50,7 +37,7 @@ protected:
     void Flush(const std::vector<TDeviceEvent>& recorded)
     {
         const TDeviceInfo marker = fake->PlugTty(QStringLiteral("/dev/ttyMARK%1").arg(markers++));
-        ASSERT_TRUE(WaitUntil([&] { return !recorded.empty() && recorded.back().Device.SysPath == marker.SysPath; }));
+        ASSERT_TRUE(PumpUntil([&] { return !recorded.empty() && recorded.back().Device.SysPath == marker.SysPath; }));
     }
 
     TDeviceMonitor monitor;
@@ -71,7 +58,7 @@ TEST_F(FakeMonitorTest, PlugAndUnplugGiveTheNoticesInOrder)
     console.DevNode = "/dev/tty5";
     fake->Inject({TDeviceAction::Add, console});
     fake->Unplug(usb.SysPath);
-    ASSERT_TRUE(WaitUntil([&] { return events.size() == 6; }));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 6; }));
 
     struct Expected {
         TDeviceAction Action;
@@ -117,12 +104,12 @@ TEST_F(FakeMonitorTest, EverySubscriberGetsEventsUntilItUnsubscribes)
     Record(first);
     const TDeviceSubscription secondSubscription = Record(second);
     fake->PlugUsbDevice(0x16c0, 0x05dc);
-    ASSERT_TRUE(WaitUntil([&] { return first.size() == 1 && second.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return first.size() == 1 && second.size() == 1; }));
 
     // An event already queued is not delivered to a handler removed meanwhile.
     fake->PlugUsbDevice(0x2341, 0x0043);
     monitor.Unsubscribe(secondSubscription);
-    ASSERT_TRUE(WaitUntil([&] { return first.size() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return first.size() == 2; }));
     Flush(first);
     EXPECT_EQ(second.size(), 1u);
 }
@@ -172,7 +159,7 @@ TEST_F(FakeMonitorTest, ARemovalWithoutAttributesIsCompletedFromWhatWasKnown)
     removal.Device.Kind = TDeviceKind::Tty;
     removal.Device.SysPath = tty.SysPath;
     fake->Inject(removal);
-    ASSERT_TRUE(WaitUntil([&] { return events.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return events.size() == 1; }));
     EXPECT_TRUE(events[0].IsPortRemoval());
     EXPECT_EQ(events[0].Device, tty);
 }
@@ -199,7 +186,7 @@ struct ClaimScenario {
     QStringList Reported()
     {
         const TDeviceInfo marker = fake->PlugTty(QStringLiteral("/dev/ttyMARK%1").arg(markers++));
-        EXPECT_TRUE(WaitUntil([&] { return !reported.isEmpty() && reported.back() == marker.SysPath; }));
+        EXPECT_TRUE(PumpUntil([&] { return !reported.isEmpty() && reported.back() == marker.SysPath; }));
         reported.removeLast();
         return std::exchange(reported, {});
     }
@@ -253,7 +240,7 @@ TEST(DeviceMonitorSuppression, EndsAfterItsDuration)
     if (injectedAt < 50) {
         EXPECT_TRUE(duringClaim.isEmpty());
     }
-    ASSERT_TRUE(WaitUntil([&] { return timer.elapsed() > 60; }));
+    ASSERT_TRUE(PumpUntil([&] { return timer.elapsed() > 60; }));
     scenario.fake->Inject({TDeviceAction::Add, scenario.ftdiPort});
     EXPECT_EQ(scenario.Reported(), QStringList{scenario.ftdiPort.SysPath});
 }
@@ -266,7 +253,7 @@ TEST_F(FakeMonitorTest, OneFailingHandlerDoesNotKeepTheOthersFromTheEvent)
     std::vector<TDeviceEvent> events;
     Record(events);
     fake->PlugUsbDevice(0x16c0, 0x05dc);
-    const bool delivered = WaitUntil([&] { return events.size() == 1; });
+    const bool delivered = PumpUntil([&] { return events.size() == 1; });
     SetMessageBoxService(previous);
     EXPECT_TRUE(delivered);
     ASSERT_EQ(boxes->Calls().size(), 1u);
@@ -369,7 +356,7 @@ TEST(UdevDeviceSource, AKernelUeventReachesTheMonitor)
         }
         return false;
     };
-    if (!WaitUntil(arrived, 2000)) {
+    if (!PumpUntil(arrived, 2000)) {
         GTEST_SKIP() << "no uevent arrived: netlink events are not delivered here";
     }
     for (const TDeviceEvent& event : events) {
