@@ -5,6 +5,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ImgList.h"
 
 #include <QColor>
 #include <QCursor>
@@ -692,6 +693,7 @@ void TControl::Resize()
 
 void RegisterPlatformGuiClasses()
 {
+    RegisterImgListClasses();
     RegisterClass<TControl, TComponent>()
         .Component()
         .Property("Left", &TControl::Left, &TControl::SetLeft)

@@ -209,7 +209,11 @@ void THTMLabel::SetBorderStyle(TBorderStyle Value)
 
 void THTMLabel::SetImages(TCustomImageList* Value)
 {
+    if (FImages)
+        FImages->RemoveFreeNotification(this);
     FImages = Value;
+    if (Value)
+        Value->FreeNotification(this);
     Invalidate();
 }
 
@@ -239,6 +243,10 @@ void THTMLabel::Notification(TComponent* AComponent, TOperation Operation)
         return;
     if (AComponent == FContainer)
         FContainer = nullptr;
+    if (AComponent == FImages) {
+        FImages = nullptr;
+        Invalidate();
+    }
     if (AComponent == FFocusControl)
         FFocusControl = nullptr;
 }

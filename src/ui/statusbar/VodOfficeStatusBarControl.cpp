@@ -1324,6 +1324,8 @@ void RegisterVodOfficeStatusBar()
 
     RegisterClass<TVodOfficeStatusPanel, TCollectionItem>()
         .CollectionItem<TVodOfficeStatusPanels>()
+        .Object("AnimationImages", "TCustomImageList", &TVodOfficeStatusPanel::AnimationImages,
+                &TVodOfficeStatusPanel::SetAnimationImages)
         .Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"},
               &TVodOfficeStatusPanel::Alignment, &TVodOfficeStatusPanel::SetAlignment)
         .Default(int(taLeftJustify))
@@ -1388,6 +1390,9 @@ void RegisterVodOfficeStatusBar()
         .Default(int(aaClearType))
         .Property("AutoHint", &TVodOfficeStatusBar::AutoHint, &TVodOfficeStatusBar::SetAutoHint)
         .Default(false)
+        .Object("Images", "TCustomImageList", &TVodOfficeStatusBar::Images, &TVodOfficeStatusBar::SetImages)
+        .Object("DisabledImages", "TCustomImageList", &TVodOfficeStatusBar::DisabledImages,
+                &TVodOfficeStatusBar::SetDisabledImages)
         .Object("Panels", "TVodOfficeStatusPanels", &TVodOfficeStatusBar::Panels,
                 [](TVodOfficeStatusBar* b, TVodOfficeStatusPanels* value) { b->SetPanels(value); })
         .Object("PictureContainer", "TPictureContainer", &TVodOfficeStatusBar::PictureContainer,
