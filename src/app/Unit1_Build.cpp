@@ -268,6 +268,7 @@ void BuildFirmwarePage(TForm1* f, TFormBuilder& b)
 
     f->lbUploadStat1 = Caption(b, QStringLiteral("lbUploadStat1"), page, 8, 52, QStringLiteral("status"));
     f->pbarUpload = b.Place<TVodProgressBar>(QStringLiteral("pbarUpload"), page, 8, 70, 428, 18);
+    f->pbarUpload->SetPosition(0);
 
     Caption(b, QStringLiteral("LabelLog"), page, 8, 96, QStringLiteral("LOG:"));
     f->Memo3 = b.Place<TMemo>(QStringLiteral("Memo3"), page, 8, 112, 256, 244);

@@ -1,6 +1,8 @@
 // The reply parser on the real window without a board: each reply's effect on the window.
 #include "e2e/MainWindowFixture.h"
 
+#include "platform/rtl/Classes.h"
+#include "programmers/mxStorage.h"
 #include "ui/controls/VodEdit.h"
 
 #include <QTimer>
@@ -178,4 +180,62 @@ TEST_F(ReplyParser, SchematicWindowShowsThePictureModally)
     for (int x = 0; x < 889; ++x)
         dark += qGray(shown.pixel(x, 340)) < 128 ? 1 : 0;
     EXPECT_GT(dark, 3);
+}
+
+TEST_F(ReplyParser, AutoConnectWaitsWhileAnUploadIsBusy)
+{
+    Form->UploadBusy = true;
+    Form->Timer1->SetEnabled(true);
+    Form->Timer1->Timer();
+    EXPECT_TRUE(Form->Timer1->Enabled());
+    EXPECT_EQ(Form->Timer1->Interval(), 1000u);
+    EXPECT_FALSE(Form->QvComPort1->Active());
+    Form->UploadBusy = false;
+    Form->Timer1->Timer();
+    EXPECT_FALSE(Form->Timer1->Enabled());
+    EXPECT_TRUE(Form->QvComPort1->Active());
+    EXPECT_EQ(Form->QvComPort1->ComPort(), Form->ComboBox1->Text());
+    // A programmer at work keeps the port closed.
+    Form->QvComPort1->SetConnected(false);
+    Form->QvComPort1->SetActive(false);
+    Form->ProgrammerBusy = true;
+    Form->ReconnectComPort();
+    EXPECT_FALSE(Form->QvComPort1->Active());
+}
+
+TEST_F(ReplyParser, ShowingAgainRepeatsNoStartUpWork)
+{
+    PumpUntil([this] { return Form->StartupDone; });
+    EXPECT_TRUE(Form->StartupDone);
+    Form->Hide();
+    Form->Show();
+    WaitPumpingMessages(20);
+    EXPECT_TRUE(Form->StartupDone);
+    EXPECT_EQ(Form->ProgrammerList->Count(), 0);
+}
+
+TEST_F(ReplyParser, NewerStoredFirmwareOpensTheFirmwarePage)
+{
+    struct Case {
+        QByteArray stored; // the stored image's bytes around its version tag
+        int storedVersion;
+        bool offersUpdate;
+    };
+    const Case cases[] = {
+        {QByteArray("\x01\x02") + "0x55AA5512" + QByteArray(4, '\0'), 0x12, true},
+        {"xx0x55AA5510", 0x10, false},
+        {"no tag at all", 0, false},
+        {"0x55AA55ZZ", -1, false},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream image;
+        image.Write(c.stored.constData(), c.stored.size());
+        image.SetPosition(0);
+        Form->mxStorage1->ItemByName(QStringLiteral("08_WIRELOOK.bin"))->LoadFromStream(&image);
+        EXPECT_EQ(Form->GetStoredFirmwareVersion(), c.storedVersion) << c.stored.constData();
+        Form->PageControl1->SetActivePageIndex(0);
+        Form->ParseDeviceReply(QStringLiteral("+ATI1:WIRELOOK,I2C SCANNER 0x55AA5510"));
+        EXPECT_EQ(Form->PageControl1->ActivePageIndex(), c.offersUpdate ? 3 : 0) << c.stored.constData();
+        EXPECT_EQ(Panel(1).contains(QLatin1String("UPDATE I2C FIRMWARE")), c.offersUpdate);
+    }
 }

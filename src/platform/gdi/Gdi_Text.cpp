@@ -413,7 +413,7 @@ void DrawTurnedText(TDeviceContext* dc, const GdiTextFont& font, const QString& 
         GdipSetTextRenderingHint(graphics, AntiAliased(dc) ? TextRenderingHintAntiAlias : TextRenderingHintSingleBitPerPixelGridFit);
         GdipTranslateWorldTransform(graphics, REAL(x), REAL(y), MatrixOrderPrepend);
         GdipRotateWorldTransform(graphics, REAL(-angle), MatrixOrderPrepend);
-        const GpRectF layout{0, 0, 0, 0};
+        const GpRectF layout{0, REAL(font.TurnedBaselineShift()), 0, 0}; // baseline at the cell's top + ascent
         GdipDrawString(graphics, reinterpret_cast<const WCHAR*>(text.utf16()), INT(text.size()), font.Handle(), &layout,
                        format, brush);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/GdiPlusFacade.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace GdiPlus {
@@ -86,6 +87,65 @@ private:
 INT TextHint(bool antiAlias)
 {
     return antiAlias ? TextRenderingHintAntiAlias : TextRenderingHintSingleBitPerPixelGridFit;
+}
+
+// Where the engine puts the first baseline of a text laid out with its top at 0: one row
+// below the lowest ink of an "H", which stands on the baseline in the Latin fonts (and in
+// the fallback fontconfig picks for a font without it). Turned text (running up, the line's
+// top to the left) is placed by the engine's unhinted metrics, so it is measured on its own:
+// the baseline is then one column right of the rightmost ink. Returns -1 when nothing is
+// drawn.
+int EngineBaseline(GpFont* font, double emPixels, bool turned)
+{
+    constexpr int Margin = 4;
+    const int size = int(std::ceil(emPixels * 3)) + 2 * Margin;
+    const int width = turned ? size : int(std::ceil(emPixels * 2)) + 2 * Margin;
+    const int height = size;
+    GpBitmap* bitmap = nullptr;
+    if (GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Ok)
+        return -1;
+    GpGraphics* graphics = nullptr;
+    GpStringFormat* format = nullptr;
+    GpSolidFill* brush = nullptr;
+    int baseline = -1;
+    if (GdipGetImageGraphicsContext(bitmap, &graphics) == Ok
+        && GdipCreateStringFormat(StringFormatFlagsNoWrap | StringFormatFlagsNoClip, 0, &format) == Ok
+        && GdipCreateSolidFill(0xFF000000u, &brush) == Ok) {
+        GdipSetTextRenderingHint(graphics, TextRenderingHintSingleBitPerPixelGridFit);
+        if (turned) {
+            GdipTranslateWorldTransform(graphics, REAL(Margin), REAL(height - Margin), MatrixOrderPrepend);
+            GdipRotateWorldTransform(graphics, -90, MatrixOrderPrepend);
+        }
+        const GpRectF origin{0, 0, 0, 0};
+        static const QString letter = QStringLiteral("H");
+        if (GdipDrawString(graphics, Utf16(letter), 1, font, &origin, format, brush) == Ok) {
+            ARGB pixel = 0;
+            auto inked = [&](int x, int y) { return GdipBitmapGetPixel(bitmap, x, y, &pixel) == Ok && (pixel >> 24) != 0; };
+            if (turned) {
+                for (int x = width - 1; x >= 0 && baseline < 0; --x)
+                    for (int y = 0; y < height; ++y)
+                        if (inked(x, y)) {
+                            baseline = x + 1 - Margin;
+                            break;
+                        }
+            } else {
+                for (int y = height - 1; y >= 0 && baseline < 0; --y)
+                    for (int x = 0; x < width; ++x)
+                        if (inked(x, y)) {
+                            baseline = y + 1;
+                            break;
+                        }
+            }
+        }
+    }
+    if (brush)
+        GdipDeleteBrush(brush);
+    if (format)
+        GdipDeleteStringFormat(format);
+    if (graphics)
+        DeleteGraphics(graphics);
+    GdipDisposeImage(bitmap);
+    return baseline;
 }
 
 GpRectF Measure(const GdiTextFont& font, const QString& text, const GpRectF& layoutRect, const Format& format,
@@ -178,6 +238,18 @@ GdiTextFont::GdiTextFont(const GdiFontSpec& fontSpec) : FSpec(fontSpec)
     FMetrics.ExternalLeading = std::max(0.0, lineSpacing * scale - FMetrics.Height);
     static const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     FMetrics.AverageCharWidth = MeasureText(*this, alphabet).width() / alphabet.size();
+    const int engineBaseline = EngineBaseline(FFont, FEmPixels, false);
+    if (engineBaseline >= 0)
+        FBaselineShift = int(std::lround(FMetrics.Ascent)) - engineBaseline;
+}
+
+int GdiTextFont::TurnedBaselineShift() const
+{
+    if (!FTurnedBaselineShift) {
+        const int engineBaseline = FFont ? EngineBaseline(FFont, FEmPixels, true) : -1;
+        FTurnedBaselineShift = engineBaseline >= 0 ? int(std::lround(FMetrics.Ascent)) - engineBaseline : 0;
+    }
+    return *FTurnedBaselineShift;
 }
 
 GdiTextFont::~GdiTextFont()
@@ -209,15 +281,18 @@ GpStatus DrawTextAt(GdiSurface& surface, const GdiTextFont& font, const QString&
                     const QRectF* clip, bool antiAlias)
 {
     const Format format(false, false, nullptr);
-    return DrawOnSurface(surface, font, text, GpRectF{REAL(topLeft.x()), REAL(topLeft.y()), 0, 0}, format, color, clip,
-                         antiAlias);
+    const GpRectF layoutRect{REAL(topLeft.x()), REAL(topLeft.y() + font.BaselineShift()), 0, 0};
+    return DrawOnSurface(surface, font, text, layoutRect, format, color, clip, antiAlias);
 }
 
 GpStatus DrawTextInRect(GdiSurface& surface, const GdiTextFont& font, const QString& text, const QRectF& rect,
                         ARGB color, const GdiTextLayout& layout)
 {
-    const Format format(layout.WordWrap, layout.Clip, &layout);
-    const GpRectF layoutRect{REAL(rect.x()), REAL(rect.y()), REAL(rect.width()), REAL(rect.height())};
+    // The rectangle is moved by the baseline shift, so the engine must not clip to it: the
+    // clip to rect itself is set on the graphics.
+    const Format format(layout.WordWrap, false, &layout);
+    const GpRectF layoutRect{REAL(rect.x()), REAL(rect.y() + font.BaselineShift()), REAL(rect.width()),
+                             REAL(rect.height())};
     return DrawOnSurface(surface, font, text, layoutRect, format, color, layout.Clip ? &rect : nullptr,
                          layout.AntiAlias);
 }

@@ -18,6 +18,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <optional>
 
 class GdiSurface;
 
@@ -59,6 +60,14 @@ public:
     const GdiFontMetrics& Metrics() const { return FMetrics; }
     // The face actually used (after fontconfig's substitution).
     QString FaceName() const { return FFaceName; }
+    // Whole pixels to add to the top of a layout handed to the engine so the first baseline
+    // lies at top + round(Metrics().Ascent), as in GDI: the engine places it by an ascent of
+    // its own (its line box is taller than the cell). Measured once when the font is made;
+    // 0 when it cannot be measured. DrawTextAt and DrawTextInRect apply it.
+    int BaselineShift() const { return FBaselineShift; }
+    // The same for text drawn turned by a world transform (the engine places turned text by
+    // other metrics); measured at first use.
+    int TurnedBaselineShift() const;
 
 private:
     GdiFontSpec FSpec;
@@ -66,6 +75,8 @@ private:
     double FEmPixels = 0;
     GdiFontMetrics FMetrics;
     QString FFaceName;
+    int FBaselineShift = 0;
+    mutable std::optional<int> FTurnedBaselineShift;
 };
 
 enum class GdiTextAlign { Near, Center, Far };
@@ -85,8 +96,8 @@ QSizeF MeasureText(const GdiTextFont& font, const QString& text, bool antiAlias 
 // layout.WordWrap; one line otherwise).
 QSizeF MeasureTextBox(const GdiTextFont& font, const QString& text, double width, const GdiTextLayout& layout);
 
-// Draws one line with the top-left of its cell at topLeft, in colour, clipped to clip when
-// given (logical coordinates) and always to the surface's own clip.
+// Draws one line with the top-left of its cell at topLeft (its baseline at top + ascent), in
+// colour, clipped to clip when given (logical coordinates) and always to the surface's own clip.
 GpStatus DrawTextAt(GdiSurface& surface, const GdiTextFont& font, const QString& text, QPointF topLeft, ARGB color,
                     const QRectF* clip = nullptr, bool antiAlias = true);
 // Draws text laid out in rect.

@@ -4,6 +4,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gui/StdCtrlsQt.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -20,15 +21,6 @@ namespace {
 [[noreturn]] void IndexError(int index)
 {
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-}
-
-Qt::Alignment QtAlignmentOf(TAlignment alignment)
-{
-    switch (alignment) {
-    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
-    case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-    }
 }
 
 } // namespace

@@ -20,6 +20,15 @@ void SetButtonCaption(QAbstractButton* button, const QString& caption)
     button->setShortcut(QKeySequence());
 }
 
+// The side of a check or radio button's caption: taLeftJustify puts it left of the box,
+// anything else right. Returns the alignment kept.
+TAlignment SetButtonAlignment(QAbstractButton* button, TAlignment value)
+{
+    const TAlignment alignment = value == taLeftJustify ? taLeftJustify : taRightJustify;
+    button->setLayoutDirection(alignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+    return alignment;
+}
+
 // A QCheckBox whose click asks its control for the next state.
 class TCheckBoxWidget : public QCheckBox {
 public:
@@ -164,8 +173,7 @@ void TCheckBox::SetAllowGrayed(bool value)
 
 void TCheckBox::SetAlignment(TAlignment value)
 {
-    FAlignment = value == taLeftJustify ? taLeftJustify : taRightJustify;
-    FBox->setLayoutDirection(FAlignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+    FAlignment = SetButtonAlignment(FBox, value);
 }
 
 void TCheckBox::Toggle()
@@ -236,8 +244,7 @@ void TRadioButton::SetChecked(bool value)
 
 void TRadioButton::SetAlignment(TAlignment value)
 {
-    FAlignment = value == taLeftJustify ? taLeftJustify : taRightJustify;
-    FRadio->setLayoutDirection(FAlignment == taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+    FAlignment = SetButtonAlignment(FRadio, value);
 }
 
 void TRadioButton::CMTextChanged(TMessage& message)

@@ -2,6 +2,7 @@
 #include "platform/gui/StdCtrls.h"
 
 #include "platform/core/Application.h"
+#include "platform/gui/StdCtrlsQt.h"
 #include "platform/rtl/Classes.h"
 
 #include <QAbstractItemView>
@@ -60,6 +61,8 @@ void SetBaseColor(QWidget* widget, TColor color)
     widget->setPalette(palette);
 }
 
+} // namespace
+
 Qt::Alignment QtAlignmentOf(TAlignment alignment)
 {
     switch (alignment) {
@@ -68,8 +71,6 @@ Qt::Alignment QtAlignmentOf(TAlignment alignment)
     default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------
 // TEdit

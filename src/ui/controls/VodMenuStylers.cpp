@@ -43,6 +43,16 @@ TColor& Indexed(TColor* values, int count, int index)
     return values[index];
 }
 
+// The index-th of a pair of colour fields (0: first, 1: second); another index raises
+// EInvalidPropertyIndex.
+template <class Color>
+Color& PairColor(Color& first, Color& second, int index)
+{
+    if (index < 0 || index > 1)
+        RaiseInvalidPropertyIndex(index);
+    return index == 0 ? first : second;
+}
+
 // Draws a glyph bitmap (black on white, transparent by its white background).
 std::unique_ptr<TBitmap> MakeGlyph(int w, int h, const std::function<void(QPainter&)>& paint)
 {
@@ -76,24 +86,9 @@ std::unique_ptr<TBitmap> CopyTransparent(const TBitmap* value)
 
 TGradientBar::TGradientBar() = default;
 
-TColor TGradientBar::ColorProp(int index) const
-{
-    if (index == 0)
-        return FColor;
-    if (index == 1)
-        return FColorTo;
-    RaiseInvalidPropertyIndex(index);
-}
+TColor TGradientBar::ColorProp(int index) const { return PairColor(FColor, FColorTo, index); }
 
-void TGradientBar::SetColorProp(int index, TColor value)
-{
-    if (index == 0)
-        FColor = value;
-    else if (index == 1)
-        FColorTo = value;
-    else
-        RaiseInvalidPropertyIndex(index);
-}
+void TGradientBar::SetColorProp(int index, TColor value) { PairColor(FColor, FColorTo, index) = value; }
 
 void TGradientBar::Assign(const TPersistent* source)
 {
@@ -117,31 +112,23 @@ TIconBar::TIconBar()
 
 TColor TIconBar::CheckColorProp(int index) const
 {
-    TColor values[2] = {FCheckColor, FCheckColorTo};
-    return Indexed(values, 2, index);
+    return PairColor(FCheckColor, FCheckColorTo, index);
 }
 
 void TIconBar::SetCheckColorProp(int index, TColor value)
 {
-    TColor* values[2] = {&FCheckColor, &FCheckColorTo};
-    if (index < 0 || index > 1)
-        RaiseInvalidPropertyIndex(index);
-    *values[index] = value;
+    PairColor(FCheckColor, FCheckColorTo, index) = value;
     Refresh(FMenu, false);
 }
 
 TColor TIconBar::RadioColorProp(int index) const
 {
-    TColor values[2] = {FRadioColor, FRadioColorTo};
-    return Indexed(values, 2, index);
+    return PairColor(FRadioColor, FRadioColorTo, index);
 }
 
 void TIconBar::SetRadioColorProp(int index, TColor value)
 {
-    TColor* values[2] = {&FRadioColor, &FRadioColorTo};
-    if (index < 0 || index > 1)
-        RaiseInvalidPropertyIndex(index);
-    *values[index] = value;
+    PairColor(FRadioColor, FRadioColorTo, index) = value;
     Refresh(FMenu, false);
 }
 
@@ -203,31 +190,23 @@ void TSelectedItem::SetUseSystemFont(bool value)
 
 TColor TSelectedItem::CheckColorProp(int index) const
 {
-    TColor values[2] = {FCheckColor, FCheckColorTo};
-    return Indexed(values, 2, index);
+    return PairColor(FCheckColor, FCheckColorTo, index);
 }
 
 void TSelectedItem::SetCheckColorProp(int index, TColor value)
 {
-    TColor* values[2] = {&FCheckColor, &FCheckColorTo};
-    if (index < 0 || index > 1)
-        RaiseInvalidPropertyIndex(index);
-    *values[index] = value;
+    PairColor(FCheckColor, FCheckColorTo, index) = value;
     Refresh(FMenu, false);
 }
 
 TColor TSelectedItem::RadioColorProp(int index) const
 {
-    TColor values[2] = {FRadioColor, FRadioColorTo};
-    return Indexed(values, 2, index);
+    return PairColor(FRadioColor, FRadioColorTo, index);
 }
 
 void TSelectedItem::SetRadioColorProp(int index, TColor value)
 {
-    TColor* values[2] = {&FRadioColor, &FRadioColorTo};
-    if (index < 0 || index > 1)
-        RaiseInvalidPropertyIndex(index);
-    *values[index] = value;
+    PairColor(FRadioColor, FRadioColorTo, index) = value;
     Refresh(FMenu, false);
 }
 

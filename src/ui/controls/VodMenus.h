@@ -95,17 +95,18 @@ bool SubmenuOpensRight(TMenuItem* item, const QMenu* submenuWindow);
 enum TActionImage { aiNormal, aiLarge };
 enum TPopopControlPosition { pcpBottomLeft, pcpBottomRight, pcbTopLeft, pcpTopRight, pcpCenter };
 
-// A popup menu drawn by a styler. Popup(X, Y) places the menu by its Alignment (moving it
-// by the hidden margin so the painted part sits where the class library would put it),
-// shows it modally and returns after it closed, having called OnClose; the chosen item's
-// OnClick runs afterwards from the event loop.
-class TVodPopupMenu : public TPopupMenu, public IVodMenu, public IVodStyle, public IVodDropDownMenu {
-    WL_CLASS(TVodPopupMenu, TPopupMenu)
+// What the styled popup and main menus share: the styler they draw with (an outside
+// MenuStyler or, without one, an internal styler named "InternalMenuStyler"), the item
+// options the drawing routines read, and the Office presets of SetComponentStyle.
+// BaseMenu is TPopupMenu or TMainMenu. A derived menu calls CreateInternalMenuStyler from
+// its constructor and says through the protected hooks what else a styler change needs.
+template <class BaseMenu>
+class TVodStyledMenu : public BaseMenu, public IVodMenu, public IVodStyle {
 public:
-    explicit TVodPopupMenu(TComponent* owner);
-    ~TVodPopupMenu() override;
+    explicit TVodStyledMenu(TComponent* owner);
+    ~TVodStyledMenu() override;
 
-    // The outside styler (nullptr: an internal one named "InternalMenuStyler" is used).
+    // The outside styler; nullptr goes back to a new internal styler.
     TCustomVodMenuStyler* MenuStyler() const { return FMenuStyler; }
     void SetMenuStyler(TCustomVodMenuStyler* value);
     TCustomVodMenuStyler* GetCurrentMenuStyler() const override { return FCurrentMenuStyler; }
@@ -132,8 +133,55 @@ public:
 
     quint8 MenuOpacity() const override { return FOpacity; }
     void SetMenuOpacity(quint8 value) override { FOpacity = value; }
-    void RebuildItems() override;
+    // Ignored while MenuStyler is set; tsCustom only stores UIStyle; any other style makes a
+    // new Office preset styler the current one (older ones stay owned by the menu).
     void SetComponentStyle(TVodStyle style) override;
+
+    // Draws owner-drawn again and frees the internal styler when loading brought another.
+    void Loaded() override;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // Drops any outside styler and makes a new internal styler the current one.
+    void CreateInternalMenuStyler();
+    // The internal styler to make, owned by this menu.
+    virtual TCustomVodMenuStyler* NewInternalMenuStyler() = 0;
+    // Runs after a styler became the current one (before it is used to draw).
+    virtual void CurrentStylerChanged() {}
+    // Runs after MenuStyler was set or its styler went away and the internal one took over.
+    virtual void MenuStylerReplaced() {}
+    // Bracket the making of a preset styler in SetComponentStyle.
+    virtual void BeginStyleChange() {}
+    virtual void EndStyleChange() {}
+
+    TCustomVodMenuStyler* FMenuStyler = nullptr;
+    TCustomVodMenuStyler* FInternalMenuStyler = nullptr;
+    TCustomVodMenuStyler* FCurrentMenuStyler = nullptr;
+    quint8 FOpacity = 255;
+    bool FShowNotes = true;
+    bool FIntlKeybShortCuts = false;
+    TActionImage FActionImages = aiNormal;
+    TCustomImageList* FDisabledImages = nullptr;
+    TVodStyle FUIStyle = tsCustom;
+    // False once the menu is being destroyed; work queued for later holds a weak reference.
+    std::shared_ptr<bool> FAlive;
+};
+
+extern template class TVodStyledMenu<TPopupMenu>;
+extern template class TVodStyledMenu<TMainMenu>;
+
+// A popup menu drawn by a styler (its internal styler is a TCustomVodMenuStyler). Popup(X, Y)
+// places the menu by its Alignment (moving it by the hidden margin so the painted part sits
+// where the class library would put it), shows it modally and returns after it closed,
+// having called OnClose; the chosen item's OnClick runs afterwards from the event loop.
+class TVodPopupMenu : public TVodStyledMenu<TPopupMenu>, public IVodDropDownMenu {
+    WL_CLASS(TVodPopupMenu, TPopupMenu)
+public:
+    explicit TVodPopupMenu(TComponent* owner);
+    ~TVodPopupMenu() override;
+
+    void RebuildItems() override;
 
     void BeginUpdate();
     void EndUpdate();
@@ -154,32 +202,20 @@ public:
     void SetPopupComponent(TComponent* component) override { TPopupMenu::SetPopupComponent(component); }
 
     void MenuChanged(TObject* sender, TMenuItem* source, bool rebuild) override;
-    void Loaded() override;
 
     TNotifyEvent OnClose;
 
 protected:
-    void Notification(TComponent* component, TOperation operation) override;
+    TCustomVodMenuStyler* NewInternalMenuStyler() override;
 
 private:
-    void CreateInternalMenuStyler();
     void WireMenuItems(TMenuItem* item);
     void WireItem(TMenuItem* item);
 
-    TCustomVodMenuStyler* FMenuStyler = nullptr;
-    TCustomVodMenuStyler* FInternalMenuStyler = nullptr;
-    TCustomVodMenuStyler* FCurrentMenuStyler = nullptr;
-    quint8 FOpacity = 255;
-    bool FShowNotes = true;
     bool FUpdating = false;
     int FUpdateCount = 0;
-    bool FIntlKeybShortCuts = false;
-    TActionImage FActionImages = aiNormal;
-    TCustomImageList* FDisabledImages = nullptr;
-    TVodStyle FUIStyle = tsCustom;
     TPoint FLastPopupPoint{0, 0};
     TVodPopupMenuWindow* FWindow = nullptr;
-    std::shared_ptr<bool> FAlive;
 };
 
 class TVodMenuBar;
@@ -203,44 +239,15 @@ constexpr TShortCut WindowListHeadShortCut = 0xABCD;
 // OnClick runs after the drop-down closed, from the event loop. Alt+accelerator opens the
 // bar item whose caption has that "&" letter; Alt alone puts the bar in keyboard mode;
 // item shortcuts pressed in the form run their items.
-class TVodMainMenu : public TMainMenu, public IVodMenu, public IVodStyle {
+class TVodMainMenu : public TVodStyledMenu<TMainMenu> {
     WL_CLASS(TVodMainMenu, TMainMenu)
 public:
+    // The internal styler is a TVodMenuStyler; every styler's font change refreshes the bar.
     explicit TVodMainMenu(TComponent* owner);
     ~TVodMainMenu() override;
 
-    // The outside styler (nullptr: an internal TVodMenuStyler named "InternalMenuStyler").
-    TCustomVodMenuStyler* MenuStyler() const { return FMenuStyler; }
-    void SetMenuStyler(TCustomVodMenuStyler* value);
-    TCustomVodMenuStyler* GetCurrentMenuStyler() const override { return FCurrentMenuStyler; }
-    TCustomVodMenuStyler* InternalMenuStyler() const { return FInternalMenuStyler; }
-
-    bool ShowNotes() const { return FShowNotes; }
-    void SetShowNotes(bool value) { FShowNotes = value; }
-    bool GetShowNotes() const override { return FShowNotes; }
-    bool IntlKeybShortCuts() const { return FIntlKeybShortCuts; }
-    void SetIntlKeybShortCuts(bool value) { FIntlKeybShortCuts = value; }
-    bool GetIntlKeybShortCuts() const override { return FIntlKeybShortCuts; }
-    TActionImage ActionImages() const { return FActionImages; }
-    void SetActionImages(TActionImage value) { FActionImages = value; }
-    // Pictures of disabled items, drawn in full colour (not owned; cleared when the list is
-    // freed first); without it a disabled item's picture from Images is drawn greyed.
-    TCustomImageList* DisabledImages() const { return FDisabledImages; }
-    void SetDisabledImages(TCustomImageList* value);
-    TVodStyle UIStyle() const { return FUIStyle; }
-    void SetUIStyle(TVodStyle value);
-    // "2.7.1.1"; writing it does nothing.
-    QString Version() const;
-    void SetVersion(const QString&) {}
-    int GetVersionNr() const { return 0x02070101; }
-
-    quint8 MenuOpacity() const override { return FOpacity; }
-    void SetMenuOpacity(quint8 value) override { FOpacity = value; }
     // Lays the bar out again and repaints it.
     void RebuildItems() override;
-    // Ignored while MenuStyler is set; tsCustom only stores UIStyle; any other style makes a
-    // new Office preset styler the current one (older ones stay owned by the menu).
-    void SetComponentStyle(TVodStyle style) override;
 
     // Between BeginUpdate and the last EndUpdate the bar draws nothing.
     void BeginUpdate();
@@ -266,23 +273,16 @@ public:
     void Loaded() override;
 
 protected:
-    void Notification(TComponent* component, TOperation operation) override;
+    TCustomVodMenuStyler* NewInternalMenuStyler() override;
+    void CurrentStylerChanged() override;
+    void MenuStylerReplaced() override;
+    void BeginStyleChange() override { BeginUpdate(); }
+    void EndStyleChange() override { EndUpdate(); }
 
 private:
     friend class TVodMenuBar;
-    void CreateInternalMenuStyler();
     void HookStylerFont();
 
-    TCustomVodMenuStyler* FMenuStyler = nullptr;
-    TCustomVodMenuStyler* FInternalMenuStyler = nullptr;
-    TCustomVodMenuStyler* FCurrentMenuStyler = nullptr;
-    quint8 FOpacity = 255;
-    bool FShowNotes = true;
     int FUpdateCount = 0;
-    bool FIntlKeybShortCuts = false;
-    TActionImage FActionImages = aiNormal;
-    TCustomImageList* FDisabledImages = nullptr;
-    TVodStyle FUIStyle = tsCustom;
     TVodMenuBar* FBar = nullptr;
-    std::shared_ptr<bool> FAlive;
 };

@@ -6,6 +6,9 @@
 #include "ui/controls/VodMenuStylers.h"
 #include "ui/controls/VodMenus.h"
 
+#include <functional>
+#include <type_traits>
+
 namespace {
 
 const QStringList DirectionNames{"gdVertical", "gdHorizontal"};
@@ -19,6 +22,42 @@ void RegisterGradient(TClassRegistration<T>& r, TColor color, TColor colorTo, TG
         .Enum("GradientDirection", "TGradientDirection", DirectionNames, &T::GradientDirection,
               &T::SetGradientDirection)
         .Default(int(direction));
+}
+
+// The parts and fonts every styler publishes, in their published order.
+template <class T>
+void RegisterStylerParts(TClassRegistration<T>& r)
+{
+    r.Object("IconBar", "TIconBar", &T::IconBar, &T::SetIconBar)
+        .Object("SelectedItem", "TSelectedItem", &T::SelectedItem, &T::SetSelectedItem)
+        .Object("RootItem", "TRootItem", &T::RootItem, &T::SetRootItem)
+        .Object("Glyphs", "TMenuGlyphs", &T::Glyphs, &T::SetGlyphs)
+        .Object("SideBar", "TSideBar", &T::SideBar, &T::SetSideBar)
+        .Object("Separator", "TSeparator", &T::Separator, &T::SetSeparator)
+        .Object("Font", "TFont", &T::Font, &T::SetFont)
+        .Object("NotesFont", "TFont", &T::NotesFont, &T::SetNotesFont)
+        .Property("UseSystemFont", &T::UseSystemFont, &T::SetUseSystemFont).Default(true)
+        .Color("MenuBorderColor", &T::MenuBorderColor, &T::SetMenuBorderColor).Default(0x7C7C94);
+}
+
+// The properties the styled popup and main menus share, in their published order;
+// afterMenuStyler adds the menu's own ones that come between MenuStyler and ShowNotes.
+template <class T>
+void RegisterStyledMenu(TClassRegistration<T>& r,
+                        const std::type_identity_t<std::function<void(TClassRegistration<T>&)>>& afterMenuStyler = {})
+{
+    r.Enum("ActionImages", "TActionImage", {"aiNormal", "aiLarge"}, &T::ActionImages, &T::SetActionImages)
+        .Default(int(aiNormal))
+        .Object("DisabledImages", "TCustomImageList", &T::DisabledImages, &T::SetDisabledImages)
+        .Object("Images", "TCustomImageList", [](const T* menu) { return menu->Images(); },
+                [](T* menu, TCustomImageList* value) { menu->SetImages(value); })
+        .Property("IntlKeybShortCuts", &T::IntlKeybShortCuts, &T::SetIntlKeybShortCuts).Default(false)
+        .Object("MenuStyler", "TCustomVodMenuStyler", &T::MenuStyler, &T::SetMenuStyler);
+    if (afterMenuStyler)
+        afterMenuStyler(r);
+    r.Property("ShowNotes", &T::ShowNotes, &T::SetShowNotes).Default(true)
+        .Enum("UIStyle", "TVodStyle", VodStyleNames(), &T::UIStyle, &T::SetUIStyle).Default(int(tsCustom))
+        .Property("Version", &T::Version, &T::SetVersion);
 }
 
 } // namespace
@@ -182,63 +221,37 @@ void RegisterVodMenusClasses()
     RegisterClass<TCustomVodMenuStyler, TComponent>().Component();
     {
         using T = TVodMenuStyler;
-        RegisterClass<T, TCustomVodMenuStyler>()
-            .Component()
+        auto r = RegisterClass<T, TCustomVodMenuStyler>();
+        r.Component()
             .Enum("AntiAlias", "TAntiAlias", {"aaNone", "aaClearType", "aaAntiAlias"}, &T::AntiAlias,
                   &T::SetAntiAlias)
-            .Object("Background", "TBackground", &T::Background, &T::SetBackground)
-            .Object("IconBar", "TIconBar", &T::IconBar, &T::SetIconBar)
-            .Object("SelectedItem", "TSelectedItem", &T::SelectedItem, &T::SetSelectedItem)
-            .Object("RootItem", "TRootItem", &T::RootItem, &T::SetRootItem)
-            .Object("Glyphs", "TMenuGlyphs", &T::Glyphs, &T::SetGlyphs)
-            .Object("SideBar", "TSideBar", &T::SideBar, &T::SetSideBar)
-            .Object("Separator", "TSeparator", &T::Separator, &T::SetSeparator)
-            .Object("Font", "TFont", &T::Font, &T::SetFont)
-            .Object("NotesFont", "TFont", &T::NotesFont, &T::SetNotesFont)
-            .Property("UseSystemFont", &T::UseSystemFont, &T::SetUseSystemFont).Default(true)
-            .Color("MenuBorderColor", &T::MenuBorderColor, &T::SetMenuBorderColor).Default(0x7C7C94)
-            .Object("ButtonAppearance", "TButtonAppearance", &T::ButtonAppearance, &T::SetButtonAppearance);
+            .Object("Background", "TBackground", &T::Background, &T::SetBackground);
+        RegisterStylerParts(r);
+        r.Object("ButtonAppearance", "TButtonAppearance", &T::ButtonAppearance, &T::SetButtonAppearance);
     }
     {
         using T = TVodPopupMenu;
-        RegisterClass<T, TComponent>()
-            .Component()
+        auto r = RegisterClass<T, TComponent>();
+        r.Component()
             .Enum("Alignment", "TPopupAlignment", {"paLeft", "paRight", "paCenter"},
                   [](const T* menu) { return menu->TPopupMenu::Alignment(); },
-                  [](T* menu, TPopupAlignment value) { menu->SetAlignment(value); })
-            .Enum("ActionImages", "TActionImage", {"aiNormal", "aiLarge"}, &T::ActionImages, &T::SetActionImages)
-                .Default(int(aiNormal))
-            .Object("DisabledImages", "TCustomImageList", &T::DisabledImages, &T::SetDisabledImages)
-            .Object("Images", "TCustomImageList", [](const T* menu) { return menu->Images(); },
-                    [](T* menu, TCustomImageList* value) { menu->SetImages(value); })
-            .Property("IntlKeybShortCuts", &T::IntlKeybShortCuts, &T::SetIntlKeybShortCuts).Default(false)
-            .Object("MenuStyler", "TCustomVodMenuStyler", &T::MenuStyler, &T::SetMenuStyler)
-            .Property("ShowNotes", &T::ShowNotes, &T::SetShowNotes).Default(true)
-            .Enum("UIStyle", "TVodStyle", VodStyleNames(), &T::UIStyle, &T::SetUIStyle).Default(int(tsCustom))
-            .Property("Version", &T::Version, &T::SetVersion)
-            .Event("OnClose", "TNotifyEvent", &T::OnClose)
+                  [](T* menu, TPopupAlignment value) { menu->SetAlignment(value); });
+        RegisterStyledMenu(r);
+        r.Event("OnClose", "TNotifyEvent", &T::OnClose)
             .Event("OnPopup", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TPopupMenu::OnPopup));
     }
     {
         using T = TVodMainMenu;
-        RegisterClass<T, TComponent>()
-            .Component()
-            .Enum("ActionImages", "TActionImage", {"aiNormal", "aiLarge"}, &T::ActionImages, &T::SetActionImages)
-                .Default(int(aiNormal))
-            .Object("DisabledImages", "TCustomImageList", &T::DisabledImages, &T::SetDisabledImages)
-            .Object("Images", "TCustomImageList", [](const T* menu) { return menu->Images(); },
-                    [](T* menu, TCustomImageList* value) { menu->SetImages(value); })
-            .Property("IntlKeybShortCuts", &T::IntlKeybShortCuts, &T::SetIntlKeybShortCuts).Default(false)
-            .Object("MenuStyler", "TCustomVodMenuStyler", &T::MenuStyler, &T::SetMenuStyler)
-            .Property("OwnerDraw", &T::OwnerDraw, &T::SetOwnerDraw).Default(true)
-            .Property("ShowNotes", &T::ShowNotes, &T::SetShowNotes).Default(true)
-            .Enum("UIStyle", "TVodStyle", VodStyleNames(), &T::UIStyle, &T::SetUIStyle).Default(int(tsCustom))
-            .Property("Version", &T::Version, &T::SetVersion);
+        auto r = RegisterClass<T, TComponent>();
+        r.Component();
+        RegisterStyledMenu(r, [](TClassRegistration<T>& main) {
+            main.Property("OwnerDraw", &T::OwnerDraw, &T::SetOwnerDraw).Default(true);
+        });
     }
     {
         using T = TVodMenuOfficeStyler;
-        RegisterClass<T, TCustomVodMenuStyler>()
-            .Component()
+        auto r = RegisterClass<T, TCustomVodMenuStyler>();
+        r.Component()
             .Enum("AntiAlias", "TAntiAlias", {"aaNone", "aaClearType", "aaAntiAlias"}, &T::AntiAlias,
                   &T::SetAntiAlias)
             .Property("AutoThemeAdapt", &T::AutoThemeAdapt, &T::SetAutoThemeAdapt)
@@ -251,16 +264,7 @@ void RegisterVodMenusClasses()
                    "osOffice2019Gray", "osOffice2019Black"},
                   &T::Style, &T::SetStyle)
             .Object("Background", "TBackground", &T::Background, &T::SetBackground)
-            .Object("ButtonAppearance", "TButtonAppearance", &T::ButtonAppearance, &T::SetButtonAppearance)
-            .Object("IconBar", "TIconBar", &T::IconBar, &T::SetIconBar)
-            .Object("SelectedItem", "TSelectedItem", &T::SelectedItem, &T::SetSelectedItem)
-            .Object("RootItem", "TRootItem", &T::RootItem, &T::SetRootItem)
-            .Object("Glyphs", "TMenuGlyphs", &T::Glyphs, &T::SetGlyphs)
-            .Object("SideBar", "TSideBar", &T::SideBar, &T::SetSideBar)
-            .Object("Separator", "TSeparator", &T::Separator, &T::SetSeparator)
-            .Object("Font", "TFont", &T::Font, &T::SetFont)
-            .Object("NotesFont", "TFont", &T::NotesFont, &T::SetNotesFont)
-            .Property("UseSystemFont", &T::UseSystemFont, &T::SetUseSystemFont).Default(true)
-            .Color("MenuBorderColor", &T::MenuBorderColor, &T::SetMenuBorderColor).Default(0x7C7C94);
+            .Object("ButtonAppearance", "TButtonAppearance", &T::ButtonAppearance, &T::SetButtonAppearance);
+        RegisterStylerParts(r);
     }
 }

@@ -390,34 +390,29 @@ void DrawMenuItemContent(TMenuItem* item, TCanvas* canvas, const TRect& r, const
         }
     }
 
-    if (item->Checked() && !bar && hasImage) {
-        TColor color = selected ? styler->SelectedItem()->CheckColor() : styler->IconBar()->CheckColor();
-        TColor colorTo = selected ? styler->SelectedItem()->CheckColorTo() : styler->IconBar()->CheckColorTo();
-        TColor border = selected ? styler->SelectedItem()->CheckBorder() : styler->IconBar()->CheckBorder();
-        TGradientDirection dir = selected ? styler->SelectedItem()->CheckGradientDirection()
-                                          : styler->IconBar()->CheckGradientDirection();
-        DrawGradientFrame(canvas, q, item->Enabled(), border, dir, colorTo, color);
-    }
+    // The background of a check or radio mark in Q: the selected item's colours while the
+    // item is selected, else the icon bar's.
+    auto drawMarkBackground = [&](bool radio) {
+        auto draw = [&](const auto* part) {
+            if (radio)
+                DrawGradientFrame(canvas, q, item->Enabled(), part->RadioBorder(), part->RadioGradientDirection(),
+                                  part->RadioColorTo(), part->RadioColor());
+            else
+                DrawGradientFrame(canvas, q, item->Enabled(), part->CheckBorder(), part->CheckGradientDirection(),
+                                  part->CheckColorTo(), part->CheckColor());
+        };
+        if (selected)
+            draw(styler->SelectedItem());
+        else
+            draw(styler->IconBar());
+    };
+    if (item->Checked() && !bar && hasImage)
+        drawMarkBackground(false);
     if (hasImage)
         drawList->Draw(canvas, imageRect.Left, imageRect.Top, imageIndex, imageEnabled);
 
     if (item->Checked() && !bar && !hasImage) {
-        const bool enabled = item->Enabled();
-        if (item->RadioItem()) {
-            TColor color = selected ? styler->SelectedItem()->RadioColor() : styler->IconBar()->RadioColor();
-            TColor colorTo = selected ? styler->SelectedItem()->RadioColorTo() : styler->IconBar()->RadioColorTo();
-            TColor border = selected ? styler->SelectedItem()->RadioBorder() : styler->IconBar()->RadioBorder();
-            TGradientDirection dir = selected ? styler->SelectedItem()->RadioGradientDirection()
-                                              : styler->IconBar()->RadioGradientDirection();
-            DrawGradientFrame(canvas, q, enabled, border, dir, colorTo, color);
-        } else {
-            TColor color = selected ? styler->SelectedItem()->CheckColor() : styler->IconBar()->CheckColor();
-            TColor colorTo = selected ? styler->SelectedItem()->CheckColorTo() : styler->IconBar()->CheckColorTo();
-            TColor border = selected ? styler->SelectedItem()->CheckBorder() : styler->IconBar()->CheckBorder();
-            TGradientDirection dir = selected ? styler->SelectedItem()->CheckGradientDirection()
-                                              : styler->IconBar()->CheckGradientDirection();
-            DrawGradientFrame(canvas, q, enabled, border, dir, colorTo, color);
-        }
+        drawMarkBackground(item->RadioItem());
         DrawGlyph(canvas, item->RadioItem() ? styler->Glyphs()->Radio() : styler->Glyphs()->Check(), q);
         if (selected) {
             canvas->Brush()->SetStyle(bsSolid);

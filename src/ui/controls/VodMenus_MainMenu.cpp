@@ -1,4 +1,4 @@
-// The styled main menu: styler plumbing, updates, and the window list of an MDI frame.
+// The styled main menu: its menu bar, updates, and the window list of an MDI frame.
 #include "platform/core/Application.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/gui/Forms.h"
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-TVodMainMenu::TVodMainMenu(TComponent* owner) : TMainMenu(owner), FAlive(std::make_shared<bool>(true))
+TVodMainMenu::TVodMainMenu(TComponent* owner) : TVodStyledMenu<TMainMenu>(owner)
 {
     SetOwnerDraw(true);
     CreateInternalMenuStyler();
@@ -29,27 +29,17 @@ TVodMainMenu::~TVodMainMenu()
     *FAlive = false;
     delete FBar;
     FBar = nullptr;
-    if (FMenuStyler && FMenuStyler != FInternalMenuStyler)
-        FMenuStyler->RemoveFreeNotification(this);
-    FMenuStyler = nullptr;
-    delete FInternalMenuStyler;
-    FInternalMenuStyler = nullptr;
-    FCurrentMenuStyler = nullptr;
 }
 
 TVodMenuBar* TVodMainMenu::MenuBar() const { return FBar; }
 
 QMenu* TVodMainMenu::PopupWindow() const { return FBar ? FBar->PopupWindow() : nullptr; }
 
-void TVodMainMenu::CreateInternalMenuStyler()
-{
-    FMenuStyler = nullptr;
-    FInternalMenuStyler = new TVodMenuStyler(this);
-    FInternalMenuStyler->SetName(QStringLiteral("InternalMenuStyler"));
-    FCurrentMenuStyler = FInternalMenuStyler;
-    FCurrentMenuStyler->SetMenu(this);
-    HookStylerFont();
-}
+TCustomVodMenuStyler* TVodMainMenu::NewInternalMenuStyler() { return new TVodMenuStyler(this); }
+
+void TVodMainMenu::CurrentStylerChanged() { HookStylerFont(); }
+
+void TVodMainMenu::MenuStylerReplaced() { RebuildItems(); }
 
 void TVodMainMenu::HookStylerFont()
 {
@@ -60,83 +50,6 @@ void TVodMainMenu::HookStylerFont()
         if (auto lock = alive.lock(); lock && *lock)
             RefreshMenu(this, false, false);
     };
-}
-
-void TVodMainMenu::SetMenuStyler(TCustomVodMenuStyler* value)
-{
-    if (value == FMenuStyler)
-        return;
-    if (FMenuStyler && FMenuStyler != FInternalMenuStyler)
-        FMenuStyler->RemoveFreeNotification(this);
-    if (value) {
-        if (FInternalMenuStyler && !FInternalMenuStyler->IsLoading()) {
-            delete FInternalMenuStyler;
-            FInternalMenuStyler = nullptr;
-        }
-        FMenuStyler = value;
-        FCurrentMenuStyler = value;
-        value->FreeNotification(this);
-        FCurrentMenuStyler->SetMenu(this);
-        HookStylerFont();
-    } else {
-        CreateInternalMenuStyler();
-    }
-    RebuildItems();
-}
-
-void TVodMainMenu::SetDisabledImages(TCustomImageList* value)
-{
-    if (value == FDisabledImages)
-        return;
-    FDisabledImages = value;
-    if (value)
-        value->FreeNotification(this);
-}
-
-void TVodMainMenu::Notification(TComponent* component, TOperation operation)
-{
-    TMainMenu::Notification(component, operation);
-    if (operation == opRemove && component && component == FDisabledImages)
-        FDisabledImages = nullptr;
-    if (operation != opRemove || IsDestroying())
-        return;
-    if (component == FInternalMenuStyler && FCurrentMenuStyler == FInternalMenuStyler) {
-        FInternalMenuStyler = nullptr;
-        FCurrentMenuStyler = nullptr;
-    }
-    if (component == FMenuStyler && component->Owner() != this) {
-        CreateInternalMenuStyler();
-        RebuildItems();
-    }
-}
-
-void TVodMainMenu::SetUIStyle(TVodStyle value)
-{
-    FUIStyle = value;
-    SetComponentStyle(value);
-}
-
-void TVodMainMenu::SetComponentStyle(TVodStyle style)
-{
-    if (FMenuStyler)
-        return;
-    FUIStyle = style;
-    if (style == tsCustom)
-        return;
-    BeginUpdate();
-    // Each style makes a new preset styler; older ones stay owned by the menu until it goes.
-    auto* styler = new TVodMenuOfficeStyler(this);
-    styler->SetComponentStyle(style);
-    FCurrentMenuStyler = styler;
-    styler->SetMenu(this);
-    HookStylerFont();
-    EndUpdate();
-}
-
-QString TVodMainMenu::Version() const
-{
-    const quint32 v = quint32(GetVersionNr());
-    return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 0xFF).arg((v >> 8) & 0xFF).arg(v & 0xFF);
 }
 
 void TVodMainMenu::RebuildItems()
@@ -167,12 +80,7 @@ void TVodMainMenu::MenuChanged(TObject* sender, TMenuItem* source, bool rebuild)
 
 void TVodMainMenu::Loaded()
 {
-    TMainMenu::Loaded();
-    SetOwnerDraw(true);
-    if (FInternalMenuStyler && FInternalMenuStyler != FCurrentMenuStyler) {
-        delete FInternalMenuStyler;
-        FInternalMenuStyler = nullptr;
-    }
+    TVodStyledMenu<TMainMenu>::Loaded();
     RefreshMenu(this, true, false);
 }
 

@@ -223,101 +223,15 @@ void TVodPopupMenuWindow::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, *buffer.Image());
 }
 
-TVodPopupMenu::TVodPopupMenu(TComponent* owner) : TPopupMenu(owner), FAlive(std::make_shared<bool>(true))
+TVodPopupMenu::TVodPopupMenu(TComponent* owner) : TVodStyledMenu<TPopupMenu>(owner)
 {
     SetOwnerDraw(true);
     CreateInternalMenuStyler();
 }
 
-TVodPopupMenu::~TVodPopupMenu()
-{
-    *FAlive = false;
-    if (FMenuStyler && FMenuStyler != FInternalMenuStyler)
-        FMenuStyler->RemoveFreeNotification(this);
-    FMenuStyler = nullptr;
-    delete FInternalMenuStyler;
-    FInternalMenuStyler = nullptr;
-    FCurrentMenuStyler = nullptr;
-}
+TVodPopupMenu::~TVodPopupMenu() = default;
 
-void TVodPopupMenu::CreateInternalMenuStyler()
-{
-    FMenuStyler = nullptr;
-    FInternalMenuStyler = new TCustomVodMenuStyler(this);
-    FInternalMenuStyler->SetName(QStringLiteral("InternalMenuStyler"));
-    FCurrentMenuStyler = FInternalMenuStyler;
-    FCurrentMenuStyler->SetMenu(this);
-}
-
-void TVodPopupMenu::SetMenuStyler(TCustomVodMenuStyler* value)
-{
-    if (value == FMenuStyler)
-        return;
-    if (FMenuStyler && FMenuStyler != FInternalMenuStyler)
-        FMenuStyler->RemoveFreeNotification(this);
-    if (value) {
-        if (FInternalMenuStyler && !FInternalMenuStyler->IsLoading()) {
-            delete FInternalMenuStyler;
-            FInternalMenuStyler = nullptr;
-        }
-        FMenuStyler = value;
-        FCurrentMenuStyler = value;
-        value->FreeNotification(this);
-        FCurrentMenuStyler->SetMenu(this);
-    } else {
-        CreateInternalMenuStyler();
-    }
-}
-
-void TVodPopupMenu::SetDisabledImages(TCustomImageList* value)
-{
-    if (value == FDisabledImages)
-        return;
-    FDisabledImages = value;
-    if (value)
-        value->FreeNotification(this);
-}
-
-void TVodPopupMenu::Notification(TComponent* component, TOperation operation)
-{
-    TPopupMenu::Notification(component, operation);
-    if (operation == opRemove && component && component == FDisabledImages)
-        FDisabledImages = nullptr;
-    if (operation != opRemove || IsDestroying())
-        return;
-    if (component == FInternalMenuStyler && FCurrentMenuStyler == FInternalMenuStyler) {
-        FInternalMenuStyler = nullptr;
-        FCurrentMenuStyler = nullptr;
-    }
-    if (component == FMenuStyler && component->Owner() != this)
-        CreateInternalMenuStyler();
-}
-
-void TVodPopupMenu::SetUIStyle(TVodStyle value)
-{
-    FUIStyle = value;
-    SetComponentStyle(value);
-}
-
-void TVodPopupMenu::SetComponentStyle(TVodStyle style)
-{
-    if (FMenuStyler)
-        return;
-    FUIStyle = style;
-    if (style == tsCustom)
-        return;
-    // Each style makes a new preset styler; older ones stay owned by the menu until it goes.
-    auto* styler = new TVodMenuOfficeStyler(this);
-    styler->SetComponentStyle(style);
-    FCurrentMenuStyler = styler;
-    styler->SetMenu(this);
-}
-
-QString TVodPopupMenu::Version() const
-{
-    const quint32 v = quint32(GetVersionNr());
-    return QStringLiteral("%1.%2.%3.%4").arg(v >> 24).arg((v >> 16) & 0xFF).arg((v >> 8) & 0xFF).arg(v & 0xFF);
-}
+TCustomVodMenuStyler* TVodPopupMenu::NewInternalMenuStyler() { return new TCustomVodMenuStyler(this); }
 
 void TVodPopupMenu::RebuildItems()
 {
@@ -361,16 +275,6 @@ void TVodPopupMenu::MenuChanged(TObject* sender, TMenuItem* source, bool rebuild
     if (!FUpdating)
         WireMenuItems(source);
     TPopupMenu::MenuChanged(sender, source, rebuild);
-}
-
-void TVodPopupMenu::Loaded()
-{
-    TPopupMenu::Loaded();
-    SetOwnerDraw(true);
-    if (FInternalMenuStyler && FInternalMenuStyler != FCurrentMenuStyler) {
-        delete FInternalMenuStyler;
-        FInternalMenuStyler = nullptr;
-    }
 }
 
 QMenu* TVodPopupMenu::PopupWindow() const { return FWindow; }

@@ -3,6 +3,7 @@
 #include "platform/gdi/Gdi.h"
 
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,6 +80,68 @@ TEST(GdiText, CalcRectMeasuresWhatTextOutDraws)
     EXPECT_GE(ink.Right, rect.Right - 3);
     EXPECT_GE(ink.Top, 5);
     EXPECT_LE(ink.Bottom, rect.Bottom);
+}
+
+// Every way of drawing a line puts its baseline at the cell's top + tmAscent: a capital
+// stands on the row above it, and descenders and underscores stay inside the cell that
+// DrawText measured (and clips to), for an 8 pt label font too.
+TEST(GdiText, BaselineLiesAtTheCellTopPlusAscent)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(HDC dc, const QString& text, const TRect& cell)> Draw;
+    };
+    const Case cases[] = {
+        {"DrawText", [](HDC dc, const QString& text, const TRect& cell) {
+             TRect box = cell;
+             DrawText(dc, text, -1, &box, DT_SINGLELINE | DT_NOPREFIX);
+         }},
+        {"TextOut", [](HDC dc, const QString& text, const TRect& cell) { TextOut(dc, cell.Left, cell.Top, text); }},
+        {"ExtTextOut clipped", [](HDC dc, const QString& text, const TRect& cell) {
+             ExtTextOut(dc, cell.Left, cell.Top, ETO_CLIPPED, &cell, text, -1, nullptr);
+         }},
+        {"TextOut on the baseline", [](HDC dc, const QString& text, const TRect& cell) {
+             TEXTMETRIC metrics;
+             GetTextMetrics(dc, &metrics);
+             SetTextAlign(dc, TA_BASELINE);
+             TextOut(dc, cell.Left, cell.Top + metrics.tmAscent, text);
+             SetTextAlign(dc, TA_TOP);
+         }},
+    };
+    for (const int height : {-11, -13}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << " height " << height);
+            Surface surface(200, 40);
+            HFONT font = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                                    QStringLiteral("Tahoma"));
+            HGDIOBJ old = SelectObject(surface.Dc, font);
+            TEXTMETRIC metrics;
+            ASSERT_TRUE(GetTextMetrics(surface.Dc, &metrics));
+            TRect cell = Rect(4, 6, 4, 6);
+            DrawText(surface.Dc, QStringLiteral("F_CPU gjy_"), -1, &cell, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+            ASSERT_EQ(cell.Height(), metrics.tmHeight);
+            const int baseline = cell.Top + metrics.tmAscent;
+
+            c.Draw(surface.Dc, QStringLiteral("H"), cell);
+            EXPECT_NEAR(surface.Ink().Bottom, baseline, 1); // the capital's last row is baseline - 1
+
+            Surface line(200, 40);
+            HGDIOBJ oldLine = SelectObject(line.Dc, font);
+            c.Draw(line.Dc, QStringLiteral("F_CPU gjy_"), cell);
+            const TRect ink = line.Ink();
+            EXPECT_GE(ink.Top, cell.Top);
+            EXPECT_EQ(ink.Bottom, cell.Bottom) << "descenders and underscores reach the cell's last row";
+            // The underscores show: ink below the baseline under the "_" after "F".
+            const int underscoreLeft = cell.Left + line.Extent(QStringLiteral("F")).cx;
+            const int underscoreRight = cell.Left + line.Extent(QStringLiteral("F_")).cx;
+            EXPECT_FALSE(line.Blank() || line.Ink(Rect(underscoreLeft, baseline, underscoreRight, cell.Bottom)).Right
+                             <= underscoreLeft);
+
+            SelectObject(surface.Dc, old);
+            SelectObject(line.Dc, oldLine);
+            DeleteObject(font);
+        }
+    }
 }
 
 TEST(GdiText, PrefixAmpersandUnderlinesAndDoubleAmpersandShowsOne)
@@ -219,3 +282,31 @@ TEST(GdiText, OpaqueModeFillsTheTextBoxAndTextColourIsUsed)
 }
 
 } // namespace
+
+// Turned text keeps its baseline at tmAscent from the point too, across the direction it runs:
+// right of the point when running up, left of it when running down.
+TEST(GdiText, TurnedTextKeepsItsBaselineAtTheAscent)
+{
+    for (const int height : {-11, -13, -14, -24}) {
+        for (const int escapement : {0, 900, 2700}) {
+            for (const BYTE quality : {BYTE(DEFAULT_QUALITY), BYTE(NONANTIALIASED_QUALITY)}) {
+                SCOPED_TRACE(testing::Message() << "height " << height << " escapement " << escapement << " quality "
+                                                << int(quality));
+                Surface surface(150, 150);
+                HFONT font = CreateFont(height, 0, escapement, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, quality, 0,
+                                        QStringLiteral("Tahoma"));
+                HGDIOBJ old = SelectObject(surface.Dc, font);
+                TEXTMETRIC metrics;
+                ASSERT_TRUE(GetTextMetrics(surface.Dc, &metrics));
+                TextOut(surface.Dc, 70, 70, QStringLiteral("H"));
+                const TRect ink = surface.Ink();
+                // How far the capital's foot lies from the point, across the line.
+                const int foot = escapement == 0 ? ink.Bottom - 70 : escapement == 900 ? ink.Right - 70 : 70 - ink.Left;
+                // Exact for aliased text; an anti-aliased edge may fall on either side.
+                EXPECT_NEAR(foot, metrics.tmAscent, quality == NONANTIALIASED_QUALITY ? 0 : 1);
+                SelectObject(surface.Dc, old);
+                DeleteObject(font);
+            }
+        }
+    }
+}

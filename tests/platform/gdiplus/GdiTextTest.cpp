@@ -4,6 +4,7 @@
 #include "platform/gdiplus/GdiText.h"
 #include "TestSurface.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace GdiPlus;
@@ -20,6 +21,18 @@ GdiFontSpec Spec(const QString& face, int height, int style = FontStyleRegular)
 }
 
 constexpr QRgb White = 0xFFFFFFFF;
+
+// The bounds of the pixels at least half covered by black ink (anti-aliased edges that
+// barely touch a row do not count).
+QRect DarkInk(const QImage& image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
 
 } // namespace
 
@@ -116,4 +129,48 @@ TEST(GdiText, RectangleLayoutAlignsAndClips)
     layout.Horizontal = GdiTextAlign::Near;
     ASSERT_EQ(DrawTextInRect(narrow, font, "A rather long line", QRectF(10, 0, 30, 40), 0xFF000000, layout), Ok);
     EXPECT_LT(narrow.Covered(White).boundingRect().right(), 40);
+}
+
+// GDI puts a line's baseline at its top + ascent: a capital stands on the row above it and
+// the descenders and underscores stay inside the cell (top + ascent + descent).
+TEST(GdiText, BaselineLiesAtTopPlusAscent)
+{
+    struct Case {
+        int Height;
+        int Style;
+        bool AntiAlias;
+    };
+    const Case cases[] = {
+        {-11, FontStyleRegular, false}, // 8 pt
+        {-11, FontStyleRegular, true},  {-13, FontStyleRegular, false}, {-13, FontStyleBold, true},
+        {-16, FontStyleRegular, true},  {-20, FontStyleRegular, false}, {-64, FontStyleRegular, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "height " << c.Height << " style " << c.Style << " aa " << c.AntiAlias);
+        const GdiTextFont font(Spec("Tahoma", c.Height, c.Style));
+        const int ascent = int(std::lround(font.Metrics().Ascent));
+        const int height = ascent + int(std::lround(font.Metrics().Descent));
+        const QPoint at(3, 5);
+
+        TestSurface capital(200, 120, White);
+        ASSERT_EQ(DrawTextAt(capital, font, "H", at, 0xFF000000, nullptr, c.AntiAlias), Ok);
+        const QRect capitalInk = DarkInk(capital.Image);
+        ASSERT_FALSE(capitalInk.isEmpty());
+        EXPECT_NEAR(capitalInk.bottom(), at.y() + ascent - 1, 1);
+
+        // The whole "H_g" inside its cell; the underscore still shows when clipped to the cell
+        // as DrawText clips to its line box.
+        TestSurface line(200, 120, White);
+        const QRectF cell(at.x(), at.y(), 190, height);
+        ASSERT_EQ(DrawTextAt(line, font, "H_g", at, 0xFF000000, nullptr, c.AntiAlias), Ok);
+        const QRect lineInk = DarkInk(line.Image);
+        EXPECT_GE(lineInk.top(), at.y());
+        EXPECT_LT(lineInk.bottom(), at.y() + height);
+
+        TestSurface underscore(200, 120, White);
+        ASSERT_EQ(DrawTextAt(underscore, font, "_", at, 0xFF000000, &cell, c.AntiAlias), Ok);
+        const QRect underscoreInk = DarkInk(underscore.Image);
+        ASSERT_FALSE(underscoreInk.isEmpty()) << "the underscore is clipped away";
+        EXPECT_GT(underscoreInk.top(), at.y() + ascent - 1);
+    }
 }
