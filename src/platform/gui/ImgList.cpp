@@ -215,3 +215,15 @@ void RegisterImgListClasses()
         .Event("OnChange", "TNotifyEvent", &TCustomImageList::OnChange);
     RegisterClass<TImageList, TCustomImageList>().Component();
 }
+
+void HoldImageList(TComponent* holder, TCustomImageList*& field, TChangeLink& link, TCustomImageList* list)
+{
+    // The old list keeps holder's free notification: holder may hold it in another field.
+    if (field)
+        field->UnRegisterChanges(&link);
+    field = list;
+    if (list) {
+        list->RegisterChanges(&link);
+        list->FreeNotification(holder);
+    }
+}

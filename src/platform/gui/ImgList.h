@@ -110,5 +110,10 @@ public:
     explicit TImageList(TComponent* owner = nullptr) : TCustomImageList(owner) {}
 };
 
+// Points field at list for holder: the previous list loses link, the new one gets link and
+// holder's free notification, so holder follows its changes through link and learns of its
+// freeing in Notification (where it clears every field that holds it).
+void HoldImageList(TComponent* holder, TCustomImageList*& field, TChangeLink& link, TCustomImageList* list);
+
 // Registers TCustomImageList and TImageList (Width, Height) with the property registry.
 void RegisterImgListClasses();

@@ -183,15 +183,7 @@ void TMenu::SetImages(TCustomImageList* value)
 {
     if (FImages == value)
         return;
-    if (FImages) {
-        FImages->UnRegisterChanges(FImageChangeLink.get());
-        FImages->RemoveFreeNotification(this);
-    }
-    FImages = value;
-    if (FImages) {
-        FImages->RegisterChanges(FImageChangeLink.get());
-        FImages->FreeNotification(this);
-    }
+    HoldImageList(this, FImages, *FImageChangeLink, value);
     MenuChanged(this, nullptr, true);
 }
 

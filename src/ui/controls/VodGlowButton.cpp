@@ -290,23 +290,6 @@ void TVodCustomGlowButton::SetDropDownMenu(IVodDropDownMenu* value)
         value->Component()->FreeNotification(this);
 }
 
-namespace {
-
-// Points field at list, following its changes through link and its freeing through a free
-// notification to holder.
-void HoldImageList(TComponent* holder, TCustomImageList*& field, TChangeLink& link, TCustomImageList* list)
-{
-    if (field)
-        field->UnRegisterChanges(&link);
-    field = list;
-    if (list) {
-        list->RegisterChanges(&link);
-        list->FreeNotification(holder);
-    }
-}
-
-} // namespace
-
 void TVodCustomGlowButton::SetImages(TCustomImageList* value)
 {
     if (value == FImages)

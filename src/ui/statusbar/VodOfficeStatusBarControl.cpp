@@ -415,19 +415,6 @@ void TVodOfficeStatusBar::SetAntiAlias(TAntiAlias value)
     Invalidate();
 }
 
-// Points field at list, following its changes through link and its freeing through a free
-// notification.
-static void HoldImageList(TComponent* holder, TCustomImageList*& field, TChangeLink& link, TCustomImageList* list)
-{
-    if (field)
-        field->UnRegisterChanges(&link);
-    field = list;
-    if (list) {
-        list->RegisterChanges(&link);
-        list->FreeNotification(holder);
-    }
-}
-
 void TVodOfficeStatusBar::SetImages(TCustomImageList* value)
 {
     if (FImages == value)
