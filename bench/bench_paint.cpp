@@ -2,7 +2,7 @@
 // sheen and centred, clipped text) over and over, first through the GDI+ object layer on a
 // device context, then the same drawing through QPainter, and prints the time per face.
 //
-// Run with QT_QPA_PLATFORM=offscreen; FONTCONFIG_FILE=tests/support/fonts.conf gives the
+// Run with QT_QPA_PLATFORM=offscreen; FONTCONFIG_FILE=assets/fonts.conf gives the
 // same faces as the tests. An optional argument sets the number of faces (default 2000).
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdi/Gdi.h"

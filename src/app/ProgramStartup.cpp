@@ -25,6 +25,8 @@
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
 #include "ui/statusbar/VodOfficeStatusBarStylers.h"
 
+#include <QFile>
+
 void InitializeProgram()
 {
     InitializePlatformCore();
@@ -68,4 +70,25 @@ void FinalizeProgram()
     FinalizePlatformCore();
     FinalizeRegistry();
     FinalizeAppPaths();
+}
+
+void UseProgramFontConfiguration()
+{
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE"))
+        return;
+    Q_INIT_RESOURCE(AppAssets);
+    QFile source(QStringLiteral(":/resources/fonts.conf"));
+    if (!source.open(QIODevice::ReadOnly))
+        return;
+    QString path;
+    try {
+        path = TempFolder() + QStringLiteral("fonts.conf");
+    } catch (const std::exception&) {
+        return; // no temporary folder: the system's font configuration serves
+    }
+    QFile target(path);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate) || target.write(source.readAll()) < 0)
+        return;
+    target.close();
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(path));
 }

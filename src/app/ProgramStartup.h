@@ -8,3 +8,8 @@
 
 void InitializeProgram();
 void FinalizeProgram();
+
+// Before the Qt application object exists: unless the user set FONTCONFIG_FILE, points it at
+// the program's font configuration (the system's, plus the Windows faces the program names
+// mapped onto DejaVu), written to the program's temporary folder.
+void UseProgramFontConfiguration();

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    UseProgramFontConfiguration();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wirelook"));
     InitializeProgram();
