@@ -24,13 +24,13 @@ const GdiTextFont& EngineFont(TDeviceContext* dc)
     TGdiFont* font = dc->State.Font.Get();
     if (!font->EngineFont) {
         const LOGFONT& log = font->LogFont;
-        GdiPlus::GdiFontSpec fontSpec;
-        fontSpec.Face = log.lfFaceName;
-        fontSpec.Height = log.lfHeight;
-        fontSpec.Style = (log.lfWeight >= FW_SEMIBOLD ? GdiPlus::FontStyleBold : 0) | (log.lfItalic ? GdiPlus::FontStyleItalic : 0)
+        GdiPlus::GdiFontRequest fontRequest;
+        fontRequest.Face = log.lfFaceName;
+        fontRequest.Height = log.lfHeight;
+        fontRequest.Style = (log.lfWeight >= FW_SEMIBOLD ? GdiPlus::FontStyleBold : 0) | (log.lfItalic ? GdiPlus::FontStyleItalic : 0)
             | (log.lfUnderline ? GdiPlus::FontStyleUnderline : 0) | (log.lfStrikeOut ? GdiPlus::FontStyleStrikeout : 0);
-        fontSpec.Charset = log.lfCharSet;
-        font->EngineFont = std::make_shared<GdiTextFont>(fontSpec);
+        fontRequest.Charset = log.lfCharSet;
+        font->EngineFont = std::make_shared<GdiTextFont>(fontRequest);
     }
     return *static_cast<const GdiTextFont*>(font->EngineFont.get());
 }

@@ -193,37 +193,37 @@ GpStatus DrawOnSurface(GdiSurface& surface, const GdiTextFont& font, const QStri
 
 } // namespace
 
-GdiTextFont::GdiTextFont(const GdiFontSpec& fontSpec) : FSpec(fontSpec)
+GdiTextFont::GdiTextFont(const GdiFontRequest& fontRequest) : FRequest(fontRequest)
 {
     if (!IsRunning())
         return;
     GpFontFamily* family = nullptr;
     bool generic = false;
-    if (CreateFontFamilyFromName(Utf16(fontSpec.Face), nullptr, &family) != Ok) {
+    if (CreateFontFamilyFromName(Utf16(fontRequest.Face), nullptr, &family) != Ok) {
         if (GetGenericFontFamilySansSerif(&family) != Ok)
             return;
         generic = true;
     }
 
     std::uint16_t emHeight = 0, cellAscent = 0, cellDescent = 0, lineSpacing = 0;
-    GdipGetEmHeight(family, fontSpec.Style, &emHeight);
-    GdipGetCellAscent(family, fontSpec.Style, &cellAscent);
-    GdipGetCellDescent(family, fontSpec.Style, &cellDescent);
-    GdipGetLineSpacing(family, fontSpec.Style, &lineSpacing);
+    GdipGetEmHeight(family, fontRequest.Style, &emHeight);
+    GdipGetCellAscent(family, fontRequest.Style, &cellAscent);
+    GdipGetCellDescent(family, fontRequest.Style, &cellDescent);
+    GdipGetLineSpacing(family, fontRequest.Style, &lineSpacing);
     if (emHeight == 0)
         emHeight = 1;
     const double cellPerEm = double(cellAscent + cellDescent) / emHeight;
-    if (fontSpec.Height < 0)
-        FEmPixels = -double(fontSpec.Height);
-    else if (fontSpec.Height > 0)
-        FEmPixels = cellPerEm > 0 ? fontSpec.Height / cellPerEm : fontSpec.Height;
+    if (fontRequest.Height < 0)
+        FEmPixels = -double(fontRequest.Height);
+    else if (fontRequest.Height > 0)
+        FEmPixels = cellPerEm > 0 ? fontRequest.Height / cellPerEm : fontRequest.Height;
     else
         FEmPixels = DefaultEmPixels;
 
     WCHAR name[32] = {};
     if (GdipGetFamilyName(family, name, 0) == Ok)
         FFaceName = QString::fromUtf16(name);
-    if (CreateFont(family, REAL(FEmPixels), fontSpec.Style, UnitPixel, &FFont) != Ok)
+    if (CreateFont(family, REAL(FEmPixels), fontRequest.Style, UnitPixel, &FFont) != Ok)
         FFont = nullptr;
     if (!generic)
         DeleteFontFamily(family);

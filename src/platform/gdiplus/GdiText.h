@@ -25,7 +25,7 @@ class GdiSurface;
 namespace GdiPlus {
 
 // A GDI logical font as the GDI layer describes it.
-struct GdiFontSpec {
+struct GdiFontRequest {
     QString Face;
     // GDI's convention: negative = character (em) height in pixels, positive = cell height
     // (ascent + descent) in pixels, 0 = the default em height of 16 pixels (12 points).
@@ -48,14 +48,14 @@ struct GdiFontMetrics {
 // A font ready for measuring and drawing; owns its GDI+ font.
 class GdiTextFont {
 public:
-    explicit GdiTextFont(const GdiFontSpec& fontSpec);
+    explicit GdiTextFont(const GdiFontRequest& fontRequest);
     ~GdiTextFont();
     GdiTextFont(const GdiTextFont&) = delete;
     GdiTextFont& operator=(const GdiTextFont&) = delete;
 
     bool IsValid() const { return FFont != nullptr; }
     GpFont* Handle() const { return FFont; }
-    const GdiFontSpec& Spec() const { return FSpec; }
+    const GdiFontRequest& Request() const { return FRequest; }
     double EmPixels() const { return FEmPixels; }
     const GdiFontMetrics& Metrics() const { return FMetrics; }
     // The face actually used (after fontconfig's substitution).
@@ -70,7 +70,7 @@ public:
     int TurnedBaselineShift() const;
 
 private:
-    GdiFontSpec FSpec;
+    GdiFontRequest FRequest;
     GpFont* FFont = nullptr;
     double FEmPixels = 0;
     GdiFontMetrics FMetrics;

@@ -11,13 +11,13 @@ using namespace GdiPlus;
 
 namespace {
 
-GdiFontSpec Spec(const QString& face, int height, int style = FontStyleRegular)
+GdiFontRequest Request(const QString& face, int height, int style = FontStyleRegular)
 {
-    GdiFontSpec fontSpec;
-    fontSpec.Face = face;
-    fontSpec.Height = height;
-    fontSpec.Style = style;
-    return fontSpec;
+    GdiFontRequest fontRequest;
+    fontRequest.Face = face;
+    fontRequest.Height = height;
+    fontRequest.Style = style;
+    return fontRequest;
 }
 
 constexpr QRgb White = 0xFFFFFFFF;
@@ -38,7 +38,7 @@ QRect DarkInk(const QImage& image)
 
 TEST(GdiText, FontHeightsFollowGdiConventions)
 {
-    const GdiTextFont character(Spec("Tahoma", -16));
+    const GdiTextFont character(Request("Tahoma", -16));
     ASSERT_TRUE(character.IsValid());
     EXPECT_DOUBLE_EQ(character.EmPixels(), 16);
     const GdiFontMetrics& metrics = character.Metrics();
@@ -48,11 +48,11 @@ TEST(GdiText, FontHeightsFollowGdiConventions)
     EXPECT_GT(metrics.AverageCharWidth, 4);
     EXPECT_LT(metrics.AverageCharWidth, 16);
 
-    const GdiTextFont cell(Spec("Tahoma", 20)); // a cell height
+    const GdiTextFont cell(Request("Tahoma", 20)); // a cell height
     EXPECT_NEAR(cell.Metrics().Height, 20, 1e-6);
     EXPECT_LT(cell.EmPixels(), 20);
 
-    const GdiTextFont fallback(Spec("NoSuchFamilyAnywhere", 0));
+    const GdiTextFont fallback(Request("NoSuchFamilyAnywhere", 0));
     ASSERT_TRUE(fallback.IsValid());
     EXPECT_DOUBLE_EQ(fallback.EmPixels(), 16);
     EXPECT_FALSE(fallback.FaceName().isEmpty());
@@ -60,7 +60,7 @@ TEST(GdiText, FontHeightsFollowGdiConventions)
 
 TEST(GdiText, MeasuringCountsEveryCharacter)
 {
-    const GdiTextFont font(Spec("Tahoma", -13));
+    const GdiTextFont font(Request("Tahoma", -13));
     const double ab = MeasureText(font, "ab").width();
     EXPECT_GT(ab, 0);
     EXPECT_GT(MeasureText(font, "abcd").width(), ab);
@@ -78,7 +78,7 @@ TEST(GdiText, MeasuringCountsEveryCharacter)
 
 TEST(GdiText, DrawnTextStaysInsideItsMeasuredBox)
 {
-    const GdiTextFont font(Spec("Tahoma", -13));
+    const GdiTextFont font(Request("Tahoma", -13));
     const QString text = QStringLiteral("Measured");
     const QSizeF size = MeasureText(font, text);
     TestSurface surface(120, 40, White);
@@ -97,7 +97,7 @@ TEST(GdiText, DrawnTextStaysInsideItsMeasuredBox)
 
 TEST(GdiText, DrawingIsClipped)
 {
-    const GdiTextFont font(Spec("Tahoma", -13));
+    const GdiTextFont font(Request("Tahoma", -13));
     TestSurface surface(120, 30, White);
     const QRectF clip(0, 0, 20, 30);
     ASSERT_EQ(DrawTextAt(surface, font, "Clipped text", QPointF(2, 2), 0xFF000000, &clip), Ok);
@@ -113,7 +113,7 @@ TEST(GdiText, DrawingIsClipped)
 
 TEST(GdiText, RectangleLayoutAlignsAndClips)
 {
-    const GdiTextFont font(Spec("Tahoma", -13));
+    const GdiTextFont font(Request("Tahoma", -13));
     GdiTextLayout layout;
     layout.Horizontal = GdiTextAlign::Far;
     layout.Vertical = GdiTextAlign::Center;
@@ -147,7 +147,7 @@ TEST(GdiText, BaselineLiesAtTopPlusAscent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "height " << c.Height << " style " << c.Style << " aa " << c.AntiAlias);
-        const GdiTextFont font(Spec("Tahoma", c.Height, c.Style));
+        const GdiTextFont font(Request("Tahoma", c.Height, c.Style));
         const int ascent = int(std::lround(font.Metrics().Ascent));
         const int height = ascent + int(std::lround(font.Metrics().Descent));
         const QPoint at(3, 5);
