@@ -25,5 +25,5 @@ function(wl_test name dir label)
   target_link_libraries(${name} PRIVATE wl_test_support ${ARGN})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${label}" TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/assets/fonts.conf;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/assets/fonts.conf;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;ASAN_OPTIONS=fast_unwind_on_malloc=0")
 endfunction()

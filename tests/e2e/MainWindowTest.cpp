@@ -85,17 +85,24 @@ TEST_F(MainWindowOnBoard, ConnectsIdentifiesAndShowsTheBoard)
     WriteIniForBoard();
     StartBoard();
     Open();
+    // The moment the link reports itself connected, on the fake's clock.
+    int64_t connectedAt = -1;
+    const auto connected = Form->QvComPort1->OnConnected;
+    Form->QvComPort1->OnConnected = [&, connected](TObject* sender) {
+        connectedAt = Board->NowMs();
+        connected(sender);
+    };
     FireFtdiScan();
     ASSERT_TRUE(WaitForLinkUp());
-    const int64_t connectedAt = Board->NowMs();
+    ASSERT_GE(connectedAt, 0);
     EXPECT_TRUE(Panel(0).contains(QLatin1String(">ttyBoard<"))) << Panel(0).toStdString();
     EXPECT_TRUE(Panel(0).contains(QLatin1String("#00aa44")));
     EXPECT_TRUE(Form->btnScan->Enabled());
 
     ASSERT_TRUE(WaitForRequests("ATI1", 1));
     const int64_t delay = Requests("ATI1").front().timeMs - connectedAt;
-    EXPECT_GE(delay, 800);
-    EXPECT_LE(delay, 2000);
+    EXPECT_GE(delay, 950);
+    EXPECT_LE(delay, 2500);
     // The stored placeholder image is never newer than a board: the board's name shows.
     ASSERT_TRUE(PumpUntil([this] { return Panel(1).contains(QLatin1String(" ver: ")); }));
     EXPECT_EQ(Panel(1), QStringLiteral("<FONT face=\"consolas\" size=\"11\" color=\"#EE4400\"><b>WIRELOOK ver: 1.0</b></FONT>"));

@@ -563,25 +563,28 @@ void TVodProgressBar::SetComponentStyle(TVodStyle AStyle)
     TControl::Font()->SetColor(preset.FontColor);
 
     const bool dark = AStyle == tsOffice2016Black || AStyle == tsOffice2019Black;
-    using Getter = TColor (TVodProgressBar::*)() const;
-    using Setter = void (TVodProgressBar::*)(TColor);
-    struct TLevelAccess {
-        Getter Color;
-        Setter SetColor;
-        Setter SetColorTo;
+    // Level i's colour, and setting its two colours.
+    auto levelColor = [this](int i) {
+        switch (i) {
+        case 0: return Level0Color();
+        case 1: return Level1Color();
+        case 2: return Level2Color();
+        default: return Level3Color();
+        }
     };
-    const TLevelAccess levels[4] = {
-        {&TVodProgressBar::Level0Color, &TVodProgressBar::SetLevel0Color, &TVodProgressBar::SetLevel0ColorTo},
-        {&TVodProgressBar::Level1Color, &TVodProgressBar::SetLevel1Color, &TVodProgressBar::SetLevel1ColorTo},
-        {&TVodProgressBar::Level2Color, &TVodProgressBar::SetLevel2Color, &TVodProgressBar::SetLevel2ColorTo},
-        {&TVodProgressBar::Level3Color, &TVodProgressBar::SetLevel3Color, &TVodProgressBar::SetLevel3ColorTo},
+    auto setLevelColors = [this](int i, TColor color, TColor colorTo) {
+        switch (i) {
+        case 0: SetLevel0Color(color); SetLevel0ColorTo(colorTo); break;
+        case 1: SetLevel1Color(color); SetLevel1ColorTo(colorTo); break;
+        case 2: SetLevel2Color(color); SetLevel2ColorTo(colorTo); break;
+        default: SetLevel3Color(color); SetLevel3ColorTo(colorTo); break;
+        }
     };
     for (int i = 0; i < 4; ++i) {
         const TLevelPreset& preset = LevelPresets[i];
-        const TColor current = (this->*levels[i].Color)();
+        const TColor current = levelColor(i);
         if (current != preset.Light && current != preset.Dark)
             continue;
-        (this->*levels[i].SetColor)(dark ? preset.Dark : preset.Light);
-        (this->*levels[i].SetColorTo)(dark ? preset.DarkTo : preset.LightTo);
+        setLevelColors(i, dark ? preset.Dark : preset.Light, dark ? preset.DarkTo : preset.LightTo);
     }
 }

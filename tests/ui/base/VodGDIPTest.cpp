@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 class VodGDIPEnvironment : public ::testing::Environment {
@@ -574,6 +578,9 @@ TEST(VodGDIPStartupDeathTest, ExitWithFontsAlive)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan_disable(); // the fonts are left alive on purpose
+#endif
             auto* font = new TGPFont(QStringLiteral("Tahoma"), 10);
             auto* family = TGPFontFamily::GenericSerif();
             if (font->Status() != Ok || family->Status() != Ok)

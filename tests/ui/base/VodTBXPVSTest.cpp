@@ -49,6 +49,9 @@ struct FakeThemeLibrary {
 
 class ThemeLoaderTest : public ::testing::Test {
 protected:
+    // Outlives TearDown, whose finalisation still frees the library through it.
+    FakeThemeLibrary library;
+
     void TearDown() override
     {
         FinalizeVodTBXPVS();
@@ -67,7 +70,6 @@ TEST_F(ThemeLoaderTest, TheFirstLoaderCountsAndFreesOnce)
     EXPECT_FALSE(ThemeLibraryLoaded());
     EXPECT_EQ(ThemeLibraryReferenceCount(), 0);
 
-    FakeThemeLibrary library;
     SetSystemLibraryLoader(library.Loader());
     LoadThemeLibrary();
     LoadThemeLibrary();
@@ -85,7 +87,6 @@ TEST_F(ThemeLoaderTest, TheFirstLoaderCountsAndFreesOnce)
 
 TEST_F(ThemeLoaderTest, HandlesBelow32AreFailures)
 {
-    FakeThemeLibrary library;
     library.Handle = 31;
     SetSystemLibraryLoader(library.Loader());
     LoadThemeLibrary();
@@ -97,7 +98,6 @@ TEST_F(ThemeLoaderTest, HandlesBelow32AreFailures)
 
 TEST_F(ThemeLoaderTest, AMissingTableFunctionIsAnAssertionFailure)
 {
-    FakeThemeLibrary library;
     library.Missing = {"EnableTheming"};
     SetSystemLibraryLoader(library.Loader());
     try {
@@ -117,7 +117,6 @@ TEST_F(ThemeLoaderTest, AMissingTableFunctionIsAnAssertionFailure)
 
 TEST_F(ThemeLoaderTest, TheSecondLoaderHasItsOwnTable)
 {
-    FakeThemeLibrary library;
     SetSystemLibraryLoader(library.Loader());
     InitializeAEBXPVS();
     EXPECT_TRUE(ThemeApiTableLoaded());
@@ -138,7 +137,6 @@ TEST_F(ThemeLoaderTest, DrawThemeTextExIsBoundAtFirstUse)
     EXPECT_EQ(CallDrawThemeTextEx(0, nullptr, 1, 1, "Text", 4, 0, &rect, nullptr), E_NOTIMPL);
 
     // A library without the function: looked up again on each call.
-    FakeThemeLibrary library;
     SetSystemLibraryLoader(library.Loader());
     LoadThemeLibrary();
     EXPECT_EQ(CallDrawThemeTextEx(0, nullptr, 1, 1, "Text", 4, 0, &rect, nullptr), E_NOTIMPL);

@@ -6,6 +6,7 @@
 #include "ui/controls/VodMenuBar.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/controls/VodMenusRegistration.h"
+#include "ui/controls/MenuTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -54,20 +55,7 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
 // Runs inspect on the menu's drop-down once it is shown, then closes it unless inspect did.
 void WhenShown(TVodMainMenu* menu, std::function<void(QMenu*)> inspect)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    auto deadline = std::make_shared<QDeadlineTimer>(3000);
-    *poll = [menu, inspect, poll, deadline] {
-        QMenu* window = menu->PopupWindow();
-        if (!window || !window->isVisible()) {
-            if (!deadline->hasExpired())
-                QTimer::singleShot(5, *poll);
-            return;
-        }
-        inspect(window);
-        if (window->isVisible())
-            window->close();
-    };
-    QTimer::singleShot(0, *poll);
+    WhenMenuShown([menu] { return menu->PopupWindow(); }, std::move(inspect));
 }
 
 struct MainMenuFixture : ::testing::Test {

@@ -1,6 +1,7 @@
 // The side bar caption and the background picture painters of the styled menus.
 #include "platform/gdi/Graphics.h"
 #include "ui/controls/VodMenus.h"
+#include "ui/controls/MenuTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -160,17 +161,8 @@ TEST(VodMenuSideBarTest, OpenPopupShowsTheSideBarWithItsCaption)
     bar->SetVisible(true);
     bar->SetVisibleIn(viFirstLevel);
     QImage shot;
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&menu, &shot, poll] {
-        QMenu* window = menu.PopupWindow();
-        if (!window || !window->isVisible()) {
-            QTimer::singleShot(5, *poll);
-            return;
-        }
-        shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        window->close();
-    };
-    QTimer::singleShot(0, *poll);
+    WhenMenuShown([&menu] { return menu.PopupWindow(); },
+                  [&shot](QMenu* window) { shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32); });
     menu.Popup(100, 100);
     ASSERT_FALSE(shot.isNull());
     const QString env = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");

@@ -2,6 +2,7 @@
 #include "platform/gdi/Graphics.h"
 #include "platform/gui/Forms.h"
 #include "ui/controls/VodMenus.h"
+#include "ui/controls/MenuTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,18 +28,7 @@ TMenuItem* AddItem(TMenu* menu, const QString& caption)
 // choosing an action first).
 void WhenShown(TVodPopupMenu* menu, std::function<void(QMenu*)> inspect)
 {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [menu, inspect, poll] {
-        QMenu* window = menu->PopupWindow();
-        if (!window || !window->isVisible()) {
-            QTimer::singleShot(5, *poll);
-            return;
-        }
-        inspect(window);
-        if (window->isVisible())
-            window->close();
-    };
-    QTimer::singleShot(0, *poll);
+    WhenMenuShown([menu] { return menu->PopupWindow(); }, std::move(inspect));
 }
 
 TEST(VodMenuItemTest, MeasuringHiddenSeparatorAndPlainItems)

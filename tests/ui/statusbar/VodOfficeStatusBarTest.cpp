@@ -122,6 +122,8 @@ TEST_F(StatusBarFixture, BlinkingPanelRepaintsOnlyAtTicksFiveAndTen)
     bar->Panels()->GetItem(0)->SetText(QStringLiteral("<blink>Update</blink>"));
     bar->Panels()->GetItem(1)->SetText(QStringLiteral("<B>steady</B>"));
     Render();
+    // The ticks below are the only ones: the bar's own timer would add ticks on a slow run.
+    bar->KillTimer(111);
     std::vector<int> repaintedAt;
     for (int tick = 0; tick < 22; ++tick) {
         QCoreApplication::processEvents();
