@@ -42,15 +42,6 @@ QImage ReadScreenDump(const QString& path)
     return image;
 }
 
-int FreeDisplayNumber()
-{
-    for (int display = 90; display < 140; ++display)
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-            return display;
-    return -1;
-}
-
 void Stop(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
@@ -69,9 +60,6 @@ TEST(ProgramUnderXvfb, StartsConnectsAndDrawsItsWindow)
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         GTEST_SKIP() << "Xvfb is not installed";
-    const int display = FreeDisplayNumber();
-    ASSERT_GE(display, 0);
-
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path();
@@ -93,13 +81,25 @@ TEST(ProgramUnderXvfb, StartsConnectsAndDrawsItsWindow)
 
     QDir().mkpath(folder + QStringLiteral("/fb"));
     QProcess server;
-    server.start(xvfb, {QStringLiteral(":%1").arg(display), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("640x520x24"), QStringLiteral("-fbdir"), folder + QStringLiteral("/fb"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // The server picks a free display itself and writes its number to its standard output
+    // once it accepts connections.
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("640x520x24"), QStringLiteral("-fbdir"),
+                        folder + QStringLiteral("/fb"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     ASSERT_TRUE(server.waitForStarted(5000));
-    const QString dump = folder + QStringLiteral("/fb/Xvfb_screen0");
-    ASSERT_TRUE(PumpUntil([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); }, 10000))
+    QByteArray announced;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            server.waitForReadyRead(10);
+            announced += server.readAllStandardOutput();
+            return announced.contains('\n');
+        },
+        10000))
         << "the X server did not start";
+    bool isNumber = false;
+    const int display = announced.trimmed().toInt(&isNumber);
+    ASSERT_TRUE(isNumber) << announced.toStdString();
+    const QString dump = folder + QStringLiteral("/fb/Xvfb_screen0");
 
     QProcess wirelook;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
