@@ -413,7 +413,8 @@ int TTCPBlockSocket::SendBuffer(const void* buffer, int length)
             break;
         }
         FSendCounter += count;
-        DoStatus(THookSocketReason::HR_WriteCount, QString::number(count));
+        if (OnStatus)
+            DoStatus(THookSocketReason::HR_WriteCount, QString::number(count));
         sent += count;
     }
     ExceptCheck();
@@ -434,7 +435,8 @@ int TTCPBlockSocket::RecvBuffer(void* buffer, int length)
     ExceptCheck();
     if (count > 0) {
         FRecvCounter += count;
-        DoStatus(THookSocketReason::HR_ReadCount, QString::number(count));
+        if (OnStatus)
+            DoStatus(THookSocketReason::HR_ReadCount, QString::number(count));
         DoMonitor(false, buffer, count);
         DoReadFilter(buffer, count);
     }

@@ -278,22 +278,89 @@ QByteArray EncodeUcs2ToUtf7(const QByteArray& value, bool modified)
     return out;
 }
 
+namespace {
+
+// Writes source units to the pivot: byte-order marks are dropped (FFFE also switches the
+// byte order), one-byte units of 128 and more go through the table, and each unit keeps its
+// low 16 bits, high byte first.
+class TPivotWriter {
+public:
+    TPivotWriter(qsizetype maxUnits, const char16_t* table) : FPivot(maxUnits * 2, Qt::Uninitialized), FTable(table)
+    {
+        FOut = reinterpret_cast<std::uint8_t*>(FPivot.data());
+    }
+    // False when the unit switched the byte order.
+    bool Put(std::uint32_t unit, int width)
+    {
+        if (width > 1 && unit == 0xFEFF)
+            return true;
+        if (width > 1 && unit == 0xFFFE)
+            return false;
+        if (width == 1 && unit >= 0x80)
+            unit = FTable[unit];
+        *FOut++ = std::uint8_t(unit >> 8);
+        *FOut++ = std::uint8_t(unit);
+        return true;
+    }
+    QByteArray Take()
+    {
+        FPivot.truncate(reinterpret_cast<char*>(FOut) - FPivot.data());
+        return std::move(FPivot);
+    }
+
+private:
+    QByteArray FPivot;
+    const char16_t* FTable;
+    std::uint8_t* FOut;
+};
+
+}  // namespace
+
 QByteArray DecodeToPivot(const QByteArray& value, TMimeChar charFrom)
 {
-    QByteArray source;
-    if (charFrom == UTF_8)
-        source = DecodeUtf8ToUcs4(value);
-    else if (charFrom == UTF_7 || charFrom == UTF_7mod)
-        source = DecodeUtf7ToUcs2(value, charFrom == UTF_7mod);
-    else
-        source = value;
+    const char16_t* table = TableOf(charFrom);
+    if (charFrom == UTF_8) {
+        // The UCS-4 units of DecodeUtf8ToUcs4, taken one by one as they are decoded.
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(value.constData());
+        const qsizetype size = value.size();
+        TPivotWriter writer(size, table);
+        bool swapped = false;  // a U+FFFE unit switches the byte order of the units after it
+        qsizetype i = 0;
+        while (i < size) {
+            const std::uint8_t lead = bytes[i++];
+            std::uint32_t code = lead;
+            if (lead >= 0x80) {
+                if ((lead & 0xFE) == 0xFC)
+                    code = lead & 0x01;
+                else if ((lead & 0xFC) == 0xF8)
+                    code = lead & 0x03;
+                else if ((lead & 0xF8) == 0xF0)
+                    code = lead & 0x07;
+                else if ((lead & 0xF0) == 0xE0)
+                    code = lead & 0x0F;
+                else if ((lead & 0xE0) == 0xC0)
+                    code = lead & 0x1F;
+                else
+                    code = 0;
+                while (i < size && (bytes[i] & 0xC0) == 0x80)
+                    code = (code << 6) | (bytes[i++] & 0x3F);
+            }
+            if (!writer.Put(swapped ? __builtin_bswap32(code) : code, 4))
+                swapped = !swapped;
+        }
+        return writer.Take();
+    }
+    const QByteArray source = charFrom == UTF_7 || charFrom == UTF_7mod ? DecodeUtf7ToUcs2(value, charFrom == UTF_7mod) : value;
     const int width = UnitWidth(charFrom);
     bool littleEndian = IsLittleEndian(charFrom);
-    const char16_t* table = TableOf(charFrom);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(source.constData());
     const qsizetype size = source.size();
-    QByteArray pivot;
-    pivot.reserve(size / width * 2 + 2);
+    TPivotWriter writer((size + width - 1) / width, table);
+    if (width == 1) {
+        for (qsizetype i = 0; i < size; ++i)
+            writer.Put(bytes[i], 1);
+        return writer.Take();
+    }
     for (qsizetype i = 0; i < size; i += width) {
         std::uint32_t unit = 0;
         for (int k = 0; k < width; ++k) {
@@ -303,63 +370,79 @@ QByteArray DecodeToPivot(const QByteArray& value, TMimeChar charFrom)
             else
                 unit = (unit << 8) | byte;
         }
-        if (width > 1 && unit == 0xFEFF)
-            continue;
-        if (width > 1 && unit == 0xFFFE) {
+        if (!writer.Put(unit, width))
             littleEndian = !littleEndian;
-            continue;
-        }
-        if (width == 1 && unit >= 0x80)
-            unit = table[unit];
-        AppendUnit(pivot, char16_t(unit & 0xFFFF));
     }
-    return pivot;
+    return writer.Take();
 }
 
 QByteArray EncodeFromPivot(const QByteArray& pivot, TMimeChar charTo, bool translit, int replaceCount,
                            const TReplaceEntry* replaceTable)
 {
-    // UTF-8 is written from four-byte units, UTF-7 from two-byte ones.
+    const qsizetype units = (pivot.size() + 1) / 2;
+    const auto* in = reinterpret_cast<const std::uint8_t*>(pivot.constData());
+    auto unitAt = [&](qsizetype index) {
+        const qsizetype at = index * 2;
+        const char16_t unit = char16_t((in[at] << 8) | (at + 1 < pivot.size() ? in[at + 1] : 0));
+        return Replaced(unit, replaceCount, replaceTable);
+    };
+    if (charTo == UTF_8) {
+        // The UTF-8 of EncodeUcs4ToUtf8 over the four-byte units, written directly.
+        QByteArray out(units * 3, Qt::Uninitialized);
+        auto* o = reinterpret_cast<std::uint8_t*>(out.data());
+        for (qsizetype i = 0; i < units; ++i) {
+            const char16_t code = unitAt(i);
+            if (code < 0x80) {
+                *o++ = std::uint8_t(code);
+            } else if (code < 0x800) {
+                *o++ = std::uint8_t(0xC0 | (code >> 6));
+                *o++ = std::uint8_t(0x80 | (code & 0x3F));
+            } else {
+                *o++ = std::uint8_t(0xE0 | (code >> 12));
+                *o++ = std::uint8_t(0x80 | ((code >> 6) & 0x3F));
+                *o++ = std::uint8_t(0x80 | (code & 0x3F));
+            }
+        }
+        out.truncate(reinterpret_cast<char*>(o) - out.data());
+        return out;
+    }
     const int width = UnitWidth(charTo);
     const bool littleEndian = IsLittleEndian(charTo);
-    const char16_t* table = TableOf(charTo);
-    QByteArray out;
-    out.reserve(pivot.size() / 2 * width);
-    for (qsizetype i = 0; i < pivot.size(); i += 2) {
-        const char16_t unit = Replaced(PivotUnit(pivot, i), replaceCount, replaceTable);
-        if (width == 1) {
+    QByteArray out(units * width, Qt::Uninitialized);
+    auto* o = reinterpret_cast<std::uint8_t*>(out.data());
+    if (width == 1) {
+        // Undefined table positions hold U+FFFD and never match.
+        const std::int16_t* map = CodePageReverseMap(TableOf(charTo));
+        for (qsizetype i = 0; i < units; ++i) {
+            const char16_t unit = unitAt(i);
             if (unit < 0x80) {
-                out += char(unit);
+                *o++ = std::uint8_t(unit);
                 continue;
             }
-            // Undefined table positions hold U+FFFD and never match.
-            const int byte = CodePageByteOf(table, unit);
+            const int byte = map[unit];
             if (byte >= 0x80)
-                out += char(byte);
+                *o++ = std::uint8_t(byte);
             else if (translit)
-                out += '_';
-        } else if (width == 2) {
-            if (littleEndian) {
-                out += char(unit & 0xFF);
-                out += char(unit >> 8);
-            } else {
-                AppendUnit(out, unit);
+                *o++ = '_';
+        }
+    } else {
+        for (qsizetype i = 0; i < units; ++i) {
+            const char16_t unit = unitAt(i);
+            const std::uint8_t high = std::uint8_t(unit >> 8);
+            const std::uint8_t low = std::uint8_t(unit);
+            if (width == 4 && !littleEndian) {
+                *o++ = 0;
+                *o++ = 0;
             }
-        } else {
-            if (littleEndian) {
-                out += char(unit & 0xFF);
-                out += char(unit >> 8);
-                out += '\0';
-                out += '\0';
-            } else {
-                out += '\0';
-                out += '\0';
-                AppendUnit(out, unit);
+            *o++ = littleEndian ? low : high;
+            *o++ = littleEndian ? high : low;
+            if (width == 4 && littleEndian) {
+                *o++ = 0;
+                *o++ = 0;
             }
         }
     }
-    if (charTo == UTF_8)
-        return EncodeUcs4ToUtf8(out);
+    out.truncate(reinterpret_cast<char*>(o) - out.data());
     if (charTo == UTF_7 || charTo == UTF_7mod)
         return EncodeUcs2ToUtf7(out, charTo == UTF_7mod);
     return out;

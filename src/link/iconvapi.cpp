@@ -77,9 +77,9 @@ int IconvConvert(TIconvHandle handle, const QByteArray& input, QByteArray& outpu
     if (handle == InvalidIconvHandle || !ConvertEntry)
         return int(input.size());
     const auto converter = reinterpret_cast<iconv_t>(handle);
-    // Room for four output bytes per input byte; grown when a conversion needs more (UTF-7
-    // writes up to five bytes for one two-byte character).
-    output.resize(std::max<qsizetype>(16, input.size() * 4));
+    // Room for two output bytes per input byte, grown whenever a conversion needs more
+    // (UTF-8 from the pivot needs up to 1.5, UTF-7 up to 2.5).
+    output.resize(std::max<qsizetype>(16, input.size() * 2));
     char* in = const_cast<char*>(input.constData());
     size_t inLeft = size_t(input.size());
     size_t written = 0;

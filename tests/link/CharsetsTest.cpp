@@ -188,8 +188,9 @@ TEST(Charsets, ExternalNamesAndTheBuiltInFallback)
         IconvClose(handle);
     }
     EXPECT_EQ(names.size(), 115);
-    if (QByteArray(gnu_get_libc_version()) == "2.36")
+    if (QByteArray(gnu_get_libc_version()) == "2.36") {
         EXPECT_EQ(opened, 87);
+    }
 
     EXPECT_EQ(CharsetExternalName(CP1250), QByteArray("WINDOWS-1250"));
     EXPECT_EQ(CharsetExternalName(UCS_2), QByteArray("ISO-10646-UCS-2"));
