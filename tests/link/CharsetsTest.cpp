@@ -171,6 +171,10 @@ TEST(Charsets, GlibcPathEqualsTheIconvCommand)
         EXPECT_EQ(ConvertCharset(item.input, item.from, item.to), expected) << item.fromName << " to " << item.toName;
     }
     EXPECT_EQ(ConvertCharset(Utf8(u"a\u4E00b"), UTF_8, CP1250), QByteArray("a?b"));
+    // More output than the first buffer holds (a byte-order mark and four bytes per unit).
+    const QByteArray wide = ConvertCharset(QByteArray(1000, 'A'), ISO_8859_1, UTF_32);
+    EXPECT_EQ(wide, IconvCommand(QByteArray(1000, 'A'), QStringLiteral("ISO-8859-1"), QStringLiteral("UTF-32")));
+    EXPECT_EQ(wide.size(), 4004);
     EXPECT_EQ(ConvertCharset("x\x81y", CP1250, UTF_8), QByteArray("xy"));
 }
 
