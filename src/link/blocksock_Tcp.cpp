@@ -280,11 +280,12 @@ TTCPBlockSocket::TTCPBlockSocket(const TSSLClass& sslPlugin)
 
 TTCPBlockSocket::~TTCPBlockSocket()
 {
-    TTCPBlockSocket::CloseSocket();
+    // The stream part of CloseSocket; the base destructor closes the handle itself.
+    EndStream();
     FSSL.reset();
 }
 
-void TTCPBlockSocket::CloseSocket()
+void TTCPBlockSocket::EndStream()
 {
     if (FSSL && FSSL->SSLEnabled())
         FSSL->Shutdown();
@@ -292,6 +293,11 @@ void TTCPBlockSocket::CloseSocket()
         SocketShutdown(FSocket, SHUT_WR);
         Purge();
     }
+}
+
+void TTCPBlockSocket::CloseSocket()
+{
+    EndStream();
     TSocksBlockSocket::CloseSocket();
 }
 
