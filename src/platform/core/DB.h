@@ -14,8 +14,9 @@
 //   empty.
 // States: Open enters dsBrowse, Close dsInactive; Insert and Append enter dsInsert, Edit
 // dsEdit (on an empty data set Edit inserts, as the class library does); Post and Cancel
-// return to dsBrowse. A move, Insert, Append, Edit or Refresh while editing posts first;
-// Delete while inserting cancels the insert; Cancel in dsBrowse does nothing.
+// return to dsBrowse. A move, Insert, Append or Refresh while editing posts first; Edit
+// while editing does nothing; Delete while inserting cancels the insert, while editing it
+// drops the edit and deletes the row; Cancel in dsBrowse does nothing.
 //
 // Notifications: every change of state, position or rows reaches the links of each data
 // source: DataSetChanged (DataSetScrolled for moves, which calls DataSetChanged unless a
@@ -30,10 +31,11 @@
 // outside dsEdit and dsInsert ("Dataset not in edit or insert mode"). A failed operation
 // leaves state, cursor and rows as they were. The hooks' own exceptions pass on the same way.
 //
-// Lifetime: a descendant closes itself in its destructor so that InternalClose runs; the
-// base's destructor can only mark the data set closed. Freeing a data set closes it and detaches it from its data sources; freeing a
-// data source detaches its data set and its links (which become inactive); freeing a link
-// detaches it without notifying it. So they can be freed in any order.
+// Lifetime: freeing a data set closes it and detaches it from its data sources (a
+// descendant closes itself in its own destructor so that InternalClose runs; the base's can
+// only mark the data set closed); freeing a data source detaches its data set and its links
+// (which become inactive); freeing a link detaches it without notifying it. So they can be
+// freed in any order, also from a link's handler while the data set notifies.
 //
 // Thread-safety: UI thread only.
 #include "platform/core/Component.h"

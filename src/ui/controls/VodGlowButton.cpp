@@ -952,7 +952,9 @@ void TVodCustomGlowButton::GroupBroadcast()
 
 void TVodCustomGlowButton::CMButtonPressed(TMessage& message)
 {
-    auto* sender = reinterpret_cast<TVodCustomGlowButton*>(message.LParam);
+    // Glass buttons broadcast the same message to their siblings: only a glow button's
+    // press raises this one.
+    auto* sender = dynamic_cast<TVodCustomGlowButton*>(reinterpret_cast<TControl*>(message.LParam));
     if (int(message.WParam) == FGroupIndex && sender && sender != this && sender->Down() && FDownChecked) {
         FDownChecked = false;
         FState = absUp;

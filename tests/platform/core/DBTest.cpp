@@ -110,8 +110,9 @@ TEST(DataSet, CursorFlagsAndStatesFollowTheRules)
         EXPECT_EQ(data.State(), c.state);
         EXPECT_EQ(data.RecordCount(), c.rowsAfter);
         // Bof and Eof together mean empty, in browse mode.
-        if (c.state == dsBrowse)
+        if (c.state == dsBrowse) {
             EXPECT_EQ(c.bof && c.eof, data.IsEmpty());
+        }
     }
 }
 

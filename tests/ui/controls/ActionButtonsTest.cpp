@@ -200,6 +200,17 @@ TEST(ActionButtons, GroupIndexIsCopiedWhenLoadingOrWhenTheButtonHasNone)
     }
 }
 
+TEST(ActionButtons, AGlassButtonsGroupBroadcastLeavesGlowButtonsAlone)
+{
+    Fixture f;
+    f.Glow->SetGroupIndex(1);
+    f.Glow->SetDown(true);
+    f.Glass->SetGroupIndex(1);
+    f.Glass->SetDown(true);
+    EXPECT_TRUE(f.Glow->Down());
+    EXPECT_TRUE(f.Glass->Down());
+}
+
 TEST(ActionButtons, ACheckButtonTogglesOnlyWhileDownIsAsAtThePress)
 {
     Fixture f;
