@@ -243,10 +243,14 @@ void TDBVodGlowButton::DoBeforeAction(bool& DoAction)
 
 void TDBVodGlowButton::DoAction()
 {
-    if (!AskConfirmation())
+    // Any handler below may free this button: nothing of it is touched afterwards.
+    QPointer<TDBVodGlowButton> self(this);
+    if (!AskConfirmation() || !self)
         return;
     bool doAction = FDBButtonType != dbCustom;
     DoBeforeAction(doAction);
+    if (!self)
+        return;
     try {
         TDataSource* source = DataSource();
         if (doAction && source && source->State() != dsInactive) {
@@ -268,13 +272,13 @@ void TDBVodGlowButton::DoAction()
         }
     } catch (...) {
         bool showException = true;
-        if (OnAfterAction)
+        if (self && OnAfterAction)
             OnAfterAction(this, showException);
         if (showException)
             throw;
         return;
     }
-    if (doAction && OnAfterAction) {
+    if (self && doAction && OnAfterAction) {
         bool showException = false;
         OnAfterAction(this, showException);
     }
