@@ -300,6 +300,21 @@ TEST(ActionButtons, ActionListImagesGiveTheGlyph)
     EXPECT_TRUE(Shows(f.Glow, Blue));
 }
 
+TEST(ActionButtons, MeasuringTakesTheActionListImagesOnlyForTheSameIndex)
+{
+    Fixture f;
+    f.List->SetImages(SolidList(f.Form, Red));
+    f.Action->SetImageIndex(0);
+    f.Action->SetCaption("Go");
+    f.Glow->SetAction(f.Action);
+    TSize withGlyph{}, withoutGlyph{};
+    f.Glow->CalcButtonSize(bsLarge, withGlyph);
+    f.Glow->SetImageIndex(3);
+    f.Glow->CalcButtonSize(bsLarge, withoutGlyph);
+    EXPECT_EQ(withGlyph.cx - withoutGlyph.cx, 16 + f.Glow->Spacing());
+    EXPECT_EQ(f.Glow->ImageIndex(), 3);
+}
+
 TEST(ActionButtons, AGroupedGlassButtonUnchecksTheActionOfTheOneItRaises)
 {
     Fixture f;
