@@ -1,6 +1,7 @@
 #include "platform/core/Properties.h"
 
 #include "platform/core/Collection.h"
+#include "platform/core/DB.h"
 #include "platform/core/Timer.h"
 #include "platform/rtl/Classes.h"
 
@@ -485,4 +486,5 @@ void RegisterPlatformCoreClasses()
         .Property("Interval", &TTimer::Interval, &TTimer::SetInterval)
         .Default(1000u)
         .Event("OnTimer", QStringLiteral("TNotifyEvent"), &TTimer::OnTimer, &TTimer::SetOnTimer);
+    RegisterDBClasses();
 }

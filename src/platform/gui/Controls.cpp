@@ -1,6 +1,7 @@
 // TControl: properties, their change notifications, message dispatch and the default
 // message handlers.
 #include "platform/gui/Controls.h"
+#include "platform/gui/ActnList.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
@@ -51,6 +52,7 @@ TControl::~TControl()
 {
     // Owned components go while this widget is still whole.
     DestroyComponents();
+    FActionLink.reset();
     HintService->ControlDestroyed(this);
     if (MouseCapture())
         SetMouseCapture(false);
@@ -265,6 +267,53 @@ void TControl::Notification(TComponent* component, TOperation operation)
     TComponent::Notification(component, operation);
     if (operation == opRemove && component == FPopupMenu)
         FPopupMenu = nullptr;
+}
+
+TBasicAction* TControl::Action() const
+{
+    return FActionLink ? FActionLink->Action() : nullptr;
+}
+
+void TControl::SetAction(TBasicAction* value)
+{
+    if (!value) {
+        FActionLink.reset();
+        FControlStyle &= ~unsigned(csActionClient);
+        return;
+    }
+    FControlStyle |= csActionClient;
+    if (!FActionLink)
+        FActionLink.reset(GetActionLinkClass()(this));
+    FActionLink->SetAction(value);
+    ActionChange(value, value->IsLoading());
+}
+
+TControlActionLinkClass TControl::GetActionLinkClass() const
+{
+    return &NewActionLink<TControlActionLink>;
+}
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (!action)
+        return;
+    if (!CheckDefaults || Caption().isEmpty() || Caption() == Name())
+        SetCaption(action->Caption());
+    if (!CheckDefaults || Enabled())
+        SetEnabled(action->Enabled());
+    if (!CheckDefaults || Hint().isEmpty())
+        SetHint(action->Hint());
+    if (!CheckDefaults || Visible())
+        SetVisible(action->Visible());
+    if (!CheckDefaults || !OnClick)
+        OnClick = ActionClickHandler(action);
+    if (!CheckDefaults || FHelpContext == 0)
+        SetHelpContext(action->HelpContext());
+    if (!CheckDefaults || FHelpKeyword.isEmpty())
+        SetHelpKeyword(action->HelpKeyword());
+    if (!CheckDefaults || FHelpType == htContext)
+        SetHelpType(action->HelpType());
 }
 
 void TControl::SetAlign(TAlign value)
@@ -694,6 +743,7 @@ void TControl::Resize()
 void RegisterPlatformGuiClasses()
 {
     RegisterImgListClasses();
+    RegisterActnListClasses();
     RegisterClass<TControl, TComponent>()
         .Component()
         .Property("Left", &TControl::Left, &TControl::SetLeft)

@@ -320,6 +320,13 @@ using TControlState = unsigned;
 class TControl;
 class TWinControl;
 class THintWindow;
+class TBasicAction;
+class TControlActionLink;
+
+// How help is found for a control or an action: by keyword or by context number.
+enum THelpType : int { htKeyword, htContext };
+// The class of a control's action link (GetActionLinkClass): makes the link for a client.
+using TControlActionLinkClass = TControlActionLink* (*)(TControl* client);
 
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
@@ -416,6 +423,25 @@ public:
     TAnchors Anchors() const { return FAnchors; }
     void SetAnchors(TAnchors value);
 
+    // The action the control follows (see platform/gui/ActnList.h), not owned; nullptr
+    // clears it, and so does freeing the action. Setting one makes the link of
+    // GetActionLinkClass and calls ActionChange(action, the action is loading).
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* value);
+    TControlActionLink* ActionLink() const { return FActionLink.get(); }
+    virtual TControlActionLinkClass GetActionLinkClass() const;
+    // Takes the action's values: Caption (unless CheckDefaults and the caption is set and
+    // differs from Name), Enabled and Visible (unless CheckDefaults and the control's is
+    // False), Hint, OnClick (the action's handler) and the three help values (each unless
+    // CheckDefaults and the control's is set).
+    virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+    int HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int value) { FHelpContext = value; }
+    QString HelpKeyword() const { return FHelpKeyword; }
+    void SetHelpKeyword(const QString& value) { FHelpKeyword = value; }
+    THelpType HelpType() const { return FHelpType; }
+    void SetHelpType(THelpType value) { FHelpType = value; }
+
     TControlStyle ControlStyle() const { return FControlStyle; }
     void SetControlStyle(TControlStyle value);
     TControlState ControlState() const { return FControlState; }
@@ -469,7 +495,8 @@ public:
     TMouseWheelUpDownEvent OnMouseWheelUp;
     TNotifyEvent OnResize;
 
-    // The overridable steps of the event translation.
+    // The overridable steps of the event translation. Click runs OnClick, or the action's
+    // Execute when OnClick is the action's own handler (or there is none).
     virtual void Click();
     virtual void DblClick();
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -588,6 +615,10 @@ private:
     std::map<unsigned, int> FTimers; // id -> Qt timer id
     int FWheelAccumulator = 0;
     QSize FNotifiedSize{0, 0};
+    std::unique_ptr<TControlActionLink> FActionLink;
+    int FHelpContext = 0;
+    QString FHelpKeyword;
+    THelpType FHelpType = htContext;
 };
 
 // ---------------------------------------------------------------------------------------

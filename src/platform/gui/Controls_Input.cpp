@@ -1,6 +1,7 @@
 // Qt events into the class library's messages: mouse, wheel, keys, focus, enter/leave,
 // size and paint; and the default mouse and key handlers.
 #include "platform/gui/Controls.h"
+#include "platform/gui/ActnList.h"
 
 #include "platform/core/Application.h"
 #include "platform/gdi/DeviceContext.h"
@@ -402,8 +403,15 @@ void TControl::WMMouseWheel(TMessage& message)
 
 void TControl::Click()
 {
-    if (OnClick)
+    TBasicAction* action = Action();
+    if (OnClick && action && !IsActionClickHandler(OnClick, action)) {
         OnClick(this);
+    } else if (action && !IsDesigning()) {
+        FActionLink->Execute(this);
+    } else if (OnClick) {
+        const TNotifyEvent handler = OnClick;
+        handler(this);
+    }
 }
 
 void TControl::DblClick()

@@ -2,6 +2,7 @@
 #include "ui/controls/ControlsRegistration.h"
 
 #include "platform/core/Properties.h"
+#include "ui/controls/DBVodGlowButton.h"
 #include "ui/controls/VodEdit.h"
 #include "ui/controls/VodGlassButton.h"
 #include "ui/controls/VodGlowButton.h"
@@ -161,6 +162,7 @@ void RegisterUiControlsClasses()
     RegisterProgressBar();
     RegisterMaskEdit();
     RegisterVodGlowButtonClasses();
+    RegisterDBVodGlowButtonClasses();
     RegisterGlassButtonClasses();
     RegisterVodMenusClasses();
 }

@@ -356,6 +356,8 @@ void TVodCustomGlassButton::CMButtonPressed(TMessage& message)
     if (other->Down() && FDown) {
         FDown = false;
         FState = absUp;
+        if (auto* action = dynamic_cast<TCustomAction*>(Action()))
+            action->SetChecked(false);
         Invalidate();
     }
     FAllowAllUp = other->AllowAllUp();
@@ -383,6 +385,54 @@ void TVodCustomGlassButton::SetBounds(int left, int top, int width, int height)
 void TVodCustomGlassButton::Click()
 {
     TCustomControl::Click();
+}
+
+TControlActionLinkClass TVodCustomGlassButton::GetActionLinkClass() const
+{
+    return &NewActionLink<TVodGlassButtonActionLink>;
+}
+
+void TVodCustomGlassButton::ActionChange(TObject* Sender, bool CheckDefaults)
+{
+    TCustomControl::ActionChange(Sender, CheckDefaults);
+    auto* action = dynamic_cast<TCustomAction*>(Sender);
+    if (action && (CheckDefaults || FGroupIndex == 0))
+        SetGroupIndex(action->GroupIndex());
+}
+
+// ---- TVodGlassButtonActionLink --------------------------------------------------------------
+
+TVodGlassButtonActionLink::TVodGlassButtonActionLink(TControl* client) : TControlActionLink(client)
+{
+    AssignClient(client);
+}
+
+void TVodGlassButtonActionLink::AssignClient(TControl* client)
+{
+    TControlActionLink::AssignClient(client);
+    FGlassClient = dynamic_cast<TVodCustomGlassButton*>(client);
+}
+
+bool TVodGlassButtonActionLink::IsCheckedLinked()
+{
+    return TControlActionLink::IsCheckedLinked() && FGlassClient && CustomAction()->Checked() == FGlassClient->Down();
+}
+
+bool TVodGlassButtonActionLink::IsGroupIndexLinked()
+{
+    return FGlassClient && CustomAction() && CustomAction()->GroupIndex() == FGlassClient->GroupIndex();
+}
+
+void TVodGlassButtonActionLink::SetChecked(bool value)
+{
+    if (IsCheckedLinked())
+        FGlassClient->SetDown(value);
+}
+
+void TVodGlassButtonActionLink::SetGroupIndex(int value)
+{
+    if (IsGroupIndexLinked())
+        FGlassClient->SetGroupIndex(value);
 }
 
 // ---- Mouse and keys ------------------------------------------------------------------------

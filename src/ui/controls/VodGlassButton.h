@@ -11,8 +11,13 @@
 // colour are taken by their three low bytes as red, green and blue (system colour constants
 // are not resolved there); BackColor, the outlines and the caption colour are resolved.
 //
+// Actions: a button follows its Action through a TVodGlassButtonActionLink: caption, enabled,
+// visible, hint, help and click through the control base, Checked as Down (only from the
+// action's later changes) and GroupIndex through the link; there is no image.
+//
 // Error model: nothing raises; GDI+ failures leave parts undrawn. Exceptions of event
 // handlers run inside the control base's guard. Thread-safety: UI thread only.
+#include "platform/gui/ActnList.h"
 #include "platform/gui/Controls.h"
 #include "ui/base/VodGDIP.h"
 
@@ -137,6 +142,10 @@ public:
     virtual void DoCustomBackgroundSymbol(TGPGraphics* graphics, TGPRectF rect);
     virtual unsigned GetVersionNr() const { return 0x01030100; }
     void Click() override;
+    TControlActionLinkClass GetActionLinkClass() const override;
+    // The control base's values, then the GroupIndex of a TCustomAction when CheckDefaults
+    // or the button has no group.
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
 
     TColor BackColor() const { return FBackColor; }
     void SetBackColor(TColor value);
@@ -291,6 +300,23 @@ private:
     bool FActive = false;
     bool FInitialDown = false;
     TTimer* FUnHotTimer = nullptr; // owned through the component tree
+};
+
+// The link through which a glass button follows an action: Checked reaches Down and
+// GroupIndex the group, each only while the button agrees with the action.
+class TVodGlassButtonActionLink : public TControlActionLink {
+public:
+    explicit TVodGlassButtonActionLink(TControl* client);
+    bool IsCheckedLinked() override;
+    bool IsGroupIndexLinked() override;
+    void SetChecked(bool value) override;
+    void SetGroupIndex(int value) override;
+
+protected:
+    void AssignClient(TControl* client) override;
+
+private:
+    TVodCustomGlassButton* FGlassClient = nullptr;
 };
 
 // The glass button with its properties published.

@@ -11,7 +11,7 @@ void RegisterGlassButtonClasses()
     using T = TVodGlassButton;
     auto registration = RegisterClass<T, TVodCustomGlassButton>();
     registration.Component();
-    registration
+    registration.Object("Action", "TBasicAction", &T::Action, &T::SetAction)
         .Set("Anchors", "TAnchors", {"akLeft", "akTop", "akRight", "akBottom"}, &T::Anchors, &T::SetAnchors)
         .Default(quint64(AnchorBit(akLeft) | AnchorBit(akTop)))
         .Color("BackColor", &T::BackColor, &T::SetBackColor).Default(0x000000)

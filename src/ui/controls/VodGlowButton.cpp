@@ -561,13 +561,33 @@ void TVodCustomGlowButton::WMLButtonUp(TMessage& message)
         FHasMouse = FMouseDown = FMouseEnter = FHot = FInButton = false;
     }
     FMouseDown = FLeftDown = false;
+    // A linked action may have changed Down during the press: then the release leaves it.
     if (FStyle == bsCheck && inClient) {
-        SetDown(!Down());
+        if (!Action() || Down() == FCheckBeforeAction)
+            SetDown(!Down());
         FStepPush = 0;
     }
+    QPointer<TVodCustomGlowButton> self(this);
+    bool inheritedRan = false;
+    auto runInherited = [&] {
+        inheritedRan = true;
+        if (FGotButtonClick) {
+            SetControlState(ControlState() | csClicked);
+            FGotButtonClick = false;
+        }
+        TCustomControl::WMLButtonUp(message);
+    };
+    auto* customAction = dynamic_cast<TCustomAction*>(Action());
     if ((FDropDownButton || !IsMenuDropDown()) && FDragging) {
         FDragging = false;
         const bool inside = p.X >= 0 && p.X < ClientWidth() && p.Y >= 0 && p.Y <= ClientHeight();
+        if (FGroupIndex != 0 && customAction && (FCheckLinked || FGroupIndexLinked)) {
+            // The action keeps Down and the group: the click alone tells it.
+            runInherited();
+            if (self)
+                Invalidate();
+            return;
+        }
         if (FGroupIndex != 0) {
             if (inside) {
                 SetDown(!Down());
@@ -580,6 +600,16 @@ void TVodCustomGlowButton::WMLButtonUp(TMessage& message)
         } else {
             FState = absUp;
             FMouseInControl = false;
+            if (FStyle == bsCheck && Action()) {
+                runInherited();
+                if (!self)
+                    return;
+                auto* plainAction = dynamic_cast<TAction*>(Action());
+                if (FCheckLinked || FGroupIndexLinked || (plainAction && plainAction->AutoCheck())) {
+                    Repaint();
+                    return;
+                }
+            }
             if (FStyle == bsCheck && !inside && Down()) {
                 SetDown(false);
                 FMouseInControl = true;
@@ -590,13 +620,14 @@ void TVodCustomGlowButton::WMLButtonUp(TMessage& message)
         }
         MouseCheck();
     }
-    if (FGotButtonClick) {
-        SetControlState(ControlState() | csClicked);
-        FGotButtonClick = false;
+    if (!inheritedRan) {
+        if (FGotButtonClick) {
+            SetControlState(ControlState() | csClicked);
+            FGotButtonClick = false;
+        }
+        if (!FDroppedDown)
+            TCustomControl::WMLButtonUp(message);
     }
-    QPointer<TVodCustomGlowButton> self(this);
-    if (!FDroppedDown)
-        TCustomControl::WMLButtonUp(message);
     if (!self)
         return;
     if (FStyle == bsCheck || FGroupIndex > 0)
@@ -921,7 +952,9 @@ void TVodCustomGlowButton::GroupBroadcast()
 
 void TVodCustomGlowButton::CMButtonPressed(TMessage& message)
 {
-    auto* sender = reinterpret_cast<TVodCustomGlowButton*>(message.LParam);
+    // Glass buttons broadcast the same message to their siblings: only a glow button's
+    // press raises this one.
+    auto* sender = dynamic_cast<TVodCustomGlowButton*>(reinterpret_cast<TControl*>(message.LParam));
     if (int(message.WParam) == FGroupIndex && sender && sender != this && sender->Down() && FDownChecked) {
         FDownChecked = false;
         FState = absUp;
@@ -1126,7 +1159,10 @@ TCustomImageList* TVodCustomGlowButton::ChosenImages(bool& imageEnabled)
 {
     if (Enabled() || !FDisabledImages) {
         imageEnabled = Enabled();
-        return FHot && FHotImages ? FHotImages : FImages;
+        if (TCustomImageList* list = FHot && FHotImages ? FHotImages : FImages)
+            return list;
+        imageEnabled = true;
+        return FInternalImages.get();
     }
     imageEnabled = true;
     return FDisabledImages;
@@ -1168,9 +1204,10 @@ void TVodCustomGlowButton::AutoSizePass(TCanvas* canvas)
     const bool small = FButtonSizeState < bsLarge;
     const bool showText = FShowCaption && !(FButtonSizeState == bsGlyph);
     TGDIPPicture* picture = ChosenPicture(true);
-    AdjustPicture(picture);
     bool imageEnabled = true;
     TCustomImageList* images = ChosenImages(imageEnabled);
+    ApplyActionImages(images, imageEnabled, false);
+    AdjustPicture(picture);
     const TSize requested = RequestedGlyph(small, images, picture);
     const TSize m = PaintFace(canvas, true, requested, picture, showText, FLayout, FDropDownPosition, images,
                               imageEnabled);
@@ -1199,6 +1236,7 @@ void TVodCustomGlowButton::CalcButtonSize(TButtonSizeState SizeState, TSize& Siz
     TGDIPPicture* picture = ChosenPicture(false);
     bool imageEnabled = true;
     TCustomImageList* images = ChosenImages(imageEnabled);
+    ApplyActionImages(images, imageEnabled, true);
     const TSize requested = RequestedGlyph(small, images, picture);
     const bool showText = FShowCaption && !(FAutoSize && SizeState == bsGlyph);
     TButtonLayout layout = FLayout;
@@ -1247,9 +1285,10 @@ void TVodCustomGlowButton::Paint()
     const TVodButtonState paintedState = FState;
     const bool paintedEntered = FMouseEnter;
     TGDIPPicture* picture = ChosenPicture(true);
-    AdjustPicture(picture);
     bool imageEnabled = true;
     TCustomImageList* images = ChosenImages(imageEnabled);
+    ApplyActionImages(images, imageEnabled, false);
+    AdjustPicture(picture);
     const bool small = FAutoSize && FButtonSizeState < bsLarge;
     const TSize requested = RequestedGlyph(small, images, picture);
     const bool showText = FShowCaption && !(FAutoSize && FButtonSizeState == bsGlyph);

@@ -12,6 +12,13 @@
 // its placements, shared with the glass button), and IVodDropDownMenu, the interface a popup
 // menu offers to be a button's DropDownMenu.
 //
+// Actions: a button follows its Action through a TVodGlowButtonActionLink (caption, enabled,
+// visible, hint, help and click through the control base; Checked as Down, GroupIndex and
+// ImageIndex through the link). An action whose list has images gives the glyph's list: a
+// TActionList's Images, a TActionManager's (Large)DisabledImages while disabled and its
+// (Large)Images otherwise, in place of the button's own lists with ImageListType
+// ipActionList, only when the button has none with ipOwnLists.
+//
 // Timers: the glow timer (interval GlowSpeed) exists only while an animation runs; the
 // repeat timer is created on the first press with RepeatClick. Both are TTimer components
 // owned by the button (GlowTimer(), RepeatTimer() give them to tests).
@@ -20,6 +27,7 @@
 // by a repeat click or during a paint stop what they interrupted (the repeat timer, the
 // glyph) and go to Application->HandleException; the others reach it through the control
 // base. Thread-safety: UI thread only.
+#include "platform/gui/ActnList.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImgList.h"
@@ -181,6 +189,14 @@ public:
     void Paint() override;
     void Click() override;
     void Loaded() override;
+    // From another glow button: the look, behaviour and content properties, Action and
+    // last Down (not Appearance, the drop-down properties, Style, GroupIndex, Layout or
+    // WideCaption). Any other source is ignored.
+    void Assign(const TPersistent* Source) override;
+    TControlActionLinkClass GetActionLinkClass() const override;
+    // The control base's values, then: GroupIndex (when CheckDefaults or the button has
+    // none), ImageIndex and Down (as Checked) from a TCustomAction; then the auto size.
+    void ActionChange(TObject* Sender, bool CheckDefaults) override;
     void SetComponentStyle(TVodStyle AStyle) override;
     void SetColorTones(const TColorTones& ATones) override;
 
@@ -235,6 +251,12 @@ public:
     void SetDisabledImages(TCustomImageList* value);
     TCustomImageList* HotImages() const { return FHotImages; }
     void SetHotImages(TCustomImageList* value);
+    // Whether an action list's images replace the button's own lists (ipActionList) or
+    // serve only when it has none (ipOwnLists).
+    TImageListType ImageListType() const { return FImageListType; }
+    void SetImageListType(TImageListType value);
+    // The list used when no other list applies (nullptr until a descendant makes it).
+    TCustomImageList* InternalImages() const { return FInternalImages.get(); }
     int MarginVert() const { return FMarginVert; }
     void SetMarginVert(int value) { if (value != FMarginVert) { FMarginVert = value; DoAutoSize(); } }
     int MarginHorz() const { return FMarginHorz; }
@@ -373,6 +395,9 @@ public:
     void DoExit() override;
 
 protected:
+    friend class TVodGlowButtonActionLink;
+    // The internal image list, made on first use.
+    TCustomImageList* EnsureInternalImages();
     virtual void AfterPaintButton() {}
     virtual void PaintButtonOverlay(TCanvas*, const TRect&) {}
     // Lets a descendant replace the picture chosen for this paint.
@@ -398,6 +423,9 @@ private:
     TGDIPPicture* ChosenPicture(bool withDownPicture);
     // The image list of the current state and whether its pictures draw enabled.
     TCustomImageList* ChosenImages(bool& imageEnabled);
+    // The images of the action's list, when it has some, in place of or in the absence of
+    // images (Paint's rule; measuring uses the action list only for the same image index).
+    void ApplyActionImages(TCustomImageList*& images, bool& imageEnabled, bool measuring);
     // The requested glyph size of the current size state; a list glyph then replaces the
     // picture.
     TSize RequestedGlyph(bool small, TCustomImageList* images, TGDIPPicture*& picture);
@@ -414,6 +442,11 @@ private:
     TCustomImageList* FDisabledImages = nullptr;
     TCustomImageList* FHotImages = nullptr;
     TChangeLink FImageChangeLink, FDisabledImageChangeLink, FHotImageChangeLink;
+    std::unique_ptr<TCustomImageList> FInternalImages;
+    TImageListType FImageListType = ipActionList;
+    // Whether the action's Checked, respectively GroupIndex, agreed with the button when
+    // the link last asked (the release rules read them).
+    bool FCheckLinked = false, FGroupIndexLinked = false;
     TVodButtonState FState = absUp;
     bool FMouseInControl = false, FHasMouse = false, FMouseEnter = false;
     bool FDownChecked = false, FInitialDown = false, FDragging = false;
@@ -461,6 +494,29 @@ private:
     bool FHot = false, FIsOnRibbon = false, FStaticButton = false;
     bool FDoAutoSize = false, FFirstPaint = true;
     StringTrimming FTrimming = StringTrimmingNone;
+};
+
+// The link through which a glow button follows an action: Checked reaches Down, GroupIndex
+// the group, and ImageIndex the glyph. The tests also record the agreement in the button.
+// SetImageIndex passes the index on while the group agrees (it tests the group, not the
+// image, and so a button whose ImageIndex was changed on its own still follows).
+class TVodGlowButtonActionLink : public TControlActionLink {
+public:
+    explicit TVodGlowButtonActionLink(TControl* client);
+    bool IsCheckedLinked() override;
+    bool IsGroupIndexLinked() override;
+    bool IsHelpLinked() override;
+    bool IsImageIndexLinked() override;
+    void SetChecked(bool value) override;
+    void SetGroupIndex(int value) override;
+    void SetImageIndex(int value) override;
+
+protected:
+    void AssignClient(TControl* client) override;
+
+private:
+    int FImageIndex = 0; // the last image index passed on
+    TVodCustomGlowButton* FGlowClient = nullptr;
 };
 
 // The published glow button.

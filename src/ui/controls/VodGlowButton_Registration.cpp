@@ -87,7 +87,81 @@ void RegisterVodGlowButtonClasses()
 {
     RegisterAppearance();
     RegisterKeyTip();
-    RegisterClass<TVodCustomGlowButton, TCustomControl>().Component();
+    // The properties the table of the glow button publishes; TVodGlowButton and the data-aware
+    // button inherit them.
+    using C = TVodCustomGlowButton;
+    auto c = RegisterClass<C, TCustomControl>();
+    c.Component();
+    // The glow button's own properties.
+    c.Object("Action", "TBasicAction", &C::Action, &C::SetAction);
+    c.Enum("AntiAlias", "TAntiAlias", {"aaNone", "aaClearType", "aaAntiAlias"}, &C::AntiAlias, &C::SetAntiAlias)
+        .Default(int(aaClearType))
+        .Property("AutoSize", &C::AutoSize, &C::SetAutoSize).Default(false)
+        .Enum("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &C::BorderStyle, &C::SetBorderStyle)
+        .Default(int(bsSingle))
+        .Property("Cancel", &C::Cancel, &C::SetCancel).Default(false)
+        .Property("Default", &C::Default, &C::SetDefault).Default(false)
+        .Object("DownPicture", "TGDIPPicture", [](const C* b) { return b->DownPicture(); },
+                [](C* b, TGDIPPicture* v) { b->SetDownPicture(v); })
+        .Object("DisabledPicture", "TGDIPPicture", [](const C* b) { return b->DisabledPicture(); },
+                [](C* b, TGDIPPicture* v) { b->SetDisabledPicture(v); })
+        .Enum("FocusType", "TFocusType", {"ftBorder", "ftHot", "ftHotBorder", "ftNone"}, &C::FocusType,
+              &C::SetFocusType)
+        .Default(int(ftBorder))
+        .Object("HotPicture", "TGDIPPicture", [](const C* b) { return b->HotPicture(); },
+                [](C* b, TGDIPPicture* v) { b->SetHotPicture(v); })
+        .Object("DisabledImages", "TCustomImageList", &C::DisabledImages, &C::SetDisabledImages)
+        .Object("HotImages", "TCustomImageList", &C::HotImages, &C::SetHotImages)
+        .Property("ImageIndex", &C::ImageIndex, &C::SetImageIndex).Default(-1)
+        .Object("Images", "TCustomImageList", &C::Images, &C::SetImages)
+        .Enum("ImageListType", "TImageListType", {"ipActionList", "ipOwnLists"}, &C::ImageListType,
+              &C::SetImageListType)
+        .Default(int(ipActionList))
+        .Property("MarginVert", &C::MarginVert, &C::SetMarginVert).Default(1)
+        .Property("MarginHorz", &C::MarginHorz, &C::SetMarginHorz).Default(1)
+        .Property("ModalResult", &C::ModalResult, &C::SetModalResult).Default(0)
+        // The notes list travels as its text (string lists are not registry objects).
+        .Property("Notes", TPropertyKind::String, "TStrings", [](const C* b) { return b->Notes()->Text(); },
+                  [](C* b, const QString& v) {
+                      b->Notes()->SetText(v);
+                      b->Invalidate();
+                  })
+        .Object("NotesFont", "TFont", [](const C* b) { return b->NotesFont(); },
+                [](C* b, TFont* v) { b->SetNotesFont(v); })
+        .Object("OfficeHint", "TVodHintInfo", [](const C* b) { return b->OfficeHint(); },
+                [](C* b, TVodHintInfo* v) { b->SetOfficeHint(v); })
+        .Object("Picture", "TGDIPPicture", [](const C* b) { return b->Picture(); },
+                [](C* b, TGDIPPicture* v) { b->SetPicture(v); })
+        .Enum("Position", "TButtonPosition", {"bpStandalone", "bpLeft", "bpMiddle", "bpRight"}, &C::Position,
+              &C::SetPosition)
+        .Default(int(bpStandalone))
+        .Property("InitRepeatPause", &C::InitRepeatPause, &C::SetInitRepeatPause).Default(400)
+        .Property("RepeatPause", &C::RepeatPause, &C::SetRepeatPause).Default(100)
+        .Property("RepeatClick", &C::RepeatClick, &C::SetRepeatClick).Default(false)
+        .Property("Rounded", &C::Rounded, &C::SetRounded).Default(true)
+        .Property("ShortCutHint", &C::ShortCutHint, &C::SetShortCutHint)
+        .Enum("ShortCutHintPos", "TShortCutHintPos",
+              {"shpLeft", "shpTop", "shpRight", "shpBottom", "shpCenter", "shpAuto", "shpTopLeft", "shpTopRight",
+               "shpAboveTop", "shpAboveTopLeft", "shpAboveTopRight", "shpBottomLeft", "shpBottomRight",
+               "shpBelowBottom", "shpBelowBottomLeft", "shpBelowBottomRight", "shpBelowBottomCenter"},
+              &C::ShortCutHintPos, &C::SetShortCutHintPos)
+        .Default(int(shpTop))
+        .Property("ShowCaption", &C::ShowCaption, &C::SetShowCaption).Default(true)
+        .Property("ShowDisabled", &C::ShowDisabled, &C::SetShowDisabled).Default(true)
+        .Property("Spacing", &C::Spacing, &C::SetSpacing).Default(2)
+        .Property("Transparent", &C::Transparent, &C::SetTransparent).Default(false)
+        .Enum("Trimming", "StringTrimming",
+              {"StringTrimmingNone", "StringTrimmingCharacter", "StringTrimmingWord", "StringTrimmingEllipsisCharacter",
+               "StringTrimmingEllipsisWord", "StringTrimmingEllipsisPath"},
+              &C::Trimming, &C::SetTrimming)
+        .Default(0)
+        .Property("Version", &C::Version, &C::SetVersion)
+        .Property("UseAppearance", &C::UseAppearance, &C::SetUseAppearance).Default(false)
+        .Property("WordWrap", &C::WordWrap, &C::SetWordWrap).Default(true)
+        .Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent C::*>(&TControl::OnMouseEnter))
+        .Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent C::*>(&TControl::OnMouseLeave))
+        .Event("OnDrawButton", "TGlowButtonDrawEvent",
+               static_cast<TGlowButtonDrawEvent C::*>(&TVodCustomGlowButton::OnDrawButton));
     using T = TVodGlowButton;
     auto r = RegisterClass<T, TVodCustomGlowButton>();
     r.Component();
@@ -108,72 +182,6 @@ void RegisterVodGlowButtonClasses()
         .Property("TabStop", &T::TabStop, &T::SetTabStop).Default(false)
         .Property("Visible", &T::Visible, &T::SetVisible).Default(true)
         .Property("Enabled", &T::Enabled, &T::SetEnabled).Default(true);
-    // The glow button's own properties.
-    r.Enum("AntiAlias", "TAntiAlias", {"aaNone", "aaClearType", "aaAntiAlias"}, &T::AntiAlias, &T::SetAntiAlias)
-        .Default(int(aaClearType))
-        .Property("AutoSize", &T::AutoSize, &T::SetAutoSize).Default(false)
-        .Enum("BorderStyle", "TBorderStyle", {"bsNone", "bsSingle"}, &T::BorderStyle, &T::SetBorderStyle)
-        .Default(int(bsSingle))
-        .Property("Cancel", &T::Cancel, &T::SetCancel).Default(false)
-        .Property("Default", &T::Default, &T::SetDefault).Default(false)
-        .Object("DownPicture", "TGDIPPicture", [](const T* b) { return b->DownPicture(); },
-                [](T* b, TGDIPPicture* v) { b->SetDownPicture(v); })
-        .Object("DisabledPicture", "TGDIPPicture", [](const T* b) { return b->DisabledPicture(); },
-                [](T* b, TGDIPPicture* v) { b->SetDisabledPicture(v); })
-        .Enum("FocusType", "TFocusType", {"ftBorder", "ftHot", "ftHotBorder", "ftNone"}, &T::FocusType,
-              &T::SetFocusType)
-        .Default(int(ftBorder))
-        .Object("HotPicture", "TGDIPPicture", [](const T* b) { return b->HotPicture(); },
-                [](T* b, TGDIPPicture* v) { b->SetHotPicture(v); })
-        .Object("DisabledImages", "TCustomImageList", &T::DisabledImages, &T::SetDisabledImages)
-        .Object("HotImages", "TCustomImageList", &T::HotImages, &T::SetHotImages)
-        .Property("ImageIndex", &T::ImageIndex, &T::SetImageIndex).Default(-1)
-        .Object("Images", "TCustomImageList", &T::Images, &T::SetImages)
-        .Property("MarginVert", &T::MarginVert, &T::SetMarginVert).Default(1)
-        .Property("MarginHorz", &T::MarginHorz, &T::SetMarginHorz).Default(1)
-        .Property("ModalResult", &T::ModalResult, &T::SetModalResult).Default(0)
-        // The notes list travels as its text (string lists are not registry objects).
-        .Property("Notes", TPropertyKind::String, "TStrings", [](const T* b) { return b->Notes()->Text(); },
-                  [](T* b, const QString& v) {
-                      b->Notes()->SetText(v);
-                      b->Invalidate();
-                  })
-        .Object("NotesFont", "TFont", [](const T* b) { return b->NotesFont(); },
-                [](T* b, TFont* v) { b->SetNotesFont(v); })
-        .Object("OfficeHint", "TVodHintInfo", [](const T* b) { return b->OfficeHint(); },
-                [](T* b, TVodHintInfo* v) { b->SetOfficeHint(v); })
-        .Object("Picture", "TGDIPPicture", [](const T* b) { return b->Picture(); },
-                [](T* b, TGDIPPicture* v) { b->SetPicture(v); })
-        .Enum("Position", "TButtonPosition", {"bpStandalone", "bpLeft", "bpMiddle", "bpRight"}, &T::Position,
-              &T::SetPosition)
-        .Default(int(bpStandalone))
-        .Property("InitRepeatPause", &T::InitRepeatPause, &T::SetInitRepeatPause).Default(400)
-        .Property("RepeatPause", &T::RepeatPause, &T::SetRepeatPause).Default(100)
-        .Property("RepeatClick", &T::RepeatClick, &T::SetRepeatClick).Default(false)
-        .Property("Rounded", &T::Rounded, &T::SetRounded).Default(true)
-        .Property("ShortCutHint", &T::ShortCutHint, &T::SetShortCutHint)
-        .Enum("ShortCutHintPos", "TShortCutHintPos",
-              {"shpLeft", "shpTop", "shpRight", "shpBottom", "shpCenter", "shpAuto", "shpTopLeft", "shpTopRight",
-               "shpAboveTop", "shpAboveTopLeft", "shpAboveTopRight", "shpBottomLeft", "shpBottomRight",
-               "shpBelowBottom", "shpBelowBottomLeft", "shpBelowBottomRight", "shpBelowBottomCenter"},
-              &T::ShortCutHintPos, &T::SetShortCutHintPos)
-        .Default(int(shpTop))
-        .Property("ShowCaption", &T::ShowCaption, &T::SetShowCaption).Default(true)
-        .Property("ShowDisabled", &T::ShowDisabled, &T::SetShowDisabled).Default(true)
-        .Property("Spacing", &T::Spacing, &T::SetSpacing).Default(2)
-        .Property("Transparent", &T::Transparent, &T::SetTransparent).Default(false)
-        .Enum("Trimming", "StringTrimming",
-              {"StringTrimmingNone", "StringTrimmingCharacter", "StringTrimmingWord", "StringTrimmingEllipsisCharacter",
-               "StringTrimmingEllipsisWord", "StringTrimmingEllipsisPath"},
-              &T::Trimming, &T::SetTrimming)
-        .Default(0)
-        .Property("Version", &T::Version, &T::SetVersion)
-        .Property("UseAppearance", &T::UseAppearance, &T::SetUseAppearance).Default(false)
-        .Property("WordWrap", &T::WordWrap, &T::SetWordWrap).Default(true)
-        .Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseEnter))
-        .Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseLeave))
-        .Event("OnDrawButton", "TGlowButtonDrawEvent",
-               static_cast<TGlowButtonDrawEvent T::*>(&TVodCustomGlowButton::OnDrawButton));
     // Published by the glow button class itself.
     r.Property("AllowAllUp", &T::AllowAllUp, &T::SetAllowAllUp).Default(false)
         .Property("AlwaysShowAccel", &T::AlwaysShowAccel, &T::SetAlwaysShowAccel).Default(false)
