@@ -342,7 +342,7 @@ private:
     // Searches signature from position on in windows; -1 when absent. minimumAfter bytes
     // must follow a hit.
     int64_t FindSignature(uint32_t signature, int64_t position, int window, int minimumAfter);
-    void ReadName(TDirItem& item, const QByteArray& bytes, bool zipSignature);
+    void ReadName(TDirItem& item, const QByteArray& bytes, bool zipSignature, bool hostKnown = true);
     void ReadExtraField(TDirItem& item, const QByteArray& extra);
     void ReadFully(void* buffer, int64_t count);
 };

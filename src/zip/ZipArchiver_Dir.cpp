@@ -361,7 +361,7 @@ int64_t TZFDirManager::FindSignature(uint32_t signature, int64_t position, int w
     return -1;
 }
 
-void TZFDirManager::ReadName(TDirItem& item, const QByteArray& bytes, bool zipSignature)
+void TZFDirManager::ReadName(TDirItem& item, const QByteArray& bytes, bool zipSignature, bool hostKnown)
 {
     const int host = item.CentralDir.versionMadeBy >> 8;
     const bool utf8Flag = item.CentralDir.genPurposeFlag & 0x800;
@@ -372,8 +372,9 @@ void TZFDirManager::ReadName(TDirItem& item, const QByteArray& bytes, bool zipSi
         bool nonAscii = false;
         for (char c : bytes)
             nonAscii |= uchar(c) >= 0x80;
-        if (host == 3 && nonAscii && IsValidUtf8(bytes))
-            name = QString::fromUtf8(bytes);  // Unix zip stores its UTF-8 names without the flag
+        // Unix zip stores its UTF-8 names without the flag; a local header names no host.
+        if ((host == 3 || !hostKnown) && nonAscii && IsValidUtf8(bytes))
+            name = QString::fromUtf8(bytes);
         else if (zipSignature && (!FArc || FArc->Options()->OEMFileNames))
             FromArchiveName(CodePageFromString(StringFromCodePage(bytes, 437), 1252), name);
         else
@@ -649,7 +650,7 @@ void TZFDirManager::RebuildFromLocalHeaders()
                 QByteArray extra(local.extraLength, '\0');
                 if (FCompressedStream->Read(extra.data(), extra.size()) != extra.size())
                     extra.clear();
-                ReadName(item, name, zipFormat);
+                ReadName(item, name, zipFormat, false);
                 ReadExtraField(item, extra);
                 if (local.genPurposeFlag & 8) {
                     const int64_t descriptor =

@@ -329,6 +329,18 @@ void TZFBaseArchiver::ExtractItemToFile(int index, const QString& destinationBas
         name = NamePart(ExcludeTrailingSlash(name));
     } else {
         const QString folder = base + FolderOf(name);
+        if (!nameFromHandler) {
+            // A stored name that leads through a file (such as a link entry written as a
+            // file) is refused like a name that climbs out.
+            QString walked = base;
+            const QStringList parts = FolderOf(name).split(u'/', Qt::SkipEmptyParts);
+            for (const QString& part : parts) {
+                walked += part + u'/';
+                const int found = FileGetAttr(ExcludeTrailingSlash(walked));
+                if (found != -1 && !(found & faDirectory) && !QFileInfo(ExcludeTrailingSlash(walked)).isSymLink())
+                    throw EZFException(19, {item.Name}, this);
+            }
+        }
         if (!folder.isEmpty() && !ForceDirectories(folder))
             throw EZFException(20, {folder}, this);
         // A folder reached through a link must still lie inside the destination.

@@ -471,7 +471,7 @@ TEST_F(ZipArchiverTest, HostileNamesStayInsideTheTarget)
     EXPECT_EQ(failed["/abs.txt"], 19);
     EXPECT_EQ(failed["//srv/share/x"], 19);
     EXPECT_EQ(failed["dirlink/f"], 19);
-    EXPECT_TRUE(failed.count("lnk/file"));
+    EXPECT_EQ(failed["lnk/file"], 19);
     EXPECT_FALSE(failed.count("fine/./ok.txt"));
     EXPECT_EQ(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     EXPECT_FALSE(QFileInfo::exists(Folder.path() + "/x"));
@@ -675,4 +675,44 @@ TEST_F(ZipArchiverTest, BombsStopEarly)
     TMemoryStream content;
     clampZip->ExtractToStream("clamp", &content);
     EXPECT_EQ(content.Bytes(), QByteArray("c"));
+}
+
+TEST_F(ZipArchiverTest, InvalidDateRemovableMediaAndCancelling)
+{
+    // An impossible stored date leaves the file's own time.
+    auto zip = Open(Build({Entry{.Name = "nodate.txt", .Data = "d", .DosTime = 0, .DosDate = 0},
+                           Entry{.Name = "second.txt", .Data = "s"}}));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
+    zip->ExtractFiles("nodate.txt", 10431, QString());
+    EXPECT_GT(QFileInfo(Out + "nodate.txt").lastModified(), before);
+
+    // A missing archive on removable media is a volume request that cannot be answered here.
+    SetRemovablePathOverride(true);
+    TZipArchiver removable(nullptr);
+    removable.SetFileName(Folder.path() + "/gone.zip");
+    EXPECT_EQ(NativeErrorOf([&] { removable.OpenArchive(0); }), 45);
+    SetRemovablePathOverride(std::nullopt);
+
+    // Declining an item skips it; cancelling in the progress stops the loop and leaves nothing.
+    zip->OnConfirmProcessFile = [](TObject*, const QString& name, TZFProcessOperation, bool& confirm) {
+        confirm = name != "second.txt";
+    };
+    QDir(Out).removeRecursively();
+    QDir().mkpath(Out);
+    zip->ExtractFiles("*.*", 10431, QString());
+    EXPECT_TRUE(QFileInfo::exists(Out + "nodate.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Out + "second.txt"));
+    zip->OnConfirmProcessFile = nullptr;
+    QDir(Out).removeRecursively();
+    QDir().mkpath(Out);
+    std::vector<TZFProgressPhase> phases;
+    zip->OnFileProgress = [&](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase phase, bool& cancel) {
+        phases.push_back(phase);
+        cancel = phase == ppProcess;
+    };
+    zip->ExtractFiles("*.*", 10431, QString());
+    EXPECT_FALSE(QFileInfo::exists(Out + "nodate.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Out + "second.txt"));
+    EXPECT_EQ(phases.front(), ppStart);
+    EXPECT_TRUE(Failures.empty());
 }

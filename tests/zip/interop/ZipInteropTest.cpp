@@ -318,6 +318,55 @@ TEST_F(ZipInterop, AesTransformAgreesWithTheOracle)
     EXPECT_EQ(writer.GetFileStorageEndBlock(), code);
 }
 
+TEST_F(ZipInterop, CutDirectoryListsWhatSevenZipLists)
+{
+    const QJsonArray paths =
+        QJsonDocument::fromJson(ReadAll(FixturePath("cut.zip.7z.json"))).object()["paths"].toArray();
+    QStringList expected;
+    for (const QJsonValue& path : paths)
+        expected << path.toString();
+    ASSERT_FALSE(expected.isEmpty());
+    std::vector<Failure> failures;
+    auto zip = OpenFixture("cut.zip", failures);
+    QStringList listed;
+    TZFArchiveItem f;
+    for (bool found = zip->FindFirst("*.*", f, 10431, QString()); found; found = zip->FindNext(f))
+        listed << f.StoredPath + f.FileName;
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+
+    TZipArchiver strict(nullptr);
+    strict.SetFileName(FixturePath("cut.zip"));
+    strict.SetOpenCorruptedArchives(false);
+    try {
+        strict.OpenArchive(0);
+        ADD_FAILURE() << "opened";
+    } catch (const EZFException& error) {
+        EXPECT_EQ(error.NativeError(), 48);
+    }
+    EXPECT_FALSE(strict.Active());
+}
+
+TEST_F(ZipInterop, LinkThenFileBelowItStaysInside)
+{
+    QTemporaryDir work;
+    const QString target = work.path() + "/target/";
+    QDir().mkpath(target);
+    QDir().mkpath(work.path() + "/outside");
+    std::vector<Failure> failures;
+    auto zip = OpenFixture("zip-y.zip", failures);
+    zip->SetBaseDir(target);
+    zip->ExtractFiles("*.*", 10431, QString());
+    EXPECT_EQ(ReadAll(target + "lnk"), QByteArray("../outside"));
+    EXPECT_FALSE(QFileInfo(target + "lnk").isSymLink());
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].Name, "lnk/file");
+    EXPECT_EQ(failures[0].Native, 19);
+    EXPECT_EQ(QDir(work.path() + "/outside").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(work.path() + "/file"));
+}
+
 // The 4 GiB + 1 entry written to disk (slow).
 TEST_F(ZipInterop, SlowHugeEntryToDisk)
 {

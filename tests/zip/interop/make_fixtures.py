@@ -20,7 +20,7 @@ import zlib
 
 OUT = os.path.abspath(sys.argv[1])
 STAMP = os.path.join(OUT, "fixtures.stamp")
-VERSION = "3"
+VERSION = "4"
 SRC = os.path.join(OUT, "src")
 FIXED_TIME = time.mktime((2024, 5, 17, 13, 45, 20, 0, 0, -1))
 
@@ -237,6 +237,30 @@ def main():
     # Hand-made: a CP437 name from a DOS host; the AES oracle.
     manifest(z("cp437.zip"), cp437_fixture(z("cp437.zip")))
     manifest(z("aes-oracle.zip"), aes_oracle_fixture(z("aes-oracle.zip")))
+
+    # A directory cut in the middle, and what 7-Zip lists of it.
+    with open(z("zip-r9.zip"), "rb") as f:
+        data = f.read()
+    start, end = data.find(b"PK\x01\x02"), data.rfind(b"PK\x05\x06")
+    with open(z("cut.zip"), "wb") as f:
+        f.write(data[:(start + end) // 2])
+    listing = subprocess.run(["7z", "l", "-slt", z("cut.zip")], stdout=subprocess.PIPE, check=False).stdout
+    paths = [line[7:] for line in listing.decode("utf-8").splitlines() if line.startswith("Path = ")][1:]
+    with open(z("cut.zip.7z.json"), "w", encoding="utf-8") as f:
+        json.dump({"paths": paths}, f, ensure_ascii=False)
+
+    # zip -y: a link stored as a link, then a file below the link's name.
+    links = os.path.join(OUT, "links")
+    shutil.rmtree(links, ignore_errors=True)
+    os.makedirs(links)
+    os.symlink("../outside", os.path.join(links, "lnk"))
+    run(["zip", "-y", "-q", z("zip-y.zip"), "lnk"], cwd=links)
+    os.remove(os.path.join(links, "lnk"))
+    os.makedirs(os.path.join(links, "lnk"))
+    with open(os.path.join(links, "lnk", "file"), "wb") as f:
+        f.write(b"below the link")
+    run(["zip", "-q", z("zip-y.zip"), "lnk/file"], cwd=links)
+    manifest(z("zip-y.zip"), {"lnk": b"../outside", "lnk/file": b"below the link"}, "utf-8")
 
     with open(STAMP, "w") as f:
         f.write(VERSION)
