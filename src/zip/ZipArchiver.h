@@ -664,6 +664,13 @@ private:
     bool FUpdated = false;
     std::unique_ptr<TZFDirManager> FDMHandle;
     TStream* FCompressedStream = nullptr;
+    // Per item loop: the destination's real path, and whether targets are on removable media
+    // (-1 until asked).
+    QString FCanonicalBaseOf;
+    QString FCanonicalBase;
+    int FRemovableTarget = -1;
+    std::unique_ptr<uint8_t[]> FInputBuffer;
+    std::unique_ptr<uint8_t[]> FOutputBuffer;
 };
 
 class TZipArchiver : public TZFBaseArchiver {

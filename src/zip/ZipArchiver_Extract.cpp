@@ -246,6 +246,8 @@ void TZFBaseArchiver::ProcessTagged(TZFProcessOperation operation)
         FProcessedFileCount += FDMHandle->CDir.GetItemPtr(i)->Tagged ? 1 : 0;
     FCancel = false;
     FProgressEnabled = true;
+    FCanonicalBaseOf.clear();
+    FRemovableTarget = -1;
     bool cancel = false;
     if (operation == poExtract || operation == poTest) {
         DoOverallProgress(0, operation, ppStart, cancel);
@@ -345,7 +347,11 @@ void TZFBaseArchiver::ExtractItemToFile(int index, const QString& destinationBas
             throw EZFException(20, {folder}, this);
         // A folder reached through a link must still lie inside the destination.
         if (!nameFromHandler && !folder.isEmpty()) {
-            const QString realBase = QFileInfo(base).canonicalFilePath();
+            if (FCanonicalBaseOf != base) {
+                FCanonicalBaseOf = base;
+                FCanonicalBase = QFileInfo(base).canonicalFilePath();
+            }
+            const QString& realBase = FCanonicalBase;
             const QString realFolder = QFileInfo(folder).canonicalFilePath();
             if (realBase.isEmpty() || (realFolder != realBase && !realFolder.startsWith(IncludeTrailingSlash(realBase))))
                 throw EZFException(19, {item.Name}, this);
@@ -405,7 +411,9 @@ void TZFBaseArchiver::ExtractItemToFile(int index, const QString& destinationBas
         failure = std::current_exception();
     }
     FileSetDateDos(file->Handle(), uint32_t(item.CentralDir.lastModDate) << 16 | item.CentralDir.lastModTime);
-    if (FOptions.FlushBuffers && IsRemovablePath(target))
+    if (FOptions.FlushBuffers && FRemovableTarget < 0)
+        FRemovableTarget = IsRemovablePath(target) ? 1 : 0;
+    if (FOptions.FlushBuffers && FRemovableTarget == 1)
         FlushFileHandle(file->Handle());
     file->Close();
     const bool failed = failure || (!ok && !FExtractCorruptedFiles);
@@ -547,13 +555,16 @@ bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startP
         archive->Seek(dataStart, soBeginning);
     }
 
-    std::vector<uint8_t> input(static_cast<size_t>(ChunkSize));
-    std::vector<uint8_t> output;
-    std::unique_ptr<TZFInflater> inflater;
-    if (method == 8) {
-        inflater = std::make_unique<TZFInflater>();
-        output.resize(size_t(ChunkSize));
+    // The 1 MiB buffers live as long as the component: items reuse them.
+    if (!FInputBuffer) {
+        FInputBuffer.reset(new uint8_t[size_t(ChunkSize)]);
+        FOutputBuffer.reset(new uint8_t[size_t(ChunkSize)]);
     }
+    uint8_t* const input = FInputBuffer.get();
+    uint8_t* const output = FOutputBuffer.get();
+    std::unique_ptr<TZFInflater> inflater;
+    if (method == 8)
+        inflater = std::make_unique<TZFInflater>();
     uint32_t crc = 0xFFFFFFFF;
     int64_t produced = 0;  // bytes of uncompressed data so far
     int64_t remaining = compressedSize;
@@ -589,27 +600,27 @@ bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startP
     bool keepGoing = true;
     while (remaining > 0 && keepGoing) {
         const int64_t want = qMin(remaining, ChunkSize);
-        const int64_t got = archive->Read(input.data(), want);
+        const int64_t got = archive->Read(input, want);
         if (got <= 0)
             break;
         remaining -= got;
         if (transform)
-            transform->DecryptBuffer(input.data(), 0, int(got), input.data(), 0);
+            transform->DecryptBuffer(input, 0, int(got), input, 0);
         else if (encrypted)
-            DecryptZipBuffer(input.data(), size_t(got), keys);
+            DecryptZipBuffer(input, size_t(got), keys);
         if (streamEnded)
             continue;  // the rest still passes through the authentication code
         if (method == 0) {
-            keepGoing = deliver(input.data(), got);
+            keepGoing = deliver(input, got);
             continue;
         }
-        inflater->SetInput(input.data(), size_t(got));
+        inflater->SetInput(input, size_t(got));
         const bool last = remaining == 0;
         while (keepGoing) {
             size_t made = 0;
-            const TZFInflater::TResult result = inflater->Inflate(output.data(), output.size(), made, last);
+            const TZFInflater::TResult result = inflater->Inflate(output, size_t(ChunkSize), made, last);
             if (made)
-                keepGoing = deliver(output.data(), int64_t(made));
+                keepGoing = deliver(output, int64_t(made));
             if (result == TZFInflater::TResult::Failed) {
                 keepGoing = false;
                 overrun = true;  // damaged data fails the item
@@ -619,7 +630,7 @@ bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startP
                 streamEnded = true;
                 break;
             }
-            if (inflater->InputUsed() && made < output.size())
+            if (inflater->InputUsed() && made < size_t(ChunkSize))
                 break;
         }
     }
