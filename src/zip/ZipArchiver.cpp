@@ -5,6 +5,7 @@
 #include "platform/core/Thread.h"
 #include "platform/gui/MessageDlg.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ProcessCodePages.h"
 #include "platform/rtl/FileAttributes.h"
 
 #include <QtEndian>
@@ -248,8 +249,13 @@ void TZFBaseArchiver::OpenArchive(TStream* stream, bool create)
     FFileOpenMode = create ? fmCreate : (fmOpenReadWrite | fmShareDenyWrite);
     FDMHandle = std::make_unique<TZFDirManager>(stream, create, this);
     if (create) {
+        // An empty directory at once: the stream is a valid archive from the start.
         stream->SetSize(0);
         FDMHandle->StubSize = 0;
+        uint8_t end[CentralDirEndSize] = {};
+        qToLittleEndian<uint32_t>(isZIPFormat ? ZipEndSignature : ZipOwnEndSignature, end);
+        stream->Seek(0, soBeginning);
+        stream->WriteBuffer(end, CentralDirEndSize);
     } else {
         try {
             FDMHandle->LoadDir();
@@ -357,7 +363,7 @@ void TZFBaseArchiver::DoPassword(const QString& fileName, QByteArray& newPasswor
     PasswordDialogLayout(w, h, request);
     QString typed;
     if (CurrentPasswordDialogService()->Ask(request, typed)) {
-        newPassword = CodePageFromString(typed, 1252);
+        newPassword = CodePageFromString(typed, ProcessAnsiCodePage);
         skipFile = false;
     } else {
         skipFile = true;

@@ -1,6 +1,7 @@
 // Records, the directory array and the directory manager (end-record search, loading with
 // Zip64 and prefixes, rebuilding from local headers).
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ProcessCodePages.h"
 #include "zip/ZipArchiver.h"
 
 #include <QtEndian>
@@ -376,7 +377,7 @@ void TZFDirManager::ReadName(TDirItem& item, const QByteArray& bytes, bool zipSi
         if ((host == 3 || !hostKnown) && nonAscii && IsValidUtf8(bytes))
             name = QString::fromUtf8(bytes);
         else if (zipSignature && (!FArc || FArc->Options()->OEMFileNames))
-            FromArchiveName(CodePageFromString(StringFromCodePage(bytes, 437), 1252), name);
+            FromArchiveName(CodePageFromString(StringFromCodePage(bytes, ProcessOemCodePage), ProcessAnsiCodePage), name);
         else
             FromArchiveName(bytes, name);
     }

@@ -4,6 +4,7 @@
 #include "zip/ZipArchiver.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ProcessCodePages.h"
 #include "platform/rtl/FileAttributes.h"
 
 #include <QDir>
@@ -476,8 +477,10 @@ bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startP
     TStream* archive = FCompressedStream;
 
     // Only the last volume is open: items on other volumes fail their checks.
-    const uint32_t lastDisk = FDMHandle->CentralDirEnd.diskNumber;
-    if (item.DiskNumber() != lastDisk && !(item.DiskNumber() == 0 && lastDisk == 0xFFFF))
+    const uint32_t lastDisk = FDMHandle->CentralDirEnd.diskNumber != 0xFFFF ? FDMHandle->CentralDirEnd.diskNumber
+                              : FDMHandle->FZip64 ? FDMHandle->Zip64CentralDirEnd.diskNumber
+                                                  : 0;
+    if (item.DiskNumber() != lastDisk)
         return false;
     const int64_t headerAt = item.LocalHeaderOffset();
     uint8_t header[LocalHeaderSize];
@@ -720,7 +723,7 @@ void TZFBaseArchiver::ExtractToString(const QString& fileName, QString& text)
     FProgressEnabled = true;
     if (!ok && !FExtractCorruptedFiles)
         throw EZFException(8, this);
-    text = StringFromCodePage(memory.Bytes(), 1252);
+    text = StringFromCodePage(memory.Bytes(), ProcessAnsiCodePage);
 }
 
 bool TZFBaseArchiver::IsFilePasswordValid(const QString& fileName, const QByteArray& password)

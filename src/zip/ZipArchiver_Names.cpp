@@ -1,5 +1,6 @@
 // The name index, the path and name helpers, the wildcard matcher and the Unicode name block.
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/ProcessCodePages.h"
 #include "zip/ZipArchiver.h"
 
 #include <QtEndian>
@@ -218,7 +219,7 @@ bool FromArchiveName(const QByteArray& bytes, QString& name)
         name = QString::fromUtf8(bytes);
         return true;
     }
-    name = StringFromCodePage(bytes, 1252);
+    name = StringFromCodePage(bytes, ProcessAnsiCodePage);
     return false;
 }
 

@@ -175,6 +175,14 @@ TEST_F(ZipArchiverTest, OpenErrorsAndTheFileLock)
     zip.CloseArchive();
     EXPECT_EQ(ReadAll(missing), QByteArray::fromHex("504b0506000000000000000000000000000000000000"));
 
+    // A caller's stream created as an archive holds an empty directory at once.
+    TMemoryStream memory;
+    TZipArchiver onStream(nullptr);
+    onStream.OpenArchive(&memory, true);
+    EXPECT_EQ(memory.Bytes(), QByteArray::fromHex("504b0506000000000000000000000000000000000000"));
+    onStream.CloseArchive();
+    EXPECT_EQ(memory.Size(), 22);
+
     // The first component takes the file read-write and holds its lock; a second reads.
     TZipArchiver first(nullptr);
     first.SetFileName(missing);
