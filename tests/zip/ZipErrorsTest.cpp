@@ -1,9 +1,12 @@
 // The engine's errors and the name index: messages with their native-error digits, the map
-// from native errors to messages, the zlib checks, the hash of the index and its lookups.
+// from native errors to messages, the zlib checks, the hash of the index and its lookups, and
+// the component's published properties.
 #include "platform/core/Component.h"
+#include "platform/core/Properties.h"
 #include "zip/ZFExcept.h"
 #include "zip/ZFZlib.h"
 #include "zip/ZipArchiver.h"
+#include "zip/ZipRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -183,4 +186,19 @@ TEST(ZipNameIndex, StoredNamesAreNormalisedOrRefused)
         if (c.Normalised)
             EXPECT_EQ(normalised, QString::fromUtf8(c.Normalised)) << c.Stored;
     }
+}
+
+TEST(ZipRegistration, PublishedPropertiesThroughTheRegistry)
+{
+    RegisterZipClasses();
+    RegisterZipClasses();
+    std::unique_ptr<TObject> object(CreateObject(QStringLiteral("TZipArchiver")));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(GetPropValue(object.get(), QStringLiteral("Zip64Mode")).toInt(), int(zmDisabled));
+    EXPECT_EQ(GetPropValue(object.get(), QStringLiteral("CompressionMode")).toInt(), 1);
+    EXPECT_EQ(GetPropValue(object.get(), QStringLiteral("CurrentVersion")).toString(), QStringLiteral("6.92 "));
+    SetPropValue(object.get(), QStringLiteral("Password"), QString::fromUtf8("€"));
+    EXPECT_EQ(static_cast<TZipArchiver*>(object.get())->Password(), QByteArray("\x80"));
+    SetPropValue(object.get(), QStringLiteral("CompressionLevel"), QStringLiteral("clMax"));
+    EXPECT_EQ(static_cast<TZipArchiver*>(object.get())->CompressionMode(), 9);
 }
