@@ -71,8 +71,7 @@ TZFBaseArchiver::~TZFBaseArchiver()
 
 void TZFBaseArchiver::SetCompressionLevel(TZFCompressionLevel value)
 {
-    static const int modes[] = {0, 1, 6, 9};
-    SetCompressionMode(modes[value]);
+    SetCompressionMode(CompressionModeOfLevel(value));
 }
 
 void TZFBaseArchiver::SetCompressionMode(int value)
@@ -80,10 +79,7 @@ void TZFBaseArchiver::SetCompressionMode(int value)
     if (value < 0 || value > 9)
         throw EZFException(5, this);
     FCompressionMode = value;
-    FCompressionLevel = value == 0   ? ZipArchiver::clNone
-                        : value <= 3 ? ZipArchiver::clFastest
-                        : value <= 6 ? ZipArchiver::clNormal
-                                     : ZipArchiver::clMax;
+    FCompressionLevel = CompressionModeInfo(value).Level;
     UpdateCompressionMethod();
 }
 

@@ -259,6 +259,24 @@ private:
     int32_t FAdditionalSignature = 0;
 };
 
+// A memory stream whose CopyFrom moves at most 10,000 bytes at a time; count 0 copies the
+// whole source from its start.
+class THackMemoryStream : public TMemoryStream {
+public:
+    qint64 CopyFrom(TStream& source, qint64 count);
+};
+
+// What a compression mode (0 to 9) means: its level, the zlib header that stands in front
+// of raw deflate data at that mode, and the chunk size for reading a source while compressing.
+struct TZFCompressionModeInfo {
+    TZFCompressionLevel Level;
+    uint8_t ZlibHeader[2];
+    int BufferSize;
+};
+// Raises native error 5 for a mode outside 0 to 9.
+const TZFCompressionModeInfo& CompressionModeInfo(int mode);
+int CompressionModeOfLevel(TZFCompressionLevel level);
+
 // A stream that takes every byte and keeps none (testing extracts into it).
 class TNullStream : public TStream {
 public:

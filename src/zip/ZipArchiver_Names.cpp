@@ -292,3 +292,46 @@ void TUnicodeExtendedInfo::SaveToStream(TStream& stream) const
         stream.WriteBuffer(unit, 2);
     }
 }
+
+// ---------------------------------------------------------------------------------------
+// THackMemoryStream and the compression tables
+
+qint64 THackMemoryStream::CopyFrom(TStream& source, qint64 count)
+{
+    if (count == 0) {
+        source.SetPosition(0);
+        count = source.Size();
+    }
+    constexpr qint64 Piece = 10000;
+    char buffer[Piece];
+    qint64 left = count;
+    while (left > 0) {
+        const qint64 take = qMin(left, Piece);
+        source.ReadBuffer(buffer, take);
+        WriteBuffer(buffer, take);
+        left -= take;
+    }
+    return count;
+}
+
+const TZFCompressionModeInfo& CompressionModeInfo(int mode)
+{
+    using namespace ZipArchiver;
+    constexpr int MiB = 1 << 20;
+    static const TZFCompressionModeInfo table[10] = {
+        {clNone, {0x78, 0xDA}, MiB},           {clFastest, {0x78, 0x01}, MiB / 2},
+        {clFastest, {0x78, 0x01}, MiB / 2},    {clFastest, {0x78, 0x5E}, MiB / 2},
+        {clNormal, {0x78, 0x5E}, MiB},         {clNormal, {0x78, 0x9C}, MiB},
+        {clNormal, {0x78, 0x9C}, MiB},         {clMax, {0x78, 0xDA}, MiB + MiB / 2},
+        {clMax, {0x78, 0xDA}, MiB + MiB / 2},  {clMax, {0x78, 0xDA}, MiB + MiB / 2},
+    };
+    if (mode < 0 || mode > 9)
+        throw EZFException(5, nullptr);
+    return table[mode];
+}
+
+int CompressionModeOfLevel(TZFCompressionLevel level)
+{
+    static const int modes[] = {0, 1, 6, 9};
+    return modes[level];
+}

@@ -202,3 +202,31 @@ TEST(ZipRegistration, PublishedPropertiesThroughTheRegistry)
     SetPropValue(object.get(), QStringLiteral("CompressionLevel"), QStringLiteral("clMax"));
     EXPECT_EQ(static_cast<TZipArchiver*>(object.get())->CompressionMode(), 9);
 }
+
+TEST(ZipHelpers, CompressionTablesAndChunkedCopy)
+{
+    const int buffers[] = {1 << 20, 1 << 19, 1 << 19, 1 << 19, 1 << 20, 1 << 20, 1 << 20, 3 << 19, 3 << 19, 3 << 19};
+    const uint8_t seconds[] = {0xDA, 0x01, 0x01, 0x5E, 0x5E, 0x9C, 0x9C, 0xDA, 0xDA, 0xDA};
+    for (int mode = 0; mode <= 9; ++mode) {
+        EXPECT_EQ(CompressionModeInfo(mode).BufferSize, buffers[mode]) << mode;
+        EXPECT_EQ(CompressionModeInfo(mode).ZlibHeader[0], 0x78) << mode;
+        EXPECT_EQ(CompressionModeInfo(mode).ZlibHeader[1], seconds[mode]) << mode;
+    }
+    EXPECT_EQ(CompressionModeInfo(0).Level, ZipArchiver::clNone);
+    EXPECT_EQ(CompressionModeInfo(4).Level, ZipArchiver::clNormal);
+    EXPECT_EQ(CompressionModeOfLevel(ZipArchiver::clNormal), 6);
+    EXPECT_THROW(CompressionModeInfo(10), EZFException);
+
+    TMemoryStream source;
+    QByteArray data(25000, '\0');
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char(i % 251);
+    source.WriteBuffer(data);
+    THackMemoryStream copy;
+    EXPECT_EQ(copy.CopyFrom(source, 0), 25000);
+    EXPECT_EQ(copy.Bytes(), data);
+    source.SetPosition(100);
+    THackMemoryStream part;
+    part.CopyFrom(source, 50);
+    EXPECT_EQ(part.Bytes(), data.mid(100, 50));
+}
