@@ -534,7 +534,10 @@ bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startP
             archive->Seek(dataStart, soBeginning);
             bool right = false;
             if (aes) {
-                right = transform->LoadFileStorageStartBlock(*archive, 0) && transform->CheckPassword(FPassword, item);
+                // A start block that is not there fails the item: no password could fit.
+                if (!transform->LoadFileStorageStartBlock(*archive, 0))
+                    return false;
+                right = transform->CheckPassword(FPassword, item);
             } else if (!FPassword.isEmpty()) {
                 uint8_t check[12];
                 if (archive->Read(check, 12) != 12)
