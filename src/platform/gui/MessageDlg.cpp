@@ -19,7 +19,7 @@ int IconFlags(TMsgDlgType dialogType)
 int ButtonFlags(TMsgDlgButtons buttons)
 {
     const bool cancel = buttons.Contains(mbCancel);
-    if ((buttons.Contains(mbYesToAll) || buttons.Contains(mbNoToAll)) && !cancel)
+    if (buttons.Contains(mbYesToAll) && buttons.Contains(mbNoToAll) && !cancel)
         return MB_YESNOTOALL;
     if (buttons.Contains(mbYes) || buttons.Contains(mbNo) || buttons.Contains(mbYesToAll) ||
         buttons.Contains(mbNoToAll))

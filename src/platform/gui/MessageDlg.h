@@ -6,8 +6,8 @@
 // The service offers the Windows button groups (OK, OK/Cancel, Yes/No, Yes/No/Cancel,
 // Abort/Retry/Ignore, Retry/Cancel); a button set maps onto the group that holds its main
 // buttons: Yes or No (with Cancel when asked), else Abort or Ignore, else Retry, else OK
-// (with Cancel when asked). Yes to all or No to all without Cancel give the program's own
-// group Yes, No, No to all, Yes to all. Help buttons and help contexts have no counterpart here.
+// (with Cancel when asked). Yes to all and No to all together, without Cancel, give the
+// program's own group Yes, No, No to all, Yes to all. Help buttons and help contexts have no counterpart here.
 //
 // Thread-safety: UI thread only.
 #include <QString>
