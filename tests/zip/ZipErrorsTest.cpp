@@ -183,8 +183,9 @@ TEST(ZipNameIndex, StoredNamesAreNormalisedOrRefused)
         QString normalised;
         const bool accepted = NormaliseStoredName(QString::fromUtf8(c.Stored), c.DosHost, normalised);
         EXPECT_EQ(accepted, c.Normalised != nullptr) << c.Stored;
-        if (c.Normalised)
+        if (c.Normalised) {
             EXPECT_EQ(normalised, QString::fromUtf8(c.Normalised)) << c.Stored;
+        }
     }
 }
 

@@ -103,6 +103,9 @@ void CheckFixture(const QString& name, const QByteArray& password = QByteArray()
         EXPECT_EQ(f.CompressedSize, qint64(expected["csize"].toDouble())) << expectedName.toStdString();
         EXPECT_EQ(uint32_t(f.CRC), uint32_t(expected["crc"].toDouble())) << expectedName.toStdString();
         EXPECT_EQ(item->CentralDir.compMethod, expected["method"].toInt()) << expectedName.toStdString();
+        if (expected.contains("actual")) {
+            EXPECT_EQ(item->CompressionMethod, expected["actual"].toInt()) << expectedName.toStdString();
+        }
         QList<int> dateTime;
         for (const QJsonValue& value : expected["date_time"].toArray())
             dateTime << value.toInt();

@@ -20,7 +20,7 @@ import zlib
 
 OUT = os.path.abspath(sys.argv[1])
 STAMP = os.path.join(OUT, "fixtures.stamp")
-VERSION = "4"
+VERSION = "5"
 SRC = os.path.join(OUT, "src")
 FIXED_TIME = time.mktime((2024, 5, 17, 13, 45, 20, 0, 0, -1))
 
@@ -59,6 +59,17 @@ def make_sources():
     return files
 
 
+def aes_method(extra):
+    """The actual method in a WinZip AES extra block, or None."""
+    at = 0
+    while at + 4 <= len(extra):
+        block, size = struct.unpack_from("<HH", extra, at)
+        if block == 0x9901 and size >= 7:
+            return struct.unpack_from("<H", extra, at + 9)[0]
+        at += 4 + size
+    return None
+
+
 def manifest(archive, contents, metadata_encoding=None, password=None, expect=None, read_with_python=False):
     """Python's view of the archive and what each entry must give when extracted."""
     kwargs = {"metadata_encoding": metadata_encoding} if metadata_encoding else {}
@@ -75,6 +86,9 @@ def manifest(archive, contents, metadata_encoding=None, password=None, expect=No
                 "is_dir": info.is_dir(),
                 "mode": (info.external_attr >> 16) if info.create_system == 3 else 0,
             }
+            actual = aes_method(info.extra)
+            if actual is not None:
+                entry["actual"] = actual
             key = info.filename
             if not info.is_dir():
                 if read_with_python:
