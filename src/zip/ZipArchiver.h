@@ -334,6 +334,8 @@ public:
 
     void LoadDir();
     bool HasCentralDirEnd();
+    // Moves every item that is not a folder by StubSize (offsets past 32 bits become Zip64).
+    void ApplyStubOffset();
     bool IsSFXArchive() const;
     bool IsEncrypted() const;
 

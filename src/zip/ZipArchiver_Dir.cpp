@@ -550,26 +550,33 @@ void TZFDirManager::LoadDir()
     }
     if (lastDisk == 0)
         DetectStub(p);
+    // The offsets count from the start of the ZIP data when the first item with data lies
+    // before the prefix's end.
     for (int i = 0; i < CDir.Count(); ++i) {
         const TDirItem* item = CDir.GetItemPtr(i);
         if (item->CentralDir.compSize == 0)
             continue;
-        if (item->LocalHeaderOffset() < StubSize) {
-            for (int k = 0; k < CDir.Count(); ++k) {
-                TDirItem* moved = CDir.GetItemPtr(k);
-                if (moved->CentralDir.externalAttr & 0x10)
-                    continue;
-                if (moved->CentralDir.relOffsetLH == 0xFFFFFFFF)
-                    moved->Zip64ExtInfo.relOffsetLH += StubSize;
-                else if (int64_t(moved->CentralDir.relOffsetLH) + StubSize >= 0xFFFFFFFF) {
-                    moved->Zip64ExtInfo.relOffsetLH = int64_t(moved->CentralDir.relOffsetLH) + StubSize;
-                    moved->CentralDir.relOffsetLH = 0xFFFFFFFF;
-                    moved->bHugeFile = true;
-                } else
-                    moved->CentralDir.relOffsetLH += uint32_t(StubSize);
-            }
-        }
+        if (item->LocalHeaderOffset() < StubSize)
+            ApplyStubOffset();
         break;
+    }
+}
+
+void TZFDirManager::ApplyStubOffset()
+{
+    for (int k = 0; k < CDir.Count(); ++k) {
+        TDirItem* moved = CDir.GetItemPtr(k);
+        if (moved->CentralDir.externalAttr & 0x10)
+            continue;
+        if (moved->CentralDir.relOffsetLH == 0xFFFFFFFF) {
+            moved->Zip64ExtInfo.relOffsetLH += StubSize;
+        } else if (int64_t(moved->CentralDir.relOffsetLH) + StubSize >= 0xFFFFFFFF) {
+            moved->Zip64ExtInfo.relOffsetLH = int64_t(moved->CentralDir.relOffsetLH) + StubSize;
+            moved->CentralDir.relOffsetLH = 0xFFFFFFFF;
+            moved->bHugeFile = true;
+        } else {
+            moved->CentralDir.relOffsetLH += uint32_t(StubSize);
+        }
     }
 }
 
