@@ -6,13 +6,21 @@
 // Records in the file are little-endian and packed; the in-memory directory keeps every
 // central-header field of an item (TDirItem). Names: "/" separates folders; names without
 // the UTF-8 flag are read in the OEM code page (437) converted to ANSI (1252), except that
-// valid UTF-8 from a Unix host stays UTF-8; "\" from DOS-like hosts reads as "/". The name
-// index keeps exact case; masks compare ASCII letters without case.
+// valid UTF-8 from a Unix host (or from a local header, rebuilt) stays UTF-8; "\" from
+// DOS-like hosts reads as "/". The name index keeps exact case; masks compare ASCII letters
+// without case. Names given to events and search results use "/".
 //
 // Extraction never writes outside the destination: a stored name is normalised ("." and
-// empty parts dropped, ".." resolved) before OnExtractFile, and absolute names, server heads
-// and ".." above the base are refused with native error 19 (a name set by an OnExtractFile
-// handler stays as given). A link found at a target path is replaced, never written through.
+// empty parts dropped, ".." resolved) before OnExtractFile, and absolute names (a leading
+// "/", server heads included), drives from DOS-like hosts, ".." above the base and paths that
+// lead through a file or a link out of the destination are refused with native error 19 (a
+// name set by an OnExtractFile handler stays as given). A link found at a target path is
+// replaced, never written through; link entries become files holding the link text. Files
+// get their DOS time (local time) and, from Unix hosts, their permission bits without
+// set-id or sticky bits, under the umask; attribute 0x01 clears the write bits. Inflating
+// stops as soon as the output passes the declared size.
+//
+// Only the last volume of an archive is read: items on other volumes fail their checks.
 //
 // Error model: every failure meant for the caller is an EZFException (ZFExcept.h); inside the
 // item loops it goes to OnProcessFileFailure (or the built-in question) first.
