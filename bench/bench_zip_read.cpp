@@ -1,7 +1,8 @@
 // The ZIP engine's reading road beside its peers on one deterministic 200 MB corpus (100 MB
 // of text, 50 MB of random bytes, 5,000 small files) packed by python's zipfile at level 6:
 // testing (python testzip(), unzip -tq), extracting (python extractall(), unzip -oq) and the
-// CRC-32 (python zlib.crc32). Prints MB/s of uncompressed data and peer time / ours.
+// CRC-32 (python zlib.crc32). Prints MB/s of uncompressed data and peer time / ours, each the
+// best of three runs.
 //   bench/bench_zip_read [work folder]
 #include "platform/rtl/Classes.h"
 #include "zip/ZipArchiver.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -35,13 +37,22 @@ with zipfile.ZipFile(os.path.join(out, "corpus.zip"), "w", zipfile.ZIP_DEFLATED,
         zf.writestr("small/%02d/file%04d.txt" % (i % 50, i), text(200 + (i * 37) % 19600))
 )";
 
+// Each figure is the best of Runs runs, so the page cache and the machine's other work
+// weigh alike on both sides.
+constexpr int Runs = 3;
+
 const char* const PythonTimes = R"(
 import sys, time, zipfile, zlib, shutil, os
-archive, target = sys.argv[1], sys.argv[2]
-t = time.perf_counter(); bad = zipfile.ZipFile(archive).testzip(); test = time.perf_counter() - t
-t = time.perf_counter(); zipfile.ZipFile(archive).extractall(target); extract = time.perf_counter() - t
+archive, target, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+def best(action):
+    times = []
+    for _ in range(runs):
+        t = time.perf_counter(); action(); times.append(time.perf_counter() - t)
+    return min(times)
+test = best(lambda: zipfile.ZipFile(archive).testzip())
+extract = best(lambda: zipfile.ZipFile(archive).extractall(target))
 data = b"".join(open(os.path.join(target, "text", "part%d.txt" % i), "rb").read() for i in range(4))
-t = time.perf_counter(); zlib.crc32(data); crc = time.perf_counter() - t
+crc = best(lambda: zlib.crc32(data))
 print(test, extract, crc, len(data))
 )";
 
@@ -52,11 +63,27 @@ double Seconds(std::chrono::steady_clock::time_point start)
 
 double RunTimed(const QString& program, const QStringList& arguments)
 {
-    const auto start = std::chrono::steady_clock::now();
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    return Seconds(start);
+    double best = 1e30;
+    for (int run = 0; run < Runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(-1);
+        best = std::min(best, Seconds(start));
+    }
+    return best;
+}
+
+template <class F>
+double BestOf(F&& action)
+{
+    double best = 1e30;
+    for (int run = 0; run < Runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        action();
+        best = std::min(best, Seconds(start));
+    }
+    return best;
 }
 
 void Row(const char* what, double megabytes, double ours, const char* peer, double theirs)
@@ -89,16 +116,12 @@ int main(int argc, char** argv)
     std::printf("corpus: %d items, %.1f MB uncompressed, %.1f MB packed\n", zip.FileCount(), megabytes,
                 double(QFileInfo(archive).size()) / 1e6);
 
-    auto start = std::chrono::steady_clock::now();
-    zip.TestFiles("*.*", 10431, QString());
-    const double oursTest = Seconds(start);
+    const double oursTest = BestOf([&] { zip.TestFiles("*.*", 10431, QString()); });
 
     const QString oursOut = work + "/ours";
     QDir(oursOut).removeRecursively();
     zip.SetBaseDir(oursOut);
-    start = std::chrono::steady_clock::now();
-    zip.ExtractFiles("*.*", 10431, QString());
-    const double oursExtract = Seconds(start);
+    const double oursExtract = BestOf([&] { zip.ExtractFiles("*.*", 10431, QString()); });
 
     const QString unzipOut = work + "/unzip";
     QDir(unzipOut).removeRecursively();
@@ -108,7 +131,7 @@ int main(int argc, char** argv)
     const QString pythonOut = work + "/python";
     QDir(pythonOut).removeRecursively();
     QProcess python;
-    python.start("/usr/bin/python3", {"-c", PythonTimes, archive, pythonOut});
+    python.start("/usr/bin/python3", {"-c", PythonTimes, archive, pythonOut, QString::number(Runs)});
     python.waitForFinished(-1);
     const QStringList figures = QString::fromLatin1(python.readAllStandardOutput()).split(' ');
     const double pythonTest = figures.value(0).toDouble();
@@ -121,9 +144,9 @@ int main(int argc, char** argv)
         file.open(QIODevice::ReadOnly);
         text += file.readAll();
     }
-    start = std::chrono::steady_clock::now();
-    const uint32_t crc = ~ZipCrc32Update(0xFFFFFFFF, text.constData(), size_t(text.size()));
-    const double oursCrc = Seconds(start);
+    uint32_t crc = 0;
+    const double oursCrc =
+        BestOf([&] { crc = ~ZipCrc32Update(0xFFFFFFFF, text.constData(), size_t(text.size())); });
     const double textMegabytes = double(text.size()) / 1e6;
 
     Row("TestFiles", megabytes, oursTest, "python testzip()", pythonTest);
