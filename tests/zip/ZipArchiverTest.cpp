@@ -724,3 +724,30 @@ TEST_F(ZipArchiverTest, InvalidDateRemovableMediaAndCancelling)
     EXPECT_EQ(phases.front(), ppStart);
     EXPECT_TRUE(Failures.empty());
 }
+
+TEST_F(ZipArchiverTest, PropertyMasksAndRecurse)
+{
+    auto zip = Open(Build({Entry{.Name = "a.txt", .Data = "a"}, Entry{.Name = "b.txt", .Data = "b"},
+                           Entry{.Name = "c.bin", .Data = "c"}, Entry{.Name = "sub/d.txt", .Data = "d"}}));
+    zip->FileMasks()->Add("*.txt");
+    zip->ExclusionMasks()->Add("b*");
+    zip->ExtractFiles();
+    EXPECT_TRUE(QFileInfo::exists(Out + "a.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Out + "b.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Out + "c.bin"));
+    EXPECT_TRUE(QFileInfo::exists(Out + "sub/d.txt"));
+
+    // Without Recurse a mask reaches only its own folder.
+    zip->Options()->Recurse = false;
+    QStringList found;
+    TZFArchiveItem f;
+    for (bool more = zip->FindFirst("*.txt", f, 10431, QString()); more; more = zip->FindNext(f))
+        found << f.StoredPath + f.FileName;
+    EXPECT_EQ(found, QStringList({"a.txt", "b.txt"}));
+    found.clear();
+    for (bool more = zip->FindFirst("sub/*", f, 10431, QString()); more; more = zip->FindNext(f))
+        found << f.StoredPath + f.FileName;
+    EXPECT_EQ(found, QStringList({"sub/d.txt"}));
+    EXPECT_TRUE(zip->FindFirst("sub/d.txt", f, 10431, QString()));
+    EXPECT_FALSE(zip->FindFirst("d.txt", f, 10431, QString()));
+}
