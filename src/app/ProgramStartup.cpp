@@ -25,6 +25,7 @@
 #include "ui/statusbar/HTMLabel.h"
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
 #include "ui/statusbar/VodOfficeStatusBarStylers.h"
+#include "zip/ZipRegistration.h"
 
 #include <QFile>
 
@@ -39,6 +40,7 @@ void InitializeProgram()
     InitializeBlockSock();
     InitializeSerialPortMap();
     RegisterProgrammerClasses();
+    RegisterZipClasses();
     InitializeVodPersistence();
     RegisterUiBaseStyleClasses();
     InitializeVodTypes();
