@@ -2,6 +2,7 @@
 // surface TGPGraphics is in VodGDIP_Graphics.cpp.
 #include "ui/base/VodGDIP.h"
 
+#include "platform/gdi/GdiPlusGdi.h"
 #include "platform/gdiplus/GdiPlusFacade.h"
 
 #include <QImage>
@@ -1148,12 +1149,8 @@ Status TGPBitmap::SetPixel(int x, int y, ARGB color)
 
 Status TGPBitmap::GetHBITMAP(ARGB colorBackground, HBITMAP& hbmReturn)
 {
-    QImage pixels;
-    const Status status = SetStatus(
-        Status(Flat::CreateImageFromBitmap(static_cast<Flat::GpBitmap*>(nativeImage), colorBackground, &pixels)));
-    if (status == Ok)
-        hbmReturn = CreateBitmapFromImage(pixels);
-    return status;
+    return SetStatus(
+        Status(Flat::CreateHBITMAPFromBitmap(static_cast<Flat::GpBitmap*>(nativeImage), &hbmReturn, colorBackground)));
 }
 
 // ---- TGPImageAttributes ---------------------------------------------------------------------
