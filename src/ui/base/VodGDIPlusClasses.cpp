@@ -10,6 +10,8 @@
 
 namespace VodGDIPlusClasses {
 
+using namespace VodGDIPlusApi;
+
 namespace {
 
 TGdiplusEntryPoints& Api = GdiplusEntryPoints;

@@ -5,6 +5,8 @@
 
 namespace VodGDIPlusClasses {
 
+using namespace VodGDIPlusApi;
+
 namespace {
 
 TGdiplusEntryPoints& Api = GdiplusEntryPoints;

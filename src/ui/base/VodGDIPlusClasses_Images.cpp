@@ -3,6 +3,8 @@
 
 namespace VodGDIPlusClasses {
 
+using namespace VodGDIPlusApi;
+
 namespace {
 
 TGdiplusEntryPoints& Api = GdiplusEntryPoints;
