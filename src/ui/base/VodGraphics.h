@@ -60,7 +60,10 @@ public:
     virtual TRectF CalculateText(const QString& AText, const TRectF& ARect, bool AWordWrapping) = 0;
     // Prepares rotated text; returns the rectangle to draw in (ARect for angle 0).
     virtual TRectF SetTextAngle(const TRectF& ARect, float AAngle) = 0;
+    // The world transform; the identity while the context has no target (before SetSize,
+    // after Render). SetMatrix then does nothing.
     virtual TVodGraphicsMatrix GetMatrix() = 0;
+    // Completes pending drawing on the target.
     virtual void Render() = 0;
     virtual void PathOpen(void* APath) = 0;
     virtual void PathMoveTo(void* APath, const TPointF& APoint) = 0;

@@ -3,6 +3,17 @@
 
 #include <memory>
 
+// The glyph resources live in this library; a static library's resources register on demand.
+static TVodBitmap* CreateGlyphFromResource(const QString& AName)
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(VodGraphicsGlyphs);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return CreateBitmapFromResource(AName);
+}
+
 namespace {
 
 TRectF Shrunk(TRectF r, float dx, float dy)
@@ -123,7 +134,7 @@ void TVodGraphics::DrawCloseButton(const TRectF& ARect, bool ADown, bool AFocuse
 {
     DrawButton(ARect, ADown, AFocused, AEnabled, AAdaptToStyle);
     std::unique_ptr<TVodBitmap> glyph(AAdaptToStyle ? MakeAdaptedGlyph(16, 2, {{3, 3, 12, 12}, {3, 12, 12, 3}}).release()
-                                                    : CreateBitmapFromResource(QStringLiteral("VodGRAPHICSCLOSE")));
+                                                    : CreateGlyphFromResource(QStringLiteral("VodGRAPHICSCLOSE")));
     DrawBitmap(ARect, glyph.get(), true, false, true, false);
 }
 
@@ -136,7 +147,7 @@ void TVodGraphics::DrawExpanderButton(const TRectF& ARect, TVodGraphicsExpanderS
         glyph = AState == gesCollapsed ? MakeAdaptedGlyph(16, 2, {{5, 6, 8, 9}, {8, 9, 11, 6}})
                                        : MakeAdaptedGlyph(16, 2, {{5, 9, 8, 6}, {8, 6, 11, 9}});
     else
-        glyph.reset(CreateBitmapFromResource(AState == gesCollapsed ? QStringLiteral("VodGRAPHICSDOWN")
+        glyph.reset(CreateGlyphFromResource(AState == gesCollapsed ? QStringLiteral("VodGRAPHICSDOWN")
                                                                     : QStringLiteral("VodGRAPHICSUP")));
     DrawBitmap(ARect, glyph.get(), true, false, true, false);
 }
@@ -150,7 +161,7 @@ void TVodGraphics::DrawCompactButton(const TRectF& ARect, TVodGraphicsCompactSta
         glyph = AState == gcsCollapsed ? MakeAdaptedGlyph(16, 2, {{6, 5, 9, 8}, {9, 8, 6, 11}})
                                        : MakeAdaptedGlyph(16, 2, {{9, 5, 6, 8}, {6, 8, 9, 11}});
     else
-        glyph.reset(CreateBitmapFromResource(AState == gcsCollapsed ? QStringLiteral("VodGRAPHICSRIGHT")
+        glyph.reset(CreateGlyphFromResource(AState == gcsCollapsed ? QStringLiteral("VodGRAPHICSRIGHT")
                                                                     : QStringLiteral("VodGRAPHICSLEFT")));
     DrawBitmap(ARect, glyph.get(), true, false, true, false);
 }
@@ -162,7 +173,7 @@ void TVodGraphics::DrawDropDownButton(const TRectF& ARect, bool ADown, bool AFoc
     std::unique_ptr<TVodBitmap> glyph(
         AAdaptToStyle
             ? MakeAdaptedGlyph(7, 0, {{0, 1, 6, 1}, {0, 2, 6, 2}, {1, 3, 5, 3}, {2, 4, 4, 4}, {3, 5, 3, 5}}).release()
-            : CreateBitmapFromResource(QStringLiteral("VodGRAPHICSEXPAND")));
+            : CreateGlyphFromResource(QStringLiteral("VodGRAPHICSEXPAND")));
     TRectF r = ARect;
     const float glyphWidth = glyph ? float(glyph->Width()) : 0;
     if (!ACenter && ARect.Left < ARect.Right - glyphWidth - 10)

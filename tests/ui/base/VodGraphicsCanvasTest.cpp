@@ -241,3 +241,18 @@ TEST_F(VodGraphicsCanvasTest, HitTests)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VodGraphicsJSON, CanvasContextAndColourObjectWriteTheirJSON)
+{
+    InitializeVodGraphicsTypes();
+    TBitmap bitmap;
+    TVodGraphics canvas(bitmap.Canvas(), false);
+    EXPECT_FALSE(canvas.ToJSON().isEmpty());
+    EXPECT_FALSE(canvas.Context()->ToJSON().isEmpty());
+    TVodGraphicsColorObject colour(clRed);
+    EXPECT_FALSE(colour.ToJSON().isEmpty());
+}
+
+} // namespace
