@@ -299,6 +299,9 @@ TRectF TVodGraphicsContextWin::CalculateText(const QString& AText, const TRectF&
     if (!FGPGraphics)
         return TRectF{};
     const auto format = CreateGPStringFormat(gtaLeading, gtaLeading, AWordWrapping, FShowAcceleratorChar, gttNone);
+    // libgdiplus pads no text box, where GDI+ adds a sixth of an em on each side: trailing
+    // spaces are measured instead, so that text drawn run by run keeps its spaces.
+    format->SetFormatFlags(format->GetFormatFlags() | Gp::StringFormatFlagsMeasureTrailingSpaces);
     Gp::TGPRectF box{};
     FGPGraphics->MeasureString(AText, Gp::INT(AText.size()), FGPFont.get(), ToGPRect(ARect), format.get(), box);
     return TRectF{box.X, box.Y, box.X + box.Width, box.Y + box.Height};

@@ -3,7 +3,7 @@
 // mode, every drawn control and state and the sample swatch, drawn by the GDI context and,
 // when the native context class is registered, by the native one beside it.
 #include "ui/base/PictureRegistration.h"
-#include "ui/base/VodGraphics.h"
+#include "ui/base/VodGraphics.Win.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -132,6 +132,9 @@ TEST(VodGraphicsDemo, RendersTheSceneByEachContext)
     page.SetSize(width * 2, height);
     page.Canvas()->Brush()->SetColor(clWhite);
     page.Canvas()->FillRect(TRect{0, 0, width * 2, height});
+    // The right half through the GDI+ context of native canvases.
+    const TVodGraphicsContextClass previousNative = NativeContextClass();
+    SetNativeContextClass(GetNativeContextClass());
     for (int side = 0; side < 2; ++side) {
         const bool native = side == 1;
         TBitmap half;
@@ -151,6 +154,7 @@ TEST(VodGraphicsDemo, RendersTheSceneByEachContext)
         }
         page.Canvas()->Draw(side * width, 0, &half);
     }
+    SetNativeContextClass(previousNative);
     ASSERT_TRUE(QDir().mkpath(ArtifactsDir()));
     const QString file = ArtifactsDir() + QStringLiteral("/vector-canvas-demo.png");
     ASSERT_TRUE(page.Image()->save(file, "PNG"));
