@@ -197,6 +197,31 @@ void AddRoundedPath(TVodGraphicsPath& path, float L, float T, float R, float B, 
     path.ClosePath();
 }
 
+// The same outline as a native path with true arcs: the flattened polygon of the form above
+// costs libgdiplus several times the time of four arcs, for the same pixels.
+void AddRoundedPath(Gp::TGPGraphicsPath& path, float L, float T, float R, float B, float r, TVodGraphicsCorners corners)
+{
+    const float d = 2 * r;
+    path.StartFigure();
+    if (corners & CornerBit(gcBottomLeft))
+        path.AddArc(L, B - d, d, d, 90, 90);
+    else
+        path.AddLine(L, B, L, B);
+    if (corners & CornerBit(gcTopLeft))
+        path.AddArc(L, T, d, d, 180, 90);
+    else
+        path.AddLine(L, T, L, T);
+    if (corners & CornerBit(gcTopRight))
+        path.AddArc(R - d, T, d, d, 270, 90);
+    else
+        path.AddLine(R, T, R, T);
+    if (corners & CornerBit(gcBottomRight))
+        path.AddArc(R - d, B - d, d, d, 0, 90);
+    else
+        path.AddLine(R, B, R, B);
+    path.CloseFigure();
+}
+
 TVodGraphicsMatrix IdentityMatrix()
 {
     TVodGraphicsMatrix m;
@@ -236,24 +261,52 @@ TVodGraphicsContextWin::~TVodGraphicsContextWin()
     ReleaseNativeObjects();
 }
 
+// A change marks the native object stale; it is rebuilt at its next use, so a run of
+// property changes builds it once.
 void TVodGraphicsContextWin::FontChanged(TObject*)
 {
-    FGPFont = CreateGPFont(FFont.get());
+    FFontStale = true;
 }
 
 void TVodGraphicsContextWin::StrokeChanged(TObject*)
 {
-    FGPPen = CreateGPPen(FStroke.get());
+    FPenStale = true;
 }
 
 void TVodGraphicsContextWin::FillChanged(TObject*)
 {
-    UpdateBrush(TRectF{0, 0, FContextSize.cx, FContextSize.cy});
+    FBrushStale = true;
 }
 
 void TVodGraphicsContextWin::UpdateBrush(const TRectF& ARect)
 {
     FGPBrush = CreateGPBrush(FFill.get(), ARect);
+    FBrushStale = false;
+}
+
+Gp::TGPFont* TVodGraphicsContextWin::GPFont()
+{
+    if (FFontStale) {
+        FGPFont = CreateGPFont(FFont.get());
+        FFontStale = false;
+    }
+    return FGPFont.get();
+}
+
+Gp::TGPPen* TVodGraphicsContextWin::Pen()
+{
+    if (FPenStale) {
+        FGPPen = CreateGPPen(FStroke.get());
+        FPenStale = false;
+    }
+    return FGPPen.get();
+}
+
+Gp::TGPBrush* TVodGraphicsContextWin::Brush()
+{
+    if (FBrushStale)
+        UpdateBrush(TRectF{0, 0, FContextSize.cx, FContextSize.cy});
+    return FGPBrush.get();
 }
 
 void TVodGraphicsContextWin::ReleaseNativeObjects()
@@ -267,7 +320,7 @@ void TVodGraphicsContextWin::ReleaseNativeObjects()
 template <class Draw>
 void TVodGraphicsContextWin::WithDashRule(Draw draw)
 {
-    const bool dashed = FGPPen && FGPPen->GetDashStyle() != Gp::DashStyleSolid;
+    const bool dashed = Pen() && Pen()->GetDashStyle() != Gp::DashStyleSolid;
     if (dashed) {
         FSmoothingMode = FGPGraphics->GetSmoothingMode();
         FGPGraphics->SetSmoothingMode(Gp::SmoothingModeDefault);
@@ -303,7 +356,7 @@ TRectF TVodGraphicsContextWin::CalculateText(const QString& AText, const TRectF&
     // spaces are measured instead, so that text drawn run by run keeps its spaces.
     format->SetFormatFlags(format->GetFormatFlags() | Gp::StringFormatFlagsMeasureTrailingSpaces);
     Gp::TGPRectF box{};
-    FGPGraphics->MeasureString(AText, Gp::INT(AText.size()), FGPFont.get(), ToGPRect(ARect), format.get(), box);
+    FGPGraphics->MeasureString(AText, Gp::INT(AText.size()), GPFont(), ToGPRect(ARect), format.get(), box);
     return TRectF{box.X, box.Y, box.X + box.Width, box.Y + box.Height};
 }
 
@@ -570,7 +623,7 @@ void TVodGraphicsContextWin::DrawLine(const TVodGraphicsStroke*, const TPointF& 
 {
     if (!FGPGraphics)
         return;
-    WithDashRule([&] { FGPGraphics->DrawLine(FGPPen.get(), AFromPoint.X, AFromPoint.Y, AToPoint.X, AToPoint.Y); });
+    WithDashRule([&] { FGPGraphics->DrawLine(Pen(), AFromPoint.X, AFromPoint.Y, AToPoint.X, AToPoint.Y); });
 }
 
 void TVodGraphicsContextWin::DrawPolygon(const TVodGraphicsStroke*, const TVodGraphicsPathPolygon& APolygon)
@@ -578,7 +631,7 @@ void TVodGraphicsContextWin::DrawPolygon(const TVodGraphicsStroke*, const TVodGr
     if (!FGPGraphics || APolygon.empty())
         return;
     const auto points = ToGPPoints(APolygon);
-    WithDashRule([&] { FGPGraphics->DrawPolygon(FGPPen.get(), points.data(), Gp::INT(points.size())); });
+    WithDashRule([&] { FGPGraphics->DrawPolygon(Pen(), points.data(), Gp::INT(points.size())); });
 }
 
 void TVodGraphicsContextWin::FillPolygon(const TVodGraphicsFill*, const TVodGraphicsPathPolygon& APolygon)
@@ -588,7 +641,7 @@ void TVodGraphicsContextWin::FillPolygon(const TVodGraphicsFill*, const TVodGrap
     if (FActivePath)
         UpdateBrush(FActivePath->GetBounds());
     const auto points = ToGPPoints(APolygon);
-    FGPGraphics->FillPolygon(FGPBrush.get(), points.data(), Gp::INT(points.size()));
+    FGPGraphics->FillPolygon(Brush(), points.data(), Gp::INT(points.size()));
 }
 
 void TVodGraphicsContextWin::DrawPolyline(const TVodGraphicsStroke*, const TVodGraphicsPathPolygon& APolyline)
@@ -596,7 +649,7 @@ void TVodGraphicsContextWin::DrawPolyline(const TVodGraphicsStroke*, const TVodG
     if (!FGPGraphics || APolyline.empty())
         return;
     const auto points = ToGPPoints(APolyline);
-    WithDashRule([&] { FGPGraphics->DrawLines(FGPPen.get(), points.data(), Gp::INT(points.size())); });
+    WithDashRule([&] { FGPGraphics->DrawLines(Pen(), points.data(), Gp::INT(points.size())); });
 }
 
 void TVodGraphicsContextWin::FillPolyline(const TVodGraphicsFill* AFill, const TVodGraphicsPathPolygon& APolyline)
@@ -614,7 +667,7 @@ void TVodGraphicsContextWin::FillArc(const TVodGraphicsFill*, const TPointF& ACe
     Gp::TGPRectF bounds{};
     path.GetBounds(bounds);
     UpdateBrush(TRectF{bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height});
-    FGPGraphics->FillPath(FGPBrush.get(), &path);
+    FGPGraphics->FillPath(Brush(), &path);
 }
 
 void TVodGraphicsContextWin::DrawArc(const TVodGraphicsStroke*, const TPointF& ACenter, const TPointF& ARadius,
@@ -623,7 +676,7 @@ void TVodGraphicsContextWin::DrawArc(const TVodGraphicsStroke*, const TPointF& A
     if (!FGPGraphics)
         return;
     WithDashRule([&] {
-        FGPGraphics->DrawArc(FGPPen.get(), ACenter.X - ARadius.X, ACenter.Y - ARadius.Y, 2 * ARadius.X, 2 * ARadius.Y,
+        FGPGraphics->DrawArc(Pen(), ACenter.X - ARadius.X, ACenter.Y - ARadius.Y, 2 * ARadius.X, 2 * ARadius.Y,
                              AStartAngle, ASweepAngle);
     });
 }
@@ -633,7 +686,7 @@ void TVodGraphicsContextWin::FillRect(const TVodGraphicsFill*, const TRectF& ARe
     if (!FGPGraphics)
         return;
     UpdateBrush(ARect);
-    FGPGraphics->FillRectangle(FGPBrush.get(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
+    FGPGraphics->FillRectangle(Brush(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
 }
 
 void TVodGraphicsContextWin::DrawRect(const TVodGraphicsStroke* AStroke, const TRectF& ARect, TVodGraphicsSides ASides,
@@ -663,9 +716,11 @@ void TVodGraphicsContextWin::FillRoundRect(const TVodGraphicsFill*, const TRectF
 void TVodGraphicsContextWin::DrawRoundRect(const TVodGraphicsStroke*, const TRectF& ARect, float ARounding,
                                            TVodGraphicsCorners ACorners, TVodGraphicsModifyRectMode)
 {
-    TVodGraphicsPath path;
+    if (!FGPGraphics)
+        return;
+    Gp::TGPGraphicsPath path(Gp::FillModeAlternate);
     AddRoundedPath(path, ARect.Left, ARect.Top, ARect.Right - 1, ARect.Bottom - 1, ARounding, ACorners);
-    DrawPath(FStroke.get(), &path, pdmPolygon);
+    WithDashRule([&] { FGPGraphics->DrawPath(Pen(), &path); });
 }
 
 void TVodGraphicsContextWin::FillEllipse(const TVodGraphicsFill*, const TRectF& ARect, TVodGraphicsModifyRectMode)
@@ -673,7 +728,7 @@ void TVodGraphicsContextWin::FillEllipse(const TVodGraphicsFill*, const TRectF& 
     if (!FGPGraphics)
         return;
     UpdateBrush(ARect);
-    FGPGraphics->FillEllipse(FGPBrush.get(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
+    FGPGraphics->FillEllipse(Brush(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
 }
 
 void TVodGraphicsContextWin::DrawEllipse(const TVodGraphicsStroke*, const TRectF& ARect, TVodGraphicsModifyRectMode)
@@ -681,7 +736,7 @@ void TVodGraphicsContextWin::DrawEllipse(const TVodGraphicsStroke*, const TRectF
     if (!FGPGraphics)
         return;
     const TRectF r{ARect.Left, ARect.Top, ARect.Right - 1, ARect.Bottom - 1};
-    WithDashRule([&] { FGPGraphics->DrawEllipse(FGPPen.get(), r.Left, r.Top, r.Width(), r.Height()); });
+    WithDashRule([&] { FGPGraphics->DrawEllipse(Pen(), r.Left, r.Top, r.Width(), r.Height()); });
 }
 
 void TVodGraphicsContextWin::DrawBitmap(TGraphic* ABitmap, const TRectF&, const TRectF& ADstRect, float)
@@ -709,42 +764,42 @@ void TVodGraphicsContextWin::ClipPath(const TVodGraphicsPath* APath)
 
 void TVodGraphicsContextWin::DrawFocusPath(const TVodGraphicsStroke* AStroke, const TVodGraphicsPath* APath, TColor AColor)
 {
-    if (!FGPGraphics || !FGPPen)
+    if (!FGPGraphics || !Pen())
         return;
     const Gp::INT smoothing = FGPGraphics->GetSmoothingMode();
     FGPGraphics->SetSmoothingMode(Gp::SmoothingModeDefault);
-    const Gp::DashStyle dash = FGPPen->GetDashStyle();
-    const float width = FGPPen->GetWidth();
+    const Gp::DashStyle dash = Pen()->GetDashStyle();
+    const float width = Pen()->GetWidth();
     Gp::ARGB color = 0;
-    FGPPen->GetColor(color);
-    FGPPen->SetDashStyle(Gp::DashStyleDot);
-    FGPPen->SetWidth(1);
-    FGPPen->SetColor(ToGPColor(AColor, 1));
+    Pen()->GetColor(color);
+    Pen()->SetDashStyle(Gp::DashStyleDot);
+    Pen()->SetWidth(1);
+    Pen()->SetColor(ToGPColor(AColor, 1));
     DrawPath(AStroke, APath, pdmPolygon);
-    FGPPen->SetWidth(width);
-    FGPPen->SetDashStyle(dash);
-    FGPPen->SetColor(color);
+    Pen()->SetWidth(width);
+    Pen()->SetDashStyle(dash);
+    Pen()->SetColor(color);
     FGPGraphics->SetSmoothingMode(smoothing);
 }
 
 void TVodGraphicsContextWin::DrawFocusRectangle(const TVodGraphicsStroke* AStroke, const TRectF& ARect, TColor AColor,
                                                 TVodGraphicsModifyRectMode AModifyRectMode)
 {
-    if (!FGPGraphics || !FGPPen)
+    if (!FGPGraphics || !Pen())
         return;
     const Gp::INT smoothing = FGPGraphics->GetSmoothingMode();
     FGPGraphics->SetSmoothingMode(Gp::SmoothingModeDefault);
-    const Gp::DashStyle dash = FGPPen->GetDashStyle();
-    const float width = FGPPen->GetWidth();
+    const Gp::DashStyle dash = Pen()->GetDashStyle();
+    const float width = Pen()->GetWidth();
     Gp::ARGB color = 0;
-    FGPPen->GetColor(color);
-    FGPPen->SetDashStyle(Gp::DashStyleDot);
-    FGPPen->SetWidth(1);
-    FGPPen->SetColor(ToGPColor(AColor, 1));
+    Pen()->GetColor(color);
+    Pen()->SetDashStyle(Gp::DashStyleDot);
+    Pen()->SetWidth(1);
+    Pen()->SetColor(ToGPColor(AColor, 1));
     DrawRect(AStroke, ARect, AllGraphicsSides, AModifyRectMode);
-    FGPPen->SetWidth(width);
-    FGPPen->SetDashStyle(dash);
-    FGPPen->SetColor(color);
+    Pen()->SetWidth(width);
+    Pen()->SetDashStyle(dash);
+    Pen()->SetColor(color);
     FGPGraphics->SetSmoothingMode(smoothing);
 }
 
@@ -757,7 +812,7 @@ void TVodGraphicsContextWin::DrawText(const QString& AText, const TRectF& ARect,
     const auto format =
         CreateGPStringFormat(AHorizontalAlign, AVerticalAlign, AWordWrapping, FShowAcceleratorChar, ATrimming);
     Gp::TGPSolidBrush brush(ToGPColor(FFont->Color(), 1));
-    FGPGraphics->DrawString(AText, FGPFont.get(), ToGPRect(ARect), format.get(), &brush);
+    FGPGraphics->DrawString(AText, GPFont(), ToGPRect(ARect), format.get(), &brush);
 }
 
 void TVodGraphicsContextWin::DrawPath(const TVodGraphicsStroke* AStroke, const TVodGraphicsPath* APath,
@@ -769,7 +824,7 @@ void TVodGraphicsContextWin::DrawPath(const TVodGraphicsStroke* AStroke, const T
         if (!FGPGraphics)
             return;
         std::unique_ptr<Gp::TGPGraphicsPath> path(static_cast<Gp::TGPGraphicsPath*>(ConvertToPath(APath, 0.25f)));
-        WithDashRule([&] { FGPGraphics->DrawPath(FGPPen.get(), path.get()); });
+        WithDashRule([&] { FGPGraphics->DrawPath(Pen(), path.get()); });
         return;
     }
     FActivePath = APath;
@@ -794,7 +849,7 @@ void TVodGraphicsContextWin::FillPath(const TVodGraphicsFill* AFill, const TVodG
         Gp::TGPRectF bounds{};
         path->GetBounds(bounds);
         UpdateBrush(TRectF{bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height});
-        FGPGraphics->FillPath(FGPBrush.get(), path.get());
+        FGPGraphics->FillPath(Brush(), path.get());
         return;
     }
     FActivePath = APath;

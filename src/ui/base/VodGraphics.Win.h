@@ -1,7 +1,7 @@
 #pragma once
 // VodGraphics.Win: the drawing context of native canvases, over the run-time GDI+ binding
 // (VodGDIPlusClasses). It keeps its own copies of fill, stroke and font and rebuilds its
-// GDI+ pen, brush and font only when they change; the brush is rebuilt for the bounds of each
+// GDI+ pen, brush and font only after they changed (at their next use); the brush is rebuilt for the bounds of each
 // filled shape, so gradients span the shape (grown by 1 on every side, made from two points:
 // libgdiplus's rectangle gradients repeat every size + 1 and stretch on long shapes).
 //
@@ -122,6 +122,10 @@ private:
     void StrokeChanged(TObject* Sender);
     void FillChanged(TObject* Sender);
     void UpdateBrush(const TRectF& ARect);
+    // The native font, pen and brush, rebuilt first when their source changed.
+    VodGDIPlusClasses::TGPFont* GPFont();
+    VodGDIPlusClasses::TGPPen* Pen();
+    VodGDIPlusClasses::TGPBrush* Brush();
     void ReleaseNativeObjects();
     // The dash rule around one outline call.
     template <class Draw>
@@ -143,6 +147,9 @@ private:
     std::unique_ptr<VodGDIPlusClasses::TGPBrush> FGPBrush;
     std::unique_ptr<VodGDIPlusClasses::TGPPen> FGPPen;
     std::unique_ptr<VodGDIPlusClasses::TGPGraphics> FGPGraphics;
+    bool FFontStale = false;
+    bool FPenStale = false;
+    bool FBrushStale = false;
 };
 
 // The context class native canvases use (SetNativeContextClass takes it at start-up).

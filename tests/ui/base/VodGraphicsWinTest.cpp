@@ -156,6 +156,7 @@ TEST(VodGraphicsWin, FontsAndFormatsAsTheFlatCallsSeeThem)
     families.clear();
     g.Font()->SetName(QStringLiteral("deFault"));
     g.Font()->SetSize(0);
+    g.Context()->DrawText(QStringLiteral("a"), TRectF{0, 0, 50, 20}, true, gtaLeading, gtaLeading, gttNone, 0);
     ASSERT_FALSE(families.isEmpty());
     EXPECT_EQ(families.last(), QStringLiteral("Arial"));
     EXPECT_EQ(sizes.last(), 8.0f);
