@@ -811,8 +811,24 @@ void TVodGraphicsContextWin::DrawText(const QString& AText, const TRectF& ARect,
         return;
     const auto format =
         CreateGPStringFormat(AHorizontalAlign, AVerticalAlign, AWordWrapping, FShowAcceleratorChar, ATrimming);
+    Gp::TGPRectF layout = ToGPRect(ARect);
+    if (!AWordWrapping && ATrimming != gttNone) {
+        // libgdiplus trims nothing on a line that may not wrap: the text goes into a box one
+        // line high, placed as the vertical alignment says, where whole lines only are shown.
+        Gp::TGPRectF line{};
+        FGPGraphics->MeasureString(AText, Gp::INT(AText.size()), GPFont(), Gp::TGPRectF{0, 0, 0, 0}, format.get(), line);
+        const float lineHeight = line.Height;
+        if (lineHeight > 0) {
+            if (AVerticalAlign == gtaCenter)
+                layout.Y += (layout.Height - lineHeight) / 2;
+            else if (AVerticalAlign == gtaTrailing)
+                layout.Y += layout.Height - lineHeight;
+            layout.Height = lineHeight;
+            format->SetFormatFlags(Gp::StringFormatFlagsNoClip | Gp::StringFormatFlagsLineLimit);
+        }
+    }
     Gp::TGPSolidBrush brush(ToGPColor(FFont->Color(), 1));
-    FGPGraphics->DrawString(AText, GPFont(), ToGPRect(ARect), format.get(), &brush);
+    FGPGraphics->DrawString(AText, GPFont(), layout, format.get(), &brush);
 }
 
 void TVodGraphicsContextWin::DrawPath(const TVodGraphicsStroke* AStroke, const TVodGraphicsPath* APath,

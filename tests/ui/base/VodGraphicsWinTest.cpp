@@ -289,3 +289,26 @@ TEST(VodGraphicsWin, BitmapsKeepTheirAlphaAndTheirTransparentColour)
     EXPECT_GT(target.At(9, 5).blue(), 240);
     EXPECT_EQ(target.At(34, 5), QColor(Qt::white)); // the lime half is keyed out
 }
+
+TEST(VodGraphicsWin, OneLineTextWithTrimmingStaysInItsBox)
+{
+    for (TVodGraphicsTextAlign vertical : {gtaLeading, gtaCenter, gtaTrailing}) {
+        BitmapCanvas target(200, 40);
+        TVodGraphics& g = *target.Canvas;
+        g.Font()->SetName(QStringLiteral("DejaVu Sans"));
+        g.Font()->SetSize(10);
+        g.Font()->SetColor(clBlack);
+        g.Context()->DrawText(QStringLiteral("abcdefghijklmnopqrstuvwxyz"), TRectF{10, 5, 70, 35}, false, gtaLeading,
+                              vertical, gttCharacter, 0);
+        g.EndScene();
+        const QRect ink = InkBox(target.Pixels(), 0xFFFFFFFFu);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), 10);
+        EXPECT_LE(ink.right(), 70) << int(vertical);
+        EXPECT_LT(ink.height(), 16) << int(vertical); // one line
+        if (vertical == gtaLeading)
+            EXPECT_LE(ink.top(), 10);
+        if (vertical == gtaTrailing)
+            EXPECT_GE(ink.bottom(), 28);
+    }
+}
