@@ -16,6 +16,14 @@ namespace {
 
 TGdiplusEntryPoints& Api = GdiplusEntryPoints;
 
+// An array argument with its count: a negative count or a missing array for a positive one is
+// refused before GDI+ sees it.
+template <class T>
+bool ArrayGiven(const T* array, INT count)
+{
+    return count >= 0 && (count == 0 || array);
+}
+
 const WCHAR* Utf16(const QString& text)
 {
     return reinterpret_cast<const WCHAR*>(text.utf16());
@@ -217,21 +225,29 @@ Status TGPMatrix::Invert()
 
 Status TGPMatrix::TransformPoints(TGPPointF* pts, INT count)
 {
+    if (!ArrayGiven(pts, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipTransformMatrixPoints, nativeMatrix, pts, count));
 }
 
 Status TGPMatrix::TransformPoints(TGPPoint* pts, INT count)
 {
+    if (!ArrayGiven(pts, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipTransformMatrixPointsI, nativeMatrix, pts, count));
 }
 
 Status TGPMatrix::TransformVectors(TGPPointF* pts, INT count)
 {
+    if (!ArrayGiven(pts, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipVectorTransformMatrixPoints, nativeMatrix, pts, count));
 }
 
 Status TGPMatrix::TransformVectors(TGPPoint* pts, INT count)
 {
+    if (!ArrayGiven(pts, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipVectorTransformMatrixPointsI, nativeMatrix, pts, count));
 }
 

@@ -11,6 +11,14 @@ namespace {
 
 TGdiplusEntryPoints& Api = GdiplusEntryPoints;
 
+// An array argument with its count: a negative count or a missing array for a positive one is
+// refused before GDI+ sees it.
+template <class T>
+bool ArrayGiven(const T* array, INT count)
+{
+    return count >= 0 && (count == 0 || array);
+}
+
 const WCHAR* Utf16(const QString& text)
 {
     return reinterpret_cast<const WCHAR*>(text.utf16());
@@ -972,11 +980,15 @@ Status TGPGraphicsPath::AddLine(const TGPPoint& pt1, const TGPPoint& pt2)
 
 Status TGPGraphicsPath::AddLines(const TGPPointF* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathLine2, nativePath, points, count));
 }
 
 Status TGPGraphicsPath::AddLines(const TGPPoint* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathLine2I, nativePath, points, count));
 }
 
@@ -1023,61 +1035,85 @@ Status TGPGraphicsPath::AddBezier(const TGPPoint& pt1, const TGPPoint& pt2, cons
 
 Status TGPGraphicsPath::AddBeziers(const TGPPointF* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathBeziers, nativePath, points, count));
 }
 
 Status TGPGraphicsPath::AddBeziers(const TGPPoint* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathBeziersI, nativePath, points, count));
 }
 
 Status TGPGraphicsPath::AddCurve(const TGPPointF* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathCurve, nativePath, points, count));
 }
 
 Status TGPGraphicsPath::AddCurve(const TGPPoint* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathCurveI, nativePath, points, count));
 }
 
 Status TGPGraphicsPath::AddCurve(const TGPPointF* points, INT count, REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathCurve2, nativePath, points, count, tension));
 }
 
 Status TGPGraphicsPath::AddCurve(const TGPPoint* points, INT count, REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathCurve2I, nativePath, points, count, tension));
 }
 
 Status TGPGraphicsPath::AddCurve(const TGPPointF* points, INT count, INT offset, INT numberOfSegments, REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathCurve3, nativePath, points, count, offset, numberOfSegments, tension));
 }
 
 Status TGPGraphicsPath::AddCurve(const TGPPoint* points, INT count, INT offset, INT numberOfSegments, REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathCurve3I, nativePath, points, count, offset, numberOfSegments, tension));
 }
 
 Status TGPGraphicsPath::AddClosedCurve(const TGPPointF* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathClosedCurve, nativePath, points, count));
 }
 
 Status TGPGraphicsPath::AddClosedCurve(const TGPPoint* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathClosedCurveI, nativePath, points, count));
 }
 
 Status TGPGraphicsPath::AddClosedCurve(const TGPPointF* points, INT count, REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathClosedCurve2, nativePath, points, count, tension));
 }
 
 Status TGPGraphicsPath::AddClosedCurve(const TGPPoint* points, INT count, REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathClosedCurve2I, nativePath, points, count, tension));
 }
 
@@ -1093,11 +1129,15 @@ Status TGPGraphicsPath::AddRectangle(const TGPRect& rect)
 
 Status TGPGraphicsPath::AddRectangles(const TGPRectF* rects, INT count)
 {
+    if (!ArrayGiven(rects, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathRectangles, nativePath, rects, count));
 }
 
 Status TGPGraphicsPath::AddRectangles(const TGPRect* rects, INT count)
 {
+    if (!ArrayGiven(rects, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathRectanglesI, nativePath, rects, count));
 }
 
@@ -1143,11 +1183,15 @@ Status TGPGraphicsPath::AddPie(const TGPRect& rect, REAL startAngle, REAL sweepA
 
 Status TGPGraphicsPath::AddPolygon(const TGPPointF* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathPolygon, nativePath, points, count));
 }
 
 Status TGPGraphicsPath::AddPolygon(const TGPPoint* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipAddPathPolygonI, nativePath, points, count));
 }
 
@@ -1217,6 +1261,8 @@ Status TGPGraphicsPath::Outline(TGPMatrix* matrix, REAL flatness)
 Status TGPGraphicsPath::Warp(const TGPPointF* destPoints, INT count, const TGPRectF& srcRect, TGPMatrix* matrix,
                              WarpMode warpMode, REAL flatness)
 {
+    if (!ArrayGiven(destPoints, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipWarpPath, nativePath, NativeOf(matrix), destPoints, count, srcRect.X, srcRect.Y,
                           srcRect.Width, srcRect.Height, warpMode, flatness));
 }
@@ -1235,11 +1281,15 @@ Status TGPGraphicsPath::GetPathTypes(BYTE* types, INT count)
 
 Status TGPGraphicsPath::GetPathPoints(TGPPointF* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipGetPathPoints, nativePath, points, count));
 }
 
 Status TGPGraphicsPath::GetPathPoints(TGPPoint* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipGetPathPointsI, nativePath, points, count));
 }
 

@@ -11,6 +11,14 @@ namespace {
 
 TGdiplusEntryPoints& Api = GdiplusEntryPoints;
 
+// An array argument with its count: a negative count or a missing array for a positive one is
+// refused before GDI+ sees it.
+template <class T>
+bool ArrayGiven(const T* array, INT count)
+{
+    return count >= 0 && (count == 0 || array);
+}
+
 const WCHAR* Utf16(const QString& text)
 {
     return reinterpret_cast<const WCHAR*>(text.utf16());
@@ -288,11 +296,15 @@ REAL TGPGraphics::GetDpiY()
 
 Status TGPGraphics::TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, TGPPointF* pts, INT count)
 {
+    if (!ArrayGiven(pts, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipTransformPoints, nativeGraphics, destSpace, srcSpace, pts, count));
 }
 
 Status TGPGraphics::TransformPoints(CoordinateSpace destSpace, CoordinateSpace srcSpace, TGPPoint* pts, INT count)
 {
+    if (!ArrayGiven(pts, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipTransformPointsI, nativeGraphics, destSpace, srcSpace, pts, count));
 }
 
@@ -325,11 +337,15 @@ Status TGPGraphics::DrawLine(TGPPen* pen, const TGPPoint& pt1, const TGPPoint& p
 
 Status TGPGraphics::DrawLines(TGPPen* pen, const TGPPointF* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawLines, nativeGraphics, NativeOf(pen), points, count));
 }
 
 Status TGPGraphics::DrawLines(TGPPen* pen, const TGPPoint* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawLinesI, nativeGraphics, NativeOf(pen), points, count));
 }
 
@@ -377,11 +393,15 @@ Status TGPGraphics::DrawBezier(TGPPen* pen, const TGPPoint& pt1, const TGPPoint&
 
 Status TGPGraphics::DrawBeziers(TGPPen* pen, const TGPPointF* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawBeziers, nativeGraphics, NativeOf(pen), points, count));
 }
 
 Status TGPGraphics::DrawBeziers(TGPPen* pen, const TGPPoint* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawBeziersI, nativeGraphics, NativeOf(pen), points, count));
 }
 
@@ -407,11 +427,15 @@ Status TGPGraphics::DrawRectangle(TGPPen* pen, const TGPRect& rect)
 
 Status TGPGraphics::DrawRectangles(TGPPen* pen, const TGPRectF* rects, INT count)
 {
+    if (!ArrayGiven(rects, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawRectangles, nativeGraphics, NativeOf(pen), rects, count));
 }
 
 Status TGPGraphics::DrawRectangles(TGPPen* pen, const TGPRect* rects, INT count)
 {
+    if (!ArrayGiven(rects, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawRectanglesI, nativeGraphics, NativeOf(pen), rects, count));
 }
 
@@ -457,11 +481,15 @@ Status TGPGraphics::DrawPie(TGPPen* pen, const TGPRect& rect, REAL startAngle, R
 
 Status TGPGraphics::DrawPolygon(TGPPen* pen, const TGPPointF* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawPolygon, nativeGraphics, NativeOf(pen), points, count));
 }
 
 Status TGPGraphics::DrawPolygon(TGPPen* pen, const TGPPoint* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawPolygonI, nativeGraphics, NativeOf(pen), points, count));
 }
 
@@ -472,27 +500,37 @@ Status TGPGraphics::DrawPath(TGPPen* pen, TGPGraphicsPath* path)
 
 Status TGPGraphics::DrawCurve(TGPPen* pen, const TGPPointF* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawCurve, nativeGraphics, NativeOf(pen), points, count));
 }
 
 Status TGPGraphics::DrawCurve(TGPPen* pen, const TGPPoint* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawCurveI, nativeGraphics, NativeOf(pen), points, count));
 }
 
 Status TGPGraphics::DrawCurve(TGPPen* pen, const TGPPointF* points, INT count, REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawCurve2, nativeGraphics, NativeOf(pen), points, count, tension));
 }
 
 Status TGPGraphics::DrawCurve(TGPPen* pen, const TGPPoint* points, INT count, REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawCurve2I, nativeGraphics, NativeOf(pen), points, count, tension));
 }
 
 Status TGPGraphics::DrawCurve(TGPPen* pen, const TGPPointF* points, INT count, INT offset, INT numberOfSegments,
                               REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(
         Call(Api.GdipDrawCurve3, nativeGraphics, NativeOf(pen), points, count, offset, numberOfSegments, tension));
 }
@@ -500,27 +538,37 @@ Status TGPGraphics::DrawCurve(TGPPen* pen, const TGPPointF* points, INT count, I
 Status TGPGraphics::DrawCurve(TGPPen* pen, const TGPPoint* points, INT count, INT offset, INT numberOfSegments,
                               REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(
         Call(Api.GdipDrawCurve3I, nativeGraphics, NativeOf(pen), points, count, offset, numberOfSegments, tension));
 }
 
 Status TGPGraphics::DrawClosedCurve(TGPPen* pen, const TGPPointF* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawClosedCurve, nativeGraphics, NativeOf(pen), points, count));
 }
 
 Status TGPGraphics::DrawClosedCurve(TGPPen* pen, const TGPPoint* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawClosedCurveI, nativeGraphics, NativeOf(pen), points, count));
 }
 
 Status TGPGraphics::DrawClosedCurve(TGPPen* pen, const TGPPointF* points, INT count, REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawClosedCurve2, nativeGraphics, NativeOf(pen), points, count, tension));
 }
 
 Status TGPGraphics::DrawClosedCurve(TGPPen* pen, const TGPPoint* points, INT count, REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawClosedCurve2I, nativeGraphics, NativeOf(pen), points, count, tension));
 }
 
@@ -553,21 +601,29 @@ Status TGPGraphics::FillRectangle(TGPBrush* brush, const TGPRect& rect)
 
 Status TGPGraphics::FillRectangles(TGPBrush* brush, const TGPRectF* rects, INT count)
 {
+    if (!ArrayGiven(rects, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipFillRectangles, nativeGraphics, NativeOf(brush), rects, count));
 }
 
 Status TGPGraphics::FillRectangles(TGPBrush* brush, const TGPRect* rects, INT count)
 {
+    if (!ArrayGiven(rects, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipFillRectanglesI, nativeGraphics, NativeOf(brush), rects, count));
 }
 
 Status TGPGraphics::FillPolygon(TGPBrush* brush, const TGPPointF* points, INT count, FillMode fillMode)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipFillPolygon, nativeGraphics, NativeOf(brush), points, count, fillMode));
 }
 
 Status TGPGraphics::FillPolygon(TGPBrush* brush, const TGPPoint* points, INT count, FillMode fillMode)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipFillPolygonI, nativeGraphics, NativeOf(brush), points, count, fillMode));
 }
 
@@ -620,21 +676,29 @@ Status TGPGraphics::FillPath(TGPBrush* brush, TGPGraphicsPath* path)
 
 Status TGPGraphics::FillClosedCurve(TGPBrush* brush, const TGPPointF* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipFillClosedCurve, nativeGraphics, NativeOf(brush), points, count));
 }
 
 Status TGPGraphics::FillClosedCurve(TGPBrush* brush, const TGPPoint* points, INT count)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipFillClosedCurveI, nativeGraphics, NativeOf(brush), points, count));
 }
 
 Status TGPGraphics::FillClosedCurve(TGPBrush* brush, const TGPPointF* points, INT count, FillMode fillMode, REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipFillClosedCurve2, nativeGraphics, NativeOf(brush), points, count, tension, fillMode));
 }
 
 Status TGPGraphics::FillClosedCurve(TGPBrush* brush, const TGPPoint* points, INT count, FillMode fillMode, REAL tension)
 {
+    if (!ArrayGiven(points, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipFillClosedCurve2I, nativeGraphics, NativeOf(brush), points, count, tension, fillMode));
 }
 
@@ -792,6 +856,8 @@ Status TGPGraphics::DrawImage(TGPImage* image, const TGPRect& rect)
 
 Status TGPGraphics::DrawImage(TGPImage* image, const TGPPointF* destPoints, INT count)
 {
+    if (!ArrayGiven(destPoints, count))
+        return SetStatus(InvalidParameter);
     if ((count != 3 && count != 4) || !destPoints)
         return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawImagePoints, nativeGraphics, NativeOf(image), destPoints, count));
@@ -799,6 +865,8 @@ Status TGPGraphics::DrawImage(TGPImage* image, const TGPPointF* destPoints, INT 
 
 Status TGPGraphics::DrawImage(TGPImage* image, const TGPPoint* destPoints, INT count)
 {
+    if (!ArrayGiven(destPoints, count))
+        return SetStatus(InvalidParameter);
     if ((count != 3 && count != 4) || !destPoints)
         return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawImagePointsI, nativeGraphics, NativeOf(image), destPoints, count));
@@ -840,6 +908,8 @@ Status TGPGraphics::DrawImage(TGPImage* image, const TGPPointF* destPoints, INT 
                               REAL srcwidth, REAL srcheight, Unit_ srcUnit, TGPImageAttributes* imageAttributes,
                               ImageAbort callback, void* callbackData)
 {
+    if (!ArrayGiven(destPoints, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawImagePointsRect, nativeGraphics, NativeOf(image), destPoints, count, srcx, srcy,
                           srcwidth, srcheight, srcUnit, NativeOf(imageAttributes), callback, callbackData));
 }
@@ -848,6 +918,8 @@ Status TGPGraphics::DrawImage(TGPImage* image, const TGPPoint* destPoints, INT c
                               INT srcheight, Unit_ srcUnit, TGPImageAttributes* imageAttributes, ImageAbort callback,
                               void* callbackData)
 {
+    if (!ArrayGiven(destPoints, count))
+        return SetStatus(InvalidParameter);
     return SetStatus(Call(Api.GdipDrawImagePointsRectI, nativeGraphics, NativeOf(image), destPoints, count, srcx, srcy,
                           srcwidth, srcheight, srcUnit, NativeOf(imageAttributes), callback, callbackData));
 }

@@ -237,6 +237,14 @@ TEST(VodGDIPlusStatus, CountsOfZeroAndMissingArraysAreRefusedWithoutACall)
     EXPECT_EQ(graphics.DrawImage(nullptr, static_cast<const TGPPointF*>(nullptr), 3), InvalidParameter);
     EXPECT_EQ(graphics.GetLastStatus(), InvalidParameter);
 
+    // A missing array or a negative count never reaches GDI+.
+    EXPECT_EQ(graphics.FillPolygon(nullptr, static_cast<const TGPPointF*>(nullptr), 3), InvalidParameter);
+    EXPECT_EQ(graphics.DrawLines(nullptr, two, -1), InvalidParameter);
+    TGPGraphicsPath path;
+    EXPECT_EQ(path.AddPolygon(static_cast<const TGPPoint*>(nullptr), 4), InvalidParameter);
+    TGPMatrix matrix;
+    EXPECT_EQ(matrix.TransformPoints(static_cast<TGPPointF*>(nullptr), 2), InvalidParameter);
+
     TGPLinearGradientBrush brush(TGPPointF{0, 0}, TGPPointF{1, 1}, 0, 0);
     REAL factors[1] = {0}, positions[1] = {0};
     EXPECT_EQ(brush.GetBlend(factors, positions, 0), InvalidParameter);
@@ -250,7 +258,8 @@ TEST(VodGDIPlusStatus, CountsOfZeroAndMissingArraysAreRefusedWithoutACall)
 
     const QStringList reached = spy.Names();
     for (const char* refused : {"GdipMeasureCharacterRanges", "GdipDrawImagePoints", "GdipGetLineBlend",
-                                "GdipGetPenCompoundArray", "GdipSaveAddImage"})
+                                "GdipGetPenCompoundArray", "GdipSaveAddImage", "GdipFillPolygon", "GdipDrawLines",
+                                "GdipAddPathPolygonI", "GdipTransformMatrixPoints"})
         EXPECT_FALSE(reached.contains(QLatin1String(refused))) << refused;
     EXPECT_TRUE(reached.contains(QStringLiteral("GdipSetLineBlend")));
 }
