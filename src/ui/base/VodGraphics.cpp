@@ -33,11 +33,6 @@ private:
     int& FCounter;
 };
 
-TRectF RectF(double left, double top, double right, double bottom)
-{
-    return {float(left), float(top), float(right), float(bottom)};
-}
-
 // A text counts as markup when it has a closing or self-closing tag or a line break.
 bool IsMarkup(const QString& text)
 {
@@ -395,7 +390,7 @@ void TVodGraphics::DrawLine(const TPointF& AFromPoint, const TPointF& AToPoint,
 void TVodGraphics::DrawFocusRectangle(int ALeft, int ATop, int ARight, int ABottom, TColor AColor,
                                       TVodGraphicsModifyRectMode AModifyRectMode)
 {
-    DrawFocusRectangle(RectF(ALeft, ATop, ARight, ABottom), AColor, AModifyRectMode);
+    DrawFocusRectangle(RectFFromEdges(ALeft, ATop, ARight, ABottom), AColor, AModifyRectMode);
 }
 
 void TVodGraphics::DrawFocusRectangle(const TRect& ARect, TColor AColor, TVodGraphicsModifyRectMode AModifyRectMode)
@@ -406,7 +401,7 @@ void TVodGraphics::DrawFocusRectangle(const TRect& ARect, TColor AColor, TVodGra
 void TVodGraphics::DrawFocusRectangle(double ALeft, double ATop, double ARight, double ABottom, TColor AColor,
                                       TVodGraphicsModifyRectMode AModifyRectMode)
 {
-    DrawFocusRectangle(RectF(ALeft, ATop, ARight, ABottom), AColor, AModifyRectMode);
+    DrawFocusRectangle(RectFFromEdges(ALeft, ATop, ARight, ABottom), AColor, AModifyRectMode);
 }
 
 void TVodGraphics::DrawFocusRectangle(const TRectF& ARect, TColor AColor, TVodGraphicsModifyRectMode AModifyRectMode)
@@ -490,7 +485,7 @@ void TVodGraphics::DrawRectangle(double ALeft, double ATop, double ARight, doubl
 void TVodGraphics::DrawRectangle(double ALeft, double ATop, double ARight, double ABottom, TVodGraphicsSides ASides,
                                  TVodGraphicsModifyRectMode AModifyRectMode)
 {
-    const TRectF r = RectF(ALeft, ATop, ARight, ABottom);
+    const TRectF r = RectFFromEdges(ALeft, ATop, ARight, ABottom);
     if (FillVisible()) {
         if (FFill->Kind() == gfkTexture)
             DrawTexture(r, FFill->Texture(), FFill->TextureMode());
@@ -535,7 +530,7 @@ void TVodGraphics::DrawRectangle(const TRect& ARect, TVodGraphicsSides ASides, T
 void TVodGraphics::DrawRoundRectangle(double ALeft, double ATop, double ARight, double ABottom, float ARounding,
                                       TVodGraphicsCorners ACorners, TVodGraphicsModifyRectMode AModifyRectMode)
 {
-    const TRectF r = RectF(ALeft, ATop, ARight, ABottom);
+    const TRectF r = RectFFromEdges(ALeft, ATop, ARight, ABottom);
     if (FillVisible()) {
         if (FFill->Kind() == gfkTexture)
             DrawTexture(r, FFill->Texture(), FFill->TextureMode());
@@ -568,7 +563,7 @@ void TVodGraphics::DrawRoundRectangle(const TRect& ARect, int ARounding, TVodGra
 void TVodGraphics::DrawEllipse(double ALeft, double ATop, double ARight, double ABottom,
                                TVodGraphicsModifyRectMode AModifyRectMode)
 {
-    const TRectF r = RectF(ALeft, ATop, ARight, ABottom);
+    const TRectF r = RectFFromEdges(ALeft, ATop, ARight, ABottom);
     if (FillVisible()) {
         if (FFill->Kind() == gfkTexture)
             DrawTexture(r, FFill->Texture(), FFill->TextureMode());
@@ -831,7 +826,7 @@ QString TVodGraphics::DrawText(double ALeft, double ATop, double ARight, double 
                                TVodGraphicsTextAlign AVerticalAlign, TVodGraphicsTextTrimming ATrimming, float AAngle,
                                float AMinWidth, float AMinHeight, bool ASupportHTML, bool ATestAnchor, float AX, float AY)
 {
-    return DrawText(RectF(ALeft, ATop, ARight, ABottom), AText, AWordWrapping, AHorizontalAlign, AVerticalAlign,
+    return DrawText(RectFFromEdges(ALeft, ATop, ARight, ABottom), AText, AWordWrapping, AHorizontalAlign, AVerticalAlign,
                     ATrimming, AAngle, AMinWidth, AMinHeight, ASupportHTML, ATestAnchor, AX, AY);
 }
 
@@ -849,7 +844,7 @@ QString TVodGraphics::DrawText(int ALeft, int ATop, int ARight, int ABottom, con
                                TVodGraphicsTextTrimming ATrimming, float AAngle, float AMinWidth, float AMinHeight,
                                bool ASupportHTML, bool ATestAnchor, float AX, float AY)
 {
-    return DrawText(RectF(ALeft, ATop, ARight, ABottom), AText, AWordWrapping, AHorizontalAlign, AVerticalAlign,
+    return DrawText(RectFFromEdges(ALeft, ATop, ARight, ABottom), AText, AWordWrapping, AHorizontalAlign, AVerticalAlign,
                     ATrimming, AAngle, AMinWidth, AMinHeight, ASupportHTML, ATestAnchor, AX, AY);
 }
 
@@ -859,7 +854,7 @@ QString TVodGraphics::DrawText(double ALeft, double ATop, double ARight, double 
                                TVodGraphicsTextTrimming ATrimming, float AAngle, float AMinWidth, float AMinHeight,
                                bool ASupportHTML, bool ATestAnchor, float AX, float AY)
 {
-    return DrawText(RectF(ALeft, ATop, ARight, ABottom), AText, AControlID, AControlValue, AControlType, AWordWrapping,
+    return DrawText(RectFFromEdges(ALeft, ATop, ARight, ABottom), AText, AControlID, AControlValue, AControlType, AWordWrapping,
                     AHorizontalAlign, AVerticalAlign, ATrimming, AAngle, AMinWidth, AMinHeight, ASupportHTML,
                     ATestAnchor, AX, AY);
 }
@@ -880,7 +875,7 @@ QString TVodGraphics::DrawText(int ALeft, int ATop, int ARight, int ABottom, con
                                TVodGraphicsTextTrimming ATrimming, float AAngle, float AMinWidth, float AMinHeight,
                                bool ASupportHTML, bool ATestAnchor, float AX, float AY)
 {
-    return DrawText(RectF(ALeft, ATop, ARight, ABottom), AText, AControlID, AControlValue, AControlType, AWordWrapping,
+    return DrawText(RectFFromEdges(ALeft, ATop, ARight, ABottom), AText, AControlID, AControlValue, AControlType, AWordWrapping,
                     AHorizontalAlign, AVerticalAlign, ATrimming, AAngle, AMinWidth, AMinHeight, ASupportHTML,
                     ATestAnchor, AX, AY);
 }

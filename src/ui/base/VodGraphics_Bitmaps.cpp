@@ -10,11 +10,6 @@
 
 namespace {
 
-TRectF RectF(double left, double top, double right, double bottom)
-{
-    return {float(left), float(top), float(right), float(bottom)};
-}
-
 bool HoldsSVG(TPicture* picture, TVodSVGBitmap*& svg)
 {
     svg = picture ? dynamic_cast<TVodSVGBitmap*>(picture->Graphic()) : nullptr;
@@ -83,7 +78,7 @@ TRect TVodGraphics::GetBitmapDrawRectangle(int ALeft, int ATop, int ARight, int 
                                            bool AAspectRatio, bool AStretch, bool ACenter, bool ACropping)
 {
     return RectFToRect(
-        GetBitmapDrawRectangle(RectF(ALeft, ATop, ARight, ABottom), ABitmap, AAspectRatio, AStretch, ACenter, ACropping));
+        GetBitmapDrawRectangle(RectFFromEdges(ALeft, ATop, ARight, ABottom), ABitmap, AAspectRatio, AStretch, ACenter, ACropping));
 }
 
 TRect TVodGraphics::GetBitmapDrawRectangle(const TRect& ARect, TPicture* ABitmap, bool AAspectRatio, bool AStretch,
@@ -118,7 +113,7 @@ void TVodGraphics::DrawBitmap(const TRectF& ARect, TPicture* ABitmap, bool AAspe
 void TVodGraphics::DrawBitmap(int ALeft, int ATop, int ARight, int ABottom, TPicture* ABitmap, bool AAspectRatio,
                               bool AStretch, bool ACenter, bool ACropping)
 {
-    DrawBitmap(RectF(ALeft, ATop, ARight, ABottom), ABitmap, AAspectRatio, AStretch, ACenter, ACropping);
+    DrawBitmap(RectFFromEdges(ALeft, ATop, ARight, ABottom), ABitmap, AAspectRatio, AStretch, ACenter, ACropping);
 }
 
 void TVodGraphics::DrawBitmap(const TRect& ARect, TPicture* ABitmap, bool AAspectRatio, bool AStretch, bool ACenter,
@@ -153,7 +148,7 @@ void TVodGraphics::DrawBitmapPart(double ASourceLeft, double ASourceTop, double 
         return;
     TVodSVGBitmap* svg = nullptr;
     if (HoldsSVG(ABitmap, svg)) {
-        svg->SVG()->Draw(FActiveCanvas, RectF(ADestinationLeft, ADestinationTop, ADestinationRight, ADestinationBottom),
+        svg->SVG()->Draw(FActiveCanvas, RectFFromEdges(ADestinationLeft, ADestinationTop, ADestinationRight, ADestinationBottom),
                          true);
         return;
     }
@@ -171,7 +166,7 @@ void TVodGraphics::DrawBitmapPart(double ASourceLeft, double ASourceTop, double 
     part->EndScene();
     TVodBitmap copy;
     copy.Assign(part->Bitmap());
-    DrawBitmap(RectF(ADestinationLeft, ADestinationTop, ADestinationRight, ADestinationBottom), &copy, AAspectRatio,
+    DrawBitmap(RectFFromEdges(ADestinationLeft, ADestinationTop, ADestinationRight, ADestinationBottom), &copy, AAspectRatio,
                AStretch, ACenter, ACropping);
 }
 
@@ -233,7 +228,7 @@ void TVodGraphics::DrawBitmapWithName(int ALeft, int ATop, int ARight, int ABott
                                       bool AApplyScale, float AScale, bool AAspectRatio, bool AStretch, bool ACenter,
                                       bool ACropping)
 {
-    DrawBitmapWithName(RectF(ALeft, ATop, ARight, ABottom), ABitmapName, AApplyScale, AScale, AAspectRatio, AStretch,
+    DrawBitmapWithName(RectFFromEdges(ALeft, ATop, ARight, ABottom), ABitmapName, AApplyScale, AScale, AAspectRatio, AStretch,
                        ACenter, ACropping);
 }
 
@@ -285,7 +280,7 @@ void TVodGraphics::DrawScaledBitmap(const TRectF& ARect, TVodScaledBitmaps* ABit
 void TVodGraphics::DrawScaledBitmap(double ALeft, double ATop, double ARight, double ABottom, TVodScaledBitmaps* ABitmaps,
                                     float AScale, bool AAspectRatio, bool AStretch, bool ACenter, bool ACropping)
 {
-    DrawScaledBitmap(RectF(ALeft, ATop, ARight, ABottom), ABitmaps, AScale, AAspectRatio, AStretch, ACenter, ACropping);
+    DrawScaledBitmap(RectFFromEdges(ALeft, ATop, ARight, ABottom), ABitmaps, AScale, AAspectRatio, AStretch, ACenter, ACropping);
 }
 
 void TVodGraphics::DrawScaledBitmap(const TRect& ARect, TVodScaledBitmaps* ABitmaps, float AScale, bool AAspectRatio,
@@ -297,7 +292,7 @@ void TVodGraphics::DrawScaledBitmap(const TRect& ARect, TVodScaledBitmaps* ABitm
 void TVodGraphics::DrawScaledBitmap(int ALeft, int ATop, int ARight, int ABottom, TVodScaledBitmaps* ABitmaps,
                                     float AScale, bool AAspectRatio, bool AStretch, bool ACenter, bool ACropping)
 {
-    DrawScaledBitmap(RectF(ALeft, ATop, ARight, ABottom), ABitmaps, AScale, AAspectRatio, AStretch, ACenter, ACropping);
+    DrawScaledBitmap(RectFFromEdges(ALeft, ATop, ARight, ABottom), ABitmaps, AScale, AAspectRatio, AStretch, ACenter, ACropping);
 }
 
 void TVodGraphics::DrawTexture(const TRectF& ARect, TVodBitmap* ATexture, TVodGraphicsTextureMode AMode)

@@ -298,5 +298,10 @@ TRect RectFromRect(const TRect& R);
 // Each side rounded (halves to even).
 TRect RectFToRect(const TRectF& R);
 TRectF RectFFromRect(const TRect& R);
+// The rectangle of four edges given as doubles (each narrowed to a Single).
+inline TRectF RectFFromEdges(double ALeft, double ATop, double ARight, double ABottom)
+{
+    return {float(ALeft), float(ATop), float(ARight), float(ABottom)};
+}
 TPointF PointFFromPoint(const TPoint& P);
 TSize SizeFToSize(const TSizeF& S);

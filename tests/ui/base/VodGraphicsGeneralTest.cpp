@@ -139,3 +139,33 @@ TEST_F(VodGraphicsGeneralTest, TextTurnedNinetyDegreesRunsDownFromTheTop)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VodGraphicsGeneralTest, RoundedOutlineRoundsOnlyTheChosenCorners)
+{
+    context->DrawRoundRect(canvas->Stroke(), TRectF{0, 0, 20, 20}, 5, CornerBit(gcTopLeft) | CornerBit(gcBottomRight),
+                           gcrmShrinkAll);
+    // The outline runs on the rectangle's last column and row, as GDI's rounded rectangle does.
+    EXPECT_FALSE(Ink(0, 0));
+    EXPECT_FALSE(Ink(19, 19));
+    EXPECT_TRUE(Ink(19, 0));
+    EXPECT_TRUE(Ink(0, 19));
+    EXPECT_TRUE(Ink(10, 0));
+    EXPECT_TRUE(Ink(0, 10));
+    EXPECT_TRUE(Ink(19, 10));
+    EXPECT_TRUE(Ink(10, 19));
+    EXPECT_FALSE(Ink(20, 10));
+    EXPECT_FALSE(Ink(10, 10));
+}
+
+TEST_F(VodGraphicsGeneralTest, FilledArcIsTheChordSegment)
+{
+    canvas->Fill()->SetColor(clRed);
+    context->FillArc(canvas->Fill(), TPointF{20, 20}, TPointF{10, 10}, 0, 180);
+    EXPECT_EQ(Pixel(20, 25), clRed);  // below the centre: inside the lower half disc
+    EXPECT_EQ(Pixel(20, 15), clWhite); // above the chord
+    EXPECT_EQ(Pixel(20, 31), clWhite); // outside the arc
+}
+
+} // namespace
