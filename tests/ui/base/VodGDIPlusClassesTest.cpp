@@ -347,11 +347,19 @@ TEST(VodGDIPlusImages, FromFileAndStream)
     EXPECT_EQ(fromStream.GetPixel(1, 1, pixel), Ok);
     EXPECT_EQ(pixel >> 24, 0u); // alpha kept
 
-    const QByteArray jpeg = PictureTest::Encode(PictureTest::Solid(4, 4, qRgb(0, 128, 0)), "JPG");
-    auto jpegStream = PictureTest::StreamOf(jpeg);
-    TGPImage jpegImage(jpegStream.get());
-    jpegImage.GetRawFormat(format);
-    EXPECT_TRUE(format == GdiPlus::ImageFormatJPEG);
+    struct Case {
+        const char* encoding;
+        GUID raw;
+    };
+    const Case cases[] = {{"JPG", GdiPlus::ImageFormatJPEG}, {"BMP", GdiPlus::ImageFormatBMP}, {"ICO", GdiPlus::ImageFormatIcon}};
+    for (const Case& testCase : cases) {
+        auto encoded = PictureTest::StreamOf(PictureTest::Encode(PictureTest::Solid(16, 16, qRgb(0, 128, 0)), testCase.encoding));
+        TGPImage image(encoded.get());
+        ASSERT_EQ(image.GetLastStatus(), Ok) << testCase.encoding;
+        EXPECT_EQ(image.GetWidth(), 16u) << testCase.encoding;
+        image.GetRawFormat(format);
+        EXPECT_TRUE(format == testCase.raw) << testCase.encoding;
+    }
 
     const QByteArray gif = PictureTest::GifBuilder(1, 1).Control(10).Image(0, 0).Control(10).Image(0, 0).Control(10).Image(0, 0).Bytes();
     auto gifStream = PictureTest::StreamOf(gif);
