@@ -306,9 +306,11 @@ TEST(VodGraphicsWin, OneLineTextWithTrimmingStaysInItsBox)
         EXPECT_GE(ink.left(), 10);
         EXPECT_LE(ink.right(), 70) << int(vertical);
         EXPECT_LT(ink.height(), 16) << int(vertical); // one line
-        if (vertical == gtaLeading)
+        if (vertical == gtaLeading) {
             EXPECT_LE(ink.top(), 10);
-        if (vertical == gtaTrailing)
+        }
+        if (vertical == gtaTrailing) {
             EXPECT_GE(ink.bottom(), 28);
+        }
     }
 }
