@@ -424,7 +424,7 @@ public:
     explicit TGPImage(TStream* stream, bool useEmbeddedColorManagement = false);
     // Adopts a native image with a status.
     TGPImage(GpImage* nativeImage, Status status);
-    ~TGPImage();
+    virtual ~TGPImage();
     TGPImage(const TGPImage&) = delete;
     TGPImage& operator=(const TGPImage&) = delete;
 
