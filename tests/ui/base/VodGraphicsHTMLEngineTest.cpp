@@ -2,8 +2,10 @@
 // 13 high and logs what it is asked to draw; pictures come from files of a temporary folder.
 #include "RecordingGraphicsContext.h"
 
+#include "ui/base/PictureRegistration.h"
 #include "ui/base/VodGraphicsHTMLEngine.h"
 
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -56,6 +58,7 @@ protected:
     {
         InitializeVodGraphicsTypes();
         InitializeVodTypes();
+        RegisterUiBasePictureClasses();
         bitmap.SetSize(200, 200);
         g = std::make_unique<TLoggingGraphics>(bitmap.Canvas());
         g->Font()->SetColor(0x123456);
@@ -114,6 +117,11 @@ TEST_F(VodGraphicsHTMLEngineTest, ImageWithOnlyAWidthKeepsItsProportions)
     const QString file = PictureFile(16, 8);
     Draw("<img src=\"FILE://" + file + "\" width=\"32\">a</b>");
     EXPECT_EQ(g->Log.filter("bitmap"), QStringList{"bitmap 0,0,32,16 of 16x8"});
+    // A format known by its signature only.
+    const QString png = dir.filePath("p.png");
+    ASSERT_TRUE(QImage(16, 8, QImage::Format_ARGB32).save(png, "PNG"));
+    Draw("<img src=\"FILE://" + png + "\" height=\"4\">a</b>");
+    EXPECT_EQ(g->Log.filter("bitmap"), QStringList{"bitmap 0,0,8,4 of 16x8"});
 }
 
 TEST_F(VodGraphicsHTMLEngineTest, ListItemsAndControlsTakeTheirPlace)
