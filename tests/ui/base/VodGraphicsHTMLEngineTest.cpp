@@ -249,3 +249,32 @@ TEST_F(VodGraphicsHTMLEngineTest, CanvasRestoresClipAngleAndFillWhenTheRendererR
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VodGraphicsHTMLEngineTest, MeasuringDrawsNothingAndAnchorsAreFoundUnderThePoint)
+{
+    TDrawMarkupTextArgs measure = Args("<body bgcolor=\"red\"><font bgcolor=\"blue\">a</font> <a href=\"x\">link</a><hr>", true, true);
+    DrawMarkupText(measure);
+    EXPECT_TRUE(g->Log.isEmpty());
+    EXPECT_EQ(measure.LineCount, 1);
+    EXPECT_EQ(measure.TextWidth, 6 * 6 + 2);
+
+    // "ab " is 18 wide; the anchor "Link" spans x 18..42 of the first line.
+    for (const auto& [x, y, link] : {std::tuple{20, 5, "Target"}, std::tuple{10, 5, ""}, std::tuple{20, 40, ""}}) {
+        SCOPED_TRACE(x);
+        TDrawMarkupTextArgs test = Args("ab <a href=\"Target\">Link</a>");
+        test.TestAnchor = true;
+        test.X = x;
+        test.Y = y;
+        g->Log.clear();
+        const bool hit = DrawMarkupText(test);
+        // Below the line the link is still reported, but the point is not on the anchor's text.
+        EXPECT_EQ(hit, QString(link) != "");
+        if (hit)
+            EXPECT_EQ(test.Link, QString(link));
+        EXPECT_TRUE(g->Texts().isEmpty());
+    }
+}
+
+} // namespace
