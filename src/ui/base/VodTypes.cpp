@@ -551,11 +551,19 @@ bool LoadPictureFile(TPicture* APicture, const QString& AFileName)
     const qint64 size = RegularFileSize(AFileName);
     if (size < 0 || size >= MaximumPictureFileSize)
         return false;
+    // By the extension's graphic class first; formats known only by their signature (PNG,
+    // JPEG, GIF are read by the GDI+ picture) load from the file's bytes.
     try {
         APicture->LoadFromFile(AFileName);
     } catch (const Exception&) {
         APicture->Assign(nullptr);
-        return false;
+        try {
+            TFileStream stream(AFileName, fmOpenRead | fmShareDenyNone);
+            APicture->LoadFromStream(stream);
+        } catch (const Exception&) {
+            APicture->Assign(nullptr);
+            return false;
+        }
     }
     return !IsPictureEmpty(APicture);
 }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -33,10 +34,11 @@ std::unique_ptr<TVodBitmap> Checker()
     return texture;
 }
 
-void Scene(TVodGraphics& g)
+void Scene(TVodGraphics& g, const QString& pictureFile)
 {
     g.BeginScene();
     g.Context()->SetAntiAliasing(true);
+    TVodGraphics::SetDefaultGraphicColors();
     // Gradients and rounded corner subsets.
     g.Fill()->SetKind(gfkGradient);
     g.Fill()->SetColor(0xFFE0C0);
@@ -88,6 +90,12 @@ void Scene(TVodGraphics& g)
                "<ul><li>first<li type=\"square\" color=\"blue\">second</ul><br>"
                "<p align=\"center\">centred</p><hr color=\"gray\"><sh>shadow</sh> <hi>highlight</hi> &lt;tag&gt;",
                true, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, false, -1, -1);
+    g.DrawText(TRectF{260, 210, 480, 300},
+               "<body bgcolor=\"#F0F8FF\">Image <img src=\"FILE://" + pictureFile + "\" width=\"24\"> "
+               "<control type=\"CHECK\" value=\"true\"> check <control type=\"RADIO\" value=\"true\"> radio "
+               "<control type=\"BUTTON\" width=\"70\" value=\"Button\"><br>"
+               "<ind x=\"40\">indented<z> hidden</z> <bl>blink</bl><br><of x=\"300\">offset</o>",
+               true, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, false, -1, -1);
     // Texture modes.
     std::unique_ptr<TVodBitmap> texture = Checker();
     g.Fill()->Texture()->Assign(texture.get());
@@ -99,7 +107,6 @@ void Scene(TVodGraphics& g)
         g.DrawRectangle(10.0 + i * 50, 210.0, 55.0 + i * 50, 250.0);
     }
     // Drawn controls in their states; the right two columns adapt to the style colours.
-    TVodGraphics::SetDefaultGraphicColors();
     g.Fill()->SetKind(gfkSolid);
     for (int i = 0; i < 4; ++i) {
         const bool down = i == 1, focused = i == 2, enabled = i != 3;
@@ -125,6 +132,15 @@ TEST(VodGraphicsDemo, RendersTheSceneByEachContext)
     InitializeVodGraphicsTypes();
     InitializeVodTypes();
     RegisterUiBasePictureClasses();
+    QTemporaryDir folder;
+    const QString pictureFile = folder.filePath(QStringLiteral("picture.bmp"));
+    {
+        QImage picture(16, 12, QImage::Format_ARGB32);
+        picture.fill(QColor(30, 144, 255));
+        for (int x = 0; x < 16; ++x)
+            picture.setPixelColor(x, x * 12 / 16, QColor(255, 215, 0));
+        ASSERT_TRUE(picture.save(pictureFile, "BMP"));
+    }
     const int width = 490;
     const int height = 420;
     TBitmap page;
@@ -148,7 +164,7 @@ TEST(VodGraphicsDemo, RendersTheSceneByEachContext)
             if (native && !g->Native()) {
                 g->DrawText(TRectF{10, 10, 480, 30}, "The native context is not registered in this build.");
             } else {
-                Scene(*g);
+                Scene(*g, pictureFile);
             }
             TVodGraphics::DrawSample(half.Canvas(), TRectF{260, 380, 480, 412});
         }

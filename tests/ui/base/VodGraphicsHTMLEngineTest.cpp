@@ -2,8 +2,10 @@
 // 13 high and logs what it is asked to draw; pictures come from files of a temporary folder.
 #include "RecordingGraphicsContext.h"
 
+#include "ui/base/PictureRegistration.h"
 #include "ui/base/VodGraphicsHTMLEngine.h"
 
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -56,6 +58,7 @@ protected:
     {
         InitializeVodGraphicsTypes();
         InitializeVodTypes();
+        RegisterUiBasePictureClasses();
         bitmap.SetSize(200, 200);
         g = std::make_unique<TLoggingGraphics>(bitmap.Canvas());
         g->Font()->SetColor(0x123456);
@@ -114,6 +117,11 @@ TEST_F(VodGraphicsHTMLEngineTest, ImageWithOnlyAWidthKeepsItsProportions)
     const QString file = PictureFile(16, 8);
     Draw("<img src=\"FILE://" + file + "\" width=\"32\">a</b>");
     EXPECT_EQ(g->Log.filter("bitmap"), QStringList{"bitmap 0,0,32,16 of 16x8"});
+    // A format known by its signature only.
+    const QString png = dir.filePath("p.png");
+    ASSERT_TRUE(QImage(16, 8, QImage::Format_ARGB32).save(png, "PNG"));
+    Draw("<img src=\"FILE://" + png + "\" height=\"4\">a</b>");
+    EXPECT_EQ(g->Log.filter("bitmap"), QStringList{"bitmap 0,0,8,4 of 16x8"});
 }
 
 TEST_F(VodGraphicsHTMLEngineTest, ListItemsAndControlsTakeTheirPlace)
@@ -238,6 +246,35 @@ TEST_F(VodGraphicsHTMLEngineTest, CanvasRestoresClipAngleAndFillWhenTheRendererR
     EXPECT_EQ(context->Calls.filter("SaveState").size(), context->Calls.filter("RestoreState").size());
     EXPECT_EQ(context->Calls.filter("ResetTextAngle 30").size(), 1);
     EXPECT_EQ(context->FillColor, 0x0A0B0C);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VodGraphicsHTMLEngineTest, MeasuringDrawsNothingAndAnchorsAreFoundUnderThePoint)
+{
+    TDrawMarkupTextArgs measure = Args("<body bgcolor=\"red\"><font bgcolor=\"blue\">a</font> <a href=\"x\">link</a><hr>", true, true);
+    DrawMarkupText(measure);
+    EXPECT_TRUE(g->Log.isEmpty());
+    EXPECT_EQ(measure.LineCount, 1);
+    EXPECT_EQ(measure.TextWidth, 6 * 6 + 2);
+
+    // "ab " is 18 wide; the anchor "Link" spans x 18..42 of the first line.
+    for (const auto& [x, y, link] : {std::tuple{20, 5, "Target"}, std::tuple{10, 5, ""}, std::tuple{20, 40, ""}}) {
+        SCOPED_TRACE(x);
+        TDrawMarkupTextArgs test = Args("ab <a href=\"Target\">Link</a>");
+        test.TestAnchor = true;
+        test.X = x;
+        test.Y = y;
+        g->Log.clear();
+        const bool hit = DrawMarkupText(test);
+        // Below the line the link is still reported, but the point is not on the anchor's text.
+        EXPECT_EQ(hit, QString(link) != "");
+        if (hit)
+            EXPECT_EQ(test.Link, QString(link));
+        EXPECT_TRUE(g->Texts().isEmpty());
+    }
 }
 
 } // namespace
