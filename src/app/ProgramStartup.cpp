@@ -16,6 +16,10 @@
 #include "ui/base/VodAppStyler.h"
 #include "ui/base/VodDWM.h"
 #include "ui/base/VodGDIP.h"
+#include "ui/base/VodGDIPlusClasses.h"
+#include "ui/base/VodGraphics.Win.h"
+#include "ui/base/VodGraphicsTypes.h"
+#include "ui/base/VodStyleIF.h"
 #include "ui/base/VodPersistence.h"
 #include "ui/base/VodTBXPVS.h"
 #include "ui/base/VodTypes.h"
@@ -29,6 +33,63 @@
 
 #include <QFile>
 
+const std::vector<TProgramStartupStep>& ProgramStartupSteps()
+{
+    static const std::vector<TProgramStartupStep> steps = {
+        {QStringLiteral("VodStyleIF"), InitializeVodStyleIF, {}},
+        {QStringLiteral("VodUtils"), InitializeVodUtils, {}},
+        {QStringLiteral("VodPersistence"), InitializeVodPersistence, FinalizeVodPersistence},
+        {QStringLiteral("VodGraphicsTypes"), InitializeVodGraphicsTypes, FinalizeVodGraphicsTypes},
+        {QStringLiteral("VodGDIPlusApi"), VodGDIPlusApi::LoadGdiplusEntryPoints, VodGDIPlusApi::UnloadGdiplusEntryPoints},
+        {QStringLiteral("VodGDIPlusClasses"), VodGDIPlusClasses::StartGdiplusSession,
+         VodGDIPlusClasses::FinalizeGdiplusClasses},
+        // Native canvases draw through the GDI+ context once the binding is loaded.
+        {QStringLiteral("VodGraphics"),
+         [] {
+             if (VodGDIPlusApi::GdiplusLibraryHandle)
+                 SetNativeContextClass(GetNativeContextClass());
+         },
+         [] { SetNativeContextClass(nullptr); }},
+        {QStringLiteral("VodTypes"), InitializeVodTypes, FinalizeVodTypes},
+        {QStringLiteral("VodGDIP"), StartGdiplusStatic, StopGdiplusStatic},
+        {QStringLiteral("VodMenus"),
+         [] {
+             InitMenuMargin();
+             DisableMenuAnimation();
+         },
+         RestoreMenuAnimation},
+        {QStringLiteral("VodTBXPVS"), InitializeVodTBXPVS, FinalizeVodTBXPVS},
+        {QStringLiteral("AEBXPVS"), InitializeAEBXPVS, FinalizeAEBXPVS},
+    };
+    return steps;
+}
+
+void InitializeProgramSteps(const std::vector<TProgramStartupStep>& ASteps, const TProgramStartupTrace& ATrace)
+{
+    for (const TProgramStartupStep& step : ASteps) {
+        if (ATrace)
+            ATrace(step.Name);
+        if (step.Initialize)
+            step.Initialize();
+    }
+}
+
+void FinalizeProgramSteps(const std::vector<TProgramStartupStep>& ASteps, const TProgramStartupTrace& ATrace)
+{
+    for (auto step = ASteps.rbegin(); step != ASteps.rend(); ++step) {
+        if (ATrace)
+            ATrace(step->Name);
+        if (step->Finalize)
+            step->Finalize();
+    }
+}
+
+void FinalizeProgramUnits()
+{
+    FinalizeVodDWM();
+    FinalizeProgramSteps(ProgramStartupSteps());
+}
+
 void InitializeProgram()
 {
     InitializePlatformCore();
@@ -41,17 +102,10 @@ void InitializeProgram()
     InitializeSerialPortMap();
     RegisterProgrammerClasses();
     RegisterZipClasses();
-    InitializeVodPersistence();
     RegisterUiBaseStyleClasses();
-    InitializeVodTypes();
-    StartGdiplusStatic();
+    InitializeProgramSteps(ProgramStartupSteps());
     RegisterUiBasePictureClasses();
-    InitializeVodTBXPVS();
-    InitializeAEBXPVS();
-    InitializeVodUtils();
     RegisterUiControlsClasses();
-    InitMenuMargin();
-    DisableMenuAnimation();
     RegisterHTMLabel();
     RegisterVodOfficeStatusBarStylers();
     RegisterVodOfficeStatusBar();
@@ -59,13 +113,7 @@ void InitializeProgram()
 
 void FinalizeProgram()
 {
-    RestoreMenuAnimation();
-    FinalizeVodDWM();
-    FinalizeAEBXPVS();
-    FinalizeVodTBXPVS();
-    StopGdiplusStatic();
-    FinalizeVodTypes();
-    FinalizeVodPersistence();
+    FinalizeProgramUnits();
     FinalizeDeviceMonitor();
     FinalizeSerialPortMap();
     FinalizeBlockSock();

@@ -23,6 +23,7 @@ public:
     void TearDown() override
     {
         HintService->Shutdown();
+        FinalizeProgramUnits();
         FinalizeDeviceMonitor();
         FinalizeSerialPortMap();
         FinalizePlatformGdi();

@@ -1,6 +1,7 @@
 // GDI text: TextOut, ExtTextOut, DrawText and the text metrics, laid out here by GDI's
 // rules and measured and drawn line by line through the GDI+ text engine.
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiPlusGdi.h"
 
 #include "platform/gdiplus/GdiPlusFacade.h"
 #include "platform/gdiplus/GdiText.h"
@@ -23,14 +24,7 @@ const GdiTextFont& EngineFont(TDeviceContext* dc)
 {
     TGdiFont* font = dc->State.Font.Get();
     if (!font->EngineFont) {
-        const LOGFONT& log = font->LogFont;
-        GdiPlus::GdiFontRequest fontRequest;
-        fontRequest.Face = log.lfFaceName;
-        fontRequest.Height = log.lfHeight;
-        fontRequest.Style = (log.lfWeight >= FW_SEMIBOLD ? GdiPlus::FontStyleBold : 0) | (log.lfItalic ? GdiPlus::FontStyleItalic : 0)
-            | (log.lfUnderline ? GdiPlus::FontStyleUnderline : 0) | (log.lfStrikeOut ? GdiPlus::FontStyleStrikeout : 0);
-        fontRequest.Charset = log.lfCharSet;
-        font->EngineFont = std::make_shared<GdiTextFont>(fontRequest);
+        font->EngineFont = std::make_shared<GdiTextFont>(GdiPlus::FontRequestOf(font->LogFont));
     }
     return *static_cast<const GdiTextFont*>(font->EngineFont.get());
 }

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -313,6 +314,16 @@ GpStatus SetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL heig
     });
 }
 
+GpStatus SetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, GpCombineMode mode)
+{
+    return SetClipRect(graphics, REAL(x), REAL(y), REAL(width), REAL(height), mode);
+}
+
+GpStatus CreateGraphicsFromWindow(ULONG_PTR, GpGraphics** graphics)
+{
+    return graphics ? NotImplemented : InvalidParameter;
+}
+
 GpStatus SetClipRegion(GpGraphics* graphics, GpRegion* region, GpCombineMode mode)
 {
     if (!region)
@@ -366,6 +377,8 @@ struct Affine {
     }
 };
 
+} // namespace
+
 double UnitToPixels(GpUnit unit, double dpi)
 {
     switch (unit) {
@@ -376,6 +389,8 @@ double UnitToPixels(GpUnit unit, double dpi)
     default: return 1.0; // world, display and pixel units are device pixels on a raster target
     }
 }
+
+namespace {
 
 // The map from a coordinate space to device space.
 GpStatus SpaceToDevice(GpGraphics* graphics, INT space, Affine& result)
@@ -579,6 +594,19 @@ GpStatus CreateBitmapFromStream(TStream* stream, GpBitmap** bitmap)
     }
     *bitmap = static_cast<GpBitmap*>(image);
     return Ok;
+}
+
+GpStatus CreateBitmapFromResource(void*, const WCHAR* name, GpBitmap** bitmap)
+{
+    if (!name || !bitmap)
+        return InvalidParameter;
+    std::unique_ptr<TResourceStream> stream;
+    try {
+        stream = std::make_unique<TResourceStream>(QString::fromUtf16(name));
+    } catch (const std::exception&) {
+        return FileNotFound;
+    }
+    return CreateBitmapFromStream(stream.get(), bitmap);
 }
 
 GpStatus SaveImageToStream(GpImage* image, TStream* stream, const CLSID* encoder, const EncoderParameters* parameters)
@@ -967,6 +995,36 @@ GpStatus CreateBitmapFromGdiDib(const BITMAPINFO* info, const void* bits, GpBitm
 GpStatus Comment(GpGraphics* graphics, UINT, const BYTE*)
 {
     return graphics ? Ok : InvalidParameter;
+}
+
+GpStatus CreateMetafileFromWmfFile(const WCHAR*, const void*, GpImage**)
+{
+    return NotImplemented;
+}
+
+GpStatus CreateStreamOnFile(const WCHAR*, UINT, void**)
+{
+    return NotImplemented;
+}
+
+UINT EmfToWmfBits(void*, UINT, BYTE*, INT, INT)
+{
+    return 0;
+}
+
+GpStatus FontCollectionEnumerable(GpFontCollection*, GpGraphics*, INT*)
+{
+    return NotImplemented;
+}
+
+GpStatus FontCollectionEnumerate(GpFontCollection*, INT, GpFontFamily**, INT*, GpGraphics*)
+{
+    return NotImplemented;
+}
+
+GpStatus PathIterIsValid(GpPathIterator*, BOOL*)
+{
+    return NotImplemented;
 }
 
 } // namespace GdiPlus

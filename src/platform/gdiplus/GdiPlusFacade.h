@@ -78,8 +78,15 @@ GpStatus ReleaseSurfaceDC(GpGraphics* graphics, GdiSurface* surface);
 // Clipping that keeps a container's clip where it belongs under any world transform.
 GpStatus ResetClip(GpGraphics* graphics);
 GpStatus SetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, GpCombineMode mode);
+GpStatus SetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, GpCombineMode mode);
 GpStatus SetClipRegion(GpGraphics* graphics, GpRegion* region, GpCombineMode mode);
 GpStatus SetClipPath(GpGraphics* graphics, GpPath* path, GpCombineMode mode);
+
+// Graphics on a window: no window pixels exist outside a paint, so NotImplemented.
+GpStatus CreateGraphicsFromWindow(ULONG_PTR window, GpGraphics** graphics);
+
+// Device pixels per unit at dpi (world, display and pixel units are pixels here).
+double UnitToPixels(GpUnit unit, double dpi);
 
 // Transforms points between coordinate spaces (CoordinateSpaceWorld, Page, Device): world
 // to page through the world transform, page to device through the page unit and scale.
@@ -93,6 +100,10 @@ GpStatus TransformPointsI(GpGraphics* graphics, INT destinationSpace, INT source
 // are relative to that start. Undecodable bytes give a failure status and no image.
 GpStatus LoadImageFromStream(TStream* stream, GpImage** image);
 GpStatus CreateBitmapFromStream(TStream* stream, GpBitmap** bitmap);
+// A bitmap from the program's embedded resource of that name (instance is ignored: the
+// program has one resource set); FileNotFound when there is none, the decoder's status when
+// it cannot be read.
+GpStatus CreateBitmapFromResource(void* instance, const WCHAR* name, GpBitmap** bitmap);
 // Encodes the image into the stream at its position with the encoder of that class id.
 GpStatus SaveImageToStream(GpImage* image, TStream* stream, const CLSID* encoder, const EncoderParameters* parameters);
 
@@ -183,5 +194,16 @@ GpStatus CreateBitmapFromGdiDib(const BITMAPINFO* info, const void* bits, GpBitm
 
 // Metafile comments: there are no metafile graphics here, so a comment is accepted and dropped.
 GpStatus Comment(GpGraphics* graphics, UINT size, const BYTE* data);
+
+// The other exports libgdiplus lacks, which nothing here calls: NotImplemented (the
+// metafile conversion answers 0 bytes).
+struct GpPathIterator;
+GpStatus CreateMetafileFromWmfFile(const WCHAR* fileName, const void* placeableHeader, GpImage** metafile);
+GpStatus CreateStreamOnFile(const WCHAR* fileName, UINT access, void** stream);
+UINT EmfToWmfBits(void* metafile, UINT size, BYTE* data, INT mapMode, INT flags);
+GpStatus FontCollectionEnumerable(GpFontCollection* collection, GpGraphics* graphics, INT* count);
+GpStatus FontCollectionEnumerate(GpFontCollection* collection, INT wanted, GpFontFamily** families, INT* found,
+                                 GpGraphics* graphics);
+GpStatus PathIterIsValid(GpPathIterator* iterator, BOOL* valid);
 
 } // namespace GdiPlus

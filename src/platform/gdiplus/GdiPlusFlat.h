@@ -14,7 +14,9 @@
 //
 // Error model: every function returns a GpStatus (Ok = 0) and writes its outputs only on Ok.
 // Thread-safety: libgdiplus objects are not thread-safe; a handle belongs to one thread.
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <cstdint>
 
 namespace GdiPlus {
@@ -123,6 +125,7 @@ struct GpFont {};
 struct GpFontFamily {};
 struct GpFontCollection {};
 struct GpStringFormat {};
+struct GpCustomLineCap {};
 
 struct GpPointF {
     REAL X;
@@ -153,6 +156,39 @@ struct GUID {
 };
 using CLSID = GUID;
 
+// Raw image formats (GdipGetImageRawFormat), frame dimensions and the encoders' class ids.
+inline constexpr GUID ImageFormatGuid(std::uint32_t first)
+{
+    return GUID{first, 0x0728, 0x11d3, {0x9d, 0x7b, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+}
+inline constexpr GUID ImageFormatUndefined = ImageFormatGuid(0xb96b3ca9);
+inline constexpr GUID ImageFormatMemoryBMP = ImageFormatGuid(0xb96b3caa);
+inline constexpr GUID ImageFormatBMP = ImageFormatGuid(0xb96b3cab);
+inline constexpr GUID ImageFormatEMF = ImageFormatGuid(0xb96b3cac);
+inline constexpr GUID ImageFormatWMF = ImageFormatGuid(0xb96b3cad);
+inline constexpr GUID ImageFormatJPEG = ImageFormatGuid(0xb96b3cae);
+inline constexpr GUID ImageFormatPNG = ImageFormatGuid(0xb96b3caf);
+inline constexpr GUID ImageFormatGIF = ImageFormatGuid(0xb96b3cb0);
+inline constexpr GUID ImageFormatTIFF = ImageFormatGuid(0xb96b3cb1);
+inline constexpr GUID ImageFormatEXIF = ImageFormatGuid(0xb96b3cb2);
+inline constexpr GUID ImageFormatIcon = ImageFormatGuid(0xb96b3cb5);
+inline constexpr GUID FrameDimensionTime{0x6aedbd6d, 0x3fb5, 0x418a, {0x83, 0xa6, 0x7f, 0x45, 0x22, 0x9d, 0xc8, 0x72}};
+inline constexpr GUID FrameDimensionPage{0x7462dc86, 0x6180, 0x4c7e, {0x8e, 0x3f, 0xee, 0x73, 0x33, 0xa7, 0xa4, 0x83}};
+inline constexpr CLSID EncoderGuid(std::uint32_t first)
+{
+    return CLSID{first, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
+}
+inline constexpr CLSID EncoderBMP = EncoderGuid(0x557cf400);
+inline constexpr CLSID EncoderJPEG = EncoderGuid(0x557cf401);
+inline constexpr CLSID EncoderGIF = EncoderGuid(0x557cf402);
+inline constexpr CLSID EncoderTIFF = EncoderGuid(0x557cf405);
+inline constexpr CLSID EncoderPNG = EncoderGuid(0x557cf406);
+inline bool operator==(const GUID& a, const GUID& b)
+{
+    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3
+        && std::equal(std::begin(a.Data4), std::end(a.Data4), std::begin(b.Data4));
+}
+
 struct ColorMatrix {
     REAL m[5][5];
 };
@@ -174,6 +210,24 @@ struct EncoderParameter {
 struct EncoderParameters {
     UINT Count;
     EncoderParameter Parameter[1]; // Count entries follow
+};
+
+struct CharacterRange {
+    INT First;
+    INT Length;
+};
+using PROPID = std::uint32_t;
+struct PropertyItem {
+    PROPID id;
+    std::uint32_t length;
+    std::uint16_t type;
+    void* value;
+};
+// A path's points and point-type bytes (Count, then the two arrays: 8-aligned pointers).
+struct GpPathData {
+    INT Count;
+    GpPointF* Points;
+    BYTE* Types;
 };
 
 // Start-up records (64-bit layout: the callback pointer is 8-aligned).

@@ -869,6 +869,14 @@ bool FileExists(const QString& fileName)
     return !fileName.isEmpty() && ::stat(NativePath(fileName).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+qint64 RegularFileSize(const QString& fileName)
+{
+    struct stat info;
+    if (fileName.isEmpty() || ::stat(NativePath(fileName).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return qint64(info.st_size);
+}
+
 bool DirectoryExists(const QString& directory)
 {
     struct stat info;

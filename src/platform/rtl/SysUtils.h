@@ -189,6 +189,9 @@ inline constexpr QChar PathDelim = u'/';
 
 // True for an existing file that is not a folder (links are followed).
 bool FileExists(const QString& fileName);
+// The size of a regular file (links are followed); -1 for anything else (missing, a
+// folder, a named pipe, a device, a socket).
+qint64 RegularFileSize(const QString& fileName);
 bool DirectoryExists(const QString& directory);
 // Creates directory and every missing parent; true when it exists afterwards. An empty
 // name raises EInOutError "Unable to create directory".

@@ -2,6 +2,7 @@
 // surface TGPGraphics is in VodGDIP_Graphics.cpp.
 #include "ui/base/VodGDIP.h"
 
+#include "platform/gdi/GdiPlusGdi.h"
 #include "platform/gdiplus/GdiPlusFacade.h"
 
 #include <QImage>
@@ -1041,23 +1042,20 @@ TGPImageFormat TGPImage::GetFormat()
 {
     Flat::GUID format{};
     Flat::GdipGetImageRawFormat(nativeImage, &format);
-    static constexpr std::uint8_t Tail[8] = {0x9d, 0x7b, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e};
-    if ((format.Data1 & 0xFFFFFF00u) != 0xb96b3c00u || format.Data2 != 0x0728 || format.Data3 != 0x11d3
-        || std::memcmp(format.Data4, Tail, sizeof Tail) != 0)
-        return ifUndefined;
-    switch (format.Data1 & 0xFF) {
-    case 0xaa: return ifMemoryBMP;
-    case 0xab: return ifBMP;
-    case 0xac: return ifEMF;
-    case 0xad: return ifWMF;
-    case 0xae: return ifJPEG;
-    case 0xaf: return ifPNG;
-    case 0xb0: return ifGIF;
-    case 0xb1: return ifTIFF;
-    case 0xb2: return ifEXIF;
-    case 0xb5: return ifIcon;
-    default: return ifUndefined;
-    }
+    struct KnownFormat {
+        const Flat::GUID& Guid;
+        TGPImageFormat Format;
+    };
+    static const KnownFormat Known[] = {
+        {Flat::ImageFormatMemoryBMP, ifMemoryBMP}, {Flat::ImageFormatBMP, ifBMP},   {Flat::ImageFormatEMF, ifEMF},
+        {Flat::ImageFormatWMF, ifWMF},             {Flat::ImageFormatJPEG, ifJPEG}, {Flat::ImageFormatPNG, ifPNG},
+        {Flat::ImageFormatGIF, ifGIF},             {Flat::ImageFormatTIFF, ifTIFF}, {Flat::ImageFormatEXIF, ifEXIF},
+        {Flat::ImageFormatIcon, ifIcon},
+    };
+    for (const KnownFormat& known : Known)
+        if (known.Guid == format)
+            return known.Format;
+    return ifUndefined;
 }
 
 int TGPImage::GetPixelFormat()
@@ -1148,12 +1146,8 @@ Status TGPBitmap::SetPixel(int x, int y, ARGB color)
 
 Status TGPBitmap::GetHBITMAP(ARGB colorBackground, HBITMAP& hbmReturn)
 {
-    QImage pixels;
-    const Status status = SetStatus(
-        Status(Flat::CreateImageFromBitmap(static_cast<Flat::GpBitmap*>(nativeImage), colorBackground, &pixels)));
-    if (status == Ok)
-        hbmReturn = CreateBitmapFromImage(pixels);
-    return status;
+    return SetStatus(
+        Status(Flat::CreateHBITMAPFromBitmap(static_cast<Flat::GpBitmap*>(nativeImage), &hbmReturn, colorBackground)));
 }
 
 // ---- TGPImageAttributes ---------------------------------------------------------------------

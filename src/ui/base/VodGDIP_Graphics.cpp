@@ -1,7 +1,7 @@
 // TGPGraphics: the drawing surface of the GDI+ object layer and its text helpers.
 #include "ui/base/VodGDIP.h"
 
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiPlusGdi.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/gdiplus/GdiPlusFacade.h"
 
@@ -27,7 +27,7 @@ int RoundHalfEven(double value)
 
 TGPGraphics::TGPGraphics(HDC hdc)
 {
-    lastResult = Status(Flat::CreateGraphicsFromSurface(hdc, &nativeGraphics));
+    lastResult = Status(Flat::CreateGraphicsFromHDC(hdc, &nativeGraphics));
 }
 
 TGPGraphics::TGPGraphics(TGPImage* image)
@@ -67,16 +67,15 @@ Status TGPGraphics::Clear(ARGB color)
 
 HDC TGPGraphics::GetHDC()
 {
-    GdiSurface* surface = nullptr;
-    if (SetStatus(Status(Flat::GetSurfaceDC(nativeGraphics, &surface))) != Ok)
+    HDC dc = nullptr;
+    if (SetStatus(Status(Flat::GetGraphicsDC(nativeGraphics, &dc))) != Ok)
         return nullptr;
-    // Only TGPGraphics(HDC) makes surface graphics, so the surface is that device context.
-    return static_cast<TDeviceContext*>(surface);
+    return dc;
 }
 
 void TGPGraphics::ReleaseHDC(HDC hdc)
 {
-    SetStatus(Status(Flat::ReleaseSurfaceDC(nativeGraphics, hdc)));
+    SetStatus(Status(Flat::ReleaseGraphicsDC(nativeGraphics, hdc)));
 }
 
 Status TGPGraphics::SetTransform(TGPMatrix* matrix)

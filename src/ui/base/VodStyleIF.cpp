@@ -321,6 +321,11 @@ void TThemeNotifier::UnRegisterWindow(HWND window)
         FRegMonitorThread->UnRegisterWindow(window);
 }
 
+void InitializeVodStyleIF()
+{
+    GlobalThemeNotifier = nullptr;
+}
+
 TThemeNotifier* GetGlobalThemeNotifier(TComponent* AOwner)
 {
     if (GlobalThemeNotifier)

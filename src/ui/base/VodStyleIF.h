@@ -296,6 +296,8 @@ bool IsLightStyle(TVodStyle AStyle);
 // The global theme notifier, made on the first call with the main form (when there is one)
 // as owner, else AOwner. Its owner frees it; the next call then makes a new one.
 TThemeNotifier* GetGlobalThemeNotifier(TComponent* AOwner = nullptr);
+// The unit's start-up: no global theme notifier yet (the first GetGlobalThemeNotifier makes it).
+void InitializeVodStyleIF();
 
 // The style of the first enabled form styler with a style other than tsCustom on the form of
 // AComponent (the form itself, or a control's top parent form); ADefault when there is none.

@@ -542,6 +542,32 @@ TGraphic* PictureGraphic(const TPicture* APicture)
     return APicture ? APicture->Graphic() : nullptr;
 }
 
+bool LoadPictureFile(TPicture* APicture, const QString& AFileName)
+{
+    constexpr qint64 MaximumPictureFileSize = 64 * 1024 * 1024;
+    if (!APicture)
+        return false;
+    APicture->Assign(nullptr);
+    const qint64 size = RegularFileSize(AFileName);
+    if (size < 0 || size >= MaximumPictureFileSize)
+        return false;
+    // By the extension's graphic class first; formats known only by their signature (PNG,
+    // JPEG, GIF are read by the GDI+ picture) load from the file's bytes.
+    try {
+        APicture->LoadFromFile(AFileName);
+    } catch (const Exception&) {
+        APicture->Assign(nullptr);
+        try {
+            TFileStream stream(AFileName, fmOpenRead | fmShareDenyNone);
+            APicture->LoadFromStream(stream);
+        } catch (const Exception&) {
+            APicture->Assign(nullptr);
+            return false;
+        }
+    }
+    return !IsPictureEmpty(APicture);
+}
+
 TVodBitmap* CreateBitmapFromResource(const QString& AName)
 {
     return CreateBitmapFromResource(AName, TVodUtils::GetHInstance());

@@ -267,6 +267,11 @@ TVodBitmap* CreateBitmapFromResource(const QString& AName, quintptr AInstance);
 // bitmap is left as it is.
 void LoadBitmapFromResource(TVodBitmap* ABitmap, const QString& AName, quintptr AInstance);
 
+// Loads a picture file that markup or SVG text names into APicture. Only a regular file
+// below 64 MiB is read (a pipe or device would block, a huge file is no picture); false, with
+// APicture left empty, for anything else or data that does not load.
+bool LoadPictureFile(TPicture* APicture, const QString& AFileName);
+
 // True when the rectangles overlap with positive area (touching edges do not count).
 bool RectsIntersect(const TRectF& R1, const TRectF& R2);
 bool OffsetRectF(TRectF& R, float DX, float DY);
@@ -293,5 +298,10 @@ TRect RectFromRect(const TRect& R);
 // Each side rounded (halves to even).
 TRect RectFToRect(const TRectF& R);
 TRectF RectFFromRect(const TRect& R);
+// The rectangle of four edges given as doubles (each narrowed to a Single).
+inline TRectF RectFFromEdges(double ALeft, double ATop, double ARight, double ABottom)
+{
+    return {float(ALeft), float(ATop), float(ARight), float(ABottom)};
+}
 TPointF PointFFromPoint(const TPoint& P);
 TSize SizeFToSize(const TSizeF& S);

@@ -1,0 +1,879 @@
+#include "ui/base/VodGraphics.Win.h"
+
+#include "platform/gdi/Graphics.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+#include "ui/base/VodGDIPlusClasses.h"
+#include "ui/base/VodUtils.h"
+
+#include <QImage>
+#include <cstring>
+#include <vector>
+
+namespace Gp = VodGDIPlusClasses;
+
+namespace {
+
+Gp::ARGB ToGPColor(TColor AColor, float AOpacity)
+{
+    const TColor rgb = ColorToRGB(AColor);
+    const auto alpha = Gp::ARGB(Round(double(AOpacity) * 255) & 0xFF);
+    return alpha << 24 | Gp::ARGB(rgb & 0xFF) << 16 | Gp::ARGB((rgb >> 8) & 0xFF) << 8 | Gp::ARGB((rgb >> 16) & 0xFF);
+}
+
+Gp::TGPRectF ToGPRect(const TRectF& r)
+{
+    return Gp::TGPRectF{r.Left, r.Top, r.Width(), r.Height()};
+}
+
+std::vector<Gp::TGPPointF> ToGPPoints(const TVodGraphicsPathPolygon& polygon)
+{
+    std::vector<Gp::TGPPointF> points;
+    points.reserve(polygon.size());
+    for (const TPointF& p : polygon)
+        points.push_back(Gp::TGPPointF{p.X, p.Y});
+    return points;
+}
+
+std::unique_ptr<Gp::TGPFont> CreateGPFont(const TVodGraphicsFont* AFont)
+{
+    QString name = AFont->Name();
+    if (name.isEmpty() || name.toUpper() == QStringLiteral("DEFAULT"))
+        name = QStringLiteral("Arial");
+    float size = float(AFont->Size());
+    if (size == 0)
+        size = 8;
+    const TFontStyles styles = AFont->Style();
+    const int style = (HasFontStyle(styles, fsBold) ? 1 : 0) | (HasFontStyle(styles, fsItalic) ? 2 : 0)
+        | (HasFontStyle(styles, fsUnderline) ? 4 : 0) | (HasFontStyle(styles, fsStrikeOut) ? 8 : 0);
+    return std::make_unique<Gp::TGPFont>(name, size, style, Gp::UnitPoint, nullptr);
+}
+
+std::unique_ptr<Gp::TGPPen> CreateGPPen(const TVodGraphicsStroke* AStroke)
+{
+    auto pen = std::make_unique<Gp::TGPPen>(ToGPColor(AStroke->Color(), AStroke->Opacity()), AStroke->Width());
+    switch (AStroke->Kind()) {
+    case gskSolid: pen->SetDashStyle(Gp::DashStyleSolid); break;
+    case gskDash: pen->SetDashStyle(Gp::DashStyleDash); break;
+    case gskDot: pen->SetDashStyle(Gp::DashStyleDot); break;
+    case gskDashDot: pen->SetDashStyle(Gp::DashStyleDashDot); break;
+    case gskDashDotDot: pen->SetDashStyle(Gp::DashStyleDashDotDot); break;
+    case gskNone: break;
+    }
+    return pen;
+}
+
+std::unique_ptr<Gp::TGPBrush> CreateGPBrush(const TVodGraphicsFill* AFill, const TRectF& ARect)
+{
+    switch (AFill->Kind()) {
+    case gfkSolid: return std::make_unique<Gp::TGPSolidBrush>(ToGPColor(AFill->Color(), AFill->Opacity()));
+    case gfkGradient: {
+        // Along the rectangle grown by 1, from two points (see the header).
+        const float left = ARect.Left - 1, top = ARect.Top - 1;
+        const float width = ARect.Width() + 2, height = ARect.Height() + 2;
+        const Gp::TGPPointF from{left, top};
+        const Gp::TGPPointF to = AFill->Orientation() == gfoHorizontal ? Gp::TGPPointF{left + width, top}
+                                                                        : Gp::TGPPointF{left, top + height};
+        return std::make_unique<Gp::TGPLinearGradientBrush>(from, to, ToGPColor(AFill->Color(), AFill->Opacity()),
+                                                            ToGPColor(AFill->ColorTo(), AFill->Opacity()));
+    }
+    case gfkNone:
+    case gfkTexture: break;
+    }
+    return std::make_unique<Gp::TGPSolidBrush>(ToGPColor(gcNull, 0));
+}
+
+Gp::StringAlignment ToStringAlignment(TVodGraphicsTextAlign AAlign)
+{
+    switch (AAlign) {
+    case gtaCenter: return Gp::StringAlignmentCenter;
+    case gtaLeading: return Gp::StringAlignmentNear;
+    case gtaTrailing: return Gp::StringAlignmentFar;
+    }
+    return Gp::StringAlignmentNear;
+}
+
+std::unique_ptr<Gp::TGPStringFormat> CreateGPStringFormat(TVodGraphicsTextAlign AHorizontalAlign,
+                                                          TVodGraphicsTextAlign AVerticalAlign, bool AWordWrapping,
+                                                          bool AShowAcceleratorChar, TVodGraphicsTextTrimming ATrimming)
+{
+    auto format = std::make_unique<Gp::TGPStringFormat>(0, 0);
+    format->SetAlignment(ToStringAlignment(AHorizontalAlign));
+    format->SetLineAlignment(ToStringAlignment(AVerticalAlign));
+    format->SetFormatFlags(AWordWrapping ? 0x4000 : 0x5000);
+    if (ATrimming == gttCharacter)
+        format->SetTrimming(Gp::StringTrimmingCharacter);
+    else if (ATrimming == gttWord)
+        format->SetTrimming(Gp::StringTrimmingWord);
+    format->SetHotkeyPrefix(AShowAcceleratorChar ? Gp::HotkeyPrefixShow : Gp::HotkeyPrefixNone);
+    return format;
+}
+
+// A bitmap's pixels as it draws on a canvas: alpha kept, the transparent colour keyed out.
+std::unique_ptr<Gp::TGPBitmap> CreateGPBitmapFromPixels(TBitmap* ABitmap)
+{
+    const QImage* image = ABitmap->Image();
+    if (!image || image->isNull())
+        return nullptr;
+    QImage pixels = image->convertToFormat(QImage::Format_ARGB32);
+    if (ABitmap->Transparent()) {
+        const TColor key = ColorToRGB(ABitmap->TransparentColor());
+        const QRgb keyRgb = qRgb(key & 0xFF, (key >> 8) & 0xFF, (key >> 16) & 0xFF);
+        for (int y = 0; y < pixels.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
+            for (int x = 0; x < pixels.width(); ++x)
+                if ((line[x] & 0xFFFFFF) == (keyRgb & 0xFFFFFF))
+                    line[x] = 0;
+        }
+    }
+    auto bitmap = std::make_unique<Gp::TGPBitmap>(pixels.width(), pixels.height(), Gp::PixelFormat32bppARGB);
+    Gp::BitmapData data{};
+    if (bitmap->LockBits(Gp::TGPRect{0, 0, pixels.width(), pixels.height()}, Gp::ImageLockModeWrite,
+                         Gp::PixelFormat32bppARGB, data)
+        != Gp::Ok)
+        return nullptr;
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(static_cast<char*>(data.Scan0) + qint64(y) * data.Stride, pixels.constScanLine(y),
+                    size_t(pixels.width()) * 4);
+    bitmap->UnlockBits(data);
+    return bitmap;
+}
+
+// A graphic as a GDI+ image: a bitmap through its pixels, anything else decoded from the
+// stream it writes (raster images copied into a 32-bit bitmap of their own).
+std::unique_ptr<Gp::TGPImage> CreateGPImageFromGraphic(TGraphic* ABitmap)
+{
+    if (auto* bitmap = dynamic_cast<TBitmap*>(ABitmap))
+        return CreateGPBitmapFromPixels(bitmap);
+    TMemoryStream stream;
+    ABitmap->SaveToStream(stream);
+    stream.SetPosition(0);
+    auto image = std::make_unique<Gp::TGPImage>(&stream, false);
+    if (!image->nativeImage)
+        return nullptr;
+    if (image->GetType() != Gp::ImageTypeBitmap)
+        return image;
+    const Gp::INT width = Gp::INT(image->GetWidth()), height = Gp::INT(image->GetHeight());
+    auto copy = std::make_unique<Gp::TGPBitmap>(width, height, Gp::PixelFormat32bppARGB);
+    {
+        Gp::TGPGraphics graphics(copy.get());
+        graphics.DrawImage(image.get(), 0, 0, width, height);
+    }
+    return copy;
+}
+
+void AddRoundedPath(TVodGraphicsPath& path, float L, float T, float R, float B, float r, TVodGraphicsCorners corners)
+{
+    const bool bottomLeft = corners & CornerBit(gcBottomLeft);
+    if (bottomLeft) {
+        path.MoveTo({L + r, B});
+        path.AddArc({L + r, B - r}, {r, r}, -270, 90);
+        path.LineTo({L, B - r});
+    } else {
+        path.MoveTo({L, B});
+    }
+    if (corners & CornerBit(gcTopLeft)) {
+        path.LineTo({L, T + r});
+        path.AddArc({L + r, T + r}, {r, r}, -180, 90);
+        path.LineTo({L + r, T});
+    } else {
+        path.LineTo({L, T});
+    }
+    if (corners & CornerBit(gcTopRight)) {
+        path.LineTo({R - r, T});
+        path.AddArc({R - r, T + r}, {r, r}, -90, 90);
+        path.LineTo({R, T + r});
+    } else {
+        path.LineTo({R, T});
+    }
+    if (corners & CornerBit(gcBottomRight)) {
+        path.LineTo({R, B - r});
+        path.AddArc({R - r, B - r}, {r, r}, 0, 90);
+        path.LineTo({R - r, B});
+    } else {
+        path.LineTo({R, B});
+    }
+    path.LineTo(bottomLeft ? TPointF{L + r, B} : TPointF{L, B});
+    path.ClosePath();
+}
+
+// The same outline as a native path with true arcs: the flattened polygon of the form above
+// costs libgdiplus several times the time of four arcs, for the same pixels.
+void AddRoundedPath(Gp::TGPGraphicsPath& path, float L, float T, float R, float B, float r, TVodGraphicsCorners corners)
+{
+    const float d = 2 * r;
+    path.StartFigure();
+    if (corners & CornerBit(gcBottomLeft))
+        path.AddArc(L, B - d, d, d, 90, 90);
+    else
+        path.AddLine(L, B, L, B);
+    if (corners & CornerBit(gcTopLeft))
+        path.AddArc(L, T, d, d, 180, 90);
+    else
+        path.AddLine(L, T, L, T);
+    if (corners & CornerBit(gcTopRight))
+        path.AddArc(R - d, T, d, d, 270, 90);
+    else
+        path.AddLine(R, T, R, T);
+    if (corners & CornerBit(gcBottomRight))
+        path.AddArc(R - d, B - d, d, d, 0, 90);
+    else
+        path.AddLine(R, B, R, B);
+    path.CloseFigure();
+}
+
+TVodGraphicsMatrix IdentityMatrix()
+{
+    TVodGraphicsMatrix m;
+    m.m11 = m.m22 = m.m33 = 1;
+    return m;
+}
+
+} // namespace
+
+TVodGraphicsContextClass GetNativeContextClass()
+{
+    return &MakeVodGraphicsContext<TVodGraphicsContextWin>;
+}
+
+// ---- Construction -------------------------------------------------------------------------------
+
+TVodGraphicsContextWin::TVodGraphicsContextWin(TVodGraphics* AGraphics)
+    : TVodGraphicsContext(AGraphics), FScale(TVodUtils::GetDPIScale(nullptr)),
+      FFont(std::make_unique<TVodGraphicsFont>()), FFill(std::make_unique<TVodGraphicsFill>(gfkSolid, 0xFFFFFF)),
+      FStroke(std::make_unique<TVodGraphicsStroke>(gskSolid, 0xC0C0C0))
+{
+    FFont->OnChanged = [this](TObject* sender) { FontChanged(sender); };
+    FStroke->OnChanged = [this](TObject* sender) { StrokeChanged(sender); };
+    FFill->OnChanged = [this](TObject* sender) { FillChanged(sender); };
+}
+
+TVodGraphicsContextWin::~TVodGraphicsContextWin()
+{
+    Render();
+    FFont->OnChanged = nullptr;
+    FStroke->OnChanged = nullptr;
+    FFill->OnChanged = nullptr;
+    FTextMatrix.reset();
+    FGPPen.reset();
+    FGPBrush.reset();
+    FGPFont.reset();
+    ReleaseNativeObjects();
+}
+
+// A change marks the native object stale; it is rebuilt at its next use, so a run of
+// property changes builds it once.
+void TVodGraphicsContextWin::FontChanged(TObject*)
+{
+    FFontStale = true;
+}
+
+void TVodGraphicsContextWin::StrokeChanged(TObject*)
+{
+    FPenStale = true;
+}
+
+void TVodGraphicsContextWin::FillChanged(TObject*)
+{
+    FBrushStale = true;
+}
+
+void TVodGraphicsContextWin::UpdateBrush(const TRectF& ARect)
+{
+    FGPBrush = CreateGPBrush(FFill.get(), ARect);
+    FBrushStale = false;
+}
+
+Gp::TGPFont* TVodGraphicsContextWin::GPFont()
+{
+    if (FFontStale) {
+        FGPFont = CreateGPFont(FFont.get());
+        FFontStale = false;
+    }
+    return FGPFont.get();
+}
+
+Gp::TGPPen* TVodGraphicsContextWin::Pen()
+{
+    if (FPenStale) {
+        FGPPen = CreateGPPen(FStroke.get());
+        FPenStale = false;
+    }
+    return FGPPen.get();
+}
+
+Gp::TGPBrush* TVodGraphicsContextWin::Brush()
+{
+    if (FBrushStale)
+        UpdateBrush(TRectF{0, 0, FContextSize.cx, FContextSize.cy});
+    return FGPBrush.get();
+}
+
+void TVodGraphicsContextWin::ReleaseNativeObjects()
+{
+    if (!FGPGraphics)
+        return;
+    FGPGraphics->Restore(FSaveGP);
+    FGPGraphics.reset();
+}
+
+template <class Draw>
+void TVodGraphicsContextWin::WithDashRule(Draw draw)
+{
+    const bool dashed = Pen() && Pen()->GetDashStyle() != Gp::DashStyleSolid;
+    if (dashed) {
+        FSmoothingMode = FGPGraphics->GetSmoothingMode();
+        FGPGraphics->SetSmoothingMode(Gp::SmoothingModeDefault);
+    }
+    draw();
+    if (dashed)
+        FGPGraphics->SetSmoothingMode(FSmoothingMode);
+}
+
+// ---- State --------------------------------------------------------------------------------------
+
+void* TVodGraphicsContextWin::GetNativeDrawingObject()
+{
+    return FGPGraphics.get();
+}
+
+void* TVodGraphicsContextWin::CreatePath()
+{
+    return new Gp::TGPGraphicsPath(Gp::FillModeAlternate);
+}
+
+TColor TVodGraphicsContextWin::GetFillColor()
+{
+    return Graphics() ? Graphics()->Fill()->Color() : FFill->Color();
+}
+
+TRectF TVodGraphicsContextWin::CalculateText(const QString& AText, const TRectF& ARect, bool AWordWrapping)
+{
+    if (!FGPGraphics)
+        return TRectF{};
+    const auto format = CreateGPStringFormat(gtaLeading, gtaLeading, AWordWrapping, FShowAcceleratorChar, gttNone);
+    // libgdiplus pads no text box, where GDI+ adds a sixth of an em on each side: trailing
+    // spaces are measured instead, so that text drawn run by run keeps its spaces.
+    format->SetFormatFlags(format->GetFormatFlags() | Gp::StringFormatFlagsMeasureTrailingSpaces);
+    Gp::TGPRectF box{};
+    FGPGraphics->MeasureString(AText, Gp::INT(AText.size()), GPFont(), ToGPRect(ARect), format.get(), box);
+    return TRectF{box.X, box.Y, box.X + box.Width, box.Y + box.Height};
+}
+
+TRectF TVodGraphicsContextWin::SetTextAngle(const TRectF& ARect, float AAngle)
+{
+    if (AAngle == 0 || !FGPGraphics)
+        return ARect;
+    FTextMatrix = std::make_unique<Gp::TGPMatrix>();
+    FGPGraphics->GetTransform(FTextMatrix.get());
+    const float width = ARect.Width(), height = ARect.Height();
+    {
+        Gp::TGPMatrix rotation;
+        rotation.Translate(ARect.Left + width / 2, ARect.Top + height / 2, Gp::MatrixOrderPrepend);
+        rotation.Rotate(AAngle, Gp::MatrixOrderPrepend);
+        FGPGraphics->MultiplyTransform(&rotation, Gp::MatrixOrderPrepend);
+    }
+    if (height <= width)
+        return TRectF{-width / 2, -height / 2, width / 2, height / 2};
+    return TRectF{-height / 2, -width / 2, height / 2, width / 2};
+}
+
+TVodGraphicsMatrix TVodGraphicsContextWin::GetMatrix()
+{
+    TVodGraphicsMatrix result = IdentityMatrix();
+    if (!FGPGraphics)
+        return result;
+    Gp::TGPMatrix matrix;
+    FGPGraphics->GetTransform(&matrix);
+    Gp::TMatrixArray elements{1, 0, 0, 1, 0, 0};
+    matrix.GetElements(elements);
+    result.m11 = elements[0];
+    result.m12 = elements[1];
+    result.m21 = elements[2];
+    result.m22 = elements[3];
+    result.m31 = elements[4];
+    result.m32 = elements[5];
+    return result;
+}
+
+void TVodGraphicsContextWin::Render()
+{
+    if (!FNeedsRendering)
+        return;
+    FNeedsRendering = false;
+    ReleaseNativeObjects();
+}
+
+void TVodGraphicsContextWin::PathOpen(void* APath)
+{
+    if (APath)
+        static_cast<Gp::TGPGraphicsPath*>(APath)->StartFigure();
+}
+
+void TVodGraphicsContextWin::PathMoveTo(void*, const TPointF& APoint)
+{
+    FMovePoint = APoint;
+}
+
+void TVodGraphicsContextWin::PathLineTo(void* APath, const TPointF& APoint)
+{
+    if (APath)
+        static_cast<Gp::TGPGraphicsPath*>(APath)->AddLine(FMovePoint.X, FMovePoint.Y, APoint.X, APoint.Y);
+    FMovePoint = APoint;
+}
+
+void TVodGraphicsContextWin::SetScale(float AScale)
+{
+    FScale = AScale;
+}
+
+void TVodGraphicsContextWin::PathClose(void* APath)
+{
+    if (APath)
+        static_cast<Gp::TGPGraphicsPath*>(APath)->CloseFigure();
+}
+
+void TVodGraphicsContextWin::ResetClip()
+{
+    if (FGPGraphics)
+        FGPGraphics->ResetClip();
+}
+
+void TVodGraphicsContextWin::ResetTransform()
+{
+    if (!FGPGraphics)
+        return;
+    FGPGraphics->Restore(FSaveGP);
+    FSaveGP = FGPGraphics->Save();
+}
+
+void TVodGraphicsContextWin::ScaleTransform(float AX, float AY)
+{
+    if (FGPGraphics)
+        FGPGraphics->ScaleTransform(AX, AY, Gp::MatrixOrderPrepend);
+}
+
+void TVodGraphicsContextWin::RotateTransform(float AAngle)
+{
+    if (FGPGraphics)
+        FGPGraphics->RotateTransform(AAngle, Gp::MatrixOrderPrepend);
+}
+
+void TVodGraphicsContextWin::TranslateTransform(float AX, float AY)
+{
+    if (FGPGraphics)
+        FGPGraphics->TranslateTransform(AX, AY, Gp::MatrixOrderPrepend);
+}
+
+void TVodGraphicsContextWin::SetTextQuality(TVodGraphicsTextQuality ATextQuality)
+{
+    if (!FGPGraphics)
+        return;
+    FGPGraphics->Restore(FSaveGP);
+    switch (ATextQuality) {
+    case gtqDefault: FGPGraphics->SetTextRenderingHint(Gp::TextRenderingHintSystemDefault); break;
+    case gtqAntiAliasing: FGPGraphics->SetTextRenderingHint(Gp::TextRenderingHintAntiAlias); break;
+    case gtqClearType: FGPGraphics->SetTextRenderingHint(Gp::TextRenderingHintClearTypeGridFit); break;
+    }
+    FSaveGP = FGPGraphics->Save();
+}
+
+void TVodGraphicsContextWin::SetAntiAliasing(bool AAntiAliasing)
+{
+    if (!FGPGraphics)
+        return;
+    FGPGraphics->Restore(FSaveGP);
+    FGPGraphics->SetSmoothingMode(AAntiAliasing ? Gp::SmoothingModeAntiAlias : Gp::SmoothingModeDefault);
+    FSaveGP = FGPGraphics->Save();
+}
+
+void TVodGraphicsContextWin::SetShowAcceleratorChar(bool AShowAcceleratorChar)
+{
+    if (FGPGraphics)
+        FShowAcceleratorChar = AShowAcceleratorChar;
+}
+
+void TVodGraphicsContextWin::SetSize(float AWidth, float AHeight)
+{
+    FContextSize = TSizeF{AWidth, AHeight};
+    ReleaseNativeObjects();
+    TCanvas* canvas = Canvas();
+    if (!canvas)
+        return;
+    FGPGraphics = std::make_unique<Gp::TGPGraphics>(canvas->Handle());
+    FSaveGP = FGPGraphics->Save();
+}
+
+void TVodGraphicsContextWin::ResetTextAngle(float AAngle)
+{
+    if (!FGPGraphics || AAngle == 0 || !FTextMatrix)
+        return;
+    FGPGraphics->SetTransform(FTextMatrix.get());
+    FTextMatrix.reset();
+}
+
+void TVodGraphicsContextWin::BeginScene() {}
+
+void TVodGraphicsContextWin::EndScene()
+{
+    if (FGPGraphics)
+        Render();
+}
+
+void TVodGraphicsContextWin::StartSpecialPen() {}
+
+void TVodGraphicsContextWin::StopSpecialPen() {}
+
+void TVodGraphicsContextWin::RestoreState(TVodGraphicsSaveState* AState)
+{
+    if (FGPGraphics && AState)
+        FGPGraphics->Restore(unsigned(AState->CustomSaveDC()));
+}
+
+void TVodGraphicsContextWin::SaveState(TVodGraphicsSaveState* AState)
+{
+    if (FGPGraphics && AState)
+        AState->SetCustomSaveDC(int(FGPGraphics->Save()));
+}
+
+void TVodGraphicsContextWin::SetFontSize(int ASize)
+{
+    if (FGPGraphics)
+        FFont->SetSize(ASize);
+}
+
+void TVodGraphicsContextWin::SetFontColor(TColor AColor)
+{
+    if (FGPGraphics)
+        FFont->SetColor(AColor);
+}
+
+void TVodGraphicsContextWin::SetFontName(const QString& AName)
+{
+    if (FGPGraphics)
+        FFont->SetName(AName);
+}
+
+void TVodGraphicsContextWin::SetFont(const TVodGraphicsFont* AFont)
+{
+    if (FGPGraphics && AFont)
+        FFont->Assign(AFont);
+}
+
+void TVodGraphicsContextWin::SetFontStyles(TFontStyles AStyle)
+{
+    if (FGPGraphics)
+        FFont->SetStyle(AStyle);
+}
+
+void TVodGraphicsContextWin::SetMatrix(const TVodGraphicsMatrix& AMatrix)
+{
+    if (!FGPGraphics)
+        return;
+    Gp::TGPMatrix matrix(AMatrix.m11, AMatrix.m12, AMatrix.m21, AMatrix.m22, AMatrix.m31, AMatrix.m32);
+    FGPGraphics->SetTransform(&matrix);
+}
+
+void TVodGraphicsContextWin::SetFill(const TVodGraphicsFill* AFill)
+{
+    if (FGPGraphics && AFill)
+        FFill->Assign(AFill);
+}
+
+void TVodGraphicsContextWin::SetFillKind(TVodGraphicsFillKind AKind)
+{
+    if (FGPGraphics)
+        FFill->SetKind(AKind);
+}
+
+void TVodGraphicsContextWin::SetFillColor(TColor AColor)
+{
+    if (FGPGraphics)
+        FFill->SetColor(AColor);
+}
+
+void TVodGraphicsContextWin::SetStroke(const TVodGraphicsStroke* AStroke)
+{
+    if (FGPGraphics && AStroke)
+        FStroke->Assign(AStroke);
+}
+
+void TVodGraphicsContextWin::SetStrokeKind(TVodGraphicsStrokeKind AKind)
+{
+    if (FGPGraphics)
+        FStroke->SetKind(AKind);
+}
+
+void TVodGraphicsContextWin::SetStrokeColor(TColor AColor)
+{
+    if (FGPGraphics)
+        FStroke->SetColor(AColor);
+}
+
+void TVodGraphicsContextWin::SetStrokeWidth(float AWidth)
+{
+    if (FGPGraphics)
+        FStroke->SetWidth(AWidth);
+}
+
+// ---- Shapes -------------------------------------------------------------------------------------
+
+void TVodGraphicsContextWin::DrawLine(const TVodGraphicsStroke*, const TPointF& AFromPoint, const TPointF& AToPoint,
+                                      TVodGraphicsModifyPointMode, TVodGraphicsModifyPointMode)
+{
+    if (!FGPGraphics)
+        return;
+    WithDashRule([&] { FGPGraphics->DrawLine(Pen(), AFromPoint.X, AFromPoint.Y, AToPoint.X, AToPoint.Y); });
+}
+
+void TVodGraphicsContextWin::DrawPolygon(const TVodGraphicsStroke*, const TVodGraphicsPathPolygon& APolygon)
+{
+    if (!FGPGraphics || APolygon.empty())
+        return;
+    const auto points = ToGPPoints(APolygon);
+    WithDashRule([&] { FGPGraphics->DrawPolygon(Pen(), points.data(), Gp::INT(points.size())); });
+}
+
+void TVodGraphicsContextWin::FillPolygon(const TVodGraphicsFill*, const TVodGraphicsPathPolygon& APolygon)
+{
+    if (!FGPGraphics || APolygon.empty())
+        return;
+    if (FActivePath)
+        UpdateBrush(FActivePath->GetBounds());
+    const auto points = ToGPPoints(APolygon);
+    FGPGraphics->FillPolygon(Brush(), points.data(), Gp::INT(points.size()));
+}
+
+void TVodGraphicsContextWin::DrawPolyline(const TVodGraphicsStroke*, const TVodGraphicsPathPolygon& APolyline)
+{
+    if (!FGPGraphics || APolyline.empty())
+        return;
+    const auto points = ToGPPoints(APolyline);
+    WithDashRule([&] { FGPGraphics->DrawLines(Pen(), points.data(), Gp::INT(points.size())); });
+}
+
+void TVodGraphicsContextWin::FillPolyline(const TVodGraphicsFill* AFill, const TVodGraphicsPathPolygon& APolyline)
+{
+    FillPolygon(AFill, APolyline);
+}
+
+void TVodGraphicsContextWin::FillArc(const TVodGraphicsFill*, const TPointF& ACenter, const TPointF& ARadius,
+                                     float AStartAngle, float ASweepAngle)
+{
+    if (!FGPGraphics)
+        return;
+    Gp::TGPGraphicsPath path(Gp::FillModeAlternate);
+    path.AddArc(ACenter.X - ARadius.X, ACenter.Y - ARadius.Y, 2 * ARadius.X, 2 * ARadius.Y, AStartAngle, ASweepAngle);
+    Gp::TGPRectF bounds{};
+    path.GetBounds(bounds);
+    UpdateBrush(TRectF{bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height});
+    FGPGraphics->FillPath(Brush(), &path);
+}
+
+void TVodGraphicsContextWin::DrawArc(const TVodGraphicsStroke*, const TPointF& ACenter, const TPointF& ARadius,
+                                     float AStartAngle, float ASweepAngle)
+{
+    if (!FGPGraphics)
+        return;
+    WithDashRule([&] {
+        FGPGraphics->DrawArc(Pen(), ACenter.X - ARadius.X, ACenter.Y - ARadius.Y, 2 * ARadius.X, 2 * ARadius.Y,
+                             AStartAngle, ASweepAngle);
+    });
+}
+
+void TVodGraphicsContextWin::FillRect(const TVodGraphicsFill*, const TRectF& ARect, TVodGraphicsModifyRectMode)
+{
+    if (!FGPGraphics)
+        return;
+    UpdateBrush(ARect);
+    FGPGraphics->FillRectangle(Brush(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
+}
+
+void TVodGraphicsContextWin::DrawRect(const TVodGraphicsStroke* AStroke, const TRectF& ARect, TVodGraphicsSides ASides,
+                                      TVodGraphicsModifyRectMode)
+{
+    if (!FGPGraphics)
+        return;
+    const float right = ARect.Right - 1, bottom = ARect.Bottom - 1;
+    if (ASides & SideBit(gsTop))
+        DrawLine(AStroke, {ARect.Left, ARect.Top}, {right, ARect.Top}, gcpmRightDown, gcpmRightDown);
+    if (ASides & SideBit(gsLeft))
+        DrawLine(AStroke, {ARect.Left, ARect.Top}, {ARect.Left, bottom}, gcpmRightDown, gcpmRightDown);
+    if (ASides & SideBit(gsBottom))
+        DrawLine(AStroke, {ARect.Left, bottom}, {right, bottom}, gcpmRightDown, gcpmRightDown);
+    if (ASides & SideBit(gsRight))
+        DrawLine(AStroke, {right, ARect.Top}, {right, bottom}, gcpmRightDown, gcpmRightDown);
+}
+
+void TVodGraphicsContextWin::FillRoundRect(const TVodGraphicsFill*, const TRectF& ARect, float ARounding,
+                                           TVodGraphicsCorners ACorners, TVodGraphicsModifyRectMode)
+{
+    TVodGraphicsPath path;
+    AddRoundedPath(path, ARect.Left, ARect.Top, ARect.Right, ARect.Bottom, ARounding, ACorners);
+    FillPath(FFill.get(), &path, pdmPolygon);
+}
+
+void TVodGraphicsContextWin::DrawRoundRect(const TVodGraphicsStroke*, const TRectF& ARect, float ARounding,
+                                           TVodGraphicsCorners ACorners, TVodGraphicsModifyRectMode)
+{
+    if (!FGPGraphics)
+        return;
+    Gp::TGPGraphicsPath path(Gp::FillModeAlternate);
+    AddRoundedPath(path, ARect.Left, ARect.Top, ARect.Right - 1, ARect.Bottom - 1, ARounding, ACorners);
+    WithDashRule([&] { FGPGraphics->DrawPath(Pen(), &path); });
+}
+
+void TVodGraphicsContextWin::FillEllipse(const TVodGraphicsFill*, const TRectF& ARect, TVodGraphicsModifyRectMode)
+{
+    if (!FGPGraphics)
+        return;
+    UpdateBrush(ARect);
+    FGPGraphics->FillEllipse(Brush(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
+}
+
+void TVodGraphicsContextWin::DrawEllipse(const TVodGraphicsStroke*, const TRectF& ARect, TVodGraphicsModifyRectMode)
+{
+    if (!FGPGraphics)
+        return;
+    const TRectF r{ARect.Left, ARect.Top, ARect.Right - 1, ARect.Bottom - 1};
+    WithDashRule([&] { FGPGraphics->DrawEllipse(Pen(), r.Left, r.Top, r.Width(), r.Height()); });
+}
+
+void TVodGraphicsContextWin::DrawBitmap(TGraphic* ABitmap, const TRectF&, const TRectF& ADstRect, float)
+{
+    if (!FGPGraphics || !ABitmap || ABitmap->Empty())
+        return;
+    const std::unique_ptr<Gp::TGPImage> image = CreateGPImageFromGraphic(ABitmap);
+    if (image)
+        FGPGraphics->DrawImage(image.get(), ADstRect.Left, ADstRect.Top, ADstRect.Width(), ADstRect.Height());
+}
+
+void TVodGraphicsContextWin::ClipRect(const TRectF& ARect)
+{
+    if (FGPGraphics)
+        FGPGraphics->SetClip(ToGPRect(ARect), Gp::CombineModeReplace);
+}
+
+void TVodGraphicsContextWin::ClipPath(const TVodGraphicsPath* APath)
+{
+    if (!FGPGraphics)
+        return;
+    std::unique_ptr<Gp::TGPGraphicsPath> path(static_cast<Gp::TGPGraphicsPath*>(ConvertToPath(APath, 0.25f)));
+    FGPGraphics->SetClip(path.get(), Gp::CombineModeReplace);
+}
+
+void TVodGraphicsContextWin::DrawFocusPath(const TVodGraphicsStroke* AStroke, const TVodGraphicsPath* APath, TColor AColor)
+{
+    if (!FGPGraphics || !Pen())
+        return;
+    const Gp::INT smoothing = FGPGraphics->GetSmoothingMode();
+    FGPGraphics->SetSmoothingMode(Gp::SmoothingModeDefault);
+    const Gp::DashStyle dash = Pen()->GetDashStyle();
+    const float width = Pen()->GetWidth();
+    Gp::ARGB color = 0;
+    Pen()->GetColor(color);
+    Pen()->SetDashStyle(Gp::DashStyleDot);
+    Pen()->SetWidth(1);
+    Pen()->SetColor(ToGPColor(AColor, 1));
+    DrawPath(AStroke, APath, pdmPolygon);
+    Pen()->SetWidth(width);
+    Pen()->SetDashStyle(dash);
+    Pen()->SetColor(color);
+    FGPGraphics->SetSmoothingMode(smoothing);
+}
+
+void TVodGraphicsContextWin::DrawFocusRectangle(const TVodGraphicsStroke* AStroke, const TRectF& ARect, TColor AColor,
+                                                TVodGraphicsModifyRectMode AModifyRectMode)
+{
+    if (!FGPGraphics || !Pen())
+        return;
+    const Gp::INT smoothing = FGPGraphics->GetSmoothingMode();
+    FGPGraphics->SetSmoothingMode(Gp::SmoothingModeDefault);
+    const Gp::DashStyle dash = Pen()->GetDashStyle();
+    const float width = Pen()->GetWidth();
+    Gp::ARGB color = 0;
+    Pen()->GetColor(color);
+    Pen()->SetDashStyle(Gp::DashStyleDot);
+    Pen()->SetWidth(1);
+    Pen()->SetColor(ToGPColor(AColor, 1));
+    DrawRect(AStroke, ARect, AllGraphicsSides, AModifyRectMode);
+    Pen()->SetWidth(width);
+    Pen()->SetDashStyle(dash);
+    Pen()->SetColor(color);
+    FGPGraphics->SetSmoothingMode(smoothing);
+}
+
+void TVodGraphicsContextWin::DrawText(const QString& AText, const TRectF& ARect, bool AWordWrapping,
+                                      TVodGraphicsTextAlign AHorizontalAlign, TVodGraphicsTextAlign AVerticalAlign,
+                                      TVodGraphicsTextTrimming ATrimming, float)
+{
+    if (!FGPGraphics)
+        return;
+    const auto format =
+        CreateGPStringFormat(AHorizontalAlign, AVerticalAlign, AWordWrapping, FShowAcceleratorChar, ATrimming);
+    Gp::TGPRectF layout = ToGPRect(ARect);
+    if (!AWordWrapping && ATrimming != gttNone) {
+        // libgdiplus trims nothing on a line that may not wrap: the text goes into a box one
+        // line high, placed as the vertical alignment says, where whole lines only are shown.
+        Gp::TGPRectF line{};
+        FGPGraphics->MeasureString(AText, Gp::INT(AText.size()), GPFont(), Gp::TGPRectF{0, 0, 0, 0}, format.get(), line);
+        const float lineHeight = line.Height;
+        if (lineHeight > 0) {
+            if (AVerticalAlign == gtaCenter)
+                layout.Y += (layout.Height - lineHeight) / 2;
+            else if (AVerticalAlign == gtaTrailing)
+                layout.Y += layout.Height - lineHeight;
+            layout.Height = lineHeight;
+            format->SetFormatFlags(Gp::StringFormatFlagsNoClip | Gp::StringFormatFlagsLineLimit);
+        }
+    }
+    Gp::TGPSolidBrush brush(ToGPColor(FFont->Color(), 1));
+    FGPGraphics->DrawString(AText, GPFont(), layout, format.get(), &brush);
+}
+
+void TVodGraphicsContextWin::DrawPath(const TVodGraphicsStroke* AStroke, const TVodGraphicsPath* APath,
+                                      TVodGraphicsPathDrawMode APathMode)
+{
+    if (!APath)
+        return;
+    if (APathMode == pdmPath) {
+        if (!FGPGraphics)
+            return;
+        std::unique_ptr<Gp::TGPGraphicsPath> path(static_cast<Gp::TGPGraphicsPath*>(ConvertToPath(APath, 0.25f)));
+        WithDashRule([&] { FGPGraphics->DrawPath(Pen(), path.get()); });
+        return;
+    }
+    FActivePath = APath;
+    TVodGraphicsPathPolygon polygon;
+    APath->FlattenToPolygon(polygon, 0.25f);
+    if (APathMode == pdmPolygon)
+        DrawPolygon(AStroke, polygon);
+    else
+        DrawPolyline(AStroke, polygon);
+    FActivePath = nullptr;
+}
+
+void TVodGraphicsContextWin::FillPath(const TVodGraphicsFill* AFill, const TVodGraphicsPath* APath,
+                                      TVodGraphicsPathDrawMode APathMode)
+{
+    if (!APath)
+        return;
+    if (APathMode == pdmPath) {
+        if (!FGPGraphics)
+            return;
+        std::unique_ptr<Gp::TGPGraphicsPath> path(static_cast<Gp::TGPGraphicsPath*>(ConvertToPath(APath, 0.25f)));
+        Gp::TGPRectF bounds{};
+        path->GetBounds(bounds);
+        UpdateBrush(TRectF{bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height});
+        FGPGraphics->FillPath(Brush(), path.get());
+        return;
+    }
+    FActivePath = APath;
+    TVodGraphicsPathPolygon polygon;
+    APath->FlattenToPolygon(polygon, 0.25f);
+    if (APathMode == pdmPolygon)
+        FillPolygon(AFill, polygon);
+    else
+        FillPolyline(AFill, polygon);
+    FActivePath = nullptr;
+}

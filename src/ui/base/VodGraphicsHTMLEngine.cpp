@@ -1,0 +1,1076 @@
+#include "ui/base/VodGraphicsHTMLEngine.h"
+
+#include "platform/gui/ImgList.h"
+#include "ui/base/PictureContainer.h"
+#include "ui/base/VodUtils.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+enum class TPass { Layout, Draw, Test };
+
+// The text state that runs and lines carry on (see DrawMarkupText).
+struct TTextState {
+    QString FontName;
+    int FontSize = 8;
+    TFontStyles Styles = 0;
+    TColor TextColor = 0;
+    TColor SavedTextColor = 0;
+    TColor AnchorSavedColor = 0;
+    TFontStyles HighlightSavedStyles = 0;
+    TColor HighlightSavedText = 0;
+    TColor HighlightSavedBackground = -1;
+    bool InAnchor = false;
+    QString Link;
+    int ListLevel = 0;
+    int AnchorCounter = 0;
+    int ImageCounter = 0;
+    float OfOffset = 0;
+};
+
+// The flags both passes of a line share.
+struct TSharedState {
+    bool Hidden = false;
+    bool Shadow = false;
+    bool ErrorUnderline = false;
+    bool Subscript = false;
+    bool Superscript = false;
+    TColor Background = -1;
+    bool ParagraphBackground = false;
+    TColor ParagraphColor = -1;
+};
+
+// What a line's layout reports.
+struct TLineInfo {
+    QString Consumed;
+    float Height = 0;
+    float TextHeight = 0;
+    float Width = 0;
+    int Align = 0; // 0 left, 1 right, 2 centre
+    float Indent = 0;
+    float SubExtra = 0;
+    float SupExtra = 0;
+    float ImageAdjust = 0;
+    float FloatWidth = 0;
+    float FloatHeight = 0;
+    bool FloatRight = false;
+    bool FloatParagraph = false;
+    float FloatLeft = 0;
+    float FloatTop = 0;
+    bool ObjectHit = false;
+    bool AnchorTextHit = false;
+};
+
+int ToInt(const QString& text, bool* ok = nullptr)
+{
+    bool valid = false;
+    const int value = text.trimmed().toInt(&valid);
+    if (ok)
+        *ok = valid;
+    return valid ? value : 0;
+}
+
+// The position of an attribute name in the upper-cased tag, as a whole word.
+int FindAttribute(const QString& upperTag, const QString& name)
+{
+    int from = 0;
+    for (;;) {
+        const int p = upperTag.indexOf(name, from);
+        if (p < 0)
+            return -1;
+        const QChar before = p > 0 ? upperTag[p - 1] : QChar(u' ');
+        if (!before.isLetterOrNumber())
+            return p;
+        from = p + 1;
+    }
+}
+
+// The value between the first pair of double quotes after the attribute name; present is
+// false when the name is absent.
+QString AttributeValue(const QString& tag, const QString& name, bool& present, bool keepCase)
+{
+    const QString upper = tag.toUpper();
+    const int p = FindAttribute(upper, name);
+    present = p >= 0;
+    if (!present)
+        return {};
+    const int q1 = tag.indexOf(u'"', p + int(name.size()));
+    if (q1 < 0)
+        return {};
+    const int q2 = tag.indexOf(u'"', q1 + 1);
+    if (q2 < 0)
+        return {};
+    const QString value = tag.mid(q1 + 1, q2 - q1 - 1);
+    return keepCase ? value : value.toUpper();
+}
+
+QString AttributeValue(const QString& tag, const QString& name, bool keepCase = false)
+{
+    bool present = false;
+    return AttributeValue(tag, name, present, keepCase);
+}
+
+TColor ColorValue(const QString& value)
+{
+    if (value.startsWith(u'#'))
+        return TVodGraphics::HTMLToColor(value);
+    return TVodGraphics::TextToColor(value);
+}
+
+class TMarkupRenderer {
+public:
+    explicit TMarkupRenderer(TDrawMarkupTextArgs& args) : A(args), G(args.Graphics) {}
+
+    bool Run();
+
+private:
+    float Measure(const QString& text, float* height = nullptr)
+    {
+        const TRectF r = G->CalculateText(text, TRectF{0, 0, 10000, 10000}, false, false);
+        if (height)
+            *height = r.Bottom - r.Top;
+        return r.Right - r.Left;
+    }
+    float GhHeight()
+    {
+        float h = 0;
+        Measure(QStringLiteral("gh"), &h);
+        return h;
+    }
+    void ApplyFont(const TTextState& s)
+    {
+        TVodGraphicsFont* font = G->Font();
+        font->BeginUpdate();
+        font->SetName(s.FontName);
+        font->SetSize(s.FontSize);
+        font->SetStyle(s.Styles);
+        font->SetColor(s.TextColor);
+        font->EndUpdate();
+    }
+    void PaintRect(const TRectF& r, TColor color)
+    {
+        G->Fill()->SetKind(gfkSolid);
+        G->Fill()->SetColor(color);
+        G->Stroke()->SetKind(gskSolid);
+        G->Stroke()->SetColor(color);
+        G->DrawRectangle(r, gcrmShrinkAll);
+    }
+    bool PointIn(float left, float top, float right, float bottom) const
+    {
+        return A.X >= left && A.X < right && A.Y >= top && A.Y < bottom;
+    }
+    // A picture named by markup: "IDX:" dropped, a container name, or "FILE://path". The
+    // picture belongs to `owned` when it was loaded here.
+    TPicture* FindPicture(QString name, std::unique_ptr<TPicture>& owned);
+
+    // Lays out (and in the drawing pass draws) one line from the front of text.
+    void LayoutLine(TPass pass, QString& text, const TRectF& lineRect, float gh, TTextState& s, TLineInfo& info,
+                    const TLineInfo* measured);
+
+    TDrawMarkupTextArgs& A;
+    TVodGraphics* G;
+    TSharedState Shared;
+    TRectF Area;
+    TColor StartFillColor = 0;
+    int HitAnchor = -1;
+    float AnchorStartX = 0;
+    int AnchorStartLine = 0;
+    int LineIndex = 0;
+};
+
+TPicture* TMarkupRenderer::FindPicture(QString name, std::unique_ptr<TPicture>& owned)
+{
+    if (name.startsWith(QLatin1String("IDX:"), Qt::CaseInsensitive))
+        name = name.mid(4);
+    if (name.startsWith(QLatin1String("FILE://"), Qt::CaseInsensitive)) {
+        owned = std::make_unique<TPicture>();
+        if (!LoadPictureFile(owned.get(), name.mid(7)))
+            owned.reset();
+        return owned.get();
+    }
+    if (!name.contains(u':') && A.PictureContainer)
+        return A.PictureContainer->FindBitmap(name);
+    return nullptr;
+}
+
+void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRect, float gh, TTextState& s,
+                                 TLineInfo& info, const TLineInfo* measured)
+{
+    const bool drawing = pass == TPass::Draw;
+    const bool recordText = pass != TPass::Layout || A.MeasureOnly;
+    const float lineLeft = lineRect.Left;
+    const float lineWidth = lineRect.Right - lineRect.Left;
+    const QString original = text;
+    const QString startFontName = s.FontName;
+    const int startFontSize = s.FontSize;
+    info.Height = gh;
+    info.TextHeight = gh;
+    float advance = drawing ? s.OfOffset : 0;
+    int items = 0;
+    bool listItemOnLine = false;
+    float trailingSpace = 0;
+    const float lineTop = lineRect.Top;
+    float lineBottom = lineRect.Bottom;
+    if (measured)
+        lineBottom -= measured->SubExtra;
+    const float fullHeight = measured ? measured->Height : gh;
+
+    if (drawing && Shared.ParagraphBackground && Shared.ParagraphColor != -1)
+        PaintRect(TRectF{A.Rect.Left, lineTop, A.Rect.Right, lineTop + fullHeight}, Shared.ParagraphColor);
+
+    auto consume = [&](int count) { text.remove(0, count); };
+    auto lineBreak = [&]() {
+        if (recordText)
+            A.PlainText += u'\r';
+    };
+
+    bool endLine = false;
+    while (!text.isEmpty() && !endLine) {
+        // A run: the text up to the next tag (with word wrap up to and including a space).
+        int runLength = text.indexOf(u'<');
+        if (runLength < 0)
+            runLength = int(text.size());
+        if (A.WordWrap) {
+            const int space = text.indexOf(u' ');
+            if (space >= 0 && space < runLength)
+                runLength = space + 1;
+        }
+        if (runLength > 0) {
+            QString run = text.left(runLength);
+            run.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+            run.replace(QLatin1String("&lt;"), QLatin1String("<"));
+            run.replace(QLatin1String("&gt;"), QLatin1String(">"));
+            float rh = 0;
+            const float rw = run.isEmpty() ? 0 : Measure(run, &rh);
+            if (Shared.Hidden) {
+                consume(runLength);
+                continue;
+            }
+            const float available = lineWidth - s.OfOffset;
+            if (A.WordWrap && advance + rw >= available && rw < available && items > 0) {
+                endLine = true;
+                break;
+            }
+            if (Shared.Subscript)
+                info.SubExtra = std::max(info.SubExtra, rh / 4);
+            if (Shared.Superscript)
+                info.SupExtra = std::max(info.SupExtra, rh / 4);
+            info.Height = std::max(info.Height, rh);
+            info.TextHeight = std::max(info.TextHeight, rh);
+            if (recordText)
+                A.PlainText += run;
+            const float x = lineLeft + advance;
+            if (pass != TPass::Draw) {
+                if (s.InAnchor && A.X >= x && A.X <= x + rw && A.Y > lineTop) {
+                    A.Link = s.Link;
+                    HitAnchor = s.AnchorCounter - 1;
+                    info.AnchorTextHit = true;
+                }
+            } else {
+                TRectF r{x, lineTop, x + rw, lineBottom};
+                if (Shared.Superscript && measured)
+                    r.Bottom -= measured->SupExtra;
+                if (Shared.Subscript && measured)
+                    r.Bottom += measured->SubExtra;
+                if (measured) {
+                    r.Top -= measured->ImageAdjust;
+                    r.Bottom -= measured->ImageAdjust;
+                }
+                if (Shared.Background != -1) {
+                    PaintRect(TRectF{x, r.Top, x + rw, r.Top + gh}, Shared.Background);
+                    Shared.Background = -1;
+                }
+                if (Shared.Shadow && A.ShadowColor != -1) {
+                    G->Font()->SetColor(A.ShadowColor);
+                    G->DrawText(TRectF{r.Left + A.ShadowOffset, r.Top + A.ShadowOffset, r.Right + A.ShadowOffset,
+                                       r.Bottom + A.ShadowOffset},
+                                run, false, gtaLeading, gtaCenter, gttNone, 0, -1, -1, false, false, -1, -1);
+                }
+                G->Font()->SetColor(s.TextColor);
+                G->DrawText(r, run, false, gtaLeading, gtaCenter, gttNone, 0, -1, -1, false, false, -1, -1);
+                if (s.InAnchor && s.AnchorCounter - 1 == A.FocusAnchor)
+                    A.FocusLink = s.Link;
+                if (Shared.ErrorUnderline) {
+                    G->Stroke()->SetKind(gskSolid);
+                    G->Stroke()->SetColor(0x0000FF);
+                    G->Stroke()->SetWidth(1);
+                    int sx = int(Round(x));
+                    const int ex = int(Round(x + rw));
+                    bool low = sx % 4 == 0;
+                    while (sx < ex) {
+                        const float y1 = low ? r.Bottom + 1 : r.Bottom - 1;
+                        const float y2 = low ? r.Bottom - 1 : r.Bottom + 1;
+                        G->DrawLine(TPointF{float(sx), y1}, TPointF{float(sx + 2), y2});
+                        sx += 2;
+                        low = !low;
+                    }
+                }
+            }
+            advance += rw;
+            trailingSpace = run.endsWith(u' ') ? Measure(QStringLiteral(" ")) : 0;
+            ++items;
+            consume(runLength);
+            continue;
+        }
+
+        // A tag.
+        if (text.size() <= 2) {
+            text.clear();
+            break;
+        }
+        const int close = text.indexOf(u'>');
+        const QString tag = close < 0 ? text : text.left(close + 1);
+        const int tagLength = int(tag.size());
+        auto removeTag = [&]() { consume(tagLength); };
+        if (tagLength < 3) {
+            removeTag();
+            continue;
+        }
+        const QString upper = tag.toUpper();
+        const float x = lineLeft + advance;
+
+        if (upper[1] == u'/') {
+            const QChar letter = tagLength > 2 ? upper[2] : QChar();
+            switch (letter.unicode()) {
+            case 'A':
+                if (drawing && !(A.HoverMode && s.AnchorCounter - 1 != A.HoverAnchor))
+                    s.Styles &= ~FontStyleBit(fsUnderline);
+                if (!A.KeepColors)
+                    s.TextColor = s.AnchorSavedColor;
+                if (pass != TPass::Layout && HitAnchor == s.AnchorCounter - 1 && s.InAnchor) {
+                    A.AnchorRect = TRectF{AnchorStartLine == LineIndex ? AnchorStartX : lineLeft, lineTop, x, lineBottom};
+                    A.AnchorIndex = HitAnchor;
+                }
+                s.InAnchor = false;
+                break;
+            case 'B':
+                if (upper.startsWith(QLatin1String("</B>")))
+                    s.Styles &= ~FontStyleBit(fsBold);
+                else
+                    s.TextColor = s.SavedTextColor;
+                break;
+            case 'E': Shared.ErrorUnderline = false; break;
+            case 'F':
+                s.FontName = startFontName;
+                s.FontSize = startFontSize;
+                if (drawing && !A.KeepColors)
+                    s.TextColor = s.SavedTextColor;
+                break;
+            case 'H':
+                s.Styles = s.HighlightSavedStyles;
+                if (drawing) {
+                    s.TextColor = s.HighlightSavedText;
+                    Shared.Background = s.HighlightSavedBackground;
+                }
+                break;
+            case 'I': s.Styles &= ~FontStyleBit(fsItalic); break;
+            case 'L':
+                removeTag();
+                lineBreak();
+                endLine = true;
+                continue;
+            case 'O': s.OfOffset = 0; break;
+            case 'P':
+                if (drawing) {
+                    Shared.ParagraphBackground = false;
+                    Shared.ParagraphColor = -1;
+                }
+                removeTag();
+                lineBreak();
+                endLine = true;
+                continue;
+            case 'S':
+                if (upper.startsWith(QLatin1String("</SU"))) {
+                    Shared.Subscript = false;
+                    Shared.Superscript = false;
+                } else if (upper.startsWith(QLatin1String("</SH"))) {
+                    Shared.Shadow = false;
+                } else {
+                    s.Styles &= ~FontStyleBit(fsStrikeOut);
+                }
+                break;
+            case 'U':
+                if (upper.startsWith(QLatin1String("</U>")))
+                    s.Styles &= ~FontStyleBit(fsUnderline);
+                else if (upper.startsWith(QLatin1String("</UL"))) {
+                    if (s.ListLevel > 0)
+                        --s.ListLevel;
+                    else
+                        s.Styles &= ~FontStyleBit(fsUnderline);
+                }
+                break;
+            case 'Z': Shared.Hidden = false; break;
+            default: break;
+            }
+            removeTag();
+            ApplyFont(s);
+            continue;
+        }
+
+        switch (upper[1].unicode()) {
+        case 'A': {
+            const int q1 = tag.indexOf(u'"');
+            const int q2 = q1 >= 0 ? tag.indexOf(u'"', q1 + 1) : -1;
+            s.Link = q2 > q1 ? tag.mid(q1 + 1, q2 - q1 - 1) : QString();
+            ++s.AnchorCounter;
+            ++A.AnchorCount;
+            s.InAnchor = true;
+            AnchorStartX = x;
+            AnchorStartLine = LineIndex;
+            s.AnchorSavedColor = s.TextColor;
+            bool hoverText = false;
+            if (drawing && !(A.HoverMode && s.AnchorCounter - 1 != A.HoverAnchor)) {
+                if (A.URLUnderline)
+                    s.Styles |= FontStyleBit(fsUnderline);
+                if (A.HoverColor != -1 && s.AnchorCounter - 1 == A.HoverAnchor)
+                    Shared.Background = A.HoverColor;
+                if (A.HoverTextColor != -1 && s.AnchorCounter - 1 == A.HoverAnchor) {
+                    s.TextColor = A.HoverTextColor;
+                    hoverText = true;
+                }
+            }
+            if (!A.KeepColors && !hoverText)
+                s.TextColor = A.URLColor;
+            break;
+        }
+        case 'B':
+            if (upper.startsWith(QLatin1String("<B>"))) {
+                s.Styles |= FontStyleBit(fsBold);
+            } else if (upper.startsWith(QLatin1String("<BL"))) {
+                s.SavedTextColor = s.TextColor;
+                if (!A.BlinkVisible)
+                    s.TextColor = StartFillColor;
+            } else if (upper.startsWith(QLatin1String("<BR"))) {
+                removeTag();
+                lineBreak();
+                endLine = true;
+                continue;
+            } else if (upper.startsWith(QLatin1String("<BODY")) && drawing && !A.KeepColors) {
+                const QString background = AttributeValue(tag, QStringLiteral("BACKGROUND"), true);
+                if (!background.isEmpty()) {
+                    std::unique_ptr<TPicture> owned;
+                    TPicture* picture = FindPicture(background, owned);
+                    const int pw = picture ? picture->Width() : 0;
+                    const int ph = picture ? picture->Height() : 0;
+                    // A picture without extent has no tile step: nothing is tiled.
+                    if (picture && !IsPictureEmpty(picture) && pw > 0 && ph > 0)
+                        for (float ty = A.Rect.Top; ty < A.Rect.Bottom; ty += float(ph))
+                            for (float tx = A.Rect.Left; tx < A.Rect.Right; tx += float(pw))
+                                G->DrawBitmap(TRectF{tx, ty, tx + pw, ty + ph}, picture, true, false, true, false);
+                }
+                for (const QString& side : {QStringLiteral("BGTOPLEFT"), QStringLiteral("BGTOPRIGHT")}) {
+                    const QString name = AttributeValue(tag, side, true);
+                    if (name.isEmpty())
+                        continue;
+                    std::unique_ptr<TPicture> owned;
+                    TPicture* picture = FindPicture(name, owned);
+                    if (!picture || IsPictureEmpty(picture))
+                        continue;
+                    const float pw = float(picture->Width());
+                    const float ph = float(picture->Height());
+                    const float left = side == QLatin1String("BGTOPLEFT") ? A.Rect.Left : A.Rect.Right - pw;
+                    G->DrawBitmap(TRectF{left, A.Rect.Top, left + pw, A.Rect.Top + ph}, picture, true, false, true, false);
+                }
+                bool hasColor = false;
+                bool hasColorTo = false;
+                const QString color = AttributeValue(tag, QStringLiteral("BGCOLOR"), hasColor, false);
+                AttributeValue(tag, QStringLiteral("BGCOLORTO"), hasColorTo, false);
+                if (hasColor && !hasColorTo && !color.isEmpty())
+                    PaintRect(A.Rect, ColorValue(color));
+            }
+            break;
+        case 'C': {
+            const TMarkupControlTag control = ParseControlTag(tag);
+            bool heightOk = false;
+            int height = ToInt(control.Height, &heightOk);
+            if (!heightOk)
+                height = 25;
+            const bool checkOrRadio = control.Type == QLatin1String("CHECK") || control.Type == QLatin1String("RADIO");
+            if (!checkOrRadio && control.Width.isEmpty())
+                break;
+            float cw = float(ToInt(control.Width));
+            float ch = gh + 10;
+            if (control.Type == QLatin1String("BUTTON"))
+                ch = 22;
+            else if (control.Type == QLatin1String("COMBO"))
+                ch = 25;
+            const int box = int(Round(A.ControlScale * 16));
+            if (checkOrRadio)
+                cw = ch = float(box + 2);
+            if (items > 0 && advance + cw > lineWidth) {
+                endLine = true;
+                continue;
+            }
+            const float lineHeight = height > 25 ? float(height - 2) : checkOrRadio ? 16.0f : 23.0f;
+            const float lh = measured ? measured->Height : lineHeight;
+            if (drawing) {
+                const bool active = A.ControlActive && control.ID == A.ActiveControlID;
+                if (checkOrRadio) {
+                    const float top = lineTop + (lh - box) / 2;
+                    const TRectF r{x + 1, top, x + 1 + box, top + box};
+                    const bool checked = control.Value.toUpper() == QLatin1String("TRUE");
+                    if (control.Type == QLatin1String("CHECK"))
+                        G->DrawCheckBox(r, checked, active, true);
+                    else
+                        G->DrawRadioButton(r, checked, active, true);
+                } else if (control.Type == QLatin1String("BUTTON")) {
+                    const float top = lineTop + (lh - 22) / 2;
+                    const TRectF r{x + 2, top, x + cw - 2, top + 22};
+                    G->DrawButton(r, active, PointIn(r.Left, r.Top, r.Right, r.Bottom), true, true);
+                    TRectF caption = r;
+                    InflateRectF(caption, -2, -2);
+                    G->Font()->SetColor(s.TextColor);
+                    G->DrawText(caption, control.Value, false, gtaCenter, gtaCenter, gttNone, 0, -1, -1, true, false,
+                                -1, -1);
+                }
+            }
+            if (pass != TPass::Layout &&
+                (PointIn(x, lineTop, x + cw, lineTop + ch) || (A.TestAnchor && !control.ID.isEmpty() && control.ID == A.ControlID))) {
+                A.Link = QStringLiteral("ctrl");
+                A.ControlRect = TRectF{x, lineTop, x + cw, lineTop + ch};
+                A.ControlValue = control.Value;
+                A.ControlID = control.ID;
+                A.ControlType = control.Type;
+                info.ObjectHit = true;
+            }
+            info.Height = std::max(info.Height, lineHeight);
+            advance += cw;
+            ++items;
+            break;
+        }
+        case 'E': Shared.ErrorUnderline = true; break;
+        case 'F': {
+            if (!upper.startsWith(QLatin1String("<FONT")))
+                break;
+            bool present = false;
+            const QString face = AttributeValue(tag, QStringLiteral("FACE"), present, false);
+            if (present && !face.isEmpty())
+                s.FontName = face;
+            const QString color = AttributeValue(tag, QStringLiteral("COLOR"), present, false);
+            if (present && !A.KeepColors) {
+                s.SavedTextColor = s.TextColor;
+                s.TextColor = ColorValue(color);
+            }
+            const QString background = AttributeValue(tag, QStringLiteral("BGCOLOR"), present, false);
+            if (present && drawing && !A.KeepColors)
+                Shared.Background = ColorValue(background);
+            const QString size = AttributeValue(tag, QStringLiteral("SIZE"), present, false);
+            if (present) {
+                static const int sizes[] = {8, 10, 12, 14, 16};
+                const int n = ToInt(size);
+                s.FontSize = n >= 1 && n <= 5 ? sizes[n - 1] : n;
+            }
+            break;
+        }
+        case 'H':
+            if (upper.startsWith(QLatin1String("<HI"))) {
+                s.HighlightSavedStyles = s.Styles;
+                s.Styles = A.HighlightFontStyles;
+                if (drawing) {
+                    s.HighlightSavedText = s.TextColor;
+                    s.HighlightSavedBackground = Shared.Background;
+                    Shared.Background = A.HighlightColor;
+                    s.TextColor = A.HighlightTextColor;
+                }
+            } else if (upper.startsWith(QLatin1String("<HR"))) {
+                if (drawing) {
+                    const QString color = AttributeValue(tag, QStringLiteral("COLOR"), false);
+                    G->Stroke()->SetKind(gskSolid);
+                    G->Stroke()->SetWidth(1);
+                    G->Stroke()->SetColor(color.isEmpty() ? 0 : ColorValue(color));
+                    const float y = lineBottom + 1;
+                    G->DrawLine(TPointF{lineRect.Left, y}, TPointF{lineRect.Right, y});
+                }
+                removeTag();
+                lineBreak();
+                endLine = true;
+                continue;
+            }
+            break;
+        case 'I':
+            if (upper.startsWith(QLatin1String("<I>"))) {
+                s.Styles |= FontStyleBit(fsItalic);
+            } else if (upper.startsWith(QLatin1String("<IND"))) {
+                bool ok = false;
+                const int value = ToInt(AttributeValue(tag, QStringLiteral("X")), &ok);
+                if (ok && value > advance)
+                    advance = float(value);
+            } else if (upper.startsWith(QLatin1String("<IMG"))) {
+                ++s.ImageCounter;
+                QString source = AttributeValue(tag, QStringLiteral("SRC"), true);
+                bool hasAlt = false;
+                const QString alt = AttributeValue(tag, QStringLiteral("ALT"), hasAlt, true);
+                if (hasAlt && s.ImageCounter - 1 == A.HoverAnchor)
+                    source = alt;
+                const int width = ToInt(AttributeValue(tag, QStringLiteral("WIDTH")));
+                const int height = ToInt(AttributeValue(tag, QStringLiteral("HEIGHT")));
+                const QString align = AttributeValue(tag, QStringLiteral("ALIGN"));
+                const QString floating = AttributeValue(tag, QStringLiteral("FLOAT"));
+                bool wrap = false;
+                AttributeValue(tag, QStringLiteral("WRAP"), wrap, false);
+
+                float iw = 0;
+                float ih = 0;
+                std::unique_ptr<TPicture> owned;
+                TPicture* picture = nullptr;
+                int imageIndex = -1;
+                if (source.startsWith(QLatin1String("IDX:"), Qt::CaseInsensitive)) {
+                    bool ok = false;
+                    imageIndex = ToInt(source.mid(4), &ok);
+                    if (!ok || !A.ImageList || imageIndex < 0 || imageIndex >= A.ImageList->Count())
+                        imageIndex = -1;
+                    if (imageIndex >= 0) {
+                        iw = float(A.ImageList->Width());
+                        ih = float(A.ImageList->Height());
+                    }
+                } else {
+                    picture = FindPicture(source, owned);
+                    if (picture && !IsPictureEmpty(picture)) {
+                        const float pw = float(picture->Width());
+                        const float ph = float(picture->Height());
+                        if (width > 0 && height > 0) {
+                            iw = float(width);
+                            ih = float(height);
+                        } else if (width > 0 && pw > 0) {
+                            iw = float(width);
+                            ih = float(Round(ph * width / pw));
+                        } else if (height > 0 && ph > 0) {
+                            ih = float(height);
+                            iw = float(Round(pw * height / ph));
+                        } else {
+                            iw = pw;
+                            ih = ph;
+                        }
+                    } else {
+                        picture = nullptr;
+                    }
+                }
+                if (!picture && imageIndex < 0)
+                    break;
+                if (items > 0 && advance + iw > lineWidth) {
+                    endLine = true;
+                    continue;
+                }
+                float ix = x;
+                if (floating == QLatin1String("LEFT"))
+                    ix = Area.Left;
+                else if (floating == QLatin1String("RIGHT"))
+                    ix = Area.Right - iw;
+                if (drawing) {
+                    if (imageIndex >= 0) {
+                        if (!A.SkipImages) {
+                            float dy = 0;
+                            if (ih < info.TextHeight)
+                                dy = align == QLatin1String("MIDDLE") ? (info.TextHeight - ih) / 2 : info.TextHeight - ih;
+                            A.ImageList->Draw(G->Canvas(), int(Round(ix)), int(Round(lineTop + dy)), imageIndex);
+                        }
+                    } else {
+                        G->DrawBitmap(TRectF{ix, lineTop, ix + iw, lineTop + ih}, picture, true, false, true, false);
+                    }
+                }
+                if (pass != TPass::Layout && s.InAnchor && PointIn(ix, lineTop, ix + iw, lineTop + ih)) {
+                    A.Link = s.Link;
+                    A.HoverAnchor = s.ImageCounter - 1;
+                    info.ObjectHit = true;
+                }
+                info.Height = std::max(info.Height, ih);
+                if (align == QLatin1String("TOP"))
+                    info.ImageAdjust = info.Height - info.TextHeight;
+                else if (align == QLatin1String("MIDDLE"))
+                    info.ImageAdjust = (info.Height - info.TextHeight) / 2;
+                if (wrap) {
+                    info.Height = info.TextHeight;
+                    info.ImageAdjust = 0;
+                }
+                if (floating == QLatin1String("LEFT") || floating == QLatin1String("RIGHT")) {
+                    info.ImageAdjust = info.Height - info.TextHeight;
+                    info.FloatWidth = iw;
+                    info.FloatHeight = ih;
+                    info.FloatRight = floating == QLatin1String("RIGHT");
+                    if (drawing)
+                        info.Height = info.TextHeight;
+                } else {
+                    advance += iw;
+                }
+                ++items;
+            }
+            break;
+        case 'L': {
+            if (!upper.startsWith(QLatin1String("<LI")))
+                break;
+            if (listItemOnLine) {
+                endLine = true;
+                continue;
+            }
+            listItemOnLine = true;
+            const QString type = AttributeValue(tag, QStringLiteral("TYPE"));
+            const QString colorText = AttributeValue(tag, QStringLiteral("COLOR"));
+            const TColor color = colorText.isEmpty() ? -1 : ColorValue(colorText);
+            const int level = std::max(1, s.ListLevel);
+            const float bx = x + 12.0f * (level - 1);
+            if (drawing && !Shared.Hidden) {
+                if (type == QLatin1String("SQUARE") || type == QLatin1String("CIRCLE")) {
+                    G->Fill()->SetKind(gfkSolid);
+                    G->Fill()->SetColor(color == -1 ? s.TextColor : color);
+                    G->Stroke()->SetKind(gskNone);
+                    const TRectF r{bx, lineTop + 2, bx + 8, lineTop + 10};
+                    if (type == QLatin1String("SQUARE"))
+                        G->DrawRectangle(r, gcrmShrinkAll);
+                    else
+                        G->DrawEllipse(r, gcrmShrinkAll);
+                    G->Stroke()->SetKind(gskSolid);
+                } else {
+                    // The stand-in of the "Symbol" font shows a middle dot where it shows a bullet.
+                    const QString bullet = level % 2 == 1 ? QStringLiteral("\u2022") : QStringLiteral("o");
+                    const QString oldName = G->Font()->Name();
+                    G->Font()->SetName(QStringLiteral("Symbol"));
+                    G->Font()->SetColor(color == -1 ? s.TextColor : color);
+                    G->DrawText(TRectF{bx, lineTop, bx + 12, lineBottom}, bullet, false, gtaLeading, gtaCenter, gttNone,
+                                0, -1, -1, false, false, -1, -1);
+                    G->Font()->SetName(oldName);
+                    G->Font()->SetColor(s.TextColor);
+                }
+            }
+            advance += 12.0f * level;
+            ++items;
+            break;
+        }
+        case 'O':
+            if (upper.startsWith(QLatin1String("<OF"))) {
+                const float value = float(ToInt(AttributeValue(tag, QStringLiteral("X"))));
+                s.OfOffset = value;
+                advance = value - lineLeft;
+            }
+            break;
+        case 'P': {
+            const QString align = AttributeValue(tag, QStringLiteral("ALIGN"));
+            if (align == QLatin1String("RIGHT"))
+                info.Align = 1;
+            else if (align == QLatin1String("CENTER"))
+                info.Align = 2;
+            else if (align == QLatin1String("LEFT"))
+                info.Align = 0;
+            bool present = false;
+            const QString indent = AttributeValue(tag, QStringLiteral("INDENT"), present, false);
+            if (present)
+                info.Indent = float(ToInt(indent));
+            const QString floating = AttributeValue(tag, QStringLiteral("FLOAT"));
+            if (floating == QLatin1String("LEFT") || floating == QLatin1String("RIGHT")) {
+                info.FloatParagraph = true;
+                info.FloatLeft = lineRect.Left;
+                info.FloatTop = lineTop;
+            }
+            bool hasColor = false;
+            bool hasColorTo = false;
+            const QString color = AttributeValue(tag, QStringLiteral("BGCOLOR"), hasColor, false);
+            AttributeValue(tag, QStringLiteral("BGCOLORTO"), hasColorTo, false);
+            if (drawing && hasColor) {
+                Shared.ParagraphBackground = true;
+                Shared.ParagraphColor = hasColorTo ? G->Fill()->Color() : ColorValue(color);
+                PaintRect(TRectF{A.Rect.Left, lineTop, A.Rect.Right, lineTop + fullHeight}, Shared.ParagraphColor);
+            }
+            break;
+        }
+        case 'S':
+            if (upper.startsWith(QLatin1String("<S>")))
+                s.Styles |= FontStyleBit(fsStrikeOut);
+            else if (upper.startsWith(QLatin1String("<SH")))
+                Shared.Shadow = true;
+            else if (upper.startsWith(QLatin1String("<SUB")))
+                Shared.Subscript = true;
+            else if (upper.startsWith(QLatin1String("<SUP")))
+                Shared.Superscript = true;
+            break;
+        case 'U':
+            if (upper.startsWith(QLatin1String("<U>"))) {
+                s.Styles |= FontStyleBit(fsUnderline);
+            } else if (upper.startsWith(QLatin1String("<UL"))) {
+                ++s.ListLevel;
+                removeTag();
+                lineBreak();
+                endLine = true;
+                continue;
+            }
+            break;
+        case 'Z': Shared.Hidden = true; break;
+        default: break;
+        }
+        removeTag();
+        ApplyFont(s);
+    }
+
+    info.Width = std::max(0.0f, advance - trailingSpace);
+    info.Consumed = original.left(original.size() - text.size());
+    if (pass == TPass::Layout && A.TextWidth < info.Width)
+        A.TextWidth = info.Width + 2;
+}
+
+bool TMarkupRenderer::Run()
+{
+    TVodGraphicsFill savedFill;
+    savedFill.Assign(G->Fill());
+    TVodGraphicsStroke savedStroke;
+    savedStroke.Assign(G->Stroke());
+    TVodGraphicsFont savedFont;
+    savedFont.Assign(G->Font());
+    // The canvas's fill, stroke and font are put back however the call ends.
+    auto restore = qScopeGuard([&] {
+        G->SetFont(&savedFont);
+        G->SetFill(&savedFill);
+        G->SetStroke(&savedStroke);
+    });
+    StartFillColor = savedFill.Color();
+
+    QString text = A.Text;
+    if (text.contains(u'&')) {
+        text = TVodUtils::UnFixMarkup(text, true);
+        while (text.contains(QLatin1String("&amp;")))
+            text.replace(text.indexOf(QLatin1String("&amp;")), 5, QStringLiteral("&"));
+    }
+    const int marker = text.indexOf(QLatin1String("<#"));
+    if (marker >= 0) {
+        const int end = text.indexOf(u'>', marker + 2);
+        if (end >= 0)
+            text.remove(end, 1);
+        text.remove(marker, 2);
+    }
+    text.remove(u'\n');
+    text.replace(u'\r', QLatin1String("<BR>"));
+
+    TTextState second;
+    second.FontName = savedFont.Name();
+    second.FontSize = savedFont.Size();
+    second.Styles = savedFont.Style();
+    second.TextColor = savedFont.Color();
+    second.SavedTextColor = second.TextColor;
+    TTextState firstFont = second;
+
+    Area = A.Rect;
+    const TRectF fullArea = A.Rect;
+    float top = A.Rect.Top;
+    bool result = false;
+    bool floatActive = false;
+    float floatBottom = 0;
+    ApplyFont(second);
+    float gh = GhHeight();
+    while (!text.isEmpty()) {
+        ApplyFont(second);
+        gh = GhHeight();
+        const QString before = text;
+        text = text.trimmed();
+        if (text.isEmpty())
+            break;
+        if (floatActive && top > floatBottom) {
+            Area = fullArea;
+            floatActive = false;
+        }
+
+        TTextState first = second;
+        first.FontName = firstFont.FontName;
+        first.FontSize = firstFont.FontSize;
+        first.Styles = firstFont.Styles;
+        first.TextColor = firstFont.TextColor;
+        ApplyFont(first);
+        TLineInfo info;
+        QString lineText = text;
+        LayoutLine(TPass::Layout, lineText, TRectF{Area.Left, top, Area.Right, Area.Bottom}, gh, first, info, nullptr);
+        firstFont = first;
+        ++A.LineCount;
+        // A line that took nothing drops one character, so every line moves the text on.
+        if (info.Consumed.isEmpty()) {
+            info.Consumed = text.left(1);
+            lineText = text.mid(1);
+        }
+        if (info.AnchorTextHit && !A.MeasureOnly) {
+            const float bottom = top + info.Height - info.ImageAdjust;
+            if (A.Y <= bottom && A.Y >= bottom - gh)
+                result = true;
+        }
+
+        info.Height += float(A.LineSpacing);
+        TRectF lineRect{Area.Left, top, Area.Right, Area.Bottom};
+        if (info.Align == 1 && Area.Right - info.Width > lineRect.Left)
+            lineRect.Left = Area.Right - info.Width;
+        else if (info.Align == 2 && Area.Right - Area.Left - info.Width > 0)
+            lineRect.Left += (Area.Right - Area.Left - info.Width) / 2;
+        lineRect.Left += info.Indent;
+        lineRect.Right += info.Indent;
+        const float full = info.Height + info.SubExtra + info.SupExtra;
+        lineRect.Bottom = top + full;
+
+        if (A.MeasureOnly) {
+            second = first;
+        } else {
+            ApplyFont(second);
+            QString consumed = info.Consumed;
+            TLineInfo drawn;
+            LayoutLine(A.TestAnchor ? TPass::Test : TPass::Draw, consumed, lineRect, gh, second, drawn, &info);
+            if (drawn.ObjectHit || info.ObjectHit)
+                result = true;
+            if (drawn.AnchorTextHit) {
+                const float bottom = lineRect.Bottom - info.ImageAdjust;
+                if (A.Y <= bottom && A.Y >= bottom - gh)
+                    result = true;
+            }
+            if (info.FloatWidth > 0) {
+                floatActive = true;
+                floatBottom = top + info.FloatHeight;
+                if (info.FloatRight)
+                    Area.Right -= info.FloatWidth;
+                else
+                    Area.Left += info.FloatWidth;
+            }
+        }
+        text = lineText;
+        ++LineIndex;
+
+        if (info.FloatParagraph) {
+            top = info.FloatTop;
+        } else {
+            top += full;
+            A.TextHeight += full;
+        }
+        if (!A.MeasureOnly && top + gh > A.Rect.Bottom + 1)
+            break;
+        if (text == before)
+            text.remove(0, 1);
+    }
+    if (A.TextHeight == 0)
+        A.TextHeight = gh;
+    return result;
+}
+
+} // namespace
+
+bool DrawMarkupText(TDrawMarkupTextArgs& A)
+{
+    A.LineCount = 0;
+    A.AnchorCount = 0;
+    A.TextHeight = 0;
+    A.TextWidth = 0;
+    A.AnchorIndex = -1;
+    A.ControlRect = TRectF{};
+    A.ControlType.clear();
+    A.ControlValue.clear();
+    A.FocusLink.clear();
+    A.PlainText.clear();
+    A.Link.clear();
+    if (!A.TestAnchor)
+        A.ControlID.clear();
+    if (!A.Graphics)
+        return false;
+    TMarkupRenderer renderer(A);
+    return renderer.Run();
+}
+
+void RenderMarkupTextCall(TVodGraphics* AGraphics, TVodMarkupTextCall& ACall)
+{
+    TDrawMarkupTextArgs args;
+    args.Graphics = AGraphics;
+    args.Text = ACall.Text;
+    args.Rect = ACall.Rect;
+    args.HighlightFontStyles = AGraphics->HighlightFontStyle();
+    args.HighlightTextColor = AGraphics->HighlightTextColor();
+    args.HighlightColor = AGraphics->HighlightColor();
+    args.ImageList = AGraphics->ImageList();
+    args.URLUnderline = AGraphics->URLUnderline();
+    args.PictureContainer = AGraphics->PictureContainer();
+    args.URLColor = AGraphics->URLColor();
+    args.WordWrap = ACall.WordWrap;
+    args.MeasureOnly = ACall.MeasureOnly;
+    args.TestAnchor = ACall.TestAnchor;
+    args.X = ACall.X;
+    args.Y = ACall.Y;
+    ACall.AnchorHit = DrawMarkupText(args);
+    ACall.Width = args.TextWidth;
+    ACall.Height = args.TextHeight;
+    ACall.LineCount = args.LineCount;
+    ACall.Anchor = args.Link;
+    ACall.ControlID = args.ControlID;
+    ACall.ControlValue = args.ControlValue;
+    ACall.ControlType = args.ControlType;
+}
+
+TMarkupControlTag ParseControlTag(const QString& TagText)
+{
+    TMarkupControlTag result;
+    const QString upper = TagText.toUpper();
+    auto value = [&](const char* key) {
+        const int p = upper.indexOf(QLatin1String(key));
+        if (p < 0)
+            return QString();
+        const int q1 = TagText.indexOf(u'"', p);
+        const int q2 = q1 >= 0 ? TagText.indexOf(u'"', q1 + 1) : -1;
+        return q2 > q1 ? TagText.mid(q1 + 1, q2 - q1 - 1) : QString();
+    };
+    result.Type = value("TYPE=").toUpper();
+    result.Width = value("WIDTH=");
+    result.Height = value("HEIGHT=");
+    result.ID = value("ID=");
+    result.Value = TVodUtils::UnFixMarkup(value("VALUE="), true);
+    result.Prop = TVodUtils::UnFixMarkup(value("PROP="), true);
+    result.MaxLen = value("MAXLEN=");
+    return result;
+}
+
+namespace {
+
+// The position in the tagged text of its n-th visible character (outside "<" ... ">"); the
+// text's length when it has fewer.
+int TaggedPosition(const QString& tagged, int n)
+{
+    int visible = 0;
+    bool inTag = false;
+    for (int i = 0; i < tagged.size(); ++i) {
+        const QChar c = tagged[i];
+        if (inTag) {
+            if (c == u'>')
+                inTag = false;
+            continue;
+        }
+        if (c == u'<') {
+            inTag = true;
+            continue;
+        }
+        if (visible == n)
+            return i;
+        ++visible;
+    }
+    return int(tagged.size());
+}
+
+} // namespace
+
+QString HighlightMarkupText(const QString& AText, const QString& AHilight, const QString& ATag, bool ADoCase)
+{
+    if (AHilight.isEmpty())
+        return AText;
+    QString tagged = AText;
+    QString visible = TVodUtils::HTMLStrip(AText);
+    QString hilight = AHilight;
+    if (AText.contains(AHilight) && (visible.contains(u'<') || visible.contains(u'>'))) {
+        visible.replace(u'<', QLatin1String("&lt;")).replace(u'>', QLatin1String("&gt;"));
+        hilight.replace(u'<', QLatin1String("&lt;")).replace(u'>', QLatin1String("&gt;"));
+        tagged = visible;
+    }
+    const QString haystack = ADoCase ? visible : visible.toUpper();
+    const QString needle = ADoCase ? hilight : hilight.toUpper();
+    const QString open = QLatin1Char('<') + ATag + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + ATag + QLatin1Char('>');
+    int from = 0;
+    for (;;) {
+        const int hit = haystack.indexOf(needle, from);
+        if (hit < 0)
+            break;
+        const int start = TaggedPosition(tagged, hit);
+        tagged.insert(start, open);
+        const int last = TaggedPosition(tagged, hit + int(needle.size()) - 1);
+        tagged.insert(std::min(last + 1, int(tagged.size())), close);
+        from = hit + 1;
+    }
+    return tagged;
+}

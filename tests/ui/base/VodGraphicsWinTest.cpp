@@ -1,0 +1,316 @@
+// The GDI+ drawing context of native canvases: pixels on 32-bit bitmaps and device contexts
+// (gradients, ellipses, clips, dashes, rotated text), and the flat calls it makes (fonts and
+// string formats) through spies in the binding's table.
+#include "GDIPlusBindingTestSupport.h"
+
+#include "platform/gdi/Graphics.h"
+#include "ui/base/VodGraphics.Win.h"
+
+#include <QImage>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace VodGDIPlusClasses;
+using namespace GDIPlusBindingTest;
+
+namespace {
+
+// Native canvases use the GDI+ context while the scope lives.
+class NativeContextScope {
+public:
+    NativeContextScope() : FPrevious(NativeContextClass())
+    {
+        InitializeVodGraphicsTypes();
+        SetNativeContextClass(GetNativeContextClass());
+    }
+    ~NativeContextScope() { SetNativeContextClass(FPrevious); }
+
+private:
+    TVodGraphicsContextClass FPrevious;
+};
+
+// A native canvas on a white 32-bit bitmap of its own.
+struct BitmapCanvas {
+    explicit BitmapCanvas(int width = 120, int height = 70)
+        : Canvas(TVodGraphics::CreateNativeBitmapCanvas(width, height))
+    {
+        Canvas->Bitmap()->Canvas()->Brush()->SetColor(clWhite);
+        Canvas->Bitmap()->Canvas()->FillRect(TRect{0, 0, width, height});
+    }
+    QImage& Pixels() const { return *Canvas->Bitmap()->Image(); }
+    QColor At(int x, int y) const { return QColor::fromRgba(Pixels().pixel(x, y)); }
+
+    NativeContextScope Scope;
+    std::unique_ptr<TVodGraphics> Canvas;
+};
+
+QRect InkBox(const QImage& image, QRgb background)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+TEST(VodGraphicsWin, ANativeCanvasDrawsThroughTheGDIPlusContext)
+{
+    BitmapCanvas target;
+    ASSERT_TRUE(target.Canvas->Native());
+    EXPECT_NE(dynamic_cast<TVodGraphicsContextWin*>(target.Canvas->Context()), nullptr);
+    EXPECT_NE(target.Canvas->Context()->NativeCanvas(), nullptr);
+}
+
+TEST(VodGraphicsWin, AVerticalGradientSpansTheGrownRectangle)
+{
+    BitmapCanvas target;
+    TVodGraphics& g = *target.Canvas;
+    g.Fill()->SetKind(gfkGradient);
+    g.Fill()->SetOrientation(gfoVertical);
+    g.Fill()->SetColor(clBlack);
+    g.Fill()->SetColorTo(clWhite);
+    g.Context()->FillRect(g.Fill(), TRectF{10, 10, 110, 60}, gcrmNone);
+    g.EndScene();
+    // Row y lies (y + 0.5 - 9) / 52 of the way from (9, 9) to (111, 61).
+    for (int y : {10, 30, 59}) {
+        const double expected = (y + 0.5 - 9) / 52 * 255;
+        EXPECT_NEAR(target.At(60, y).red(), expected, 2) << y;
+    }
+    EXPECT_NEAR(target.At(60, 10).green(), 7, 2);
+    EXPECT_NEAR(target.At(60, 59).blue(), 248, 2);
+    EXPECT_EQ(target.At(9, 30), QColor(Qt::white)); // nothing outside the rectangle
+}
+
+TEST(VodGraphicsWin, APolygonOnACanvasOfAnExistingTCanvasRepeatsEveryThreeRows)
+{
+    NativeContextScope scope;
+    TBitmap bitmap;
+    bitmap.SetSize(20, 20);
+    bitmap.Canvas()->Brush()->SetColor(clWhite);
+    bitmap.Canvas()->FillRect(TRect{0, 0, 20, 20});
+    {
+        TVodGraphics g(bitmap.Canvas(), true);
+        g.Fill()->SetKind(gfkGradient);
+        g.Fill()->SetColor(clBlack);
+        g.Fill()->SetColorTo(clWhite);
+        g.Stroke()->SetKind(gskNone);
+        g.DrawPolygon(TVodGraphicsPathPolygon{{2, 2}, {18, 2}, {18, 18}, {2, 18}});
+        g.EndScene();
+    }
+    const QImage& pixels = *bitmap.Image();
+    for (int y = 3; y < 14; ++y)
+        EXPECT_NEAR(qRed(pixels.pixel(10, y)), qRed(pixels.pixel(10, y + 3)), 3) << y;
+    EXPECT_GT(std::abs(qRed(pixels.pixel(10, 4)) - qRed(pixels.pixel(10, 5))), 40);
+}
+
+TEST(VodGraphicsWin, EllipsesOutlineAndFillInsideTheirRectangle)
+{
+    for (bool fill : {false, true}) {
+        BitmapCanvas target(20, 20);
+        TVodGraphics& g = *target.Canvas;
+        g.Stroke()->SetColor(clBlack);
+        g.Fill()->SetColor(clBlack);
+        if (fill)
+            g.Context()->FillEllipse(g.Fill(), TRectF{0, 0, 10, 10}, gcrmNone);
+        else
+            g.Context()->DrawEllipse(g.Stroke(), TRectF{0, 0, 10, 10}, gcrmNone);
+        g.EndScene();
+        const QRect ink = InkBox(target.Pixels(), 0xFFFFFFFFu);
+        EXPECT_GE(ink.left(), 0) << fill;
+        EXPECT_LE(ink.right(), 9) << fill;
+        EXPECT_LE(ink.bottom(), 9) << fill;
+        EXPECT_GE(ink.right(), fill ? 9 : 8) << fill;
+    }
+}
+
+TEST(VodGraphicsWin, FontsAndFormatsAsTheFlatCallsSeeThem)
+{
+    static QStringList families;
+    static QList<float> sizes;
+    static QList<int> units;
+    static QList<int> flags;
+    BitmapCanvas target;
+    TableOverride table;
+    static auto realFamily = table->GdipCreateFontFamilyFromName;
+    static auto realFont = table->GdipCreateFont;
+    static auto realFlags = table->GdipSetStringFormatFlags;
+    table->GdipCreateFontFamilyFromName = [](const WCHAR* name, GpFontCollection* collection,
+                                             GpFontFamily** family) -> GpStatus {
+        families.append(QString::fromUtf16(name));
+        return realFamily(name, collection, family);
+    };
+    table->GdipCreateFont = [](const GpFontFamily* family, REAL size, INT style, INT unit, GpFont** font) -> GpStatus {
+        sizes.append(size);
+        units.append(unit);
+        return realFont(family, size, style, unit, font);
+    };
+    table->GdipSetStringFormatFlags = [](GpStringFormat* format, INT value) -> GpStatus {
+        flags.append(value);
+        return realFlags(format, value);
+    };
+    TVodGraphics& g = *target.Canvas;
+    families.clear();
+    g.Font()->SetName(QStringLiteral("deFault"));
+    g.Font()->SetSize(0);
+    g.Context()->DrawText(QStringLiteral("a"), TRectF{0, 0, 50, 20}, true, gtaLeading, gtaLeading, gttNone, 0);
+    ASSERT_FALSE(families.isEmpty());
+    EXPECT_EQ(families.last(), QStringLiteral("Arial"));
+    EXPECT_EQ(sizes.last(), 8.0f);
+    EXPECT_EQ(units.last(), UnitPoint);
+    flags.clear();
+    g.Context()->DrawText(QStringLiteral("a"), TRectF{0, 0, 50, 20}, true, gtaLeading, gtaLeading, gttNone, 0);
+    g.Context()->DrawText(QStringLiteral("a"), TRectF{0, 0, 50, 20}, false, gtaLeading, gtaLeading, gttNone, 0);
+    EXPECT_EQ(flags, (QList<int>{0x4000, 0x5000}));
+}
+
+TEST(VodGraphicsWin, AcceleratorsShownUnderlineTheLetterHiddenDrawTheAmpersand)
+{
+    auto draw = [](bool shown, const QString& text) {
+        BitmapCanvas target(80, 30);
+        TVodGraphics& g = *target.Canvas;
+        g.Font()->SetName(QStringLiteral("DejaVu Sans"));
+        g.Font()->SetSize(12);
+        g.Font()->SetColor(clBlack);
+        g.Context()->SetShowAcceleratorChar(shown);
+        g.Context()->DrawText(text, TRectF{0, 0, 80, 30}, false, gtaLeading, gtaLeading, gttNone, 0);
+        g.EndScene();
+        return InkBox(target.Pixels(), 0xFFFFFFFFu);
+    };
+    const QRect plain = draw(false, QStringLiteral("File"));
+    const QRect shown = draw(true, QStringLiteral("&File"));
+    const QRect hidden = draw(false, QStringLiteral("&File"));
+    EXPECT_LE(shown.width(), plain.width() + 3); // no ampersand
+    EXPECT_GT(shown.bottom(), plain.bottom()); // the underline below the F
+    EXPECT_GT(hidden.width(), plain.width() + 4); // the ampersand is drawn
+}
+
+TEST(VodGraphicsWin, RotatedTextRectangleAndMatrix)
+{
+    BitmapCanvas target;
+    TVodGraphicsContext* context = target.Canvas->Context();
+    const TRectF rect = context->SetTextAngle(TRectF{0, 0, 20, 100}, 90);
+    EXPECT_EQ(rect, (TRectF{-50, -10, 50, 10}));
+    const TVodGraphicsMatrix m = context->GetMatrix();
+    EXPECT_NEAR(m.m11, 0, 1e-5);
+    EXPECT_NEAR(m.m12, 1, 1e-5);
+    EXPECT_NEAR(m.m21, -1, 1e-5);
+    EXPECT_NEAR(m.m22, 0, 1e-5);
+    EXPECT_NEAR(m.m31, 10, 1e-4);
+    EXPECT_NEAR(m.m32, 50, 1e-4);
+    context->ResetTextAngle(90);
+    EXPECT_NEAR(context->GetMatrix().m11, 1, 1e-5);
+    EXPECT_EQ(context->SetTextAngle(TRectF{1, 2, 3, 4}, 0), (TRectF{1, 2, 3, 4}));
+}
+
+TEST(VodGraphicsWin, DashedLinesAreNeverAntiAliased)
+{
+    auto partlyCovered = [](TVodGraphicsStrokeKind kind) {
+        BitmapCanvas target(60, 60);
+        TVodGraphics& g = *target.Canvas;
+        g.Context()->SetAntiAliasing(true);
+        g.Stroke()->SetColor(clBlack);
+        g.Stroke()->SetKind(kind);
+        g.Context()->DrawLine(g.Stroke(), TPointF{3, 5}, TPointF{55, 40}, gcpmNone, gcpmNone);
+        g.EndScene();
+        int partial = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const int red = target.At(x, y).red();
+                if (red != 0 && red != 255)
+                    ++partial;
+            }
+        return partial;
+    };
+    EXPECT_EQ(partlyCovered(gskDash), 0);
+    EXPECT_GT(partlyCovered(gskSolid), 0);
+}
+
+TEST(VodGraphicsWin, AntiAliasingReturnsToTheDeviceContextsClipAndOrigin)
+{
+    NativeContextScope scope;
+    QImage image(100, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    ImageDC dc(&image);
+    SetViewportOrgEx(dc.Handle(), 20, 10, nullptr);
+    IntersectClipRect(dc.Handle(), 0, 0, 30, 20);
+    TCanvas canvas;
+    canvas.SetHandle(dc.Handle());
+    {
+        TVodGraphics g(&canvas, true);
+        g.Fill()->SetColor(clRed);
+        TVodGraphicsContext* context = g.Context();
+        context->ClipRect(TRectF{0, 0, 5, 5});
+        context->TranslateTransform(7, 3);
+        context->SetAntiAliasing(true);
+        context->FillRect(g.Fill(), TRectF{-100, -100, 400, 400}, gcrmNone);
+        g.EndScene();
+    }
+    canvas.SetHandle(nullptr);
+    EXPECT_EQ(InkBox(image, 0), QRect(QPoint(20, 10), QPoint(49, 29)));
+}
+
+TEST(VodGraphicsWin, NothingIsDrawnAfterEndSceneAndTheMatrixIsSafeWithoutGraphics)
+{
+    BitmapCanvas target(20, 20);
+    TVodGraphics& g = *target.Canvas;
+    g.Fill()->SetColor(clBlack);
+    g.EndScene();
+    EXPECT_EQ(g.Context()->NativeCanvas(), nullptr);
+    g.Context()->FillRect(g.Fill(), TRectF{0, 0, 20, 20}, gcrmNone);
+    g.DrawRectangle(0.0, 0.0, 20.0, 20.0);
+    EXPECT_EQ(InkBox(target.Pixels(), 0xFFFFFFFFu), QRect());
+    // Without a graphics object the matrix is the identity and setting one does nothing.
+    TVodGraphicsMatrix shifted = g.Context()->GetMatrix();
+    EXPECT_EQ(shifted.m11, 1.0f);
+    EXPECT_EQ(shifted.m33, 1.0f);
+    shifted.m31 = 5;
+    g.Context()->SetMatrix(shifted);
+    EXPECT_EQ(g.Context()->GetMatrix().m31, 0.0f);
+    EXPECT_EQ(g.Context()->CalculateText(QStringLiteral("x"), TRectF{0, 0, 10, 10}, false), TRectF{});
+}
+
+TEST(VodGraphicsWin, BitmapsKeepTheirAlphaAndTheirTransparentColour)
+{
+    BitmapCanvas target(40, 10);
+    TBitmap source;
+    source.SetSize(4, 1);
+    for (int x = 0; x < 4; ++x)
+        source.Image()->setPixel(x, 0, x < 2 ? qRgb(0, 0, 255) : qRgb(0, 255, 0));
+    source.SetTransparentColor(clLime);
+    source.SetTransparent(true);
+    TVodGraphics& g = *target.Canvas;
+    g.Context()->DrawBitmap(&source, TRectF{0, 0, 4, 1}, TRectF{0, 0, 40, 10}, 1);
+    g.EndScene();
+    EXPECT_LT(target.At(9, 5).red(), 30); // blue, within the scaling filter's blur
+    EXPECT_GT(target.At(9, 5).blue(), 240);
+    EXPECT_EQ(target.At(34, 5), QColor(Qt::white)); // the lime half is keyed out
+}
+
+TEST(VodGraphicsWin, OneLineTextWithTrimmingStaysInItsBox)
+{
+    for (TVodGraphicsTextAlign vertical : {gtaLeading, gtaCenter, gtaTrailing}) {
+        BitmapCanvas target(200, 40);
+        TVodGraphics& g = *target.Canvas;
+        g.Font()->SetName(QStringLiteral("DejaVu Sans"));
+        g.Font()->SetSize(10);
+        g.Font()->SetColor(clBlack);
+        g.Context()->DrawText(QStringLiteral("abcdefghijklmnopqrstuvwxyz"), TRectF{10, 5, 70, 35}, false, gtaLeading,
+                              vertical, gttCharacter, 0);
+        g.EndScene();
+        const QRect ink = InkBox(target.Pixels(), 0xFFFFFFFFu);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), 10);
+        EXPECT_LE(ink.right(), 70) << int(vertical);
+        EXPECT_LT(ink.height(), 16) << int(vertical); // one line
+        if (vertical == gtaLeading) {
+            EXPECT_LE(ink.top(), 10);
+        }
+        if (vertical == gtaTrailing) {
+            EXPECT_GE(ink.bottom(), 28);
+        }
+    }
+}
