@@ -1,6 +1,7 @@
 #include "app/ProgramStartup.h"
 
 #include "link/LinkRegistration.h"
+#include "link/blocksock.h"
 #include "platform/core/Startup.h"
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdiplus/GdiPlusStartup.h"
@@ -34,6 +35,8 @@ void InitializeProgram()
     InitializePlatformGdi();
     InitializePlatformGui();
     RegisterLinkClasses();
+    InitializeSockApi();
+    InitializeBlockSock();
     InitializeSerialPortMap();
     RegisterProgrammerClasses();
     InitializeVodPersistence();
@@ -63,6 +66,8 @@ void FinalizeProgram()
     FinalizeVodPersistence();
     FinalizeDeviceMonitor();
     FinalizeSerialPortMap();
+    FinalizeBlockSock();
+    FinalizeSockApi();
     FinalizePlatformGui();
     FinalizePlatformGdi();
     // The GDI+ session ends with the process: libgdiplus's own shut-down can abort in

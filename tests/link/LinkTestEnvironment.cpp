@@ -1,6 +1,8 @@
 // Starts the libraries this test program uses, as the program's main does: the core library
-// (application object, UI dispatch) and the link library's class registration.
+// (application object, UI dispatch), the link library's class registration and the socket
+// library.
 #include "link/LinkRegistration.h"
+#include "link/blocksock.h"
 #include "platform/core/Startup.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +15,15 @@ public:
     {
         InitializePlatformCore();
         RegisterLinkClasses();
+        InitializeSockApi();
+        InitializeBlockSock();
     }
-    void TearDown() override { FinalizePlatformCore(); }
+    void TearDown() override
+    {
+        FinalizeBlockSock();
+        FinalizeSockApi();
+        FinalizePlatformCore();
+    }
 };
 
 const auto* const Registered = ::testing::AddGlobalTestEnvironment(new LinkEnvironment);
