@@ -1,6 +1,7 @@
 #include "app/ProgramStartup.h"
 
 #include "link/LinkRegistration.h"
+#include "link/QvUDPS.h"
 #include "link/blocksock.h"
 #include "platform/core/Startup.h"
 #include "platform/gdi/GdiStartup.h"
@@ -37,6 +38,7 @@ void InitializeProgram()
     RegisterLinkClasses();
     InitializeSockApi();
     InitializeBlockSock();
+    InitializeQvUDPS();
     InitializeSerialPortMap();
     RegisterProgrammerClasses();
     InitializeVodPersistence();
@@ -66,6 +68,7 @@ void FinalizeProgram()
     FinalizeVodPersistence();
     FinalizeDeviceMonitor();
     FinalizeSerialPortMap();
+    FinalizeQvUDPS();
     FinalizeBlockSock();
     FinalizeSockApi();
     FinalizePlatformGui();

@@ -108,11 +108,3 @@ QByteArray FirstHardwareAddress()
     }
     return {};
 }
-
-QString ReadHostName()
-{
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0)
-        return {};
-    return QString::fromLocal8Bit(name);
-}

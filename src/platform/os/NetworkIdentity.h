@@ -1,11 +1,11 @@
 #pragma once
 // The computer's network identity: its adapters with their IPv4 addresses, masks, default
-// routes and hardware addresses, and its host name. It stands in for the adapter table and
+// routes and hardware addresses (the host name comes with the socket library). It stands in for the adapter table and
 // the NetBIOS adapter status that the UDP link component reads.
 //
 // Where it comes from: getifaddrs (IPv4 entries give the address and mask, AF_PACKET entries
 // the hardware address), the kernel's IPv4 routing table (/proc/net/route) for the default
-// route, and gethostname. Loopback interfaces are never listed.
+// route. Loopback interfaces are never listed.
 //
 // Error model: nothing throws. ReadNetworkAdapters reports failure through its result flag;
 // a machine whose only interface is loopback has an empty list.
@@ -29,6 +29,3 @@ bool ReadNetworkAdapters(std::vector<TNetworkAdapter>& adapters);
 
 // The first non-loopback hardware address that is not all zero bytes, or an empty array.
 QByteArray FirstHardwareAddress();
-
-// The computer's host name; empty when it cannot be read.
-QString ReadHostName();
