@@ -104,19 +104,20 @@ void TUploadThread::ModuleList(TUDPBlockSocket& socket)
             query->Start();
         }
 
-        bool missing = addresses.isEmpty();
-        for (int look = 0; look < ResultLooks && !addresses.isEmpty(); ++look) {
+        // With no address at all the whole wait runs too (about 3.1 s).
+        bool missing = false;
+        for (int look = 0; look < ResultLooks; ++look) {
             missing = false;
             for (size_t slot = 0; slot < results->Slots.size() && !missing; ++slot) {
                 results->Lock.Enter();
                 missing = results->Slots[slot].isEmpty();
                 results->Lock.Leave();
             }
-            if (!missing)
+            if (!missing && !addresses.isEmpty())
                 break;
             Delay(100);
         }
-        if (missing) {
+        if (missing || addresses.isEmpty()) {
             PostToParent(WM_BLS_STATUS, QStringLiteral("Get WiFi modules list - Timeout"), -200);
             return;
         }
