@@ -93,6 +93,9 @@ protected:
         ASSERT_TRUE(WaitForRequests("AT+WRITE=", 1));
         EXPECT_EQ(Requests("AT+WRITE=").back().line, "AT+WRITE=160,5,2,26,255,");
         EXPECT_EQ(Requests("AT+WRITE=").back().transport, fakeboard::Transport::Udp);
+        const auto datagrams = Module->DataDatagrams();
+        EXPECT_NE(std::find(datagrams.begin(), datagrams.end(), "AT+WRITE=160,5,2,26,255,\r"), datagrams.end())
+            << "the write leaves in one datagram";
         EXPECT_EQ(Board->Register(0xA0, 6), 255);
 
         const size_t readsBefore = Requests("AT+READ=").size();
@@ -140,6 +143,7 @@ TEST_F(MainWindowWiFi, ConnectsIdentifiesAndShowsWiFi)
     ASSERT_TRUE(WaitForRequests("ATI1", 1));
     const auto identification = Requests("ATI1");
     ASSERT_EQ(identification.size(), 1u);
+    EXPECT_EQ(Module->DataDatagrams(), std::vector<std::string>{"ATI1\r"}) << "one 5-byte datagram";
     EXPECT_EQ(identification.front().transport, fakeboard::Transport::Udp);
     const int64_t delay = identification.front().timeMs - connectedAt;
     EXPECT_GE(delay, 950);

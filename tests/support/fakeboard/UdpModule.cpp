@@ -125,6 +125,7 @@ struct UdpModule::Impl {
     std::string identity = "KOVIX";
 
     std::atomic<uint64_t> sent{0};
+    std::vector<std::string> dataDatagrams;
     std::atomic<bool> stopRequested{false};
     std::thread thread;
     int wakeRead = -1;
@@ -256,6 +257,10 @@ struct UdpModule::Impl {
             return;
         const std::string datagram(buffer, std::size_t(count));
         if (transport == Transport::Udp) {
+            {
+                std::lock_guard lock(mutex);
+                dataDatagrams.push_back(datagram);
+            }
             for (const std::string& request : CutRequests(datagram)) {
                 std::vector<std::string> lines = serve(request, transport);
                 std::lock_guard lock(mutex);
@@ -454,6 +459,12 @@ bool UdpModule::Replug(std::string* error)
 uint64_t UdpModule::DatagramsSent() const
 {
     return impl_->sent;
+}
+
+std::vector<std::string> UdpModule::DataDatagrams() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->dataDatagrams;
 }
 
 } // namespace fakeboard

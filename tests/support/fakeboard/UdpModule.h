@@ -80,6 +80,8 @@ public:
     bool Replug(std::string* error = nullptr);
 
     uint64_t DatagramsSent() const;
+    // Every datagram the data port received, as it came.
+    std::vector<std::string> DataDatagrams() const;
 
 private:
     struct Impl;
