@@ -1,11 +1,11 @@
 #include "link/QvUDPS.h"
 
 #include "link/blocksock.h"
+#include "link/charsets.h"
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
 #include "platform/os/NetworkIdentity.h"
 #include "platform/rtl/Classes.h"
-#include "platform/rtl/CodePage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -309,13 +309,12 @@ void TQvUDPS::UDPClientSendTo(const QString& sIP, const QString& sPort, const QB
 
 QByteArray TQvUDPS::ConvertWin1250toUTF8(const QByteArray& value)
 {
-    return Utf8FromString(StringFromCodePage(value, 1250));
+    return ConvertCharset(value, CP1250, UTF_8);
 }
 
 QByteArray TQvUDPS::ConvertUTF8toWin1250(const QByteArray& value)
 {
-    // A character that code page 1250 lacks becomes "_".
-    return CodePageFromString(StringFromUtf8(value), 1250, '_');
+    return ConvertCharset(value, UTF_8, CP1250);
 }
 
 void TQvUDPS::DoUDPStatus()

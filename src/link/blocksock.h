@@ -534,6 +534,8 @@ public:
     void SetHTTPTunnelTimeout(int value) { FHTTPTunnelTimeout = value; }
 
 protected:
+    // Shuts the SSL plug and the sending side down and reads what is left.
+    void EndStream();
     void SocksDoConnect(const QString& ip, const QString& port);
     void HTTPTunnelDoConnect(const QString& ip, const QString& port);
 

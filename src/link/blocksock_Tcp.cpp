@@ -280,11 +280,12 @@ TTCPBlockSocket::TTCPBlockSocket(const TSSLClass& sslPlugin)
 
 TTCPBlockSocket::~TTCPBlockSocket()
 {
-    TTCPBlockSocket::CloseSocket();
+    // The stream part of CloseSocket; the base destructor closes the handle itself.
+    EndStream();
     FSSL.reset();
 }
 
-void TTCPBlockSocket::CloseSocket()
+void TTCPBlockSocket::EndStream()
 {
     if (FSSL && FSSL->SSLEnabled())
         FSSL->Shutdown();
@@ -292,6 +293,11 @@ void TTCPBlockSocket::CloseSocket()
         SocketShutdown(FSocket, SHUT_WR);
         Purge();
     }
+}
+
+void TTCPBlockSocket::CloseSocket()
+{
+    EndStream();
     TSocksBlockSocket::CloseSocket();
 }
 
@@ -413,7 +419,8 @@ int TTCPBlockSocket::SendBuffer(const void* buffer, int length)
             break;
         }
         FSendCounter += count;
-        DoStatus(THookSocketReason::HR_WriteCount, QString::number(count));
+        if (OnStatus)
+            DoStatus(THookSocketReason::HR_WriteCount, QString::number(count));
         sent += count;
     }
     ExceptCheck();
@@ -434,7 +441,8 @@ int TTCPBlockSocket::RecvBuffer(void* buffer, int length)
     ExceptCheck();
     if (count > 0) {
         FRecvCounter += count;
-        DoStatus(THookSocketReason::HR_ReadCount, QString::number(count));
+        if (OnStatus)
+            DoStatus(THookSocketReason::HR_ReadCount, QString::number(count));
         DoMonitor(false, buffer, count);
         DoReadFilter(buffer, count);
     }

@@ -84,7 +84,8 @@ int TBlockSocket::SendBuffer(const void* buffer, int length)
         if (FLastError != 0)
             break;
         FSendCounter += count;
-        DoStatus(THookSocketReason::HR_WriteCount, QString::number(count));
+        if (OnStatus)
+            DoStatus(THookSocketReason::HR_WriteCount, QString::number(count));
         sent += count;
     }
     ExceptCheck();
@@ -168,7 +169,8 @@ int TBlockSocket::RecvBuffer(void* buffer, int length)
     ExceptCheck();
     if (count > 0) {
         FRecvCounter += count;
-        DoStatus(THookSocketReason::HR_ReadCount, QString::number(count));
+        if (OnStatus)
+            DoStatus(THookSocketReason::HR_ReadCount, QString::number(count));
         DoMonitor(false, buffer, count);
         DoReadFilter(buffer, count);
     }
@@ -547,7 +549,8 @@ int TBlockSocket::SendBufferTo(const void* buffer, int length)
     ExceptCheck();
     if (FLastError == 0) {
         FSendCounter += count;
-        DoStatus(THookSocketReason::HR_WriteCount, QString::number(count));
+        if (OnStatus)
+            DoStatus(THookSocketReason::HR_WriteCount, QString::number(count));
     }
     return count;
 }
@@ -562,7 +565,8 @@ int TBlockSocket::RecvBufferFrom(void* buffer, int length)
     ExceptCheck();
     if (FLastError == 0) {
         FRecvCounter += count;
-        DoStatus(THookSocketReason::HR_ReadCount, QString::number(count));
+        if (OnStatus)
+            DoStatus(THookSocketReason::HR_ReadCount, QString::number(count));
         DoMonitor(false, buffer, count);
     }
     return count;

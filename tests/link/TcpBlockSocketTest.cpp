@@ -2,6 +2,7 @@
 // the block receive, and the proxy paths (SOCKS 5 and 4, the SOCKS UDP relay, the HTTP
 // tunnel) against the proxy counterpart, which records every byte it is sent.
 #include "link/SocketTestSupport.h"
+#include "platform/rtl/Classes.h"
 #include "support/SocketPeers.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,34 @@ TEST(TcpBlockSocket, BlocksWithBadLengths)
     socket.SendString("abc");
     EXPECT_TRUE(socket.RecvBlock(200).isEmpty());
     EXPECT_EQ(socket.LastError(), 10060);
+}
+
+TEST(TcpBlockSocket, Streams)
+{
+    TcpPeer peer(TcpMode::Echo);
+    TTCPBlockSocket socket;
+    socket.Connect(Loopback, Port(peer.Port()));
+    ASSERT_EQ(socket.LastError(), 0);
+    socket.SetSendMaxChunk(4);
+    TMemoryStream source;
+    source.WriteBuffer(QByteArray("stream contents"));
+    for (const bool indy : {false, true}) {
+        source.SetPosition(0);
+        if (indy)
+            socket.SendStreamIndy(source);
+        else
+            socket.SendStream(source);
+        TMemoryStream target;
+        if (indy)
+            socket.RecvStreamIndy(target, 2000);
+        else
+            socket.RecvStream(target, 2000);
+        EXPECT_EQ(socket.LastError(), 0) << "indy " << indy;
+        QByteArray received(int(target.Size()), '\0');
+        target.SetPosition(0);
+        target.Read(received.data(), received.size());
+        EXPECT_EQ(received, QByteArray("stream contents")) << "indy " << indy;
+    }
 }
 
 TEST(TcpBlockSocket, SslPlugWithoutSsl)

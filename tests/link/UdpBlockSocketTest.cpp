@@ -330,6 +330,24 @@ TEST(UdpBlockSocket, StopFlagEndsAWait)
     EXPECT_FALSE(peer.Receive(50));
 }
 
+TEST(UdpBlockSocket, GroupCanReadNamesTheReadableOnes)
+{
+    TUDPBlockSocket first;
+    TUDPBlockSocket second;
+    first.Bind(QStringLiteral("127.0.0.1"), QStringLiteral("0"));
+    second.Bind(QStringLiteral("127.0.0.1"), QStringLiteral("0"));
+    ASSERT_EQ(first.LastError(), 0);
+    ASSERT_EQ(second.LastError(), 0);
+    UdpPeer peer(PeerIP);
+    ASSERT_TRUE(peer.SendTo(QStringLiteral("127.0.0.1"), second.GetLocalSinPort(), "x"));
+    std::vector<TBlockSocket*> readable;
+    EXPECT_TRUE(TBlockSocket::GroupCanRead({&first, &second}, 1000, readable));
+    ASSERT_EQ(readable.size(), 1u);
+    EXPECT_EQ(readable.front(), &second);
+    EXPECT_EQ(second.PeekByte(0), 'x');
+    EXPECT_EQ(second.RecvPacket(0), QByteArray("x"));
+}
+
 TEST(UdpBlockSocket, LocalName)
 {
     TUDPBlockSocket socket;

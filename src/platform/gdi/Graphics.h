@@ -423,6 +423,10 @@ public:
 
     TNotifyEvent OnChange;
 
+    // The platform layer's own short name, which the descriptions of picture formats it
+    // provides carry in parentheses ("Scalable Vector Graphics (WL)").
+    static QString PlatformShortName() { return QStringLiteral("WL"); }
+
     // Registers a graphic class for a file extension (without the dot) and, when given, a
     // signature test for LoadFromStream. Later registrations of an extension win.
     static void RegisterFileFormat(const QString& extension, const QString& description, const QString& className,

@@ -482,7 +482,8 @@ public:
     // Paints the control's face into dc (WM_PAINT's default); the base paints nothing.
     virtual void PaintWindow(HDC dc);
 
-    // Message handlers (Delphi-style names); see the top of this header.
+    // Message handlers, each named after the message it handles (CM_MOUSEENTER -> CMMouseEnter);
+    // see the top of this header.
     virtual void CMMouseEnter(TMessage& message);
     virtual void CMMouseLeave(TMessage& message);
     virtual void CMEnabledChanged(TMessage& message);

@@ -1,8 +1,8 @@
 #include "platform/rtl/CodePage.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
+#include <memory>
+#include <mutex>
 
 #include "platform/rtl/CodePageTables.h"
 
@@ -178,32 +178,47 @@ QByteArray EncodeText(const QString& text, TEncoding encoding, bool withPreamble
 
 namespace {
 
-// Reverse index of one table: (unit, byte) pairs sorted by unit, the lower byte first among
-// equal units, without the U+FFFD entries.
-struct TReverseIndex {
-    const char16_t* Table = nullptr;
-    std::vector<std::pair<char16_t, unsigned char>> Pairs;
+// The reverse map of a carried table: for each UTF-16 unit the first byte whose entry it
+// equals, or -1 (always for U+FFFD). Built on first use, 128 KiB per table.
+struct TReverseMap {
+    std::once_flag Built;
+    std::unique_ptr<std::int16_t[]> Bytes;
 };
 
-const std::vector<TReverseIndex>& ReverseIndexes()
+TReverseMap* ReverseMaps()
 {
-    static const std::vector<TReverseIndex> indexes = [] {
-        std::vector<TReverseIndex> all(kCodePageTableCount);
-        for (int i = 0; i < kCodePageTableCount; ++i) {
-            all[i].Table = kCodePageTables[i].Units;
-            for (int byte = 0; byte < 256; ++byte) {
-                if (all[i].Table[byte] != 0xFFFD)
-                    all[i].Pairs.emplace_back(all[i].Table[byte], static_cast<unsigned char>(byte));
-            }
-            std::stable_sort(all[i].Pairs.begin(), all[i].Pairs.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-        }
-        return all;
-    }();
-    return indexes;
+    static TReverseMap maps[64];
+    static_assert(sizeof(maps) / sizeof(maps[0]) >= 26, "room for every carried table");
+    return maps;
+}
+
+int TableIndex(const char16_t* table)
+{
+    for (int i = 0; i < kCodePageTableCount; ++i) {
+        if (kCodePageTables[i].Units == table)
+            return i;
+    }
+    return -1;
 }
 
 }  // namespace
+
+const std::int16_t* CodePageReverseMap(const char16_t* table)
+{
+    const int index = TableIndex(table);
+    if (index < 0 || index >= 64)
+        return nullptr;
+    TReverseMap& map = ReverseMaps()[index];
+    std::call_once(map.Built, [&map, table] {
+        map.Bytes = std::make_unique<std::int16_t[]>(65536);
+        std::fill_n(map.Bytes.get(), 65536, std::int16_t(-1));
+        for (int byte = 255; byte >= 0; --byte) {  // downwards: the lowest byte wins
+            if (table[byte] != 0xFFFD)
+                map.Bytes[table[byte]] = std::int16_t(byte);
+        }
+    });
+    return map.Bytes.get();
+}
 
 const char16_t* SingleByteCodePageTable(int codePage)
 {
@@ -217,13 +232,8 @@ int CodePageByteOf(const char16_t* table, char16_t unit)
 {
     if (unit == 0xFFFD)
         return -1;
-    for (const TReverseIndex& index : ReverseIndexes()) {
-        if (index.Table != table)
-            continue;
-        auto found = std::lower_bound(index.Pairs.begin(), index.Pairs.end(), unit,
-                                      [](const auto& pair, char16_t key) { return pair.first < key; });
-        return found != index.Pairs.end() && found->first == unit ? found->second : -1;
-    }
+    if (const std::int16_t* map = CodePageReverseMap(table))
+        return map[unit];
     // A table that is not one of ours: search it directly.
     for (int byte = 0; byte < 256; ++byte) {
         if (table[byte] == unit)
@@ -247,12 +257,13 @@ QString StringFromCodePage(const QByteArray& bytes, int codePage)
 QByteArray CodePageFromString(const QString& text, int codePage, char unmappable)
 {
     const char16_t* table = SingleByteCodePageTable(codePage);
+    const std::int16_t* map = table ? CodePageReverseMap(table) : nullptr;
     QByteArray bytes(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text.at(i).unicode();
         int byte;
-        if (table)
-            byte = unit < 0x80 && table[unit] == unit ? unit : CodePageByteOf(table, unit);
+        if (map)
+            byte = map[unit];
         else
             byte = unit <= 0xFF ? unit : -1;
         bytes[i] = byte < 0 ? unmappable : char(byte);

@@ -9,6 +9,7 @@
 // Thread-safety: every routine here is pure and may run on any thread.
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 // The encodings of text files and string streams, after the class library's TEncoding.
 enum class TEncoding {
@@ -30,6 +31,9 @@ QString StringFromCodePage(const QByteArray& bytes, int codePage);
 QByteArray CodePageFromString(const QString& text, int codePage, char unmappable = '?');
 // The first byte whose entry in table equals unit, or -1 (never for U+FFFD).
 int CodePageByteOf(const char16_t* table, char16_t unit);
+// For a table of SingleByteCodePageTable: 65536 entries, the byte of each UTF-16 unit as
+// CodePageByteOf gives it (built once, on first use); nullptr for any other table.
+const std::int16_t* CodePageReverseMap(const char16_t* table);
 
 // Bytes -> text, one character per byte (U+0000..U+00FF).
 QString StringFromAnsi(const QByteArray& bytes);

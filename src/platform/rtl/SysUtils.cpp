@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTime>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -50,9 +52,11 @@ TDecimal ToDecimal(double value)
     }
     if (value == 0.0)
         return result;
+    // Locale-free: d.dddddddddddddddde[+-]xx whatever LC_NUMERIC says.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", MaxDigits - 1, std::fabs(value));
-    // buffer: d.dddddddddddddddde[+-]xx
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value), std::chars_format::scientific, MaxDigits - 1);
+    *written.ptr = '\0';
     QByteArray digits;
     const char* p = buffer;
     for (; *p && *p != 'e'; ++p)
@@ -592,6 +596,37 @@ QString FloatToStr(double value)
     return GeneralText(value, 15);
 }
 
+namespace {
+
+// The power of ten of the first significant digit of a C-form number ("1e5" 6, "0.01" -1).
+int DecimalMagnitude(const QByteArray& plain)
+{
+    const qsizetype exponentAt = plain.indexOf('e');
+    const QByteArray mantissa = exponentAt < 0 ? plain : plain.left(exponentAt);
+    const long long exponent = exponentAt < 0 ? 0 : std::clamp(plain.mid(exponentAt + 1).toLongLong(), -100000LL, 100000LL);
+    const qsizetype point = mantissa.indexOf('.');
+    const QByteArray integral = point < 0 ? mantissa : mantissa.left(point);
+    const QByteArray fraction = point < 0 ? QByteArray() : mantissa.mid(point + 1);
+    long long magnitude = 0;
+    bool found = false;
+    for (const char c : integral) {
+        if (c >= '1' && c <= '9')
+            found = true;
+        if (found && c >= '0' && c <= '9')
+            ++magnitude;
+    }
+    if (!found) {
+        for (const char c : fraction) {
+            if (c >= '1' && c <= '9')
+                break;
+            --magnitude;
+        }
+    }
+    return int(std::clamp(magnitude + exponent, -200000LL, 200000LL));
+}
+
+}  // namespace
+
 bool TryStrToFloat(const QString& text, double& value)
 {
     const QString trimmed = Trim(text);
@@ -633,11 +668,21 @@ bool TryStrToFloat(const QString& text, double& value)
     }
     if (i != size)
         return false;
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod(plain.constData(), &end);
-    if (errno == ERANGE && std::isinf(parsed))
+    // Locale-free and whole: the C form built above must be read to its end.
+    const char* first = plain.constData();
+    const char* last = first + plain.size();
+    if (*first == '+')
+        ++first;  // from_chars takes no plus sign
+    double parsed = 0.0;
+    const std::from_chars_result read = std::from_chars(first, last, parsed);
+    if (read.ec == std::errc::result_out_of_range) {
+        // Too large fails; too small is zero.
+        if (DecimalMagnitude(plain) > 0)
+            return false;
+        parsed = plain.startsWith('-') ? -0.0 : 0.0;
+    } else if (read.ec != std::errc() || read.ptr != last) {
         return false;
+    }
     value = parsed;
     return true;
 }

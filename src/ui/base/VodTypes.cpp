@@ -323,7 +323,7 @@ void TVodSVGBitmap::SaveToClipboardFormat(quint16&, quintptr&, quintptr&)
 void InitializeVodTypes()
 {
     TPicture::RegisterFileFormat(
-        QStringLiteral("svg"), QStringLiteral("Scalable Vector Graphics (VCL)"), QStringLiteral("TVodSVGBitmap"),
+        QStringLiteral("svg"), QStringLiteral("Scalable Vector Graphics (%1)").arg(TPicture::PlatformShortName()), QStringLiteral("TVodSVGBitmap"),
         [] { return new TVodSVGBitmap; },
         [](const QByteArray& head) {
             TMemoryStream stream;
