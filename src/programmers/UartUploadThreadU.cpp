@@ -18,6 +18,7 @@ constexpr int ResultLooks = 31;
 TUploadThread::TUploadThread(HWND parentWindow, std::shared_ptr<std::atomic<bool>> canClose)
     : TThread(true), FWindow(parentWindow), FCanClose(std::move(canClose))
 {
+    SetFreeOnTerminate(true);
     *FCanClose = false;
 }
 

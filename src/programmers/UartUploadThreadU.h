@@ -26,7 +26,8 @@ class TUDPBlockSocket;
 class TUploadThread : public TThread {
     WL_CLASS(TUploadThread, TThread)
 public:
-    // Created suspended; sets canClose False until the worker ends.
+    // Created suspended; sets canClose False until the worker ends. It frees itself once its
+    // end handler ran.
     TUploadThread(HWND parentWindow, std::shared_ptr<std::atomic<bool>> canClose);
 
     void SetWiFi(bool value) { FWiFi = value; }
