@@ -162,6 +162,49 @@ TEST_F(BootloadTest, AddressAndPortAreKeptWhileConnected)
     EXPECT_EQ(boot->RemoteIP(), QStringLiteral("127.0.0.99"));
 }
 
+// A list query writes its result text into its own slot of the shared block.
+TEST_F(BootloadTest, AListQueryFillsItsSlot)
+{
+    module->SetAnswerOk(true);
+    auto results = std::make_shared<TWiFiQueryResults>();
+    results->Slots.assign(2, QString());
+    auto* query = new TCheckWiFi(results, 1);
+    query->RemoteIP = QString::fromStdString(module->Address());
+    query->Password = QStringLiteral("QZ-B27PROBETASKER");
+    query->Start();
+    const auto slot = [&] {
+        results->Lock.Enter();
+        const QString text = results->Slots[1];
+        results->Lock.Leave();
+        return text;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return !slot().isEmpty(); }, 5000));
+    EXPECT_EQ(slot(), QStringLiteral("%1,UDP,Server,115200,").arg(module->DataPort()));
+    results->Lock.Enter();
+    EXPECT_EQ(results->Slots[0], QString());
+    results->Lock.Leave();
+}
+
+// A query that outlives its list: the list let go of the block, the query still writes into
+// it when its slow module finally answers, and the block goes with the query.
+TEST_F(BootloadTest, AQueryOutlivingItsListWritesOnlyToItsOwnBlock)
+{
+    module->SetSlow(true);
+    module->SetAnswerOk(true);
+    std::weak_ptr<TWiFiQueryResults> watched;
+    {
+        auto results = std::make_shared<TWiFiQueryResults>();
+        results->Slots.assign(1, QString());
+        watched = results;
+        auto* query = new TCheckWiFi(results, 0);
+        query->RemoteIP = QString::fromStdString(module->Address());
+        query->Password = QStringLiteral("QZ-B27PROBETASKER");
+        query->Start();
+    }
+    EXPECT_FALSE(watched.expired()) << "the running query holds the block";
+    ASSERT_TRUE(PumpUntil([&] { return watched.expired(); }, 10000)) << "the query ended and freed the block";
+}
+
 TEST(CheckWiFi, WhiteSpaceOfEveryKindIsRemoved)
 {
     const QString text = QStringLiteral(" \t+o\r\nk\x0B\x0C=KO\u0085VI\u00A0X\u2028\u2029\u3000");
