@@ -55,13 +55,10 @@ void TUploadThread::UdpPath()
             PostToParent(WM_BLS_ACTION_STATUS, QString(), -1);
             return;
         }
-        if (FModuleList) {
+        // The module list is this worker's only UDP action so far; the bootloader check and
+        // upload will follow the set-up here.
+        if (FModuleList)
             ModuleList(socket);
-            return;
-        }
-        // The check and the upload over UDP come with the bootloader protocol.
-        PostToParent(WM_BLS_STATUS, QStringLiteral("Missing or bad Port"), -200);
-        PostToParent(WM_BLS_ACTION_STATUS, QString(), -1);
     } catch (const std::exception& error) {
         PostToParent(WM_BLS_STATUS, QStringLiteral("UDP Thread exception error: ") + QString::fromUtf8(error.what()),
                      -202);

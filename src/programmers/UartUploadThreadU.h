@@ -34,8 +34,6 @@ public:
     void SetModuleList(bool value) { FModuleList = value; }
     void SetPassword(const QString& value) { FPassword = value; }
     void SetLocalIP(const QString& value) { FLocalIP = value; }
-    void SetRemoteIP(const QString& value) { FRemoteIP = value; }
-    void SetRemotePort(const QString& value) { FRemotePort = value; }
 
     // The module-list poll pause; tests keep the whole list in its real time.
     static void Delay(int ms);
@@ -54,6 +52,4 @@ private:
     bool FModuleList = false;
     QString FPassword;
     QString FLocalIP;
-    QString FRemoteIP;
-    QString FRemotePort;
 };
