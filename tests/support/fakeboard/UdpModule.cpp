@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <future>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
@@ -128,6 +129,10 @@ struct UdpModule::Impl {
     std::vector<std::string> dataDatagrams;
     std::atomic<bool> stopRequested{false};
     std::thread thread;
+    std::thread::id threadId;
+    // Work that closes or opens sockets runs on the I/O thread, between two polls, so no
+    // descriptor is closed (and its number reused) while the thread waits on it.
+    std::deque<std::function<void()>> commands;
     int wakeRead = -1;
     int wakeWrite = -1;
 
@@ -293,9 +298,38 @@ struct UdpModule::Impl {
         }
     }
 
+    // Runs work on the I/O thread and waits for it; here when that thread does not run.
+    template <typename Work>
+    auto OnIoThread(Work work) -> decltype(work())
+    {
+        if (!thread.joinable() || std::this_thread::get_id() == threadId)
+            return work();
+        std::packaged_task<decltype(work())()> task(std::move(work));
+        auto result = task.get_future();
+        {
+            std::lock_guard lock(mutex);
+            commands.push_back([&task] { task(); });
+        }
+        Wake();
+        return result.get();
+    }
+
+    void RunCommands()
+    {
+        std::deque<std::function<void()>> work;
+        {
+            std::lock_guard lock(mutex);
+            work.swap(commands);
+        }
+        for (auto& command : work)
+            command();
+    }
+
     void Run()
     {
+        threadId = std::this_thread::get_id();
         while (!stopRequested) {
+            RunCommands();
             pollfd fds[4];
             Transport kinds[4];
             nfds_t count = 0;
@@ -330,6 +364,7 @@ struct UdpModule::Impl {
             }
             WriteDue();
         }
+        RunCommands();
     }
 };
 
@@ -395,6 +430,8 @@ void UdpModule::Stop()
     impl.Wake();
     if (impl.thread.joinable())
         impl.thread.join();
+    // Work queued while the thread was ending.
+    impl.RunCommands();
     std::lock_guard lock(impl.mutex);
     impl.CloseLocked();
 }
@@ -441,19 +478,22 @@ FAKEBOARD_SETTER(SetIdentity, identity, std::string)
 
 void UdpModule::Unplug()
 {
-    std::lock_guard lock(impl_->mutex);
-    impl_->CloseLocked();
-    impl_->Wake();
+    Impl& impl = *impl_;
+    impl.OnIoThread([&impl] {
+        std::lock_guard lock(impl.mutex);
+        impl.CloseLocked();
+    });
 }
 
 bool UdpModule::Replug(std::string* error)
 {
-    std::lock_guard lock(impl_->mutex);
-    if (impl_->plugged)
-        impl_->CloseLocked();
-    const bool bound = impl_->BindLocked(error);
-    impl_->Wake();
-    return bound;
+    Impl& impl = *impl_;
+    return impl.OnIoThread([&impl, error] {
+        std::lock_guard lock(impl.mutex);
+        if (impl.plugged)
+            impl.CloseLocked();
+        return impl.BindLocked(error);
+    });
 }
 
 uint64_t UdpModule::DatagramsSent() const
