@@ -266,6 +266,29 @@ TEST(SocksClient, Socks4AndSocks4a)
     }
 }
 
+TEST(SocksClient, BindListensThroughTheProxy)
+{
+    ProxyPeer proxy;
+    TTCPBlockSocket socket;
+    socket.SetSocksIP(Loopback);
+    socket.SetSocksPort(Port(proxy.Port()));
+    socket.Listen();
+    ASSERT_EQ(socket.LastError(), 0) << socket.LastErrorDesc().toStdString();
+    EXPECT_EQ(socket.GetLocalSinIP(), Loopback);
+    const int listenPort = socket.GetLocalSinPort();
+    ASSERT_GT(listenPort, 0);
+
+    const int client = sockpeer::ConnectTcp(listenPort);
+    ASSERT_GE(client, 0);
+    EXPECT_EQ(socket.Accept(), socket.Socket());
+    EXPECT_EQ(socket.LastError(), 0);
+    EXPECT_EQ(socket.GetRemoteSinIP(), Loopback);
+    ASSERT_EQ(::send(client, "bound\n", 6, MSG_NOSIGNAL), 6);
+    EXPECT_EQ(socket.RecvTerminated(2000, "\n"), QByteArray("bound"));
+    ::close(client);
+    EXPECT_TRUE(proxy.Received().startsWith(QByteArray("\x05\x01\x00\x05\x02\x00", 6)));
+}
+
 TEST(SocksClient, FailureReplies)
 {
     struct Case {
