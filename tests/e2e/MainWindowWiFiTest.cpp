@@ -243,6 +243,10 @@ TEST_F(MainWindowWiFi, ClosingWithWiFiUpWritesTheSettingsAndEndsTheThread)
 {
     OpenOnWiFi();
     const std::string address = Module->Address();
+    ASSERT_TRUE(Form->QvUDPS1->ThreadRunning());
+    Form->Close();
+    EXPECT_FALSE(Form->QvUDPS1->ThreadRunning()) << "the close ends the UDP thread";
+    EXPECT_FALSE(Form->QvUDPS1->UDPActive());
     CloseWindow();
     TIniFile ini(IniPath());
     EXPECT_TRUE(ini.ReadBool(QStringLiteral("set"), QStringLiteral("use_wifi"), false));
