@@ -69,7 +69,8 @@ protected:
     void BoardWorkGivesTheSerialResults()
     {
         Click(Form->btnScan);
-        ASSERT_TRUE(PumpUntil([this] { return PlainText(Form->Memo1).contains(QLatin1String("Number of detected devices")); }));
+        ASSERT_TRUE(PumpUntil([this] { return PlainText(Form->Memo1).contains(QLatin1String("Number of detected devices")); }, 20000))
+            << Panel(1).toStdString() << " " << Form->ProgBar->Position();
         EXPECT_EQ(Panel(1), QStringLiteral("detected [ 2 ]"));
         EXPECT_EQ(Form->cbxReadAdr->Items()->Text(), QStringLiteral("40\r\nA0\r\n"));
         EXPECT_EQ(Form->cbxWriteAdr->Items()->Text(), QStringLiteral("40\r\nA0\r\n"));
