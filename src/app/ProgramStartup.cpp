@@ -1,6 +1,7 @@
 #include "app/ProgramStartup.h"
 
 #include "link/LinkRegistration.h"
+#include "link/QvUDPS.h"
 #include "link/blocksock.h"
 #include "platform/core/Startup.h"
 #include "platform/gdi/GdiStartup.h"
@@ -99,6 +100,7 @@ void InitializeProgram()
     RegisterLinkClasses();
     InitializeSockApi();
     InitializeBlockSock();
+    InitializeQvUDPS();
     InitializeSerialPortMap();
     RegisterProgrammerClasses();
     RegisterZipClasses();
@@ -116,6 +118,7 @@ void FinalizeProgram()
     FinalizeProgramUnits();
     FinalizeDeviceMonitor();
     FinalizeSerialPortMap();
+    FinalizeQvUDPS();
     FinalizeBlockSock();
     FinalizeSockApi();
     FinalizePlatformGui();

@@ -17,6 +17,7 @@
 // board's lines never raise (fields that are not numbers read as 0). Thread-safety: UI
 // thread only.
 #include "platform/gui/Forms.h"
+#include "programmers/QvBootLoad.h"
 #include "programmers/QvFT232a.h"
 
 #include <QColor>
@@ -40,6 +41,8 @@ class TPageControl;
 class TTabSheet;
 class TQvFormSR;
 class TQvComPort;
+class TQvUDPS;
+class TQvBootload;
 class TQvFT232a;
 class TQvUsbDetector;
 class TmxStorage;
@@ -51,9 +54,6 @@ class TVodMaskEdit;
 class TVodPopupMenu;
 class TMenuItem;
 class TfrmSchematic;
-
-// The bootloader action the window started.
-enum TMBaction { _none, _check_bls, _upload };
 
 // Window message the window posts to itself after each show (WM_USER + 100).
 constexpr unsigned WM_AFTER_SHOW = 1124;
@@ -80,6 +80,8 @@ public:
     TVodOfficeStatusBar* StatusBar1 = nullptr;
     TQvFormSR* QvFormSR1 = nullptr;
     TQvComPort* QvComPort1 = nullptr;
+    TQvUDPS* QvUDPS1 = nullptr;
+    TQvBootload* QvBootload1 = nullptr;
     TmxStorage* mxStorage1 = nullptr;
     TQvFT232a* QvFT232a = nullptr;
     TQvUsbDetector* QvUsbDetector1 = nullptr;
@@ -202,6 +204,8 @@ public:
     void ParseDeviceReply(const QString& reply);
     int GetStoredFirmwareVersion();
     void QvComPort1RxString(TObject* sender, const QByteArray& buffer);
+    void QvUDPS1GetPacketUDP(TObject* sender, const QString& packetUDP, const QString& packetUDPHex,
+                             const QString& peerIP, const QString& peerPort, QString& response);
 
     // ---- scan page and chip list (Unit1_Scan.cpp) ----
     void btnScanClick(TObject* sender);
@@ -250,6 +254,11 @@ public:
     void Button4Click(TObject* sender);
     void ListView1DblClick(TObject* sender);
     void Button1Click(TObject* sender);
+    void PrepareBootloadLink();
+    void QvBootload1WiFiConnect(TObject* sender, bool success);
+    void QvBootload1GetWiFiList(TObject* sender, const std::vector<TWIFIitem>& wifiList, int cnt);
+    void QvBootload1Status(TObject* sender, const QString& description, int error);
+    void QvBootload1ActionEnd(TObject* sender, TMBaction action, int status);
     void SetPanelText(int index, const QString& text);
     QString PanelText(int index) const;
 

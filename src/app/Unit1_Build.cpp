@@ -6,12 +6,14 @@
 #include "app/QvFormSR.h"
 #include "app/frmSchematicU.h"
 #include "link/QvComPort.h"
+#include "link/QvUDPS.h"
 #include "platform/core/Timer.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "programmers/QvBootLoad.h"
 #include "programmers/QvFT232a.h"
 #include "programmers/StoredItems.h"
 #include "programmers/mxStorage.h"
@@ -211,7 +213,6 @@ void BuildSettingsPage(TForm1* f, TFormBuilder& b)
     f->btnStartWIFI->SetEnabled(false);
     f->btnStartWIFI->OnClick = Handler(f, &TForm1::btnStartWIFIClick);
     f->Button4 = Button(b, QStringLiteral("Button4"), wifi, 290, 21, 140, QStringLiteral("Get WIFI list"));
-    f->Button4->SetEnabled(false);
     f->Button4->OnClick = Handler(f, &TForm1::Button4Click);
     Caption(b, QStringLiteral("LabelRemoteIP"), wifi, 10, 58, QStringLiteral("Remote IP:"));
     // The form resource's default module address and port; FormCreate replaces them.
@@ -378,6 +379,17 @@ TForm1* BuildForm1(TComponent* owner)
     f->QvComPort1->OnDisconnected = Handler(f, &TForm1::QvComPort1Disconnected);
     f->QvComPort1->OnRxString = Handler(f, &TForm1::QvComPort1RxString);
     f->QvComPort1->OnComError = Handler(f, &TForm1::QvComPort1ComError);
+    f->QvUDPS1 = b.Make<TQvUDPS>(QStringLiteral("QvUDPS1"));
+    f->QvUDPS1->SetUDPRxPort(QStringLiteral("0"));
+    f->QvUDPS1->SetUDPTxPort(QStringLiteral("0"));
+    f->QvUDPS1->SetUDPLocalIP(QStringLiteral("127.0.0.1"));
+    f->QvUDPS1->OnGetPacketUDP = Handler(f, &TForm1::QvUDPS1GetPacketUDP);
+    f->QvBootload1 = b.Make<TQvBootload>(QStringLiteral("QvBootload1"));
+    f->QvBootload1->SetSoftRSTCommand(QStringLiteral("AT+RST?"));
+    f->QvBootload1->OnStatus = Handler(f, &TForm1::QvBootload1Status);
+    f->QvBootload1->OnGetWiFiList = Handler(f, &TForm1::QvBootload1GetWiFiList);
+    f->QvBootload1->OnWiFiConnect = Handler(f, &TForm1::QvBootload1WiFiConnect);
+    f->QvBootload1->OnActionEnd = Handler(f, &TForm1::QvBootload1ActionEnd);
     f->mxStorage1 = b.Make<TmxStorage>(QStringLiteral("mxStorage1"));
     LoadStoredItems(f->mxStorage1);
     f->QvFT232a = b.Make<TQvFT232a>(QStringLiteral("QvFT232a"));

@@ -4,10 +4,13 @@
 
 #include "app/QvTools.h"
 #include "link/QvComPort.h"
+#include "link/QvUDPS.h"
 #include "platform/core/Dispatch.h"
 #include "platform/core/Timer.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "ui/controls/VodGlassButton.h"
 
@@ -19,6 +22,8 @@
 namespace {
 
 const QString WirelookRegistryKey = QStringLiteral("Software\\ZEP_WIRELOOK");
+constexpr TColor WiFiLampOn = 0xFFFF00;
+constexpr TColor WiFiLampOff = 0x800000;
 
 // Waits, dispatching messages, until done() or about ms have passed.
 template <class Done>
@@ -60,7 +65,8 @@ void TForm1::Timer1Timer(TObject*)
     Timer1->SetInterval(1000);
     if (cbxUseKovixWIFI->Checked()) {
         Timer1->SetEnabled(false);
-        btnStartWIFIClick(this);
+        if (!QvBootload1->WiFiActive())
+            btnStartWIFIClick(this);
         return;
     }
     if (UploadBusy)
@@ -128,22 +134,113 @@ void TForm1::BitBtn4Click(TObject*)
 
 void TForm1::cbxUseKovixWIFIClick(TObject*)
 {
-    // START and the module list come with the UDP link; until then they stay disabled.
+    if (QvBootload1->WiFiActive())
+        return;
+    btnStartWIFI->SetEnabled(cbxUseKovixWIFI->Checked());
 }
 
 void TForm1::btnStartWIFIClick(TObject*)
 {
-    // The WiFi link (UDP and the module's connection check) is not part of the program yet.
+    if (QvBootload1->WiFiActive()) {
+        QvBootload1->SetWiFiActive(false);
+        QvUDPS1->SetUDPActive(false);
+        return;
+    }
+    QvBootload1->SetRemoteIP(edRemoteIP->Text());
+    QvBootload1->SetRemotePort(edRemotePort->Text());
+    QvBootload1->SetWiFiActive(true);
+    btnStartWIFI->SetCaption(QStringLiteral("wait"));
+    btnStartWIFI->SetEnabled(false);
+    QvUDPS1->SetUDPActive(false);
+    PrepareBootloadLink();
+}
+
+void TForm1::PrepareBootloadLink()
+{
+    QvBootload1->SetUseKOVIX_WIFI(cbxUseKovixWIFI->Checked());
+    QvBootload1->SetRemoteIP(edRemoteIP->Text());
+    QvBootload1->SetRemotePort(edRemotePort->Text());
+
+    QvUDPS1->SetUDPLocalIP(QStringLiteral("0.0.0.0"));
+    QvUDPS1->SetUDPRxPort(QStringLiteral("0"));
+    QvUDPS1->SetUDPActive(true);
+    QvUDPS1->SetUDPLineEndTx(QStringLiteral("CR"));
+    QvUDPS1->SetUDPLineEndRx(QStringLiteral("CR"));
+
+    QvBootload1->SetComPort(ComboBox1->Text());
+    QvBootload1->SetBaudrate(QStringLiteral("115200"));
+    QvBootload1->SetUseSoftRST(true);
+    QvBootload1->SetSoftRSTCommand(QStringLiteral("AT+RST?"));
+    QvBootload1->SetUseCRafterSoftRST(true);
+    QvBootload1->SetHwRstDTR(false);
+    QvBootload1->SetHwRstRTS(false);
+}
+
+void TForm1::QvBootload1WiFiConnect(TObject*, bool success)
+{
+    if (success) {
+        Panel1->SetColor(WiFiLampOn);
+        btnStartWIFI->SetCaption(QStringLiteral("STOP"));
+        btnStartWIFI->SetEnabled(true);
+        SetPanelText(0, WiFiLinkPanelText());
+        btnScan->SetEnabled(true);
+        Timer3->SetEnabled(true);
+    } else {
+        Panel1->SetColor(WiFiLampOff);
+        btnStartWIFI->SetCaption(QStringLiteral("START"));
+        // A failed check must not leave START disabled: the user may try again at once.
+        btnStartWIFI->SetEnabled(cbxUseKovixWIFI->Checked());
+        SetPanelText(0, NoLinkPanelText());
+        btnScan->SetEnabled(false);
+    }
+    Label2->SetEnabled(!success);
+    Label3->SetEnabled(!success);
+    edRemoteIP->SetEnabled(!success);
+    edRemotePort->SetEnabled(!success);
 }
 
 void TForm1::Button4Click(TObject*)
 {
-    // The WiFi module list comes with the UDP link.
+    ListView1->Items()->Clear();
+    Screen->SetCursor(crHourGlass);
+    QvBootload1->GetWiFiModulesList();
+}
+
+void TForm1::QvBootload1GetWiFiList(TObject*, const std::vector<TWIFIitem>& wifiList, int cnt)
+{
+    Screen->SetCursor(crDefault);
+    ListView1->Items()->Clear();
+    for (int i = 0; i < cnt && i < int(wifiList.size()); ++i) {
+        const TWIFIitem& module = wifiList[size_t(i)];
+        TListItem* row = ListView1->Items()->Add();
+        row->SetCaption(module.IP);
+        row->SubItems()->Add(module.Port);
+        row->SubItems()->Add(module.Name);
+        row->SubItems()->Add(module.Baudrate);
+        row->SetImageIndex(0);
+    }
+}
+
+void TForm1::QvBootload1Status(TObject*, const QString& description, int error)
+{
+    if (error == 0 || (error == -100 && description.contains(QLatin1String("no response from BLS"))))
+        return;
+    Screen->SetCursor(crDefault);
+    btnUpload->SetEnabled(true);
+    if (FAction == _upload)
+        Memo3->Lines()->Add(QStringLiteral("err#%1 ").arg(error) + description);
+    // After a failed WiFi check this is how the link tries again.
+    StartTimer1WhenDisconnected();
+}
+
+void TForm1::QvBootload1ActionEnd(TObject*, TMBaction, int)
+{
+    StartTimer1WhenDisconnected();
 }
 
 void TForm1::ListView1DblClick(TObject*)
 {
-    if (ListView1->Items()->Count() == 0)
+    if (ListView1->Items()->Count() == 0 || QvBootload1->WiFiActive())
         return;
     TListItem* row = ListView1->Selected();
     if (!row)

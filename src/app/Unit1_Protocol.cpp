@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 
 #include "link/QvComPort.h"
+#include "link/QvUDPS.h"
 #include "link/textutil.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/StdCtrls.h"
@@ -11,6 +12,8 @@
 #include "platform/rtl/SysUtils.h"
 #include "programmers/QvBootLoad.h"
 #include "programmers/mxStorage.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -34,8 +37,7 @@ QString CharAt(const QString& text, int index)
 void TForm1::SendRequest(const QString& line)
 {
     if (cbxUseKovixWIFI->Checked()) {
-        // Requests for the WiFi link are dropped, as on a link that is down, until the UDP
-        // link is part of the program.
+        QvUDPS1->UDPServerSendTo(edRemoteIP->Text(), edRemotePort->Text(), AnsiFromString(line));
         return;
     }
     QvComPort1->SendString(line, false);
@@ -44,6 +46,14 @@ void TForm1::SendRequest(const QString& line)
 void TForm1::QvComPort1RxString(TObject*, const QByteArray& buffer)
 {
     ParseDeviceReply(StringFromAnsi(buffer));
+}
+
+void TForm1::QvUDPS1GetPacketUDP(TObject*, const QString& packetUDP, const QString&, const QString&, const QString&,
+                                 QString&)
+{
+    // A packet can carry several board lines (joined by CR): each is a reply of its own.
+    for (const QString& line : packetUDP.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts))
+        ParseDeviceReply(line);
 }
 
 int TForm1::GetStoredFirmwareVersion()

@@ -16,6 +16,13 @@ constexpr int SchematicHeight = 663;
 
 TfrmSchematic::TfrmSchematic(TComponent* owner) : TForm(owner) {}
 
+void TfrmSchematic::DoShow()
+{
+    if (Image1 && Image1->Picture()->Graphic() == nullptr)
+        Image1->Picture()->LoadFromFile(QStringLiteral(":/resources/schematic.png"));
+    TForm::DoShow();
+}
+
 TfrmSchematic* BuildFrmSchematic(TComponent* owner)
 {
     Q_INIT_RESOURCE(AppAssets);
@@ -30,7 +37,6 @@ TfrmSchematic* BuildFrmSchematic(TComponent* owner)
 
     form->Image1 = builder.Place<TImage>(QStringLiteral("Image1"), form, 0, 0, SchematicWidth, SchematicHeight);
     form->Image1->SetAlign(alClient);
-    form->Image1->Picture()->LoadFromFile(QStringLiteral(":/resources/schematic.png"));
 
     form->QvFormSR1 = builder.Make<TQvFormSR>(QStringLiteral("QvFormSR1"));
     builder.Finish();

@@ -1,6 +1,7 @@
 #include "link/LinkRegistration.h"
 
 #include "link/QvComPort.h"
+#include "link/QvUDPS.h"
 #include "platform/core/Properties.h"
 
 void RegisterLinkClasses()
@@ -73,4 +74,29 @@ void RegisterLinkClasses()
         .Event("OnATTimeOut", QStringLiteral("TNotifyEvent"))
         .Event("OnSendStr", QStringLiteral("TOnSendStr"))
         .Event("OnTxProgress", QStringLiteral("TOnTxBufProgress"));
+
+    RegisterClass<TQvUDPS, TComponent>()
+        .Component()
+        .Property("UDPActive", &TQvUDPS::UDPActive, &TQvUDPS::SetUDPActive)
+        .Default(false)
+        .Property("UTF8", &TQvUDPS::UTF8, &TQvUDPS::SetUTF8)
+        .Default(false)
+        .Property("UDPRxPort", &TQvUDPS::UDPRxPort, &TQvUDPS::SetUDPRxPort)
+        .Default(QStringLiteral("0"))
+        .Property("UDPTxPort", &TQvUDPS::UDPTxPort, &TQvUDPS::SetUDPTxPort)
+        .Default(QStringLiteral("0"))
+        .Property("pcIP", &TQvUDPS::pcIP, &TQvUDPS::SetpcIP)
+        .Property("pcName", &TQvUDPS::pcName, &TQvUDPS::SetpcName)
+        .Property("pcMAC", &TQvUDPS::pcMAC, &TQvUDPS::SetpcMAC)
+        .Property("UDPLocalIP", &TQvUDPS::UDPLocalIP, &TQvUDPS::SetUDPLocalIP)
+        .Default(QStringLiteral("127.0.0.1"))
+        .Property("UDPBroadcast", &TQvUDPS::UDPBroadcast, &TQvUDPS::SetUDPBroadcast)
+        .Default(false)
+        .Property("UDPLineEndTx", &TQvUDPS::UDPLineEndTx, &TQvUDPS::SetUDPLineEndTx)
+        .Property("UDPLineEndRx", &TQvUDPS::UDPLineEndRx, &TQvUDPS::SetUDPLineEndRx)
+        .Event("OnGetPacketUDP", QStringLiteral("TOnGetPacketUDP"))
+        .Event("OnUDPStatus", QStringLiteral("TOnUDPStatus"))
+        .Property("UDPRxTimeout", &TQvUDPS::UDPRxTimeout, &TQvUDPS::SetUDPRxTimeout)
+        .Default(100)
+        .Property("Version", &TQvUDPS::Version, nullptr);
 }

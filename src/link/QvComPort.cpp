@@ -62,7 +62,8 @@ TQvComPort::TQvComPort(TComponent* owner)
 {
     RegisterMessagePayloadDisposer(WM_COMPORT_RXSTRING, FreeLineCopy);
     FHandle = AllocateMessageWindow([this](TMessage& message) { ComPortWndProc(message); });
-    ReadSerialCommPorts(*FAvailableComPorts);
+    // The port list is read by AvailableComPorts, which reads it afresh on every call; reading
+    // it here as well would only enumerate the ports twice at start-up.
 
     FCheckTimer = new TTimer(this);
     FCheckTimer->SetEnabled(false);

@@ -109,8 +109,8 @@ public:
 class TQvComPort : public TComponent {
     WL_CLASS(TQvComPort, TComponent)
 public:
-    // Allocates the hidden window, the command list and the port list (filled at once from
-    // the serial port map), and creates both timers, stopped.
+    // Allocates the hidden window, the command list and the port list (filled by
+    // AvailableComPorts), and creates both timers, stopped.
     explicit TQvComPort(TComponent* owner);
     // Stops a running worker and waits for it (dispatching messages), stops the timers, puts
     // the owner form's OnCloseQuery back and frees the hidden window; lines still queued for

@@ -66,11 +66,11 @@ TEST_F(MainWindowStartup, WithoutIniOrChipListTheDefaultsShow)
 
 TEST_F(MainWindowStartup, IniValuesAndChipListAreRead)
 {
-    WriteFile(IniPath(), "[set]\r\nuse_wifi=1\r\nremote_ip=10.0.0.7\r\nremote_port=8899\r\ncom_port=COM3\r\n");
+    WriteFile(IniPath(), "[set]\r\nuse_wifi=1\r\nremote_ip=127.0.0.61\r\nremote_port=8899\r\ncom_port=COM3\r\n");
     WriteFile(ChipListPath(), "0x40,0x41:PCF8574\r\n0xA0,0xA2:24C02\r\n");
     Open();
     EXPECT_TRUE(Form->cbxUseKovixWIFI->Checked());
-    EXPECT_EQ(Form->edRemoteIP->Text(), QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(Form->edRemoteIP->Text(), QStringLiteral("127.0.0.61"));
     EXPECT_EQ(Form->edRemotePort->Text(), QStringLiteral("8899"));
     EXPECT_EQ(Form->ComboBox1->Text(), QStringLiteral("COM3"));
     EXPECT_EQ(Panel(1), QStringLiteral("\"i2c_tables.txt\" exists"));

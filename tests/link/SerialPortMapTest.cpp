@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -118,6 +119,30 @@ TEST_F(SerialPortMapTest, UdevListsRealPortsOnly)
     for (const TSerialPortEntry& entry : ports) {
         ASSERT_TRUE(key.count(entry.Name));
         EXPECT_EQ(key.at(entry.Name), entry.Path);
+    }
+}
+
+TEST(SerialPortMapPaths, VirtualTtysAreKnownByTheirPathAlone)
+{
+    const struct {
+        const char* path;
+        bool isVirtual;
+    } cases[] = {
+        {"/sys/devices/virtual/tty/tty0", true},
+        {"/sys/devices/virtual/tty/ptmx", true},
+        {"/sys/devices/pnp0/00:00/00:00:0/00:00:0.0/tty/ttyS0", false},
+        {"/sys/devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/ttyUSB0/tty/ttyUSB0", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsVirtualDevicePath(c.path), c.isVirtual) << (c.path ? c.path : "null");
+    // Every tty the kernel lists under the virtual devices has no parent device, so skipping
+    // them by path loses no port.
+    const QDir ttyClass(QStringLiteral("/sys/class/tty"));
+    for (const QString& name : ttyClass.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray target = QFileInfo(ttyClass.filePath(name)).canonicalFilePath().toLocal8Bit();
+        if (IsVirtualDevicePath(target.constData()))
+            EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(target) + QStringLiteral("/device"))) << name.toStdString();
     }
 }
 

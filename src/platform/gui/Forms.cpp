@@ -1,5 +1,7 @@
 #include "platform/gui/Forms.h"
 
+#include <algorithm>
+
 #include "platform/core/Application.h"
 #include "platform/gdiplus/GdiPlusFacade.h"
 
@@ -166,6 +168,29 @@ void TCustomForm::DoHide()
 {
     if (OnHide)
         OnHide(this);
+}
+
+void TCustomForm::SetAlphaBlend(bool value)
+{
+    FAlphaBlend = value;
+    ApplyAlphaBlend();
+}
+
+void TCustomForm::SetAlphaBlendValue(int value)
+{
+    FAlphaBlendValue = std::clamp(value, 0, 255);
+    ApplyAlphaBlend();
+}
+
+void TCustomForm::SetFormAlphaBlend(bool on, int value)
+{
+    FAlphaBlendValue = std::clamp(value, 0, 255);
+    SetAlphaBlend(on);
+}
+
+void TCustomForm::ApplyAlphaBlend()
+{
+    setWindowOpacity(FAlphaBlend ? FAlphaBlendValue / 255.0 : 1.0);
 }
 
 bool TCustomForm::CloseQuery()

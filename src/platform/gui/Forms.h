@@ -25,12 +25,12 @@ enum TPosition {
     poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly,
     poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter
 };
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 
-using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
-
-class TCustomForm : public TWinControl, public IFormCloseQueryHook {
+class TCustomForm : public TWinControl,
+                    public IFormCloseQueryHook,
+                    public IFormCloseHook,
+                    public IFormOwnerControl {
     Q_OBJECT
     WL_CLASS(TCustomForm, TWinControl)
 public:
@@ -45,6 +45,18 @@ public:
     TNotifyEvent OnDestroy;
 
     TCloseQueryEvent& CloseQueryEvent() override { return OnCloseQuery; }
+    TCloseEvent& CloseEvent() override { return OnClose; }
+    bool FormWindowExists() const override { return testAttribute(Qt::WA_WState_Created); }
+    void SetFormEnabled(bool enabled) override { SetEnabled(enabled); }
+    void SetFormAlphaBlend(bool on, int value) override;
+    void CloseForm() override { Close(); }
+
+    // Translucent window: with AlphaBlend the window is drawn with opacity
+    // AlphaBlendValue / 255 (255, opaque, by default).
+    bool AlphaBlend() const { return FAlphaBlend; }
+    void SetAlphaBlend(bool value);
+    int AlphaBlendValue() const { return FAlphaBlendValue; }
+    void SetAlphaBlendValue(int value);
 
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition value) { FPosition = value; }
@@ -97,8 +109,12 @@ protected:
 private:
     void PlaceOnFirstShow();
 
+    void ApplyAlphaBlend();
+
     TPosition FPosition = poDesigned;
     TBorderStyle FBorderStyle = bsSizeable;
+    bool FAlphaBlend = false;
+    int FAlphaBlendValue = 255;
     bool FShownOnce = false;
     bool FDestroyRaised = false;
     bool FClosing = false;

@@ -7,6 +7,7 @@
 #include <libudev.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -94,8 +95,13 @@ std::vector<TSerialPortEntry> EnumerateSystemSerialPorts()
     udev_list_entry* entry = nullptr;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration.get()))
     {
-        std::unique_ptr<udev_device, UdevDeleter> device(
-            udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+        // Virtual terminals, pty masters and the console (tens of them on every machine)
+        // have no parent device: they are skipped by their path, before their attributes
+        // are read.
+        const char* syspath = udev_list_entry_get_name(entry);
+        if (IsVirtualDevicePath(syspath))
+            continue;
+        std::unique_ptr<udev_device, UdevDeleter> device(udev_device_new_from_syspath(context.get(), syspath));
         if (!device || !IsRealSerialPort(device.get()))
             continue;
         const char* node = udev_device_get_devnode(device.get());
@@ -216,6 +222,11 @@ void FinalizeSerialPortMap()
 {
     SetSerialPortAliasResolver({});
     UnregisterComputedRegistryKey(HKEY_LOCAL_MACHINE, SerialCommKeyPath);
+}
+
+bool IsVirtualDevicePath(const char* syspath)
+{
+    return syspath && std::strstr(syspath, "/devices/virtual/") != nullptr;
 }
 
 bool IsRealSerialPort(udev_device* device)

@@ -65,6 +65,10 @@ void InitializeSerialPortMap();
 // Withdraws the computed key and the resolver.
 void FinalizeSerialPortMap();
 
+// True for a device path under /sys/devices/virtual (virtual terminals, ptys, the
+// console): never a serial port.
+bool IsVirtualDevicePath(const char* syspath);
+
 struct udev_device;
 // True when a tty device stands for a port that exists: it has a parent device, and a UART
 // port that reports its type reports one (type 0 is a legacy port without hardware).

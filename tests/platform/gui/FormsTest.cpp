@@ -98,6 +98,29 @@ TEST(Forms, CloseQueryCanRefuseAndOnCloseChoosesTheAction)
     Free(form);
 }
 
+TEST(Forms, AlphaBlendDimsTheWindowOnlyWhileOn)
+{
+    TForm form(nullptr);
+    EXPECT_FALSE(form.AlphaBlend());
+    EXPECT_EQ(form.AlphaBlendValue(), 255);
+    form.SetAlphaBlendValue(230);
+    EXPECT_DOUBLE_EQ(form.windowOpacity(), 1.0);
+    form.SetAlphaBlend(true);
+    EXPECT_NEAR(form.windowOpacity(), 230 / 255.0, 0.01);
+    form.SetAlphaBlendValue(400);
+    EXPECT_EQ(form.AlphaBlendValue(), 255);
+    form.SetAlphaBlend(false);
+    EXPECT_DOUBLE_EQ(form.windowOpacity(), 1.0);
+
+    // What an owned component reaches through the owner-control hook.
+    IFormOwnerControl& owner = form;
+    owner.SetFormAlphaBlend(true, 230);
+    EXPECT_TRUE(form.AlphaBlend());
+    EXPECT_EQ(form.AlphaBlendValue(), 230);
+    owner.SetFormEnabled(false);
+    EXPECT_FALSE(form.Enabled());
+}
+
 TEST(Forms, OnDestroyRunsOnceWhileTheFormIsWhole)
 {
     int destroyed = 0;

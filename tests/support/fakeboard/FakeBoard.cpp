@@ -3,6 +3,7 @@
 #include "support/fakeboard/AtProtocol.h"
 #include "support/fakeboard/BoardModel.h"
 #include "support/fakeboard/Pty.h"
+#include "support/fakeboard/UdpModule.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,6 +73,9 @@ struct FakeBoard::Impl {
     std::atomic<bool> stopRequested{false};
     std::atomic<std::thread::id> ioThreadId{};
 
+    // The WiFi module, when started; its own thread serves its ports.
+    std::unique_ptr<UdpModule> udp;
+
     // Owned by the I/O thread while it runs, otherwise by the caller holding controlMutex.
     Pty pty;
     std::thread thread;
@@ -84,6 +88,30 @@ struct FakeBoard::Impl {
             ::close(wakeRead);
         if (wakeWrite >= 0)
             ::close(wakeWrite);
+    }
+
+    // Records a request that came over UDP and answers it (data port only).
+    std::vector<std::string> ServeUdp(const std::string& line, Transport transport)
+    {
+        std::vector<std::string> replies;
+        std::function<void(const Request&)> notify;
+        Request request{line, NowMs(), transport};
+        int delayMs = 0;
+        {
+            std::lock_guard lock(mutex);
+            transcript.push_back(request);
+            notify = observer;
+            if (transport == Transport::Udp && !silence) {
+                replies = protocol->Answer(line, board);
+                delayMs = replyDelayMs;
+            }
+        }
+        transcriptChanged.notify_all();
+        if (notify)
+            notify(request);
+        if (delayMs > 0 && !replies.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        return replies;
     }
 
     int64_t NowMs() const
@@ -341,7 +369,40 @@ FakeBoard::FakeBoard(Options options)
 
 FakeBoard::~FakeBoard()
 {
+    StopUdp();
     Stop();
+}
+
+bool FakeBoard::StartUdp(const UdpModuleOptions& options, std::string* error)
+{
+    Impl& impl = *impl_;
+    std::lock_guard control(impl.controlMutex);
+    if (impl.udp) {
+        if (error)
+            *error = "the fake board's module is already running";
+        return false;
+    }
+    auto module = std::make_unique<UdpModule>(
+        [&impl](const std::string& line, Transport transport) { return impl.ServeUdp(line, transport); });
+    if (!module->Start(options, error))
+        return false;
+    impl.udp = std::move(module);
+    return true;
+}
+
+void FakeBoard::StopUdp()
+{
+    std::unique_ptr<UdpModule> module;
+    {
+        std::lock_guard control(impl_->controlMutex);
+        module = std::move(impl_->udp);
+    }
+    module.reset();
+}
+
+UdpModule* FakeBoard::Udp() const
+{
+    return impl_->udp.get();
 }
 
 bool FakeBoard::Start(const std::string& linkPath, std::string* error)

@@ -39,11 +39,20 @@
 
 namespace fakeboard {
 
-// One request line as the fake received it, without its CR.
+// Where a request came in: the pty, the WiFi module's data port (UDP), its command port
+// 48899 on its own address (Command) or on 0.0.0.0 (Discovery).
+enum class Transport { Pty, Udp, Command, Discovery };
+
+// One request line as the fake received it, without its CR (a command-port request is the
+// whole datagram, line ends included).
 struct Request {
     std::string line;
     int64_t timeMs = 0;  // arrival, on the NowMs() clock
+    Transport transport = Transport::Pty;
 };
+
+class UdpModule;
+struct UdpModuleOptions;
 
 // Switches that make the fake misbehave; all off at start, settable at any time.
 enum class Fault {
@@ -84,6 +93,14 @@ public:
     std::string LinkPath() const;
     // The current slave device path (e.g. /dev/pts/7); after Unplug() the last one.
     std::string SlavePath() const;
+
+    // --- UDP (the board behind its WiFi-UART module, see UdpModule.h) -----------------------
+    // Starts the module's ports beside (or without) the pty; requests on them share the
+    // board, the faults Silence and Damaged, the reply delay and the transcript.
+    bool StartUdp(const UdpModuleOptions& options, std::string* error = nullptr);
+    void StopUdp();
+    // The running module (its address, data port and switches), or null.
+    UdpModule* Udp() const;
 
     // --- The board --------------------------------------------------------------------------
     // Devices are 8-bit addresses; only even ones are probed by a scan. Registers: register r of

@@ -1,8 +1,10 @@
-// fakeboard: serves the board's AT protocol on a pseudo-terminal until SIGINT or SIGTERM, so
-// the program (or a person with a terminal program) can be pointed at LINK as its serial port.
+// fakeboard: serves the board's AT protocol on a pseudo-terminal and/or behind a WiFi module on
+// UDP until SIGINT or SIGTERM, so the program (or a person with a terminal program) can be
+// pointed at LINK as its serial port, or at the module's address and data port.
 // Each request is printed to stdout as it arrives: its time in ms and the line, with bytes
 // outside printable ASCII shown as \xHH.
 #include "support/fakeboard/FakeBoard.h"
+#include "support/fakeboard/UdpModule.h"
 
 #include <csignal>
 #include <cstdio>
@@ -15,8 +17,14 @@ namespace {
 
 void PrintUsage(std::FILE* stream)
 {
-    std::fputs("usage: fakeboard --pty LINK [--crlf] [--damaged] [--device HEX]... [--version TAG]\n"
+    std::fputs("usage: fakeboard [--pty LINK] [--udp [127.0.0.N] [--port P] [--pace MS] [--burst K]]\n"
+               "                 [--crlf] [--damaged] [--device HEX]... [--version TAG]\n"
                "  --pty LINK      make LINK a symbolic link to the board's serial port\n"
+               "  --udp [ADDR]    serve behind a WiFi module on ADDR (default: the first free\n"
+               "                  127.0.0.N from 2), command port 48899\n"
+               "  --port P        the module's data port (default 0: the system chooses)\n"
+               "  --pace MS       pause between reply datagrams (default 20)\n"
+               "  --burst K       reply lines per datagram (default 1)\n"
                "  --crlf          end reply lines with CR LF instead of CR\n"
                "  --damaged       answer a scan with I2C DAMAGE\n"
                "  --device HEX    a device at this 8-bit address (repeatable; default 40 and A0)\n"
@@ -56,6 +64,10 @@ std::string Printable(const std::string& line)
 int main(int argc, char** argv)
 {
     std::string link;
+    bool udp = false;
+    fakeboard::UdpModuleOptions udpOptions;
+    int pace = 20;
+    int burst = 1;
     bool crLf = false;
     bool damaged = false;
     fakeboard::FakeBoard::Options options;
@@ -65,6 +77,18 @@ int main(int argc, char** argv)
         const bool hasValue = index + 1 < argc;
         if (argument == "--pty" && hasValue) {
             link = argv[++index];
+        } else if (argument == "--udp") {
+            udp = true;
+            if (hasValue && std::string(argv[index + 1]).rfind("--", 0) != 0)
+                udpOptions.address = argv[++index];
+        } else if ((argument == "--port" || argument == "--pace" || argument == "--burst") && hasValue) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++index], &end, 10);
+            if (*end != '\0' || value < 0 || value > 65535) {
+                std::fprintf(stderr, "fakeboard: not a number for %s: %s\n", argument.c_str(), argv[index]);
+                return 2;
+            }
+            (argument == "--port" ? udpOptions.dataPort : argument == "--pace" ? pace : burst) = int(value);
         } else if (argument == "--crlf") {
             crLf = true;
         } else if (argument == "--damaged") {
@@ -86,7 +110,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if (link.empty()) {
+    if (link.empty() && !udp) {
         PrintUsage(stderr);
         return 2;
     }
@@ -108,12 +132,27 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
     std::string error;
-    if (!board.Start(link, &error)) {
-        std::fprintf(stderr, "fakeboard: %s\n", error.c_str());
-        return 1;
+    if (!link.empty()) {
+        if (!board.Start(link, &error)) {
+            std::fprintf(stderr, "fakeboard: %s\n", error.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "fakeboard: serving on %s (%s); stop with Ctrl+C\n", link.c_str(),
+                     board.SlavePath().c_str());
     }
-    std::fprintf(stderr, "fakeboard: serving on %s (%s); stop with Ctrl+C\n", link.c_str(),
-                 board.SlavePath().c_str());
+    if (udp) {
+        if (!board.StartUdp(udpOptions, &error)) {
+            std::fprintf(stderr, "fakeboard: %s\n", error.c_str());
+            return 1;
+        }
+        board.Udp()->SetPaceMs(pace);
+        board.Udp()->SetBurst(burst);
+        // The data port on stdout first, so a script can read where to send.
+        std::printf("udp %s:%d\n", board.Udp()->Address().c_str(), board.Udp()->DataPort());
+        std::fflush(stdout);
+        std::fprintf(stderr, "fakeboard: module on %s, data port %d, command port %d; stop with Ctrl+C\n",
+                     board.Udp()->Address().c_str(), board.Udp()->DataPort(), fakeboard::ModuleCommandPort);
+    }
 
     int signal = 0;
     sigwait(&stopSignals, &signal);

@@ -1,0 +1,221 @@
+// The UDP link's server thread and its one-shot client thread.
+#include "link/QvUDPS.h"
+
+#include "link/blocksock.h"
+#include "platform/rtl/CodePage.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+// A line that grows past this without an end is dropped, so endless data without a line
+// end cannot fill the memory.
+constexpr int MaximumLineLength = 65536;
+// The joins of one text end after this, so a stop request is seen in time.
+constexpr int JoinDeadlineMs = 2000;
+constexpr int MaximumJoins = 100;
+
+QString HexText(const QByteArray& bytes)
+{
+    return QStringLiteral("HEX(%1) ").arg(bytes.size()) + QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+bool IsLineEndTerminator(const QByteArray& terminator)
+{
+    return terminator == "\r" || terminator == "\r\n";
+}
+
+// One text read from the socket after a datagram arrived, framed by terminator; empty when
+// nothing complete came. Complete lines are always handed over: a read that times out on a
+// partial line ends the joining and leaves that line in the line buffer for the next
+// datagram.
+QByteArray ReadText(TUDPBlockSocket& socket, const QByteArray& terminator, int rxTimeout,
+                    const std::atomic<bool>& stop)
+{
+    QElapsedTimer joining;
+    joining.start();
+    const auto mayJoin = [&] { return !stop && joining.elapsed() < JoinDeadlineMs; };
+    QByteArray text;
+    QList<QByteArray> lines;
+    if (IsLineEndTerminator(terminator)) {
+        socket.SetConvertLineEnd(true);
+        QByteArray line = socket.RecvString(500);
+        if (socket.LastError() == 0) {
+            if (!line.isEmpty())
+                lines.append(line);
+            for (int join = 0; join < MaximumJoins && mayJoin() && socket.CanReadEx(10); ++join) {
+                line = socket.RecvString(5);
+                if (socket.LastError() != 0)
+                    break;
+                if (!line.isEmpty())
+                    lines.append(line);
+            }
+        }
+        text = lines.join(terminator);
+    } else if (!terminator.isEmpty()) {
+        socket.SetConvertLineEnd(false);
+        text = socket.RecvTerminated(rxTimeout, terminator);
+        if (socket.LastError() == 0) {
+            while (mayJoin() && socket.CanReadEx(10)) {
+                const QByteArray line = socket.RecvTerminated(rxTimeout, terminator);
+                if (socket.LastError() != 0)
+                    break;
+                text += terminator + line;
+            }
+        } else {
+            text.clear();
+        }
+    } else {
+        while (mayJoin() && socket.CanReadEx(100)) {
+            text += socket.RecvPacket(rxTimeout);
+            // An empty datagram (reported once) is no reason to stop collecting the burst.
+            if (socket.LastError() != 0 && socket.LastError() != WSAECONNRESET)
+                break;
+        }
+    }
+    if (socket.LastError() == WSAENOBUFS)
+        socket.SetLineBuffer(QByteArray());
+    return text;
+}
+
+} // namespace
+
+TUDPThread::TUDPThread(bool suspended, TQvUDPS* parent) : TThread(true), FQvUDPS(parent)
+{
+    if (!suspended)
+        Start();
+}
+
+TUDPThread::~TUDPThread()
+{
+    F_STOP = true;
+    Terminate();
+    if (Started() && !Finished())
+        WaitFor();
+}
+
+void TUDPThread::UdpSrvSendTo(const QString& ip, const QString& port, const QByteArray& data)
+{
+    UdpSendListLock().Enter();
+    FUDPSendList.push_back(TmyData{data, ip, port});
+    UdpSendListLock().Leave();
+}
+
+void TUDPThread::Execute()
+{
+    TQvUDPS* parent = FQvUDPS;
+    TUDPBlockSocket socket;
+    socket.SetTimeout(20000);
+    socket.CreateSocket();
+    socket.Bind(FUDPLocalHostIP, FUDPLocalPort);
+    const int bindError = socket.LastError();
+    const QString bindErrorDesc = socket.LastErrorDesc();
+    socket.SetMulticastTTL(64);
+    socket.SetMaxLineLength(MaximumLineLength);
+
+    Synchronize([&] {
+        parent->SetStatus(bindError, bindErrorDesc);
+        parent->SetActiveFlag(bindError == 0);
+        parent->DoUDPStatus();
+    });
+    if (bindError != 0)
+        return;
+
+    while (!Terminated() && !F_STOP) {
+        if (socket.CanRead(10)) {
+            if (parent->UDPRxTimeout() < 1)
+                parent->SetUDPRxTimeout(1);
+            const QByteArray terminator = parent->ReceiveTerminator();
+            const QByteArray data = ReadText(socket, terminator, parent->UDPRxTimeout(), F_STOP);
+            if (!data.isEmpty()) {
+                const QString hex = HexText(data);
+                const QByteArray bytes = parent->UTF8() ? TQvUDPS::ConvertUTF8toWin1250(data) : data;
+                const QString peerIP = socket.GetRemoteSinIP();
+                const QString peerPort = QString::number(socket.GetRemoteSinPort());
+                QByteArray reply;
+                Synchronize([&] {
+                    parent->PacketUDPHex = hex;
+                    parent->PacketUDP = StringFromAnsi(bytes);
+                    parent->PeerIP = peerIP;
+                    parent->PeerPort = peerPort;
+                    parent->DoServerPacket();
+                    reply = AnsiFromString(parent->Response);
+                    parent->Response.clear();
+                });
+                if (parent->UTF8())
+                    reply = TQvUDPS::ConvertWin1250toUTF8(reply);
+                if (!reply.isEmpty())
+                    socket.SendString(reply + terminator);
+            }
+        }
+
+        TmyData item;
+        bool queued = false;
+        UdpSendListLock().Enter();
+        if (!FUDPSendList.empty()) {
+            item = FUDPSendList.front();
+            queued = true;
+        }
+        UdpSendListLock().Leave();
+        if (!queued)
+            continue;
+        socket.EnableBroadcast(FUDPThrBroadcast);
+        // Connect empties the line buffer; a partial line waiting there keeps its place.
+        const QByteArray waiting = socket.LineBuffer();
+        socket.Connect(item.Mip, item.mPort);
+        socket.SetLineBuffer(waiting);
+        if (socket.LastError() == 0 && !item.Mstr.isEmpty())
+            socket.SendString(item.Mstr + parent->SendTerminator());
+        UdpSendListLock().Enter();
+        FUDPSendList.pop_front();
+        UdpSendListLock().Leave();
+    }
+    socket.CloseSocket();
+}
+
+TUDPClientThread::TUDPClientThread(bool suspended, TQvUDPS* parent) : TThread(true), FQvUDPS(parent)
+{
+    if (!suspended)
+        Start();
+}
+
+void TUDPClientThread::Execute()
+{
+    TQvUDPS* parent = FQvUDPS;
+    const QByteArray data = parent->UTF8() ? TQvUDPS::ConvertWin1250toUTF8(FData) : FData;
+    TUDPBlockSocket socket;
+    socket.CreateSocket();
+    socket.Bind(QStringLiteral("0.0.0.0"), QStringLiteral("0"));
+    socket.SetTimeout(20000);
+    socket.SetMulticastTTL(64);
+    socket.EnableBroadcast(FRemoteIP.contains(QLatin1String("255")));
+    socket.Connect(FRemoteIP, FRemotePort);
+    if (socket.LastError() != 0 || data.isEmpty())
+        return;
+    socket.SendString(data + parent->SendTerminator());
+    const std::atomic<bool> never{false};
+    while (!Terminated() && socket.CanRead(1000)) {
+        const QByteArray terminator = parent->ReceiveTerminator();
+        QByteArray text;
+        if (terminator.isEmpty())
+            text = socket.RecvPacket(5000);
+        else
+            text = ReadText(socket, terminator, 5000, never);
+        if (text.isEmpty())
+            continue;
+        const QByteArray bytes = parent->UTF8() ? TQvUDPS::ConvertUTF8toWin1250(text) : text;
+        const QString peerIP = socket.GetRemoteSinIP();
+        const QString peerPort = QString::number(socket.GetRemoteSinPort());
+        QByteArray reply;
+        Synchronize([&] {
+            parent->ClientPacketUDP = StringFromAnsi(bytes);
+            parent->ClientPeerIP = peerIP;
+            parent->ClientPeerPort = peerPort;
+            parent->DoClientPacket();
+            reply = AnsiFromString(parent->ClientResponse);
+            parent->ClientResponse.clear();
+        });
+        if (!reply.isEmpty())
+            socket.SendString(reply + parent->SendTerminator());
+    }
+}

@@ -1,0 +1,311 @@
+// The UDP link component against plain-socket peers on the test's own loopback address:
+// start and stop, send framing, receive framing (joined lines, partial lines, bursts, empty
+// datagrams), replies, a taken port, the UTF-8 wire mode and the one-shot client.
+#include "link/QvUDPS.h"
+
+#include "platform/core/Application.h"
+#include "support/PumpUntil.h"
+#include "support/SocketPeers.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using sockpeer::UdpPeer;
+
+namespace {
+
+struct Packet {
+    QString Text;
+    QString Hex;
+    QString PeerIP;
+    QString PeerPort;
+};
+
+struct Status {
+    bool Active = false;
+    int Error = 0;
+    QString Description;
+};
+
+// A port that is free on ip right now.
+int FreePort(const QString& ip)
+{
+    UdpPeer probe(ip);
+    return probe.Port();
+}
+
+class QvUDPSTest : public ::testing::Test {
+protected:
+    // Each test its own loopback address.
+    explicit QvUDPSTest(int n = 0) : Address(QStringLiteral("127.0.0.%1").arg(NextAddress++)) { (void)n; }
+
+    void SetUp() override
+    {
+        boxes = std::make_shared<ScriptedMessageBoxService>();
+        previousBoxes = SetMessageBoxService(boxes);
+        udps = std::make_unique<TQvUDPS>(nullptr);
+        udps->OnGetPacketUDP = [this](TObject*, const QString& text, const QString& hex, const QString& ip,
+                                      const QString& port, QString& response) {
+            packets.push_back({text, hex, ip, port});
+            response = reply;
+        };
+        udps->OnUDPStatus = [this](TObject*, bool active, int error, const QString& description) {
+            statuses.push_back({active, error, description});
+        };
+    }
+
+    void TearDown() override
+    {
+        udps.reset();
+        SetMessageBoxService(previousBoxes);
+    }
+
+    // Starts the server thread on Address:port with both line ends "CR".
+    void Start(int port, const QString& lineEnd = QStringLiteral("CR"))
+    {
+        udps->SetUDPLocalIP(Address);
+        udps->SetUDPRxPort(QString::number(port));
+        udps->SetUDPLineEndRx(lineEnd);
+        udps->SetUDPLineEndTx(QStringLiteral("CR"));
+        udps->SetUDPActive(true);
+        ASSERT_TRUE(PumpUntil([&] { return !statuses.empty(); }, 3000));
+        ASSERT_TRUE(statuses.back().Active) << statuses.back().Description.toStdString();
+        serverPort = port;
+    }
+
+    bool WaitForPackets(size_t count, int timeoutMs = 3000)
+    {
+        return PumpUntil([&] { return packets.size() >= count; }, timeoutMs);
+    }
+
+    void SendToServer(UdpPeer& peer, const QByteArray& bytes) { peer.SendTo(Address, serverPort, bytes); }
+
+    static inline int NextAddress = 40;
+    const QString Address;
+    int serverPort = 0;
+    std::shared_ptr<ScriptedMessageBoxService> boxes;
+    std::shared_ptr<MessageBoxService> previousBoxes;
+    std::unique_ptr<TQvUDPS> udps;
+    std::vector<Packet> packets;
+    std::vector<Status> statuses;
+    QString reply;
+};
+
+TEST_F(QvUDPSTest, OneThreadAndSendsOnlyWhileActive)
+{
+    UdpPeer peer(Address);
+    udps->SetUDPLineEndTx(QStringLiteral("CR"));
+    udps->UDPServerSendTo(Address, QString::number(peer.Port()), "AT+SCAN");
+    EXPECT_FALSE(peer.Receive(200)) << "nothing is queued before the thread runs";
+
+    Start(FreePort(Address));
+    udps->SetUDPActive(true);
+    WaitPumpingMessages(100);
+    EXPECT_EQ(statuses.size(), 1u) << "a second True starts no second thread";
+
+    const struct {
+        const char* lineEnd;
+        QByteArray datagram;
+    } cases[] = {
+        {"CR", "AT+SCAN\r"},
+        {"crlf", "AT+SCAN\r\n"},
+        {"LF", "AT+SCANLF"},
+        {"", "AT+SCAN"},
+    };
+    for (const auto& c : cases) {
+        udps->SetUDPLineEndTx(QString::fromLatin1(c.lineEnd));
+        udps->UDPServerSendTo(Address, QString::number(peer.Port()), "AT+SCAN");
+        const auto datagram = peer.Receive(2000);
+        ASSERT_TRUE(datagram) << c.lineEnd;
+        EXPECT_EQ(datagram->Data, c.datagram) << c.lineEnd;
+    }
+    EXPECT_FALSE(peer.Receive(100)) << "one datagram per request";
+
+    udps->SetUDPActive(false);
+    EXPECT_FALSE(udps->UDPActive());
+    EXPECT_FALSE(udps->ThreadRunning());
+    udps->UDPServerSendTo(Address, QString::number(peer.Port()), "AT+SCAN");
+    EXPECT_FALSE(peer.Receive(200));
+}
+
+TEST_F(QvUDPSTest, LinesOfOneDatagramAreOneTextAndTheReplyGoesToTheSender)
+{
+    Start(FreePort(Address));
+    UdpPeer board(Address);
+    reply = QStringLiteral("OK");
+    SendToServer(board, "+START:\r+PROGRESS:0\r");
+    ASSERT_TRUE(WaitForPackets(1));
+    EXPECT_EQ(packets[0].Text, QStringLiteral("+START:\r+PROGRESS:0"));
+    EXPECT_EQ(packets[0].PeerIP, Address);
+    EXPECT_EQ(packets[0].PeerPort, QString::number(board.Port()));
+    const auto answer = board.Receive(2000);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Data, QByteArray("OK\r")) << "Response with the receive line end";
+
+    reply.clear();
+    SendToServer(board, "AB\r");
+    ASSERT_TRUE(WaitForPackets(2));
+    EXPECT_EQ(packets[1].Text, QStringLiteral("AB"));
+    EXPECT_EQ(packets[1].Hex, QStringLiteral("HEX(2) 4142"));
+    EXPECT_FALSE(board.Receive(100)) << "no reply without a Response";
+}
+
+TEST_F(QvUDPSTest, PartialLinesWaitForTheirRestAndEmptyDatagramsHoldNothingBack)
+{
+    Start(FreePort(Address));
+    UdpPeer board(Address);
+    SendToServer(board, "+PROG");
+    WaitPumpingMessages(100);
+    EXPECT_TRUE(packets.empty()) << "a line without an end waits";
+    SendToServer(board, "RESS:2\r");
+    ASSERT_TRUE(WaitForPackets(1));
+    EXPECT_EQ(packets[0].Text, QStringLiteral("+PROGRESS:2"));
+
+    SendToServer(board, "");
+    SendToServer(board, "+STOP:\r");
+    ASSERT_TRUE(WaitForPackets(2, 1500));
+    EXPECT_EQ(packets[1].Text, QStringLiteral("+STOP:"));
+}
+
+// Mended: when the joins ended on a partial line, the complete lines already cut are handed
+// over, and the partial line completes with the next datagram.
+TEST_F(QvUDPSTest, CompleteLinesBeforeAPartialOneAreNotDropped)
+{
+    Start(FreePort(Address));
+    UdpPeer board(Address);
+    SendToServer(board, "L1\rL2\rPAR");
+    ASSERT_TRUE(WaitForPackets(1));
+    EXPECT_EQ(packets[0].Text, QStringLiteral("L1\rL2"));
+    SendToServer(board, "T\r");
+    ASSERT_TRUE(WaitForPackets(2));
+    EXPECT_EQ(packets[1].Text, QStringLiteral("PART"));
+}
+
+// Mended: a send between the halves of a line does not lose the first half.
+TEST_F(QvUDPSTest, APartialLineSurvivesASendInBetween)
+{
+    Start(FreePort(Address));
+    UdpPeer board(Address);
+    SendToServer(board, "+READ_");
+    // The first read gives up on the partial line after 500 ms; then the request leaves.
+    WaitPumpingMessages(700);
+    udps->UDPServerSendTo(Address, QString::number(board.Port()), "AT+READ=64,0,1");
+    const auto request = board.Receive(2000);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->Data, QByteArray("AT+READ=64,0,1\r"));
+    SendToServer(board, "VAL:0\r");
+    ASSERT_TRUE(WaitForPackets(1));
+    EXPECT_EQ(packets[0].Text, QStringLiteral("+READ_VAL:0"));
+}
+
+TEST_F(QvUDPSTest, WithoutReceiveLineEndABurstIsOneTextUnchanged)
+{
+    Start(FreePort(Address), QString());
+    UdpPeer board(Address);
+    SendToServer(board, "ab\r");
+    WaitPumpingMessages(20);
+    SendToServer(board, "cd");
+    WaitPumpingMessages(20);
+    SendToServer(board, "ef\n");
+    ASSERT_TRUE(WaitForPackets(1));
+    WaitPumpingMessages(300);
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(packets[0].Text, QStringLiteral("ab\rcdef\n"));
+}
+
+TEST_F(QvUDPSTest, EndlessDataWithoutLineEndStaysBoundedAndReceptionGoesOn)
+{
+    Start(FreePort(Address));
+    UdpPeer board(Address);
+    const QByteArray chunk(4000, 'x');
+    for (int i = 0; i < 40; ++i)
+        SendToServer(board, chunk);
+    WaitPumpingMessages(1200);
+    SendToServer(board, "\rOK\r");
+    ASSERT_TRUE(PumpUntil([&] { return !packets.empty() && packets.back().Text.endsWith(QLatin1String("OK")); }, 5000));
+    for (const Packet& packet : packets)
+        EXPECT_LE(packet.Text.size(), 65536 + 4000);
+}
+
+TEST_F(QvUDPSTest, ATakenPortIsReportedAndTheThreadEnds)
+{
+    UdpPeer taken(Address);
+    udps->SetUDPLocalIP(Address);
+    udps->SetUDPRxPort(QString::number(taken.Port()));
+    udps->SetUDPActive(true);
+    ASSERT_TRUE(PumpUntil([&] { return !udps->ThreadRunning(); }, 3000));
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_FALSE(statuses.front().Active);
+    EXPECT_EQ(statuses.front().Error, 10048);
+    EXPECT_EQ(statuses.front().Description, QStringLiteral("Address already in use"));
+    EXPECT_FALSE(udps->UDPActive());
+}
+
+TEST_F(QvUDPSTest, Utf8WireTextFromAndToCodePage1250)
+{
+    udps->SetUTF8(true);
+    Start(FreePort(Address));
+    UdpPeer board(Address);
+    udps->UDPServerSendTo(Address, QString::number(board.Port()), QByteArray("\x8A", 1));
+    const auto sent = board.Receive(2000);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->Data, QByteArray("\xC5\xA0\r"));
+    SendToServer(board, "\xC5\xA0\r");
+    ASSERT_TRUE(WaitForPackets(1));
+    EXPECT_EQ(packets[0].Text, QString(QChar(0x8A)));
+    EXPECT_EQ(packets[0].Hex, QStringLiteral("HEX(2) C5A0"));
+}
+
+TEST_F(QvUDPSTest, TheClientMakesOneExchange)
+{
+    UdpPeer echo(Address);
+    echo.StartEcho();
+    udps->SetUDPLineEndTx(QStringLiteral("CR"));
+    udps->SetUDPLineEndRx(QStringLiteral("CR"));
+    udps->UDPClientSendTo(Address, QString::number(echo.Port()), "PING");
+    ASSERT_TRUE(WaitForPackets(1, 5000));
+    EXPECT_EQ(packets[0].Text, QStringLiteral("PING"));
+    EXPECT_EQ(packets[0].PeerPort, QString::number(echo.Port()));
+}
+
+TEST_F(QvUDPSTest, StoppingDuringAPartialLineWarnsOnceThenEnds)
+{
+    Start(FreePort(Address));
+    UdpPeer board(Address);
+    SendToServer(board, "+PART");
+    WaitPumpingMessages(50);
+    udps->SetUDPActive(false);
+    EXPECT_FALSE(udps->ThreadRunning());
+    EXPECT_FALSE(udps->UDPActive());
+    const auto calls = boxes->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Text, QStringLiteral("Wait for thread end!"));
+}
+
+TEST_F(QvUDPSTest, DestroyingTheComponentStopsItsThread)
+{
+    Start(FreePort(Address));
+    UdpPeer board(Address);
+    SendToServer(board, "+PART");
+    udps.reset();
+    // Nothing of the thread reaches the recorders any more.
+    SendToServer(board, "X\r");
+    WaitPumpingMessages(100);
+    EXPECT_TRUE(packets.empty());
+}
+
+TEST(QvUDPSLineEnds, ResolveLineEnd)
+{
+    EXPECT_EQ(ResolveLineEnd(QStringLiteral("CRLF")), QByteArray("\r\n"));
+    EXPECT_EQ(ResolveLineEnd(QStringLiteral("crLF")), QByteArray("\r\n"));
+    EXPECT_EQ(ResolveLineEnd(QStringLiteral("cr")), QByteArray("\r"));
+    EXPECT_EQ(ResolveLineEnd(QStringLiteral("LF")), QByteArray("LF"));
+    EXPECT_EQ(ResolveLineEnd(QString()), QByteArray());
+}
+
+} // namespace
