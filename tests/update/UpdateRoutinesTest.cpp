@@ -2,12 +2,14 @@
 // version decision on local files.
 #include "update/UpdateTestSupport.h"
 
+#include "update/UpdateRegistration.h"
 #include "update/WuBase64.h"
 #include "update/WuLogin.h"
 #include "update/cabfdi.h"
 #include "update/wucrc32.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Properties.h"
 #include "platform/os/Internet.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/Process.h"
@@ -407,6 +409,22 @@ TEST_F(UpdateRoutines, RegistryRemembersUrlAndDate)
     const TDateTime stamp = EncodeDate(2026, 7, 8) + EncodeTime(9, 10, 11, 0);
     Engine.UpdateDatePut(stamp);
     EXPECT_NEAR(Engine.UpdateDateGet(), stamp, 1.0 / 86400);
+}
+
+TEST(UpdateRegistration, PublishedPropertiesByName)
+{
+    RegisterPlatformCoreClasses();
+    RegisterUpdateClasses();
+    TNetUpdate engine(nullptr);
+    EXPECT_EQ(GetPropValue(&engine, "Agent").toString(), QStringLiteral("TNetUpdate"));
+    EXPECT_EQ(GetPropValue(&engine, "Version").toString(), QStringLiteral("2.5.0.0"));
+    SetPropValue(&engine, "Version", QStringLiteral("9.9.9.9"));
+    EXPECT_EQ(engine.Version(), QStringLiteral("2.5.0.0"));
+    SetPropValue(&engine, "UpdateType", QStringLiteral("sftpUpdate"));
+    EXPECT_EQ(engine.UpdateType(), sftpUpdate);
+    SetPropValue(&engine, "DateSeparator", QStringLiteral("-"));
+    EXPECT_EQ(engine.DateSeparator(), QChar(u'-'));
+    EXPECT_EQ(GetPropValue(&engine, "Port").toInt(), 21);
 }
 
 TEST(UpdateLoginForm, ReturnsTheEditsOnlyOnOk)
