@@ -6,6 +6,8 @@
 #include "update/wucrc32.h"
 
 #include "platform/core/Application.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/os/Cabinet.h"
 #include "platform/os/Process.h"
 #include "platform/rtl/AppPaths.h"
@@ -282,11 +284,26 @@ QString TNetUpdate::ExpandLZFile(const QString& fileName)
 bool TNetUpdate::ExecAndWait(const QString& commandLine, bool showWindow, bool showAnimation, const QString& statusCaption,
                              const QString& statusMessage)
 {
+    // A program of its own has no window to show or hide here.
     Q_UNUSED(showWindow);
-    Q_UNUSED(showAnimation);
-    Q_UNUSED(statusCaption);
-    Q_UNUSED(statusMessage);
     DoStatus(18, QStringLiteral("Exec: ") + commandLine, 18, 0);
+    // The status window while the program runs (there is no system animation to show in it).
+    std::unique_ptr<TForm> status;
+    if (showAnimation && Application) {
+        status = std::make_unique<TForm>(nullptr);
+        status->SetName(QStringLiteral("WuExecStatus"));
+        status->SetBorderStyle(bsDialog);
+        status->SetPosition(poScreenCenter);
+        status->SetBounds(0, 0, 300, 170);
+        status->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        status->SetCaption(statusCaption);
+        auto* label = new TLabel(status.get());
+        label->SetParent(status.get());
+        label->SetBounds(10, 10 + 50 + 8, 270, 13);
+        label->SetCaption(statusMessage);
+        status->Show();
+        status->Repaint();
+    }
     FLastExecError = 0;
     QStringList arguments = SplitCommandLine(commandLine);
     if (arguments.isEmpty())

@@ -364,6 +364,19 @@ TEST_F(UpdateRoutines, UnusableUrlFileNamesAreRefused)
     }
 }
 
+TEST_F(UpdateRoutines, FtpWithoutHostRaises)
+{
+    Engine.SetUpdateType(ftpUpdate);
+    Engine.SetURL(QStringLiteral("ftp://127.0.0.1/Wirelook.INF"));
+    try {
+        Engine.NewVersionAvailable(false);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("No host specified"));
+    }
+    Engine.StopConnection();
+}
+
 TEST_F(UpdateRoutines, ErrorReportsTheLastInternetError)
 {
     auto boxes = std::dynamic_pointer_cast<ScriptedMessageBoxService>(CurrentMessageBoxService());

@@ -6,7 +6,9 @@
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/Classes.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QWidget>
 
 namespace {
 
@@ -275,6 +277,18 @@ TEST_F(FilesUpdate, PatchesRunThePatcher)
     EXPECT_EQ(Engine.GetFileUpdates(), 0);
     EXPECT_EQ(ReadBytes(record), ("-v\nfix.pat\n" + local + ">>\nWUPDATE.LOG\n").toUtf8());
     EXPECT_EQ(Engine.LastExecError(), 8193);
+
+    // A utility's settings: its status window shows while the patch runs, and goes after.
+    TNetUpdateUtility utility(nullptr);
+    utility.SetShowAnimation(true);
+    utility.SetStatusCaption(QStringLiteral("Patching"));
+    Engine.SetUtility(&utility);
+    qputenv("PATCHER_EXIT", "0");
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    EXPECT_EQ(Engine.LastExecError(), 0);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_NE(widget->objectName(), QStringLiteral("WuExecStatus")) << "the status window is gone";
+    Engine.SetUtility(nullptr);
     SetProgramFilePathForTest(QString());
 }
 
