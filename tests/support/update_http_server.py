@@ -8,6 +8,7 @@ cannot show:
   /nolength/<name>     the file without Content-Length (the close ends it)
   /half/<name>         the first half of the file without Content-Length
   /slow/<name>         the file in 4096-byte blocks, 0.3 s apart
+  /chunkcut/<name>     a chunked body that stops after its first chunk
   /redirect?to=<url>   302 to url
 Requests with an absolute URL (a proxy request) are answered from the same folder with the
 header "X-Proxied: yes"; each one is recorded in <folder>/proxied.log.
@@ -93,6 +94,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(body, length=False)
         elif kind == "half":
             self.send_body(body[: len(body) // 2], length=False)
+        elif kind == "chunkcut":
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
+            half = body[: len(body) // 2]
+            self.wfile.write(b"%x\r\n" % len(half) + half + b"\r\n")
+            self.wfile.flush()
+            self.close_connection = True
         elif kind == "slow":
             self.send_response(200)
             self.send_header("Content-Length", str(len(body)))

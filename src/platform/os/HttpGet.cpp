@@ -6,14 +6,6 @@
 #include <memory>
 #include <mutex>
 
-bool CurlGlobalInit()
-{
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ready;
-}
-
 namespace {
 
 size_t AppendBody(char* data, size_t size, size_t count, void* target)

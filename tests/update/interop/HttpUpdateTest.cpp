@@ -159,6 +159,13 @@ TEST_F(HttpUpdate, FailedDownloadsLeaveNoFile)
     EXPECT_TRUE(QDir(Target()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(FilesMatching(TempFolder(), QStringLiteral("WUPD*.tmp")).isEmpty());
 
+    // A chunked body cut short is a read failure, not a short file.
+    Recorder.Records.clear();
+    EXPECT_FALSE(Engine.URLGetFile(Engine.HintConnect(), Url(server->Port, "chunkcut/data.bin"), Target(), false));
+    EXPECT_FALSE(Recorder.Has("", 20, 10));
+    EXPECT_FALSE(QFile::exists(Target() + "data.bin"));
+    EXPECT_TRUE(FilesMatching(TempFolder(), QStringLiteral("WUPD*.tmp")).isEmpty());
+
     // A target that cannot be replaced: the download is dropped and nothing runs on it.
     int processed = 0;
     Engine.OnFileDownloaded = [&](TObject*, const QString&) { ++processed; };
