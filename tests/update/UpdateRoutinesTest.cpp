@@ -317,6 +317,33 @@ TEST_F(UpdateRoutines, VersionDecisionOnLocalFiles)
     EXPECT_EQ(Engine.DoVersionCheck(), 12);
 }
 
+TEST_F(UpdateRoutines, FileSectionsFillTheList)
+{
+    ASSERT_EQ(FetchControl("[files]\r\ncount=2\r\n"
+                           "[file1]\r\nurl={tmp}\\a.cab\r\ntargetdir={tmp}\\sub\r\ncompressed=2\r\nfilesize=100\r\nmandatory=2\r\npreselect=0\r\nhidden=1\r\n"
+                           "[file2]\r\nurl=http://127.0.0.1/b.bin\r\nnewchecksum=x\r\n"),
+              0);
+    ASSERT_EQ(Engine.GetFileDetails(), 2);
+    TFileList* list = Engine.FileList();
+    const TFileDescription* first = list->Items(0);
+    EXPECT_EQ(first->URL(), ExcludeTrailingPathDelimiter(TempFolder()) + "/a.cab");
+    EXPECT_EQ(first->TargetDir(), ExcludeTrailingPathDelimiter(TempFolder()) + "/sub/");
+    EXPECT_TRUE(first->Compressed());
+    EXPECT_FALSE(first->Mandatory()) << "only 1 is true";
+    EXPECT_FALSE(first->Preselect());
+    EXPECT_TRUE(first->Hidden());
+    const TFileDescription* second = list->Items(1);
+    EXPECT_EQ(second->NewCheckSum(), -1) << "a value that is no number gives the default";
+    EXPECT_TRUE(second->Preselect());
+    EXPECT_TRUE(second->TargetDir().isEmpty());
+    EXPECT_EQ(list->TotalSize(), 100);
+    list->ActiveItem = 1;
+    EXPECT_EQ(list->CompletedSize(), 100);
+    list->ActiveItem = 0;
+    EXPECT_EQ(list->CompletedSize(), 0);
+    EXPECT_TRUE(Recorder.Has("Found file update instruction", 3, 0));
+}
+
 TEST_F(UpdateRoutines, ApplicationSectionAndSignature)
 {
     Engine.SetSignatureCheck(true);
