@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+
+#include <sys/stat.h>
 #include <QWidget>
 
 namespace {
@@ -128,6 +130,21 @@ TEST_F(FilesUpdate, ComponentsStayAndPlainFilesMove)
     EXPECT_EQ(ReadBytes(TempFolder() + "upd.exe"), QByteArray("updater"));
     EXPECT_FALSE(QFile::exists(Target("upd.exe")));
     EXPECT_EQ(ReadBytes(Target("notes.txt")), QByteArray("notes"));
+    EXPECT_FALSE(QFile::exists(TempFolder() + "notes.txt"));
+}
+
+TEST_F(FilesUpdate, MovesCrossFileSystems)
+{
+    // A target folder on another file system than the temporary folder (a tmpfs).
+    QTemporaryDir other(QStringLiteral("/dev/shm/wirelook-update-XXXXXX"));
+    struct stat tempStat{}, otherStat{};
+    if (!other.isValid() || ::stat(QFile::encodeName(TempFolder()).constData(), &tempStat) != 0 ||
+        ::stat(QFile::encodeName(other.path()).constData(), &otherStat) != 0 || tempStat.st_dev == otherStat.st_dev)
+        GTEST_SKIP() << "no second file system for the target folder";
+    WriteBytes(Source("notes.txt"), "notes");
+    LoadControl(QStringLiteral("[files]\r\ncount=1\r\n[file1]\r\nurl=%1\r\ntargetdir=%2\r\n").arg(Source("notes.txt"), other.path()));
+    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
+    EXPECT_EQ(ReadBytes(other.path() + "/notes.txt"), QByteArray("notes"));
     EXPECT_FALSE(QFile::exists(TempFolder() + "notes.txt"));
 }
 
