@@ -6,7 +6,7 @@
 // Transports (UpdateType): HTTP and HTTPS, FTP (active or passive), SFTP, and copies from a
 // local folder. Every step is reported as a numbered status message through DoStatus:
 // OnStatus gets the text with a status code and an error code, and with Logging a line
-// goes to the log file (WuStatus.h has the table).
+// goes to the log file (NetUpdateMessageText gives the texts).
 //
 // Paths: "\" in control files and cabinets becomes "/"; prefixes such as {app} and {tmp}
 // expand to folders (ConvertPrefix). A name that comes from a server (a URL's file name, a

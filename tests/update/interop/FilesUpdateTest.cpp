@@ -309,6 +309,25 @@ TEST_F(FilesUpdate, PatchesRunThePatcher)
     SetProgramFilePathForTest(QString());
 }
 
+TEST_F(FilesUpdate, HandledDownloadsAreUnpackedByName)
+{
+    const QString work = SourceFolder.path() + "/work";
+    WriteBytes(work + "/x.bin", "handled");
+    const QString target = TargetFolder.path() + "/h/";
+    QDir().mkpath(target);
+    ASSERT_TRUE(MakeCabinet(target + "pack.cab", work, {"x.bin"}));
+    QStringList processed;
+    Engine.OnFileDownloaded = [&](TObject*, const QString& name) { processed << name; };
+    Engine.OnBeforeUrlToFile = [](HINTERNET, const QString&, const QString&, bool&, bool& handled, bool& success) {
+        handled = true;
+        success = true;
+    };
+    EXPECT_TRUE(Engine.URLGetFile(0, QStringLiteral("http://127.0.0.1:1/pack.cab"), target, true));
+    EXPECT_EQ(processed, QStringList{target + "pack.cab"});
+    EXPECT_TRUE(Recorder.Has("Extract CAB file : " + target + "pack.cab", 3, 0));
+    EXPECT_EQ(ReadBytes(target + "x.bin"), QByteArray("handled"));
+}
+
 TEST_F(FilesUpdate, FailedReplacementRunsNothingAfter)
 {
     const QString work = SourceFolder.path() + "/work";
