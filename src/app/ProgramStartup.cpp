@@ -24,6 +24,7 @@
 #include "ui/statusbar/HTMLabel.h"
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
 #include "ui/statusbar/VodOfficeStatusBarStylers.h"
+#include "zip/ZipRegistration.h"
 
 #include <QFile>
 
@@ -36,6 +37,7 @@ void InitializeProgram()
     RegisterLinkClasses();
     InitializeSerialPortMap();
     RegisterProgrammerClasses();
+    RegisterZipClasses();
     InitializeVodPersistence();
     RegisterUiBaseStyleClasses();
     InitializeVodTypes();

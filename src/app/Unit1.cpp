@@ -13,8 +13,12 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "programmers/QvFT232a.h"
+#include "programmers/mxStorage.h"
 #include "programmers/qv_usb_detector.h"
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
+#include "zip/ZipArchiver.h"
+
+#include <QDebug>
 
 #include <QFileInfo>
 #include <QPointer>
@@ -101,8 +105,27 @@ void TForm1::FormCreate(TObject*)
     }
 
     GetTempFolder(avrdude_path);
-    // The stored avrdude archive is unpacked here once the ZIP engine and the avrdude runner
-    // are part of the program.
+
+    // The stored avrdude archive is written to the temporary folder and unpacked there. A
+    // failure (item missing, folder not writable, archive damaged) only leaves the programmer
+    // path without its tool, so it is noted in the debug log and shown to no one.
+    auto zip = std::make_unique<TZipArchiver>(nullptr);
+    try {
+        TmxStoredItem* item = mxStorage1->ItemByName(QStringLiteral("avrdude.zip"));
+        if (!item)
+            throw Exception(QStringLiteral("No stored item \"avrdude.zip\""));
+        const QString archive = avrdude_path + QStringLiteral("avrdude.zip");
+        item->SaveToFile(archive);
+        zip->SetFileName(archive);
+        zip->OpenArchive(fmOpenRead);
+        zip->SetBaseDir(avrdude_path);
+        zip->ExtractFiles(QStringLiteral("*.*"), 0x28BF, QString());
+        zip->CloseArchive();
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "avrdude archive not unpacked:" << error.what();
+    } catch (...) {
+        qDebug().noquote() << "avrdude archive not unpacked";
+    }
 }
 
 void TForm1::FormShow(TObject*)

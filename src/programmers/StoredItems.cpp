@@ -4,6 +4,24 @@
 #include "programmers/mxStorage.h"
 
 #include <QtGlobal>
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::mutex OverrideLock;
+std::map<QString, QByteArray> Overrides;
+
+} // namespace
+
+void SetStoredItemOverride(const QString& name, std::optional<QByteArray> bytes)
+{
+    std::lock_guard lock(OverrideLock);
+    if (bytes)
+        Overrides[name] = *bytes;
+    else
+        Overrides.erase(name);
+}
 
 using namespace ZLib;
 
@@ -37,12 +55,26 @@ void LoadStoredItems(TmxStorage* storage)
         TmxStoredItems* items = storage->StoredItems();
         items->Clear();
         for (const QString& name : StoredItemNames()) {
-            TResourceStream packed(name);
+            std::optional<QByteArray> replacement;
+            {
+                std::lock_guard lock(OverrideLock);
+                const auto found = Overrides.find(name);
+                if (found != Overrides.end())
+                    replacement = found->second;
+            }
+            std::unique_ptr<TMemoryStream> packed;
+            if (replacement) {
+                packed = std::make_unique<TMemoryStream>();
+                packed->WriteBuffer(*replacement);
+                packed->SetPosition(0);
+            } else {
+                packed = std::make_unique<TResourceStream>(name);
+            }
             TmxStoredItem* item = items->Add();
             item->SetName(name);
             item->SetFileName(name);
             item->SetCompression(clDefault);
-            item->LoadFromStream(&packed);
+            item->LoadFromStream(packed.get());
         }
     } catch (...) {
         if (!wasLoading)

@@ -6,7 +6,9 @@
 // an empty ZIP archive.
 //
 // Thread-safety: UI thread only (it fills a component).
+#include <QByteArray>
 #include <QStringList>
+#include <optional>
 
 class TmxStorage;
 
@@ -20,3 +22,7 @@ const QStringList& StoredItemNames();
 // program raises EResNotFound "Resource <name> not found"; a zlib failure raises
 // EZCompressionError.
 void LoadStoredItems(TmxStorage* storage);
+
+// Tests stand another file in for a packed one (std::nullopt returns to the packed file);
+// LoadStoredItems then loads those bytes under the file's name.
+void SetStoredItemOverride(const QString& name, std::optional<QByteArray> bytes);

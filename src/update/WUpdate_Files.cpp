@@ -13,6 +13,7 @@
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
+#include "zip/ZipArchiver.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -346,7 +347,26 @@ void TNetUpdate::ClearReadOnlyHidden(const QString& fileName)
 
 int TNetUpdate::ExtractDownloadedZip(const QString& zipFile, const QString& targetFolder)
 {
-    Q_UNUSED(zipFile);
-    Q_UNUSED(targetFolder);
-    return -1;
+    // No dialog: an item that needs a password is skipped and any failure ends the
+    // extraction; either makes the result -1.
+    bool failed = false;
+    try {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(zipFile);
+        zip.OnPassword = [&failed](TObject*, const QString&, QByteArray&, bool& skipFile) {
+            skipFile = true;
+            failed = true;
+        };
+        zip.OnProcessFileFailure = [&failed](TObject*, const QString&, TZFProcessOperation, int, int, const QString&, TZFAction& action) {
+            action = fxaAbort;
+            failed = true;
+        };
+        zip.OpenArchive(fmOpenRead);
+        zip.SetBaseDir(targetFolder.isEmpty() ? QDir::currentPath() : targetFolder);
+        zip.ExtractFiles(QStringLiteral("*.*"));
+        zip.CloseArchive();
+    } catch (...) {
+        return -1;
+    }
+    return failed ? -1 : 0;
 }

@@ -90,6 +90,7 @@ int ScriptedMessageBoxService::DefaultResult(int flags)
         return IDABORT;
     case MB_YESNOCANCEL:
     case MB_YESNO:
+    case MB_YESNOTOALL:
         return IDYES;
     case MB_RETRYCANCEL:
         return IDRETRY;

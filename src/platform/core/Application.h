@@ -28,6 +28,8 @@ constexpr int MB_ABORTRETRYIGNORE = 0x02;
 constexpr int MB_YESNOCANCEL = 0x03;
 constexpr int MB_YESNO = 0x04;
 constexpr int MB_RETRYCANCEL = 0x05;
+// Yes, No, No to all, Yes to all: a group of this program's own (no Windows box has it).
+constexpr int MB_YESNOTOALL = 0x0E;
 constexpr int MB_ICONHAND = 0x10;
 constexpr int MB_ICONSTOP = MB_ICONHAND;
 constexpr int MB_ICONERROR = MB_ICONHAND;
@@ -44,6 +46,8 @@ constexpr int IDRETRY = 4;
 constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+constexpr int IDNOTOALL = 9;
+constexpr int IDYESTOALL = 10;
 
 class MessageBoxService {
 public:

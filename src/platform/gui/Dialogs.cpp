@@ -33,6 +33,9 @@ public:
         case MB_YESNOCANCEL: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}}; break;
         case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
         case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        case MB_YESNOTOALL:
+            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::NoToAll, IDNOTOALL}, {QMessageBox::YesToAll, IDYESTOALL}};
+            break;
         default: buttons = {{QMessageBox::Ok, IDOK}}; break;
         }
         QMessageBox::StandardButtons standard;
@@ -45,7 +48,8 @@ public:
             if (pressed == button.Button)
                 return button.Result;
         // Closed with the window's close button: Cancel where there is one, else the first.
-        return (flags & 0x0F) == MB_YESNO ? IDNO : buttons.back().Result;
+        const int group = flags & 0x0F;
+        return group == MB_YESNO || group == MB_YESNOTOALL ? IDNO : buttons.back().Result;
     }
 };
 

@@ -19,6 +19,8 @@ int IconFlags(TMsgDlgType dialogType)
 int ButtonFlags(TMsgDlgButtons buttons)
 {
     const bool cancel = buttons.Contains(mbCancel);
+    if (buttons.Contains(mbYesToAll) && buttons.Contains(mbNoToAll) && !cancel)
+        return MB_YESNOTOALL;
     if (buttons.Contains(mbYes) || buttons.Contains(mbNo) || buttons.Contains(mbYesToAll) ||
         buttons.Contains(mbNoToAll))
         return cancel ? MB_YESNOCANCEL : MB_YESNO;

@@ -6,7 +6,8 @@
 // The service offers the Windows button groups (OK, OK/Cancel, Yes/No, Yes/No/Cancel,
 // Abort/Retry/Ignore, Retry/Cancel); a button set maps onto the group that holds its main
 // buttons: Yes or No (with Cancel when asked), else Abort or Ignore, else Retry, else OK
-// (with Cancel when asked). Help buttons and help contexts have no counterpart here.
+// (with Cancel when asked). Yes to all and No to all together, without Cancel, give the
+// program's own group Yes, No, No to all, Yes to all. Help buttons and help contexts have no counterpart here.
 //
 // Thread-safety: UI thread only.
 #include <QString>
@@ -46,6 +47,8 @@ constexpr int mrRetry = 4;
 constexpr int mrIgnore = 5;
 constexpr int mrYes = 6;
 constexpr int mrNo = 7;
+constexpr int mrNoToAll = 9;
+constexpr int mrYesToAll = 10;
 
 // The caption of a dialog type: "Warning", "Error", "Information", "Confirm", and the
 // application's title for mtCustom.

@@ -1,5 +1,11 @@
 #include "platform/rtl/CodePage.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/rtl/CodePageTables.h"
+
 QString StringFromAnsi(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes);
@@ -166,6 +172,90 @@ QByteArray EncodeText(const QString& text, TEncoding encoding, bool withPreamble
     case TEncoding::ANSI:
         bytes += AnsiFromString(text);
         break;
+    }
+    return bytes;
+}
+
+namespace {
+
+// Reverse index of one table: (unit, byte) pairs sorted by unit, the lower byte first among
+// equal units, without the U+FFFD entries.
+struct TReverseIndex {
+    const char16_t* Table = nullptr;
+    std::vector<std::pair<char16_t, unsigned char>> Pairs;
+};
+
+const std::vector<TReverseIndex>& ReverseIndexes()
+{
+    static const std::vector<TReverseIndex> indexes = [] {
+        std::vector<TReverseIndex> all(kCodePageTableCount);
+        for (int i = 0; i < kCodePageTableCount; ++i) {
+            all[i].Table = kCodePageTables[i].Units;
+            for (int byte = 0; byte < 256; ++byte) {
+                if (all[i].Table[byte] != 0xFFFD)
+                    all[i].Pairs.emplace_back(all[i].Table[byte], static_cast<unsigned char>(byte));
+            }
+            std::stable_sort(all[i].Pairs.begin(), all[i].Pairs.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
+        return all;
+    }();
+    return indexes;
+}
+
+}  // namespace
+
+const char16_t* SingleByteCodePageTable(int codePage)
+{
+    const TCodePageTable* end = kCodePageTables + kCodePageTableCount;
+    const TCodePageTable* found = std::lower_bound(
+        kCodePageTables, end, codePage, [](const TCodePageTable& entry, int key) { return entry.CodePage < key; });
+    return found != end && found->CodePage == codePage ? found->Units : nullptr;
+}
+
+int CodePageByteOf(const char16_t* table, char16_t unit)
+{
+    if (unit == 0xFFFD)
+        return -1;
+    for (const TReverseIndex& index : ReverseIndexes()) {
+        if (index.Table != table)
+            continue;
+        auto found = std::lower_bound(index.Pairs.begin(), index.Pairs.end(), unit,
+                                      [](const auto& pair, char16_t key) { return pair.first < key; });
+        return found != index.Pairs.end() && found->first == unit ? found->second : -1;
+    }
+    // A table that is not one of ours: search it directly.
+    for (int byte = 0; byte < 256; ++byte) {
+        if (table[byte] == unit)
+            return byte;
+    }
+    return -1;
+}
+
+QString StringFromCodePage(const QByteArray& bytes, int codePage)
+{
+    const char16_t* table = SingleByteCodePageTable(codePage);
+    if (!table)
+        return StringFromAnsi(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = QChar(table[static_cast<unsigned char>(bytes[i])]);
+    return text;
+}
+
+QByteArray CodePageFromString(const QString& text, int codePage, char unmappable)
+{
+    const char16_t* table = SingleByteCodePageTable(codePage);
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        int byte;
+        if (table)
+            byte = unit < 0x80 && table[unit] == unit ? unit : CodePageByteOf(table, unit);
+        else
+            byte = unit <= 0xFF ? unit : -1;
+        bytes[i] = byte < 0 ? unmappable : char(byte);
     }
     return bytes;
 }

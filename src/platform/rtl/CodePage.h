@@ -19,6 +19,18 @@ enum class TEncoding {
     ANSI               // the 8-bit code page: Latin-1, no preamble
 };
 
+// Single-byte code pages the program carries, keyed by their Windows code page number
+// (1250, 1252, 437, 28592 for ISO 8859-2, 20866 for KOI8-R, 895 for Kamenicky, ...):
+// 256 UTF-16 units, U+FFFD where a byte is undefined.
+const char16_t* SingleByteCodePageTable(int codePage);   // nullptr for a code page not carried
+// Undefined bytes give U+FFFD; a code page not carried reads as Latin-1.
+QString StringFromCodePage(const QByteArray& bytes, int codePage);
+// Each character becomes the first byte whose table entry it equals, else unmappable;
+// U+FFFD table entries never match. A code page not carried writes Latin-1.
+QByteArray CodePageFromString(const QString& text, int codePage, char unmappable = '?');
+// The first byte whose entry in table equals unit, or -1 (never for U+FFFD).
+int CodePageByteOf(const char16_t* table, char16_t unit);
+
 // Bytes -> text, one character per byte (U+0000..U+00FF).
 QString StringFromAnsi(const QByteArray& bytes);
 // Text -> bytes, one byte per character; characters above U+00FF become '?'.

@@ -217,6 +217,55 @@ TEST_F(FilesUpdate, CabinetNamesStayInsideTheirFolder)
     EXPECT_TRUE(QFile::exists(TempFolder() + "up.cab")) << "a cabinet that failed is kept";
 }
 
+TEST_F(FilesUpdate, ZipFilesUnpackIntoTheTargetFolder)
+{
+    const QString work = SourceFolder.path() + "/work";
+    WriteBytes(work + "/sub/x.bin", "zip content");
+    const QDateTime stamp(QDate(2024, 5, 6), QTime(7, 8, 10));
+    {
+        QFile file(work + "/sub/x.bin");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(stamp, QFileDevice::FileModificationTime);
+    }
+    ASSERT_TRUE(RunTool("zip", {"-q", "-X", Source("pack.zip"), "sub/x.bin"}, work));
+    LoadControl("[files]\r\ncount=1\r\n" + FileSection(1, "pack.zip", "compressed=1"));
+
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    EXPECT_TRUE(QFile::exists(TempFolder() + "pack.zip")) << "without ExtractZIP the archive stays";
+    EXPECT_FALSE(QFile::exists(Target("sub/x.bin")));
+
+    Engine.SetExtractZIP(true);
+    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
+    EXPECT_EQ(ReadBytes(Target("sub/x.bin")), QByteArray("zip content"));
+    EXPECT_LE(std::abs(QFileInfo(Target("sub/x.bin")).lastModified().secsTo(stamp)), 2);
+    EXPECT_FALSE(QFile::exists(TempFolder() + "pack.zip"));
+}
+
+TEST_F(FilesUpdate, ZipEntriesStayInsideTheirFolder)
+{
+    ASSERT_TRUE(RunTool("/usr/bin/python3", {"-c", "import sys, zipfile\n"
+                                                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                                   "    z.writestr('../x', b'escape')\n",
+                                             Source("up.zip")}));
+    const QString work = SourceFolder.path() + "/work";
+    WriteBytes(work + "/secret.txt", "secret");
+    ASSERT_TRUE(RunTool("zip", {"-q", "-P", "pw", Source("locked.zip"), "secret.txt"}, work));
+
+    const QString inner = TargetFolder.path() + "/a/";
+    QDir().mkpath(inner);
+    EXPECT_EQ(Engine.ExtractDownloadedZip(Source("up.zip"), inner), -1);
+    EXPECT_FALSE(QFile::exists(TargetFolder.path() + "/x"));
+    EXPECT_EQ(Engine.ExtractDownloadedZip(Source("locked.zip"), inner), -1) << "a password is never asked for";
+    EXPECT_FALSE(QFile::exists(inner + "secret.txt"));
+
+    LoadControl("[files]\r\ncount=1\r\n" + FileSection(1, "up.zip", "compressed=1"));
+    Engine.SetExtractZIP(true);
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    EXPECT_TRUE(Recorder.Has("Error decompressing CAB file : " + TempFolder() + "up.zip", 21, 0)) << Recorder.Dump().toStdString();
+    EXPECT_TRUE(QFile::exists(TempFolder() + "up.zip"));
+    EXPECT_FALSE(QFile::exists(TargetFolder.path() + "/x"));
+}
+
 TEST_F(FilesUpdate, DamagedCabinetLeavesNoPartialFile)
 {
     const QString work = SourceFolder.path() + "/work";
@@ -251,10 +300,14 @@ TEST_F(FilesUpdate, LzFilesExpandOnlyWhenAsked)
     EXPECT_FALSE(QFile::exists(Target("readme.txt")));
     QFile::remove(Target("readme.tx_"));
 
-    Engine.SetExtractCAB(true);
-    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
-    EXPECT_EQ(ReadBytes(Target("readme.txt")), text);
-    EXPECT_FALSE(QFile::exists(Target("readme.tx_")));
+    for (const bool cab : {true, false}) {
+        Engine.SetExtractCAB(cab);
+        Engine.SetExtractZIP(!cab);
+        QFile::remove(Target("readme.txt"));
+        EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
+        EXPECT_EQ(ReadBytes(Target("readme.txt")), text) << (cab ? "ExtractCAB" : "ExtractZIP");
+        EXPECT_FALSE(QFile::exists(Target("readme.tx_")));
+    }
 
     // A truncated file fails and stays; a file that is no SZDD is left alone.
     const QString cut = TargetFolder.path() + "/cut.tx_";

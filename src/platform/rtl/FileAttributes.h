@@ -1,0 +1,66 @@
+#pragma once
+// Windows-style file attributes, MS-DOS file times, removable media and exclusive file
+// handles over Linux files, for the archive engine.
+//
+// Attributes: 0x01 read-only (no write bit for anyone), 0x02 hidden (a name starting with
+// "."), 0x10 folder, 0x20 archive (every other existing file). DOS times are local time both
+// ways, packed as date << 16 | time.
+//
+// Error model: routines report failure through their results; TNewFileStream raises
+// EFCreateError like TFileStream.
+// Thread-safety: any thread; the removable override is meant for test set-up.
+#include "platform/rtl/Classes.h"
+
+#include <QString>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+
+inline constexpr int faReadOnly = 0x01;
+inline constexpr int faHidden = 0x02;
+inline constexpr int faSysFile = 0x04;
+inline constexpr int faVolumeID = 0x08;
+inline constexpr int faDirectory = 0x10;
+inline constexpr int faArchive = 0x20;
+
+// The attributes of path (a link is described, not followed); -1 when it does not exist.
+int FileGetAttr(const QString& path);
+// Read-only clears every write bit; otherwise the owner's write bit is set. The other bits
+// have no counterpart on Linux. False when the file cannot be changed.
+bool FileSetAttr(const QString& path, int attributes);
+// Sets the permission bits (mode & 07777 as given; callers pass what they allow).
+bool FileSetPermissions(const QString& path, unsigned mode);
+
+// Packs a local time; times before 1980 give 1980-01-01 00:00.
+uint32_t DosDateTimeFromTime(time_t time);
+// Unpacks a DOS date-time as local time; false for an impossible date or time.
+bool TimeFromDosDateTime(uint32_t dosDateTime, time_t& time);
+// The file's last write time packed, or -1 when it cannot be read.
+int64_t FileAgeDos(const QString& path);
+// Sets the last write (and access) time of an open file; false for an invalid date-time,
+// which leaves the file's times alone.
+bool FileSetDateDos(int handle, uint32_t dosDateTime);
+
+// True when path lies on a removable block device (its sysfs "removable" flag).
+bool IsRemovablePath(const QString& path);
+// Tests decide the answer (std::nullopt returns to the real test).
+void SetRemovablePathOverride(std::optional<bool> removable);
+
+// Flushes an open file to its device; false on failure.
+bool FlushFileHandle(int handle);
+// An exclusive, non-blocking advisory lock on an open file (flock); false when another
+// open file description holds a lock on the same file.
+bool TryLockFileExclusive(int handle);
+
+// A file that must not exist yet, created for writing without following links.
+class TNewFileStream : public THandleStream {
+public:
+    // rights are the permission bits of the new file (the umask applies). Raises
+    // EFCreateError "Cannot create file "<name>". <reason>".
+    TNewFileStream(const QString& fileName, unsigned rights);
+    ~TNewFileStream() override;
+    TNewFileStream(const TNewFileStream&) = delete;
+    TNewFileStream& operator=(const TNewFileStream&) = delete;
+    // Closes the file now (the destructor does nothing afterwards).
+    void Close();
+};

@@ -1,0 +1,86 @@
+#pragma once
+// Block ciphers of the kit: the cipher base with its chaining state and TCipher_Rijndael
+// (AES). The AES transform of the archive engine uses it in counter mode.
+//
+// Error model: coding before a key is set raises ECipherException code 3
+// "<class> is not initialized call Init() or InitKey() before.".
+// Thread-safety: an object belongs to one thread.
+#include "zip/ZFDecUtil.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+enum TCipherMode { cmCTS, cmCBC, cmCFB, cmOFB, cmCTR, cmECB, cmCTSMAC, cmCBCMAC, cmCFBMAC };
+
+class TCipher : public TProtection {
+public:
+    ~TCipher() override;
+
+    virtual QString ClassName() const = 0;
+    TCipherMode Mode() const { return FMode; }
+    void SetMode(TCipherMode mode) { FMode = mode; }
+    bool Initialized() const { return FFlags & 2; }
+    int BufSize() const { return FBufSize; }
+    int KeySize() const { return FKeySize; }
+
+    // Builds the key schedule from key (cut to the maximum key size), then SetVector.
+    virtual void Init(const void* key, int size, const void* iVector) = 0;
+    // Init with the first key bytes, then replaces key by its encryption in the current mode
+    // (the caller's copy is wiped), Done, and marks the key as set.
+    void InitKey(QByteArray& key, const void* iVector);
+    // iVector (BufSize bytes) becomes the vector, or the vector is encoded in place when nil;
+    // the feedback starts from it.
+    virtual void SetVector(const void* iVector);
+    // Keeps the feedback and restores it from the vector.
+    virtual void Done();
+    // Wipes vector, feedback, work buffer, key schedule and counter; clears both flags.
+    virtual void Protect();
+
+    void EncodeBuffer(const void* source, void* dest, int size);
+    void DecodeBuffer(const void* source, void* dest, int size);
+
+    virtual void EncodeBlock(uint8_t* data) = 0;
+    virtual void DecodeBlock(uint8_t* data) = 0;
+
+protected:
+    TCipher(int bufSize, int keySize, int userSize);
+    void SetFlagBit(int index, bool value);
+    void CodeBlock(void* buffer, int size, TPAction action) override;
+
+    TCipherMode FMode = cmCTS;
+    int FKeySize;
+    int FBufSize;
+    int FUserSize;
+    QByteArray FBuffer;
+    QByteArray FVector;
+    QByteArray FFeedback;
+    QByteArray FUser;
+    unsigned FFlags = 0;
+    int ctrMode_Position;
+    QByteArray ctrMode_EncryptionBlock;
+    QByteArray ctrMode_Nonce;
+
+private:
+    void CheckInitialized() const;
+    void CtsCode(const uint8_t* source, uint8_t* dest, int size, bool encode);
+    void CounterCode(const uint8_t* source, uint8_t* dest, int size);
+    void EcbCode(const uint8_t* source, uint8_t* dest, int size, bool encode);
+};
+
+class TCipher_Rijndael : public TCipher {
+public:
+    TCipher_Rijndael();
+    // Keyed at once (InitKey with the key buffer, which it replaces).
+    TCipher_Rijndael(QByteArray& key);
+    ~TCipher_Rijndael() override;
+
+    QString ClassName() const override { return QStringLiteral("TCipher_Rijndael"); }
+    void Init(const void* key, int size, const void* iVector) override;
+    void EncodeBlock(uint8_t* data) override;
+    void DecodeBlock(uint8_t* data) override;
+    int Rounds() const { return FRounds; }
+
+private:
+    int FRounds = 0;
+};

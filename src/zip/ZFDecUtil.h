@@ -1,0 +1,52 @@
+#pragma once
+// The protection base of the cipher kit: a coder that may hand its output to a chained
+// coder, with the actions it performs.
+//
+// Thread-safety: an object belongs to one thread.
+#include "platform/rtl/SysUtils.h"
+
+#include <memory>
+
+WL_EXCEPTION(EProtection, Exception)
+WL_EXCEPTION(EStringFormat, Exception)
+
+// The cipher's own failures, with a code.
+class ECipherException : public Exception {
+public:
+    ECipherException(const QString& message, int errorCode) : Exception(message), FErrorCode(errorCode) {}
+    int ErrorCode() const { return FErrorCode; }
+
+private:
+    int FErrorCode;
+};
+
+enum TPAction { paEncode, paDecode, paScramble, paCalc, paWipe };
+using TPActions = unsigned;  // a set of TPAction bits
+inline constexpr TPActions AllActions = (1u << paEncode) | (1u << paDecode) | (1u << paScramble) | (1u << paCalc) |
+                                        (1u << paWipe);
+
+class TProtection : public std::enable_shared_from_this<TProtection> {
+public:
+    // Raises EProtection "Circular Protection detected, Protection Object is invalid." when
+    // the chain leads back to this object.
+    explicit TProtection(std::shared_ptr<TProtection> protection = nullptr);
+    virtual ~TProtection();
+
+    std::shared_ptr<TProtection> Protection() const { return FProtection; }
+    void SetProtection(std::shared_ptr<TProtection> protection);
+    TPActions Actions() const { return FActions; }
+    void SetActions(TPActions actions) { FActions = actions; }
+
+    // StartCoding, CodeBlock, FinishCoding over size bytes in place; returns size.
+    int CodeBuffer(void* buffer, int size, TPAction action);
+
+protected:
+    virtual void StartCoding(TPAction action);
+    virtual void FinishCoding(TPAction action);
+    // Codes the block in place, then passes it to the chained protection.
+    virtual void CodeBlock(void* buffer, int size, TPAction action);
+
+private:
+    std::shared_ptr<TProtection> FProtection;
+    TPActions FActions = AllActions;
+};

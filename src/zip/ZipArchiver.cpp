@@ -1,0 +1,412 @@
+// The archive component: properties, options, events and their built-in dialogs, opening
+// and closing.
+#include "zip/ZipArchiver.h"
+
+#include "platform/core/Thread.h"
+#include "platform/gui/MessageDlg.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/ProcessCodePages.h"
+#include "platform/rtl/FileAttributes.h"
+
+#include <QtEndian>
+
+namespace {
+
+// The one lock of the engine: its item loops never interleave between components.
+TCriticalSection& EngineLock()
+{
+    static TCriticalSection lock;
+    return lock;
+}
+
+const char* const OverwriteQuestion = "Overwrite file \"%s\" with \"%s\"";
+const char* const PasswordCaption = "Password for \"%s\"";
+const char* const PasswordPrompt = "Enter password: ";
+const char* const FailureQuestion = "%s. File processing error, possibly disk is full";
+
+} // namespace
+
+void ZipEngineEnter()
+{
+    EngineLock().Enter();
+}
+
+void ZipEngineLeave()
+{
+    EngineLock().Leave();
+}
+
+void TZFOptions::Assign(const TPersistent* source)
+{
+    if (const auto* other = dynamic_cast<const TZFOptions*>(source)) {
+        Recurse = other->Recurse;
+        StorePath = other->StorePath;
+        ShareMode = other->ShareMode;
+        OverwriteMode = other->OverwriteMode;
+        CreateDirs = other->CreateDirs;
+        ReplaceReadOnly = other->ReplaceReadOnly;
+        SetAttributes = other->SetAttributes;
+        SearchAttr = other->SearchAttr;
+        FlushBuffers = other->FlushBuffers;
+        OEMFileNames = other->OEMFileNames;
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TZFBaseArchiver::TZFBaseArchiver(TComponent* owner) : TComponent(owner)
+{
+    SetCompressionLevel(ZipArchiver::clFastest);
+}
+
+TZFBaseArchiver::~TZFBaseArchiver()
+{
+    try {
+        CloseArchive();
+    } catch (...) {
+    }
+}
+
+void TZFBaseArchiver::SetCompressionLevel(TZFCompressionLevel value)
+{
+    SetCompressionMode(CompressionModeOfLevel(value));
+}
+
+void TZFBaseArchiver::SetCompressionMode(int value)
+{
+    if (value < 0 || value > 9)
+        throw EZFException(5, this);
+    FCompressionMode = value;
+    FCompressionLevel = CompressionModeInfo(value).Level;
+    UpdateCompressionMethod();
+}
+
+void TZFBaseArchiver::SetSpanningMode(TZFSpanningMode value)
+{
+    if (FActive)
+        throw Exception(QStringLiteral("Cannot set spanning mode on open archive"));
+    FSpanningMode = value;
+}
+
+void TZFBaseArchiver::SetActive(bool value)
+{
+    if (value == FActive)
+        return;
+    if (value)
+        OpenArchive();
+    else
+        CloseArchive();
+}
+
+bool TZFBaseArchiver::Exists() const
+{
+    return ::FileExists(FFileName);
+}
+
+int64_t TZFBaseArchiver::Size()
+{
+    CheckOpen();
+    return FCompressedStream->Size();
+}
+
+int TZFBaseArchiver::FileCount()
+{
+    CheckOpen();
+    int count = 0;
+    for (int i = 0; i < FDMHandle->CDir.Count(); ++i) {
+        const uint32_t attributes = FDMHandle->CDir.GetItemPtr(i)->CentralDir.externalAttr;
+        if (!(attributes & 0x10) || (attributes & 0x0E))
+            ++count;
+    }
+    return count;
+}
+
+QByteArray TZFBaseArchiver::Comment() const
+{
+    return FActive && FDMHandle ? FDMHandle->ArchiveComment : QByteArray();
+}
+
+void TZFBaseArchiver::CheckOpen() const
+{
+    if (!FActive || !FDMHandle)
+        throw EZFException(13, this);
+}
+
+void TZFBaseArchiver::CheckNoTransaction() const
+{
+    if (FUpdateCount > 0)
+        throw EZFException(26, this);
+}
+
+void TZFBaseArchiver::FreeArchiveStream()
+{
+    if (!FIsCustomStream)
+        delete FCompressedStream;
+    FCompressedStream = nullptr;
+    FIsCustomStream = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening and closing
+
+namespace {
+
+// Opens the archive file in one of the engine's modes; 34 also takes the file's lock.
+TFileStream* OpenArchiveFile(const QString& fileName, quint32 mode)
+{
+    if (mode == fmCreate)
+        return new TFileStream(fileName, fmCreate);
+    auto* stream = new TFileStream(fileName, (mode & 3) | (mode & 0xF0));
+    if ((mode & 3) != fmOpenRead && (mode & 0xF0) == fmShareDenyWrite)
+        TryLockFileExclusive(stream->Handle());
+    return stream;
+}
+
+} // namespace
+
+void TZFBaseArchiver::OpenArchive()
+{
+    FUpdated = false;
+    if (ExtractFileName(FFileName).isEmpty())
+        throw EZFException(9, this);
+    quint32 mode = fmCreate;
+    if (::FileExists(FFileName)) {
+        // Read-write while no other component holds the archive, else reading only.
+        mode = fmOpenRead | fmShareDenyNone;
+        try {
+            TFileStream probe(FFileName, fmOpenReadWrite | fmShareDenyWrite);
+            if (TryLockFileExclusive(probe.Handle()))
+                mode = fmOpenReadWrite | fmShareDenyWrite;
+        } catch (const EFOpenError&) {
+        }
+    }
+    OpenArchive(mode);
+}
+
+void TZFBaseArchiver::OpenArchive(quint32 mode)
+{
+    FUpdated = false;
+    if (ExtractFileName(FFileName).isEmpty())
+        throw EZFException(10, this);
+    if (mode != fmCreate && !::FileExists(FFileName)) {
+        if (FSpanningMode == smSpanning || IsRemovablePath(FFileName))
+            throw EZFException(45, this);  // volumes on other media are not read here
+        throw EZFException(12, {FFileName}, this);
+    }
+    CloseArchive();
+    FIsCustomStream = false;
+    FFileOpenMode = mode;
+    if (mode == fmCreate) {
+        FCompressedStream = OpenArchiveFile(FFileName, mode);
+        FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, true, this);
+    } else {
+        FSpanningMode = smNone;
+        const bool openCorrupted = FOpenCorruptedArchives;
+        FOpenCorruptedArchives = false;
+        bool endFound = false;
+        try {
+            FCompressedStream = OpenArchiveFile(FFileName, mode);
+            FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
+            endFound = FDMHandle->HasCentralDirEnd();
+        } catch (...) {
+            FOpenCorruptedArchives = openCorrupted;
+            FDMHandle.reset();
+            FreeArchiveStream();
+            throw;
+        }
+        FOpenCorruptedArchives = openCorrupted;
+        if (!endFound && !FOpenCorruptedArchives) {
+            FDMHandle.reset();
+            FreeArchiveStream();
+            throw EZFException(48, this);
+        }
+        try {
+            FDMHandle->LoadDir();
+        } catch (...) {
+            FDMHandle.reset();
+            FreeArchiveStream();
+            throw;
+        }
+    }
+    FActive = true;
+    if (AfterOpen)
+        AfterOpen(this);
+}
+
+void TZFBaseArchiver::OpenArchive(TStream* stream, bool create)
+{
+    if (FSpanningMode != smNone)
+        throw EZFException(51, this);
+    CloseArchive();
+    FCompressedStream = stream;
+    FIsCustomStream = true;
+    FFileOpenMode = create ? fmCreate : (fmOpenReadWrite | fmShareDenyWrite);
+    FDMHandle = std::make_unique<TZFDirManager>(stream, create, this);
+    if (create) {
+        // An empty directory at once: the stream is a valid archive from the start.
+        stream->SetSize(0);
+        FDMHandle->StubSize = 0;
+        uint8_t end[CentralDirEndSize] = {};
+        qToLittleEndian<uint32_t>(isZIPFormat ? ZipEndSignature : ZipOwnEndSignature, end);
+        stream->Seek(0, soBeginning);
+        stream->WriteBuffer(end, CentralDirEndSize);
+    } else {
+        try {
+            FDMHandle->LoadDir();
+        } catch (...) {
+            FDMHandle.reset();
+            FreeArchiveStream();
+            throw;
+        }
+    }
+    FActive = true;
+    if (AfterOpen)
+        AfterOpen(this);
+}
+
+void TZFBaseArchiver::CloseArchive()
+{
+    if (FActive && FDMHandle && FCompressedStream) {
+        try {
+            FUpdateCount = 0;
+            const bool writable = FFileOpenMode == fmCreate || (FFileOpenMode & 3) != fmOpenRead;
+            if (writable && FCompressedStream->Size() == FDMHandle->StubSize) {
+                // A new archive holding nothing: an empty directory makes it a valid archive.
+                uint8_t end[CentralDirEndSize] = {};
+                qToLittleEndian<uint32_t>(isZIPFormat ? ZipEndSignature : ZipOwnEndSignature, end);
+                FCompressedStream->Seek(0, soEnd);
+                FCompressedStream->WriteBuffer(end, CentralDirEndSize);
+            }
+        } catch (...) {
+        }
+    }
+    FActive = false;
+    FDMHandle.reset();
+    FreeArchiveStream();
+}
+
+// ---------------------------------------------------------------------------------------
+// Events and their built-in dialogs
+
+void TZFBaseArchiver::DoOverallProgress(double progress, TZFProcessOperation operation, TZFProgressPhase phase,
+                                        bool& cancel)
+{
+    cancel = false;
+    if (OnOverallProgress)
+        OnOverallProgress(this, progress, operation, phase, cancel);
+}
+
+void TZFBaseArchiver::DoFileProgress(const QString& fileName, double progress, TZFProcessOperation operation,
+                                     TZFProgressPhase phase, bool& cancel)
+{
+    cancel = false;
+    if (OnFileProgress)
+        OnFileProgress(this, fileName, progress, operation, phase, cancel);
+}
+
+void TZFBaseArchiver::DoConfirmOverwrite(const QString& sourceFileName, QString& destFileName, bool& confirm)
+{
+    if (OnConfirmOverwrite) {
+        OnConfirmOverwrite(this, sourceFileName, destFileName, confirm);
+        return;
+    }
+    const QString text = Format(QString::fromLatin1(OverwriteQuestion), {destFileName, sourceFileName});
+    switch (MessageDlg(text, mtConfirmation, {mbYes, mbNo, mbNoToAll, mbYesToAll})) {
+    case mrYes: confirm = true; break;
+    case mrNoToAll:
+        confirm = false;
+        FOptions.OverwriteMode = omNever;
+        break;
+    case mrYesToAll:
+        confirm = true;
+        FOptions.OverwriteMode = omAlways;
+        break;
+    default: confirm = false; break;
+    }
+}
+
+void TZFBaseArchiver::DoConfirmProcessFile(const QString& fileName, TZFProcessOperation operation, bool& confirm)
+{
+    confirm = true;
+    if (OnConfirmProcessFile)
+        OnConfirmProcessFile(this, fileName, operation, confirm);
+}
+
+void TZFBaseArchiver::PasswordDialogLayout(int w, int h, TPasswordDialogRequest& request)
+{
+    request.ClientSize = QSize(180 * w / 4, 63 * h / 8);
+    request.LabelPos = QPoint(8 * w / 4, 8 * h / 8);
+    request.EditRect = QRect(8 * w / 4, 19 * h / 8, 164 * w / 4, 0);
+    request.OkRect = QRect(38 * w / 4, 41 * h / 8, 50 * w / 4, 14 * h / 8);
+    request.CancelRect = QRect(92 * w / 4, 41 * h / 8, 50 * w / 4, 14 * h / 8);
+}
+
+void TZFBaseArchiver::DoPassword(const QString& fileName, QByteArray& newPassword, bool& skipFile)
+{
+    if (OnPassword) {
+        OnPassword(this, fileName, newPassword, skipFile);
+        return;
+    }
+    TPasswordDialogRequest request;
+    request.Caption = Format(QString::fromLatin1(PasswordCaption), {fileName});
+    request.Prompt = QString::fromLatin1(PasswordPrompt);
+    request.MaxLength = 255;
+    request.PasswordChar = u'*';
+    int w = 0, h = 0;
+    DialogFontUnits(w, h);
+    PasswordDialogLayout(w, h, request);
+    QString typed;
+    if (CurrentPasswordDialogService()->Ask(request, typed)) {
+        newPassword = CodePageFromString(typed, ProcessAnsiCodePage);
+        skipFile = false;
+    } else {
+        skipFile = true;
+    }
+}
+
+void TZFBaseArchiver::DoProcessFileFailure(const QString& fileName, TZFProcessOperation operation, int nativeError,
+                                           int errorCode, const QString& errorMessage, TZFAction& action)
+{
+    if (OnProcessFileFailure) {
+        OnProcessFileFailure(this, fileName, operation, nativeError, errorCode, errorMessage, action);
+        return;
+    }
+    if (nativeError == 45) {
+        action = fxaAbort;
+        return;
+    }
+    int answer;
+    if (nativeError == 61)
+        answer = MessageDlg(errorMessage, mtError, {mbAbort, mbIgnore});
+    else
+        answer = MessageDlg(Format(QString::fromLatin1(FailureQuestion), {errorMessage}), mtError,
+                            {mbAbort, mbRetry, mbIgnore});
+    action = answer == mrRetry ? fxaRetry : answer == mrIgnore ? fxaIgnore : fxaAbort;
+}
+
+void TZFBaseArchiver::DoDiskFull(int volumeNumber, const QString& volumeFileName, bool& cancel)
+{
+    cancel = false;
+    if (OnDiskFull) {
+        OnDiskFull(this, volumeNumber + 1, volumeFileName, cancel);
+        return;
+    }
+    throw EZFException(65, nullptr);
+}
+
+void TZFBaseArchiver::DoExtractFile(QString& fileName, uint32_t& fileAttr, const QByteArray& comment)
+{
+    if (OnExtractFile)
+        OnExtractFile(this, fileName, fileAttr, comment);
+}
+
+// ---------------------------------------------------------------------------------------
+
+TZipArchiver::TZipArchiver(TComponent* owner) : TZFBaseArchiver(owner)
+{
+    isZIPFormat = true;
+    FZip64Mode = zmDisabled;
+    UpdateCompressionMethod();
+}

@@ -1,0 +1,723 @@
+#pragma once
+// The ZIP engine: TZipArchiver (on TZFBaseArchiver, which holds the engine) opens archives
+// from a file or a caller's stream, lists their items, tests them and extracts them to
+// files, streams, buffers and strings, with traditional and WinZip AES decryption.
+//
+// Records in the file are little-endian and packed; the in-memory directory keeps every
+// central-header field of an item (TDirItem). Names: "/" separates folders; names without
+// the UTF-8 flag are read in the OEM code page (437) converted to ANSI (1252), except that
+// valid UTF-8 from a Unix host (or from a local header, rebuilt) stays UTF-8; "\" from
+// DOS-like hosts reads as "/". The name index keeps exact case; masks compare ASCII letters
+// without case. Names given to events and search results use "/".
+//
+// Extraction never writes outside the destination: a stored name is normalised ("." and
+// empty parts dropped, ".." resolved) before OnExtractFile, and absolute names (a leading
+// "/", server heads included), drives from DOS-like hosts, ".." above the base and paths that
+// lead through a file or a link out of the destination are refused with native error 19 (a
+// name set by an OnExtractFile handler stays as given). A link found at a target path is
+// replaced, never written through; link entries become files holding the link text. Files
+// get their DOS time (local time) and, from Unix hosts, their permission bits without
+// set-id or sticky bits, under the umask; attribute 0x01 clears the write bits. Inflating
+// stops as soon as the output passes the declared size.
+//
+// Only the last volume of an archive is read: items on other volumes fail their checks.
+//
+// Error model: every failure meant for the caller is an EZFException (ZFExcept.h); inside the
+// item loops it goes to OnProcessFileFailure (or the built-in question) first.
+// Thread-safety: one component is used by one thread at a time; a process-wide recursive
+// lock keeps the item loops of different components from interleaving.
+#include "platform/core/Component.h"
+#include "platform/gui/PasswordDialog.h"
+#include "platform/rtl/Classes.h"
+#include "zip/ZFExcept.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TZFBaseArchiver;
+class TZFCryptoTransform;
+
+namespace ZipArchiver {
+enum TZFCompressionLevel { clNone, clFastest, clNormal, clMax };
+}
+using ZipArchiver::TZFCompressionLevel;
+
+enum TZip64Mode { zmDisabled, zmAuto, zmAlways };
+enum TZFCryptoAlgorithm { caPkzipClassic, caAES_128, caAES_192, caAES_256 };
+enum TZFCompressionAlgorithm { caZLIB, caBZIP, caPPM };
+enum TZFSpanningMode { smNone, smSpanning, smSplitting };
+enum TZFStorePathMode { spNoPath, spRelativePath, spFullPath, spFullPathWithDrive };
+enum TZFFileShareMode { smShareCompat, smShareExclusive, smShareDenyWrite, smShareDenyRead, smShareDenyNone };
+enum TZFOverwriteMode { omPrompt, omAlways, omNever, omIfNewer, omIfOlder };
+enum TZFAction { fxaRetry, fxaIgnore, fxaAbort };
+enum TZFProgressPhase { ppStart, ppProcess, ppEnd };
+enum TZFProcessOperation {
+    poAdd, poMove, poDelete, poUpdate, poExtract, poTest, poRename, poChangeAttr, poChangeComment, poMakeSFX, poMerge
+};
+
+// ---------------------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------------------
+
+inline constexpr uint32_t ZipLocalSignature = 0x04034B50;
+inline constexpr uint32_t ZipCentralSignature = 0x02014B50;
+inline constexpr uint32_t ZipEndSignature = 0x06054B50;
+inline constexpr uint32_t ZipOwnLocalSignature = 0x05045C61;
+inline constexpr uint32_t ZipOwnCentralSignature = 0x03025C61;
+inline constexpr uint32_t ZipOwnEndSignature = 0x06054141;
+inline constexpr uint32_t Zip64EndSignature = 0x06064B50;
+inline constexpr uint32_t Zip64LocatorSignature = 0x07064B50;
+inline constexpr uint32_t ZipDescriptorSignature = 0x08074B50;
+inline constexpr uint16_t OwnVariantVersion = 16660;
+
+inline constexpr int LocalHeaderSize = 30;
+inline constexpr int CentralHeaderSize = 46;
+inline constexpr int CentralDirEndSize = 22;
+inline constexpr int Zip64CentralDirEndSize = 56;
+inline constexpr int Zip64LocatorSize = 20;
+
+struct TZFZipCentralDir {
+    uint32_t signature = 0;
+    uint16_t versionMadeBy = 0;
+    uint16_t extractVersion = 0;
+    uint16_t genPurposeFlag = 0;
+    uint16_t compMethod = 0;
+    uint16_t lastModTime = 0;
+    uint16_t lastModDate = 0;
+    uint32_t crc32 = 0;
+    uint32_t compSize = 0;
+    uint32_t unCompSize = 0;
+    uint16_t nameLength = 0;
+    uint16_t extraLength = 0;
+    uint16_t commentLength = 0;
+    uint16_t diskNumberStart = 0;
+    uint16_t internalAttr = 0;
+    uint32_t externalAttr = 0;
+    uint32_t relOffsetLH = 0;
+
+    static TZFZipCentralDir FromBytes(const uint8_t* bytes);
+};
+
+struct TZFZipLocalHeader {
+    uint32_t signature = 0;
+    uint16_t extractVersion = 0;
+    uint16_t genPurposeFlag = 0;
+    uint16_t compMethod = 0;
+    uint16_t lastModTime = 0;
+    uint16_t lastModDate = 0;
+    uint32_t crc32 = 0;
+    uint32_t compSize = 0;
+    uint32_t unCompSize = 0;
+    uint16_t nameLength = 0;
+    uint16_t extraLength = 0;
+
+    static TZFZipLocalHeader FromBytes(const uint8_t* bytes);
+};
+
+struct TZFZipCentralDirEnd {
+    uint32_t signature = 0;
+    uint16_t diskNumber = 0;
+    uint16_t startDiskNumber = 0;
+    uint16_t entriesOnDisk = 0;
+    uint16_t entriesCentralDir = 0;
+    uint32_t centralDirSize = 0;
+    uint32_t offsetStartDir = 0;
+    uint16_t commentLength = 0;
+
+    static TZFZipCentralDirEnd FromBytes(const uint8_t* bytes);
+};
+
+struct TZFZip64CentralDirEnd {
+    uint32_t signature = 0;
+    uint64_t centralDirEndSize = 0;
+    uint16_t versionMadeBy = 0;
+    uint16_t versionNeededToExtract = 0;
+    uint32_t diskNumber = 0;
+    uint32_t startDiskNumber = 0;
+    uint64_t entriesOnDisk = 0;
+    uint64_t entriesCentralDir = 0;
+    uint64_t centralDirSize = 0;
+    uint64_t offsetStartDir = 0;
+
+    static TZFZip64CentralDirEnd FromBytes(const uint8_t* bytes);
+};
+
+struct TZFZip64CentralDirEndLocator {
+    uint32_t signature = 0;
+    uint32_t startDiskNumber = 0;
+    uint64_t offsetStartDirEnd = 0;
+    uint32_t totalNumberOfDisks = 0;
+
+    static TZFZip64CentralDirEndLocator FromBytes(const uint8_t* bytes);
+};
+
+// One block of an item's extra field; the item owns the data.
+struct TZFExtraFieldDataBlock {
+    uint16_t headerID = 0;
+    uint16_t dataSize = 0;
+    QByteArray pData;
+};
+
+struct TZFZip64ExtendedInfo {
+    int64_t uncompSize = 0;
+    int64_t compSize = 0;
+    int64_t relOffsetLH = 0;
+    uint32_t diskNumberStart = 0;
+};
+
+// One item of the directory.
+struct TDirItem {
+    TZFZipCentralDir CentralDir;
+    QString Name;
+    QString OldName;
+    QByteArray Comment;
+    std::vector<TZFExtraFieldDataBlock> ExtraFields;
+    TZFCryptoAlgorithm ZFEncryptionAlgorithm = caPkzipClassic;
+    bool bHugeFile = false;
+    TZFZip64ExtendedInfo Zip64ExtInfo;
+    bool Modified = false;
+    QByteArray Password;
+    TStream* Stream = nullptr;
+    bool bDestroyStream = false;
+    int Position = 0;
+    bool Tagged = false;
+    QString SrcFileName;
+    uint16_t CompressionMethod = 0;
+    uint8_t CompressionMode = 0;
+    TZFProcessOperation Operation = poAdd;
+    bool UseOldRijndael = false;
+
+    // The Zip64 values where the 32-bit fields hold their maximum.
+    int64_t CompressedSize() const;
+    int64_t UncompressedSize() const;
+    int64_t LocalHeaderOffset() const;
+    uint32_t DiskNumber() const;
+    bool IsFolder() const;
+};
+
+// ---------------------------------------------------------------------------------------
+// Name index and helpers
+// ---------------------------------------------------------------------------------------
+
+// A string-to-integer hash with chains; the newest of equal keys is found first.
+class TZFStringHash {
+public:
+    explicit TZFStringHash(int size);
+    virtual ~TZFStringHash() = default;
+    virtual uint32_t HashOf(const QString& key) const;
+    void Add(const QString& key, int value);
+    void Remove(const QString& key);
+    bool Modify(const QString& key, int value);
+    int ValueOf(const QString& key) const;
+    void Clear();
+    int Size() const { return int(Buckets.size()); }
+
+private:
+    struct THashItem {
+        QString Key;
+        int Value;
+    };
+    std::vector<std::vector<THashItem>> Buckets;
+};
+
+// A string list whose IndexOf and IndexOfName go through hash indexes built on demand.
+class TZFHashedStringList : public TStringList {
+public:
+    TZFHashedStringList();
+    ~TZFHashedStringList() override;
+    int Add(const QString& text) override;
+    void Clear() override;
+    void Delete(int index) override;
+    int IndexOf(const QString& text) const override;
+    int IndexOfName(const QString& name) const;
+    // Replaces the string at index and its index entry.
+    void Update(int index, const QString& newValue);
+
+private:
+    QString Key(const QString& text) const;
+    void MakeValueHash() const;
+    mutable std::unique_ptr<TZFStringHash> FValueHash;
+    mutable std::unique_ptr<TZFStringHash> FNameHash;
+    mutable bool FValueHashValid = true;
+    mutable bool FNameHashValid = false;
+};
+
+QString IncludeTrailingSlash(const QString& path);
+QString ExcludeTrailingSlash(const QString& path);
+QString FolderOrCurrentDir(const QString& folder, const QString& currentDir);
+// Wildcards "*" and "?"; "*.*" matches everything.
+bool WildcardMatch(const QString& text, const QString& mask, bool ignoreCase);
+// Valid UTF-8 with a non-ASCII byte decodes as UTF-8 (true); anything else as ANSI (false).
+bool FromArchiveName(const QByteArray& bytes, QString& name);
+// The Unicode name block ("NUCX", a count, UTF-16LE units).
+class TUnicodeExtendedInfo {
+public:
+    bool Load(const QByteArray& data);
+    bool LoadFromStream(TStream& stream);
+    void SaveToStream(TStream& stream) const;
+    const QString& Name() const { return FName; }
+    void SetName(const QString& name) { FName = name; }
+
+private:
+    QString FName;
+    int32_t FAdditionalSignature = 0;
+};
+
+// A memory stream whose CopyFrom moves at most 10,000 bytes at a time; count 0 copies the
+// whole source from its start.
+class THackMemoryStream : public TMemoryStream {
+public:
+    qint64 CopyFrom(TStream& source, qint64 count);
+};
+
+// What a compression mode (0 to 9) means: its level, the zlib header that stands in front
+// of raw deflate data at that mode, and the chunk size for reading a source while compressing.
+struct TZFCompressionModeInfo {
+    TZFCompressionLevel Level;
+    uint8_t ZlibHeader[2];
+    int BufferSize;
+};
+// Raises native error 5 for a mode outside 0 to 9.
+const TZFCompressionModeInfo& CompressionModeInfo(int mode);
+int CompressionModeOfLevel(TZFCompressionLevel level);
+
+// A stream that takes every byte and keeps none (testing extracts into it).
+class TNullStream : public TStream {
+public:
+    qint64 Read(void*, qint64 count) override { return count; }
+    qint64 Write(const void*, qint64 count) override { return count; }
+    qint64 Seek(qint64, TSeekOrigin) override { return 0; }
+    void SetSize(qint64) override {}
+};
+
+// A stored name made safe to join to a destination: "\" is already "/"; "." and empty parts
+// are dropped and ".." resolved. False for a name that is absolute (a leading "/", which
+// covers server heads), starts with a drive (from DOS-like hosts, where "X:" is one), or
+// climbs above its base.
+bool NormaliseStoredName(const QString& name, bool dosHost, QString& normalised);
+// Hosts whose names use "\" as a separator and "X:" as a drive.
+bool IsDosLikeHost(int host);
+
+// ---------------------------------------------------------------------------------------
+// Directory
+// ---------------------------------------------------------------------------------------
+
+class TZFDirArray {
+public:
+    TZFDirArray();
+    ~TZFDirArray();
+    int Count() const { return ItemCount; }
+    void SetCount(int count);
+    TDirItem GetItem(int index) const;
+    TDirItem* GetItemPtr(int index);
+    const TDirItem* GetItemPtr(int index) const;
+    void SetItem(int index, const TDirItem& value);
+    void Clear();
+    void Assign(const TZFDirArray& other);
+    void Append(const TZFDirArray& other);
+    void DeleteItem(int index);
+    void ClearTags();
+    bool FileExists(const QString& fileName, int& itemNo) const;
+    void SetItemName(int index, const QString& name);
+
+    int AllocBy = 500;
+    int deAllocBy = 100;
+    int MaxAllocBy = 10000;
+
+private:
+    std::vector<TDirItem> FItems;
+    TZFHashedStringList FItemNamesList;
+    int AllocItemCount = 0;
+    int ItemCount = 0;
+};
+
+class TZFDirManager {
+public:
+    TZFDirManager(TStream* stream, bool create, TZFBaseArchiver* arc);
+    ~TZFDirManager();
+
+    void LoadDir();
+    bool HasCentralDirEnd();
+    // Moves every item that is not a folder by StubSize (offsets past 32 bits become Zip64).
+    void ApplyStubOffset();
+    bool IsSFXArchive() const;
+    bool IsEncrypted() const;
+
+    TStream* FCompressedStream;
+    bool FCreate;
+    bool FIsCustomStream;
+    TZFBaseArchiver* FArc;
+    TZFDirArray RBCDir;
+    TZFDirArray CDir;
+    QByteArray ArchiveComment;
+    TZFZip64CentralDirEndLocator Zip64CentralDirEndLocator;
+    TZFZip64CentralDirEnd Zip64CentralDirEnd;
+    TZFZipCentralDirEnd CentralDirEnd;
+    int64_t StubSize = 0;
+    bool FZip64 = false;
+    int64_t CentralDirOffset = 0;
+
+private:
+    void ResetCentralDirEnd();
+    // Position of the valid end record nearest the end, or -1.
+    int64_t FindDirEndRecord(uint32_t signature, TZFZipCentralDirEnd& record);
+    void RebuildFromLocalHeaders();
+    void DetectStub(int64_t endPosition);
+    // Searches signature from position on in windows; -1 when absent. minimumAfter bytes
+    // must follow a hit.
+    int64_t FindSignature(uint32_t signature, int64_t position, int window, int minimumAfter);
+    void ReadName(TDirItem& item, const QByteArray& bytes, bool zipSignature, bool hostKnown = true);
+    void ReadExtraField(TDirItem& item, const QByteArray& extra);
+    void ReadFully(void* buffer, int64_t count);
+};
+
+// ---------------------------------------------------------------------------------------
+// Encryption: traditional ZIP encryption and the transform interface with WinZip AES
+// ---------------------------------------------------------------------------------------
+
+struct TZipKeys {
+    uint32_t Key0 = 0;
+    uint32_t Key1 = 0;
+    uint32_t Key2 = 0;
+};
+
+// The CRC-32 step without the initial and final inversion.
+uint32_t ZipCrc32Update(uint32_t crc, const void* buffer, size_t count);
+void ZipCrc32Accumulate(const void* buffer, size_t count, uint32_t& crc);
+void InitZipKeys(const QByteArray& password, TZipKeys& keys);
+void InitZipKeysAndDecryptHeader(const QByteArray& password, TZipKeys& keys, uint8_t* header12);
+uint8_t ZipKeystreamByte(const TZipKeys& keys);
+void UpdateZipKeys(uint8_t c, TZipKeys& keys);
+uint8_t EncryptZipByte(uint8_t& p, TZipKeys& keys);
+void EncryptZipRange(int count, int startIndex, uint8_t* buffer, TZipKeys& keys);
+void DecryptZipBuffer(uint8_t* buffer, size_t count, TZipKeys& keys);
+
+enum TCryptoTransformMode { Encryption, Decryption };
+
+// The per-item encryption interface.
+class TZFCryptoTransform {
+public:
+    TZFCryptoTransform() = default;
+    virtual ~TZFCryptoTransform() = default;
+    virtual void GenerateKey(const QByteArray& password) = 0;
+    virtual bool CheckPassword(const QByteArray& password, const TDirItem& item) = 0;
+    virtual QByteArray GetKey() const = 0;
+    virtual QByteArray GetPassword() const = 0;
+    virtual void Initialize(TCryptoTransformMode mode, const TDirItem&) { FTransformMode = mode; }
+    virtual void Reset() = 0;
+    virtual int DecryptBuffer(const uint8_t* inputBuffer, int inputOffset, int inputCount, uint8_t* outputBuffer,
+                              int outputOffset) = 0;
+    virtual int EncryptBuffer(const uint8_t* inputBuffer, int inputOffset, int inputCount, uint8_t* outputBuffer,
+                              int outputOffset) = 0;
+    virtual QByteArray GetFileStorageStartBlock() = 0;
+    // Moves the stream by offset from its position and reads the block; false on a short read.
+    virtual bool LoadFileStorageStartBlock(TStream& stream, int64_t offset) = 0;
+    virtual int GetFileStorageStartBlockSize() const = 0;
+    virtual QByteArray GetFileStorageEndBlock() = 0;
+    virtual bool LoadFileStorageEndBlock(TStream& stream, int64_t offset) = 0;
+    virtual int GetFileStorageEndBlockSize() const = 0;
+    virtual bool IsDirItemCorrupted(const TDirItem& item, uint32_t crc32) = 0;
+    virtual TZFExtraFieldDataBlock GetExtraFieldData() const = 0;
+
+protected:
+    TCryptoTransformMode FTransformMode = Encryption;
+};
+
+// WinZip AES (AE-1, AE-2): PBKDF2-HMAC-SHA1 keys, AES-CTR, a salt and a 2-byte verifier
+// before the data, for AE-2 a 10-byte HMAC-SHA1 code after it.
+class TAESCryptoTransform : public TZFCryptoTransform {
+public:
+    TAESCryptoTransform(int strength, uint16_t cryptVersion, uint16_t actualCompMethod);
+    ~TAESCryptoTransform() override;
+
+    void GenerateKey(const QByteArray& password) override;
+    bool CheckPassword(const QByteArray& password, const TDirItem& item) override;
+    QByteArray GetKey() const override { return FEncryptionKey; }
+    QByteArray GetPassword() const override { return FPassword; }
+    void Reset() override;
+    int DecryptBuffer(const uint8_t* inputBuffer, int inputOffset, int inputCount, uint8_t* outputBuffer,
+                      int outputOffset) override;
+    int EncryptBuffer(const uint8_t* inputBuffer, int inputOffset, int inputCount, uint8_t* outputBuffer,
+                      int outputOffset) override;
+    QByteArray GetFileStorageStartBlock() override;
+    bool LoadFileStorageStartBlock(TStream& stream, int64_t offset) override;
+    int GetFileStorageStartBlockSize() const override { return FKeyLengthBytes / 2 + 2; }
+    QByteArray GetFileStorageEndBlock() override;
+    bool LoadFileStorageEndBlock(TStream& stream, int64_t offset) override;
+    int GetFileStorageEndBlockSize() const override { return FVersion == 1 ? 0 : FAuthenticationCodeSize; }
+    bool IsDirItemCorrupted(const TDirItem& item, uint32_t crc32) override;
+    TZFExtraFieldDataBlock GetExtraFieldData() const override;
+
+    QByteArray SaltValue() const { return FSaltValue; }
+    QByteArray PasswordVerificationValue() const { return FPasswordVerificationValue; }
+
+private:
+    void DeriveKeys();
+    void StartCoders();
+    QByteArray FinishHmac();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+    uint16_t FKeyLengthBytes;
+    QByteArray FHashKey;
+    QByteArray FEncryptionKey;
+    QByteArray FPasswordVerificationValue;
+    QByteArray FSaltValue;
+    QByteArray FAuthenticationCode;
+    QByteArray FPassword;
+    uint16_t FVersion;
+    uint16_t FActualCompressionMethod;
+    int FAuthenticationCodeSize = 10;
+};
+
+std::unique_ptr<TAESCryptoTransform> CreateAESEncryption(int keyLengthBits, uint16_t versionNumber,
+                                                         uint16_t compressionMethod);
+
+// ---------------------------------------------------------------------------------------
+// The component
+// ---------------------------------------------------------------------------------------
+
+class TZFOptions : public TPersistent {
+    WL_CLASS(TZFOptions, TPersistent)
+public:
+    void Assign(const TPersistent* source) override;
+
+    bool Recurse = true;
+    TZFStorePathMode StorePath = spRelativePath;
+    TZFFileShareMode ShareMode = smShareDenyNone;
+    TZFOverwriteMode OverwriteMode = omAlways;
+    bool CreateDirs = true;
+    bool ReplaceReadOnly = true;
+    bool SetAttributes = true;
+    int SearchAttr = 10431;
+    bool FlushBuffers = true;
+    bool OEMFileNames = true;
+};
+
+struct TInternalSearchRec {
+    int ItemNo = 0;
+    QString CFindMask;
+    bool FWildCards = false;
+    int FFindAttr = 0;
+    QString ExclusionMask;
+    bool UseProperties = false;
+};
+
+struct TZFArchiveItem {
+    QString FileName;
+    QString StoredPath;
+    int64_t CompressedSize = 0;
+    int64_t UncompressedSize = 0;
+    double CompressionRate = 0;
+    bool Encrypted = false;
+    uint16_t LastModFileDate = 0;
+    uint16_t LastModFileTime = 0;
+    int32_t CRC = 0;
+    uint32_t ExternalFileAttributes = 0;
+    QByteArray Comment;
+    TInternalSearchRec Handle;
+};
+
+using TZFProgressEvent = std::function<void(TObject* Sender, double Progress, TZFProcessOperation Operation,
+                                            TZFProgressPhase ProgressPhase, bool& Cancel)>;
+using TZFFileProgressEvent = std::function<void(TObject* Sender, const QString& FileName, double Progress,
+                                                TZFProcessOperation Operation, TZFProgressPhase ProgressPhase,
+                                                bool& Cancel)>;
+using TZFConfirmOverwriteEvent =
+    std::function<void(TObject* Sender, const QString& SourceFileName, QString& DestFileName, bool& Confirm)>;
+using TZFConfirmProcessFileEvent =
+    std::function<void(TObject* Sender, const QString& FileName, TZFProcessOperation Operation, bool& Confirm)>;
+using TZFOnPasswordEvent =
+    std::function<void(TObject* Sender, const QString& FileName, QByteArray& NewPassword, bool& SkipFile)>;
+using TZFProcessFileFailureEvent =
+    std::function<void(TObject* Sender, const QString& FileName, TZFProcessOperation Operation, int NativeError,
+                       int ErrorCode, const QString& ErrorMessage, TZFAction& Action)>;
+using TZFOnDiskFullEvent =
+    std::function<void(TObject* Sender, int VolumeNumber, const QString& VolumeFileName, bool& Cancel)>;
+using TZFOnExtractFileEvent =
+    std::function<void(TObject* Sender, QString& FileName, uint32_t& FileAttr, const QByteArray& Comment)>;
+
+class TZFBaseArchiver : public TComponent {
+    WL_CLASS(TZFBaseArchiver, TComponent)
+public:
+    explicit TZFBaseArchiver(TComponent* owner);
+    ~TZFBaseArchiver() override;
+
+    // Published properties.
+    bool ExtractCorruptedFiles() const { return FExtractCorruptedFiles; }
+    void SetExtractCorruptedFiles(bool value) { FExtractCorruptedFiles = value; }
+    TZFCompressionLevel CompressionLevel() const { return FCompressionLevel; }
+    void SetCompressionLevel(TZFCompressionLevel value);
+    int CompressionMode() const { return FCompressionMode; }
+    // Above 9 raises native error 5 and changes nothing.
+    void SetCompressionMode(int value);
+    QString CurrentVersion() const { return QStringLiteral("6.92 "); }
+    void SetCurrentVersion(const QString&) {}
+    const QByteArray& Password() const { return FPassword; }
+    virtual void SetPassword(const QByteArray& value) { FPassword = value; }
+    const QString& FileName() const { return FFileName; }
+    void SetFileName(const QString& value) { FFileName = value; }
+    const QString& BaseDir() const { return FBaseDir; }
+    void SetBaseDir(const QString& value) { FBaseDir = value; }
+    const QString& TempDir() const { return FTempDir; }
+    void SetTempDir(const QString& value) { FTempDir = value; }
+    TZFSpanningMode SpanningMode() const { return FSpanningMode; }
+    // Raises Exception "Cannot set spanning mode on open archive" while open.
+    void SetSpanningMode(TZFSpanningMode value);
+    TZFOptions* Options() { return &FOptions; }
+    TStringList* FileMasks() { return &FFileMasks; }
+    TStringList* ExclusionMasks() { return &FExclusionMasks; }
+    TStringList* NoCompressionMasks() { return &FNoCompressionMasks; }
+    TZip64Mode Zip64Mode() const { return FZip64Mode; }
+    void SetZip64Mode(TZip64Mode value) { FZip64Mode = value; }
+    uint16_t CompressionMethod() const { return FCompressionMethod; }
+
+    // Public properties.
+    bool Active() const { return FActive; }
+    void SetActive(bool value);
+    bool Exists() const;
+    int64_t Size();
+    int FileCount();
+    bool InUpdate() const { return FUpdateCount > 0; }
+    QByteArray Comment() const;
+    bool OpenCorruptedArchives() const { return FOpenCorruptedArchives; }
+    void SetOpenCorruptedArchives(bool value) { FOpenCorruptedArchives = value; }
+    quint32 FileOpenMode() const { return FFileOpenMode; }
+    TZFDirManager* DirManager() const { return FDMHandle.get(); }
+
+    // Opening and closing.
+    void OpenArchive();
+    void OpenArchive(quint32 mode);
+    void OpenArchive(TStream* stream, bool create);
+    void CloseArchive();
+    // Read-only here: sets the nesting count to 0.
+    void CancelUpdate() { FUpdateCount = 0; }
+
+    // Searching.
+    bool FindFirst(const QString& fileMask, TZFArchiveItem& f, int searchAttr, const QString& exclusionMask);
+    bool FindFirst(TZFArchiveItem& f);
+    bool FindNext(TZFArchiveItem& f);
+
+    // Extraction and testing.
+    void ExtractFiles();
+    void ExtractFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
+    void TestFiles();
+    void TestFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
+    void ExtractToStream(const QString& fileName, TStream* stream);
+    void ExtractToBuffer(const QString& fileName, void* buffer, int count, int64_t startPosition);
+    void ExtractToString(const QString& fileName, QString& text);
+    bool IsFilePasswordValid(const QString& fileName, const QByteArray& password);
+
+    // Events.
+    TZFProgressEvent OnOverallProgress;
+    TZFFileProgressEvent OnFileProgress;
+    TZFConfirmOverwriteEvent OnConfirmOverwrite;
+    TZFConfirmProcessFileEvent OnConfirmProcessFile;
+    TNotifyEvent AfterOpen;
+    TZFOnPasswordEvent OnPassword;
+    TZFProcessFileFailureEvent OnProcessFileFailure;
+    TZFOnDiskFullEvent OnDiskFull;
+    TZFOnExtractFileEvent OnExtractFile;
+
+    // Built-in dialogs' layout of the password prompt for the dialog font units.
+    static void PasswordDialogLayout(int averageWidth, int height, TPasswordDialogRequest& request);
+
+protected:
+    virtual void UpdateCompressionMethod() { FCompressionMethod = 0xFFFF; }
+    virtual void DoOverallProgress(double progress, TZFProcessOperation operation, TZFProgressPhase phase, bool& cancel);
+    virtual void DoFileProgress(const QString& fileName, double progress, TZFProcessOperation operation,
+                                TZFProgressPhase phase, bool& cancel);
+    virtual void DoConfirmOverwrite(const QString& sourceFileName, QString& destFileName, bool& confirm);
+    virtual void DoConfirmProcessFile(const QString& fileName, TZFProcessOperation operation, bool& confirm);
+    virtual void DoPassword(const QString& fileName, QByteArray& newPassword, bool& skipFile);
+    virtual void DoProcessFileFailure(const QString& fileName, TZFProcessOperation operation, int nativeError,
+                                      int errorCode, const QString& errorMessage, TZFAction& action);
+    virtual void DoDiskFull(int volumeNumber, const QString& volumeFileName, bool& cancel);
+    virtual void DoExtractFile(QString& fileName, uint32_t& fileAttr, const QByteArray& comment);
+
+    uint16_t FCompressionMethod = 0xFFFF;
+    bool isZIPFormat = false;
+    TZip64Mode FZip64Mode = zmAuto;
+
+private:
+    friend class TZFDirManager;
+    void CheckOpen() const;
+    void CheckNoTransaction() const;
+    void FreeArchiveStream();
+    bool SearchFrom(TZFArchiveItem& f);
+    bool ItemMatches(const TDirItem& item, const TInternalSearchRec& search) const;
+    void FillArchiveItem(int index, TZFArchiveItem& f) const;
+    int TagFiles(const QString& fileMask, int searchAttr, const QString& exclusionMask, bool useProperties);
+    void RunOnTagged(TZFProcessOperation operation);
+    void ProcessTagged(TZFProcessOperation operation);
+    int FindItemForStream(const QString& fileName);
+    void ExtractItemToFile(int index, const QString& destinationBase);
+    void TestItem(int index);
+    // Extracts an item's data into stream; false when the item failed its checks (and no
+    // error was due), true otherwise. skipped receives whether the user skipped the file.
+    bool ExtractItemData(int index, TStream* stream, int64_t startPosition, int64_t count, bool& skipped);
+    bool WriteOutput(TStream* stream, const uint8_t* data, int64_t count);
+    bool ReportProgress(const QString& name, int64_t done, int64_t maximum);
+
+    bool FExtractCorruptedFiles = false;
+    TZFCompressionLevel FCompressionLevel = ZipArchiver::clFastest;
+    int FCompressionMode = 1;
+    QByteArray FPassword;
+    QString FFileName;
+    QString FBaseDir;
+    QString FTempDir;
+    TZFSpanningMode FSpanningMode = smNone;
+    TZFOptions FOptions;
+    TStringList FFileMasks;
+    TStringList FExclusionMasks;
+    TStringList FNoCompressionMasks;
+    bool FOpenCorruptedArchives = true;
+
+    QString FCurrentDir;
+    int FUpdateCount = 0;
+    bool FActive = false;
+    bool FIsCustomStream = false;
+    quint32 FFileOpenMode = 0;
+    int FProcessedFileNo = 0;
+    int FProcessedFileCount = 0;
+    bool FCancel = false;
+    bool FProgressEnabled = true;
+    bool FSkipFile = false;
+    int64_t FProgressMax = 0;
+    bool FNoPasswordEvent = false;
+    bool FUpdated = false;
+    std::unique_ptr<TZFDirManager> FDMHandle;
+    TStream* FCompressedStream = nullptr;
+    // Per item loop: the destination's real path, and whether targets are on removable media
+    // (-1 until asked).
+    QString FCanonicalBaseOf;
+    QString FCanonicalBase;
+    int FRemovableTarget = -1;
+    std::unique_ptr<uint8_t[]> FInputBuffer;
+    std::unique_ptr<uint8_t[]> FOutputBuffer;
+};
+
+class TZipArchiver : public TZFBaseArchiver {
+    WL_CLASS(TZipArchiver, TZFBaseArchiver)
+public:
+    explicit TZipArchiver(TComponent* owner);
+    bool UnicodeFilenames() const { return FUnicodeFilenames; }
+    void SetUnicodeFilenames(bool value) { FUnicodeFilenames = value; }
+    TZFCryptoAlgorithm EncryptionMethod() const { return FEncryptionMethod; }
+    void SetEncryptionMethod(TZFCryptoAlgorithm value) { FEncryptionMethod = value; }
+
+protected:
+    void UpdateCompressionMethod() override { FCompressionMethod = CompressionMode() != 0 ? 8 : 0; }
+
+private:
+    bool FUnicodeFilenames = false;
+    TZFCryptoAlgorithm FEncryptionMethod = caPkzipClassic;
+};
+
+// The lock around the item loops of every component.
+void ZipEngineEnter();
+void ZipEngineLeave();

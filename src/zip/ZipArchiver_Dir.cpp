@@ -1,0 +1,684 @@
+// Records, the directory array and the directory manager (end-record search, loading with
+// Zip64 and prefixes, rebuilding from local headers).
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/ProcessCodePages.h"
+#include "zip/ZipArchiver.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace {
+
+inline uint16_t U16(const uint8_t* p)
+{
+    return qFromLittleEndian<uint16_t>(p);
+}
+inline uint32_t U32(const uint8_t* p)
+{
+    return qFromLittleEndian<uint32_t>(p);
+}
+inline uint64_t U64(const uint8_t* p)
+{
+    return qFromLittleEndian<uint64_t>(p);
+}
+
+constexpr int64_t EndSearchWindow = 65600;
+constexpr int StubSearchWindow = 10000;
+constexpr int RebuildSearchWindow = 65535;
+
+} // namespace
+
+TZFZipCentralDir TZFZipCentralDir::FromBytes(const uint8_t* b)
+{
+    TZFZipCentralDir r;
+    r.signature = U32(b);
+    r.versionMadeBy = U16(b + 4);
+    r.extractVersion = U16(b + 6);
+    r.genPurposeFlag = U16(b + 8);
+    r.compMethod = U16(b + 10);
+    r.lastModTime = U16(b + 12);
+    r.lastModDate = U16(b + 14);
+    r.crc32 = U32(b + 16);
+    r.compSize = U32(b + 20);
+    r.unCompSize = U32(b + 24);
+    r.nameLength = U16(b + 28);
+    r.extraLength = U16(b + 30);
+    r.commentLength = U16(b + 32);
+    r.diskNumberStart = U16(b + 34);
+    r.internalAttr = U16(b + 36);
+    r.externalAttr = U32(b + 38);
+    r.relOffsetLH = U32(b + 42);
+    return r;
+}
+
+TZFZipLocalHeader TZFZipLocalHeader::FromBytes(const uint8_t* b)
+{
+    TZFZipLocalHeader r;
+    r.signature = U32(b);
+    r.extractVersion = U16(b + 4);
+    r.genPurposeFlag = U16(b + 6);
+    r.compMethod = U16(b + 8);
+    r.lastModTime = U16(b + 10);
+    r.lastModDate = U16(b + 12);
+    r.crc32 = U32(b + 14);
+    r.compSize = U32(b + 18);
+    r.unCompSize = U32(b + 22);
+    r.nameLength = U16(b + 26);
+    r.extraLength = U16(b + 28);
+    return r;
+}
+
+TZFZipCentralDirEnd TZFZipCentralDirEnd::FromBytes(const uint8_t* b)
+{
+    TZFZipCentralDirEnd r;
+    r.signature = U32(b);
+    r.diskNumber = U16(b + 4);
+    r.startDiskNumber = U16(b + 6);
+    r.entriesOnDisk = U16(b + 8);
+    r.entriesCentralDir = U16(b + 10);
+    r.centralDirSize = U32(b + 12);
+    r.offsetStartDir = U32(b + 16);
+    r.commentLength = U16(b + 20);
+    return r;
+}
+
+TZFZip64CentralDirEnd TZFZip64CentralDirEnd::FromBytes(const uint8_t* b)
+{
+    TZFZip64CentralDirEnd r;
+    r.signature = U32(b);
+    r.centralDirEndSize = U64(b + 4);
+    r.versionMadeBy = U16(b + 12);
+    r.versionNeededToExtract = U16(b + 14);
+    r.diskNumber = U32(b + 16);
+    r.startDiskNumber = U32(b + 20);
+    r.entriesOnDisk = U64(b + 24);
+    r.entriesCentralDir = U64(b + 32);
+    r.centralDirSize = U64(b + 40);
+    r.offsetStartDir = U64(b + 48);
+    return r;
+}
+
+TZFZip64CentralDirEndLocator TZFZip64CentralDirEndLocator::FromBytes(const uint8_t* b)
+{
+    TZFZip64CentralDirEndLocator r;
+    r.signature = U32(b);
+    r.startDiskNumber = U32(b + 4);
+    r.offsetStartDirEnd = U64(b + 8);
+    r.totalNumberOfDisks = U32(b + 16);
+    return r;
+}
+
+int64_t TDirItem::CompressedSize() const
+{
+    return CentralDir.compSize == 0xFFFFFFFF ? Zip64ExtInfo.compSize : int64_t(CentralDir.compSize);
+}
+
+int64_t TDirItem::UncompressedSize() const
+{
+    return CentralDir.unCompSize == 0xFFFFFFFF ? Zip64ExtInfo.uncompSize : int64_t(CentralDir.unCompSize);
+}
+
+int64_t TDirItem::LocalHeaderOffset() const
+{
+    return CentralDir.relOffsetLH == 0xFFFFFFFF ? Zip64ExtInfo.relOffsetLH : int64_t(CentralDir.relOffsetLH);
+}
+
+uint32_t TDirItem::DiskNumber() const
+{
+    return CentralDir.diskNumberStart == 0xFFFF ? Zip64ExtInfo.diskNumberStart : CentralDir.diskNumberStart;
+}
+
+bool TDirItem::IsFolder() const
+{
+    return (CentralDir.externalAttr & 0x10) || Name.endsWith(u'/');
+}
+
+// ---------------------------------------------------------------------------------------
+// TZFDirArray
+
+TZFDirArray::TZFDirArray()
+{
+    // Item names keep their exact case: two names that differ only in case are two items.
+    FItemNamesList.SetCaseSensitive(true);
+}
+
+TZFDirArray::~TZFDirArray()
+{
+    Clear();
+}
+
+void TZFDirArray::SetCount(int count)
+{
+    if (count <= 0) {
+        for (TDirItem& item : FItems)
+            if (item.bDestroyStream)
+                delete item.Stream;
+        FItems.clear();
+        FItems.shrink_to_fit();
+        AllocItemCount = 0;
+        ItemCount = 0;
+        return;
+    }
+    if (count > AllocItemCount) {
+        AllocBy = qMin(AllocBy * 2, MaxAllocBy);
+        AllocItemCount = qMax(AllocItemCount + AllocBy, count);
+        FItems.resize(size_t(AllocItemCount));
+    }
+    ItemCount = count;
+}
+
+TDirItem TZFDirArray::GetItem(int index) const
+{
+    if (index < 0 || index >= ItemCount)
+        throw EZFException(2, nullptr);
+    return FItems[size_t(index)];
+}
+
+TDirItem* TZFDirArray::GetItemPtr(int index)
+{
+    if (index < 0 || index >= ItemCount)
+        throw EZFException(3, nullptr);
+    return &FItems[size_t(index)];
+}
+
+const TDirItem* TZFDirArray::GetItemPtr(int index) const
+{
+    if (index < 0 || index >= ItemCount)
+        throw EZFException(3, nullptr);
+    return &FItems[size_t(index)];
+}
+
+void TZFDirArray::SetItem(int index, const TDirItem& value)
+{
+    if (index < 0 || index >= ItemCount)
+        throw EZFException(1, nullptr);
+    if (index < FItemNamesList.Count())
+        FItemNamesList.Update(index, value.Name);
+    else if (index == FItemNamesList.Count())
+        FItemNamesList.Add(value.Name);
+    else
+        throw EZFException(58, nullptr);
+    FItems[size_t(index)] = value;
+}
+
+void TZFDirArray::Clear()
+{
+    SetCount(0);
+    FItemNamesList.Clear();
+}
+
+void TZFDirArray::Assign(const TZFDirArray& other)
+{
+    Clear();
+    Append(other);
+}
+
+void TZFDirArray::Append(const TZFDirArray& other)
+{
+    const int start = ItemCount;
+    SetCount(start + other.Count());
+    for (int i = 0; i < other.Count(); ++i)
+        SetItem(start + i, other.FItems[size_t(i)]);
+}
+
+void TZFDirArray::DeleteItem(int index)
+{
+    if (index < 0 || index >= ItemCount)
+        throw EZFException(4, nullptr);
+    TDirItem& item = FItems[size_t(index)];
+    if (item.bDestroyStream)
+        delete item.Stream;
+    FItems.erase(FItems.begin() + index);
+    FItems.emplace_back();
+    FItemNamesList.Delete(index);
+    --ItemCount;
+}
+
+void TZFDirArray::ClearTags()
+{
+    for (int i = 0; i < ItemCount; ++i)
+        FItems[size_t(i)].Tagged = false;
+}
+
+bool TZFDirArray::FileExists(const QString& fileName, int& itemNo) const
+{
+    itemNo = FItemNamesList.IndexOf(fileName);
+    return itemNo >= 0;
+}
+
+void TZFDirArray::SetItemName(int index, const QString& name)
+{
+    TDirItem* item = GetItemPtr(index);
+    const int position = FItemNamesList.IndexOf(item->Name);
+    if (position >= 0 && position != index)
+        throw EZFException(59, nullptr);
+    if (position < 0)
+        FItemNamesList.Add(name);
+    else
+        FItemNamesList.Update(index, name);
+    item->Name = name;
+}
+
+// ---------------------------------------------------------------------------------------
+// TZFDirManager
+
+TZFDirManager::TZFDirManager(TStream* stream, bool create, TZFBaseArchiver* arc)
+    : FCompressedStream(stream), FCreate(create), FIsCustomStream(arc && stream != arc->FCompressedStream), FArc(arc)
+{
+    ResetCentralDirEnd();
+}
+
+TZFDirManager::~TZFDirManager() = default;
+
+void TZFDirManager::ResetCentralDirEnd()
+{
+    CDir.Clear();
+    CentralDirEnd = TZFZipCentralDirEnd();
+    CentralDirEnd.signature = (!FArc || FArc->isZIPFormat) ? ZipEndSignature : ZipOwnEndSignature;
+}
+
+void TZFDirManager::ReadFully(void* buffer, int64_t count)
+{
+    FCompressedStream->ReadBuffer(buffer, count);
+}
+
+bool TZFDirManager::IsSFXArchive() const
+{
+    return CDir.Count() > 0 && CDir.GetItemPtr(0)->CentralDir.relOffsetLH != 0;
+}
+
+bool TZFDirManager::IsEncrypted() const
+{
+    return CDir.Count() > 0 && (CDir.GetItemPtr(0)->CentralDir.genPurposeFlag & 1);
+}
+
+int64_t TZFDirManager::FindDirEndRecord(uint32_t signature, TZFZipCentralDirEnd& record)
+{
+    ArchiveComment.clear();
+    const int64_t size = FCompressedStream->Size();
+    const int64_t window = qMin(size, EndSearchWindow);
+    if (window < CentralDirEndSize)
+        return -1;
+    QByteArray buffer(int(window), '\0');
+    const int64_t base = size - window;
+    FCompressedStream->Seek(base, soBeginning);
+    if (FCompressedStream->Read(buffer.data(), window) != window)
+        return -1;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.constData());
+    const uint8_t high = uint8_t(signature >> 24);
+    for (int64_t i = window - 1; i >= 3; --i) {
+        if (bytes[i] != high || U32(bytes + i - 3) != signature)
+            continue;
+        const int64_t start = i - 3;
+        const int64_t p = base + start;
+        if (window - start < CentralDirEndSize)
+            continue;
+        const TZFZipCentralDirEnd candidate = TZFZipCentralDirEnd::FromBytes(bytes + start);
+        if (candidate.startDiskNumber > candidate.diskNumber || candidate.entriesOnDisk > candidate.entriesCentralDir)
+            continue;
+        if (candidate.centralDirSize != 0xFFFFFFFF && int64_t(candidate.centralDirSize) >= p + CentralDirEndSize)
+            continue;
+        if (candidate.startDiskNumber == candidate.diskNumber && candidate.offsetStartDir != 0xFFFFFFFF &&
+            int64_t(candidate.offsetStartDir) >=
+                p + CentralDirEndSize - (candidate.centralDirSize == 0xFFFFFFFF ? 0 : candidate.centralDirSize))
+            continue;
+        if (candidate.commentLength > window - start - CentralDirEndSize)
+            continue;
+        record = candidate;
+        ArchiveComment = buffer.mid(int(start + CentralDirEndSize), candidate.commentLength);
+        return p;
+    }
+    return -1;
+}
+
+bool TZFDirManager::HasCentralDirEnd()
+{
+    TZFZipCentralDirEnd record;
+    const uint32_t signature = (!FArc || FArc->isZIPFormat) ? ZipEndSignature : ZipOwnEndSignature;
+    bool found = FindDirEndRecord(signature, record) >= 0;
+    if (found)
+        CentralDirEnd = record;
+    return found || (FArc && FArc->OpenCorruptedArchives());
+}
+
+int64_t TZFDirManager::FindSignature(uint32_t signature, int64_t position, int window, int minimumAfter)
+{
+    const int64_t size = FCompressedStream->Size();
+    QByteArray buffer;
+    while (position + 4 <= size) {
+        const int64_t length = qMin<int64_t>(window, size - position);
+        buffer.resize(int(length));
+        FCompressedStream->Seek(position, soBeginning);
+        if (FCompressedStream->Read(buffer.data(), length) != length)
+            return -1;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.constData());
+        for (int64_t i = 0; i + 4 <= length; ++i)
+            if (bytes[i] == uint8_t(signature) && U32(bytes + i) == signature && position + i + minimumAfter <= size)
+                return position + i;
+        if (position + length >= size)
+            break;
+        position += length - 3;
+    }
+    return -1;
+}
+
+void TZFDirManager::ReadName(TDirItem& item, const QByteArray& bytes, bool zipSignature, bool hostKnown)
+{
+    const int host = item.CentralDir.versionMadeBy >> 8;
+    const bool utf8Flag = item.CentralDir.genPurposeFlag & 0x800;
+    QString name;
+    if (utf8Flag) {
+        FromArchiveName(bytes, name);
+    } else {
+        bool nonAscii = false;
+        for (char c : bytes)
+            nonAscii |= uchar(c) >= 0x80;
+        // Unix zip stores its UTF-8 names without the flag; a local header names no host.
+        if ((host == 3 || !hostKnown) && nonAscii && IsValidUtf8(bytes))
+            name = QString::fromUtf8(bytes);
+        else if (zipSignature && (!FArc || FArc->Options()->OEMFileNames))
+            FromArchiveName(CodePageFromString(StringFromCodePage(bytes, ProcessOemCodePage), ProcessAnsiCodePage), name);
+        else
+            FromArchiveName(bytes, name);
+    }
+    if (IsDosLikeHost(host))
+        name.replace(u'\\', u'/');
+    item.Name = name;
+}
+
+void TZFDirManager::ReadExtraField(TDirItem& item, const QByteArray& extra)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(extra.constData());
+    int offset = 0;
+    while (extra.size() - offset >= 4) {
+        TZFExtraFieldDataBlock block;
+        block.headerID = U16(bytes + offset);
+        const int size = qMin<int>(U16(bytes + offset + 2), int(extra.size()) - offset - 4);
+        block.dataSize = uint16_t(size);
+        block.pData = extra.mid(offset + 4, size);
+        const uint8_t* data = bytes + offset + 4;
+        offset += 4 + size;
+        if (block.headerID == 0x0001) {
+            int at = 0;
+            auto take64 = [&](int64_t& value) {
+                if (at + 8 <= size) {
+                    value = int64_t(U64(data + at));
+                    at += 8;
+                }
+            };
+            if (item.CentralDir.unCompSize == 0xFFFFFFFF)
+                take64(item.Zip64ExtInfo.uncompSize);
+            if (item.CentralDir.compSize == 0xFFFFFFFF)
+                take64(item.Zip64ExtInfo.compSize);
+            if (item.CentralDir.relOffsetLH == 0xFFFFFFFF)
+                take64(item.Zip64ExtInfo.relOffsetLH);
+            if (item.CentralDir.diskNumberStart == 0xFFFF && at + 2 <= size)
+                item.Zip64ExtInfo.diskNumberStart = U16(data + at);
+            item.bHugeFile = true;
+            continue;
+        }
+        if (block.headerID == 0x554E) {
+            TUnicodeExtendedInfo info;
+            if (info.Load(block.pData))
+                item.Name = info.Name();
+        } else if (block.headerID == 0x9901 && item.CentralDir.extractVersion < OwnVariantVersion && size >= 7) {
+            switch (data[4]) {
+            case 1: item.ZFEncryptionAlgorithm = caAES_128; break;
+            case 2: item.ZFEncryptionAlgorithm = caAES_192; break;
+            case 3: item.ZFEncryptionAlgorithm = caAES_256; break;
+            default: break;
+            }
+            item.CompressionMethod = U16(data + 5);
+        }
+        item.ExtraFields.push_back(block);
+    }
+}
+
+void TZFDirManager::LoadDir()
+{
+    ResetCentralDirEnd();
+    StubSize = 0;
+    FZip64 = false;
+    const bool zipFormat = !FArc || FArc->isZIPFormat;
+    TZFZipCentralDirEnd record;
+    int64_t p = -1;
+    bool zipSignature = true;
+    if (!zipFormat) {
+        p = FindDirEndRecord(ZipOwnEndSignature, record);
+        zipSignature = false;
+    }
+    if (p < 0) {
+        p = FindDirEndRecord(ZipEndSignature, record);
+        zipSignature = true;
+    }
+    if (p < 0) {
+        RebuildFromLocalHeaders();
+        return;
+    }
+    CentralDirEnd = record;
+    const int64_t streamSize = FCompressedStream->Size();
+
+    // A Zip64 locator stands just before the end record.
+    if (p > Zip64LocatorSize) {
+        uint8_t locator[Zip64LocatorSize];
+        FCompressedStream->Seek(p - Zip64LocatorSize, soBeginning);
+        if (FCompressedStream->Read(locator, Zip64LocatorSize) == Zip64LocatorSize &&
+            U32(locator) == Zip64LocatorSignature) {
+            FZip64 = true;
+            Zip64CentralDirEndLocator = TZFZip64CentralDirEndLocator::FromBytes(locator);
+            p -= Zip64LocatorSize;
+            auto readEnd64 = [&](int64_t at) {
+                uint8_t end64[Zip64CentralDirEndSize];
+                if (at < 0 || at + Zip64CentralDirEndSize > streamSize)
+                    return false;
+                FCompressedStream->Seek(at, soBeginning);
+                if (FCompressedStream->Read(end64, Zip64CentralDirEndSize) != Zip64CentralDirEndSize ||
+                    U32(end64) != Zip64EndSignature)
+                    return false;
+                Zip64CentralDirEnd = TZFZip64CentralDirEnd::FromBytes(end64);
+                return true;
+            };
+            // The locator counts from the start of the ZIP data; with a prefix in front it
+            // points short, and the record just before the locator is the one.
+            if (p <= Zip64CentralDirEndSize ||
+                !(readEnd64(int64_t(Zip64CentralDirEndLocator.offsetStartDirEnd)) ||
+                  readEnd64(p - Zip64CentralDirEndSize)))
+                throw EZFException(40, nullptr);
+            p -= Zip64CentralDirEndSize;
+        }
+    }
+    if (!FZip64 && CentralDirEnd.entriesCentralDir == 0xFFFF) {
+        RebuildFromLocalHeaders();
+        return;
+    }
+    const int64_t lastDisk = CentralDirEnd.diskNumber != 0xFFFF
+                                 ? CentralDirEnd.diskNumber
+                                 : (FZip64 ? int64_t(Zip64CentralDirEndLocator.totalNumberOfDisks) - 1 : 0);
+    const uint64_t count = FZip64 ? Zip64CentralDirEnd.entriesCentralDir : CentralDirEnd.entriesCentralDir;
+    const uint64_t dirSize = FZip64 ? Zip64CentralDirEnd.centralDirSize : CentralDirEnd.centralDirSize;
+    const int64_t position = dirSize > uint64_t(p) ? -1 : p - int64_t(dirSize);
+
+    try {
+        if (position < 0)
+            throw EReadError(QStringLiteral("Stream read error"));
+        // The whole directory is read at once; it lies between its start and the end records.
+        QByteArray directory(int(qMin<int64_t>(p - position, INT32_MAX)), '\0');
+        FCompressedStream->Seek(position, soBeginning);
+        ReadFully(directory.data(), directory.size());
+        const auto* bytes = reinterpret_cast<const uint8_t*>(directory.constData());
+        const int64_t available = directory.size();
+        int64_t at = 0;
+        CentralDirOffset = position;
+        const uint32_t centralSignature = zipSignature ? ZipCentralSignature : ZipOwnCentralSignature;
+        for (uint64_t i = 0; i < count; ++i) {
+            if (available - at < CentralHeaderSize || U32(bytes + at) != centralSignature)
+                throw EReadError(QStringLiteral("Stream read error"));
+            TDirItem item;
+            item.CentralDir = TZFZipCentralDir::FromBytes(bytes + at);
+            at += CentralHeaderSize;
+            const TZFZipCentralDir& cd = item.CentralDir;
+            if (available - at < int64_t(cd.nameLength) + cd.extraLength + cd.commentLength)
+                throw EReadError(QStringLiteral("Stream read error"));
+            if ((cd.genPurposeFlag & 1) && cd.extractVersion < OwnVariantVersion)
+                item.ZFEncryptionAlgorithm = caPkzipClassic;
+            item.CompressionMethod = cd.compMethod;
+            ReadName(item, directory.mid(int(at), cd.nameLength), zipSignature);
+            at += cd.nameLength;
+            ReadExtraField(item, directory.mid(int(at), cd.extraLength));
+            at += cd.extraLength;
+            item.Comment = directory.mid(int(at), cd.commentLength);
+            at += cd.commentLength;
+            const int index = CDir.Count();
+            CDir.SetCount(index + 1);
+            CDir.SetItem(index, item);
+        }
+    } catch (const Exception&) {
+        if (FArc && FArc->OpenCorruptedArchives()) {
+            RebuildFromLocalHeaders();
+            return;
+        }
+        throw;
+    }
+
+    if (FArc && !FArc->OpenCorruptedArchives() && FArc->SpanningMode() == smNone) {
+        int64_t total = 0;
+        for (int i = 0; i < CDir.Count(); ++i) {
+            total += CDir.GetItemPtr(i)->CompressedSize();
+            if (total > streamSize || total < 0)
+                throw EZFException(57, nullptr);
+        }
+    }
+    if (lastDisk == 0)
+        DetectStub(p);
+    // The offsets count from the start of the ZIP data when the first item with data lies
+    // before the prefix's end.
+    for (int i = 0; i < CDir.Count(); ++i) {
+        const TDirItem* item = CDir.GetItemPtr(i);
+        if (item->CentralDir.compSize == 0)
+            continue;
+        if (item->LocalHeaderOffset() < StubSize)
+            ApplyStubOffset();
+        break;
+    }
+}
+
+void TZFDirManager::ApplyStubOffset()
+{
+    for (int k = 0; k < CDir.Count(); ++k) {
+        TDirItem* moved = CDir.GetItemPtr(k);
+        if (moved->CentralDir.externalAttr & 0x10)
+            continue;
+        if (moved->CentralDir.relOffsetLH == 0xFFFFFFFF) {
+            moved->Zip64ExtInfo.relOffsetLH += StubSize;
+        } else if (int64_t(moved->CentralDir.relOffsetLH) + StubSize >= 0xFFFFFFFF) {
+            moved->Zip64ExtInfo.relOffsetLH = int64_t(moved->CentralDir.relOffsetLH) + StubSize;
+            moved->CentralDir.relOffsetLH = 0xFFFFFFFF;
+            moved->bHugeFile = true;
+        } else {
+            moved->CentralDir.relOffsetLH += uint32_t(StubSize);
+        }
+    }
+}
+
+void TZFDirManager::DetectStub(int64_t endPosition)
+{
+    if (CentralDirEnd.entriesCentralDir == 0 && !(FZip64 && Zip64CentralDirEnd.entriesCentralDir)) {
+        StubSize = endPosition;
+        return;
+    }
+    if (CDir.Count() == 0)
+        return;
+    const TDirItem* first = CDir.GetItemPtr(0);
+    const uint32_t signature = (!FArc || FArc->isZIPFormat) ? ZipLocalSignature : ZipOwnLocalSignature;
+    int64_t position = first->LocalHeaderOffset();
+    while (true) {
+        const int64_t hit = FindSignature(signature, position, StubSearchWindow, LocalHeaderSize);
+        if (hit < 0)
+            return;
+        uint8_t header[LocalHeaderSize];
+        FCompressedStream->Seek(hit, soBeginning);
+        if (FCompressedStream->Read(header, LocalHeaderSize) != LocalHeaderSize)
+            return;
+        const TZFZipLocalHeader local = TZFZipLocalHeader::FromBytes(header);
+        const TZFZipCentralDir& cd = first->CentralDir;
+        if (hit == 0 || (local.extractVersion == cd.extractVersion && local.compMethod == cd.compMethod &&
+                         local.lastModTime == cd.lastModTime && local.lastModDate == cd.lastModDate &&
+                         local.crc32 == cd.crc32 && local.compSize == cd.compSize && local.unCompSize == cd.unCompSize)) {
+            StubSize = hit;
+            return;
+        }
+        position = hit + 1;
+    }
+}
+
+void TZFDirManager::RebuildFromLocalHeaders()
+{
+    CDir.Clear();
+    if (FArc && FArc->SpanningMode() != smNone)
+        throw EZFException(44, nullptr);
+    const bool zipFormat = !FArc || FArc->isZIPFormat;
+    const uint32_t signature = zipFormat ? ZipLocalSignature : ZipOwnLocalSignature;
+    const int64_t streamSize = FCompressedStream->Size();
+    int64_t hit = FindSignature(signature, 0, RebuildSearchWindow, LocalHeaderSize);
+    if (hit < 0)
+        throw EZFException(35, nullptr);
+    while (hit >= 0) {
+        uint8_t header[LocalHeaderSize];
+        FCompressedStream->Seek(hit, soBeginning);
+        if (FCompressedStream->Read(header, LocalHeaderSize) == LocalHeaderSize) {
+            const TZFZipLocalHeader local = TZFZipLocalHeader::FromBytes(header);
+            if (int64_t(local.compSize) < streamSize && local.extraLength <= 260) {
+                TDirItem item;
+                TZFZipCentralDir& cd = item.CentralDir;
+                cd.signature = local.signature;
+                cd.versionMadeBy = local.extractVersion;
+                cd.extractVersion = local.extractVersion;
+                cd.genPurposeFlag = local.genPurposeFlag;
+                cd.compMethod = local.compMethod;
+                cd.lastModTime = local.lastModTime;
+                cd.lastModDate = local.lastModDate;
+                cd.crc32 = local.crc32;
+                cd.compSize = local.compSize;
+                cd.unCompSize = local.unCompSize;
+                cd.nameLength = local.nameLength;
+                cd.extraLength = local.extraLength;
+                cd.relOffsetLH = hit <= 0xFFFFFFFE ? uint32_t(hit) : 0xFFFFFFFF;
+                if (cd.relOffsetLH == 0xFFFFFFFF)
+                    item.Zip64ExtInfo.relOffsetLH = hit;
+                cd.externalAttr = (local.unCompSize != 0 || (local.genPurposeFlag & 8)) ? 0x20 : 0x10;
+                if ((cd.genPurposeFlag & 1) && cd.extractVersion < OwnVariantVersion)
+                    item.ZFEncryptionAlgorithm = caPkzipClassic;
+                item.CompressionMethod = cd.compMethod;
+                QByteArray name;
+                if (hit + LocalHeaderSize + local.nameLength <= streamSize) {
+                    name.resize(local.nameLength);
+                    if (FCompressedStream->Read(name.data(), name.size()) != name.size())
+                        name.clear();
+                }
+                QByteArray extra(local.extraLength, '\0');
+                if (FCompressedStream->Read(extra.data(), extra.size()) != extra.size())
+                    extra.clear();
+                ReadName(item, name, zipFormat, false);
+                ReadExtraField(item, extra);
+                if (local.genPurposeFlag & 8) {
+                    const int64_t descriptor =
+                        FindSignature(ZipDescriptorSignature, hit + LocalHeaderSize, RebuildSearchWindow, 16);
+                    if (descriptor >= 0) {
+                        uint8_t d[16];
+                        FCompressedStream->Seek(descriptor, soBeginning);
+                        if (FCompressedStream->Read(d, 16) == 16) {
+                            cd.crc32 = U32(d + 4);
+                            cd.compSize = U32(d + 8);
+                            cd.unCompSize = U32(d + 12);
+                        }
+                    }
+                }
+                const int index = CDir.Count();
+                CDir.SetCount(index + 1);
+                CDir.SetItem(index, item);
+            }
+        }
+        hit = FindSignature(signature, hit + 4, RebuildSearchWindow, LocalHeaderSize);
+    }
+    CentralDirOffset = streamSize;
+}

@@ -1,0 +1,753 @@
+// The archive component on fixtures this test writes itself: defaults and options, opening,
+// the process lock, names, extraction with times and attributes, passwords, the built-in
+// dialogs through their fakes, hostile names, damaged archives and bombs.
+#include "zip/ZipBuilder.h"
+
+#include "platform/core/Application.h"
+#include "platform/gui/MessageDlg.h"
+#include "platform/gui/PasswordDialog.h"
+#include "platform/rtl/FileAttributes.h"
+#include "zip/ZFExcept.h"
+#include "zip/ZipArchiver.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <QTemporaryDir>
+#include <chrono>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+using namespace ZipTest;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The native error an operation raises, or -1 when it raises none.
+template <class F>
+int NativeErrorOf(F&& operation)
+{
+    try {
+        operation();
+    } catch (const EZFException& error) {
+        return error.NativeError();
+    }
+    return -1;
+}
+
+struct Failure {
+    QString Name;
+    int Native;
+};
+
+class ZipArchiverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        Boxes = std::make_shared<ScriptedMessageBoxService>();
+        PreviousBoxes = SetMessageBoxService(Boxes);
+        Passwords = std::make_shared<ScriptedPasswordDialogService>();
+        PreviousPasswords = SetPasswordDialogService(Passwords);
+        Out = Folder.path() + "/out/";
+        QDir().mkpath(Out);
+    }
+    void TearDown() override
+    {
+        SetMessageBoxService(PreviousBoxes);
+        SetPasswordDialogService(PreviousPasswords);
+    }
+
+    // Writes the archive and opens it for reading in a new component; failures are recorded.
+    std::unique_ptr<TZipArchiver> Open(const QByteArray& archive, const QString& name = "a.zip")
+    {
+        const QString path = Folder.path() + "/" + name;
+        WriteAll(path, archive);
+        auto zip = std::make_unique<TZipArchiver>(nullptr);
+        zip->SetFileName(path);
+        zip->OpenArchive(fmOpenRead);
+        zip->SetBaseDir(Out);
+        zip->OnProcessFileFailure = [this](TObject*, const QString& fileName, TZFProcessOperation, int native, int,
+                                           const QString&, TZFAction& action) {
+            Failures.push_back({fileName, native});
+            action = fxaIgnore;
+        };
+        return zip;
+    }
+
+    QTemporaryDir Folder;
+    QString Out;
+    std::vector<Failure> Failures;
+    std::shared_ptr<ScriptedMessageBoxService> Boxes;
+    std::shared_ptr<MessageBoxService> PreviousBoxes;
+    std::shared_ptr<ScriptedPasswordDialogService> Passwords;
+    std::shared_ptr<PasswordDialogService> PreviousPasswords;
+};
+
+QByteArray Text(int size, char seed = 'a')
+{
+    QByteArray data;
+    data.reserve(size);
+    for (int i = 0; i < size; ++i)
+        data.append(char(seed + (i * 7 + i / 13) % 26));
+    return data;
+}
+
+} // namespace
+
+TEST_F(ZipArchiverTest, DefaultsAndCompressionMode)
+{
+    TZipArchiver zip(nullptr);
+    EXPECT_EQ(zip.Zip64Mode(), zmDisabled);
+    EXPECT_EQ(zip.CompressionMode(), 1);
+    EXPECT_EQ(zip.CompressionLevel(), ZipArchiver::clFastest);
+    EXPECT_EQ(zip.CompressionMethod(), 8);
+    EXPECT_EQ(zip.CurrentVersion(), QStringLiteral("6.92 "));
+    EXPECT_TRUE(zip.Options()->Recurse);
+    EXPECT_EQ(zip.Options()->OverwriteMode, omAlways);
+    EXPECT_EQ(zip.Options()->SearchAttr, 10431);
+    EXPECT_TRUE(zip.OpenCorruptedArchives());
+    TZFBaseArchiver base(nullptr);
+    EXPECT_EQ(base.Zip64Mode(), zmAuto);
+    EXPECT_EQ(base.CompressionMode(), 1);
+    EXPECT_EQ(base.CompressionMethod(), 0xFFFF);
+
+    EXPECT_EQ(NativeErrorOf([&] { zip.SetCompressionMode(10); }), 5);
+    EXPECT_EQ(zip.CompressionMode(), 1);
+    EXPECT_EQ(zip.CompressionLevel(), ZipArchiver::clFastest);
+    zip.SetCompressionMode(0);
+    EXPECT_EQ(zip.CompressionMethod(), 0);
+    EXPECT_EQ(zip.CompressionLevel(), ZipArchiver::clNone);
+    zip.SetCompressionLevel(ZipArchiver::clMax);
+    EXPECT_EQ(zip.CompressionMode(), 9);
+    zip.SetCompressionMode(5);
+    EXPECT_EQ(zip.CompressionLevel(), ZipArchiver::clNormal);
+
+    TZFOptions copy;
+    zip.Options()->OverwriteMode = omIfNewer;
+    zip.Options()->SearchAttr = 7;
+    copy.Assign(zip.Options());
+    EXPECT_EQ(copy.OverwriteMode, omIfNewer);
+    EXPECT_EQ(copy.SearchAttr, 7);
+}
+
+TEST_F(ZipArchiverTest, OpenErrorsAndTheFileLock)
+{
+    TZipArchiver zip(nullptr);
+    EXPECT_EQ(NativeErrorOf([&] { zip.ExtractFiles("*.*"); }), 13);
+    EXPECT_EQ(NativeErrorOf([&] { zip.FileCount(); }), 13);
+    EXPECT_EQ(NativeErrorOf([&] { zip.OpenArchive(); }), 9);
+    zip.SetFileName(Folder.path() + "/");
+    EXPECT_EQ(NativeErrorOf([&] { zip.OpenArchive(0); }), 10);
+
+    const QString missing = Folder.path() + "/missing.zip";
+    zip.SetFileName(missing);
+    try {
+        zip.OpenArchive(0);
+        FAIL();
+    } catch (const EZFException& error) {
+        EXPECT_EQ(error.Message(), "File \"" + missing + "\" not found - Native error: 00012");
+    }
+    EXPECT_FALSE(zip.Active());
+
+    // Without a mode a missing file becomes a new, empty archive.
+    zip.OpenArchive();
+    EXPECT_EQ(zip.FileOpenMode(), 0xFF00u);
+    zip.CloseArchive();
+    EXPECT_EQ(ReadAll(missing), QByteArray::fromHex("504b0506000000000000000000000000000000000000"));
+
+    // A caller's stream created as an archive holds an empty directory at once.
+    TMemoryStream memory;
+    TZipArchiver onStream(nullptr);
+    onStream.OpenArchive(&memory, true);
+    EXPECT_EQ(memory.Bytes(), QByteArray::fromHex("504b0506000000000000000000000000000000000000"));
+    onStream.CloseArchive();
+    EXPECT_EQ(memory.Size(), 22);
+
+    // The first component takes the file read-write and holds its lock; a second reads.
+    TZipArchiver first(nullptr);
+    first.SetFileName(missing);
+    first.OpenArchive();
+    EXPECT_EQ(first.FileOpenMode(), 34u);
+    TZipArchiver second(nullptr);
+    second.SetFileName(missing);
+    second.OpenArchive();
+    EXPECT_EQ(second.FileOpenMode(), 64u);
+    EXPECT_EQ(second.FileCount(), 0);
+    first.CloseArchive();
+    second.CloseArchive();
+    TZipArchiver third(nullptr);
+    third.SetFileName(missing);
+    third.OpenArchive();
+    EXPECT_EQ(third.FileOpenMode(), 34u);
+}
+
+TEST_F(ZipArchiverTest, ExtractsWithTimesAttributesAndNames)
+{
+    const QByteArray big = Text(300000);
+    std::vector<Entry> entries(7);
+    entries[0] = {.Name = "stored.txt", .Data = "stored bytes", .Method = 0};
+    entries[1] = {.Name = "dir/deflated.txt", .Data = big};
+    entries[2] = {.Name = "empty.txt", .Data = "", .Method = 0};
+    entries[3] = {.Name = "tool", .Data = "#!/bin/sh\n", .Host = 3, .ExternalAttr = (0100755u << 16) | 0x20};
+    entries[4] = {.Name = "readonly.txt", .Data = "ro", .ExternalAttr = 0x21};
+    entries[5] = {.Name = "Gr\x81\xE1" "e.txt", .Data = "cp437"};
+    entries[6] = {.Name = "Gr\xC3\xBC\xC3\x9F" "e-unix.txt", .Data = "utf8", .Host = 3, .ExternalAttr = 0100644u << 16};
+    auto zip = Open(Build(entries));
+    EXPECT_EQ(zip->FileCount(), 7);
+
+    // Listing.
+    QStringList names;
+    TZFArchiveItem f;
+    for (bool found = zip->FindFirst("*.*", f, 10431, QString()); found; found = zip->FindNext(f))
+        names << f.StoredPath + f.FileName;
+    EXPECT_EQ(names, QStringList({"stored.txt", "dir/deflated.txt", "empty.txt", "tool", "readonly.txt",
+                                  QString::fromUtf8("Grüße.txt"), QString::fromUtf8("Grüße-unix.txt")}));
+    ASSERT_TRUE(zip->FindFirst("deflated.txt", f, 10431, QString()));
+    EXPECT_EQ(f.StoredPath, "dir/");
+    EXPECT_EQ(f.UncompressedSize, big.size());
+    EXPECT_EQ(uint32_t(f.CRC), Crc32(big));
+    EXPECT_EQ(f.LastModFileDate, 0x5A8C);
+
+    zip->ExtractFiles("*.*", 10431, QString());
+    EXPECT_TRUE(Failures.empty());
+    EXPECT_EQ(ReadAll(Out + "stored.txt"), QByteArray("stored bytes"));
+    EXPECT_EQ(ReadAll(Out + "dir/deflated.txt"), big);
+    EXPECT_TRUE(QFileInfo::exists(Out + "empty.txt"));
+    EXPECT_EQ(QFileInfo(Out + "empty.txt").size(), 0);
+    EXPECT_EQ(ReadAll(Out + QString::fromUtf8("Grüße.txt")), QByteArray("cp437"));
+    EXPECT_EQ(ReadAll(Out + QString::fromUtf8("Grüße-unix.txt")), QByteArray("utf8"));
+
+    // 2025-04-12 12:00:00 local time (the tests run with TZ=UTC).
+    time_t expected;
+    ASSERT_TRUE(TimeFromDosDateTime(0x5A8C6000u, expected));
+    EXPECT_EQ(QFileInfo(Out + "stored.txt").lastModified().toSecsSinceEpoch(), qint64(expected));
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(Out + "tool").constData(), &info), 0);
+    EXPECT_TRUE(info.st_mode & S_IXUSR);
+    ASSERT_EQ(::stat(QFile::encodeName(Out + "stored.txt").constData(), &info), 0);
+    EXPECT_FALSE(info.st_mode & S_IXUSR);
+    EXPECT_TRUE(info.st_mode & S_IWUSR);
+    ASSERT_EQ(::stat(QFile::encodeName(Out + "readonly.txt").constData(), &info), 0);
+    EXPECT_FALSE(info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+
+    // Partial extraction, strings in the ANSI code page, stream extraction by name.
+    char window[10];
+    zip->ExtractToBuffer("dir/deflated.txt", window, 10, 100000);
+    EXPECT_EQ(QByteArray(window, 10), big.mid(100000, 10));
+    TMemoryStream stream;
+    zip->ExtractToStream("dir/deflated.txt", &stream);
+    EXPECT_EQ(stream.Bytes(), big);
+    EXPECT_EQ(NativeErrorOf([&] { zip->ExtractToStream("nothing.txt", &stream); }), 15);
+}
+
+TEST_F(ZipArchiverTest, MasksOverwriteRulesAndStrings)
+{
+    std::vector<Entry> entries(4);
+    entries[0] = {.Name = "README", .Data = "upper"};
+    entries[1] = {.Name = "readme", .Data = "lower"};
+    entries[2] = {.Name = "a.txt", .Data = "a"};
+    entries[3] = {.Name = "euro.txt", .Data = "\x80\xE9"};
+    auto zip = Open(Build(entries));
+    QString text;
+    zip->ExtractToString("euro.txt", text);
+    EXPECT_EQ(text, QString::fromUtf8("€é"));
+    zip->ExtractToString("README", text);
+    EXPECT_EQ(text, "upper");
+    zip->ExtractToString("readme", text);
+    EXPECT_EQ(text, "lower");
+
+    zip->ExtractFiles("*.", 10431, QString());
+    EXPECT_TRUE(QFileInfo::exists(Out + "README"));
+    EXPECT_TRUE(QFileInfo::exists(Out + "readme"));
+    EXPECT_FALSE(QFileInfo::exists(Out + "a.txt"));
+
+    // omIfNewer keeps a file of the same time; a newer item replaces an older file.
+    WriteAll(Out + "a.txt", "mine");
+    {
+        QFile file(Out + "a.txt");
+        file.open(QIODevice::ReadWrite);
+        ASSERT_TRUE(FileSetDateDos(file.handle(), 0x5A8C6000u));
+    }
+    zip->Options()->OverwriteMode = omIfNewer;
+    zip->ExtractFiles("a.txt", 10431, QString());
+    EXPECT_EQ(ReadAll(Out + "a.txt"), QByteArray("mine"));
+    {
+        QFile file(Out + "a.txt");
+        file.open(QIODevice::ReadWrite);
+        ASSERT_TRUE(FileSetDateDos(file.handle(), 0x5A8B6000u));
+    }
+    zip->ExtractFiles("a.txt", 10431, QString());
+    EXPECT_EQ(ReadAll(Out + "a.txt"), QByteArray("a"));
+
+    zip->Options()->OverwriteMode = omNever;
+    WriteAll(Out + "a.txt", "mine");
+    zip->ExtractFiles("a.txt", 10431, QString());
+    EXPECT_EQ(ReadAll(Out + "a.txt"), QByteArray("mine"));
+}
+
+TEST_F(ZipArchiverTest, OverwriteQuestionThroughTheMessageBox)
+{
+    std::vector<Entry> entries(3);
+    entries[0] = {.Name = "1.txt", .Data = "one"};
+    entries[1] = {.Name = "2.txt", .Data = "two"};
+    entries[2] = {.Name = "3.txt", .Data = "three"};
+    auto zip = Open(Build(entries));
+    for (const char* name : {"1.txt", "2.txt", "3.txt"})
+        WriteAll(Out + name, "old");
+    zip->Options()->OverwriteMode = omPrompt;
+    Boxes->QueueResult(IDNOTOALL);
+    zip->ExtractFiles("*.*", 10431, QString());
+    const auto calls = Boxes->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Text, "Overwrite file \"" + Out + "1.txt\" with \"1.txt\"");
+    EXPECT_EQ(calls[0].Flags & 0x0F, MB_YESNOTOALL);
+    EXPECT_EQ(zip->Options()->OverwriteMode, omNever);
+    EXPECT_EQ(ReadAll(Out + "3.txt"), QByteArray("old"));
+
+    Boxes->Clear();
+    zip->Options()->OverwriteMode = omPrompt;
+    Boxes->QueueResult(IDNO);
+    Boxes->QueueResult(IDYESTOALL);
+    zip->ExtractFiles("*.*", 10431, QString());
+    EXPECT_EQ(Boxes->Calls().size(), 2u);
+    EXPECT_EQ(zip->Options()->OverwriteMode, omAlways);
+    EXPECT_EQ(ReadAll(Out + "1.txt"), QByteArray("old"));
+    EXPECT_EQ(ReadAll(Out + "2.txt"), QByteArray("two"));
+    EXPECT_EQ(ReadAll(Out + "3.txt"), QByteArray("three"));
+}
+
+TEST_F(ZipArchiverTest, TraditionalPasswordsAndThePasswordDialog)
+{
+    std::vector<Entry> entries(2);
+    entries[0] = {.Name = "secret.txt", .Data = Text(5000), .Password = "secret"};
+    entries[1] = {.Name = "descriptor.txt", .Data = "flag eight", .Password = "secret", .Descriptor = true};
+    auto zip = Open(Build(entries));
+
+    EXPECT_TRUE(zip->IsFilePasswordValid("secret.txt", "secret"));
+    EXPECT_FALSE(zip->IsFilePasswordValid("secret.txt", "Secret"));
+    EXPECT_TRUE(zip->IsFilePasswordValid("descriptor.txt", "secret"));
+    EXPECT_EQ(NativeErrorOf([&] { zip->IsFilePasswordValid("none", "x"); }), 42);
+
+    // The built-in dialog: its texts and layout, then Cancel skips the file without an error.
+    zip->SetPassword("Secret");
+    zip->ExtractFiles("secret.txt", 10431, QString());
+    ASSERT_EQ(Passwords->Requests().size(), 1u);
+    const TPasswordDialogRequest& request = Passwords->Requests()[0];
+    EXPECT_EQ(request.Caption, "Password for \"secret.txt\"");
+    EXPECT_EQ(request.Prompt, "Enter password: ");
+    EXPECT_EQ(request.MaxLength, 255);
+    EXPECT_EQ(request.PasswordChar, u'*');
+    int w = 0, h = 0;
+    DialogFontUnits(w, h);
+    EXPECT_EQ(request.ClientSize, QSize(180 * w / 4, 63 * h / 8));
+    EXPECT_EQ(request.OkRect, QRect(38 * w / 4, 41 * h / 8, 50 * w / 4, 14 * h / 8));
+    EXPECT_EQ(request.CancelRect, QRect(92 * w / 4, 41 * h / 8, 50 * w / 4, 14 * h / 8));
+    EXPECT_EQ(request.EditRect.topLeft(), QPoint(8 * w / 4, 19 * h / 8));
+    EXPECT_EQ(request.EditRect.width(), 164 * w / 4);
+    EXPECT_TRUE(Failures.empty());
+    EXPECT_FALSE(QFileInfo::exists(Out + "secret.txt"));
+
+    // OK with the right password extracts.
+    Passwords->QueueAnswer(QStringLiteral("secret"));
+    zip->ExtractFiles("*.*", 10431, QString());
+    EXPECT_TRUE(Failures.empty());
+    EXPECT_EQ(ReadAll(Out + "secret.txt"), Text(5000));
+    EXPECT_EQ(ReadAll(Out + "descriptor.txt"), QByteArray("flag eight"));
+    EXPECT_EQ(zip->Password(), QByteArray("secret"));
+
+    // OnPassword replaces the dialog.
+    auto other = Open(Build(entries), "b.zip");
+    QStringList asked;
+    other->OnPassword = [&](TObject*, const QString& name, QByteArray& password, bool& skip) {
+        asked << name;
+        password = "secret";
+        skip = false;
+    };
+    TMemoryStream stream;
+    other->ExtractToStream("secret.txt", &stream);
+    EXPECT_EQ(asked, QStringList({"secret.txt"}));
+    EXPECT_EQ(stream.Bytes(), Text(5000));
+}
+
+TEST_F(ZipArchiverTest, PasswordDialogRendersOffscreen)
+{
+    TPasswordDialogRequest request;
+    request.Caption = "Password for \"x\"";
+    request.Prompt = "Enter password: ";
+    int w = 0, h = 0;
+    DialogFontUnits(w, h);
+    TZFBaseArchiver::PasswordDialogLayout(w, h, request);
+    std::unique_ptr<QWidget> dialog(CreatePasswordDialogWidget(request));
+    EXPECT_EQ(dialog->size(), request.ClientSize);
+    const QImage image = dialog->grab().toImage();
+    EXPECT_EQ(image.size(), request.ClientSize);
+    image.save(Folder.path() + "/password-dialog.png");
+}
+
+TEST_F(ZipArchiverTest, FailureQuestionAndDiskFull)
+{
+    std::vector<Entry> entries(1);
+    entries[0] = {.Name = "bad.txt", .Data = "data", .Crc = 0x12345678};
+    auto zip = Open(Build(entries));
+    zip->OnProcessFileFailure = nullptr;
+    Boxes->QueueResult(IDIGNORE);
+    zip->ExtractFiles("*.*", 10431, QString());
+    auto calls = Boxes->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Text, QStringLiteral("Invalid size or check sum of file or unsupported compression format - "
+                                            "Native error: 00008. File processing error, possibly disk is full"));
+    EXPECT_EQ(calls[0].Flags & 0x0F, MB_ABORTRETRYIGNORE);
+    EXPECT_FALSE(QFileInfo::exists(Out + "bad.txt"));
+
+    // A stream that takes nothing: without OnDiskFull native 65; with it, a cancel.
+    class FullStream : public TMemoryStream {
+    public:
+        qint64 Write(const void*, qint64) override { return 0; }
+    } full;
+    std::vector<Entry> good(1);
+    good[0] = {.Name = "g.txt", .Data = "data"};
+    auto other = Open(Build(good), "g.zip");
+    EXPECT_EQ(NativeErrorOf([&] { other->ExtractToStream("g.txt", &full); }), 65);
+    int asked = 0;
+    other->OnDiskFull = [&](TObject*, int volume, const QString&, bool& cancel) {
+        ++asked;
+        EXPECT_EQ(volume, 0);
+        cancel = true;
+    };
+    EXPECT_EQ(NativeErrorOf([&] { other->ExtractToStream("g.txt", &full); }), -1);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(ZipArchiverTest, HostileNamesStayInsideTheTarget)
+{
+    const QString outside = Folder.path() + "/outside";
+    QDir().mkpath(outside);
+    std::vector<Entry> entries;
+    auto add = [&](const QByteArray& name, uint8_t host, const QByteArray& data = "x", uint32_t attr = 0x20) {
+        Entry e;
+        e.Name = name;
+        e.Host = host;
+        e.Data = data;
+        e.ExternalAttr = attr;
+        entries.push_back(e);
+    };
+    add("../x", 0);
+    add("a/../../x", 3);
+    add("..\\x", 0);
+    add("C:/x", 0);
+    add("/abs.txt", 3);
+    add("//srv/share/x", 3);
+    add("lnk", 3, "../outside", (0120777u << 16));
+    add("lnk/file", 3);
+    add("victim", 3, "replaced");
+    add("dirlink/f", 3);
+    add("fine/./ok.txt", 3, "ok");
+    // A link already at a target path, and a folder link, both pointing outside.
+    ASSERT_EQ(::symlink(QFile::encodeName(outside + "/victim").constData(), QFile::encodeName(Out + "victim").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(Out + "dirlink").constData()), 0);
+
+    auto zip = Open(Build(entries));
+    zip->ExtractFiles("*.*", 10431, QString());
+
+    std::map<QString, int> failed;
+    for (const Failure& failure : Failures)
+        failed[failure.Name] = failure.Native;
+    EXPECT_EQ(failed["../x"], 19);
+    EXPECT_EQ(failed["a/../../x"], 19);
+    EXPECT_EQ(failed["../x"], 19);  // "..\x" from DOS reads as "../x"
+    EXPECT_EQ(failed["C:/x"], 19);
+    EXPECT_EQ(failed["/abs.txt"], 19);
+    EXPECT_EQ(failed["//srv/share/x"], 19);
+    EXPECT_EQ(failed["dirlink/f"], 19);
+    EXPECT_EQ(failed["lnk/file"], 19);
+    EXPECT_FALSE(failed.count("fine/./ok.txt"));
+    EXPECT_EQ(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(Folder.path() + "/x"));
+    EXPECT_EQ(ReadAll(Out + "fine/ok.txt"), QByteArray("ok"));
+    // The link entry is a file holding the link text; the old link was replaced.
+    EXPECT_FALSE(QFileInfo(Out + "lnk").isSymLink());
+    EXPECT_EQ(ReadAll(Out + "lnk"), QByteArray("../outside"));
+    EXPECT_FALSE(QFileInfo(Out + "victim").isSymLink());
+    EXPECT_EQ(ReadAll(Out + "victim"), QByteArray("replaced"));
+
+    // A handler's name stays as given.
+    auto renamed = Open(Build({Entry{.Name = "n.txt", .Data = "handler"}}), "h.zip");
+    renamed->OnExtractFile = [&](TObject*, QString& name, uint32_t&, const QByteArray&) {
+        name = outside + "/chosen.txt";
+    };
+    renamed->ExtractFiles("*.*", 10431, QString());
+    EXPECT_EQ(ReadAll(outside + "/chosen.txt"), QByteArray("handler"));
+}
+
+TEST_F(ZipArchiverTest, DamagedArchives)
+{
+    // A wrong CRC: native 8 and no file, unless corrupted files are kept.
+    auto crc = Open(Build({Entry{.Name = "c.txt", .Data = "content", .Crc = 1}}));
+    crc->ExtractFiles("*.*", 10431, QString());
+    ASSERT_EQ(Failures.size(), 1u);
+    EXPECT_EQ(Failures[0].Native, 8);
+    EXPECT_FALSE(QFileInfo::exists(Out + "c.txt"));
+    crc->SetExtractCorruptedFiles(true);
+    crc->ExtractFiles("*.*", 10431, QString());
+    EXPECT_EQ(ReadAll(Out + "c.txt"), QByteArray("content"));
+
+    // Truncated deflate data.
+    const QByteArray full = RawDeflate(Text(50000));
+    auto cut = Open(Build({Entry{.Name = "t.txt", .Data = Text(50000), .RawCompressed = full.left(full.size() / 2)}}), "t.zip");
+    EXPECT_EQ(NativeErrorOf([&] { cut->TestFiles("*.*", 10431, QString()); }), -1);
+    EXPECT_EQ(Failures.back().Native, 8);
+
+    // Methods: Deflate64 is refused by name, others fail their check.
+    auto methods = Open(Build({Entry{.Name = "d64", .Data = "x", .Method = 9, .RawCompressed = "x"},
+                               Entry{.Name = "bz2", .Data = "x", .Method = 12, .RawCompressed = "x"}}),
+                        "m.zip");
+    Failures.clear();
+    methods->TestFiles("*.*", 10431, QString());
+    ASSERT_EQ(Failures.size(), 2u);
+    EXPECT_EQ(Failures[0].Native, 55);
+    EXPECT_EQ(Failures[1].Native, 8);
+    TMemoryStream sink;
+    try {
+        methods->ExtractToStream("d64", &sink);
+        FAIL();
+    } catch (const EZFException& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Deflate64 compression method is not supported - Native error: 00055"));
+    }
+
+    // A directory cut short opens by rebuilding it from the local headers, unless asked not to.
+    std::vector<Entry> three = {Entry{.Name = "1", .Data = "one"}, Entry{.Name = "2", .Data = "two"},
+                                Entry{.Name = "3", .Data = "three", .Descriptor = true}};
+    const QByteArray whole = Build(three);
+    const QByteArray truncated = whole.left(whole.size() - 40);
+    auto rebuilt = Open(truncated, "r.zip");
+    EXPECT_EQ(rebuilt->FileCount(), 3);
+    TMemoryStream three3;
+    rebuilt->ExtractToStream("3", &three3);
+    EXPECT_EQ(three3.Bytes(), QByteArray("three"));
+    TZipArchiver strict(nullptr);
+    strict.SetFileName(Folder.path() + "/r.zip");
+    strict.SetOpenCorruptedArchives(false);
+    EXPECT_EQ(NativeErrorOf([&] { strict.OpenArchive(0); }), 48);
+    EXPECT_FALSE(strict.Active());
+
+    // Random bytes: no local header (35), or no end record with rebuilding off (48).
+    QByteArray noise(5000, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    WriteAll(Folder.path() + "/noise.zip", noise);
+    TZipArchiver random(nullptr);
+    random.SetFileName(Folder.path() + "/noise.zip");
+    EXPECT_EQ(NativeErrorOf([&] { random.OpenArchive(0); }), 35);
+    random.SetOpenCorruptedArchives(false);
+    EXPECT_EQ(NativeErrorOf([&] { random.OpenArchive(0); }), 48);
+
+    // A Zip64 locator pointing at nothing, with no record before it either.
+    Options lost;
+    lost.Zip64 = true;
+    lost.OmitZip64Record = true;
+    lost.LocatorOffset = 7;
+    WriteAll(Folder.path() + "/z64.zip", Build({Entry{.Name = "z", .Data = "z"}}, lost));
+    TZipArchiver z64(nullptr);
+    z64.SetFileName(Folder.path() + "/z64.zip");
+    EXPECT_EQ(NativeErrorOf([&] { z64.OpenArchive(0); }), 40);
+
+    // Sizes above the archive with rebuilding off.
+    WriteAll(Folder.path() + "/sizes.zip",
+             Build({Entry{.Name = "s", .Data = "s", .Method = 0, .RawCompressed = QByteArray(3, 's')}}));
+    QByteArray sizes = ReadAll(Folder.path() + "/sizes.zip");
+    const int central = int(sizes.indexOf(QByteArray::fromHex("504b0102")));
+    sizes[central + 20] = char(0xFF);
+    sizes[central + 21] = char(0xFF);
+    sizes[central + 22] = char(0xFF);
+    sizes[central + 23] = char(0x7F);
+    WriteAll(Folder.path() + "/sizes.zip", sizes);
+    TZipArchiver oversized(nullptr);
+    oversized.SetFileName(Folder.path() + "/sizes.zip");
+    oversized.SetOpenCorruptedArchives(false);
+    EXPECT_EQ(NativeErrorOf([&] { oversized.OpenArchive(0); }), 57);
+}
+
+TEST_F(ZipArchiverTest, PrefixedArchivesAndZip64Records)
+{
+    std::vector<Entry> entries = {Entry{.Name = "p.txt", .Data = "prefixed"}, Entry{.Name = "q.txt", .Data = "q"}};
+    Options prefixed;
+    prefixed.Prefix = QByteArray(1000, 'S');
+    auto raw = Open(Build(entries, prefixed), "raw.zip");
+    TMemoryStream out;
+    raw->ExtractToStream("p.txt", &out);
+    EXPECT_EQ(out.Bytes(), QByteArray("prefixed"));
+
+    // A prefixed Zip64 archive whose locator counts from the ZIP data.
+    Options prefixed64 = prefixed;
+    prefixed64.Zip64 = true;
+    auto zip64 = Open(Build(entries, prefixed64), "raw64.zip");
+    EXPECT_EQ(zip64->FileCount(), 2);
+    TMemoryStream out64;
+    zip64->ExtractToStream("q.txt", &out64);
+    EXPECT_EQ(out64.Bytes(), QByteArray("q"));
+
+    // A comment of 65,535 bytes.
+    Options commented;
+    commented.Comment = QByteArray(65535, 'c');
+    auto withComment = Open(Build(entries, commented), "comment.zip");
+    EXPECT_EQ(withComment->Comment().size(), 65535);
+    EXPECT_EQ(withComment->FileCount(), 2);
+}
+
+TEST_F(ZipArchiverTest, BombsStopEarly)
+{
+    // 100 declared bytes that inflate to 1 GiB.
+    z_stream stream{};
+    deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    const QByteArray zeros(1 << 20, '\0');
+    QByteArray packed;
+    QByteArray out(1 << 20, '\0');
+    for (int i = 0; i < 1024; ++i) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
+        stream.avail_in = uInt(zeros.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = uInt(out.size());
+            deflate(&stream, i == 1023 ? Z_FINISH : Z_NO_FLUSH);
+            packed.append(out.constData(), out.size() - int(stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    auto zip = Open(Build({Entry{.Name = "bomb", .Data = QByteArray(100, '\0'), .RawCompressed = packed}}));
+    class CountingStream : public TStream {
+    public:
+        qint64 Read(void*, qint64) override { return 0; }
+        qint64 Write(const void*, qint64 count) override
+        {
+            Written += count;
+            return count;
+        }
+        qint64 Seek(qint64, TSeekOrigin) override { return 0; }
+        qint64 Written = 0;
+    } counter;
+    EXPECT_EQ(NativeErrorOf([&] { zip->ExtractToStream("bomb", &counter); }), 8);
+    EXPECT_LE(counter.Written, 100 + (1 << 20));
+    zip->ExtractFiles("*.*", 10431, QString());
+    EXPECT_EQ(Failures.back().Native, 8);
+    EXPECT_FALSE(QFileInfo::exists(Out + "bomb"));
+
+    // A size of 2^40 and a count of 2^60 allocate nothing from their values.
+    QByteArray extra;
+    extra.append("\x01\x00\x10\x00", 4);
+    const uint64_t huge = uint64_t(1) << 40;
+    for (int i = 0; i < 8; ++i)
+        extra.append(char((huge >> (8 * i)) & 0xFF));
+    extra.append(QByteArray(8, '\0'));
+    Entry sized{.Name = "huge", .Data = "h", .Method = 0, .Extra = extra, .DeclaredSize = 0xFFFFFFFF};
+    const auto started = std::chrono::steady_clock::now();
+    auto hugeZip = Open(Build({sized}), "huge.zip");
+    TZFArchiveItem f;
+    ASSERT_TRUE(hugeZip->FindFirst("huge", f, 10431, QString()));
+    EXPECT_EQ(f.UncompressedSize, int64_t(huge));
+    EXPECT_EQ(NativeErrorOf([&] { hugeZip->TestFiles("*.*", 10431, QString()); }), -1);
+    EXPECT_EQ(Failures.back().Native, 8);
+
+    Options counted;
+    counted.Zip64 = true;
+    counted.Zip64Count = uint64_t(1) << 60;
+    auto manyZip = Open(Build({Entry{.Name = "one", .Data = "1"}}, counted), "many.zip");
+    EXPECT_EQ(manyZip->FileCount(), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60));
+
+    // An extra block running past its field is clamped to what is there.
+    Entry clamped{.Name = "clamp", .Data = "c", .Extra = QByteArray("\x99\x88\xFF\x00" "ab", 6)};
+    auto clampZip = Open(Build({clamped}), "clamp.zip");
+    const TDirItem item = clampZip->DirManager()->CDir.GetItem(0);
+    ASSERT_EQ(item.ExtraFields.size(), 1u);
+    EXPECT_EQ(item.ExtraFields[0].dataSize, 2);
+    TMemoryStream content;
+    clampZip->ExtractToStream("clamp", &content);
+    EXPECT_EQ(content.Bytes(), QByteArray("c"));
+}
+
+TEST_F(ZipArchiverTest, InvalidDateRemovableMediaAndCancelling)
+{
+    // An impossible stored date leaves the file's own time.
+    auto zip = Open(Build({Entry{.Name = "nodate.txt", .Data = "d", .DosTime = 0, .DosDate = 0},
+                           Entry{.Name = "second.txt", .Data = "s"}}));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-60);
+    zip->ExtractFiles("nodate.txt", 10431, QString());
+    EXPECT_GT(QFileInfo(Out + "nodate.txt").lastModified(), before);
+
+    // A missing archive on removable media is a volume request that cannot be answered here.
+    SetRemovablePathOverride(true);
+    TZipArchiver removable(nullptr);
+    removable.SetFileName(Folder.path() + "/gone.zip");
+    EXPECT_EQ(NativeErrorOf([&] { removable.OpenArchive(0); }), 45);
+    SetRemovablePathOverride(std::nullopt);
+
+    // Declining an item skips it; cancelling in the progress stops the loop and leaves nothing.
+    zip->OnConfirmProcessFile = [](TObject*, const QString& name, TZFProcessOperation, bool& confirm) {
+        confirm = name != "second.txt";
+    };
+    QDir(Out).removeRecursively();
+    QDir().mkpath(Out);
+    zip->ExtractFiles("*.*", 10431, QString());
+    EXPECT_TRUE(QFileInfo::exists(Out + "nodate.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Out + "second.txt"));
+    zip->OnConfirmProcessFile = nullptr;
+    QDir(Out).removeRecursively();
+    QDir().mkpath(Out);
+    std::vector<TZFProgressPhase> phases;
+    zip->OnFileProgress = [&](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase phase, bool& cancel) {
+        phases.push_back(phase);
+        cancel = phase == ppProcess;
+    };
+    zip->ExtractFiles("*.*", 10431, QString());
+    EXPECT_FALSE(QFileInfo::exists(Out + "nodate.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Out + "second.txt"));
+    EXPECT_EQ(phases.front(), ppStart);
+    EXPECT_TRUE(Failures.empty());
+}
+
+TEST_F(ZipArchiverTest, PropertyMasksAndRecurse)
+{
+    auto zip = Open(Build({Entry{.Name = "a.txt", .Data = "a"}, Entry{.Name = "b.txt", .Data = "b"},
+                           Entry{.Name = "c.bin", .Data = "c"}, Entry{.Name = "sub/d.txt", .Data = "d"}}));
+    zip->FileMasks()->Add("*.txt");
+    zip->ExclusionMasks()->Add("b*");
+    zip->ExtractFiles();
+    EXPECT_TRUE(QFileInfo::exists(Out + "a.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Out + "b.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Out + "c.bin"));
+    EXPECT_TRUE(QFileInfo::exists(Out + "sub/d.txt"));
+
+    // Without Recurse a mask reaches only its own folder.
+    zip->Options()->Recurse = false;
+    QStringList found;
+    TZFArchiveItem f;
+    for (bool more = zip->FindFirst("*.txt", f, 10431, QString()); more; more = zip->FindNext(f))
+        found << f.StoredPath + f.FileName;
+    EXPECT_EQ(found, QStringList({"a.txt", "b.txt"}));
+    found.clear();
+    for (bool more = zip->FindFirst("sub/*", f, 10431, QString()); more; more = zip->FindNext(f))
+        found << f.StoredPath + f.FileName;
+    EXPECT_EQ(found, QStringList({"sub/d.txt"}));
+    EXPECT_TRUE(zip->FindFirst("sub/d.txt", f, 10431, QString()));
+    EXPECT_FALSE(zip->FindFirst("d.txt", f, 10431, QString()));
+}

@@ -1,0 +1,167 @@
+#include "zip/ZipBuilder.h"
+
+#include <QtEndian>
+#include <zlib.h>
+
+namespace ZipTest {
+
+namespace {
+
+void Put16(QByteArray& out, uint16_t v)
+{
+    out.append(char(v & 0xFF)).append(char(v >> 8));
+}
+
+void Put32(QByteArray& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(char((v >> (8 * i)) & 0xFF));
+}
+
+void Put64(QByteArray& out, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// Traditional encryption from the published description, written here independently.
+struct Keys {
+    uint32_t K0 = 0x12345678, K1 = 0x23456789, K2 = 0x34567890;
+    void Update(uint8_t c)
+    {
+        // zlib's crc32 inverts on the way in and out; the key update is the bare step.
+        K0 = ~uint32_t(crc32(~K0 & 0xFFFFFFFFu, &c, 1));
+        K1 = (K1 + (K0 & 0xFF)) * 134775813u + 1;
+        uint8_t high = uint8_t(K1 >> 24);
+        K2 = ~uint32_t(crc32(~K2 & 0xFFFFFFFFu, &high, 1));
+    }
+    uint8_t Stream() const
+    {
+        const uint32_t t = (K2 | 2) & 0xFFFF;
+        return uint8_t((t * (t ^ 1)) >> 8);
+    }
+};
+
+} // namespace
+
+uint32_t Crc32(const QByteArray& data)
+{
+    return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+}
+
+QByteArray RawDeflate(const QByteArray& data, int level)
+{
+    z_stream stream{};
+    deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray Build(const std::vector<Entry>& entries, const Options& options)
+{
+    QByteArray body;
+    QByteArray central;
+    for (const Entry& e : entries) {
+        const uint32_t crc = e.Crc.value_or(Crc32(e.Data));
+        QByteArray payload = e.RawCompressed ? *e.RawCompressed : (e.Method == 8 ? RawDeflate(e.Data) : e.Data);
+        uint16_t flags = e.Flags;
+        if (!e.Password.isEmpty()) {
+            flags |= 1;
+            Keys keys;
+            for (char c : e.Password)
+                keys.Update(uint8_t(c));
+            QByteArray header(12, '\x5A');
+            header[11] = char(e.Descriptor ? (e.DosTime >> 8) : (crc >> 24));
+            QByteArray encrypted;
+            for (char c : header + payload) {
+                const uint8_t plain = uint8_t(c);
+                encrypted.append(char(plain ^ keys.Stream()));
+                keys.Update(plain);
+            }
+            payload = encrypted;
+        }
+        if (e.Descriptor)
+            flags |= 8;
+        const uint32_t size = e.DeclaredSize.value_or(uint32_t(e.Data.size()));
+        const uint32_t offset = uint32_t(body.size());
+        const uint16_t version = 20;
+        QByteArray local;
+        Put32(local, 0x04034B50);
+        Put16(local, version);
+        Put16(local, flags);
+        Put16(local, e.Method);
+        Put16(local, e.DosTime);
+        Put16(local, e.DosDate);
+        Put32(local, e.Descriptor ? 0 : crc);
+        Put32(local, e.Descriptor ? 0 : uint32_t(payload.size()));
+        Put32(local, e.Descriptor ? 0 : size);
+        Put16(local, uint16_t(e.Name.size()));
+        Put16(local, uint16_t(e.Extra.size()));
+        body += local + e.Name + e.Extra + payload;
+        if (e.Descriptor) {
+            Put32(body, 0x08074B50);
+            Put32(body, crc);
+            Put32(body, uint32_t(payload.size()));
+            Put32(body, size);
+        }
+        Put32(central, 0x02014B50);
+        Put16(central, uint16_t(e.Host << 8 | version));
+        Put16(central, version);
+        Put16(central, flags);
+        Put16(central, e.Method);
+        Put16(central, e.DosTime);
+        Put16(central, e.DosDate);
+        Put32(central, crc);
+        Put32(central, uint32_t(payload.size()));
+        Put32(central, size);
+        Put16(central, uint16_t(e.Name.size()));
+        Put16(central, uint16_t(e.Extra.size()));
+        Put16(central, 0);
+        Put16(central, 0);
+        Put16(central, 0);
+        Put32(central, e.ExternalAttr);
+        Put32(central, offset);
+        central += e.Name + e.Extra;
+    }
+    QByteArray out = options.Prefix + body + central;
+    const uint64_t centralStart = uint64_t(body.size());
+    if (options.Zip64) {
+        const uint64_t recordAt = uint64_t(body.size() + central.size());
+        if (!options.OmitZip64Record) {
+            Put32(out, 0x06064B50);
+            Put64(out, 44);
+            Put16(out, 45);
+            Put16(out, 45);
+            Put32(out, 0);
+            Put32(out, 0);
+            Put64(out, options.Zip64Count.value_or(entries.size()));
+            Put64(out, options.Zip64Count.value_or(entries.size()));
+            Put64(out, uint64_t(central.size()));
+            Put64(out, centralStart);
+        }
+        Put32(out, 0x07064B50);
+        Put32(out, 0);
+        Put64(out, options.LocatorOffset.value_or(recordAt));
+        Put32(out, 1);
+    }
+    Put32(out, 0x06054B50);
+    Put16(out, 0);
+    Put16(out, 0);
+    const uint16_t count = options.Zip64 ? 0xFFFF : uint16_t(entries.size());
+    Put16(out, count);
+    Put16(out, count);
+    Put32(out, uint32_t(central.size()));
+    Put32(out, options.Zip64 ? 0xFFFFFFFF : uint32_t(centralStart));
+    Put16(out, uint16_t(options.Comment.size()));
+    out += options.Comment;
+    return out;
+}
+
+} // namespace ZipTest

@@ -1,0 +1,267 @@
+// The crypto and hash kit: SHA-1, HMAC and PBKDF2 against the published vectors, AES blocks,
+// counter mode, traditional encryption, and the AES transform's blocks and extra field.
+#include "platform/rtl/Classes.h"
+#include "zip/ZFCipher.h"
+#include "zip/ZFHash.h"
+#include "zip/ZFPBKDF_2.h"
+#include "zip/ZFhmac.h"
+#include "zip/ZipArchiver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+QByteArray Sha1(const QByteArray& data)
+{
+    THashDigest digest;
+    HashWhole(SHA1Descriptor(), digest, data.constData(), size_t(data.size()));
+    return QByteArray(reinterpret_cast<const char*>(digest), 20);
+}
+
+QByteArray Hmac(const QByteArray& key, const QByteArray& data)
+{
+    THMAC_Context ctx;
+    HmacStart(ctx, SHA1Descriptor(), key.constData(), size_t(key.size()));
+    HmacAdd(ctx, data.constData(), size_t(data.size()));
+    THashDigest digest;
+    HmacFinish(ctx, digest);
+    return QByteArray(reinterpret_cast<const char*>(digest), 20);
+}
+
+} // namespace
+
+TEST(ZipHash, RegistryAndSha1)
+{
+    PHashDesc sha1 = LookupHashByNumber(3);
+    ASSERT_NE(sha1, nullptr);
+    EXPECT_EQ(LookupHashByName(QStringLiteral("sHa1")), sha1);
+    EXPECT_EQ(LookupHashByName(QStringLiteral("SHA1")), sha1);
+    EXPECT_EQ(LookupHashByName(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY")), nullptr);
+    EXPECT_EQ(LookupHashByNumber(9), nullptr);
+    EXPECT_EQ(LookupHashByNumber(2), nullptr);
+    EXPECT_EQ(sha1->HBlockLen, 64);
+    EXPECT_EQ(sha1->HDigestlen, 20);
+    EXPECT_EQ(Sha1("abc").toHex(), QByteArray("a9993e364706816aba3e25717850c26c9cd0d89d"));
+    EXPECT_EQ(Sha1("").toHex(), QByteArray("da39a3ee5e6b4b0d3255bfef95601890afd80709"));
+    EXPECT_EQ(Sha1("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq").toHex(),
+              QByteArray("84983e441c3bd26ebaae4aa1f95129e5e54670f1"));
+    EXPECT_EQ(Sha1(QByteArray(1000000, 'a')).toHex(), QByteArray("34aa973cd4c4daa4f61eeb2bdbad27316534016f"));
+}
+
+TEST(ZipHash, HmacAndPbkdf2Vectors)
+{
+    // RFC 2202.
+    EXPECT_EQ(Hmac(QByteArray(20, '\x0b'), "Hi There").toHex(), QByteArray("b617318655057264e28bc0b6fb378c8ef146be00"));
+    EXPECT_EQ(Hmac("Jefe", "what do ya want for nothing?").toHex(),
+              QByteArray("effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"));
+    EXPECT_EQ(Hmac(QByteArray(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First").toHex(),
+              QByteArray("aa4ae5e15272d00e95705637ce8a3b55ed402112"));
+    // A 64-byte key is used as it is; a 65-byte key is its hash.
+    const QByteArray key64(64, 'k');
+    const QByteArray key65(65, 'k');
+    EXPECT_NE(Hmac(key64, "m"), Hmac(Sha1(key64), "m"));
+    EXPECT_EQ(Hmac(key65, "m"), Hmac(Sha1(key65), "m"));
+
+    // RFC 6070.
+    struct Case {
+        const char* Password;
+        const char* Salt;
+        int Iterations;
+        int Length;
+        const char* Key;
+    };
+    const Case cases[] = {
+        {"password", "salt", 1, 20, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
+        {"password", "salt", 2, 20, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
+        {"password", "salt", 4096, 20, "4b007901b765489abead49d926f721d065a429c1"},
+        {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 25,
+         "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
+    };
+    for (const Case& c : cases) {
+        TPBKDF2 generator(c.Password, QByteArray(c.Salt), c.Iterations);
+        EXPECT_EQ(generator.GetKeyBytes(c.Length).toHex(), QByteArray(c.Key)) << c.Iterations;
+    }
+    const QByteArray pass("pass\0word", 9);
+    TPBKDF2 withNul(pass, QByteArray("sa\0lt", 5), 4096);
+    EXPECT_EQ(withNul.GetKeyBytes(16).toHex(), QByteArray("56fa6aa75548099dcc37d7f03425e0c3"));
+    // Passwords of any length: nothing is copied into a fixed buffer.
+    TPBKDF2 longPassword(QByteArray(40000, 'p'), QByteArray("salt"), 1);
+    EXPECT_EQ(longPassword.GetKeyBytes(20), TPBKDF2(Sha1(QByteArray(40000, 'p')), QByteArray("salt"), 1).GetKeyBytes(20));
+
+    TPBKDF2 random("pw", 16, 1000);
+    const QByteArray salt = random.GetSaltValue();
+    EXPECT_EQ(salt.size(), 16);
+    for (char byte : salt)
+        EXPECT_NE(uint8_t(byte), 255);
+}
+
+TEST(ZipCipher, RijndaelBlocksOfTheStandard)
+{
+    struct Case {
+        const char* Key;
+        const char* Cipher;
+        int Rounds;
+    };
+    const Case cases[] = {
+        {"000102030405060708090a0b0c0d0e0f", "69c4e0d86a7b0430d8cdb78070b4c55a", 10},
+        {"000102030405060708090a0b0c0d0e0f1011121314151617", "dda97ca4864cdfe06eaf70a0ec0d7191", 12},
+        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "8ea2b7ca516745bfeafc49904b496089", 14},
+    };
+    for (const Case& c : cases) {
+        TCipher_Rijndael cipher;
+        const QByteArray key = Hex(c.Key);
+        cipher.Init(key.constData(), int(key.size()), nullptr);
+        EXPECT_EQ(cipher.Rounds(), c.Rounds);
+        QByteArray block = Hex("00112233445566778899aabbccddeeff");
+        cipher.EncodeBlock(reinterpret_cast<uint8_t*>(block.data()));
+        EXPECT_EQ(block.toHex(), QByteArray(c.Cipher));
+        cipher.DecodeBlock(reinterpret_cast<uint8_t*>(block.data()));
+        EXPECT_EQ(block.toHex(), QByteArray("00112233445566778899aabbccddeeff"));
+    }
+    TCipher_Rijndael twenty;
+    const QByteArray key20(20, 'k');
+    twenty.Init(key20.constData(), 20, nullptr);
+    EXPECT_EQ(twenty.Rounds(), 12);
+    TCipher_Rijndael longKey;
+    const QByteArray key40(40, 'k');
+    longKey.Init(key40.constData(), 40, nullptr);
+    EXPECT_EQ(longKey.Rounds(), 14);
+}
+
+TEST(ZipCipher, CounterModeAndKeyBuffer)
+{
+    TCipher_Rijndael unkeyed;
+    char byte = 0;
+    try {
+        unkeyed.EncodeBuffer(&byte, &byte, 1);
+        FAIL();
+    } catch (const ECipherException& error) {
+        EXPECT_EQ(error.ErrorCode(), 3);
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("TCipher_Rijndael is not initialized call Init() or InitKey() before."));
+    }
+
+    const QByteArray original = Hex("000102030405060708090a0b0c0d0e0f");
+    QByteArray key = original;
+    const char* before = key.constData();
+    TCipher_Rijndael cipher(key);
+    EXPECT_NE(key, original);  // the caller's key is replaced by its encryption
+    EXPECT_NE(key.constData(), before);
+    EXPECT_EQ(key.size(), 16);
+    cipher.SetMode(cmCTR);
+
+    QByteArray plain(40, '\0');
+    for (int i = 0; i < 40; ++i)
+        plain[i] = char(i * 7);
+    QByteArray whole(40, '\0');
+    cipher.EncodeBuffer(plain.constData(), whole.data(), 40);
+
+    QByteArray key2 = original;
+    TCipher_Rijndael pieces(key2);
+    pieces.SetMode(cmCTR);
+    QByteArray split = plain;
+    pieces.EncodeBuffer(split.constData(), split.data(), 1);
+    pieces.EncodeBuffer(split.constData() + 1, split.data() + 1, 15);
+    pieces.EncodeBuffer(split.constData() + 16, split.data() + 16, 24);
+    EXPECT_EQ(split, whole);
+
+    // The counter starts at 1, little-endian in the first 8 bytes.
+    TCipher_Rijndael reference;
+    reference.Init(original.constData(), 16, nullptr);
+    QByteArray counter(16, '\0');
+    counter[0] = 1;
+    reference.EncodeBlock(reinterpret_cast<uint8_t*>(counter.data()));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(uint8_t(whole[i]), uint8_t(plain[i] ^ counter[i])) << i;
+
+    QByteArray key3 = original;
+    TCipher_Rijndael decoder(key3);
+    decoder.SetMode(cmCTR);
+    QByteArray back(40, '\0');
+    decoder.DecodeBuffer(whole.constData(), back.data(), 40);
+    EXPECT_EQ(back, plain);
+}
+
+TEST(ZipTraditional, KeysCrcAndRoundTrip)
+{
+    TZipKeys keys;
+    InitZipKeys(QByteArray(), keys);
+    EXPECT_EQ(keys.Key0, 0x12345678u);
+    EXPECT_EQ(keys.Key1, 0x23456789u);
+    EXPECT_EQ(keys.Key2, 0x34567890u);
+    EXPECT_EQ(~ZipCrc32Update(0xFFFFFFFF, "123456789", 9), 0xCBF43926u);
+
+    QByteArray data("The quick brown fox jumps over the lazy dog");
+    QByteArray buffer = data;
+    InitZipKeys("secret", keys);
+    EncryptZipRange(int(buffer.size()), 0, reinterpret_cast<uint8_t*>(buffer.data()), keys);
+    EXPECT_NE(buffer, data);
+    InitZipKeys("secret", keys);
+    DecryptZipBuffer(reinterpret_cast<uint8_t*>(buffer.data()), size_t(buffer.size()), keys);
+    EXPECT_EQ(buffer, data);
+}
+
+TEST(ZipAes, TransformBlocksAndExtraField)
+{
+    TDirItem item;
+    TAESCryptoTransform writer(256, 2, 8);
+    writer.Initialize(Encryption, item);
+    writer.GenerateKey("secret");
+    EXPECT_EQ(writer.GetFileStorageStartBlockSize(), 18);
+    EXPECT_EQ(writer.GetFileStorageEndBlockSize(), 10);
+    const QByteArray start = writer.GetFileStorageStartBlock();
+    EXPECT_EQ(start.size(), 18);
+
+    const TZFExtraFieldDataBlock extra = writer.GetExtraFieldData();
+    QByteArray field;
+    field.append(char(extra.headerID & 0xFF)).append(char(extra.headerID >> 8));
+    field.append(char(extra.dataSize & 0xFF)).append(char(extra.dataSize >> 8));
+    field += extra.pData;
+    EXPECT_EQ(field.toHex(' '), QByteArray("01 99 07 00 02 00 41 45 03 08 00"));
+
+    QByteArray plain(100, '\0');
+    for (int i = 0; i < 100; ++i)
+        plain[i] = char(i);
+    QByteArray once(100, '\0');
+    writer.EncryptBuffer(reinterpret_cast<const uint8_t*>(plain.constData()), 0, 100,
+                         reinterpret_cast<uint8_t*>(once.data()), 0);
+    const QByteArray code = writer.GetFileStorageEndBlock();
+    EXPECT_EQ(code.size(), 10);
+
+    // Reading the start block back: the same keys, chunks of any size, the same code.
+    TMemoryStream stored;
+    stored.WriteBuffer(start);
+    stored.WriteBuffer(once);
+    stored.WriteBuffer(code);
+    stored.SetPosition(0);
+    TAESCryptoTransform reader(256, 2, 8);
+    reader.Initialize(Decryption, item);
+    reader.GenerateKey("secret");
+    ASSERT_TRUE(reader.LoadFileStorageStartBlock(stored, 0));
+    EXPECT_TRUE(reader.CheckPassword("secret", item));
+    EXPECT_FALSE(reader.CheckPassword("Secret", item) && reader.CheckPassword("other", item));
+    QByteArray data(100, '\0');
+    stored.ReadBuffer(data.data(), 100);
+    QByteArray back(100, '\0');
+    int offset = 0;
+    for (int piece : {1, 15, 84}) {
+        reader.DecryptBuffer(reinterpret_cast<const uint8_t*>(data.constData()), offset, piece,
+                             reinterpret_cast<uint8_t*>(back.data()), offset);
+        offset += piece;
+    }
+    EXPECT_EQ(back, plain);
+    ASSERT_TRUE(reader.LoadFileStorageEndBlock(stored, 0));
+    EXPECT_FALSE(reader.IsDirItemCorrupted(item, 0));
+
+    TAESCryptoTransform version1(128, 1, 8);
+    EXPECT_EQ(version1.GetFileStorageEndBlockSize(), 0);
+    EXPECT_EQ(version1.GetFileStorageStartBlockSize(), 10);
+    item.CentralDir.crc32 = 0x1234;
+    EXPECT_TRUE(version1.IsDirItemCorrupted(item, 0x1235));
+    EXPECT_FALSE(version1.IsDirItemCorrupted(item, 0x1234));
+}
