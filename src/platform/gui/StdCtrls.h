@@ -158,6 +158,9 @@ public:
     // Select the whole text when the edit gets the focus (default true).
     bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool value) { FAutoSelect = value; }
+    // Not null: every character shows as this one (a password edit).
+    QChar PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(QChar value);
     // True after the user changed the text.
     bool Modified() const;
     void SetModified(bool value);
@@ -189,6 +192,7 @@ private:
     TEditCharCase FCharCase = ecNormal;
     TAlignment FAlignment = taLeftJustify;
     bool FAutoSelect = true;
+    QChar FPasswordChar;
 };
 
 // ---------------------------------------------------------------------------------------

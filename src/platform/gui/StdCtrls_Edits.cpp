@@ -88,6 +88,12 @@ TEdit::TEdit(TComponent* owner) : TWidgetControl(owner)
 
 TEdit::~TEdit() = default;
 
+void TEdit::SetPasswordChar(QChar value)
+{
+    FPasswordChar = value;
+    FEdit->setEchoMode(value.isNull() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
 QString TEdit::Text() const
 {
     return FEdit->text();

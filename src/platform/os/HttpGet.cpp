@@ -1,21 +1,12 @@
 #include "platform/os/HttpGet.h"
+#include "platform/os/CurlCommon.h"
 
 #include <QUrl>
-
-#include <curl/curl.h>
 
 #include <memory>
 #include <mutex>
 
 namespace {
-
-bool GlobalInit()
-{
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    return ready;
-}
 
 size_t AppendBody(char* data, size_t size, size_t count, void* target)
 {
@@ -42,7 +33,7 @@ HttpGetResult HttpGet(const QString& url, const HttpGetOptions& options)
         result.ErrorText = QStringLiteral("Only http and https URLs are fetched");
         return result;
     }
-    if (!GlobalInit()) {
+    if (!CurlGlobalInit()) {
         result.Status = HttpGetStatus::InitFailed;
         return result;
     }

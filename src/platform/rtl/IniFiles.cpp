@@ -320,3 +320,40 @@ void TIniFile::DeleteKey(const QString& section, const QString& ident)
     if (changed)
         SaveDocument(FFileName, document);
 }
+
+TMemIniFile::TMemIniFile(const QString& fileName) : FFileName(fileName), FLines(LoadDocument(fileName).Lines) {}
+
+QString TMemIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
+{
+    const int header = FindSection(FLines, section);
+    if (header < 0)
+        return defaultValue;
+    const int line = FindKey(FLines, header, ident);
+    return line < 0 ? defaultValue : KeyValue(FLines.at(line));
+}
+
+int TMemIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+{
+    return StrToIntDef(ReadString(section, ident, QString()), defaultValue);
+}
+
+bool TMemIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+bool TMemIniFile::SectionExists(const QString& section) const
+{
+    return !SectionEntries(FLines, section).isEmpty();
+}
+
+int TMemIniFile::SectionCount() const
+{
+    QStringList names;
+    for (const QString& line : FLines) {
+        const std::optional<QString> name = SectionName(line);
+        if (name && !names.contains(*name, Qt::CaseInsensitive))
+            names.append(*name);
+    }
+    return int(names.size());
+}

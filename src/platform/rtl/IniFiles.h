@@ -61,3 +61,22 @@ public:
 private:
     QString FFileName;
 };
+
+// An INI file read once, when the object is made, and then read from memory with
+// TIniFile's rules (a file that changes afterwards is not seen; nothing is written).
+class TMemIniFile {
+public:
+    explicit TMemIniFile(const QString& fileName);
+
+    const QString& FileName() const { return FFileName; }
+    QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
+    int ReadInteger(const QString& section, const QString& ident, int defaultValue) const;
+    bool ReadBool(const QString& section, const QString& ident, bool defaultValue) const;
+    bool SectionExists(const QString& section) const;
+    // The number of distinct section names.
+    int SectionCount() const;
+
+private:
+    QString FFileName;
+    QStringList FLines;
+};

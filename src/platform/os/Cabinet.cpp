@@ -1,0 +1,150 @@
+#include "platform/os/Cabinet.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <mspack.h>
+
+#include <cstring>
+
+namespace {
+
+QString MspackError(int code)
+{
+    switch (code) {
+    case MSPACK_ERR_OK: return QString();
+    case MSPACK_ERR_OPEN: return QStringLiteral("cannot open file");
+    case MSPACK_ERR_READ: return QStringLiteral("read error");
+    case MSPACK_ERR_WRITE: return QStringLiteral("write error");
+    case MSPACK_ERR_SIGNATURE: return QStringLiteral("not a cabinet or compressed file");
+    case MSPACK_ERR_DATAFORMAT: return QStringLiteral("damaged data");
+    case MSPACK_ERR_CHECKSUM: return QStringLiteral("checksum error");
+    case MSPACK_ERR_DECRUNCH: return QStringLiteral("decompression error");
+    case MSPACK_ERR_NOMEMORY: return QStringLiteral("out of memory");
+    default: return QStringLiteral("error %1").arg(code);
+    }
+}
+
+void SetError(QString* errorText, const QString& text)
+{
+    if (errorText)
+        *errorText = text;
+}
+
+} // namespace
+
+struct TCabinetReader::Private {
+    mscab_decompressor* Decompressor = nullptr;
+    mscabd_cabinet* Cabinet = nullptr;
+    std::vector<mscabd_file*> Files;
+    QByteArray FileName;
+};
+
+TCabinetReader::TCabinetReader() : d(std::make_unique<Private>())
+{
+    d->Decompressor = mspack_create_cab_decompressor(nullptr);
+}
+
+TCabinetReader::~TCabinetReader()
+{
+    if (d->Decompressor) {
+        if (d->Cabinet)
+            d->Decompressor->close(d->Decompressor, d->Cabinet);
+        mspack_destroy_cab_decompressor(d->Decompressor);
+    }
+}
+
+bool TCabinetReader::Open(const QString& fileName, QString* errorText)
+{
+    if (!d->Decompressor) {
+        SetError(errorText, MspackError(MSPACK_ERR_NOMEMORY));
+        return false;
+    }
+    if (d->Cabinet) {
+        d->Decompressor->close(d->Decompressor, d->Cabinet);
+        d->Cabinet = nullptr;
+    }
+    d->Files.clear();
+    FEntries.clear();
+    d->FileName = QFile::encodeName(fileName);
+    d->Cabinet = d->Decompressor->open(d->Decompressor, d->FileName.data());
+    if (!d->Cabinet) {
+        SetError(errorText, MspackError(d->Decompressor->last_error(d->Decompressor)));
+        return false;
+    }
+    for (mscabd_file* file = d->Cabinet->files; file; file = file->next) {
+        TCabinetEntry entry;
+        entry.Name = QByteArray(file->filename);
+        entry.Utf8Name = file->attribs & MSCAB_ATTRIB_UTF_NAME;
+        entry.Size = file->length;
+        if (file->date_y || file->date_m || file->date_d)
+            entry.DosDate = quint16(((file->date_y - 1980) << 9) | (file->date_m << 5) | file->date_d);
+        entry.DosTime = quint16((file->time_h << 11) | (file->time_m << 5) | (file->time_s / 2));
+        FEntries.push_back(entry);
+        d->Files.push_back(file);
+    }
+    return true;
+}
+
+bool TCabinetReader::Extract(int index, const QString& outputFile, QString* errorText)
+{
+    if (!d->Cabinet || index < 0 || index >= int(d->Files.size())) {
+        SetError(errorText, MspackError(MSPACK_ERR_ARGS));
+        return false;
+    }
+    const QByteArray output = QFile::encodeName(outputFile);
+    const int code = d->Decompressor->extract(d->Decompressor, d->Files[size_t(index)], output.constData());
+    if (code != MSPACK_ERR_OK) {
+        SetError(errorText, MspackError(code));
+        return false;
+    }
+    if (QFileInfo(outputFile).size() != qint64(d->Files[size_t(index)]->length)) {
+        SetError(errorText, MspackError(MSPACK_ERR_DATAFORMAT));
+        return false;
+    }
+    return true;
+}
+
+bool ReadSzddHeader(const QString& fileName, quint32& expandedLength, char& missingCharacter)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(14);
+    static const char signature[8] = {'S', 'Z', 'D', 'D', char(0x88), char(0xF0), 0x27, 0x33};
+    if (header.size() < 14 || std::memcmp(header.constData(), signature, 8) != 0 || header.at(8) != 'A')
+        return false;
+    missingCharacter = header.at(9);
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    expandedLength = quint32(bytes[10]) | quint32(bytes[11]) << 8 | quint32(bytes[12]) << 16 | quint32(bytes[13]) << 24;
+    return true;
+}
+
+bool ExpandSzddFile(const QString& fileName, const QString& outputFile, QString* errorText)
+{
+    quint32 length = 0;
+    char missing = 0;
+    if (!ReadSzddHeader(fileName, length, missing)) {
+        SetError(errorText, MspackError(MSPACK_ERR_SIGNATURE));
+        return false;
+    }
+    msszdd_decompressor* decompressor = mspack_create_szdd_decompressor(nullptr);
+    if (!decompressor) {
+        SetError(errorText, MspackError(MSPACK_ERR_NOMEMORY));
+        return false;
+    }
+    const QByteArray input = QFile::encodeName(fileName);
+    const QByteArray output = QFile::encodeName(outputFile);
+    const int code = decompressor->decompress(decompressor, input.constData(), output.constData());
+    mspack_destroy_szdd_decompressor(decompressor);
+    if (code != MSPACK_ERR_OK) {
+        SetError(errorText, MspackError(code));
+        return false;
+    }
+    // libmspack expands a truncated file without complaint: the length decides.
+    if (QFileInfo(outputFile).size() != qint64(length)) {
+        SetError(errorText, QStringLiteral("the compressed file is incomplete"));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,375 @@
+#pragma once
+// TNetUpdate: the update engine. It fetches an update control file (INI syntax) from a URL,
+// decides whether a newer version exists, and fetches and places the files the control
+// file lists: moved into their folders, unpacked from cabinets, LZ-expanded or patched.
+//
+// Transports (UpdateType): HTTP and HTTPS, FTP (active or passive), SFTP, and copies from a
+// local folder. Every step is reported as a numbered status message through DoStatus:
+// OnStatus gets the text with a status code and an error code, and with Logging a line
+// goes to the log file (NetUpdateMessageText gives the texts).
+//
+// Paths: "\" in control files and cabinets becomes "/"; prefixes such as {app} and {tmp}
+// expand to folders (ConvertPrefix). A name that comes from a server (a URL's file name, a
+// cabinet entry) always lands inside its target folder: ".." and absolute names are
+// refused. Downloads go to a temporary file first and replace their target only when
+// whole; a failed file is never placed or run.
+//
+// Error model: failures are status messages and result codes, not exceptions; only
+// NewVersionAvailable raises "No host specified" (FTP without Host). Failed system calls
+// of the Internet layer also go through Error, which shows an error box unless OnStatus is
+// assigned or UpdateUpdate is wuuSilent.
+// Thread-safety: UI thread. Downloads dispatch events between blocks, so the UI stays
+// responsive and a Cancel button can stop a download after its current block.
+#include "platform/core/Collection.h"
+#include "platform/core/Component.h"
+#include "platform/os/Internet.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TStringList;
+class TStrings;
+class TMemIniFile;
+class TSftpClient;
+
+enum TNetUpdateType { ftpUpdate, httpUpdate, fileUpdate, sftpUpdate };
+enum TNetUpdateConnect { wucNoConnect, wucConnectPrompt, wucConnectSilent, wucConnectPromptHangup, wucConnectSilentHangup, wucNone };
+enum TNetUpdateUpdate { wuuPromptOnce, wuuPromptAll, wuuSilent };
+enum TNetUpdateAuthentication { waAlways, waAuto, waNever };
+enum TNetUpdateVersionCheck { vcUpdateOnly, vcAlways };
+enum TNetUpdateCertCheck { ccEnable, ccDisable };
+enum TLastURLReg { lurLOCALUSER, lurLOCALMACHINE };
+
+// A file version as two 32-bit halves: major and minor in versionms, release and build in
+// versionls; -1/-1 is no version.
+struct tfvi {
+    qint32 versionms = -1;
+    qint32 versionls = -1;
+    bool operator==(const tfvi&) const = default;
+};
+
+// A property Name with its getter Name() and setter SetName(value).
+#define WU_PROPERTY(Type, Name, Default)                      \
+public:                                                       \
+    const Type& Name() const { return F##Name; }              \
+    void Set##Name(const Type& value) { F##Name = value; }    \
+                                                              \
+private:                                                      \
+    Type F##Name = Default;
+
+// Where the last control-file URL and the last update date are remembered.
+class TLastURLEntry : public TPersistent {
+    WL_CLASS(TLastURLEntry, TPersistent)
+    WU_PROPERTY(bool, Save, false)
+    WU_PROPERTY(QString, Key, QString())
+    WU_PROPERTY(QString, Section, QString())
+    WU_PROPERTY(TLastURLReg, RegRoot, lurLOCALUSER)
+public:
+    void Assign(const TPersistent* source) override;
+};
+
+// The optional HTTP POST after an update.
+class TPostUpdateInfo : public TPersistent {
+    WL_CLASS(TPostUpdateInfo, TPersistent)
+    WU_PROPERTY(QString, Server, QString())
+    WU_PROPERTY(QString, Action, QString())
+    WU_PROPERTY(QByteArray, Data, QByteArray())
+    WU_PROPERTY(bool, Enabled, false)
+    WU_PROPERTY(QByteArray, PostResult, QByteArray())
+public:
+    void Assign(const TPersistent* source) override;
+};
+
+// Settings of the patch program's run.
+class TNetUpdateUtility : public TComponent {
+    WL_CLASS(TNetUpdateUtility, TComponent)
+    WU_PROPERTY(bool, ShowWindow, false)
+    WU_PROPERTY(bool, ShowAnimation, false)
+    WU_PROPERTY(QString, StatusMessage, QString())
+    WU_PROPERTY(QString, StatusCaption, QString())
+public:
+    using TComponent::TComponent;
+};
+
+// One [fileN] section of the control file.
+class TFileDescription : public TCollectionItem {
+    WL_CLASS(TFileDescription, TCollectionItem)
+    WU_PROPERTY(QString, URL, QString())
+    WU_PROPERTY(QString, NewVersion, QString())
+    WU_PROPERTY(int, NewSize, 0)
+    WU_PROPERTY(int, NewCheckSum, -1)
+    WU_PROPERTY(QString, NewCustomVer, QString())
+    WU_PROPERTY(QString, NewDate, QString())
+    WU_PROPERTY(QString, NewTime, QString())
+    WU_PROPERTY(QString, LocalVersion, QString())
+    WU_PROPERTY(QString, Description, QString())
+    WU_PROPERTY(QString, TargetDir, QString())
+    WU_PROPERTY(bool, Compressed, false)
+    WU_PROPERTY(int, FileSize, 0)
+    WU_PROPERTY(bool, Mandatory, false)
+    WU_PROPERTY(bool, Preselect, true)
+    WU_PROPERTY(bool, Hidden, false)
+    WU_PROPERTY(bool, Selected, false)
+public:
+    using TCollectionItem::TCollectionItem;
+    void Assign(const TPersistent* source) override;
+};
+
+// The files of the control file.
+class TFileList : public TCollection {
+    WL_CLASS(TFileList, TCollection)
+public:
+    explicit TFileList(TPersistent* owner);
+    TFileDescription* Add();
+    TFileDescription* Insert(int index);
+    TFileDescription* Items(int index) const;
+    // Sum of FileSize over every item / over the items before ActiveItem.
+    qint64 TotalSize() const;
+    qint64 CompletedSize() const;
+
+    int ActiveItem = 0;
+};
+
+using TNetUpdateFileProgress = std::function<void(TObject* sender, const QString& fileName, int pos, int size)>;
+using TNetUpdateFileDownloaded = std::function<void(TObject* sender, const QString& fileName)>;
+using TNetUpdateFileVersionCheck = std::function<void(TObject* sender, const QString& newVersion, const QString& localVersion, bool& isNew)>;
+using TNetUpdateProcessPostResult = std::function<void(TObject* sender, bool& allowPostResult)>;
+using TNetUpdateBeforePost = std::function<void(TObject* sender, bool& allowPost)>;
+using TNetUpdateProgress = std::function<void(TObject* sender, const QString& action)>;
+using TNetUpdateProgressCancel = std::function<void(TObject* sender, bool& cancel)>;
+using TNetUpdateStatus = std::function<void(TObject* sender, const QString& statusStr, int statusCode, int errCode)>;
+using TNetUpdateThreadDone = std::function<void(TObject* sender)>;
+using TNetUpdateRestart = std::function<void(TObject* sender, bool& allow)>;
+using TNetUpdateEvent = std::function<void(TObject* sender)>;
+using TNetUpdateBeforeDownload = std::function<void(TObject* sender, int fileIdx, const QString& fileDescription, QString& url)>;
+using TNetUpdateCustomValidate = std::function<void(TObject* sender, const QString& msg, const QString& param, bool& allow)>;
+// The first argument is the connection handle, not the engine.
+using TNetUpdateBeforeUrlToFile = std::function<void(HINTERNET hfile, const QString& url, const QString& tgt, bool& uncompress, bool& handled, bool& success)>;
+using TNetUpdateCustomProcess = std::function<void(TObject* sender, const QString& msg, const QString& param)>;
+using TNetUpdateFileList = std::function<void(TObject* sender, TStringList* list)>;
+using TNetUpdateConvertPrefix = std::function<void(TObject* sender, QString& path)>;
+using TNetUpdateSetParams = std::function<void(TObject* sender, QString& appParams)>;
+using TNetUpdateTextDownloaded = std::function<void(TObject* sender, TStrings* text, int& res)>;
+using TNetUpdateFileNameFromURL = std::function<void(TObject* sender, const QString& url, QString& fileName)>;
+using TNetUpdateNotify = std::function<void(TObject* sender)>;
+
+class TNetUpdate : public TComponent {
+    WL_CLASS(TNetUpdate, TComponent)
+    WU_PROPERTY(QString, Agent, QStringLiteral("TNetUpdate"))
+    WU_PROPERTY(bool, ApplyPatch, false)
+    WU_PROPERTY(TNetUpdateAuthentication, Authenticate, waNever)
+    WU_PROPERTY(bool, AutoRestart, true)
+    WU_PROPERTY(TNetUpdateCertCheck, CertCheck, ccEnable)
+    WU_PROPERTY(QString, DateFormat, QStringLiteral("dd/mm/yyyy"))
+    WU_PROPERTY(QChar, DateSeparator, u'/')
+    WU_PROPERTY(bool, ExtractCAB, false)
+    WU_PROPERTY(bool, ExtractZIP, false)
+    WU_PROPERTY(bool, ExistingConnection, false)
+    WU_PROPERTY(bool, ForceUpdate, false)
+    WU_PROPERTY(QString, FTPDirectory, QString())
+    WU_PROPERTY(bool, FTPPassive, false)
+    WU_PROPERTY(QString, Host, QString())
+    WU_PROPERTY(bool, HTTPKeepAliveAuthentication, false)
+    WU_PROPERTY(bool, KeepIntermediateFiles, false)
+    WU_PROPERTY(QString, LanguageID, QString())
+    WU_PROPERTY(bool, Logging, false)
+    WU_PROPERTY(QString, Password, QString())
+    WU_PROPERTY(int, Port, 21)
+    WU_PROPERTY(QString, Proxy, QString())
+    WU_PROPERTY(QString, ProxyUserID, QString())
+    WU_PROPERTY(QString, ProxyPassword, QString())
+    WU_PROPERTY(bool, ShowDownloadProgress, false)
+    WU_PROPERTY(QString, Signature, QStringLiteral("NetUpdate"))
+    WU_PROPERTY(bool, SignatureCheck, false)
+    WU_PROPERTY(QString, TempDirectory, QStringLiteral("."))
+    WU_PROPERTY(QString, TimeFormat, QStringLiteral("hh:nn"))
+    WU_PROPERTY(int, TimeOut, 0)
+    WU_PROPERTY(int, ReceiveTimeOut, 0)
+    WU_PROPERTY(QChar, TimeSeparator, u':')
+    WU_PROPERTY(TNetUpdateType, UpdateType, httpUpdate)
+    WU_PROPERTY(TNetUpdateConnect, UpdateConnect, wucNoConnect)
+    WU_PROPERTY(TNetUpdateUpdate, UpdateUpdate, wuuPromptOnce)
+    WU_PROPERTY(QString, URL, QString())
+    WU_PROPERTY(bool, HideURLInLogFile, false)
+    WU_PROPERTY(QString, UserID, QString())
+    WU_PROPERTY(bool, UseCRC32, false)
+    WU_PROPERTY(bool, UseWinTempDir, true)
+    WU_PROPERTY(TNetUpdateVersionCheck, VersionCheck, vcUpdateOnly)
+
+    // Public, not stored.
+    WU_PROPERTY(TDateTime, NewVersionDate, 0)
+    WU_PROPERTY(TDateTime, CurVersionDate, 0)
+    WU_PROPERTY(QString, CurVersionInfo, QString())
+    WU_PROPERTY(QString, NewVersionInfo, QString())
+    WU_PROPERTY(QString, UpdateDescription, QString())
+    WU_PROPERTY(bool, Cancelled, false)
+    WU_PROPERTY(bool, InProgress, false)
+    WU_PROPERTY(bool, AppSilentRestart, false)
+    WU_PROPERTY(int, CodePage, 65001)
+    WU_PROPERTY(int, SocketBuffLen, 65536)
+
+public:
+    explicit TNetUpdate(TComponent* owner);
+    ~TNetUpdate() override;
+
+    // The log file; setting it also sets the log file name of every writer of the unit.
+    QString LogFileName() const { return FLogFileName; }
+    void SetLogFileName(const QString& value);
+    TLastURLEntry* LastURLEntry() const { return FLastURLEntry.get(); }
+    TPostUpdateInfo* PostUpdateInfo() const { return FPostUpdateInfo.get(); }
+    TNetUpdateUtility* Utility() const { return FUtility; }
+    void SetUtility(TNetUpdateUtility* value);
+    // "2.5.0.0"; writes are ignored.
+    QString Version() const;
+    void SetVersion(const QString&) {}
+
+    QString ControlFileName() const { return FControlFileName; }
+    TFileList* FileList() const { return FFileList.get(); }
+    bool AppNeedsRestart() const;
+    HINTERNET HintConnect() const { return FConnection; }
+    bool UACEnabled() const { return true; }
+
+    // Connects, fetches the control file, decides and disconnects: true when a newer version
+    // exists. Raises "No host specified" for ftpUpdate without Host.
+    bool NewVersionAvailable(bool initPath);
+    void Cancel() { FCancelled = true; }
+    void DoSuccess();
+
+    // Downloads url into targetFolder (ending in "/") under the URL's file name (Uncompress:
+    // unpack it afterwards by its extension).
+    bool URLGetFile(HINTERNET connection, const QString& url, const QString& targetFolder, bool uncompress);
+    QString URLtoFile(const QString& url);
+    static QString URLToDomain(const QString& url);
+    static QString MakeProxyUrl(const QString& url, const QString& proxyUser, const QString& proxyPassword);
+    QString WinTempDir() const;
+    bool Connected() const;
+    int ConnectionType() const;
+    void HangUp() {}
+    // Reports the last Internet error of this thread (976) and shows it in a box unless an
+    // OnStatus handler is assigned or UpdateUpdate is wuuSilent.
+    void Error();
+
+    tfvi GetFileVersion(const QString& fileName) const;
+    QString URLGet();
+    void URLPut(const QString& url);
+    TDateTime UpdateDateGet();
+    void UpdateDatePut(TDateTime date);
+
+    // Appends line to the log file as it stands, whatever Logging says.
+    void AddToLog(const QString& line);
+
+    QString ExpandPrefixes(const QString& path);
+    TDateTime ParseControlDateTime(const QString& date, const QString& time) const;
+    static tfvi ParseVersionString(const QString& text);
+    static QString VersionToString(const tfvi& version);
+    static int FileByteSum(const QString& fileName);
+    static int FileSizeOf(const QString& fileName);
+    static QString ControlTextToLines(const QString& text);
+
+    int ExtractCabinet(const QString& cabFile, const QString& targetFolder);
+    QString ExpandLZFile(const QString& fileName);
+    int ExtractDownloadedZip(const QString& zipFile, const QString& targetFolder);
+    bool ExecAndWait(const QString& commandLine, bool showWindow, bool showAnimation, const QString& statusCaption,
+                     const QString& statusMessage);
+    static bool ForceDirectoryPath(const QString& folder);
+    static int IsAppComponent(const QString& fileName, const QString& componentList);
+    static void ClearReadOnlyHidden(const QString& fileName);
+    // The last error of the last ExecAndWait: its exit code + 8192 when it was not 0.
+    int LastExecError() const { return FLastExecError; }
+
+    // Reads a string of the control file (empty before one was fetched).
+    QString ControlValue(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
+    int ControlInteger(const QString& section, const QString& key, int defaultValue) const;
+
+    virtual void DoStatus(int ident, const QString& param, int statusCode, int errCode);
+    virtual void ExtractPatcher() {}
+    virtual bool CompareVersions(QString& newVersion, QString& localFile, int newSize, int newCheckSum);
+    virtual void DoFileProgress(const QString& fileName, int pos, int size);
+    virtual void DoProgressCancel(bool& cancel);
+    virtual void DoSetAppParamBefore(QString& params);
+    virtual void DoSetAppParamAfter(QString& params);
+    virtual void CustomProcess(const QString& fileName);
+    virtual int StartConnection();
+    virtual int StopConnection();
+    virtual int FTPConnect();
+    virtual QString GetControlFileURL();
+    virtual int GetControlFile();
+    virtual int DoVersionCheck();
+    virtual int GetFileDetails();
+    virtual int ProcessFileDetails();
+    virtual int GetFileUpdates();
+    virtual QString ConvertPrefix(const QString& name);
+
+    TNetUpdateFileProgress OnFileProgress;
+    TNetUpdateFileDownloaded OnFileDownloaded;
+    TNetUpdateFileVersionCheck OnFileVersionCheck;
+    TNetUpdateProcessPostResult OnProcessPostResult;
+    TNetUpdateProgress OnProgress;
+    TNetUpdateProgressCancel OnProgressCancel;
+    TNetUpdateStatus OnStatus;
+    TNetUpdateThreadDone OnThreadUpdateDone;
+    TNetUpdateRestart OnAppRestart;
+    TNetUpdateEvent OnAppDoClose;
+    TNetUpdateBeforeDownload OnBeforeFileDownload;
+    TNetUpdateCustomValidate OnCustomValidate;
+    TNetUpdateBeforeUrlToFile OnBeforeUrlToFile;
+    TNetUpdateCustomProcess OnCustomProcess;
+    TNetUpdateFileList OnGetFileList;
+    TNetUpdateConvertPrefix OnConvertPrefix;
+    TNetUpdateSetParams OnSetAppParams;
+    TNetUpdateSetParams OnSetAppParamAfter;
+    TNetUpdateSetParams OnSetAppParamBefore;
+    TNetUpdateTextDownloaded OnDownloadedWhatsNew;
+    TNetUpdateTextDownloaded OnDownloadedEULA;
+    TNetUpdateFileNameFromURL OnFileNameFromURL;
+    TNetUpdateBeforePost OnBeforePost;
+    TNetUpdateNotify OnSuccess;
+
+    // The application-close flag, the application and its components of the control file.
+    bool AppClose() const { return FAppClose; }
+    QString AppName() const { return FAppName; }
+    QString AppParams() const { return FAppParams; }
+    QString AppComps() const { return FAppComps; }
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    bool CopyLocalFile(const QString& source, const QString& target);
+    bool SftpLogin();
+    bool ShowLogin(const QString& url);
+    bool ReplaceTarget(const QString& temporary, const QString& target, bool localCopy);
+    void UnpackByName(const QString& path, const QString& targetFolder);
+    bool VerifyPlainDownload(const TFileDescription& item, const QString& path);
+
+    QString FLogFileName = QStringLiteral("WUPDATE.LOG");
+    std::unique_ptr<TLastURLEntry> FLastURLEntry;
+    std::unique_ptr<TPostUpdateInfo> FPostUpdateInfo;
+    std::unique_ptr<TFileList> FFileList;
+    TNetUpdateUtility* FUtility = nullptr;
+    std::unique_ptr<TMemIniFile> FControl;
+    std::unique_ptr<TSftpClient> FSftp;
+    QString FControlFileName;
+    QString FAppName;
+    QString FAppParams;
+    QString FAppComps;
+    QString FDateCheckFile;
+    bool FAppClose = false;
+    bool FAppCompDownloaded = false;
+    bool FFtpFolderSet = false;
+    bool FSaveLastDate = false;
+    HINTERNET FInternet = 0;
+    HINTERNET FConnection = 0;
+    int FLastExecError = 0;
+    // The folder a patch program runs in (where the patch file lies).
+    QString FExecFolder;
+};
+
+// The text of status message ident ("" for a number without one).
+QString NetUpdateMessageText(int ident);
+
+#undef WU_PROPERTY

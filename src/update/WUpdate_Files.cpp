@@ -1,0 +1,372 @@
+// The listed files of the update engine: reading the list, dropping current files,
+// downloading and placing them.
+#include "update/WUpdate.h"
+
+#include "update/cabfdi.h"
+#include "update/wucrc32.h"
+
+#include "platform/core/Application.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/os/Cabinet.h"
+#include "platform/os/Process.h"
+#include "platform/rtl/AppPaths.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/IniFiles.h"
+#include "zip/ZipArchiver.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace {
+
+TDateTime FileAge(const QString& fileName)
+{
+    const QDateTime stamp = QFileInfo(fileName).lastModified().toLocalTime();
+    return double(QDate(1899, 12, 30).daysTo(stamp.date())) + double(stamp.time().msecsSinceStartOfDay()) / 86400000.0;
+}
+
+bool AskYesNo(const QString& text)
+{
+    if (!Application)
+        return true;
+    return Application->MessageBox(text, Application->Title(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// Moves a file, copying when the rename cannot cross file systems.
+bool MoveFile(const QString& source, const QString& target)
+{
+    return QFile::rename(source, target);
+}
+
+} // namespace
+
+int TNetUpdate::GetFileDetails()
+{
+    FFileList->Clear();
+    int count = ControlInteger(QStringLiteral("files"), QStringLiteral("count"), 0);
+    // The count cannot name more [fileN] sections than the file holds.
+    if (FControl)
+        count = std::min(count, FControl->SectionCount());
+    if (count > 0)
+        DoStatus(943, QString(), 3, 0);
+    for (int n = 1; n <= count; ++n) {
+        const QString section = QStringLiteral("file%1").arg(n);
+        TFileDescription* item = FFileList->Add();
+        item->SetURL(ExpandPrefixes(ControlValue(section, QStringLiteral("url"))));
+        item->SetNewVersion(ControlValue(section, QStringLiteral("newversion")));
+        item->SetNewSize(ControlInteger(section, QStringLiteral("newsize"), 0));
+        item->SetNewCheckSum(ControlInteger(section, QStringLiteral("newchecksum"), -1));
+        item->SetNewCustomVer(ControlValue(section, QStringLiteral("customversion")));
+        item->SetNewDate(ControlValue(section, QStringLiteral("date")));
+        item->SetNewTime(ControlValue(section, QStringLiteral("time")));
+        item->SetLocalVersion(ExpandPrefixes(ControlValue(section, QStringLiteral("localversion"))));
+        item->SetDescription(ControlValue(section, QStringLiteral("descr")));
+        QString target = ExpandPrefixes(ControlValue(section, QStringLiteral("targetdir")));
+        if (!target.isEmpty() && !target.endsWith(u'/'))
+            target += u'/';
+        item->SetTargetDir(target);
+        item->SetCompressed(ControlInteger(section, QStringLiteral("compressed"), 0) != 0);
+        item->SetFileSize(ControlInteger(section, QStringLiteral("filesize"), 0));
+        item->SetMandatory(ControlInteger(section, QStringLiteral("mandatory"), 0) == 1);
+        item->SetPreselect(ControlInteger(section, QStringLiteral("preselect"), 1) == 1);
+        item->SetHidden(ControlInteger(section, QStringLiteral("hidden"), 0) == 1);
+    }
+    return count;
+}
+
+int TNetUpdate::ProcessFileDetails()
+{
+    for (int i = 0; i < FFileList->Count();) {
+        TFileDescription* item = FFileList->Items(i);
+        const QString shown = FHideURLInLogFile ? URLtoFile(item->URL()) : item->URL();
+        DoStatus(971,
+                 shown + QStringLiteral("[%1,nv=%2,nd=%3,ns=%4,nc=%5]")
+                             .arg(item->LocalVersion(), item->NewVersion(), item->NewDate())
+                             .arg(item->NewSize())
+                             .arg(item->NewCheckSum()),
+                 0, 0);
+        bool drop = false;
+        if (!item->LocalVersion().isEmpty() && !item->NewDate().isEmpty()) {
+            const TDateTime newDate = ParseControlDateTime(item->NewDate(), item->NewTime());
+            drop = FileExists(item->LocalVersion()) && FileAge(item->LocalVersion()) >= newDate;
+        } else {
+            QString newVersion = item->NewVersion();
+            QString local = item->LocalVersion();
+            if (!CompareVersions(newVersion, local, item->NewSize(), item->NewCheckSum())) {
+                DoStatus(930, QString(), 0, 0);
+                drop = true;
+            } else if (OnFileVersionCheck && !item->NewCustomVer().isEmpty()) {
+                bool isNew = true;
+                OnFileVersionCheck(this, item->NewCustomVer(), local, isNew);
+                drop = !isNew;
+            }
+        }
+        if (drop)
+            FFileList->Delete(i);
+        else
+            ++i;
+    }
+    if (OnGetFileList) {
+        TStringList list;
+        for (int i = 0; i < FFileList->Count(); ++i)
+            list.Add(FFileList->Items(i)->Description());
+        OnGetFileList(this, &list);
+        int item = 0;
+        for (int entry = 0; entry < list.Count() && item < FFileList->Count(); ++entry) {
+            if (list.Strings(entry).isEmpty() && !FFileList->Items(item)->Mandatory())
+                FFileList->Delete(item);
+            else
+                ++item;
+        }
+    }
+    return FFileList->Count() == 0 ? -1 : 0;
+}
+
+bool TNetUpdate::VerifyPlainDownload(const TFileDescription& item, const QString& path)
+{
+    if (ExtractFileName(item.LocalVersion()) != ExtractFileName(path))
+        return true;
+    if (item.NewSize() > 0 && FileSizeOf(path) != item.NewSize())
+        return false;
+    if (item.NewCheckSum() != -1 && (FUseCRC32 ? FileCRC32(path) : FileByteSum(path)) != item.NewCheckSum())
+        return false;
+    return true;
+}
+
+int TNetUpdate::GetFileUpdates()
+{
+    int result = 0;
+    TNetUpdateUpdate mode = FUpdateUpdate;
+    for (int index = 0; index < FFileList->Count(); ++index) {
+        TFileDescription* item = FFileList->Items(index);
+        if (mode == wuuPromptAll) {
+            if (!AskYesNo(NetUpdateMessageText(909) + URLtoFile(item->URL())))
+                continue;
+        } else if (mode == wuuPromptOnce) {
+            if (!AskYesNo(NetUpdateMessageText(910)))
+                break;
+        }
+        const QString fileName = URLtoFile(item->URL());
+        FFileList->ActiveItem = index;
+        QString url = item->URL();
+        if (OnBeforeFileDownload)
+            OnBeforeFileDownload(this, index + 1, item->Description(), url);
+        if (!item->TargetDir().isEmpty() && !DirectoryExists(item->TargetDir()))
+            ForceDirectoryPath(item->TargetDir());
+        const QString folder = FUseWinTempDir ? WinTempDir() : item->TargetDir();
+        const bool downloaded = URLGetFile(FConnection, url, folder, false);
+        if (mode == wuuPromptOnce)
+            mode = wuuSilent;
+
+        const QString extension = ExtractFileExt(fileName).toUpper();
+        const bool plain = extension != u".CAB" && extension != u".PAT" && extension != u".ZIP";
+        QString downloadedPath = folder + fileName;
+        bool good = downloaded;
+        if (good && plain && !item->Compressed() && !VerifyPlainDownload(*item, downloadedPath)) {
+            // A body that ended early (no Content-Length told its size) must not be placed.
+            QFile::remove(downloadedPath);
+            good = false;
+        }
+        if (!good) {
+            result = -1;
+            DoStatus(946, url, 2, 9);
+            FAppClose = false;
+            continue;
+        }
+
+        const bool component = IsAppComponent(fileName, FAppComps) > 0;
+        if (component) {
+            FAppCompDownloaded = true;
+            DoStatus(962, fileName, 0, 0);
+            continue;
+        }
+        if (plain && FUseWinTempDir && !item->TargetDir().isEmpty()) {
+            const QString target = item->TargetDir() + fileName;
+            if (target != downloadedPath) {
+                if (FileExists(target))
+                    QFile::remove(target);
+                if (MoveFile(downloadedPath, target)) {
+                    downloadedPath = target;
+                } else {
+                    DoStatus(973, downloadedPath + QStringLiteral(" to ") + target, 19, 7);
+                    result = -1;
+                    FAppClose = false;
+                    continue;
+                }
+            }
+        }
+        if (((extension != u".CAB" && FExtractCAB) || (extension != u".ZIP" && FExtractZIP)) && item->Compressed()) {
+            // Expanded where the file now lies: its target folder, else the current folder.
+            QString compressed = downloadedPath;
+            if (ExtractFilePath(downloadedPath) == folder && folder != item->TargetDir()) {
+                compressed = QDir::currentPath() + u'/' + fileName;
+                if (compressed != downloadedPath) {
+                    QFile::remove(compressed);
+                    MoveFile(downloadedPath, compressed);
+                }
+            }
+            // The compressed file goes only after a full expansion.
+            ExpandLZFile(compressed);
+        }
+        if (extension == u".CAB" && FExtractCAB && item->Compressed()) {
+            if (ExtractCabinet(downloadedPath, item->TargetDir()) == -1)
+                DoStatus(947, downloadedPath, 8, 0);
+            else if (!FKeepIntermediateFiles)
+                QFile::remove(downloadedPath);
+        }
+        if (extension == u".ZIP" && FExtractZIP && item->Compressed()) {
+            if (ExtractDownloadedZip(downloadedPath, item->TargetDir()) == -1)
+                DoStatus(947, downloadedPath, 21, 0);
+            else if (!FKeepIntermediateFiles)
+                QFile::remove(downloadedPath);
+        }
+        if (extension == u".PAT" && FApplyPatch && !item->LocalVersion().isEmpty()) {
+            if (FUtility && !FileExists(QDir::currentPath() + QStringLiteral("/patcher.exe")))
+                ExtractPatcher();
+            bool showWindow = true;
+            bool showAnimation = false;
+            QString caption;
+            QString message;
+            if (FUtility) {
+                showWindow = FUtility->ShowWindow();
+                showAnimation = FUtility->ShowAnimation();
+                caption = FUtility->StatusCaption();
+                message = FUtility->StatusMessage();
+            }
+            const QString command = FLogging ? QStringLiteral("patcher.exe -v ") + fileName + u' ' + item->LocalVersion() + QStringLiteral(">> WUPDATE.LOG")
+                                             : QStringLiteral("patcher.exe ") + fileName + u' ' + item->LocalVersion();
+            FExecFolder = ExtractFilePath(downloadedPath);
+            ExecAndWait(command, showWindow, showAnimation, caption, message);
+            FExecFolder.clear();
+            if (!FKeepIntermediateFiles)
+                QFile::remove(downloadedPath);
+        }
+    }
+    return result;
+}
+
+int TNetUpdate::ExtractCabinet(const QString& cabFile, const QString& targetFolder)
+{
+    return CabinetCopy(cabFile, targetFolder) ? 0 : -1;
+}
+
+QString TNetUpdate::ExpandLZFile(const QString& fileName)
+{
+    quint32 length = 0;
+    char missing = 0;
+    // Only SZDD files are expanded; anything else stays as it is.
+    if (!ReadSzddHeader(fileName, length, missing))
+        return fileName;
+    QString expanded = fileName;
+    if (expanded.endsWith(u'_')) {
+        expanded.chop(1);
+        if (missing != 0)
+            expanded += QChar::fromLatin1(missing);
+    }
+    if (expanded == fileName || expanded.isEmpty())
+        return fileName;
+    QTemporaryFile temporary(ExtractFilePath(QFileInfo(fileName).absoluteFilePath()) + QStringLiteral("WULZ_XXXXXX.tmp"));
+    if (!temporary.open())
+        return fileName;
+    temporary.close();
+    if (!ExpandSzddFile(fileName, temporary.fileName()))
+        return fileName;
+    QFile::remove(expanded);
+    if (!QFile::rename(temporary.fileName(), expanded))
+        return fileName;
+    temporary.setAutoRemove(false);
+    QFile::remove(fileName);
+    return expanded;
+}
+
+bool TNetUpdate::ExecAndWait(const QString& commandLine, bool showWindow, bool showAnimation, const QString& statusCaption,
+                             const QString& statusMessage)
+{
+    // A program of its own has no window to show or hide here.
+    Q_UNUSED(showWindow);
+    DoStatus(18, QStringLiteral("Exec: ") + commandLine, 18, 0);
+    // The status window while the program runs (there is no system animation to show in it).
+    std::unique_ptr<TForm> status;
+    if (showAnimation && Application) {
+        status = std::make_unique<TForm>(nullptr);
+        status->SetName(QStringLiteral("WuExecStatus"));
+        status->SetBorderStyle(bsDialog);
+        status->SetPosition(poScreenCenter);
+        status->SetBounds(0, 0, 300, 170);
+        status->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        status->SetCaption(statusCaption);
+        auto* label = new TLabel(status.get());
+        label->SetParent(status.get());
+        label->SetBounds(10, 10 + 50 + 8, 270, 13);
+        label->SetCaption(statusMessage);
+        status->Show();
+        status->Repaint();
+    }
+    FLastExecError = 0;
+    QStringList arguments = SplitCommandLine(commandLine);
+    if (arguments.isEmpty())
+        return false;
+    const QString program = FindProgram(arguments.takeFirst(), {ProgramFolder(), QDir::currentPath()});
+    if (program.isEmpty()) {
+        FLastExecError = ENOENT;
+        return false;
+    }
+    int exitCode = 0;
+    if (!SpawnAndWait(program, arguments, exitCode, nullptr, FExecFolder))
+        return false;
+    if (exitCode != 0) {
+        FLastExecError = exitCode + 8192;
+        return false;
+    }
+    return true;
+}
+
+bool TNetUpdate::ForceDirectoryPath(const QString& folder)
+{
+    if (folder.isEmpty() || DirectoryExists(folder))
+        return true;
+    return ForceDirectories(folder);
+}
+
+int TNetUpdate::IsAppComponent(const QString& fileName, const QString& componentList)
+{
+    if (fileName.isEmpty())
+        return 0;
+    return int(componentList.toUpper().indexOf(fileName.toUpper()) + 1);
+}
+
+void TNetUpdate::ClearReadOnlyHidden(const QString& fileName)
+{
+    QFile file(fileName);
+    if (file.exists())
+        file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+}
+
+int TNetUpdate::ExtractDownloadedZip(const QString& zipFile, const QString& targetFolder)
+{
+    // No dialog: an item that needs a password is skipped and any failure ends the
+    // extraction; either makes the result -1.
+    bool failed = false;
+    try {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(zipFile);
+        zip.OnPassword = [&failed](TObject*, const QString&, QByteArray&, bool& skipFile) {
+            skipFile = true;
+            failed = true;
+        };
+        zip.OnProcessFileFailure = [&failed](TObject*, const QString&, TZFProcessOperation, int, int, const QString&, TZFAction& action) {
+            action = fxaAbort;
+            failed = true;
+        };
+        zip.OpenArchive(fmOpenRead);
+        zip.SetBaseDir(targetFolder.isEmpty() ? QDir::currentPath() : targetFolder);
+        zip.ExtractFiles(QStringLiteral("*.*"));
+        zip.CloseArchive();
+    } catch (...) {
+        return -1;
+    }
+    return failed ? -1 : 0;
+}

@@ -1,0 +1,498 @@
+// The update engine's routines, status messages, log file, control file reading and
+// version decision on local files.
+#include "update/UpdateTestSupport.h"
+
+#include "update/UpdateRegistration.h"
+#include "update/WuBase64.h"
+#include "update/WuLogin.h"
+#include "update/cabfdi.h"
+#include "update/wucrc32.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Properties.h"
+#include "platform/os/Internet.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/os/Process.h"
+#include "platform/rtl/AppPaths.h"
+#include "platform/rtl/FileVersion.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+class UpdateRoutines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Home.isValid());
+        qputenv("HOME", Home.path().toUtf8());
+        Engine.SetLogFileName(QStringLiteral("WUPDATE.LOG"));
+    }
+
+    QString LogPath() const { return DocumentsFolder() + QStringLiteral("WUPDATE.LOG"); }
+
+    // A control file served from a folder (fileUpdate), fetched and read.
+    int FetchControl(const QByteArray& content)
+    {
+        const QString path = Folder.path() + QStringLiteral("/control.inf");
+        WriteBytes(path, content);
+        Engine.SetUpdateType(fileUpdate);
+        Engine.SetURL(path);
+        Engine.StartConnection();
+        return Engine.GetControlFile();
+    }
+
+    QTemporaryDir Home;
+    QTemporaryDir Folder;
+    TNetUpdate Engine{nullptr};
+    TStatusRecorder Recorder{Engine};
+};
+
+TEST(UpdateCodecs, ChecksumAndBase64FollowTheirDefinitions)
+{
+    QTemporaryDir folder;
+    WriteBytes(folder.path() + "/abc", "abc");
+    WriteBytes(folder.path() + "/empty", "");
+    EXPECT_EQ(quint32(FileCRC32(folder.path() + "/abc")), 0x6C8D9D41u);
+    EXPECT_EQ(FileCRC32(folder.path() + "/empty"), 0);
+    EXPECT_EQ(FileCRC32(folder.path() + "/missing"), 0);
+
+    EXPECT_EQ(Base64Encode(QStringLiteral("user:pass")), QStringLiteral("dXNlcjpwYXNz"));
+    EXPECT_EQ(Base64Encode(QStringLiteral("a")), QStringLiteral("YQ=="));
+    EXPECT_EQ(Base64Encode(QString()), QString());
+}
+
+TEST_F(UpdateRoutines, UrlRoutines)
+{
+    const struct {
+        const char* Url;
+        const char* File;
+        const char* Domain;
+    } cases[] = {
+        {"http://127.0.0.1/download/get.php?file=a.zip", "file=a.zip", "127.0.0.1"},
+        {"http://host:8080/dir\\sub\\x.cab", "x.cab", "host:8080"},
+        {"ftp://host/", "", "host"},
+        {"C:\\updates\\w.inf", "w.inf", "C:"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Engine.URLtoFile(QString::fromUtf8(c.Url)), QString::fromUtf8(c.File)) << c.Url;
+        EXPECT_EQ(TNetUpdate::URLToDomain(QString::fromUtf8(c.Url)), QString::fromUtf8(c.Domain)) << c.Url;
+    }
+    EXPECT_EQ(TNetUpdate::MakeProxyUrl("HTTP://h/x", "u", "p"), QStringLiteral("http://u:p@h/x"));
+    EXPECT_EQ(TNetUpdate::MakeProxyUrl("https://h/x", "u", "p"), QStringLiteral("https://h/x"));
+    EXPECT_EQ(TNetUpdate::MakeProxyUrl("http://h/x", "", "p"), QStringLiteral("http://h/x"));
+
+    Engine.OnFileNameFromURL = [](TObject*, const QString&, QString& name) { name = "renamed.bin"; };
+    EXPECT_EQ(Engine.URLtoFile("http://h/x.bin"), QStringLiteral("renamed.bin"));
+}
+
+TEST_F(UpdateRoutines, StatusTextsAndCodes)
+{
+    Engine.DoStatus(908, QStringLiteral("http://h/x"), 20, 10);
+    Engine.DoStatus(926, QStringLiteral("dropped"), 3, 0);
+    Engine.DoStatus(916, QStringLiteral("404"), 6, 404);
+    ASSERT_EQ(Recorder.Records.size(), 3u);
+    EXPECT_EQ(Recorder.Records[0].Text, QString());
+    EXPECT_EQ(Recorder.Records[0].Status, 20);
+    EXPECT_EQ(Recorder.Records[0].Error, 10);
+    EXPECT_EQ(Recorder.Records[1].Text, QStringLiteral("Update control file found"));
+    EXPECT_EQ(Recorder.Records[2].Text, QStringLiteral("Http status : 404"));
+    EXPECT_FALSE(QFile::exists(LogPath())) << "no log line without Logging";
+}
+
+TEST_F(UpdateRoutines, LogLinesGoToTheDocumentsFolder)
+{
+    Engine.SetLogging(true);
+    Engine.DoStatus(926, QString(), 3, 0);
+    const QString log = QString::fromUtf8(ReadBytes(LogPath()));
+    const QRegularExpression line(QStringLiteral(
+        R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d : \[926\] Update control file found \(Status:3\) \(Error:0\)\r\n$)"));
+    EXPECT_TRUE(line.match(log).hasMatch()) << log.toStdString();
+
+    // {APP} with a backslash lands in the program's folder without a doubled separator.
+    QTemporaryDir programFolder;
+    SetProgramFilePathForTest(programFolder.path() + QStringLiteral("/wirelook"));
+    Engine.SetLogFileName(QStringLiteral("{app}\\\\logs\\update.log"));
+    Engine.AddToLog(QStringLiteral("plain line"));
+    SetProgramFilePathForTest(QString());
+    EXPECT_EQ(ReadBytes(programFolder.path() + QStringLiteral("/logs/update.log")), QByteArray("plain line\r\n"));
+}
+
+TEST_F(UpdateRoutines, VersionTexts)
+{
+    const struct {
+        const char* Text;
+        qint32 Ms;
+        qint32 Ls;
+    } cases[] = {
+        {"1.2.3.4", 0x00010002, 0x00030004},
+        {"1,2,3,4", 0x00010002, 0x00030004},
+        {"2", 0x00020000, 0},
+        {"2.5", 0x00020005, 0},
+        {"1.2.3", 0x00010002, 0x00030000},
+        {"1.70000", 0x00010000 | (70000 & 0xFFFF), 0},
+        {"1.2.3.4.5", -1, -1},
+        {"1..2", -1, -1},
+        {"99999999999", -1, -1},
+        {"x", -1, -1},
+        {"", -1, -1},
+        {"1.2b", -1, -1},
+    };
+    for (const auto& c : cases) {
+        const tfvi version = TNetUpdate::ParseVersionString(QString::fromUtf8(c.Text));
+        EXPECT_EQ(version.versionms, c.Ms) << c.Text;
+        EXPECT_EQ(version.versionls, c.Ls) << c.Text;
+    }
+    EXPECT_EQ(TNetUpdate::VersionToString(tfvi{}), QStringLiteral("65535.65535.65535.65535"));
+    EXPECT_EQ(TNetUpdate::VersionToString(TNetUpdate::ParseVersionString("1,2,3,4")), QStringLiteral("1.2.3.4"));
+}
+
+TEST_F(UpdateRoutines, ControlDatesFallBackTo1980)
+{
+    const TDateTime fallback = EncodeDate(1980, 1, 1);
+    const struct {
+        const char* Date;
+        const char* Time;
+        TDateTime Expected;
+    } cases[] = {
+        {"01/02/2026", "", EncodeDate(2026, 2, 1)},
+        {"01/02/2026", "10:30", EncodeDate(2026, 2, 1) + EncodeTime(10, 30, 0, 0)},
+        {"01/02/2026", "25:00", EncodeDate(2026, 2, 1)},
+        {"31/02/2026", "", fallback},
+        {"x", "10:30", fallback + EncodeTime(10, 30, 0, 0)},
+        {"", "", fallback},
+        {"1/2/2026/5", "", fallback},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Engine.ParseControlDateTime(QString::fromUtf8(c.Date), QString::fromUtf8(c.Time)), c.Expected) << c.Date;
+
+    Engine.SetDateFormat(QStringLiteral("mm-dd-yyyy"));
+    Engine.SetDateSeparator(u'-');
+    EXPECT_DOUBLE_EQ(Engine.ParseControlDateTime(QStringLiteral("02-01-2026"), QString()), EncodeDate(2026, 2, 1));
+}
+
+TEST_F(UpdateRoutines, PrefixesExpandToFolders)
+{
+    QTemporaryDir programFolder;
+    SetProgramFilePathForTest(programFolder.path() + QStringLiteral("/wirelook"));
+    const QString app = programFolder.path();
+    const struct {
+        const char* Path;
+        QString Expected;
+    } cases[] = {
+        {"{app}\\wirelook", app + "/wirelook"},
+        {"{APP}\\sub\\x.exe", app + "/sub/x.exe"},
+        {"{unknown}\\x", "{unknown}/x"},
+        {"{app", "{app"},
+        {"{win}\\x", "./x"},
+        {"{tmp}\\x", ExcludeTrailingPathDelimiter(TempFolder()) + "/x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Engine.ExpandPrefixes(QString::fromUtf8(c.Path)), c.Expected) << c.Path;
+    SetProgramFilePathForTest(QString());
+
+    Engine.OnConvertPrefix = [](TObject*, QString& path) { path.replace("{mine}", "/opt/x"); };
+    EXPECT_EQ(Engine.ExpandPrefixes(QStringLiteral("{mine}\\a")), QStringLiteral("/opt/x/a"));
+
+    // A folder whose name holds a prefix is inserted once, not expanded again and again.
+    class TBracedFolders : public TNetUpdate {
+    public:
+        TBracedFolders() : TNetUpdate(nullptr) {}
+        QString ConvertPrefix(const QString& name) override { return name == u"APP" ? QStringLiteral("/x/{app}") : QString(); }
+    } braced;
+    EXPECT_EQ(braced.ExpandPrefixes(QStringLiteral("{app}\\a")), QStringLiteral("/x/{app}/a"));
+}
+
+TEST(UpdateNames, CommandLinesSplitLikeWindows)
+{
+    const struct {
+        const char* Line;
+        QStringList Expected;
+    } cases[] = {
+        {"patcher.exe -v a.pat /opt/x>> WUPDATE.LOG", {"patcher.exe", "-v", "a.pat", "/opt/x>>", "WUPDATE.LOG"}},
+        {"  a   b  ", {"a", "b"}},
+        {"\"C:\\Program Files\\x.exe\" \"two words\" x", {"C:\\Program Files\\x.exe", "two words", "x"}},
+        {"a\"b c\"d", {"ab cd"}},
+        {"\"\" x", {"", "x"}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitCommandLine(QString::fromUtf8(c.Line)), c.Expected) << c.Line;
+}
+
+TEST(UpdateNames, StoredNamesStayInTheirFolder)
+{
+    const struct {
+        const char* Stored;
+        const char* Expected;
+    } cases[] = {
+        {"sub\\x.bin", "sub/x.bin"},
+        {"./\\upd.exe", "upd.exe"},
+        {"..\\..\\x", ""},
+        {"\\x\\evil", ""},
+        {"/etc/passwd", ""},
+        {"a/../b", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SafeRelativeName(QString::fromUtf8(c.Stored)), QString::fromUtf8(c.Expected)) << c.Stored;
+
+    EXPECT_GT(TNetUpdate::IsAppComponent("upd.exe", "wirelook.exe UPD.EXE"), 0);
+    EXPECT_GT(TNetUpdate::IsAppComponent("look.exe", "wirelook.exe"), 0) << "a substring counts";
+    EXPECT_EQ(TNetUpdate::IsAppComponent("other.exe", "wirelook.exe"), 0);
+}
+
+TEST_F(UpdateRoutines, ControlFileIsReadOnceAndBadValuesAreHarmless)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 37) & 0xFF));
+    const QByteArray longLine(200000, 'x');
+    const struct {
+        QByteArray Content;
+        int Files;
+    } cases[] = {
+        {garbage, 0},
+        {"[update]\r\ndescr=Zmiany \xB9\xEA\x9C\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=a\r\n", 1},
+        {"[update]\r\ndescr=" + longLine + "\r\n[files]\r\ncount=1\r\n", 1},
+        {"[files]\r\ncount=-5\r\n[file1]\r\nurl=x\r\n", 0},
+        // The count is capped at the number of sections the file holds.
+        {"[files]\r\ncount=2000000000\r\n[file1]\r\nurl=x\r\n[file2]\r\nurl=y\r\n", 3},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(FetchControl(c.Content), 0);
+        EXPECT_EQ(Engine.DoVersionCheck(), 7);
+        Engine.GetFileDetails();
+        EXPECT_EQ(Engine.FileList()->Count(), c.Files);
+        Engine.StopConnection();
+    }
+    // CP1250 bytes that are no UTF-8 are read as 8-bit text.
+    FetchControl("[update]\r\ndescr=a\xB9\\nb\r\n");
+    Engine.DoVersionCheck();
+    EXPECT_EQ(Engine.UpdateDescription(), QString::fromLatin1("a\xB9\rb"));
+    // The file was read once: a change on disk is not seen.
+    WriteBytes(Engine.ControlFileName(), "[update]\r\ndescr=changed\r\n");
+    Engine.DoVersionCheck();
+    EXPECT_EQ(Engine.UpdateDescription(), QString::fromLatin1("a\xB9\rb"));
+    Engine.StopConnection();
+    EXPECT_FALSE(QFile::exists(Engine.ControlFileName())) << "the control file goes with the connection";
+}
+
+TEST_F(UpdateRoutines, VersionDecisionOnLocalFiles)
+{
+    const QString local = Folder.path() + QStringLiteral("/local.bin");
+    WriteBytes(local, "abc");  // byte sum 294 - 1 = 293, size 3
+    const QString localKey = "localversion=" + local;
+    const struct {
+        QByteArray Update;
+        int Expected;
+        TNetUpdateVersionCheck Check;
+    } cases[] = {
+        {"newchecksum=293\r\n" + localKey.toUtf8(), 7, vcUpdateOnly},
+        {"newchecksum=5\r\nnewsize=9\r\nnewversion=9.9\r\n" + localKey.toUtf8(), 10, vcUpdateOnly},
+        {"newsize=3\r\n" + localKey.toUtf8(), 7, vcUpdateOnly},
+        {"newsize=4\r\n" + localKey.toUtf8(), 9, vcUpdateOnly},
+        {"newversion=9.9\r\n" + localKey.toUtf8(), 7, vcUpdateOnly},  // the file has no version
+        {"newversion=9.9\r\nlocalversion=" + Folder.path().toUtf8() + "/missing", 7, vcUpdateOnly},
+        {"newsize=4\r\nlocalversion=" + Folder.path().toUtf8() + "/missing", 9, vcAlways},
+        {"newversion=9.9\r\n", 7, vcUpdateOnly},
+        {"unconditional=0\r\n", 8, vcUpdateOnly},
+    };
+    for (const auto& c : cases) {
+        Engine.SetVersionCheck(c.Check);
+        ASSERT_EQ(FetchControl("[update]\r\n" + c.Update + "\r\n"), 0);
+        EXPECT_EQ(Engine.DoVersionCheck(), c.Expected) << c.Update.constData();
+        Engine.StopConnection();
+    }
+    Engine.SetVersionCheck(vcUpdateOnly);
+    Engine.SetUseCRC32(true);
+    FetchControl("[update]\r\nnewchecksum=" + QByteArray::number(FileCRC32(local)) + "\r\n" + localKey.toUtf8() + "\r\n");
+    EXPECT_EQ(Engine.DoVersionCheck(), 7);
+    Engine.OnCustomValidate = [](TObject*, const QString& msg, const QString&, bool& allow) { allow = msg == u"go"; };
+    FetchControl("[custom]\r\nvalidatemsg=go\r\n");
+    EXPECT_EQ(Engine.DoVersionCheck(), 12);
+}
+
+TEST_F(UpdateRoutines, FileSectionsFillTheList)
+{
+    ASSERT_EQ(FetchControl("[files]\r\ncount=2\r\n"
+                           "[file1]\r\nurl={tmp}\\a.cab\r\ntargetdir={tmp}\\sub\r\ncompressed=2\r\nfilesize=100\r\nmandatory=2\r\npreselect=0\r\nhidden=1\r\n"
+                           "[file2]\r\nurl=http://127.0.0.1/b.bin\r\nnewchecksum=x\r\n"),
+              0);
+    ASSERT_EQ(Engine.GetFileDetails(), 2);
+    TFileList* list = Engine.FileList();
+    const TFileDescription* first = list->Items(0);
+    EXPECT_EQ(first->URL(), ExcludeTrailingPathDelimiter(TempFolder()) + "/a.cab");
+    EXPECT_EQ(first->TargetDir(), ExcludeTrailingPathDelimiter(TempFolder()) + "/sub/");
+    EXPECT_TRUE(first->Compressed());
+    EXPECT_FALSE(first->Mandatory()) << "only 1 is true";
+    EXPECT_FALSE(first->Preselect());
+    EXPECT_TRUE(first->Hidden());
+    const TFileDescription* second = list->Items(1);
+    EXPECT_EQ(second->NewCheckSum(), -1) << "a value that is no number gives the default";
+    EXPECT_TRUE(second->Preselect());
+    EXPECT_TRUE(second->TargetDir().isEmpty());
+    EXPECT_EQ(list->TotalSize(), 100);
+    list->ActiveItem = 1;
+    EXPECT_EQ(list->CompletedSize(), 100);
+    list->ActiveItem = 0;
+    EXPECT_EQ(list->CompletedSize(), 0);
+    EXPECT_TRUE(Recorder.Has("Found file update instruction", 3, 0));
+}
+
+TEST_F(UpdateRoutines, ApplicationSectionAndSignature)
+{
+    Engine.SetSignatureCheck(true);
+    EXPECT_EQ(FetchControl("[update]\r\nsignature=Other\r\n[application]\r\nappupdate=1\r\nappname={app}\\wirelook\r\nappcomps=wirelook upd.exe\r\n"), 5);
+    EXPECT_TRUE(Recorder.Has("Invalid signature in update control file", 11, 4));
+    EXPECT_TRUE(Engine.AppClose());
+    EXPECT_EQ(Engine.AppName(), ProgramFolder() + QStringLiteral("wirelook"));
+    EXPECT_EQ(Engine.AppParams(), QStringLiteral(" "));
+    EXPECT_EQ(Engine.AppComps(), QStringLiteral("wirelook upd.exe"));
+    EXPECT_EQ(FetchControl("[update]\r\nsignature=NetUpdate\r\n[application]\r\nappupdate=1\r\n"), 0);
+    EXPECT_FALSE(Engine.AppClose()) << "no application name, no close";
+}
+
+TEST_F(UpdateRoutines, LocalCopies)
+{
+    const QString source = Folder.path() + QStringLiteral("/source/data.bin");
+    WriteBytes(source, QByteArray(100000, 'd'));
+    Engine.SetUpdateType(fileUpdate);
+    QDir().mkpath(Folder.path() + QStringLiteral("/target"));
+    EXPECT_TRUE(Engine.URLGetFile(0, source, Folder.path() + QStringLiteral("/target/"), false)) << Recorder.Dump().toStdString();
+    EXPECT_EQ(ReadBytes(Folder.path() + QStringLiteral("/target/data.bin")).size(), 100000);
+
+    EXPECT_FALSE(Engine.URLGetFile(0, source, Folder.path() + QStringLiteral("/source/"), false));
+    EXPECT_TRUE(Recorder.Has("Equal source and target files : " + source, 10, 3));
+
+    EXPECT_FALSE(Engine.URLGetFile(0, Folder.path() + "/none.bin", Folder.path() + QStringLiteral("/target/"), false));
+    EXPECT_TRUE(Recorder.Has("File not found : ", 2, 1));
+
+    // A target that cannot be removed stays, the copy is not placed, and the failure is logged
+    // whatever Logging says.
+    QDir().mkpath(Folder.path() + QStringLiteral("/blocked/data.bin/inner"));
+    EXPECT_FALSE(Engine.URLGetFile(0, source, Folder.path() + QStringLiteral("/blocked/"), false));
+    EXPECT_TRUE(Recorder.Has("Cannot delete file : ", 19, 6));
+    EXPECT_TRUE(QString::fromUtf8(ReadBytes(LogPath())).contains("Unable to delete file " + Folder.path() + "/blocked/data.bin"));
+    EXPECT_TRUE(FilesMatching(TempFolder(), QStringLiteral("WUPD*.tmp")).isEmpty());
+}
+
+TEST_F(UpdateRoutines, UnusableUrlFileNamesAreRefused)
+{
+    Engine.SetUpdateType(fileUpdate);
+    for (const char* url : {"http://127.0.0.1/", "http://127.0.0.1/.", "http://127.0.0.1/.."}) {
+        Recorder.Records.clear();
+        EXPECT_FALSE(Engine.URLGetFile(0, QString::fromUtf8(url), Folder.path() + "/", false)) << url;
+        EXPECT_TRUE(Recorder.Has("Cannot download update file : ", 2, 9)) << url;
+    }
+}
+
+TEST_F(UpdateRoutines, FtpWithoutHostRaises)
+{
+    Engine.SetUpdateType(ftpUpdate);
+    Engine.SetURL(QStringLiteral("ftp://127.0.0.1/Wirelook.INF"));
+    try {
+        Engine.NewVersionAvailable(false);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("No host specified"));
+    }
+    Engine.StopConnection();
+}
+
+TEST_F(UpdateRoutines, ErrorReportsTheLastInternetError)
+{
+    auto boxes = std::dynamic_pointer_cast<ScriptedMessageBoxService>(CurrentMessageBoxService());
+    ASSERT_TRUE(boxes);
+    boxes->Clear();
+    SetInternetLastError(0);
+    Engine.Error();
+    SetInternetLastError(ERROR_INTERNET_EXTENDED_ERROR);  // with no server reply
+    Engine.Error();
+    EXPECT_TRUE(Recorder.Records.empty());
+
+    SetInternetLastError(ERROR_INTERNET_TIMEOUT);
+    Engine.Error();
+    ASSERT_EQ(Recorder.Records.size(), 1u);
+    EXPECT_EQ(Recorder.Records[0].Text, QStringLiteral("System error : The operation timed out"));
+    EXPECT_EQ(Recorder.Records[0].Status, 1);
+    EXPECT_EQ(Recorder.Records[0].Error, ERROR_INTERNET_TIMEOUT);
+    EXPECT_TRUE(boxes->Calls().empty()) << "OnStatus is assigned";
+
+    TNetUpdate silent(nullptr);
+    silent.Error();
+    ASSERT_EQ(boxes->Calls().size(), 1u);
+    EXPECT_EQ(boxes->Calls()[0].Text, QStringLiteral("The operation timed out"));
+    EXPECT_EQ(boxes->Calls()[0].Flags & MB_ICONSTOP, MB_ICONSTOP);
+    silent.SetUpdateUpdate(wuuSilent);
+    silent.Error();
+    EXPECT_EQ(boxes->Calls().size(), 1u);
+}
+
+TEST_F(UpdateRoutines, RegistryRemembersUrlAndDate)
+{
+    Engine.LastURLEntry()->SetKey(QStringLiteral("Software\\Kovix\\Wirelook"));
+    Engine.LastURLEntry()->SetSection(QStringLiteral("Update"));
+    Engine.URLPut(QStringLiteral("http://127.0.0.1/next.inf"));
+    EXPECT_EQ(Engine.URLGet(), QString()) << "only with Save";
+    Engine.LastURLEntry()->SetSave(true);
+    Engine.URLPut(QStringLiteral("http://127.0.0.1/next.inf"));
+    EXPECT_EQ(Engine.URLGet(), QStringLiteral("http://127.0.0.1/next.inf"));
+    Engine.SetURL(QStringLiteral("http://127.0.0.1/first.inf"));
+    EXPECT_EQ(Engine.GetControlFileURL(), QStringLiteral("http://127.0.0.1/next.inf"));
+
+    EXPECT_DOUBLE_EQ(Engine.UpdateDateGet(), EncodeDate(1980, 1, 1));
+    const TDateTime stamp = EncodeDate(2026, 7, 8) + EncodeTime(9, 10, 11, 0);
+    Engine.UpdateDatePut(stamp);
+    EXPECT_NEAR(Engine.UpdateDateGet(), stamp, 1.0 / 86400);
+}
+
+TEST(UpdateRegistration, PublishedPropertiesByName)
+{
+    RegisterPlatformCoreClasses();
+    RegisterUpdateClasses();
+    TNetUpdate engine(nullptr);
+    EXPECT_EQ(GetPropValue(&engine, "Agent").toString(), QStringLiteral("TNetUpdate"));
+    EXPECT_EQ(GetPropValue(&engine, "Version").toString(), QStringLiteral("2.5.0.0"));
+    SetPropValue(&engine, "Version", QStringLiteral("9.9.9.9"));
+    EXPECT_EQ(engine.Version(), QStringLiteral("2.5.0.0"));
+    SetPropValue(&engine, "UpdateType", QStringLiteral("sftpUpdate"));
+    EXPECT_EQ(engine.UpdateType(), sftpUpdate);
+    SetPropValue(&engine, "DateSeparator", QStringLiteral("-"));
+    EXPECT_EQ(engine.DateSeparator(), QChar(u'-'));
+    EXPECT_EQ(GetPropValue(&engine, "Port").toInt(), 21);
+}
+
+TEST(UpdateLoginForm, ReturnsTheEditsOnlyOnOk)
+{
+    QString user = QStringLiteral("old");
+    QString password = QStringLiteral("secret");
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<TWuLoginForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Caption(), QStringLiteral("Connect to host"));
+        EXPECT_TRUE(form->Edit1->Text().isEmpty());
+        EXPECT_EQ(form->Edit2->LineEdit()->echoMode(), QLineEdit::Password);
+        form->Edit1->SetText(QStringLiteral("user"));
+        form->Edit2->SetText(QStringLiteral("pass"));
+        form->Button1->Click();
+    });
+    EXPECT_TRUE(ShowLoginForm(QStringLiteral("Connect to host"), user, password));
+    EXPECT_EQ(user, QStringLiteral("user"));
+    EXPECT_EQ(password, QStringLiteral("pass"));
+
+    QTimer::singleShot(0, [] {
+        auto* form = qobject_cast<TWuLoginForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        form->Edit1->SetText(QStringLiteral("other"));
+        form->Button2->Click();
+    });
+    EXPECT_FALSE(ShowLoginForm(QStringLiteral("Connect to host"), user, password));
+    EXPECT_EQ(user, QStringLiteral("user"));
+}
+
+} // namespace

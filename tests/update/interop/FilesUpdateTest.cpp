@@ -1,0 +1,400 @@
+// Fetching and placing the listed files: prompts, dropping current files, application
+// components, moves, cabinets made by gcab, LZ files made by mscompress, and patches.
+#include "update/UpdateTestSupport.h"
+
+#include "platform/core/Application.h"
+#include "platform/rtl/AppPaths.h"
+#include "platform/rtl/Classes.h"
+
+#include <QApplication>
+#include <QDateTime>
+
+#include <sys/stat.h>
+#include <QWidget>
+
+namespace {
+
+class FilesUpdate : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("HOME", Home.path().toUtf8());
+        Boxes = std::dynamic_pointer_cast<ScriptedMessageBoxService>(CurrentMessageBoxService());
+        ASSERT_TRUE(Boxes);
+        Boxes->Clear();
+        Engine.SetUpdateType(fileUpdate);
+        Engine.SetUpdateUpdate(wuuSilent);
+    }
+
+    QString Source(const QString& name = QString()) const { return SourceFolder.path() + u'/' + name; }
+    QString Target(const QString& name = QString()) const { return TargetFolder.path() + QStringLiteral("/new/") + name; }
+
+    // Serves control (its [files] sections) from the source folder and reads the list.
+    void LoadControl(const QString& control)
+    {
+        WriteBytes(Source("Wirelook.INF"), control.toUtf8());
+        Engine.SetURL(Source("Wirelook.INF"));
+        ASSERT_EQ(Engine.StartConnection(), 0);
+        ASSERT_EQ(Engine.GetControlFile(), 0) << Recorder.Dump().toStdString();
+        Engine.GetFileDetails();
+    }
+
+    // A [fileN] section for a file of the source folder.
+    QString FileSection(int n, const QString& name, const QString& extra = QString()) const
+    {
+        return QStringLiteral("[file%1]\r\nurl=%2\r\ntargetdir=%3\r\n%4\r\n").arg(n).arg(Source(name), Target(), extra);
+    }
+
+    // A cabinet made by gcab holding relative path names (run in folder).
+    bool MakeCabinet(const QString& cabinet, const QString& folder, const QStringList& names)
+    {
+        return RunTool("gcab", QStringList{"-c", "-z", cabinet} + names, folder);
+    }
+
+    // Replaces a stored name in the cabinet by another of the same length.
+    void RenameInCabinet(const QString& cabinet, const QByteArray& from, const QByteArray& to)
+    {
+        ASSERT_EQ(from.size(), to.size());
+        QByteArray bytes = ReadBytes(cabinet);
+        const qsizetype at = bytes.indexOf(from);
+        ASSERT_GE(at, 0);
+        bytes.replace(at, from.size(), to);
+        WriteBytes(cabinet, bytes);
+    }
+
+    QTemporaryDir Home;
+    QTemporaryDir SourceFolder;
+    QTemporaryDir TargetFolder;
+    TNetUpdate Engine{nullptr};
+    TStatusRecorder Recorder{Engine};
+    std::shared_ptr<ScriptedMessageBoxService> Boxes;
+};
+
+TEST_F(FilesUpdate, PromptsDecideTheDownloads)
+{
+    WriteBytes(Source("a.txt"), "a");
+    WriteBytes(Source("b.txt"), "b");
+    LoadControl("[files]\r\ncount=2\r\n" + FileSection(1, "a.txt") + FileSection(2, "b.txt"));
+
+    Engine.SetUpdateUpdate(wuuPromptOnce);
+    Boxes->QueueResult(IDNO);
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    EXPECT_FALSE(QFile::exists(Target("a.txt")));
+    ASSERT_EQ(Boxes->Calls().size(), 1u);
+    EXPECT_EQ(Boxes->Calls()[0].Text, QStringLiteral("Download update files ?"));
+
+    Boxes->Clear();
+    Boxes->QueueResult(IDYES);
+    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
+    EXPECT_EQ(Boxes->Calls().size(), 1u);
+    EXPECT_EQ(ReadBytes(Target("a.txt")), QByteArray("a"));
+    EXPECT_EQ(ReadBytes(Target("b.txt")), QByteArray("b"));
+
+    Boxes->Clear();
+    Engine.SetUpdateUpdate(wuuPromptAll);
+    QFile::remove(Target("a.txt"));
+    QFile::remove(Target("b.txt"));
+    Boxes->QueueResult(IDNO);
+    Boxes->QueueResult(IDYES);
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    ASSERT_EQ(Boxes->Calls().size(), 2u);
+    EXPECT_EQ(Boxes->Calls()[0].Text, QStringLiteral("Download update file : a.txt"));
+    EXPECT_EQ(Boxes->Calls()[1].Text, QStringLiteral("Download update file : b.txt"));
+    EXPECT_FALSE(QFile::exists(Target("a.txt")));
+    EXPECT_TRUE(QFile::exists(Target("b.txt")));
+}
+
+TEST_F(FilesUpdate, CurrentAndUnlistedFilesAreDropped)
+{
+    const QString local = TargetFolder.path() + "/current.bin";
+    WriteBytes(local, "current");
+    LoadControl("[files]\r\ncount=4\r\n" + FileSection(1, "a.txt", "localversion=" + local + "\r\ndate=01/01/2000") +
+                FileSection(2, "b.txt", "descr=B") + FileSection(3, "c.txt", "descr=C\r\nmandatory=1") + FileSection(4, "d.txt", "descr=D"));
+    Engine.OnGetFileList = [](TObject*, TStringList* list) {
+        for (int i = 0; i < list->Count(); ++i)
+            list->SetStrings(i, QString());
+    };
+    EXPECT_EQ(Engine.ProcessFileDetails(), 0);
+    ASSERT_EQ(Engine.FileList()->Count(), 1);
+    EXPECT_EQ(Engine.FileList()->Items(0)->Description(), QStringLiteral("C"));
+}
+
+TEST_F(FilesUpdate, ComponentsStayAndPlainFilesMove)
+{
+    WriteBytes(Source("upd.exe"), "updater");
+    WriteBytes(Source("notes.txt"), "notes");
+    LoadControl("[application]\r\nappcomps=wirelook myupd.exe\r\n[files]\r\ncount=2\r\n" + FileSection(1, "upd.exe") + FileSection(2, "notes.txt"));
+    EXPECT_FALSE(QDir(Target()).exists());
+    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
+    EXPECT_TRUE(Recorder.Has("Found application component : upd.exe"));
+    EXPECT_EQ(ReadBytes(TempFolder() + "upd.exe"), QByteArray("updater"));
+    EXPECT_FALSE(QFile::exists(Target("upd.exe")));
+    EXPECT_EQ(ReadBytes(Target("notes.txt")), QByteArray("notes"));
+    EXPECT_FALSE(QFile::exists(TempFolder() + "notes.txt"));
+}
+
+TEST_F(FilesUpdate, MovesCrossFileSystems)
+{
+    // A target folder on another file system than the temporary folder (a tmpfs).
+    QTemporaryDir other(QStringLiteral("/dev/shm/wirelook-update-XXXXXX"));
+    struct stat tempStat{}, otherStat{};
+    if (!other.isValid() || ::stat(QFile::encodeName(TempFolder()).constData(), &tempStat) != 0 ||
+        ::stat(QFile::encodeName(other.path()).constData(), &otherStat) != 0 || tempStat.st_dev == otherStat.st_dev)
+        GTEST_SKIP() << "no second file system for the target folder";
+    WriteBytes(Source("notes.txt"), "notes");
+    LoadControl(QStringLiteral("[files]\r\ncount=1\r\n[file1]\r\nurl=%1\r\ntargetdir=%2\r\n").arg(Source("notes.txt"), other.path()));
+    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
+    EXPECT_EQ(ReadBytes(other.path() + "/notes.txt"), QByteArray("notes"));
+    EXPECT_FALSE(QFile::exists(TempFolder() + "notes.txt"));
+}
+
+TEST_F(FilesUpdate, FailedMoveIsReported)
+{
+    WriteBytes(Source("notes.txt"), "notes");
+    QDir().mkpath(Target("notes.txt/inner"));
+    WriteBytes(Target("notes.txt/inner/keep"), "x");
+    LoadControl("[application]\r\nappupdate=1\r\nappname=/opt/w\r\n[files]\r\ncount=1\r\n" + FileSection(1, "notes.txt"));
+    EXPECT_TRUE(Engine.AppClose());
+    EXPECT_EQ(Engine.GetFileUpdates(), -1);
+    EXPECT_TRUE(Recorder.Has("Cannot rename file : ", 19, 7)) << Recorder.Dump().toStdString();
+    EXPECT_FALSE(Engine.AppClose());
+}
+
+TEST_F(FilesUpdate, CabinetsUnpackIntoTheTargetFolder)
+{
+    const QString work = SourceFolder.path() + "/work";
+    WriteBytes(work + "/sub/x.bin", "cabinet content");
+    const QDateTime stamp(QDate(2024, 5, 6), QTime(7, 8, 10));
+    {
+        QFile file(work + "/sub/x.bin");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(stamp, QFileDevice::FileModificationTime);
+    }
+    ASSERT_TRUE(MakeCabinet(Source("pack.cab"), work, {"sub/x.bin"}));
+    LoadControl("[files]\r\ncount=1\r\n" + FileSection(1, "pack.cab", "compressed=1"));
+
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    EXPECT_TRUE(QFile::exists(TempFolder() + "pack.cab")) << "without ExtractCAB the cabinet stays";
+    EXPECT_FALSE(QFile::exists(Target("sub/x.bin")));
+
+    Engine.SetExtractCAB(true);
+    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
+    EXPECT_EQ(ReadBytes(Target("sub/x.bin")), QByteArray("cabinet content"));
+    EXPECT_LE(std::abs(QFileInfo(Target("sub/x.bin")).lastModified().secsTo(stamp)), 2);
+    EXPECT_FALSE(QFile::exists(TempFolder() + "pack.cab"));
+}
+
+TEST_F(FilesUpdate, CabinetNamesStayInsideTheirFolder)
+{
+    const QString work = SourceFolder.path() + "/work";
+    WriteBytes(work + "/aa/bb/x", "escape");
+    WriteBytes(work + "/x/xevil", "absolute");
+    WriteBytes(work + "/ab/upd.exe", "updater");
+    ASSERT_TRUE(MakeCabinet(Source("up.cab"), work, {"aa/bb/x"}));
+    RenameInCabinet(Source("up.cab"), "aa\\bb\\x", "..\\..\\x");
+    ASSERT_TRUE(MakeCabinet(Source("abs.cab"), work, {"x/xevil"}));
+    RenameInCabinet(Source("abs.cab"), "x\\xevil", "\\x\\evil");
+    ASSERT_TRUE(MakeCabinet(Source("dot.cab"), work, {"ab/upd.exe"}));
+    RenameInCabinet(Source("dot.cab"), "ab\\upd.exe", "./\\upd.exe");
+
+    const QString inner = TargetFolder.path() + "/a/b/";
+    QDir().mkpath(inner);
+    const QStringList before = QDir(TargetFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(Engine.ExtractCabinet(Source("up.cab"), inner), -1);
+    EXPECT_EQ(Engine.ExtractCabinet(Source("abs.cab"), inner), -1);
+    EXPECT_EQ(QDir(TargetFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    EXPECT_TRUE(QDir(inner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_FALSE(QFile::exists("/x/evil"));
+
+    EXPECT_EQ(Engine.ExtractCabinet(Source("dot.cab"), inner), 0);
+    EXPECT_EQ(ReadBytes(inner + "upd.exe"), QByteArray("updater"));
+
+    // Through the file list the refusal is reported.
+    LoadControl("[files]\r\ncount=1\r\n" + FileSection(1, "up.cab", "compressed=1"));
+    Engine.SetExtractCAB(true);
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    EXPECT_TRUE(Recorder.Has("Error decompressing CAB file : " + TempFolder() + "up.cab", 8, 0)) << Recorder.Dump().toStdString();
+    EXPECT_TRUE(QFile::exists(TempFolder() + "up.cab")) << "a cabinet that failed is kept";
+}
+
+TEST_F(FilesUpdate, ZipFilesUnpackIntoTheTargetFolder)
+{
+    const QString work = SourceFolder.path() + "/work";
+    WriteBytes(work + "/sub/x.bin", "zip content");
+    const QDateTime stamp(QDate(2024, 5, 6), QTime(7, 8, 10));
+    {
+        QFile file(work + "/sub/x.bin");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(stamp, QFileDevice::FileModificationTime);
+    }
+    ASSERT_TRUE(RunTool("zip", {"-q", "-X", Source("pack.zip"), "sub/x.bin"}, work));
+    LoadControl("[files]\r\ncount=1\r\n" + FileSection(1, "pack.zip", "compressed=1"));
+
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    EXPECT_TRUE(QFile::exists(TempFolder() + "pack.zip")) << "without ExtractZIP the archive stays";
+    EXPECT_FALSE(QFile::exists(Target("sub/x.bin")));
+
+    Engine.SetExtractZIP(true);
+    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
+    EXPECT_EQ(ReadBytes(Target("sub/x.bin")), QByteArray("zip content"));
+    EXPECT_LE(std::abs(QFileInfo(Target("sub/x.bin")).lastModified().secsTo(stamp)), 2);
+    EXPECT_FALSE(QFile::exists(TempFolder() + "pack.zip"));
+}
+
+TEST_F(FilesUpdate, ZipEntriesStayInsideTheirFolder)
+{
+    ASSERT_TRUE(RunTool("/usr/bin/python3", {"-c", "import sys, zipfile\n"
+                                                   "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                                   "    z.writestr('../x', b'escape')\n",
+                                             Source("up.zip")}));
+    const QString work = SourceFolder.path() + "/work";
+    WriteBytes(work + "/secret.txt", "secret");
+    ASSERT_TRUE(RunTool("zip", {"-q", "-P", "pw", Source("locked.zip"), "secret.txt"}, work));
+
+    const QString inner = TargetFolder.path() + "/a/";
+    QDir().mkpath(inner);
+    EXPECT_EQ(Engine.ExtractDownloadedZip(Source("up.zip"), inner), -1);
+    EXPECT_FALSE(QFile::exists(TargetFolder.path() + "/x"));
+    EXPECT_EQ(Engine.ExtractDownloadedZip(Source("locked.zip"), inner), -1) << "a password is never asked for";
+    EXPECT_FALSE(QFile::exists(inner + "secret.txt"));
+
+    LoadControl("[files]\r\ncount=1\r\n" + FileSection(1, "up.zip", "compressed=1"));
+    Engine.SetExtractZIP(true);
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    EXPECT_TRUE(Recorder.Has("Error decompressing CAB file : " + TempFolder() + "up.zip", 21, 0)) << Recorder.Dump().toStdString();
+    EXPECT_TRUE(QFile::exists(TempFolder() + "up.zip"));
+    EXPECT_FALSE(QFile::exists(TargetFolder.path() + "/x"));
+}
+
+TEST_F(FilesUpdate, DamagedCabinetLeavesNoPartialFile)
+{
+    const QString work = SourceFolder.path() + "/work";
+    QByteArray content;
+    for (int i = 0; i < 200000; ++i)
+        content.append(char((i * 7919) >> 3));
+    WriteBytes(work + "/big.bin", content);
+    ASSERT_TRUE(MakeCabinet(Source("big.cab"), work, {"big.bin"}));
+    QByteArray bytes = ReadBytes(Source("big.cab"));
+    WriteBytes(Source("cut.cab"), bytes.left(bytes.size() / 2));
+    const QString target = TargetFolder.path() + "/out/";
+    EXPECT_EQ(Engine.ExtractCabinet(Source("cut.cab"), target), -1);
+    EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(Engine.ExtractCabinet(Source("big.cab"), target), 0);
+    EXPECT_EQ(ReadBytes(target + "big.bin"), content);
+}
+
+TEST_F(FilesUpdate, LzFilesExpandOnlyWhenAsked)
+{
+    const QString work = SourceFolder.path() + "/work";
+    const QByteArray text = QByteArray("readme line\n").repeated(200);
+    WriteBytes(work + "/readme.txt", text);
+    ASSERT_TRUE(RunTool("mscompress", {work + "/readme.txt"}));
+    QByteArray compressed = ReadBytes(work + "/readme.txt_");
+    ASSERT_GT(compressed.size(), 14);
+    compressed[9] = 't';
+    WriteBytes(Source("readme.tx_"), compressed);
+    LoadControl("[files]\r\ncount=1\r\n" + FileSection(1, "readme.tx_", "compressed=1"));
+
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    EXPECT_EQ(ReadBytes(Target("readme.tx_")), compressed) << "moved unexpanded";
+    EXPECT_FALSE(QFile::exists(Target("readme.txt")));
+    QFile::remove(Target("readme.tx_"));
+
+    for (const bool cab : {true, false}) {
+        Engine.SetExtractCAB(cab);
+        Engine.SetExtractZIP(!cab);
+        QFile::remove(Target("readme.txt"));
+        EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
+        EXPECT_EQ(ReadBytes(Target("readme.txt")), text) << (cab ? "ExtractCAB" : "ExtractZIP");
+        EXPECT_FALSE(QFile::exists(Target("readme.tx_")));
+    }
+
+    // A truncated file fails and stays; a file that is no SZDD is left alone.
+    const QString cut = TargetFolder.path() + "/cut.tx_";
+    WriteBytes(cut, compressed.left(compressed.size() / 2));
+    EXPECT_EQ(Engine.ExpandLZFile(cut), cut);
+    EXPECT_TRUE(QFile::exists(cut));
+    EXPECT_FALSE(QFile::exists(TargetFolder.path() + "/cut.txt"));
+    const QString plain = TargetFolder.path() + "/plain.tx_";
+    WriteBytes(plain, "not compressed");
+    EXPECT_EQ(Engine.ExpandLZFile(plain), plain);
+    EXPECT_EQ(ReadBytes(plain), QByteArray("not compressed"));
+}
+
+TEST_F(FilesUpdate, PatchesRunThePatcher)
+{
+    QTemporaryDir programFolder;
+    SetProgramFilePathForTest(programFolder.path() + "/wirelook");
+    const QString record = programFolder.path() + "/argv.txt";
+    WriteBytes(programFolder.path() + "/patcher.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$PATCHER_RECORD\"\npwd > \"$PATCHER_RECORD.pwd\"\nexit ${PATCHER_EXIT:-0}\n");
+    QFile::setPermissions(programFolder.path() + "/patcher.exe", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("PATCHER_RECORD", record.toUtf8());
+    qputenv("PATCHER_EXIT", "0");
+    const QString local = TargetFolder.path() + "/wirelook";
+    WriteBytes(Source("fix.pat"), "patch");
+    LoadControl("[files]\r\ncount=1\r\n" + FileSection(1, "fix.pat", "localversion=" + local));
+    Engine.SetApplyPatch(true);
+
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    EXPECT_TRUE(Recorder.Has("", 18, 0));
+    EXPECT_EQ(ReadBytes(record), ("fix.pat\n" + local + "\n").toUtf8());
+    EXPECT_EQ(Engine.LastExecError(), 0);
+    // It runs where the patch file lies, so its bare name is found.
+    EXPECT_EQ(QFileInfo(QString::fromUtf8(ReadBytes(record + ".pwd")).trimmed()).canonicalFilePath(), QFileInfo(TempFolder()).canonicalFilePath());
+
+    Engine.SetLogging(true);
+    qputenv("PATCHER_EXIT", "1");
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    EXPECT_EQ(ReadBytes(record), ("-v\nfix.pat\n" + local + ">>\nWUPDATE.LOG\n").toUtf8());
+    EXPECT_EQ(Engine.LastExecError(), 8193);
+
+    // A utility's settings: its status window shows while the patch runs, and goes after.
+    TNetUpdateUtility utility(nullptr);
+    utility.SetShowAnimation(true);
+    utility.SetStatusCaption(QStringLiteral("Patching"));
+    Engine.SetUtility(&utility);
+    qputenv("PATCHER_EXIT", "0");
+    EXPECT_EQ(Engine.GetFileUpdates(), 0);
+    EXPECT_EQ(Engine.LastExecError(), 0);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_NE(widget->objectName(), QStringLiteral("WuExecStatus")) << "the status window is gone";
+    Engine.SetUtility(nullptr);
+    SetProgramFilePathForTest(QString());
+}
+
+TEST_F(FilesUpdate, HandledDownloadsAreUnpackedByName)
+{
+    const QString work = SourceFolder.path() + "/work";
+    WriteBytes(work + "/x.bin", "handled");
+    const QString target = TargetFolder.path() + "/h/";
+    QDir().mkpath(target);
+    ASSERT_TRUE(MakeCabinet(target + "pack.cab", work, {"x.bin"}));
+    QStringList processed;
+    Engine.OnFileDownloaded = [&](TObject*, const QString& name) { processed << name; };
+    Engine.OnBeforeUrlToFile = [](HINTERNET, const QString&, const QString&, bool&, bool& handled, bool& success) {
+        handled = true;
+        success = true;
+    };
+    EXPECT_TRUE(Engine.URLGetFile(0, QStringLiteral("http://127.0.0.1:1/pack.cab"), target, true));
+    EXPECT_EQ(processed, QStringList{target + "pack.cab"});
+    EXPECT_TRUE(Recorder.Has("Extract CAB file : " + target + "pack.cab", 3, 0));
+    EXPECT_EQ(ReadBytes(target + "x.bin"), QByteArray("handled"));
+}
+
+TEST_F(FilesUpdate, FailedReplacementRunsNothingAfter)
+{
+    const QString work = SourceFolder.path() + "/work";
+    WriteBytes(work + "/x.bin", "x");
+    ASSERT_TRUE(MakeCabinet(Source("pack.cab"), work, {"x.bin"}));
+    const QString target = TargetFolder.path() + "/t/";
+    QDir().mkpath(target + "pack.cab/inner");
+    WriteBytes(target + "pack.cab/inner/keep", "k");
+    int processed = 0;
+    Engine.OnFileDownloaded = [&](TObject*, const QString&) { ++processed; };
+    EXPECT_FALSE(Engine.URLGetFile(0, Source("pack.cab"), target, true));
+    EXPECT_EQ(processed, 0);
+    EXPECT_FALSE(QFile::exists(target + "x.bin"));
+    EXPECT_TRUE(FilesMatching(TempFolder(), QStringLiteral("WUPD*.tmp")).isEmpty());
+}
+
+} // namespace
