@@ -3,8 +3,8 @@
 // process through GObject introspection, so no process start-up is timed). Prints
 // microseconds per icon, each the best of three passes over all icons.
 //
-// Run with QT_QPA_PLATFORM=offscreen. Argument: the icon folder (default
-// /usr/share/icons/Adwaita/scalable).
+// Run with QT_QPA_PLATFORM=offscreen. Arguments: the icon folder (default
+// /usr/share/icons/Adwaita/scalable), then -v to list the icons that do not load.
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/gdiplus/GdiPlusStartup.h"
@@ -89,21 +89,23 @@ int main(int argc, char** argv)
         files << file;
         texts << QString::fromUtf8(f.readAll());
     }
-    files.sort();
     if (files.isEmpty()) {
         std::fprintf(stderr, "bench_svg: no SVG files in %s\n", qPrintable(folder));
         return 1;
     }
 
+    const bool verbose = argc > 2 && qstrcmp(argv[2], "-v") == 0;
     int failures = 0;
     auto load = [&] {
         failures = 0;
-        for (const QString& text : texts) {
+        for (qsizetype i = 0; i < texts.size(); ++i) {
             TVodGraphicsSVGImport import;
             try {
-                import.LoadFromText(text);
-            } catch (const Exception&) {
+                import.LoadFromText(texts[i]);
+            } catch (const Exception& error) {
                 ++failures;
+                if (verbose)
+                    std::fprintf(stderr, "%s: %s\n", qPrintable(files[i]), error.what());
             }
         }
     };
