@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -40,6 +41,15 @@ float RoundHalfEven(float value)
     return std::nearbyint(value);
 }
 
+// A view side as whole pixels; sides beyond the int range saturate, NaN gives 0.
+int SaturatedSide(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::nearbyint(double(value));
+    return int(std::clamp(rounded, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
 } // namespace
 
 void SetVodSVGImportFactory(TVodSVGImportFactory factory)
@@ -67,16 +77,14 @@ int TVodSVGBitmap::Width() const
 {
     if (!FSVG)
         return 0;
-    const TRectF& view = FSVG->ViewRect();
-    return int(RoundHalfEven(view.Width() * TVodUtils::GetDPIScale(nullptr)));
+    return SaturatedSide(FSVG->ViewRect().Width() * TVodUtils::GetDPIScale(nullptr));
 }
 
 int TVodSVGBitmap::Height() const
 {
     if (!FSVG)
         return 0;
-    const TRectF& view = FSVG->ViewRect();
-    return int(RoundHalfEven(view.Height() * TVodUtils::GetDPIScale(nullptr)));
+    return SaturatedSide(FSVG->ViewRect().Height() * TVodUtils::GetDPIScale(nullptr));
 }
 
 void TVodSVGBitmap::SetWidth(int)

@@ -194,6 +194,15 @@ TEST(SVGRender, SvgFileThroughThePictureClass)
     ASSERT_NE(svg, nullptr);
     EXPECT_EQ(svg->Width(), 24);
     EXPECT_EQ(svg->Height(), 24);
+
+    // Sides beyond the int range saturate.
+    TVodSVGBitmap huge;
+    TMemoryStream stream;
+    const QByteArray text = Svg("<rect width='1' height='1'/>", "viewBox='0 0 1e30 -1e30'").toUtf8();
+    stream.Write(text.constData(), text.size());
+    huge.LoadFromStream(stream);
+    EXPECT_EQ(huge.Width(), std::numeric_limits<int>::max());
+    EXPECT_EQ(huge.Height(), std::numeric_limits<int>::min());
 }
 
 TEST(SVGRender, GdiPlusPictureDrawsItsSvgNaturalAndStretched)
