@@ -8,6 +8,10 @@
 
 namespace {
 
+// Font sizes above this many units draw at it: a glyph thousands of pixels high takes
+// seconds to rasterise and shows nothing of use in a picture.
+constexpr float MaxFontSize = 512;
+
 bool FiniteMatrix(const TVodGraphicsMatrix& m)
 {
     for (int i = 0; i < 9; ++i)
@@ -321,7 +325,7 @@ void TVodGraphicsSVGImport::DrawElements(const TVodGraphicsSVGElementList& AList
             if (E->FType == etText) {
                 G->Font()->SetName(E->FFontFamily.isEmpty() ? QStringLiteral("Arial") : E->FFontFamily);
                 const float size = E->FFontSize != 0 && E->HasFontSize() && std::isfinite(E->FFontSize)
-                    ? std::clamp(E->FFontSize, -4096.0f, 4096.0f) : 12.0f;
+                    ? std::clamp(E->FFontSize, -MaxFontSize, MaxFontSize) : 12.0f;
                 TVodUtils::SetFontSize(G->Font(), size);
                 G->Font()->SetStyle(E->FFontStyle);
             }

@@ -246,18 +246,14 @@ TEST(SVGInterop, FixturesMatchRsvgConvert)
     EXPECT_TRUE(sheet.save(artifacts + "/svg-contact-sheet.png"));
 }
 
-// Every SVG of librsvg's test corpus loads (or fails with an error) and draws at 64 x 64.
-TEST(SVGCorpus, LibrsvgTestFilesLoadAndDraw)
+namespace {
+
+// Loads each file (an error of the system is a failure, no crash) and draws what loaded at
+// 64 x 64 and through GenerateBitmap.
+void LoadAndDrawEach(const QStringList& files, int& failures)
 {
-    const QString root = QStringLiteral("/usr/libexec/installed-tests/RSVG/fixtures");
-    if (!QDir(root).exists())
-        GTEST_SKIP() << "librsvg2-tests is not installed";
-    int files = 0, failures = 0;
-    QDirIterator it(root, {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
+    for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
-        ++files;
         TVodGraphicsSVGImport import;
         try {
             import.LoadFromFile(file);
@@ -269,7 +265,39 @@ TEST(SVGCorpus, LibrsvgTestFilesLoadAndDraw)
         target.SetPixelFormat(pf32bit);
         target.SetSize(64, 64);
         import.Draw(target.Canvas(), TRectF{0, 0, 64, 64}, true);
+        import.GenerateBitmap(64, 64);
     }
+}
+
+} // namespace
+
+// Our hostile documents fail cleanly or draw.
+TEST(SVGCorpus, HostileFixturesFailOrDraw)
+{
+    QDir folder(QStringLiteral(WL_SVG_FIXTURES "/hostile"));
+    QStringList files;
+    for (const QString& name : folder.entryList({"*.svg"}, QDir::Files, QDir::Name))
+        files << folder.filePath(name);
+    ASSERT_FALSE(files.isEmpty());
+    int failures = 0;
+    LoadAndDrawEach(files, failures);
+    // The entity, nesting and picture cases are refused.
+    EXPECT_GE(failures, 6);
+}
+
+// Every SVG of librsvg's test corpus loads (or fails with an error) and draws at 64 x 64.
+TEST(SVGCorpus, LibrsvgTestFilesLoadAndDraw)
+{
+    const QString root = QStringLiteral("/usr/libexec/installed-tests/RSVG/fixtures");
+    if (!QDir(root).exists())
+        GTEST_SKIP() << "librsvg2-tests is not installed";
+    QStringList list;
+    QDirIterator it(root, {"*.svg"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        list << it.next();
+    int failures = 0;
+    LoadAndDrawEach(list, failures);
+    const int files = int(list.size());
     EXPECT_GT(files, 800);
     RecordProperty("files", files);
     RecordProperty("failures", failures);
