@@ -12,11 +12,26 @@
 
 namespace {
 
-const QString CommandLetters = QStringLiteral("MmLlHhVvCcSsQqTtAaZz");
-
 bool IsCommandLetter(QChar c)
 {
-    return CommandLetters.contains(c);
+    switch (c.unicode()) {
+    case 'M': case 'm': case 'L': case 'l': case 'H': case 'h': case 'V': case 'v': case 'C': case 'c':
+    case 'S': case 's': case 'Q': case 'q': case 'T': case 't': case 'A': case 'a': case 'Z': case 'z':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The letters after which S and T reflect the last control point.
+bool IsCurveLetter(QChar c)
+{
+    switch (c.unicode()) {
+    case 'C': case 'c': case 'S': case 's': case 'Q': case 'q': case 'T': case 't':
+        return true;
+    default:
+        return false;
+    }
 }
 
 int GroupSize(QChar letter)
@@ -105,7 +120,8 @@ void ExpandImplicitCommands(const QStringList& tokens, QStringList& out)
         return;
     const int a = GroupSize(letter);
     if (a == 0 || n == a || n % a == 1) {
-        out.append(tokens.mid(1));
+        for (qsizetype i = 1; i < tokens.size(); ++i)
+            out.append(tokens[i]);
         return;
     }
     const QString repeat = letter == u'M' ? QStringLiteral("L") : letter == u'm' ? QStringLiteral("l") : QString(letter);
@@ -225,7 +241,7 @@ void TVodGraphicsSVGImport::ReadPathData(TVodGraphicsSVGElement* AElement, const
         const float oy = relative ? current.Y : 0;
         auto readX = [&](float& v) { reader.Read(v); return v + ox; };
         auto readY = [&](float& v) { reader.Read(v); return v + oy; };
-        const bool smoothAfterCurve = !previous.isNull() && QStringLiteral("CcSsQqTt").contains(previous);
+        const bool smoothAfterCurve = IsCurveLetter(previous);
         switch (letter.toUpper().unicode()) {
         case 'M': {
             const TPointF p{readX(x), readY(y)};
