@@ -335,11 +335,16 @@ void TVodGraphicsSVGImport::ParseSVGElementTree(TVodGraphicsSVGElementList& ATar
             GetAttributeFloat(node, QStringLiteral("height"), element->FHeight);
             break;
         }
-        if (!node->Attributes.empty() || node->HasAttribute(QStringLiteral("style"))) {
-            QString declarations = node->Attribute(QStringLiteral("style")) + u';';
-            for (const auto& [name, value] : node->Attributes)
-                declarations += name + u':' + value + u';';
-            ParseStyle(element, declarations);
+        // The declarations of "style", then one per attribute in order, later ones winning.
+        // An attribute is applied as its own declaration text; only a value holding ";" can
+        // add further declarations, so other attributes outside the vocabulary are skipped
+        // without building text (path data can be megabytes).
+        ParseStyle(element, node->Attribute(QStringLiteral("style")));
+        for (const auto& [name, value] : node->Attributes) {
+            if (value.contains(u';'))
+                ParseStyle(element, name + u':' + value);
+            else if (IsDeclarationName(name))
+                ApplyDeclaration(element, name, value.trimmed());
         }
 
         switch (type) {

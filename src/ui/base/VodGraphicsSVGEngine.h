@@ -144,6 +144,10 @@ public:
 
     // ---- Styles (VodGraphicsSVGEngine_Style.cpp) --------------------------------------------
     void ParseStyle(TVodGraphicsSVGElement* AElement, const QString& AText);
+    // One declaration of ParseStyle (name and value trimmed).
+    void ApplyDeclaration(TVodGraphicsSVGElement* AElement, const QString& AName, const QString& AValue);
+    // True for the names ParseStyle acts on.
+    static bool IsDeclarationName(const QString& AName);
     static float ParseLength(const QString& AText);
     static QString LengthUnit(const QString& AText);
     static float SVGUnitFactor(const QString& AUnit);

@@ -4,6 +4,7 @@
 #include "ui/base/VodGraphics.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -55,62 +56,72 @@ void TVodGraphicsSVGImport::ParseStyle(TVodGraphicsSVGElement* AElement, const Q
         const qsizetype colon = piece.indexOf(u':');
         if (colon < 0)
             continue;
-        const QString name = piece.left(colon).trimmed();
-        const QString value = piece.mid(colon + 1).trimmed();
-        const bool fill = name == QLatin1String("fill");
-        if (fill || name == QLatin1String("stroke")) {
-            QString& text = fill ? AElement->FFillColorValue : AElement->FStrokeColorValue;
-            TColor& color = fill ? AElement->FFillColor : AElement->FStrokeColor;
-            text = value;
-            if (IsNoColor(value)) {
-                color = -1;
-            } else if (value.startsWith(u'#')) {
-                color = TVodGraphics::HTMLToColor(value);
-            } else if (value.startsWith(QLatin1String("url(#"))) {
-                AElement->FPatternRefID = ReferenceID(value);
-            } else if (value.startsWith(QLatin1String("rgb"))) {
-                int alpha = 255;
-                color = ParseRGBColor(value, alpha);
-                if (alpha == 0)
-                    text = QStringLiteral("none");
-            } else {
-                color = TVodGraphics::TextToColor(value);
-            }
-        } else if (name == QLatin1String("stroke-width")) {
-            AElement->FStrokeWidthValue = value;
-            float width;
-            if (AElement->HasStrokeWidth() && SVGStrToFloat(value, width))
-                AElement->FStrokeWidth = width;
-        } else if (name == QLatin1String("opacity")) {
-            AElement->FOpacityValue = value;
-            float opacity;
-            if (AElement->HasOpacity() && SVGStrToFloat(value, opacity))
-                AElement->FOpacity = opacity;
-        } else if (name == QLatin1String("font-family")) {
-            QString family;
-            TFontStyles styles = 0;
-            ParseFontFamily(value, family, styles);
-            AElement->FFontFamily = family;
-            if (AElement->FFontStyle == 0)
-                AElement->FFontStyle = styles;
-        } else if (name == QLatin1String("font-style")) {
-            if (value == QLatin1String("italic") && AElement->FFontStyle == 0)
-                AElement->FFontStyle = FontStyleBit(fsItalic);
-        } else if (name == QLatin1String("font-size")) {
-            AElement->FFontSizeValue = value;
-            if (AElement->HasFontSize())
-                AElement->FFontSize = ParseLength(value);
-        } else if (name == QLatin1String("class")) {
-            AElement->FClassRefID = value;
-            const bool inPattern = AElement->FParent && AElement->FParent->FType == etPattern;
-            // The element being read is the last one added, so a repeat is always at the end.
-            if (!inPattern && (FElementClassList.empty() || FElementClassList.back() != AElement))
-                FElementClassList.push_back(AElement);
-        } else if (name == QLatin1String("id")) {
-            AElement->FID = value;
-        } else if (name == QLatin1String("clip-path")) {
-            AElement->FClipPathRefID = ReferenceID(value);
+        ApplyDeclaration(AElement, piece.left(colon).trimmed(), piece.mid(colon + 1).trimmed());
+    }
+}
+
+bool TVodGraphicsSVGImport::IsDeclarationName(const QString& AName)
+{
+    static const QSet<QString> names = {"fill", "stroke", "stroke-width", "opacity", "font-family", "font-style",
+                                        "font-size", "class", "id", "clip-path"};
+    return names.contains(AName);
+}
+
+void TVodGraphicsSVGImport::ApplyDeclaration(TVodGraphicsSVGElement* AElement, const QString& name, const QString& value)
+{
+    const bool fill = name == QLatin1String("fill");
+    if (fill || name == QLatin1String("stroke")) {
+        QString& text = fill ? AElement->FFillColorValue : AElement->FStrokeColorValue;
+        TColor& color = fill ? AElement->FFillColor : AElement->FStrokeColor;
+        text = value;
+        if (IsNoColor(value)) {
+            color = -1;
+        } else if (value.startsWith(u'#')) {
+            color = TVodGraphics::HTMLToColor(value);
+        } else if (value.startsWith(QLatin1String("url(#"))) {
+            AElement->FPatternRefID = ReferenceID(value);
+        } else if (value.startsWith(QLatin1String("rgb"))) {
+            int alpha = 255;
+            color = ParseRGBColor(value, alpha);
+            if (alpha == 0)
+                text = QStringLiteral("none");
+        } else {
+            color = TVodGraphics::TextToColor(value);
         }
+    } else if (name == QLatin1String("stroke-width")) {
+        AElement->FStrokeWidthValue = value;
+        float width;
+        if (AElement->HasStrokeWidth() && SVGStrToFloat(value, width))
+            AElement->FStrokeWidth = width;
+    } else if (name == QLatin1String("opacity")) {
+        AElement->FOpacityValue = value;
+        float opacity;
+        if (AElement->HasOpacity() && SVGStrToFloat(value, opacity))
+            AElement->FOpacity = opacity;
+    } else if (name == QLatin1String("font-family")) {
+        QString family;
+        TFontStyles styles = 0;
+        ParseFontFamily(value, family, styles);
+        AElement->FFontFamily = family;
+        if (AElement->FFontStyle == 0)
+            AElement->FFontStyle = styles;
+    } else if (name == QLatin1String("font-style")) {
+        if (value == QLatin1String("italic") && AElement->FFontStyle == 0)
+            AElement->FFontStyle = FontStyleBit(fsItalic);
+    } else if (name == QLatin1String("font-size")) {
+        AElement->FFontSizeValue = value;
+        if (AElement->HasFontSize())
+            AElement->FFontSize = ParseLength(value);
+    } else if (name == QLatin1String("class")) {
+        AElement->FClassRefID = value;
+        const bool inPattern = AElement->FParent && AElement->FParent->FType == etPattern;
+        // The element being read is the last one added, so a repeat is always at the end.
+        if (!inPattern && (FElementClassList.empty() || FElementClassList.back() != AElement))
+            FElementClassList.push_back(AElement);
+    } else if (name == QLatin1String("id")) {
+        AElement->FID = value;
+    } else if (name == QLatin1String("clip-path")) {
+        AElement->FClipPathRefID = ReferenceID(value);
     }
 }
 
