@@ -3,9 +3,12 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/XMLDoc.h"
+#include "ui/base/GDIPicture.h"
 #include "ui/base/VodUtils.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QHash>
 #include <climits>
@@ -120,6 +123,36 @@ TRectF PathBounds(const TVodGraphicsPath& path)
         r.Bottom = std::max(r.Bottom, point.Point.Y);
     }
     return r;
+}
+
+// Raster data that the picture class took without decoding (the GDI+ picture keeps the
+// bytes): its declared size is read from the header first, so a picture declaring a huge
+// size is refused before anything is allocated for it; then the data must decode.
+void CheckRasterPicture(TVodBitmap* bitmap)
+{
+    auto* picture = dynamic_cast<TGDIPPicture*>(PictureGraphic(bitmap));
+    if (!picture || picture->HasSVG())
+        return;
+    TMemoryStream bytes;
+    picture->SaveToStream(bytes);
+    QByteArray data = bytes.Bytes();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize declared = reader.size();
+    const int limit = TVodGraphicsSVGImport::MaxBitmapSide;
+    bool decoded = false;
+    if (!declared.isValid() || (declared.width() <= limit && declared.height() <= limit)) {
+        try {
+            decoded = picture->GetImageSizes() && picture->Width() > 0 && picture->Height() > 0;
+        } catch (const Exception&) {
+            decoded = false;
+        }
+    }
+    if (!decoded) {
+        bitmap->Assign(nullptr);
+        throw EInvalidGraphic(QStringLiteral("SVG image data is not a picture"));
+    }
 }
 
 } // namespace
@@ -458,6 +491,7 @@ void TVodGraphicsSVGImport::LoadImage(TVodGraphicsSVGElement* AElement, const QS
         checkRefusals();
         if (IsPictureEmpty(bitmap))
             throw EInvalidGraphic(QStringLiteral("SVG image data is not a picture"));
+        CheckRasterPicture(bitmap);
         return;
     }
     const QString key = reference.isEmpty() ? QString() : QFileInfo(reference).absoluteFilePath();
@@ -466,4 +500,5 @@ void TVodGraphicsSVGImport::LoadImage(TVodGraphicsSVGElement* AElement, const QS
     checkRefusals();
     if (!loaded)
         throw EInvalidGraphic(QStringLiteral("SVG image '%1' cannot be loaded").arg(reference));
+    CheckRasterPicture(bitmap);
 }

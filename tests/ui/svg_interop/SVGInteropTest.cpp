@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -281,8 +282,28 @@ TEST(SVGCorpus, HostileFixturesFailOrDraw)
     ASSERT_FALSE(files.isEmpty());
     int failures = 0;
     LoadAndDrawEach(files, failures);
-    // The entity, nesting and picture cases are refused.
-    EXPECT_GE(failures, 6);
+    // The entity, nesting and picture cases are refused with an error of their kind.
+    struct Refused {
+        const char* Name;
+        std::function<void(TVodGraphicsSVGImport&, const QString&)> Check;
+    };
+    const auto xml = [](TVodGraphicsSVGImport& i, const QString& f) { EXPECT_THROW(i.LoadFromFile(f), EXMLParseError); };
+    const auto picture = [](TVodGraphicsSVGImport& i, const QString& f) { EXPECT_THROW(i.LoadFromFile(f), EInvalidGraphic); };
+    const Refused refused[] = {
+        {"billion-laughs.svg", xml},
+        {"recursive-entity.svg", xml},
+        {"external-entity.svg", xml},
+        {"deep-nesting.svg", [](TVodGraphicsSVGImport& i, const QString& f) { EXPECT_THROW(i.LoadFromFile(f), ESVGError); }},
+        {"device-image.svg", picture},
+        {"bad-base64.svg", picture},
+        {"huge-declared-png.svg", picture},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.Name);
+        TVodGraphicsSVGImport import;
+        r.Check(import, folder.filePath(QString::fromLatin1(r.Name)));
+    }
+    EXPECT_GE(failures, int(std::size(refused)));
 }
 
 // Every SVG of librsvg's test corpus loads (or fails with an error) and draws at 64 x 64.
