@@ -203,7 +203,7 @@ void TGroupBox::Paint()
     canvas->SetFont(Font());
     const int textHeight = canvas->TextHeight(QStringLiteral("0"));
     // An etched frame: a highlight frame one pixel right and down, a shadow frame over it.
-    TRect frame(0, textHeight / 2 - 1, Width(), Height());
+    TRect frame{0, textHeight / 2 - 1, Width(), Height()};
     frame.Left += 1;
     frame.Top += 1;
     canvas->Brush()->SetStyle(bsSolid);
@@ -218,7 +218,7 @@ void TGroupBox::Paint()
     const QString text = Caption();
     if (text.isEmpty())
         return;
-    TRect textRect(8, 0, 0, textHeight);
+    TRect textRect{8, 0, 0, textHeight};
     canvas->Brush()->SetColor(Color());
     HDC dc = canvas->RequiredState(TCanvas::csHandleValid | TCanvas::csFontValid | TCanvas::csBrushValid);
     DrawText(dc, text, -1, &textRect, DT_SINGLELINE | DT_CALCRECT);

@@ -3,107 +3,17 @@
 #include "ui/base/VodTypes.h"
 
 #include "platform/rtl/Classes.h"
+#include "ui/base/VodGraphicsSVGEngine.h"
 #include "ui/base/VodUtils.h"
 
 #include <QSet>
-#include <QXmlStreamReader>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
-
-// The importer pictures use until the SVG engine provides its own: it keeps the document's
-// text, tells whether the text is an SVG document with drawable elements, and neither
-// measures (the view rectangle stays zero) nor draws.
-class TVodSVGTextImport : public TVodSVGImport {
-    WL_CLASS(TVodSVGTextImport, TVodSVGImport)
-public:
-    bool HasElements() const override { return FElementCount > 0; }
-    int ElementCount() const override { return FElementCount; }
-    TVodBitmap* GenerateBitmap(float, float) override
-    {
-        FCachedBitmap = std::make_unique<TVodBitmap>();
-        return FCachedBitmap.get();
-    }
-    void Clear() override
-    {
-        FElementCount = 0;
-        FText.clear();
-        FViewRect = TRectF();
-    }
-    void Draw(TCanvas*, const TRectF&, bool) override {}
-    void LoadFromText(const QString& AText) override;
-    void LoadFromFile(const QString& AFile) override
-    {
-        TMemoryStream stream;
-        stream.LoadFromFile(AFile);
-        LoadFromStream(&stream);
-    }
-    void LoadFromStream(TStream* AStream) override
-    {
-        if (!AStream)
-            return;
-        TMemoryStream bytes;
-        bytes.LoadFromStream(*AStream);
-        QByteArray data = bytes.Bytes();
-        if (data.startsWith("\xEF\xBB\xBF"))
-            data.remove(0, 3);
-        LoadFromText(QString::fromUtf8(data));
-    }
-    void SaveToStream(TStream* AStream) override
-    {
-        if (AStream && FElementCount > 0)
-            AStream->WriteBuffer(FText.toUtf8());
-    }
-    void SaveToFile(const QString& AFile) override
-    {
-        TMemoryStream stream;
-        SaveToStream(&stream);
-        stream.SaveToFile(AFile);
-    }
-
-private:
-    int FElementCount = 0;
-    QString FText;
-    std::unique_ptr<TVodBitmap> FCachedBitmap;
-};
-
-// The element names that give a drawable element at the top level of an SVG document.
-bool IsDrawableElementName(QStringView name)
-{
-    static const QSet<QString> names = {"g",        "rect",     "line",     "polyline",       "polygon",
-                                        "circle",   "ellipse",  "path",     "image",          "text",
-                                        "tspan",    "textPath", "clipPath", "linearGradient", "radialGradient",
-                                        "pattern"};
-    return names.contains(name.toString());
-}
-
-void TVodSVGTextImport::LoadFromText(const QString& AText)
-{
-    Clear();
-    QXmlStreamReader xml(AText);
-    int depth = 0;
-    bool svgRoot = false;
-    int count = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (depth == 0)
-                svgRoot = xml.name() == QLatin1String("svg");
-            else if (depth == 1 && svgRoot && IsDrawableElementName(xml.name()))
-                ++count;
-            ++depth;
-        } else if (xml.isEndElement()) {
-            --depth;
-        }
-    }
-    if (xml.hasError())
-        throw Exception(QStringLiteral("Invalid SVG document: %1 (line %2)").arg(xml.errorString()).arg(xml.lineNumber()));
-    FText = AText;
-    FElementCount = svgRoot ? count : 0;
-}
 
 TVodSVGImportFactory& ImportFactory()
 {
@@ -115,7 +25,7 @@ std::unique_ptr<TVodSVGImport> CreateSVGImport()
 {
     if (ImportFactory())
         return ImportFactory()();
-    return std::make_unique<TVodSVGTextImport>();
+    return std::make_unique<TVodGraphicsSVGImport>();
 }
 
 // The class library's Single comparison with its default tolerance.
@@ -129,6 +39,15 @@ bool SameSingle(float a, float b)
 float RoundHalfEven(float value)
 {
     return std::nearbyint(value);
+}
+
+// A view side as whole pixels; sides beyond the int range saturate, NaN gives 0.
+int SaturatedSide(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::nearbyint(double(value));
+    return int(std::clamp(rounded, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 } // namespace
@@ -158,16 +77,14 @@ int TVodSVGBitmap::Width() const
 {
     if (!FSVG)
         return 0;
-    const TRectF& view = FSVG->ViewRect();
-    return int(RoundHalfEven(view.Width() * TVodUtils::GetDPIScale(nullptr)));
+    return SaturatedSide(FSVG->ViewRect().Width() * TVodUtils::GetDPIScale(nullptr));
 }
 
 int TVodSVGBitmap::Height() const
 {
     if (!FSVG)
         return 0;
-    const TRectF& view = FSVG->ViewRect();
-    return int(RoundHalfEven(view.Height() * TVodUtils::GetDPIScale(nullptr)));
+    return SaturatedSide(FSVG->ViewRect().Height() * TVodUtils::GetDPIScale(nullptr));
 }
 
 void TVodSVGBitmap::SetWidth(int)

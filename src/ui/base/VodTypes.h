@@ -2,9 +2,8 @@
 // VodTypes: the picture types of the drawing foundation and its small shared routines.
 //
 //  - TVodSVGImport: the contract of an SVG importer (load SVG text, tell its view rectangle,
-//    draw it). The SVG engine provides the real importer through SetVodSVGImportFactory;
-//    until one is set, pictures use a text-keeping importer that checks that the text is an
-//    SVG document with elements, reports a zero view rectangle and draws nothing.
+//    draw it). Every SVG bitmap creates the SVG engine's TVodGraphicsSVGImport unless a
+//    factory set through SetVodSVGImportFactory (tests) makes another.
 //  - TVodSVGBitmap: a TGraphic that holds SVG text and draws it through its importer. It is
 //    the base of the styled controls' picture classes (TGDIPPicture, THTMLPicture). The
 //    bytes loaded are kept unchanged and saved back as they came.
@@ -94,8 +93,8 @@ protected:
     bool FGrayScale = false;
 };
 
-// Makes the importer of every SVG bitmap created afterwards (the SVG engine sets it at its
-// start-up); an empty factory restores the text-keeping importer.
+// Makes the importer of every SVG bitmap created afterwards (tests: a fake importer); an
+// empty factory restores the SVG engine's importer.
 using TVodSVGImportFactory = std::function<std::unique_ptr<TVodSVGImport>()>;
 void SetVodSVGImportFactory(TVodSVGImportFactory factory);
 

@@ -407,15 +407,21 @@ TEST(GDIPictureDraw, AngleRotatesAboutTheImageCentre)
     EXPECT_TRUE(Near(PixelAt(*target->Image(), 15, 5), QColor(255, 0, 0)));
 }
 
-TEST(GDIPictureDraw, SvgDrawsNothingWithoutARenderer)
+TEST(GDIPictureDraw, SvgDrawsThroughTheSvgEngine)
 {
     TGDIPPicture picture;
     picture.LoadFromStream(*StreamOf(SvgText));
-    auto target = Target(10, 10, qRgb(1, 2, 3));
-    picture.Draw(target->Canvas(), Rect(0, 0, 10, 10));
-    {
-        TGPGraphics graphics(target->Canvas()->Handle());
-        picture.DrawImageRect(&graphics, 0, 0, 10, 10);
+    for (bool throughGraphics : {false, true}) {
+        auto target = Target(20, 20, qRgb(1, 2, 3));
+        if (throughGraphics) {
+            TGPGraphics graphics(target->Canvas()->Handle());
+            picture.DrawImageRect(&graphics, 0, 0, 10, 10);
+        } else {
+            picture.Draw(target->Canvas(), Rect(0, 0, 10, 10));
+        }
+        // The red square of the 24 x 24 view fills the middle of the rectangle; nothing
+        // lands outside it.
+        EXPECT_TRUE(Near(PixelAt(*target->Image(), 5, 5), QColor(255, 0, 0))) << throughGraphics;
+        EXPECT_EQ(target->Image()->pixel(15, 15), qRgb(1, 2, 3)) << throughGraphics;
     }
-    EXPECT_EQ(target->Image()->pixel(5, 5), qRgb(1, 2, 3));
 }

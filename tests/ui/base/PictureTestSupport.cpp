@@ -5,6 +5,7 @@
 #include "platform/rtl/Classes.h"
 #include "ui/base/PictureRegistration.h"
 #include "ui/base/VodGDIP.h"
+#include "ui/base/VodGraphicsTypes.h"
 #include "ui/base/VodTypes.h"
 
 #include <QBuffer>
@@ -23,6 +24,8 @@ public:
     {
         InitializePlatformGdiPlus();
         InitializePlatformGdi();
+        // The named colours of SVG text.
+        InitializeVodGraphicsTypes();
         StartGdiplusStatic();
         InitializeVodTypes();
         RegisterUiBasePictureClasses();

@@ -120,7 +120,7 @@ TEST_F(VodGraphicsCanvasTest, ZeroSizeTextureOrEmptyRectanglePaintsNothing)
 {
     // An SVG picture with elements but no view rectangle: not empty, 0 x 0.
     TVodSVGBitmap svg;
-    TStringStream text("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>");
+    TStringStream text("<svg xmlns=\"http://www.w3.org/2000/svg\"><text>t</text></svg>");
     svg.LoadFromStream(text);
     ASSERT_FALSE(svg.Empty());
     ASSERT_EQ(svg.Width(), 0);

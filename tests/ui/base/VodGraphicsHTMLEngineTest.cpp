@@ -189,7 +189,7 @@ TEST_F(VodGraphicsHTMLEngineTest, FileReferencesReadOnlyRegularFiles)
     {
         QFile f(svg);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"4\" height=\"4\"/></svg>");
+        f.write("<svg xmlns=\"http://www.w3.org/2000/svg\"><text>t</text></svg>");
     }
     for (const QString& text :
          {"<img src=\"FILE://" + fifo + "\">a</b>", "<body background=\"FILE://" + fifo + "\">a</b>",
