@@ -63,9 +63,13 @@ TZFBaseArchiver::TZFBaseArchiver(TComponent* owner) : TComponent(owner)
 
 TZFBaseArchiver::~TZFBaseArchiver()
 {
+    // Destruction commits a pending transaction; a failure can only be logged here.
     try {
         CloseArchive();
+    } catch (const std::exception& error) {
+        qDebug("archive not committed on destruction: %s", error.what());
     } catch (...) {
+        qDebug("archive not committed on destruction");
     }
 }
 
@@ -169,9 +173,13 @@ TFileStream* OpenArchiveFile(const QString& fileName, quint32 mode)
 void TZFBaseArchiver::OpenArchive()
 {
     FUpdated = false;
-    if (ExtractFileName(FFileName).isEmpty())
+    if (!FInMemory && ExtractFileName(FFileName).isEmpty())
         throw EZFException(9, this);
     quint32 mode = fmCreate;
+    if (FInMemory) {
+        OpenArchive(mode);
+        return;
+    }
     if (::FileExists(FFileName)) {
         // Read-write while no other component holds the archive, else reading only.
         mode = fmOpenRead | fmShareDenyNone;
@@ -188,8 +196,10 @@ void TZFBaseArchiver::OpenArchive()
 void TZFBaseArchiver::OpenArchive(quint32 mode)
 {
     FUpdated = false;
-    if (ExtractFileName(FFileName).isEmpty())
+    if (!FInMemory && ExtractFileName(FFileName).isEmpty())
         throw EZFException(10, this);
+    if (FInMemory && mode != fmCreate)
+        throw EZFException(28, {FFileName}, this);
     if (mode != fmCreate && !::FileExists(FFileName)) {
         if (FSpanningMode == smSpanning || IsRemovablePath(FFileName))
             throw EZFException(45, this);  // volumes on other media are not read here
@@ -199,7 +209,7 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
     FIsCustomStream = false;
     FFileOpenMode = mode;
     if (mode == fmCreate) {
-        FCompressedStream = OpenArchiveFile(FFileName, mode);
+        FCompressedStream = FInMemory ? static_cast<TStream*>(new TMemoryStream) : OpenArchiveFile(FFileName, mode);
         FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, true, this);
     } else {
         FSpanningMode = smNone;
@@ -268,23 +278,27 @@ void TZFBaseArchiver::OpenArchive(TStream* stream, bool create)
 
 void TZFBaseArchiver::CloseArchive()
 {
+    // A pending transaction is committed; its failure is raised once the archive is closed.
+    std::exception_ptr failure;
     if (FActive && FDMHandle && FCompressedStream) {
         try {
-            FUpdateCount = 0;
+            if (FUpdateCount > 0)
+                Commit();
             const bool writable = FFileOpenMode == fmCreate || (FFileOpenMode & 3) != fmOpenRead;
             if (writable && FCompressedStream->Size() == FDMHandle->StubSize) {
                 // A new archive holding nothing: an empty directory makes it a valid archive.
-                uint8_t end[CentralDirEndSize] = {};
-                qToLittleEndian<uint32_t>(isZIPFormat ? ZipEndSignature : ZipOwnEndSignature, end);
-                FCompressedStream->Seek(0, soEnd);
-                FCompressedStream->WriteBuffer(end, CentralDirEndSize);
+                FDMHandle->SaveDir(true);
             }
         } catch (...) {
+            failure = std::current_exception();
         }
     }
+    FUpdateCount = 0;
     FActive = false;
     FDMHandle.reset();
     FreeArchiveStream();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -183,7 +183,9 @@ struct TDirItem {
     QByteArray Password;
     TStream* Stream = nullptr;
     bool bDestroyStream = false;
-    int Position = 0;
+    int64_t Position = 0;
+    // Bytes of Stream from Position that the item takes; all that follow when <= 0.
+    int64_t StreamCount = 0;
     bool Tagged = false;
     QString SrcFileName;
     uint16_t CompressionMethod = 0;
@@ -253,6 +255,19 @@ QString FolderOrCurrentDir(const QString& folder, const QString& currentDir);
 bool WildcardMatch(const QString& text, const QString& mask, bool ignoreCase);
 // Valid UTF-8 with a non-ASCII byte decodes as UTF-8 (true); anything else as ANSI (false).
 bool FromArchiveName(const QByteArray& bytes, QString& name);
+// The bytes a name is written with: the code page written (OEM with oemFileNames, else ANSI)
+// when the name survives it and the reader's way back through ANSI (false), otherwise UTF-8
+// (true: flag bit 11). Names are never cut; past 65,535 bytes raises native error 61.
+bool ToArchiveName(const QString& name, bool oemFileNames, QByteArray& bytes);
+// The absolute path of name relative to base ("/" separators); an empty base means
+// currentDir, an empty currentDir the process's current folder.
+QString ResolvePath(const QString& base, const QString& name, const QString& currentDir);
+// The name under which a file on disk is stored: relative to baseDir under spRelativePath
+// when it lies below it, otherwise the absolute path without its leading "/".
+QString MakeStoredName(const QString& fileName, const QString& baseDir, TZFStorePathMode storePath,
+                       const QString& currentDir);
+// Removes the folders of a tree depth-first (files stay); true when the folder is gone.
+bool RemoveFolderTree(const QString& folder);
 // The Unicode name block ("NUCX", a count, UTF-16LE units).
 class TUnicodeExtendedInfo {
 public:
@@ -346,6 +361,13 @@ public:
     void ApplyStubOffset();
     bool IsSFXArchive() const;
     bool IsEncrypted() const;
+    // Writes the directory and the end records: at the end of the stream when
+    // recreateCDirEnd, else over the directory found. stream, when given, becomes the
+    // manager's stream.
+    void SaveDir(bool recreateCDirEnd, TStream* stream = nullptr);
+    // Appends other's items and moves the offsets of every tagged item by CentralDirOffset
+    // minus other's prefix.
+    void MergeWith(TZFDirManager& other);
 
     TStream* FCompressedStream;
     bool FCreate;
@@ -538,6 +560,8 @@ using TZFProcessFileFailureEvent =
                        int ErrorCode, const QString& ErrorMessage, TZFAction& Action)>;
 using TZFOnDiskFullEvent =
     std::function<void(TObject* Sender, int VolumeNumber, const QString& VolumeFileName, bool& Cancel)>;
+using TZFOnStoreFileEvent = std::function<void(TObject* Sender, QString& FileName, uint32_t& FileAttr,
+                                               QByteArray& Comment, const QString& OriginalFileName)>;
 using TZFOnExtractFileEvent =
     std::function<void(TObject* Sender, QString& FileName, uint32_t& FileAttr, const QByteArray& Comment)>;
 
@@ -594,8 +618,34 @@ public:
     void OpenArchive(quint32 mode);
     void OpenArchive(TStream* stream, bool create);
     void CloseArchive();
-    // Read-only here: sets the nesting count to 0.
+    // Update transactions: changes wait in the directory until the outermost EndUpdate
+    // (or closing) commits them; CancelUpdate drops the nesting without writing.
+    void BeginUpdate();
+    void EndUpdate();
     void CancelUpdate() { FUpdateCount = 0; }
+    void SetComment(const QByteArray& value);
+    bool InMemory() const { return FInMemory; }
+    void SetInMemory(bool value);
+
+    // Changing the archive.
+    void AddFiles();
+    void AddFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
+    void MoveFiles();
+    void MoveFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
+    void UpdateFiles();
+    void UpdateFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
+    void DeleteFiles();
+    void DeleteFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
+    // Without copyToBuffer the item reads count bytes of stream from position when it is
+    // written (all that follows position when count <= 0); the stream must live until then.
+    void AddFromStream(const QString& fileName, TStream* stream, bool copyToBuffer = true, int64_t position = 0,
+                       int64_t count = 0, int attr = 0x20, double dateTime = 0);
+    void AddFromBuffer(const QString& fileName, const void* buffer, int count, int attr = 0x20, double dateTime = 0);
+    void AddFromString(const QString& fileName, const QString& text, int attr = 0x20, double dateTime = 0);
+    void RenameFile(const QString& oldName, const QString& newName);
+    void ChangeFilesAttr(const QString& fileMask, uint32_t newAttr);
+    void ChangeFilesIntAttr(const QString& fileMask, uint32_t newAttr);
+    void ChangeFilesComment(const QString& fileMask, const QByteArray& newComment);
 
     // Searching.
     bool FindFirst(const QString& fileMask, TZFArchiveItem& f, int searchAttr, const QString& exclusionMask);
@@ -622,6 +672,7 @@ public:
     TZFProcessFileFailureEvent OnProcessFileFailure;
     TZFOnDiskFullEvent OnDiskFull;
     TZFOnExtractFileEvent OnExtractFile;
+    TZFOnStoreFileEvent OnStoreFile;
 
     // Built-in dialogs' layout of the password prompt for the dialog font units.
     static void PasswordDialogLayout(int averageWidth, int height, TPasswordDialogRequest& request);
@@ -638,14 +689,44 @@ protected:
                                       int errorCode, const QString& errorMessage, TZFAction& action);
     virtual void DoDiskFull(int volumeNumber, const QString& volumeFileName, bool& cancel);
     virtual void DoExtractFile(QString& fileName, uint32_t& fileAttr, const QByteArray& comment);
+    virtual void DoStoreFile(QString& fileName, uint32_t& fileAttr, QByteArray& comment,
+                             const QString& originalFileName);
 
     uint16_t FCompressionMethod = 0xFFFF;
+    bool FUnicodeFilenames = false;
+    TZFCryptoAlgorithm FEncryptionMethod = caPkzipClassic;
     bool isZIPFormat = false;
     TZip64Mode FZip64Mode = zmAuto;
 
 private:
     friend class TZFDirManager;
+    friend class TZipArchiver;
     void CheckOpen() const;
+    void CheckSplit() const;
+    bool IsReadOnlyOpen() const;
+    // The commit of the outermost transaction and its parts.
+    void Commit();
+    void Rollback();
+    bool WriteItem(int index, TZFAction& action);
+    void CopyItem(int index);
+    bool CompressSource(TDirItem& item, TStream* source, int64_t sourceSize, bool& cancelled);
+    void WriteArchive(const void* data, int64_t count);
+    void DeleteMovedSources(TZFAction& action);
+    // Adding.
+    void AddByMasks(const QStringList& masks, int searchAttr, const QStringList& exclusions, bool move);
+    void ScanMask(const QString& folder, const QString& mask, int searchAttr, const QStringList& exclusions,
+                  bool move, std::vector<std::pair<uint64_t, uint64_t>>& visited);
+    void ConsiderPath(const QString& path, bool folder, int attributes, int64_t size, uint32_t dosTime,
+                      const QStringList& exclusions, bool move);
+    bool Excluded(const QString& path, const QStringList& exclusions) const;
+    // The item for stored name N: an existing one that the overwrite mode lets go, or a new
+    // one; -1 when the existing item stays.
+    int FindOrAddItem(QString name, uint32_t& attributes, QByteArray& comment, const QString& original,
+                      uint32_t dosTime);
+    void FillItem(TDirItem& item, const QString& name, bool folder, uint32_t dosTime, const QString& source);
+    void RenameItem(int index, const QString& oldName, const QString& newName);
+    void ChangeItems(const QString& fileMask, int notFound, const std::function<void(TDirItem&)>& change,
+                     TZFProcessOperation operation);
     void CheckNoTransaction() const;
     void FreeArchiveStream();
     bool SearchFrom(TZFArchiveItem& f);
@@ -690,6 +771,13 @@ private:
     int64_t FProgressMax = 0;
     bool FNoPasswordEvent = false;
     bool FUpdated = false;
+    bool FInMemory = false;
+    int64_t FTotalBytes = 0;
+    int64_t FProcessedBytes = 0;
+    // The commit in progress: where the file was cut and the copy of what followed.
+    int64_t FCutPosition = 0;
+    QString FTemporaryName;
+    std::unique_ptr<TFileStream> FTemporaryStream;
     std::unique_ptr<TZFDirManager> FDMHandle;
     TStream* FCompressedStream = nullptr;
     // Per item loop: the destination's real path, and whether targets are on removable media
@@ -709,13 +797,11 @@ public:
     void SetUnicodeFilenames(bool value) { FUnicodeFilenames = value; }
     TZFCryptoAlgorithm EncryptionMethod() const { return FEncryptionMethod; }
     void SetEncryptionMethod(TZFCryptoAlgorithm value) { FEncryptionMethod = value; }
+    // Appends the items of another archive (read-only, shared) under the overwrite mode.
+    void MergeWith(const QString& archiveFileName);
 
 protected:
     void UpdateCompressionMethod() override { FCompressionMethod = CompressionMode() != 0 ? 8 : 0; }
-
-private:
-    bool FUnicodeFilenames = false;
-    TZFCryptoAlgorithm FEncryptionMethod = caPkzipClassic;
 };
 
 // The lock around the item loops of every component.
