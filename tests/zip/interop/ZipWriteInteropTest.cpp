@@ -305,3 +305,55 @@ TEST_F(ZipWriteInterop, RenameAndMerge)
 }
 
 } // namespace
+
+#include <sched.h>
+#include <sys/mount.h>
+
+namespace {
+
+// A full disk for real: a small tmpfs mounted in a private mount namespace of this process.
+TEST(ZipWriteSandbox, FullTmpfsAnsweredAbortLeavesTheArchive)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray mountPoint = QFile::encodeName(folder.path());
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+    const QString archive = folder.path() + "/full.zip";
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.OpenArchive();
+        zip.AddFromString("first.txt", QString(100000, u'x'));
+    }
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+
+    QByteArray random(400000, '\0');
+    uint32_t x = 3;
+    for (char& c : random)
+        c = char((x = x * 1103515245u + 12345u) >> 16);
+    std::vector<int> natives;
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.OpenArchive();
+        zip.OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int native, int, const QString&,
+                                       TZFAction& action) {
+            natives.push_back(native);
+            action = fxaAbort;
+        };
+        zip.AddFromBuffer("big.bin", random.constData(), int(random.size()));
+        zip.CloseArchive();
+    }
+    EXPECT_EQ(natives, std::vector<int>{65});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Sha(file.readAll()), Sha(original));
+    file.close();
+    umount(mountPoint.constData());
+}
+
+} // namespace
