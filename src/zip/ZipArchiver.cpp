@@ -211,6 +211,19 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
     if (mode == fmCreate) {
         FCompressedStream = FInMemory ? static_cast<TStream*>(new TMemoryStream) : OpenArchiveFile(FFileName, mode);
         FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, true, this);
+        if (!FSFXStub.isEmpty()) {
+            // A new archive starts with the self-extractor stub; its items count from the
+            // file's start.
+            try {
+                TFileStream stub(FSFXStub, fmOpenRead | fmShareDenyNone);
+                FCompressedStream->CopyFrom(stub, 0);
+                FDMHandle->StubSize = stub.Size();
+            } catch (const EFOpenError&) {
+                FDMHandle.reset();
+                FreeArchiveStream();
+                throw EZFException(18, {FSFXStub}, this);
+            }
+        }
     } else {
         FSpanningMode = smNone;
         const bool openCorrupted = FOpenCorruptedArchives;

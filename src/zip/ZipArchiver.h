@@ -592,6 +592,8 @@ public:
     TZFSpanningMode SpanningMode() const { return FSpanningMode; }
     // Raises Exception "Cannot set spanning mode on open archive" while open.
     void SetSpanningMode(TZFSpanningMode value);
+    const QString& SFXStub() const { return FSFXStub; }
+    void SetSFXStub(const QString& value) { FSFXStub = value; }
     TZFOptions* Options() { return &FOptions; }
     TStringList* FileMasks() { return &FFileMasks; }
     TStringList* ExclusionMasks() { return &FExclusionMasks; }
@@ -646,6 +648,17 @@ public:
     void ChangeFilesAttr(const QString& fileMask, uint32_t newAttr);
     void ChangeFilesIntAttr(const QString& fileMask, uint32_t newAttr);
     void ChangeFilesComment(const QString& fileMask, const QByteArray& newComment);
+
+    // Self-extractors and whole-archive utilities.
+    // Writes SFXStub followed by the archive to sfxFileName, offsets counted from its start.
+    void MakeSFX(const QString& sfxFileName);
+    // Appends all of input to output in 1 MiB pieces; false on a short read or write.
+    bool FastFileAppend(TStream& output, TStream& input, const QString& fileName);
+    // Rebuilds the closed archive's items into outputFileName, or into a file beside the
+    // archive that then replaces it by a rename. Items that cannot be read go to
+    // OnProcessFileFailure (native 67) and are left out; Abort keeps the original.
+    void RepairArchive(const QString& outputFileName);
+    bool IsValidArchiveFile();
 
     // Searching.
     bool FindFirst(const QString& fileMask, TZFArchiveItem& f, int searchAttr, const QString& exclusionMask);
@@ -751,6 +764,7 @@ private:
     QString FFileName;
     QString FBaseDir;
     QString FTempDir;
+    QString FSFXStub;
     TZFSpanningMode FSpanningMode = smNone;
     TZFOptions FOptions;
     TStringList FFileMasks;

@@ -734,6 +734,13 @@ void TZFDirManager::SaveDir(bool recreateCDirEnd, TStream* stream)
     FCompressedStream->Seek(start, soBeginning);
     CentralDirOffset = start;
 
+    // The component's own stream goes through its disk-full handling.
+    const auto write = [this](const QByteArray& bytes) {
+        if (FArc && FCompressedStream == FArc->FCompressedStream)
+            FArc->WriteArchive(bytes.constData(), bytes.size());
+        else
+            FCompressedStream->WriteBuffer(bytes);
+    };
     QByteArray out;
     const uint32_t centralSignature = zipFormat ? ZipCentralSignature : ZipOwnCentralSignature;
     for (int i = 0; i < CDir.Count(); ++i) {
@@ -789,7 +796,7 @@ void TZFDirManager::SaveDir(bool recreateCDirEnd, TStream* stream)
         out += extra.left(cd.extraLength);
         out += item.Comment.left(cd.commentLength);
         if (out.size() >= (1 << 20)) {
-            FArc ? FArc->WriteArchive(out.constData(), out.size()) : FCompressedStream->WriteBuffer(out);
+            write(out);
             out.clear();
         }
     }
@@ -851,7 +858,7 @@ void TZFDirManager::SaveDir(bool recreateCDirEnd, TStream* stream)
     Put32(out, end.offsetStartDir);
     Put16(out, end.commentLength);
     out += ArchiveComment;
-    FArc ? FArc->WriteArchive(out.constData(), out.size()) : FCompressedStream->WriteBuffer(out);
+    write(out);
 }
 
 void TZFDirManager::MergeWith(TZFDirManager& other)

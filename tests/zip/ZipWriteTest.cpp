@@ -405,3 +405,87 @@ TEST_F(ZipWriteTest, MoveDeletesSourcesAfterTheCommitButNeverTheArchive)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZipWriteTest, Zip64RoomAndAesWithoutPassword)
+{
+    // A sparse source near 4 GiB needs the Zip64 room: refused with native 43 while Zip64 is
+    // disabled, before any data is written, and the archive stays as it was.
+    Make()->AddFromString("small.txt", "small");
+    const QByteArray before = ReadAll(Archive);
+    const QString huge = Source + "huge.bin";
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(0xFFFFFFF8LL));
+    }
+    std::vector<int> natives;
+    {
+        auto zip = Make([](TZipArchiver& z) { z.SetCompressionMode(0); });
+        zip->OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int native, int,
+                                        const QString&, TZFAction& action) {
+            natives.push_back(native);
+            action = fxaAbort;
+        };
+        zip->AddFiles("huge.bin");
+    }
+    EXPECT_EQ(natives, std::vector<int>{43});
+    EXPECT_EQ(ReadAll(Archive), before);
+    QFile::remove(huge);
+
+    // AES chosen without a password writes a plain item.
+    {
+        auto zip = Make([](TZipArchiver& z) { z.SetEncryptionMethod(caAES_256); });
+        zip->AddFromString("plain.txt", "no password");
+    }
+    TZipArchiver back(nullptr);
+    back.SetFileName(Archive);
+    back.OpenArchive(fmOpenRead);
+    int index = -1;
+    ASSERT_TRUE(back.DirManager()->CDir.FileExists("plain.txt", index));
+    const TDirItem* item = back.DirManager()->CDir.GetItemPtr(index);
+    EXPECT_EQ(item->CentralDir.compMethod, 8);
+    EXPECT_EQ(item->CentralDir.genPurposeFlag & 1, 0);
+    EXPECT_TRUE(item->ExtraFields.empty());
+}
+
+TEST_F(ZipWriteTest, RepairLeavesOutWhatItCannotRead)
+{
+    {
+        auto zip = Make();
+        zip->AddFromString("plain.txt", "plain", 0x20, 32874.5);  // 1990-01-01 12:00
+        zip->SetPassword("p");
+        zip->AddFromString("locked.txt", "locked");
+    }
+    QByteArray bytes = ReadAll(Archive);
+    WriteAll(Archive, bytes.left(int(bytes.indexOf(QByteArray("PK\x01\x02", 4)))));
+    const QByteArray broken = ReadAll(Archive);
+    TZipArchiver repair(nullptr);
+    repair.SetFileName(Archive);
+    repair.OnPassword = [](TObject*, const QString&, QByteArray&, bool& skip) { skip = true; };
+    std::vector<QString> failed;
+    TZFAction answer = fxaAbort;
+    repair.OnProcessFileFailure = [&](TObject*, const QString& name, TZFProcessOperation, int native, int,
+                                      const QString&, TZFAction& action) {
+        EXPECT_EQ(native, 67);
+        failed.push_back(name);
+        action = answer;
+    };
+    // Abort keeps the original.
+    EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(QString()); }), 67);
+    EXPECT_EQ(ReadAll(Archive), broken);
+    answer = fxaIgnore;
+    repair.RepairArchive(QString());
+    EXPECT_EQ(failed, (std::vector<QString>{"locked.txt", "locked.txt"}));
+    TZipArchiver back(nullptr);
+    back.SetFileName(Archive);
+    back.OpenArchive(fmOpenRead);
+    ASSERT_EQ(back.DirManager()->CDir.Count(), 1);
+    const TDirItem* item = back.DirManager()->CDir.GetItemPtr(0);
+    EXPECT_EQ(item->Name, "plain.txt");
+    EXPECT_EQ(item->CentralDir.lastModDate, (10 << 9) | (1 << 5) | 1);
+    EXPECT_EQ(item->CentralDir.lastModTime, 12 << 11);
+}
+
+} // namespace

@@ -357,3 +357,85 @@ TEST(ZipWriteSandbox, FullTmpfsAnsweredAbortLeavesTheArchive)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZipWriteInterop, SelfExtractorsRunAndPassThePeers)
+{
+    const QString stub = Folder.path() + "/stub.sh";
+    WriteFile(stub, "#!/bin/sh\nunzip -qo \"$0\" -d \"$1\"\nexit 0\n");
+    const std::map<QString, QByteArray> files{{"in/sfx.txt", Pseudo(30000, 11, true)}, {"top.bin", Pseudo(999, 12, false)}};
+    // Stubbed from the start, and made afterwards from a plain archive.
+    const QString direct = Write(files, [&](TZipArchiver& zip) { zip.SetSFXStub(stub); });
+    const QString plain = Write(files, nullptr);
+    const QString made = Folder.path() + "/made.sfx";
+    TZipArchiver maker(nullptr);
+    maker.SetFileName(plain);
+    maker.SetSFXStub(stub);
+    maker.MakeSFX(made);
+    for (const QString& sfx : {direct, made}) {
+        CheckPeers(sfx, files, QByteArray(), Unzip | Python | SevenZip);
+        const QString out = Folder.path() + "/ran";
+        QDir(out).removeRecursively();
+        const PeerRun ran = RunPeer("sh", {sfx, out});
+        EXPECT_EQ(ran.ExitCode, 0) << ran.Output.constData();
+        QFile extracted(out + "/in/sfx.txt");
+        ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Sha(extracted.readAll()), Sha(files.at("in/sfx.txt")));
+    }
+    TZipArchiver again(nullptr);
+    again.SetFileName(made);
+    again.SetSFXStub(stub);
+    try {
+        again.MakeSFX(Folder.path() + "/twice.sfx");
+        ADD_FAILURE() << "a stubbed archive took a second stub";
+    } catch (const EZFException& error) {
+        EXPECT_EQ(error.Message(), "Archive already has SFX stub - Native error: 00050");
+    }
+}
+
+TEST_F(ZipWriteInterop, RepairMatchesZipFF)
+{
+    const std::map<QString, QByteArray> files{
+        {"r/one.txt", Pseudo(40000, 13, true)}, {"r/two.bin", Pseudo(3000, 14, false)}, {"three.txt", "3"}};
+    const QString archive = Write(files, nullptr);
+    TZipArchiver sound(nullptr);
+    sound.SetFileName(archive);
+    EXPECT_TRUE(sound.IsValidArchiveFile());
+    const QString noise = Folder.path() + "/noise.zip";
+    WriteFile(noise, Pseudo(5000, 15, false));
+    TZipArchiver random(nullptr);
+    random.SetFileName(noise);
+    EXPECT_FALSE(random.IsValidArchiveFile());
+
+    // Cut before its directory.
+    QByteArray bytes;
+    {
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    const int directory = int(bytes.indexOf(QByteArray("PK\x01\x02", 4)));
+    ASSERT_GT(directory, 0);
+    const QString broken = Folder.path() + "/broken.zip";
+    WriteFile(broken, bytes.left(directory));
+    const QString fixed = Folder.path() + "/fixed.zip";
+    const QString theirs = Folder.path() + "/theirs.zip";
+    RunPeer("bash", {"-c", QString("yes | zip -FF '%1' --out '%2'").arg(broken, theirs)});
+    TZipArchiver repair(nullptr);
+    repair.SetFileName(broken);
+    repair.RepairArchive(fixed);
+    CheckPeers(fixed, files);
+    const QString list = "import sys, zipfile\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename, i.date_time, i.CRC)";
+    const PeerRun ours = RunPeer("/usr/bin/python3", {"-c", list, fixed});
+    const PeerRun peer = RunPeer("/usr/bin/python3", {"-c", list, theirs});
+    const PeerRun original = RunPeer("/usr/bin/python3", {"-c", list, archive});
+    EXPECT_EQ(ours.Output, peer.Output);
+    EXPECT_EQ(ours.Output, original.Output);
+
+    // Without a target the repaired file replaces the original.
+    repair.RepairArchive(QString());
+    CheckPeers(broken, files, QByteArray(), Unzip | Python);
+}
+
+} // namespace
