@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 enum TCipherMode { cmCTS, cmCBC, cmCFB, cmOFB, cmCTR, cmECB, cmCTSMAC, cmCBCMAC, cmCFBMAC };
 
@@ -65,6 +66,11 @@ private:
     void CheckInitialized() const;
     void CtsCode(const uint8_t* source, uint8_t* dest, int size, bool encode);
     void CounterCode(const uint8_t* source, uint8_t* dest, int size);
+    // Full blocks chained through the last output; a partial last block as in cmCTS.
+    void CbcCode(const uint8_t* source, uint8_t* dest, int size, bool encode, bool writeOutput);
+    // 8-bit feedback: the cipher text byte (CFB) or the key-stream byte (OFB) shifts in.
+    void ByteFeedbackCode(const uint8_t* source, uint8_t* dest, int size, bool encode, bool outputFeedback,
+                          bool writeOutput);
     void EcbCode(const uint8_t* source, uint8_t* dest, int size, bool encode);
 };
 
@@ -83,4 +89,48 @@ public:
 
 private:
     int FRounds = 0;
+};
+
+// The kit's hashes: a base that hashes nothing, MD4, and RIPEMD-256 on MD4's block handling.
+class THash : public TProtection {
+public:
+    ~THash() override;
+    virtual void Init() {}
+    virtual void Calc(const void* data, int size);
+    virtual void Done() {}
+    // Raises "Not implemented 14" in the base.
+    virtual QByteArray DigestKey() const;
+    virtual int DigestKeySize() const { return 0; }
+    // The digest of one buffer in a new object of the same class.
+    QByteArray CalcBuffer(const void* data, int size);
+
+protected:
+    virtual std::unique_ptr<THash> NewInstance() const { return std::make_unique<THash>(); }
+};
+
+class THash_MD4 : public THash {
+public:
+    void Init() override;
+    void Calc(const void* data, int size) override;
+    void Done() override;
+    QByteArray DigestKey() const override;
+    int DigestKeySize() const override { return 16; }
+
+protected:
+    std::unique_ptr<THash> NewInstance() const override { return std::make_unique<THash_MD4>(); }
+    virtual void TransformBlock(const uint32_t* block);
+    uint32_t FCount = 0;
+    uint8_t FBuffer[64] = {};
+    uint32_t FDigest[10] = {};
+};
+
+class THash_RipeMD256 : public THash_MD4 {
+public:
+    void Init() override;
+    QByteArray DigestKey() const override;
+    int DigestKeySize() const override { return 32; }
+
+protected:
+    std::unique_ptr<THash> NewInstance() const override { return std::make_unique<THash_RipeMD256>(); }
+    void TransformBlock(const uint32_t* block) override;
 };

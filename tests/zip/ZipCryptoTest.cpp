@@ -265,3 +265,88 @@ TEST(ZipAes, TransformBlocksAndExtraField)
     EXPECT_TRUE(version1.IsDirItemCorrupted(item, 0x1235));
     EXPECT_FALSE(version1.IsDirItemCorrupted(item, 0x1234));
 }
+
+namespace {
+
+TEST(ZipCipher, EveryModeRoundTripsWithAPartialBlock)
+{
+    const QByteArray key = Hex("000102030405060708090a0b0c0d0e0f");
+    QByteArray plain(37, '\0');
+    for (int i = 0; i < plain.size(); ++i)
+        plain[i] = char(i * 11 + 3);
+    for (TCipherMode mode : {cmCTS, cmCBC, cmCFB, cmOFB, cmCTR, cmECB}) {
+        const QByteArray data = mode == cmECB ? plain.left(32) : plain;
+        TCipher_Rijndael encoder;
+        encoder.Init(key.constData(), 16, nullptr);
+        encoder.SetMode(mode);
+        QByteArray coded(data.size(), '\0');
+        encoder.EncodeBuffer(data.constData(), coded.data(), int(data.size()));
+        EXPECT_NE(coded, data) << mode;
+        TCipher_Rijndael decoder;
+        decoder.Init(key.constData(), 16, nullptr);
+        decoder.SetMode(mode);
+        QByteArray back = coded;
+        decoder.DecodeBuffer(back.constData(), back.data(), int(back.size()));  // in place
+        EXPECT_EQ(back, data) << mode;
+    }
+
+    // Without a vector the vector is E(FF x 16): a lone byte in CTS is coded with E(vector).
+    TCipher_Rijndael reference;
+    reference.Init(key.constData(), 16, nullptr);
+    QByteArray block(16, '\xFF');
+    reference.EncodeBlock(reinterpret_cast<uint8_t*>(block.data()));
+    reference.EncodeBlock(reinterpret_cast<uint8_t*>(block.data()));
+    TCipher_Rijndael cts;
+    cts.Init(key.constData(), 16, nullptr);
+    char zero = 0;
+    cts.EncodeBuffer(&zero, &zero, 1);
+    EXPECT_EQ(zero, block[0]);
+
+    // The MAC modes write nothing and move only the feedback.
+    for (TCipherMode mac : {cmCTSMAC, cmCBCMAC, cmCFBMAC}) {
+        TCipher_Rijndael fresh, moved;
+        fresh.Init(key.constData(), 16, nullptr);
+        moved.Init(key.constData(), 16, nullptr);
+        moved.SetMode(mac);
+        QByteArray untouched = plain;
+        moved.EncodeBuffer(untouched.constData(), untouched.data(), int(untouched.size()));
+        EXPECT_EQ(untouched, plain) << mac;
+        QByteArray a = plain, b = plain;
+        fresh.SetMode(cmCBC);
+        moved.SetMode(cmCBC);
+        fresh.EncodeBuffer(a.constData(), a.data(), 16);
+        moved.EncodeBuffer(b.constData(), b.data(), 16);
+        EXPECT_NE(a, b) << mac;
+    }
+}
+
+TEST(ZipHash, Md4AndRipeMd256Vectors)
+{
+    struct Case {
+        const char* Text;
+        const char* Md4;
+        const char* RipeMd256;
+    };
+    for (const Case& c : {Case{"", "31d6cfe0d16ae931b73c59d7e0c089c0",
+                               "02ba4c4e5f8ecd1877fc52d64d30e37a2d9774fb1e5d026380ae0168e3c5522d"},
+                          Case{"abc", "a448017aaf21d8525fc10ae87aa6729d",
+                               "afbd6e228b9d8cbbcef5ca2d03e6dba10ac0bc7dcbe4680e1e42d2e975459b65"},
+                          Case{"message digest", "d9130a8164549fe818874806e1c7014b",
+                               "87e971759a1ce47a514d5c914c392c9018c7c46bc14465554afcdf54a5070c0e"}}) {
+        const QByteArray text(c.Text);
+        EXPECT_EQ(THash_MD4().CalcBuffer(text.constData(), int(text.size())).toHex(), QByteArray(c.Md4));
+        EXPECT_EQ(THash_RipeMD256().CalcBuffer(text.constData(), int(text.size())).toHex(), QByteArray(c.RipeMd256));
+    }
+    // A million "a": many blocks through the buffer.
+    const QByteArray million(1000000, 'a');
+    EXPECT_EQ(THash_RipeMD256().CalcBuffer(million.constData(), int(million.size())).toHex(),
+              QByteArray("ac953744e10e31514c150d4d8d7b677342e33399788296e43ae4850ce4f97978"));
+    try {
+        THash().DigestKey();
+        ADD_FAILURE();
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Not implemented 14");
+    }
+}
+
+} // namespace
