@@ -626,3 +626,111 @@ void THash_RipeMD256::TransformBlock(const uint32_t* x)
     FDigest[6] += cc;
     FDigest[7] += dd;
 }
+
+// ---------------------------------------------------------------------------------------
+// Text keys, strings, self-tests and the cipher list
+
+void TCipher::InitKey(const QByteArray& textKey, const void* iVector)
+{
+    THash_RipeMD256 hash;
+    hash.Init();
+    hash.Calc(textKey.constData(), int(textKey.size()));
+    hash.Done();
+    QByteArray digest = hash.DigestKey();
+    Init(digest.constData(), qMin(int(digest.size()), FKeySize), iVector);
+    EncodeBuffer(digest.constData(), digest.data(), int(digest.size()));
+    std::memset(digest.data(), 0, size_t(digest.size()));
+    Done();
+    SetFlagBit(0, true);
+}
+
+QByteArray TCipher::CodeString(const QByteArray& source, TPAction action, int format)
+{
+    if (source.isEmpty())
+        return QByteArray();
+    QByteArray data = action == paDecode ? FormatToStr(source, format) : source;
+    CodeBuffer(data.data(), int(data.size()), action);
+    return action == paEncode ? StrToFormat(data, format) : data;
+}
+
+void TCipher::SelfTest()
+{
+    throw Exception(QStringLiteral("Not implemented 14"));
+}
+
+QByteArray TCipher::SelfTestVector() const
+{
+    throw Exception(QStringLiteral("Not implemented 14"));
+}
+
+QByteArray TCipher_Rijndael::SelfTestVector() const
+{
+    throw Exception(QStringLiteral("Not implemented 20"));
+}
+
+QByteArray THash::SelfTestVector() const
+{
+    throw Exception(QStringLiteral("Not implemented 14"));
+}
+
+QByteArray THash_MD4::SelfTestVector() const
+{
+    throw Exception(QStringLiteral("Not implemented 28"));
+}
+
+QByteArray THash_RipeMD256::SelfTestVector() const
+{
+    throw Exception(QStringLiteral("Not implemented 31"));
+}
+
+namespace {
+
+QStringList& Ciphers()
+{
+    static QStringList list{QStringLiteral("Rijndael=")};
+    return list;
+}
+
+} // namespace
+
+void RegisterCipher(const QString& className, const QString& description, const QString& name)
+{
+    // The default name: the class name without its "T" and everything up to the first "_".
+    QString shown = name;
+    if (shown.isEmpty()) {
+        shown = className.startsWith(u'T') ? className.mid(1) : className;
+        const int underscore = int(shown.indexOf(u'_'));
+        if (underscore >= 0)
+            shown = shown.mid(underscore + 1);
+    }
+    QStringList& list = Ciphers();
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].section(u'=', 0, 0) == shown) {
+            list[i] = shown + u'=' + description;
+            return;
+        }
+    list.append(shown + u'=' + description);
+}
+
+QStringList CipherList()
+{
+    return Ciphers();
+}
+
+void TCipher::StartCoding(TPAction action)
+{
+    if (action == paWipe)
+        throw Exception(QStringLiteral("Not implemented 12"));
+    CheckInitialized();
+    Done();
+    TProtection::StartCoding(action);
+}
+
+void TCipher::FinishCoding(TPAction action)
+{
+    if (action == paWipe)
+        throw Exception(QStringLiteral("Not implemented 12"));
+    CheckInitialized();
+    Done();
+    TProtection::FinishCoding(action);
+}

@@ -1,7 +1,17 @@
 #pragma once
 // The ZIP engine: TZipArchiver (on TZFBaseArchiver, which holds the engine) opens archives
-// from a file or a caller's stream, lists their items, tests them and extracts them to
-// files, streams, buffers and strings, with traditional and WinZip AES decryption.
+// from a file, memory or a caller's stream, lists their items, tests them and extracts them to
+// files, streams, buffers and strings, with traditional and WinZip AES decryption; it creates
+// and changes archives (stored or deflated, Zip64, traditional or AES-encrypted items),
+// writes self-extractors behind a stub file and repairs archives that lost their directory.
+//
+// Changes wait in the in-memory directory until the outermost EndUpdate (or closing)
+// commits them: the file is cut where the first change starts, what followed is copied to a
+// temporary file ("FC" + six characters, in TempDir or the run's temporary folder), and the
+// rest is rewritten from it. A cancel, an Abort answer or an exception puts the copy back,
+// so the file is byte for byte as before. Sources of MoveFiles are deleted only after the
+// new directory is written and flushed. Names are written in the OEM code page (with
+// OEMFileNames, else ANSI) when they survive it, otherwise as UTF-8 with flag bit 11.
 //
 // Records in the file are little-endian and packed; the in-memory directory keeps every
 // central-header field of an item (TDirItem). Names: "/" separates folders; names without
@@ -20,7 +30,8 @@
 // set-id or sticky bits, under the umask; attribute 0x01 clears the write bits. Inflating
 // stops as soon as the output passes the declared size.
 //
-// Only the last volume of an archive is read: items on other volumes fail their checks.
+// Only the last volume of an archive is read: items on other volumes fail their checks, and
+// split or spanned sets are not written.
 //
 // Error model: every failure meant for the caller is an EZFException (ZFExcept.h); inside the
 // item loops it goes to OnProcessFileFailure (or the built-in question) first.
@@ -801,6 +812,11 @@ private:
     int FRemovableTarget = -1;
     std::unique_ptr<uint8_t[]> FInputBuffer;
     std::unique_ptr<uint8_t[]> FOutputBuffer;
+    // The item writer's chunk buffers, kept from item to item (sizes in bytes).
+    std::unique_ptr<uint8_t[]> FWriteInput;
+    std::unique_ptr<uint8_t[]> FWriteOutput;
+    size_t FWriteInputSize = 0;
+    size_t FWriteOutputSize = 0;
 };
 
 class TZipArchiver : public TZFBaseArchiver {

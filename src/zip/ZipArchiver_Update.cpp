@@ -634,16 +634,27 @@ bool TZFBaseArchiver::CompressSource(TDirItem& item, TStream* source, int64_t so
     uint32_t crc = uint32_t(crc32(0, nullptr, 0));
     const int64_t start = source->Position();
 
+    const size_t outputSize = size_t((chunk + chunk / 10 + 12 + 255) / 256 * 256);
+    if (FWriteInputSize < size_t(chunk)) {
+        FWriteInput.reset(new uint8_t[size_t(chunk)]);
+        FWriteInputSize = size_t(chunk);
+    }
+    if (FWriteOutputSize < outputSize) {
+        FWriteOutput.reset(new uint8_t[outputSize]);
+        FWriteOutputSize = outputSize;
+    }
+    uint8_t* const input = FWriteInput.get();
+    uint8_t* const output = FWriteOutput.get();
+
     TZipKeys keys;
     if (traditional) {
         // The header's check bytes need the CRC before the data: one pass over the source.
-        std::vector<uint8_t> buffer(static_cast<size_t>(chunk));
         int64_t left = sourceSize;
         while (left > 0) {
-            const int64_t got = source->Read(buffer.data(), qMin<int64_t>(left, chunk));
+            const int64_t got = source->Read(input, qMin<int64_t>(left, chunk));
             if (got <= 0)
                 break;
-            crc = uint32_t(crc32(crc, buffer.data(), uInt(got)));
+            crc = uint32_t(crc32(crc, input, uInt(got)));
             left -= got;
         }
         source->SetPosition(start);
@@ -680,8 +691,6 @@ bool TZFBaseArchiver::CompressSource(TDirItem& item, TStream* source, int64_t so
         }
     } endDeflate{&zs, deflating};
 
-    std::vector<uint8_t> input(static_cast<size_t>(chunk));
-    std::vector<uint8_t> output(size_t((chunk + chunk / 10 + 12 + 255) / 256 * 256));
     int64_t processed = 0;
     bool cancel = false;
     auto put = [&](uint8_t* data, int64_t count) {
@@ -704,25 +713,25 @@ bool TZFBaseArchiver::CompressSource(TDirItem& item, TStream* source, int64_t so
             return false;
         }
         const int64_t want = qMin<int64_t>(chunk, sourceSize - processed);
-        const int64_t got = source->Read(input.data(), want);
+        const int64_t got = source->Read(input, want);
         if (got <= 0)
             break;
         if (!traditional)
-            crc = uint32_t(crc32(crc, input.data(), uInt(got)));
+            crc = uint32_t(crc32(crc, input, uInt(got)));
         processed += got;
         if (deflating) {
-            zs.next_in = input.data();
+            zs.next_in = input;
             zs.avail_in = uInt(got);
             const int flush = processed >= sourceSize ? Z_FINISH : Z_SYNC_FLUSH;
             int result;
             do {
-                zs.next_out = output.data();
-                zs.avail_out = uInt(output.size());
+                zs.next_out = output;
+                zs.avail_out = uInt(outputSize);
                 result = ZCompressCheck(deflate(&zs, flush));
-                put(output.data(), int64_t(output.size() - zs.avail_out));
+                put(output, int64_t(outputSize - zs.avail_out));
             } while (zs.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
         } else {
-            put(input.data(), got);
+            put(input, got);
         }
         if (got < want)
             break;

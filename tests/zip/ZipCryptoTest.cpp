@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QByteArray Hex(const char* text)
@@ -347,6 +349,81 @@ TEST(ZipHash, Md4AndRipeMd256Vectors)
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(), "Not implemented 14");
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZipCipher, TextKeysStringsAndTheCipherList)
+{
+    // A text key keys the cipher with its RIPEMD-256 digest.
+    TCipher_Rijndael byText;
+    byText.InitKey(QByteArray("password"), nullptr);
+    TCipher_Rijndael byDigest;
+    const QByteArray digest = THash_RipeMD256().CalcBuffer("password", 8);
+    byDigest.Init(digest.constData(), 32, nullptr);
+    QByteArray a(16, 'x'), b(16, 'x');
+    byText.SetMode(cmCBC);
+    byDigest.SetMode(cmCBC);
+    byText.EncodeBuffer(a.constData(), a.data(), 16);
+    byDigest.EncodeBuffer(b.constData(), b.data(), 16);
+    EXPECT_EQ(a, b);
+
+    // Strings in the copy format round-trip; empty stays empty.
+    TCipher_Rijndael coder;
+    coder.InitKey(QByteArray("k"), nullptr);
+    const QByteArray coded = coder.CodeString("some text", paEncode, fmtCOPY);
+    EXPECT_NE(coded, "some text");
+    EXPECT_EQ(coder.CodeString(coded, paDecode, fmtCOPY), "some text");
+    EXPECT_EQ(coder.CodeString(QByteArray(), paEncode, fmtHEX), QByteArray());
+
+    EXPECT_EQ(CipherList(), QStringList{"Rijndael="});
+    RegisterCipher("TCipher_Rijndael", "AES");
+    EXPECT_EQ(CipherList(), QStringList{"Rijndael=AES"});
+    RegisterCipher("TCipher_Rijndael", QString());
+}
+
+// Every "Not implemented" failure of the kit, with its exact text.
+TEST(ZipCipher, NotImplementedTexts)
+{
+    TCipher_Rijndael cipher;
+    cipher.InitKey(QByteArray("k"), nullptr);
+    char byte = 0;
+    const std::vector<std::pair<std::function<void()>, const char*>> cases{
+        {[] { StrToFormat("x", fmtHEX); }, "Not Implemented 2"},
+        {[] { FormatToStr("x", fmtHEX); }, "Not Implemented 2"},
+        {[] { StrToFormat("x", fmtHEXL); }, "Not implemented 3"},
+        {[] { FormatToStr("x", fmtHEXL); }, "Not Implemented 2"},
+        {[] { StrToFormat("x", fmtMIME64); }, "Not Implemented 4"},
+        {[] { FormatToStr("x", fmtMIME64); }, "Not Implemented 4"},
+        {[] { StrToFormat("x", fmtUU); }, "Not implemented 5"},
+        {[] { FormatToStr("x", fmtUU); }, "Not implemented 5"},
+        {[] { StrToFormat("x", fmtXX); }, "Not implemented 6"},
+        {[] { FormatToStr("x", fmtXX); }, "Not implemented 6"},
+        {[] { SwapIntegerBuffer(nullptr, nullptr, 1); }, "Not implemented 8"},
+        {[&] { cipher.CodeBuffer(&byte, 1, paWipe); }, "Not implemented 12"},
+        {[&] { ProtectionIdentity(cipher); }, "Not implemented 13"},
+        {[&] { cipher.SelfTest(); }, "Not implemented 14"},
+        {[] { THash().DigestKey(); }, "Not implemented 14"},
+        {[] { THash().SelfTestVector(); }, "Not implemented 14"},
+        {[&] { cipher.SelfTestVector(); }, "Not implemented 20"},
+        {[] { THash_MD4().SelfTestVector(); }, "Not implemented 28"},
+        {[] { THash_RipeMD256().SelfTestVector(); }, "Not implemented 31"},
+        {[] { StrToFormat("x", 77); }, "String Format \"77\" not exists."},
+    };
+    for (const auto& [operation, text] : cases) {
+        try {
+            operation();
+            ADD_FAILURE() << text;
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), QString::fromLatin1(text));
+        }
+    }
+    EXPECT_EQ(StrToFormat("bytes", fmtCOPY), "bytes");
+    EXPECT_EQ(StrToFormat(QByteArray(), fmtHEX), QByteArray());
+    EXPECT_EQ(StringFormatName(-1), "copy Input to Output");
+    EXPECT_EQ(SwapInteger(0x11223344), 0x44332211u);
 }
 
 } // namespace
