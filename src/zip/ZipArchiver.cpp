@@ -246,6 +246,9 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             throw EZFException(48, this);
         }
         try {
+            // A split set: the volumes before the last one are joined in front of it.
+            if (endFound)
+                JoinVolumes();
             FDMHandle->LoadDir();
         } catch (...) {
             FDMHandle.reset();

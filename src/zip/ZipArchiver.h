@@ -393,6 +393,8 @@ public:
     int64_t StubSize = 0;
     bool FZip64 = false;
     int64_t CentralDirOffset = 0;
+    // Where each volume of a joined split set starts in the joined stream (empty for one file).
+    std::vector<int64_t> VolumeBases;
 
 private:
     void ResetCentralDirEnd();
@@ -514,6 +516,28 @@ std::unique_ptr<TAESCryptoTransform> CreateAESEncryption(int keyLengthBits, uint
 // The component
 // ---------------------------------------------------------------------------------------
 
+enum TZFVolumeSize { vsAutoDetect, vsCustom, vs1_44MB, vs100MB, vs200MB, vs250MB, vs600MB, vs650MB, vs700MB, vs4700MB };
+
+// Volume sizes of split sets.
+class TZFSpanningOptions : public TPersistent {
+    WL_CLASS(TZFSpanningOptions, TPersistent)
+public:
+    void Assign(const TPersistent* source) override;
+    int64_t CustomVolumeSize() const { return FCustomVolumeSize; }
+    // Values below 65,536 become 65,536.
+    void SetCustomVolumeSize(int64_t value) { FCustomVolumeSize = qMax<int64_t>(value, 65536); }
+    // Bytes of a volume (the first one when first): -1 means no limit.
+    int64_t GetVolumeSize(bool first) const;
+
+    bool AdvancedNaming = false;
+    int64_t FirstVolumeSize = 0;
+    TZFVolumeSize VolumeSize = vsAutoDetect;
+    bool SaveDirToFirstVolume = false;
+
+private:
+    int64_t FCustomVolumeSize = 0;
+};
+
 class TZFOptions : public TPersistent {
     WL_CLASS(TZFOptions, TPersistent)
 public:
@@ -606,6 +630,11 @@ public:
     const QString& SFXStub() const { return FSFXStub; }
     void SetSFXStub(const QString& value) { FSFXStub = value; }
     TZFOptions* Options() { return &FOptions; }
+    TZFSpanningOptions* SpanningOptions() { return &FSpanningOptions; }
+    // The file of volume index volume (-1: the last) of a split set: ".z01" ... or, with
+    // AdvancedNaming, "_001" before the extension; the last keeps FileName. With mustExist
+    // the upper-case ".Z01" and the other naming are tried too.
+    QString VolumeName(int volume, bool mustExist) const;
     TStringList* FileMasks() { return &FFileMasks; }
     TStringList* ExclusionMasks() { return &FExclusionMasks; }
     TStringList* NoCompressionMasks() { return &FNoCompressionMasks; }
@@ -736,6 +765,10 @@ private:
     bool CompressSource(TDirItem& item, TStream* source, int64_t sourceSize, bool& cancelled);
     void WriteArchive(const void* data, int64_t count);
     void DeleteMovedSources(TZFAction& action);
+    // Cuts the committed single file into the volumes of a split set.
+    void SplitIntoVolumes();
+    // Joins the volumes before the last one in front of it; false when one is missing.
+    bool JoinVolumes();
     // Adding.
     void AddByMasks(const QStringList& masks, int searchAttr, const QStringList& exclusions, bool move);
     void ScanMask(const QString& folder, const QString& mask, int searchAttr, const QStringList& exclusions,
@@ -778,6 +811,7 @@ private:
     QString FSFXStub;
     TZFSpanningMode FSpanningMode = smNone;
     TZFOptions FOptions;
+    TZFSpanningOptions FSpanningOptions;
     TStringList FFileMasks;
     TStringList FExclusionMasks;
     TStringList FNoCompressionMasks;

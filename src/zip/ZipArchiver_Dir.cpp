@@ -496,7 +496,17 @@ void TZFDirManager::LoadDir()
                                  : (FZip64 ? int64_t(Zip64CentralDirEndLocator.totalNumberOfDisks) - 1 : 0);
     const uint64_t count = FZip64 ? Zip64CentralDirEnd.entriesCentralDir : CentralDirEnd.entriesCentralDir;
     const uint64_t dirSize = FZip64 ? Zip64CentralDirEnd.centralDirSize : CentralDirEnd.centralDirSize;
-    const int64_t position = dirSize > uint64_t(p) ? -1 : p - int64_t(dirSize);
+    int64_t position = dirSize > uint64_t(p) ? -1 : p - int64_t(dirSize);
+    if (!VolumeBases.empty()) {
+        // A joined split set: the directory starts on its own volume.
+        const uint32_t startDisk = CentralDirEnd.startDiskNumber != 0xFFFF
+                                       ? CentralDirEnd.startDiskNumber
+                                       : (FZip64 ? Zip64CentralDirEnd.startDiskNumber : 0);
+        const uint64_t offset = FZip64 ? Zip64CentralDirEnd.offsetStartDir : CentralDirEnd.offsetStartDir;
+        position = startDisk < VolumeBases.size() ? VolumeBases[startDisk] + int64_t(offset) : -1;
+        if (position > p)
+            position = -1;
+    }
 
     try {
         if (position < 0)
@@ -528,6 +538,21 @@ void TZFDirManager::LoadDir()
             at += cd.extraLength;
             item.Comment = directory.mid(int(at), cd.commentLength);
             at += cd.commentLength;
+            if (!VolumeBases.empty()) {
+                // Offsets of a joined set count from the start of the joined stream.
+                const uint32_t disk = item.DiskNumber();
+                const int64_t absolute =
+                    (disk < VolumeBases.size() ? VolumeBases[disk] : 0) + item.LocalHeaderOffset();
+                item.CentralDir.diskNumberStart = 0;
+                item.Zip64ExtInfo.diskNumberStart = 0;
+                if (absolute < 0xFFFFFFFF && item.CentralDir.relOffsetLH != 0xFFFFFFFF) {
+                    item.CentralDir.relOffsetLH = uint32_t(absolute);
+                } else {
+                    item.CentralDir.relOffsetLH = 0xFFFFFFFF;
+                    item.Zip64ExtInfo.relOffsetLH = absolute;
+                    item.bHugeFile = true;
+                }
+            }
             const int index = CDir.Count();
             CDir.SetCount(index + 1);
             CDir.SetItem(index, item);

@@ -108,7 +108,10 @@ void TZFBaseArchiver::EndUpdate()
         return;
     if (FUpdateCount == 1) {
         FUpdated = true;
+        const bool creatingSplitSet = FSpanningMode == smSplitting && FFileOpenMode == fmCreate;
         Commit();
+        if (creatingSplitSet)
+            SplitIntoVolumes();
         return;
     }
     --FUpdateCount;

@@ -58,6 +58,17 @@ QByteArray Pseudo(int size, uint32_t seed, bool compressible)
     return bytes;
 }
 
+// BeginUpdate on a split set already written in this session.
+int NativeErrorOf62(TZipArchiver& zip)
+{
+    try {
+        zip.BeginUpdate();
+    } catch (const EZFException& error) {
+        return error.NativeError();
+    }
+    return -1;
+}
+
 enum PeerSet { AllPeers = 15, Unzip = 1, Python = 2, SevenZip = 4, Bsdtar = 8 };
 
 // Every peer tests the archive; unzip, python and bsdtar give back each file, which must
@@ -436,6 +447,84 @@ TEST_F(ZipWriteInterop, RepairMatchesZipFF)
     // Without a target the repaired file replaces the original.
     repair.RepairArchive(QString());
     CheckPeers(broken, files, QByteArray(), Unzip | Python);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZipWriteInterop, SplitSetsWrittenAndRead)
+{
+    TZipArchiver options(nullptr);
+    options.SpanningOptions()->SetCustomVolumeSize(1000);
+    EXPECT_EQ(options.SpanningOptions()->CustomVolumeSize(), 65536);
+
+    std::map<QString, QByteArray> files{{"random.bin", Pseudo(300000, 21, false)}};
+    for (int i = 0; i < 40; ++i)
+        files[QString("small/f%1.txt").arg(i)] = Pseudo(500 + i * 37, uint32_t(100 + i), true);
+    for (bool advanced : {false, true}) {
+        const QString folder = Folder.path() + (advanced ? "/advanced" : "/plain");
+        QDir().mkpath(folder);
+        const QString archive = folder + "/backup.zip";
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            zip.SetBaseDir(Source);
+            zip.SetSpanningMode(smSplitting);
+            zip.SpanningOptions()->VolumeSize = vsCustom;
+            zip.SpanningOptions()->SetCustomVolumeSize(65536);
+            zip.SpanningOptions()->AdvancedNaming = advanced;
+            zip.OpenArchive();
+            for (const auto& [name, content] : files)
+                WriteFile(Source + name, content);
+            zip.BeginUpdate();
+            zip.AddFiles("*", 10431 & ~0x10, QString());
+            zip.EndUpdate();
+            EXPECT_EQ(NativeErrorOf62(zip), 62);
+            zip.CloseArchive();
+        }
+        QStringList volumes = QDir(folder).entryList(QDir::Files, QDir::Name);
+        ASSERT_TRUE(volumes.removeOne("backup.zip"));
+        ASSERT_GE(volumes.size(), 5) << volumes.join(' ').toStdString();
+        for (int i = 0; i < volumes.size(); ++i)
+            EXPECT_EQ(volumes[i], advanced ? QString("backup_%1.zip").arg(i + 1, 3, 10, QChar('0'))
+                                           : QString("backup.z%1").arg(i + 1, 2, 10, QChar('0')));
+        for (const QString& volume : volumes + QStringList{"backup.zip"})
+            EXPECT_LE(QFileInfo(folder + "/" + volume).size(), 65536) << volume.toStdString();
+        if (!advanced) {
+            const PeerRun run = RunPeer("7z", {"t", archive});
+            EXPECT_TRUE(run.Output.contains("Everything is Ok")) << run.Output.constData();
+        }
+        // Read back by the engine: every item from its volume.
+        TZipArchiver back(nullptr);
+        back.SetFileName(archive);
+        back.OpenArchive();
+        EXPECT_EQ(back.SpanningMode(), smSplitting);
+        for (const auto& [name, content] : files) {
+            TMemoryStream data;
+            back.ExtractToStream(name, &data);
+            EXPECT_EQ(Sha(QByteArray(static_cast<const char*>(data.Memory()), int(data.Size()))), Sha(content))
+                << name.toStdString();
+        }
+    }
+
+    // Sets made by zip -s, with lower- and upper-case volume names.
+    const QString zipSet = Folder.path() + "/zipset";
+    QDir().mkpath(zipSet);
+    RunPeer("bash", {"-c", QString("cd '%1' && zip -q -r -s 64k '%2/set.zip' random.bin small").arg(Source, zipSet)});
+    for (bool upper : {false, true}) {
+        if (upper)
+            for (const QString& volume : QDir(zipSet).entryList({"set.z*"}, QDir::Files))
+                if (volume != "set.zip")
+                    QFile::rename(zipSet + "/" + volume, zipSet + "/" + volume.toUpper().replace("SET", "set"));
+        TZipArchiver back(nullptr);
+        back.SetFileName(zipSet + "/set.zip");
+        back.OpenArchive();
+        TMemoryStream data;
+        back.ExtractToStream("random.bin", &data);
+        EXPECT_EQ(Sha(QByteArray(static_cast<const char*>(data.Memory()), int(data.Size()))), Sha(files["random.bin"]))
+            << upper;
+    }
 }
 
 } // namespace
