@@ -489,3 +489,28 @@ TEST_F(ZipWriteTest, RepairLeavesOutWhatItCannotRead)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZipWriteTest, LongPathsAndUnicodeNameBlocks)
+{
+    EXPECT_FALSE(IsPathTooLong(Source + "short.txt"));
+    EXPECT_TRUE(IsPathTooLong(Source + QString(256, u'n')));
+    EXPECT_TRUE(IsPathTooLong(QString("/a").repeated(2100)));
+
+    // With UnicodeFilenames every written item carries the name block, which reads back.
+    {
+        auto zip = Make([](TZipArchiver& z) { z.SetUnicodeFilenames(true); });
+        zip->AddFromString(QString::fromUtf8("zażółć.txt"), "pl");
+    }
+    TZipArchiver back(nullptr);
+    back.SetFileName(Archive);
+    back.OpenArchive(fmOpenRead);
+    const TDirItem* item = back.DirManager()->CDir.GetItemPtr(0);
+    EXPECT_EQ(item->Name, QString::fromUtf8("zażółć.txt"));
+    ASSERT_EQ(item->ExtraFields.size(), 1u);
+    EXPECT_EQ(item->ExtraFields[0].headerID, 0x554E);
+    EXPECT_TRUE(item->ExtraFields[0].pData.startsWith("NUCX"));
+}
+
+} // namespace
