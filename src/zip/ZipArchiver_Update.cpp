@@ -98,6 +98,12 @@ void TZFBaseArchiver::BeginUpdate()
         for (int i = 0; i < FDMHandle->CDir.Count(); ++i)
             FDMHandle->CDir.GetItemPtr(i)->Modified = false;
         FDMHandle->RBCDir.Assign(FDMHandle->CDir);
+        // The saved directory describes the file; sources of pending items stay with CDir.
+        for (int i = 0; i < FDMHandle->RBCDir.Count(); ++i) {
+            TDirItem* saved = FDMHandle->RBCDir.GetItemPtr(i);
+            saved->Stream = nullptr;
+            saved->bDestroyStream = false;
+        }
     }
     ++FUpdateCount;
 }
@@ -222,9 +228,7 @@ void TZFBaseArchiver::Commit()
             } else if (saved.Count() == 0) {
                 FCutPosition = dm.StubSize;
             } else {
-                FCutPosition = dm.CentralDirEnd.offsetStartDir == 0xFFFFFFFF
-                                   ? int64_t(dm.Zip64CentralDirEnd.offsetStartDir) + dm.StubSize
-                                   : dm.CentralDirOffset;
+                FCutPosition = dm.CentralDirOffset;
             }
             FCompressedStream->SetSize(FCutPosition);
             FCompressedStream->Seek(FCutPosition, soBeginning);
@@ -438,7 +442,8 @@ bool TZFBaseArchiver::WriteItem(int index, TZFAction& action)
                                      ? item.SrcFileName
                                      : item.Name;
     bool cancel = false;
-    DoFileProgress(progressName, 0, item.Operation, ppStart, cancel);
+    if (FProgressEnabled)
+        DoFileProgress(progressName, 0, item.Operation, ppStart, cancel);
     if (cancel) {
         FCancel = true;
         return false;
@@ -609,7 +614,8 @@ bool TZFBaseArchiver::WriteItem(int index, TZFAction& action)
         FCompressedStream->Seek(end, soBeginning);
         source.Release();
         item.Modified = true;
-        DoFileProgress(progressName, 100, item.Operation, ppEnd, cancel);
+        if (FProgressEnabled)
+            DoFileProgress(progressName, 100, item.Operation, ppEnd, cancel);
         return true;
     } catch (const EZFException& error) {
         source.Release();
@@ -707,8 +713,9 @@ bool TZFBaseArchiver::CompressSource(TDirItem& item, TStream* source, int64_t so
         compressed += count;
     };
     while (processed < sourceSize) {
-        DoFileProgress(progressName, double(processed) / double(sourceSize) * 100, item.Operation, ppProcess, cancel);
-        if (!cancel)
+        if (FProgressEnabled)
+            DoFileProgress(progressName, double(processed) / double(sourceSize) * 100, item.Operation, ppProcess, cancel);
+        if (!cancel && FProgressEnabled)
             DoOverallProgress(FTotalBytes > 0 ? double(FProcessedBytes + processed) / double(FTotalBytes) * 100 : 50,
                               item.Operation, ppProcess, cancel);
         if (cancel) {
