@@ -379,6 +379,8 @@ public:
     // Appends other's items and moves the offsets of every tagged item by CentralDirOffset
     // minus other's prefix.
     void MergeWith(TZFDirManager& other);
+    // Moves the local header offsets of the tagged items by shift (past 32 bits: Zip64).
+    void MoveTaggedOffsets(int64_t shift);
 
     TStream* FCompressedStream;
     bool FCreate;

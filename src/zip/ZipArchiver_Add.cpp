@@ -260,9 +260,7 @@ void TZFBaseArchiver::ScanMask(const QString& folder, const QString& mask, int s
         if (Excluded(path, exclusions))
             continue;
         if ((searchAttr & faDirectory) && WildcardMatch(entry.Name, pattern, true)) {
-            const int before = FDMHandle->CDir.Count();
             ConsiderPath(path, true, entry.Attributes, 0, entry.DosTime, exclusions, move);
-            (void)before;
             ScanMask(scanFolder + entry.Name, pattern, searchAttr, exclusions, move, visited);
         } else if (FOptions.Recurse) {
             ScanMask(scanFolder + entry.Name, pattern, searchAttr, exclusions, move, visited);
@@ -696,18 +694,8 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
     }
     TZFDirArray& mine = dm.CDir;
     mine.ClearTags();
-    const int64_t shift = oldDirectory - start;
     for (int i = 0; i < theirs.CDir.Count(); ++i) {
         TDirItem item = theirs.CDir.GetItem(i);
-        const int64_t moved = item.LocalHeaderOffset() - start + oldDirectory;
-        (void)shift;
-        if (moved < 0xFFFFFFFF && item.CentralDir.relOffsetLH != 0xFFFFFFFF) {
-            item.CentralDir.relOffsetLH = uint32_t(moved);
-        } else {
-            item.bHugeFile = true;
-            item.CentralDir.relOffsetLH = 0xFFFFFFFF;
-            item.Zip64ExtInfo.relOffsetLH = moved;
-        }
         item.Tagged = true;
         int existing = -1;
         if (mine.FileExists(item.Name, existing)) {
@@ -738,6 +726,8 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
         mine.SetCount(index + 1);
         mine.SetItem(index, item);
     }
+    // The other archive's offsets, less its prefix, now count from our old directory.
+    dm.MoveTaggedOffsets(oldDirectory - start);
     dm.SaveDir(true);
     DoOverallProgress(100, poMerge, ppEnd, cancel);
 }

@@ -886,15 +886,11 @@ void TZFDirManager::SaveDir(bool recreateCDirEnd, TStream* stream)
     write(out);
 }
 
-void TZFDirManager::MergeWith(TZFDirManager& other)
+void TZFDirManager::MoveTaggedOffsets(int64_t shift)
 {
-    const int first = CDir.Count();
-    CDir.ClearTags();
-    CDir.Append(other.CDir);
-    const int64_t shift = CentralDirOffset - other.StubSize;
     for (int i = 0; i < CDir.Count(); ++i) {
         TDirItem* item = CDir.GetItemPtr(i);
-        if (i < first && !item->Tagged)
+        if (!item->Tagged)
             continue;
         const int64_t moved = item->LocalHeaderOffset() + shift;
         if (moved < 0xFFFFFFFF && item->CentralDir.relOffsetLH != 0xFFFFFFFF) {
@@ -905,4 +901,14 @@ void TZFDirManager::MergeWith(TZFDirManager& other)
             item->Zip64ExtInfo.relOffsetLH = moved;
         }
     }
+}
+
+void TZFDirManager::MergeWith(TZFDirManager& other)
+{
+    CDir.ClearTags();
+    const int first = CDir.Count();
+    CDir.Append(other.CDir);
+    for (int i = first; i < CDir.Count(); ++i)
+        CDir.GetItemPtr(i)->Tagged = true;
+    MoveTaggedOffsets(CentralDirOffset - other.StubSize);
 }

@@ -180,7 +180,6 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
     for (int i = 0; i < items.Count(); ++i) {
         const TDirItem item = items.GetItem(i);
         TZFAction action = fxaIgnore;
-        bool taken = false;
         do {
             action = fxaIgnore;
             // Every item starts from an empty stream.
@@ -218,9 +217,7 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
                 added->Comment = item.Comment;
                 added->CentralDir.commentLength = uint16_t(item.Comment.size());
             }
-            taken = true;
         } while (action == fxaRetry);
-        (void)taken;
     }
     repaired.EndUpdate();
     repaired.CloseArchive();

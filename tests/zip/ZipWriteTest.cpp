@@ -334,8 +334,9 @@ TEST_F(ZipWriteTest, NamesWrittenInTheirCodePage)
         QByteArray bytes;
         const QString name = QString::fromUtf8(c.Name);
         EXPECT_EQ(ToArchiveName(name, c.Oem, bytes), c.Utf8) << c.Name << c.Oem;
-        if (c.Utf8)
+        if (c.Utf8) {
             EXPECT_EQ(QString::fromUtf8(bytes), name);
+        }
     }
     QByteArray bytes;
     EXPECT_FALSE(ToArchiveName(QString(300, u'n'), true, bytes));
