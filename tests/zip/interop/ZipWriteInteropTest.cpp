@@ -528,3 +528,40 @@ TEST_F(ZipWriteInterop, SplitSetsWrittenAndRead)
 }
 
 } // namespace
+
+namespace {
+
+// A stored, encrypted source just under 4 GiB grows past it by the 12-byte header: the local
+// header must have reserved the Zip64 room (4 GiB written, so slow).
+TEST_F(ZipWriteInterop, SlowZip64RoomForAnItemThatGrows)
+{
+    const QString huge = Source + "huge.bin";
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(0xFFFFFFF8LL));
+    }
+    const QString archive = Folder.path() + "/huge.zip";
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.SetBaseDir(Source);
+        zip.SetCompressionMode(0);
+        zip.SetPassword("secret");
+        zip.SetZip64Mode(zmAuto);
+        zip.OpenArchive();
+        zip.AddFiles("huge.bin", 10431 & ~0x10, QString());
+    }
+    QFile::remove(huge);
+    const PeerRun unzip = RunPeer("unzip", {"-t", "-P", "secret", archive});
+    EXPECT_EQ(unzip.ExitCode, 0) << unzip.Output.constData();
+    const PeerRun sizes = RunPeer("/usr/bin/python3", {"-c",
+        "import sys, zipfile\ni = zipfile.ZipFile(sys.argv[1]).infolist()[0]\nprint(i.file_size, i.compress_size)",
+        archive});
+    EXPECT_EQ(sizes.Output.trimmed(), QByteArray("4294967288 4294967300"));
+    const PeerRun seven = RunPeer("7z", {"t", "-psecret", archive});
+    EXPECT_TRUE(seven.Output.contains("Everything is Ok")) << seven.Output.constData();
+    QFile::remove(archive);
+}
+
+} // namespace
