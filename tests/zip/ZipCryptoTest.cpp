@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -98,8 +99,13 @@ TEST(ZipHash, HmacAndPbkdf2Vectors)
     TPBKDF2 random("pw", 16, 1000);
     const QByteArray salt = random.GetSaltValue();
     EXPECT_EQ(salt.size(), 16);
-    for (char byte : salt)
-        EXPECT_NE(uint8_t(byte), 255);
+    EXPECT_NE(TPBKDF2("pw", 16, 1000).GetSaltValue(), salt);
+    // Salt bytes take all 256 values: among 64 KiB of salt every value shows up.
+    std::vector<bool> seen(256, false);
+    for (int i = 0; i < 4096; ++i)
+        for (char byte : TPBKDF2("pw", 16, 1000).GetSaltValue())
+            seen[uint8_t(byte)] = true;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 256);
 }
 
 TEST(ZipCipher, RijndaelBlocksOfTheStandard)
