@@ -515,3 +515,36 @@ TEST_F(ZipWriteTest, LongPathsAndUnicodeNameBlocks)
 }
 
 } // namespace
+
+namespace {
+
+// Without CopyToBuffer an item takes Count bytes from Position of the caller's stream (all
+// that follow when Count <= 0), also through the traditional encryption's CRC pass.
+TEST_F(ZipWriteTest, StreamItemsTakeTheirRange)
+{
+    TMemoryStream source;
+    source.WriteBuffer(QByteArray("0123456789abcdef"));
+    source.SetPosition(3);
+    {
+        auto zip = Make();
+        zip->BeginUpdate();
+        zip->AddFromStream("range.txt", &source, false, 4, 6);
+        zip->AddFromStream("rest.txt", &source, false, 10, 0);
+        zip->SetPassword("pw");
+        zip->AddFromStream("locked.txt", &source, false, 2, 5);
+        zip->EndUpdate();
+    }
+    EXPECT_EQ(source.Position(), 3);
+    TZipArchiver back(nullptr);
+    back.SetFileName(Archive);
+    back.OpenArchive(fmOpenRead);
+    back.SetPassword("pw");
+    for (const auto& [name, expected] : std::map<QString, QByteArray>{
+             {"range.txt", "456789"}, {"rest.txt", "abcdef"}, {"locked.txt", "23456"}}) {
+        TMemoryStream data;
+        back.ExtractToStream(name, &data);
+        EXPECT_EQ(QByteArray(static_cast<const char*>(data.Memory()), int(data.Size())), expected) << name.toStdString();
+    }
+}
+
+} // namespace
