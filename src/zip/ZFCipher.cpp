@@ -1,5 +1,6 @@
 #include "zip/ZFCipher.h"
 
+#include <QtEndian>
 #include <array>
 #include <cstring>
 
@@ -212,6 +213,57 @@ void TCipher::CtsCode(const uint8_t* source, uint8_t* dest, int size, bool encod
     }
 }
 
+void TCipher::CbcCode(const uint8_t* source, uint8_t* dest, int size, bool encode, bool writeOutput)
+{
+    auto* feedback = reinterpret_cast<uint8_t*>(FFeedback.data());
+    auto* work = reinterpret_cast<uint8_t*>(FBuffer.data());
+    int done = 0;
+    for (; done + FBufSize <= size; done += FBufSize) {
+        if (encode) {
+            for (int i = 0; i < FBufSize; ++i)
+                work[i] = source[done + i] ^ feedback[i];
+            EncodeBlock(work);
+            std::memcpy(feedback, work, size_t(FBufSize));
+            if (writeOutput)
+                std::memcpy(dest + done, work, size_t(FBufSize));
+        } else {
+            std::memcpy(work, source + done, size_t(FBufSize));
+            DecodeBlock(work);
+            for (int i = 0; i < FBufSize; ++i) {
+                const uint8_t cipher = source[done + i];
+                dest[done + i] = work[i] ^ feedback[i];
+                feedback[i] = cipher;
+            }
+        }
+    }
+    if (done < size) {
+        std::memcpy(work, feedback, size_t(FBufSize));
+        EncodeBlock(work);
+        if (writeOutput)
+            for (int i = 0; done + i < size; ++i)
+                dest[done + i] = source[done + i] ^ work[i];
+        for (int i = 0; i < FBufSize; ++i)
+            feedback[i] ^= work[i];
+    }
+}
+
+void TCipher::ByteFeedbackCode(const uint8_t* source, uint8_t* dest, int size, bool encode, bool outputFeedback,
+                               bool writeOutput)
+{
+    auto* feedback = reinterpret_cast<uint8_t*>(FFeedback.data());
+    auto* work = reinterpret_cast<uint8_t*>(FBuffer.data());
+    for (int i = 0; i < size; ++i) {
+        std::memcpy(work, feedback, size_t(FBufSize));
+        EncodeBlock(work);
+        const uint8_t in = source[i];
+        const uint8_t out = in ^ work[0];
+        std::memmove(feedback, feedback + 1, size_t(FBufSize - 1));
+        feedback[FBufSize - 1] = outputFeedback ? work[0] : (encode ? out : in);
+        if (writeOutput)
+            dest[i] = out;
+    }
+}
+
 void TCipher::EcbCode(const uint8_t* source, uint8_t* dest, int size, bool encode)
 {
     if (source != dest)
@@ -235,10 +287,19 @@ void TCipher::EncodeBuffer(const void* source, void* dest, int size)
     auto* out = static_cast<uint8_t*>(dest);
     switch (FMode) {
     case cmCTS: CtsCode(in, out, size, true); break;
+    case cmCBC: CbcCode(in, out, size, true, true); break;
+    case cmCFB: ByteFeedbackCode(in, out, size, true, false, true); break;
+    case cmOFB: ByteFeedbackCode(in, out, size, true, true, true); break;
     case cmCTR: CounterCode(in, out, size); break;
     case cmECB: EcbCode(in, out, size, true); break;
-    default:
-        throw ECipherException(QStringLiteral("%1: cipher mode %2 is not available").arg(ClassName()).arg(int(FMode)), 1);
+    // The MAC modes move only the feedback, as their encoding would.
+    case cmCTSMAC: {
+        QByteArray scratch(size, '\0');
+        CtsCode(in, reinterpret_cast<uint8_t*>(scratch.data()), size, true);
+        break;
+    }
+    case cmCBCMAC: CbcCode(in, out, size, true, false); break;
+    case cmCFBMAC: ByteFeedbackCode(in, out, size, true, false, false); break;
     }
 }
 
@@ -249,10 +310,19 @@ void TCipher::DecodeBuffer(const void* source, void* dest, int size)
     auto* out = static_cast<uint8_t*>(dest);
     switch (FMode) {
     case cmCTS: CtsCode(in, out, size, false); break;
+    case cmCBC: CbcCode(in, out, size, false, true); break;
+    case cmCFB: ByteFeedbackCode(in, out, size, false, false, true); break;
+    case cmOFB: ByteFeedbackCode(in, out, size, false, true, true); break;
     case cmCTR: CounterCode(in, out, size); break;
     case cmECB: EcbCode(in, out, size, false); break;
-    default:
-        throw ECipherException(QStringLiteral("%1: cipher mode %2 is not available").arg(ClassName()).arg(int(FMode)), 1);
+    // The MAC modes move only the feedback, as their encoding would.
+    case cmCTSMAC: {
+        QByteArray scratch(size, '\0');
+        CtsCode(in, reinterpret_cast<uint8_t*>(scratch.data()), size, true);
+        break;
+    }
+    case cmCBCMAC: CbcCode(in, out, size, true, false); break;
+    case cmCFBMAC: ByteFeedbackCode(in, out, size, true, false, false); break;
     }
 }
 
@@ -378,4 +448,289 @@ void TCipher_Rijndael::DecodeBlock(uint8_t* data)
     invShiftSub();
     addKey(0);
     std::memcpy(data, state, 16);
+}
+
+// ---------------------------------------------------------------------------------------
+// Hashes
+
+namespace {
+
+inline uint32_t Rol(uint32_t x, int n)
+{
+    return (x << n) | (x >> (32 - n));
+}
+
+} // namespace
+
+THash::~THash() = default;
+
+void THash::Calc(const void*, int) {}
+
+QByteArray THash::DigestKey() const
+{
+    throw Exception(QStringLiteral("Not implemented 14"));
+}
+
+QByteArray THash::CalcBuffer(const void* data, int size)
+{
+    std::unique_ptr<THash> hash = NewInstance();
+    hash->Init();
+    hash->Calc(data, size);
+    hash->Done();
+    return hash->DigestKey();
+}
+
+void THash_MD4::Init()
+{
+    static const uint32_t start[10] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0,
+                                       0x76543210, 0xFEDCBA98, 0x89ABCDEF, 0x01234567, 0x3C2D1E0F};
+    std::memcpy(FDigest, start, sizeof(FDigest));
+    std::memset(FBuffer, 0, sizeof(FBuffer));
+    FCount = 0;
+}
+
+void THash_MD4::Calc(const void* data, int size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (int i = 0; i < size; ++i) {
+        FBuffer[FCount % 64] = bytes[i];
+        ++FCount;
+        if (FCount % 64 == 0) {
+            uint32_t block[16];
+            for (int w = 0; w < 16; ++w)
+                block[w] = qFromLittleEndian<uint32_t>(FBuffer + 4 * w);
+            TransformBlock(block);
+        }
+    }
+}
+
+void THash_MD4::Done()
+{
+    const uint64_t bits = uint64_t(FCount) * 8;
+    const uint8_t pad = 0x80;
+    Calc(&pad, 1);
+    const uint8_t zero = 0;
+    while (FCount % 64 != 56)
+        Calc(&zero, 1);
+    uint8_t length[8];
+    qToLittleEndian(bits, length);
+    Calc(length, 8);
+}
+
+QByteArray THash_MD4::DigestKey() const
+{
+    QByteArray digest(DigestKeySize(), '\0');
+    for (int i = 0; i < DigestKeySize() / 4; ++i)
+        qToLittleEndian(FDigest[i], digest.data() + 4 * i);
+    return digest;
+}
+
+void THash_MD4::TransformBlock(const uint32_t* x)
+{
+    uint32_t a = FDigest[0], b = FDigest[1], c = FDigest[2], d = FDigest[3];
+    auto f = [](uint32_t x1, uint32_t y, uint32_t z) { return (x1 & y) | (~x1 & z); };
+    auto g = [](uint32_t x1, uint32_t y, uint32_t z) { return (x1 & y) | (x1 & z) | (y & z); };
+    auto h = [](uint32_t x1, uint32_t y, uint32_t z) { return x1 ^ y ^ z; };
+    static const int s1[4] = {3, 7, 11, 19}, s2[4] = {3, 5, 9, 13}, s3[4] = {3, 9, 11, 15};
+    static const int order3[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+    uint32_t* v[4] = {&a, &b, &c, &d};
+    for (int i = 0; i < 16; ++i) {
+        uint32_t& t = *v[(16 - i) % 4];
+        t = Rol(t + f(*v[(17 - i) % 4], *v[(18 - i) % 4], *v[(19 - i) % 4]) + x[i], s1[i % 4]);
+    }
+    for (int i = 0; i < 16; ++i) {
+        uint32_t& t = *v[(16 - i) % 4];
+        const int k = (i % 4) * 4 + i / 4;
+        t = Rol(t + g(*v[(17 - i) % 4], *v[(18 - i) % 4], *v[(19 - i) % 4]) + x[k] + 0x5A827999, s2[i % 4]);
+    }
+    for (int i = 0; i < 16; ++i) {
+        uint32_t& t = *v[(16 - i) % 4];
+        t = Rol(t + h(*v[(17 - i) % 4], *v[(18 - i) % 4], *v[(19 - i) % 4]) + x[order3[i]] + 0x6ED9EBA1, s3[i % 4]);
+    }
+    FDigest[0] += a;
+    FDigest[1] += b;
+    FDigest[2] += c;
+    FDigest[3] += d;
+}
+
+void THash_RipeMD256::Init()
+{
+    THash_MD4::Init();
+    static const uint32_t right[4] = {0x76543210, 0xFEDCBA98, 0x89ABCDEF, 0x01234567};
+    std::memcpy(FDigest + 4, right, sizeof(right));
+}
+
+QByteArray THash_RipeMD256::DigestKey() const
+{
+    return THash_MD4::DigestKey();
+}
+
+void THash_RipeMD256::TransformBlock(const uint32_t* x)
+{
+    static const int r[64] = {0, 1, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                              7, 4, 13, 1,  10, 6,  15, 3,  12, 0,  9,  5,  2,  14, 11, 8,
+                              3, 10, 14, 4, 9,  15, 8,  1,  2,  7,  0,  6,  13, 11, 5,  12,
+                              1, 9, 11, 10, 0,  8,  12, 4,  13, 3,  7,  15, 14, 5,  6,  2};
+    static const int rr[64] = {5,  14, 7,  0, 9, 2,  11, 4,  13, 6,  15, 8,  1,  10, 3,  12,
+                               6,  11, 3,  7, 0, 13, 5,  10, 14, 15, 8,  12, 4,  9,  1,  2,
+                               15, 5,  1,  3, 7, 14, 6,  9,  11, 8,  12, 2,  10, 0,  4,  13,
+                               8,  6,  4,  1, 3, 11, 15, 0,  5,  12, 2,  13, 9,  7,  10, 14};
+    static const int s[64] = {11, 14, 15, 12, 5,  8,  7,  9,  11, 13, 14, 15, 6,  7,  9,  8,
+                              7,  6,  8,  13, 11, 9,  7,  15, 7,  12, 15, 9,  11, 7,  13, 12,
+                              11, 13, 6,  7,  14, 9,  13, 15, 14, 8,  13, 6,  5,  12, 7,  5,
+                              11, 12, 14, 15, 14, 15, 9,  8,  9,  14, 5,  6,  8,  6,  5,  12};
+    static const int ss[64] = {8,  9,  9,  11, 13, 15, 15, 5,  7,  7,  8,  11, 14, 14, 12, 6,
+                               9,  13, 15, 7,  12, 8,  9,  11, 7,  7,  12, 7,  6,  15, 13, 11,
+                               9,  7,  15, 11, 8,  6,  6,  14, 12, 13, 5,  14, 13, 13, 7,  5,
+                               15, 5,  8,  11, 14, 14, 6,  14, 6,  9,  12, 9,  12, 5,  15, 8};
+    static const uint32_t k[4] = {0, 0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC};
+    static const uint32_t kk[4] = {0x50A28BE6, 0x5C4DD124, 0x6D703EF3, 0};
+    auto f = [](int round, uint32_t x1, uint32_t y, uint32_t z) -> uint32_t {
+        switch (round) {
+        case 0: return x1 ^ y ^ z;
+        case 1: return (x1 & y) | (~x1 & z);
+        case 2: return (x1 | ~y) ^ z;
+        default: return (x1 & z) | (y & ~z);
+        }
+    };
+    uint32_t a = FDigest[0], b = FDigest[1], c = FDigest[2], d = FDigest[3];
+    uint32_t aa = FDigest[4], bb = FDigest[5], cc = FDigest[6], dd = FDigest[7];
+    for (int j = 0; j < 64; ++j) {
+        const int round = j / 16;
+        uint32_t t = Rol(a + f(round, b, c, d) + x[r[j]] + k[round], s[j]);
+        a = d;
+        d = c;
+        c = b;
+        b = t;
+        t = Rol(aa + f(3 - round, bb, cc, dd) + x[rr[j]] + kk[round], ss[j]);
+        aa = dd;
+        dd = cc;
+        cc = bb;
+        bb = t;
+        // The two lines trade one word after each round.
+        if (j == 15)
+            std::swap(a, aa);
+        else if (j == 31)
+            std::swap(b, bb);
+        else if (j == 47)
+            std::swap(c, cc);
+        else if (j == 63)
+            std::swap(d, dd);
+    }
+    FDigest[0] += a;
+    FDigest[1] += b;
+    FDigest[2] += c;
+    FDigest[3] += d;
+    FDigest[4] += aa;
+    FDigest[5] += bb;
+    FDigest[6] += cc;
+    FDigest[7] += dd;
+}
+
+// ---------------------------------------------------------------------------------------
+// Text keys, strings, self-tests and the cipher list
+
+void TCipher::InitKey(const QByteArray& textKey, const void* iVector)
+{
+    THash_RipeMD256 hash;
+    hash.Init();
+    hash.Calc(textKey.constData(), int(textKey.size()));
+    hash.Done();
+    QByteArray digest = hash.DigestKey();
+    Init(digest.constData(), qMin(int(digest.size()), FKeySize), iVector);
+    EncodeBuffer(digest.constData(), digest.data(), int(digest.size()));
+    std::memset(digest.data(), 0, size_t(digest.size()));
+    Done();
+    SetFlagBit(0, true);
+}
+
+QByteArray TCipher::CodeString(const QByteArray& source, TPAction action, int format)
+{
+    if (source.isEmpty())
+        return QByteArray();
+    QByteArray data = action == paDecode ? FormatToStr(source, format) : source;
+    CodeBuffer(data.data(), int(data.size()), action);
+    return action == paEncode ? StrToFormat(data, format) : data;
+}
+
+void TCipher::SelfTest()
+{
+    throw Exception(QStringLiteral("Not implemented 14"));
+}
+
+QByteArray TCipher::SelfTestVector() const
+{
+    throw Exception(QStringLiteral("Not implemented 14"));
+}
+
+QByteArray TCipher_Rijndael::SelfTestVector() const
+{
+    throw Exception(QStringLiteral("Not implemented 20"));
+}
+
+QByteArray THash::SelfTestVector() const
+{
+    throw Exception(QStringLiteral("Not implemented 14"));
+}
+
+QByteArray THash_MD4::SelfTestVector() const
+{
+    throw Exception(QStringLiteral("Not implemented 28"));
+}
+
+QByteArray THash_RipeMD256::SelfTestVector() const
+{
+    throw Exception(QStringLiteral("Not implemented 31"));
+}
+
+namespace {
+
+QStringList& Ciphers()
+{
+    static QStringList list{QStringLiteral("Rijndael=")};
+    return list;
+}
+
+} // namespace
+
+void RegisterCipher(const QString& className, const QString& description, const QString& name)
+{
+    // The default name: the class name without its "T" and everything up to the first "_".
+    QString shown = name;
+    if (shown.isEmpty()) {
+        shown = className.startsWith(u'T') ? className.mid(1) : className;
+        const int underscore = int(shown.indexOf(u'_'));
+        if (underscore >= 0)
+            shown = shown.mid(underscore + 1);
+    }
+    QStringList& list = Ciphers();
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].section(u'=', 0, 0) == shown) {
+            list[i] = shown + u'=' + description;
+            return;
+        }
+    list.append(shown + u'=' + description);
+}
+
+QStringList CipherList()
+{
+    return Ciphers();
+}
+
+void TCipher::StartCoding(TPAction action)
+{
+    if (action == paWipe)
+        throw Exception(QStringLiteral("Not implemented 12"));
+    CheckInitialized();
+    Done();
+    TProtection::StartCoding(action);
+}
+
+void TCipher::FinishCoding(TPAction action)
+{
+    if (action == paWipe)
+        throw Exception(QStringLiteral("Not implemented 12"));
+    CheckInitialized();
+    Done();
+    TProtection::FinishCoding(action);
 }

@@ -9,7 +9,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <memory>
 
 enum TCipherMode { cmCTS, cmCBC, cmCFB, cmOFB, cmCTR, cmECB, cmCTSMAC, cmCBCMAC, cmCFBMAC };
 
@@ -39,6 +41,15 @@ public:
 
     void EncodeBuffer(const void* source, void* dest, int size);
     void DecodeBuffer(const void* source, void* dest, int size);
+    // A text key: hashed with RIPEMD-256, the digest (cut to the maximum key size) keys the
+    // cipher and is wiped, the key flag is set.
+    void InitKey(const QByteArray& textKey, const void* iVector);
+    // Codes source (decoding first reads it in the text format) and, encoding, gives the
+    // result in that format; an empty source gives an empty result.
+    QByteArray CodeString(const QByteArray& source, TPAction action, int format);
+    // Not part of this build: "Not implemented 14" and the class's self-test text.
+    void SelfTest();
+    virtual QByteArray SelfTestVector() const;
 
     virtual void EncodeBlock(uint8_t* data) = 0;
     virtual void DecodeBlock(uint8_t* data) = 0;
@@ -47,6 +58,9 @@ protected:
     TCipher(int bufSize, int keySize, int userSize);
     void SetFlagBit(int index, bool value);
     void CodeBlock(void* buffer, int size, TPAction action) override;
+    // Both check the key, restore the feedback (Done) and refuse wiping ("Not implemented 12").
+    void StartCoding(TPAction action) override;
+    void FinishCoding(TPAction action) override;
 
     TCipherMode FMode = cmCTS;
     int FKeySize;
@@ -65,6 +79,11 @@ private:
     void CheckInitialized() const;
     void CtsCode(const uint8_t* source, uint8_t* dest, int size, bool encode);
     void CounterCode(const uint8_t* source, uint8_t* dest, int size);
+    // Full blocks chained through the last output; a partial last block as in cmCTS.
+    void CbcCode(const uint8_t* source, uint8_t* dest, int size, bool encode, bool writeOutput);
+    // 8-bit feedback: the cipher text byte (CFB) or the key-stream byte (OFB) shifts in.
+    void ByteFeedbackCode(const uint8_t* source, uint8_t* dest, int size, bool encode, bool outputFeedback,
+                          bool writeOutput);
     void EcbCode(const uint8_t* source, uint8_t* dest, int size, bool encode);
 };
 
@@ -79,8 +98,62 @@ public:
     void Init(const void* key, int size, const void* iVector) override;
     void EncodeBlock(uint8_t* data) override;
     void DecodeBlock(uint8_t* data) override;
+    QByteArray SelfTestVector() const override;
     int Rounds() const { return FRounds; }
 
 private:
     int FRounds = 0;
 };
+
+// The kit's hashes: a base that hashes nothing, MD4, and RIPEMD-256 on MD4's block handling.
+class THash : public TProtection {
+public:
+    ~THash() override;
+    virtual void Init() {}
+    virtual void Calc(const void* data, int size);
+    virtual void Done() {}
+    // Raises "Not implemented 14" in the base.
+    virtual QByteArray DigestKey() const;
+    virtual int DigestKeySize() const { return 0; }
+    // The digest of one buffer in a new object of the same class.
+    QByteArray CalcBuffer(const void* data, int size);
+    // Not part of this build: "Not implemented 14", or the class's own self-test text.
+    virtual QByteArray SelfTestVector() const;
+
+protected:
+    virtual std::unique_ptr<THash> NewInstance() const { return std::make_unique<THash>(); }
+};
+
+class THash_MD4 : public THash {
+public:
+    void Init() override;
+    void Calc(const void* data, int size) override;
+    void Done() override;
+    QByteArray DigestKey() const override;
+    int DigestKeySize() const override { return 16; }
+    QByteArray SelfTestVector() const override;
+
+protected:
+    std::unique_ptr<THash> NewInstance() const override { return std::make_unique<THash_MD4>(); }
+    virtual void TransformBlock(const uint32_t* block);
+    uint32_t FCount = 0;
+    uint8_t FBuffer[64] = {};
+    uint32_t FDigest[10] = {};
+};
+
+class THash_RipeMD256 : public THash_MD4 {
+public:
+    void Init() override;
+    QByteArray DigestKey() const override;
+    int DigestKeySize() const override { return 32; }
+    QByteArray SelfTestVector() const override;
+
+protected:
+    std::unique_ptr<THash> NewInstance() const override { return std::make_unique<THash_RipeMD256>(); }
+    void TransformBlock(const uint32_t* block) override;
+};
+
+// The cipher list: one "name=description" line per registered class; registering a class
+// again replaces its line. Rijndael is registered at start with an empty description.
+void RegisterCipher(const QString& className, const QString& description, const QString& name = QString());
+QStringList CipherList();

@@ -45,3 +45,72 @@ void TProtection::CodeBlock(void* buffer, int size, TPAction action)
     if (FProtection)
         FProtection->CodeBlock(buffer, size, action);
 }
+
+// ---------------------------------------------------------------------------------------
+// Text formats
+
+namespace {
+
+struct TFormatEntry {
+    int Format;
+    const char* Name;
+    const char* ToText;   // raised converting bytes to text (nullptr: copy)
+    const char* ToBytes;  // raised converting text to bytes (nullptr: copy)
+};
+
+const TFormatEntry Formats[] = {
+    {fmtCOPY, "copy Input to Output", nullptr, nullptr},
+    {fmtHEX, "HEX", "Not Implemented 2", "Not Implemented 2"},
+    {fmtHEXL, "HEXL", "Not implemented 3", "Not Implemented 2"},
+    {fmtMIME64, "MIME64", "Not Implemented 4", "Not Implemented 4"},
+    {fmtUU, "UU", "Not implemented 5", "Not implemented 5"},
+    {fmtXX, "XX", "Not implemented 6", "Not implemented 6"},
+};
+
+const TFormatEntry& FormatOf(int format)
+{
+    if (format == -1)
+        format = fmtDEFAULT;
+    for (const TFormatEntry& entry : Formats)
+        if (entry.Format == format)
+            return entry;
+    throw EStringFormat(QStringLiteral("String Format \"%1\" not exists.").arg(format));
+}
+
+} // namespace
+
+QString StringFormatName(int format)
+{
+    return QString::fromLatin1(FormatOf(format).Name);
+}
+
+QByteArray StrToFormat(const QByteArray& value, int format)
+{
+    const TFormatEntry& entry = FormatOf(format);
+    if (value.isEmpty() || !entry.ToText)
+        return value;
+    throw Exception(QString::fromLatin1(entry.ToText));
+}
+
+QByteArray FormatToStr(const QByteArray& value, int format)
+{
+    const TFormatEntry& entry = FormatOf(format);
+    if (value.isEmpty() || !entry.ToBytes)
+        return value;
+    throw Exception(QString::fromLatin1(entry.ToBytes));
+}
+
+QString ProtectionIdentity(const TProtection&)
+{
+    throw Exception(QStringLiteral("Not implemented 13"));
+}
+
+void SwapIntegerBuffer(const void*, void*, int)
+{
+    throw Exception(QStringLiteral("Not implemented 8"));
+}
+
+uint32_t SwapInteger(uint32_t value)
+{
+    return __builtin_bswap32(value);
+}

@@ -50,3 +50,29 @@ private:
     std::shared_ptr<TProtection> FProtection;
     TPActions FActions = AllActions;
 };
+
+// Text formats of the kit, by format number: 1 copies bytes, and HEX (16), HEXL (1016),
+// MIME64 (4196), UU (21845) and XX (22616) have no alphabet in this build, so every non-empty
+// conversion raises their "Not implemented" text. An empty input converts to empty.
+inline constexpr int fmtCOPY = 1;
+inline constexpr int fmtHEX = 16;
+inline constexpr int fmtHEXL = 1016;
+inline constexpr int fmtMIME64 = 4196;
+inline constexpr int fmtUU = 21845;
+inline constexpr int fmtXX = 22616;
+// The format used when -1 is given.
+inline constexpr int fmtDEFAULT = fmtCOPY;
+
+// The format's name ("copy Input to Output" for the copy format, else "HEX", "MIME64", ...);
+// an unknown number raises EStringFormat "String Format "<n>" not exists.".
+QString StringFormatName(int format);
+// Bytes to text of the format.
+QByteArray StrToFormat(const QByteArray& value, int format);
+// Text of the format to bytes.
+QByteArray FormatToStr(const QByteArray& value, int format);
+
+// The identity of a protection object: not part of this build ("Not implemented 13").
+QString ProtectionIdentity(const TProtection& protection);
+// Swapping a buffer of 32-bit integers: not part of this build ("Not implemented 8").
+void SwapIntegerBuffer(const void* source, void* dest, int count);
+uint32_t SwapInteger(uint32_t value);

@@ -53,8 +53,8 @@ TPBKDF2::TPBKDF2(const QByteArray& password, int saltSize, int iterations)
     : FIterationNumber(iterations), FPassword(password)
 {
     FSaltValue.resize(qMax(0, saltSize));
-    for (char& byte : FSaltValue)
-        byte = char(RandomBelow(255));
+    // Every salt byte from the kernel's generator, all 256 values possible.
+    GetRandomBytes(FSaltValue.data(), size_t(FSaltValue.size()));
 }
 
 TPBKDF2::TPBKDF2(const QByteArray& password, const QByteArray& salt, int iterations)

@@ -63,9 +63,13 @@ TZFBaseArchiver::TZFBaseArchiver(TComponent* owner) : TComponent(owner)
 
 TZFBaseArchiver::~TZFBaseArchiver()
 {
+    // Destruction commits a pending transaction; a failure can only be logged here.
     try {
         CloseArchive();
+    } catch (const std::exception& error) {
+        qDebug("archive not committed on destruction: %s", error.what());
     } catch (...) {
+        qDebug("archive not committed on destruction");
     }
 }
 
@@ -169,9 +173,13 @@ TFileStream* OpenArchiveFile(const QString& fileName, quint32 mode)
 void TZFBaseArchiver::OpenArchive()
 {
     FUpdated = false;
-    if (ExtractFileName(FFileName).isEmpty())
+    if (!FInMemory && ExtractFileName(FFileName).isEmpty())
         throw EZFException(9, this);
     quint32 mode = fmCreate;
+    if (FInMemory) {
+        OpenArchive(mode);
+        return;
+    }
     if (::FileExists(FFileName)) {
         // Read-write while no other component holds the archive, else reading only.
         mode = fmOpenRead | fmShareDenyNone;
@@ -188,8 +196,10 @@ void TZFBaseArchiver::OpenArchive()
 void TZFBaseArchiver::OpenArchive(quint32 mode)
 {
     FUpdated = false;
-    if (ExtractFileName(FFileName).isEmpty())
+    if (!FInMemory && ExtractFileName(FFileName).isEmpty())
         throw EZFException(10, this);
+    if (FInMemory && mode != fmCreate)
+        throw EZFException(28, {FFileName}, this);
     if (mode != fmCreate && !::FileExists(FFileName)) {
         if (FSpanningMode == smSpanning || IsRemovablePath(FFileName))
             throw EZFException(45, this);  // volumes on other media are not read here
@@ -199,8 +209,21 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
     FIsCustomStream = false;
     FFileOpenMode = mode;
     if (mode == fmCreate) {
-        FCompressedStream = OpenArchiveFile(FFileName, mode);
+        FCompressedStream = FInMemory ? static_cast<TStream*>(new TMemoryStream) : OpenArchiveFile(FFileName, mode);
         FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, true, this);
+        if (!FSFXStub.isEmpty()) {
+            // A new archive starts with the self-extractor stub; its items count from the
+            // file's start.
+            try {
+                TFileStream stub(FSFXStub, fmOpenRead | fmShareDenyNone);
+                FCompressedStream->CopyFrom(stub, 0);
+                FDMHandle->StubSize = stub.Size();
+            } catch (const EFOpenError&) {
+                FDMHandle.reset();
+                FreeArchiveStream();
+                throw EZFException(18, {FSFXStub}, this);
+            }
+        }
     } else {
         FSpanningMode = smNone;
         const bool openCorrupted = FOpenCorruptedArchives;
@@ -223,6 +246,9 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             throw EZFException(48, this);
         }
         try {
+            // A split set: the volumes before the last one are joined in front of it.
+            if (endFound)
+                JoinVolumes();
             FDMHandle->LoadDir();
         } catch (...) {
             FDMHandle.reset();
@@ -268,23 +294,27 @@ void TZFBaseArchiver::OpenArchive(TStream* stream, bool create)
 
 void TZFBaseArchiver::CloseArchive()
 {
+    // A pending transaction is committed; its failure is raised once the archive is closed.
+    std::exception_ptr failure;
     if (FActive && FDMHandle && FCompressedStream) {
         try {
-            FUpdateCount = 0;
+            if (FUpdateCount > 0)
+                Commit();
             const bool writable = FFileOpenMode == fmCreate || (FFileOpenMode & 3) != fmOpenRead;
             if (writable && FCompressedStream->Size() == FDMHandle->StubSize) {
                 // A new archive holding nothing: an empty directory makes it a valid archive.
-                uint8_t end[CentralDirEndSize] = {};
-                qToLittleEndian<uint32_t>(isZIPFormat ? ZipEndSignature : ZipOwnEndSignature, end);
-                FCompressedStream->Seek(0, soEnd);
-                FCompressedStream->WriteBuffer(end, CentralDirEndSize);
+                FDMHandle->SaveDir(true);
             }
         } catch (...) {
+            failure = std::current_exception();
         }
     }
+    FUpdateCount = 0;
     FActive = false;
     FDMHandle.reset();
     FreeArchiveStream();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1,7 +1,17 @@
 #pragma once
 // The ZIP engine: TZipArchiver (on TZFBaseArchiver, which holds the engine) opens archives
-// from a file or a caller's stream, lists their items, tests them and extracts them to
-// files, streams, buffers and strings, with traditional and WinZip AES decryption.
+// from a file, memory or a caller's stream, lists their items, tests them and extracts them to
+// files, streams, buffers and strings, with traditional and WinZip AES decryption; it creates
+// and changes archives (stored or deflated, Zip64, traditional or AES-encrypted items),
+// writes self-extractors behind a stub file and repairs archives that lost their directory.
+//
+// Changes wait in the in-memory directory until the outermost EndUpdate (or closing)
+// commits them: the file is cut where the first change starts, what followed is copied to a
+// temporary file ("FC" + six characters, in TempDir or the run's temporary folder), and the
+// rest is rewritten from it. A cancel, an Abort answer or an exception puts the copy back,
+// so the file is byte for byte as before. Sources of MoveFiles are deleted only after the
+// new directory is written and flushed. Names are written in the OEM code page (with
+// OEMFileNames, else ANSI) when they survive it, otherwise as UTF-8 with flag bit 11.
 //
 // Records in the file are little-endian and packed; the in-memory directory keeps every
 // central-header field of an item (TDirItem). Names: "/" separates folders; names without
@@ -20,7 +30,8 @@
 // set-id or sticky bits, under the umask; attribute 0x01 clears the write bits. Inflating
 // stops as soon as the output passes the declared size.
 //
-// Only the last volume of an archive is read: items on other volumes fail their checks.
+// Only the last volume of an archive is read: items on other volumes fail their checks, and
+// split or spanned sets are not written.
 //
 // Error model: every failure meant for the caller is an EZFException (ZFExcept.h); inside the
 // item loops it goes to OnProcessFileFailure (or the built-in question) first.
@@ -183,7 +194,9 @@ struct TDirItem {
     QByteArray Password;
     TStream* Stream = nullptr;
     bool bDestroyStream = false;
-    int Position = 0;
+    int64_t Position = 0;
+    // Bytes of Stream from Position that the item takes; all that follow when <= 0.
+    int64_t StreamCount = 0;
     bool Tagged = false;
     QString SrcFileName;
     uint16_t CompressionMethod = 0;
@@ -253,6 +266,19 @@ QString FolderOrCurrentDir(const QString& folder, const QString& currentDir);
 bool WildcardMatch(const QString& text, const QString& mask, bool ignoreCase);
 // Valid UTF-8 with a non-ASCII byte decodes as UTF-8 (true); anything else as ANSI (false).
 bool FromArchiveName(const QByteArray& bytes, QString& name);
+// The bytes a name is written with: the code page written (OEM with oemFileNames, else ANSI)
+// when the name survives it and the reader's way back through ANSI (false), otherwise UTF-8
+// (true: flag bit 11). Names are never cut; past 65,535 bytes raises native error 61.
+bool ToArchiveName(const QString& name, bool oemFileNames, QByteArray& bytes);
+// The absolute path of name relative to base ("/" separators); an empty base means
+// currentDir, an empty currentDir the process's current folder.
+QString ResolvePath(const QString& base, const QString& name, const QString& currentDir);
+// The name under which a file on disk is stored: relative to baseDir under spRelativePath
+// when it lies below it, otherwise the absolute path without its leading "/".
+QString MakeStoredName(const QString& fileName, const QString& baseDir, TZFStorePathMode storePath,
+                       const QString& currentDir);
+// Removes the folders of a tree depth-first (files stay); true when the folder is gone.
+bool RemoveFolderTree(const QString& folder);
 // The Unicode name block ("NUCX", a count, UTF-16LE units).
 class TUnicodeExtendedInfo {
 public:
@@ -346,6 +372,15 @@ public:
     void ApplyStubOffset();
     bool IsSFXArchive() const;
     bool IsEncrypted() const;
+    // Writes the directory and the end records: at the end of the stream when
+    // recreateCDirEnd, else over the directory found. stream, when given, becomes the
+    // manager's stream.
+    void SaveDir(bool recreateCDirEnd, TStream* stream = nullptr);
+    // Appends other's items and moves the offsets of every tagged item by CentralDirOffset
+    // minus other's prefix.
+    void MergeWith(TZFDirManager& other);
+    // Moves the local header offsets of the tagged items by shift (past 32 bits: Zip64).
+    void MoveTaggedOffsets(int64_t shift);
 
     TStream* FCompressedStream;
     bool FCreate;
@@ -360,6 +395,8 @@ public:
     int64_t StubSize = 0;
     bool FZip64 = false;
     int64_t CentralDirOffset = 0;
+    // Where each volume of a joined split set starts in the joined stream (empty for one file).
+    std::vector<int64_t> VolumeBases;
 
 private:
     void ResetCentralDirEnd();
@@ -481,6 +518,28 @@ std::unique_ptr<TAESCryptoTransform> CreateAESEncryption(int keyLengthBits, uint
 // The component
 // ---------------------------------------------------------------------------------------
 
+enum TZFVolumeSize { vsAutoDetect, vsCustom, vs1_44MB, vs100MB, vs200MB, vs250MB, vs600MB, vs650MB, vs700MB, vs4700MB };
+
+// Volume sizes of split sets.
+class TZFSpanningOptions : public TPersistent {
+    WL_CLASS(TZFSpanningOptions, TPersistent)
+public:
+    void Assign(const TPersistent* source) override;
+    int64_t CustomVolumeSize() const { return FCustomVolumeSize; }
+    // Values below 65,536 become 65,536.
+    void SetCustomVolumeSize(int64_t value) { FCustomVolumeSize = qMax<int64_t>(value, 65536); }
+    // Bytes of a volume (the first one when first): -1 means no limit.
+    int64_t GetVolumeSize(bool first) const;
+
+    bool AdvancedNaming = false;
+    int64_t FirstVolumeSize = 0;
+    TZFVolumeSize VolumeSize = vsAutoDetect;
+    bool SaveDirToFirstVolume = false;
+
+private:
+    int64_t FCustomVolumeSize = 0;
+};
+
 class TZFOptions : public TPersistent {
     WL_CLASS(TZFOptions, TPersistent)
 public:
@@ -538,6 +597,8 @@ using TZFProcessFileFailureEvent =
                        int ErrorCode, const QString& ErrorMessage, TZFAction& Action)>;
 using TZFOnDiskFullEvent =
     std::function<void(TObject* Sender, int VolumeNumber, const QString& VolumeFileName, bool& Cancel)>;
+using TZFOnStoreFileEvent = std::function<void(TObject* Sender, QString& FileName, uint32_t& FileAttr,
+                                               QByteArray& Comment, const QString& OriginalFileName)>;
 using TZFOnExtractFileEvent =
     std::function<void(TObject* Sender, QString& FileName, uint32_t& FileAttr, const QByteArray& Comment)>;
 
@@ -568,7 +629,14 @@ public:
     TZFSpanningMode SpanningMode() const { return FSpanningMode; }
     // Raises Exception "Cannot set spanning mode on open archive" while open.
     void SetSpanningMode(TZFSpanningMode value);
+    const QString& SFXStub() const { return FSFXStub; }
+    void SetSFXStub(const QString& value) { FSFXStub = value; }
     TZFOptions* Options() { return &FOptions; }
+    TZFSpanningOptions* SpanningOptions() { return &FSpanningOptions; }
+    // The file of volume index volume (-1: the last) of a split set: ".z01" ... or, with
+    // AdvancedNaming, "_001" before the extension; the last keeps FileName. With mustExist
+    // the upper-case ".Z01" and the other naming are tried too.
+    QString VolumeName(int volume, bool mustExist) const;
     TStringList* FileMasks() { return &FFileMasks; }
     TStringList* ExclusionMasks() { return &FExclusionMasks; }
     TStringList* NoCompressionMasks() { return &FNoCompressionMasks; }
@@ -594,8 +662,45 @@ public:
     void OpenArchive(quint32 mode);
     void OpenArchive(TStream* stream, bool create);
     void CloseArchive();
-    // Read-only here: sets the nesting count to 0.
+    // Update transactions: changes wait in the directory until the outermost EndUpdate
+    // (or closing) commits them; CancelUpdate drops the nesting without writing.
+    void BeginUpdate();
+    void EndUpdate();
     void CancelUpdate() { FUpdateCount = 0; }
+    void SetComment(const QByteArray& value);
+    bool InMemory() const { return FInMemory; }
+    void SetInMemory(bool value);
+
+    // Changing the archive.
+    void AddFiles();
+    void AddFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
+    void MoveFiles();
+    void MoveFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
+    void UpdateFiles();
+    void UpdateFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
+    void DeleteFiles();
+    void DeleteFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
+    // Without copyToBuffer the item reads count bytes of stream from position when it is
+    // written (all that follows position when count <= 0); the stream must live until then.
+    void AddFromStream(const QString& fileName, TStream* stream, bool copyToBuffer = true, int64_t position = 0,
+                       int64_t count = 0, int attr = 0x20, double dateTime = 0);
+    void AddFromBuffer(const QString& fileName, const void* buffer, int count, int attr = 0x20, double dateTime = 0);
+    void AddFromString(const QString& fileName, const QString& text, int attr = 0x20, double dateTime = 0);
+    void RenameFile(const QString& oldName, const QString& newName);
+    void ChangeFilesAttr(const QString& fileMask, uint32_t newAttr);
+    void ChangeFilesIntAttr(const QString& fileMask, uint32_t newAttr);
+    void ChangeFilesComment(const QString& fileMask, const QByteArray& newComment);
+
+    // Self-extractors and whole-archive utilities.
+    // Writes SFXStub followed by the archive to sfxFileName, offsets counted from its start.
+    void MakeSFX(const QString& sfxFileName);
+    // Appends all of input to output in 1 MiB pieces; false on a short read or write.
+    bool FastFileAppend(TStream& output, TStream& input, const QString& fileName);
+    // Rebuilds the closed archive's items into outputFileName, or into a file beside the
+    // archive that then replaces it by a rename. Items that cannot be read go to
+    // OnProcessFileFailure (native 67) and are left out; Abort keeps the original.
+    void RepairArchive(const QString& outputFileName);
+    bool IsValidArchiveFile();
 
     // Searching.
     bool FindFirst(const QString& fileMask, TZFArchiveItem& f, int searchAttr, const QString& exclusionMask);
@@ -622,6 +727,7 @@ public:
     TZFProcessFileFailureEvent OnProcessFileFailure;
     TZFOnDiskFullEvent OnDiskFull;
     TZFOnExtractFileEvent OnExtractFile;
+    TZFOnStoreFileEvent OnStoreFile;
 
     // Built-in dialogs' layout of the password prompt for the dialog font units.
     static void PasswordDialogLayout(int averageWidth, int height, TPasswordDialogRequest& request);
@@ -638,14 +744,48 @@ protected:
                                       int errorCode, const QString& errorMessage, TZFAction& action);
     virtual void DoDiskFull(int volumeNumber, const QString& volumeFileName, bool& cancel);
     virtual void DoExtractFile(QString& fileName, uint32_t& fileAttr, const QByteArray& comment);
+    virtual void DoStoreFile(QString& fileName, uint32_t& fileAttr, QByteArray& comment,
+                             const QString& originalFileName);
 
     uint16_t FCompressionMethod = 0xFFFF;
+    bool FUnicodeFilenames = false;
+    TZFCryptoAlgorithm FEncryptionMethod = caPkzipClassic;
     bool isZIPFormat = false;
     TZip64Mode FZip64Mode = zmAuto;
 
 private:
     friend class TZFDirManager;
+    friend class TZipArchiver;
     void CheckOpen() const;
+    void CheckSplit() const;
+    bool IsReadOnlyOpen() const;
+    // The commit of the outermost transaction and its parts.
+    void Commit();
+    void Rollback();
+    bool WriteItem(int index, TZFAction& action);
+    void CopyItem(int index);
+    bool CompressSource(TDirItem& item, TStream* source, int64_t sourceSize, bool& cancelled);
+    void WriteArchive(const void* data, int64_t count);
+    void DeleteMovedSources(TZFAction& action);
+    // Cuts the committed single file into the volumes of a split set.
+    void SplitIntoVolumes();
+    // Joins the volumes before the last one in front of it; false when one is missing.
+    bool JoinVolumes();
+    // Adding.
+    void AddByMasks(const QStringList& masks, int searchAttr, const QStringList& exclusions, bool move);
+    void ScanMask(const QString& folder, const QString& mask, int searchAttr, const QStringList& exclusions,
+                  bool move, std::vector<std::pair<uint64_t, uint64_t>>& visited);
+    void ConsiderPath(const QString& path, bool folder, int attributes, int64_t size, uint32_t dosTime,
+                      const QStringList& exclusions, bool move);
+    bool Excluded(const QString& path, const QStringList& exclusions) const;
+    // The item for stored name N: an existing one that the overwrite mode lets go, or a new
+    // one; -1 when the existing item stays.
+    int FindOrAddItem(QString name, uint32_t& attributes, QByteArray& comment, const QString& original,
+                      uint32_t dosTime);
+    void FillItem(TDirItem& item, const QString& name, bool folder, uint32_t dosTime, const QString& source);
+    void RenameItem(int index, const QString& oldName, const QString& newName);
+    void ChangeItems(const QString& fileMask, int notFound, const std::function<void(TDirItem&)>& change,
+                     TZFProcessOperation operation);
     void CheckNoTransaction() const;
     void FreeArchiveStream();
     bool SearchFrom(TZFArchiveItem& f);
@@ -670,8 +810,10 @@ private:
     QString FFileName;
     QString FBaseDir;
     QString FTempDir;
+    QString FSFXStub;
     TZFSpanningMode FSpanningMode = smNone;
     TZFOptions FOptions;
+    TZFSpanningOptions FSpanningOptions;
     TStringList FFileMasks;
     TStringList FExclusionMasks;
     TStringList FNoCompressionMasks;
@@ -690,6 +832,13 @@ private:
     int64_t FProgressMax = 0;
     bool FNoPasswordEvent = false;
     bool FUpdated = false;
+    bool FInMemory = false;
+    int64_t FTotalBytes = 0;
+    int64_t FProcessedBytes = 0;
+    // The commit in progress: where the file was cut and the copy of what followed.
+    int64_t FCutPosition = 0;
+    QString FTemporaryName;
+    std::unique_ptr<TFileStream> FTemporaryStream;
     std::unique_ptr<TZFDirManager> FDMHandle;
     TStream* FCompressedStream = nullptr;
     // Per item loop: the destination's real path, and whether targets are on removable media
@@ -699,6 +848,11 @@ private:
     int FRemovableTarget = -1;
     std::unique_ptr<uint8_t[]> FInputBuffer;
     std::unique_ptr<uint8_t[]> FOutputBuffer;
+    // The item writer's chunk buffers, kept from item to item (sizes in bytes).
+    std::unique_ptr<uint8_t[]> FWriteInput;
+    std::unique_ptr<uint8_t[]> FWriteOutput;
+    size_t FWriteInputSize = 0;
+    size_t FWriteOutputSize = 0;
 };
 
 class TZipArchiver : public TZFBaseArchiver {
@@ -709,13 +863,11 @@ public:
     void SetUnicodeFilenames(bool value) { FUnicodeFilenames = value; }
     TZFCryptoAlgorithm EncryptionMethod() const { return FEncryptionMethod; }
     void SetEncryptionMethod(TZFCryptoAlgorithm value) { FEncryptionMethod = value; }
+    // Appends the items of another archive (read-only, shared) under the overwrite mode.
+    void MergeWith(const QString& archiveFileName);
 
 protected:
     void UpdateCompressionMethod() override { FCompressionMethod = CompressionMode() != 0 ? 8 : 0; }
-
-private:
-    bool FUnicodeFilenames = false;
-    TZFCryptoAlgorithm FEncryptionMethod = caPkzipClassic;
 };
 
 // The lock around the item loops of every component.

@@ -496,7 +496,17 @@ void TZFDirManager::LoadDir()
                                  : (FZip64 ? int64_t(Zip64CentralDirEndLocator.totalNumberOfDisks) - 1 : 0);
     const uint64_t count = FZip64 ? Zip64CentralDirEnd.entriesCentralDir : CentralDirEnd.entriesCentralDir;
     const uint64_t dirSize = FZip64 ? Zip64CentralDirEnd.centralDirSize : CentralDirEnd.centralDirSize;
-    const int64_t position = dirSize > uint64_t(p) ? -1 : p - int64_t(dirSize);
+    int64_t position = dirSize > uint64_t(p) ? -1 : p - int64_t(dirSize);
+    if (!VolumeBases.empty()) {
+        // A joined split set: the directory starts on its own volume.
+        const uint32_t startDisk = CentralDirEnd.startDiskNumber != 0xFFFF
+                                       ? CentralDirEnd.startDiskNumber
+                                       : (FZip64 ? Zip64CentralDirEnd.startDiskNumber : 0);
+        const uint64_t offset = FZip64 ? Zip64CentralDirEnd.offsetStartDir : CentralDirEnd.offsetStartDir;
+        position = startDisk < VolumeBases.size() ? VolumeBases[startDisk] + int64_t(offset) : -1;
+        if (position > p)
+            position = -1;
+    }
 
     try {
         if (position < 0)
@@ -528,6 +538,21 @@ void TZFDirManager::LoadDir()
             at += cd.extraLength;
             item.Comment = directory.mid(int(at), cd.commentLength);
             at += cd.commentLength;
+            if (!VolumeBases.empty()) {
+                // Offsets of a joined set count from the start of the joined stream.
+                const uint32_t disk = item.DiskNumber();
+                const int64_t absolute =
+                    (disk < VolumeBases.size() ? VolumeBases[disk] : 0) + item.LocalHeaderOffset();
+                item.CentralDir.diskNumberStart = 0;
+                item.Zip64ExtInfo.diskNumberStart = 0;
+                if (absolute < 0xFFFFFFFF && item.CentralDir.relOffsetLH != 0xFFFFFFFF) {
+                    item.CentralDir.relOffsetLH = uint32_t(absolute);
+                } else {
+                    item.CentralDir.relOffsetLH = 0xFFFFFFFF;
+                    item.Zip64ExtInfo.relOffsetLH = absolute;
+                    item.bHugeFile = true;
+                }
+            }
             const int index = CDir.Count();
             CDir.SetCount(index + 1);
             CDir.SetItem(index, item);
@@ -681,4 +706,209 @@ void TZFDirManager::RebuildFromLocalHeaders()
         hit = FindSignature(signature, hit + 4, RebuildSearchWindow, LocalHeaderSize);
     }
     CentralDirOffset = streamSize;
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing the directory
+
+namespace {
+
+void Put16(QByteArray& out, uint16_t value)
+{
+    const char bytes[2] = {char(value & 0xFF), char(value >> 8)};
+    out.append(bytes, 2);
+}
+
+void Put32(QByteArray& out, uint32_t value)
+{
+    Put16(out, uint16_t(value & 0xFFFF));
+    Put16(out, uint16_t(value >> 16));
+}
+
+void Put64(QByteArray& out, uint64_t value)
+{
+    Put32(out, uint32_t(value & 0xFFFFFFFF));
+    Put32(out, uint32_t(value >> 32));
+}
+
+} // namespace
+
+void TZFDirManager::SaveDir(bool recreateCDirEnd, TStream* stream)
+{
+    if (stream)
+        FCompressedStream = stream;
+    const bool zipFormat = !FArc || FArc->isZIPFormat;
+    const bool oem = !FArc || FArc->Options()->OEMFileNames;
+    int64_t start = -1;
+    if (!recreateCDirEnd) {
+        // The search reads the stored comment; the one to write is the one in memory.
+        const QByteArray comment = ArchiveComment;
+        TZFZipCentralDirEnd found;
+        const int64_t p = FindDirEndRecord(CentralDirEnd.signature, found);
+        ArchiveComment = comment;
+        if (p >= 0) {
+            // A Zip64 end record and locator stand between the directory and the end record.
+            const int64_t dirSize = FZip64 ? int64_t(Zip64CentralDirEnd.centralDirSize) : int64_t(found.centralDirSize);
+            const int64_t records = FZip64 ? Zip64LocatorSize + Zip64CentralDirEndSize : 0;
+            start = p - records - dirSize;
+        }
+    }
+    if (start < 0)
+        start = FCompressedStream->Size();
+    FCompressedStream->SetSize(start);
+    FCompressedStream->Seek(start, soBeginning);
+    CentralDirOffset = start;
+
+    // The component's own stream goes through its disk-full handling.
+    const auto write = [this](const QByteArray& bytes) {
+        if (FArc && FCompressedStream == FArc->FCompressedStream)
+            FArc->WriteArchive(bytes.constData(), bytes.size());
+        else
+            FCompressedStream->WriteBuffer(bytes);
+    };
+    QByteArray out;
+    const uint32_t centralSignature = zipFormat ? ZipCentralSignature : ZipOwnCentralSignature;
+    for (int i = 0; i < CDir.Count(); ++i) {
+        TDirItem& item = *CDir.GetItemPtr(i);
+        TZFZipCentralDir& cd = item.CentralDir;
+        QByteArray zip64;
+        if (cd.unCompSize == 0xFFFFFFFF)
+            Put64(zip64, uint64_t(item.Zip64ExtInfo.uncompSize));
+        if (cd.compSize == 0xFFFFFFFF)
+            Put64(zip64, uint64_t(item.Zip64ExtInfo.compSize));
+        if (cd.relOffsetLH == 0xFFFFFFFF)
+            Put64(zip64, uint64_t(item.Zip64ExtInfo.relOffsetLH));
+        if (cd.diskNumberStart == 0xFFFF)
+            Put32(zip64, item.Zip64ExtInfo.diskNumberStart);
+        QByteArray extra;
+        if (!zip64.isEmpty()) {
+            Put16(extra, 0x0001);
+            Put16(extra, uint16_t(zip64.size()));
+            extra += zip64;
+        }
+        for (const TZFExtraFieldDataBlock& block : item.ExtraFields) {
+            Put16(extra, block.headerID);
+            Put16(extra, uint16_t(block.pData.size()));
+            extra += block.pData;
+        }
+        QByteArray name;
+        if (ToArchiveName(item.Name, oem && zipFormat, name))
+            cd.genPurposeFlag |= 0x800;
+        else
+            cd.genPurposeFlag &= ~0x800;
+        cd.signature = centralSignature;
+        cd.nameLength = uint16_t(name.size());
+        cd.extraLength = uint16_t(qMin<int>(extra.size(), 0xFFFF));
+        cd.commentLength = uint16_t(qMin<int>(item.Comment.size(), 0xFFFF));
+        Put32(out, cd.signature);
+        Put16(out, cd.versionMadeBy);
+        Put16(out, cd.extractVersion);
+        Put16(out, cd.genPurposeFlag);
+        Put16(out, cd.compMethod);
+        Put16(out, cd.lastModTime);
+        Put16(out, cd.lastModDate);
+        Put32(out, cd.crc32);
+        Put32(out, cd.compSize);
+        Put32(out, cd.unCompSize);
+        Put16(out, cd.nameLength);
+        Put16(out, cd.extraLength);
+        Put16(out, cd.commentLength);
+        Put16(out, cd.diskNumberStart);
+        Put16(out, cd.internalAttr);
+        Put32(out, cd.externalAttr);
+        Put32(out, cd.relOffsetLH);
+        out += name;
+        out += extra.left(cd.extraLength);
+        out += item.Comment.left(cd.commentLength);
+        if (out.size() >= (1 << 20)) {
+            write(out);
+            out.clear();
+        }
+    }
+    const int64_t dirSize = FCompressedStream->Position() - start + out.size();
+    const int64_t after = start + dirSize;
+    const int64_t count = CDir.Count();
+    const uint32_t volume = 0;
+    FZip64 = after >= 0xFFFFFFFF || count >= 0xFFFF;
+    if (FZip64) {
+        Zip64CentralDirEnd = TZFZip64CentralDirEnd();
+        Zip64CentralDirEnd.signature = Zip64EndSignature;
+        Zip64CentralDirEnd.centralDirEndSize = 44;
+        Zip64CentralDirEnd.versionMadeBy = 45;
+        Zip64CentralDirEnd.versionNeededToExtract = 45;
+        Zip64CentralDirEnd.diskNumber = volume;
+        Zip64CentralDirEnd.startDiskNumber = volume;
+        Zip64CentralDirEnd.entriesOnDisk = uint64_t(count);
+        Zip64CentralDirEnd.entriesCentralDir = uint64_t(count);
+        Zip64CentralDirEnd.centralDirSize = uint64_t(dirSize);
+        Zip64CentralDirEnd.offsetStartDir = uint64_t(start);
+        const TZFZip64CentralDirEnd& e = Zip64CentralDirEnd;
+        Put32(out, e.signature);
+        Put64(out, e.centralDirEndSize);
+        Put16(out, e.versionMadeBy);
+        Put16(out, e.versionNeededToExtract);
+        Put32(out, e.diskNumber);
+        Put32(out, e.startDiskNumber);
+        Put64(out, e.entriesOnDisk);
+        Put64(out, e.entriesCentralDir);
+        Put64(out, e.centralDirSize);
+        Put64(out, e.offsetStartDir);
+        Zip64CentralDirEndLocator = TZFZip64CentralDirEndLocator();
+        Zip64CentralDirEndLocator.signature = Zip64LocatorSignature;
+        Zip64CentralDirEndLocator.startDiskNumber = volume;
+        Zip64CentralDirEndLocator.offsetStartDirEnd = uint64_t(after);
+        Zip64CentralDirEndLocator.totalNumberOfDisks = volume + 1;
+        Put32(out, Zip64CentralDirEndLocator.signature);
+        Put32(out, Zip64CentralDirEndLocator.startDiskNumber);
+        Put64(out, Zip64CentralDirEndLocator.offsetStartDirEnd);
+        Put32(out, Zip64CentralDirEndLocator.totalNumberOfDisks);
+    }
+    TZFZipCentralDirEnd& end = CentralDirEnd;
+    end.signature = zipFormat ? ZipEndSignature : ZipOwnEndSignature;
+    end.diskNumber = uint16_t(volume);
+    end.startDiskNumber = uint16_t(volume);
+    end.entriesOnDisk = uint16_t(count <= 0xFFFE ? count : 0xFFFF);
+    end.entriesCentralDir = end.entriesOnDisk;
+    end.centralDirSize = uint32_t(dirSize < 0xFFFFFFFF ? dirSize : 0xFFFFFFFF);
+    end.offsetStartDir = uint32_t(start < 0xFFFFFFFF ? start : 0xFFFFFFFF);
+    if (ArchiveComment.size() > 0xFFFF)
+        ArchiveComment.truncate(0xFFFF);
+    end.commentLength = uint16_t(ArchiveComment.size());
+    Put32(out, end.signature);
+    Put16(out, end.diskNumber);
+    Put16(out, end.startDiskNumber);
+    Put16(out, end.entriesOnDisk);
+    Put16(out, end.entriesCentralDir);
+    Put32(out, end.centralDirSize);
+    Put32(out, end.offsetStartDir);
+    Put16(out, end.commentLength);
+    out += ArchiveComment;
+    write(out);
+}
+
+void TZFDirManager::MoveTaggedOffsets(int64_t shift)
+{
+    for (int i = 0; i < CDir.Count(); ++i) {
+        TDirItem* item = CDir.GetItemPtr(i);
+        if (!item->Tagged)
+            continue;
+        const int64_t moved = item->LocalHeaderOffset() + shift;
+        if (moved < 0xFFFFFFFF && item->CentralDir.relOffsetLH != 0xFFFFFFFF) {
+            item->CentralDir.relOffsetLH = uint32_t(moved);
+        } else {
+            item->bHugeFile = true;
+            item->CentralDir.relOffsetLH = 0xFFFFFFFF;
+            item->Zip64ExtInfo.relOffsetLH = moved;
+        }
+    }
+}
+
+void TZFDirManager::MergeWith(TZFDirManager& other)
+{
+    CDir.ClearTags();
+    const int first = CDir.Count();
+    CDir.Append(other.CDir);
+    for (int i = first; i < CDir.Count(); ++i)
+        CDir.GetItemPtr(i)->Tagged = true;
+    MoveTaggedOffsets(CentralDirOffset - other.StubSize);
 }

@@ -480,7 +480,7 @@ bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startP
     const uint32_t lastDisk = FDMHandle->CentralDirEnd.diskNumber != 0xFFFF ? FDMHandle->CentralDirEnd.diskNumber
                               : FDMHandle->FZip64 ? FDMHandle->Zip64CentralDirEnd.diskNumber
                                                   : 0;
-    if (item.DiskNumber() != lastDisk)
+    if (FDMHandle->VolumeBases.empty() && item.DiskNumber() != lastDisk)
         return false;
     const int64_t headerAt = item.LocalHeaderOffset();
     uint8_t header[LocalHeaderSize];

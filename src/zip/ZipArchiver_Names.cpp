@@ -3,6 +3,8 @@
 #include "platform/rtl/ProcessCodePages.h"
 #include "zip/ZipArchiver.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtEndian>
 
 // ---------------------------------------------------------------------------------------
@@ -334,4 +336,85 @@ int CompressionModeOfLevel(TZFCompressionLevel level)
 {
     static const int modes[] = {0, 1, 6, 9};
     return modes[level];
+}
+
+// ---------------------------------------------------------------------------------------
+// Names written, stored names and folders
+
+bool ToArchiveName(const QString& name, bool oemFileNames, QByteArray& bytes)
+{
+    // The reader takes 8-bit names back through ANSI; a name written in OEM must survive both.
+    const QByteArray ansi = CodePageFromString(name, ProcessAnsiCodePage);
+    bool fits = StringFromCodePage(ansi, ProcessAnsiCodePage) == name;
+    if (fits && oemFileNames) {
+        bytes = CodePageFromString(name, ProcessOemCodePage);
+        fits = StringFromCodePage(bytes, ProcessOemCodePage) == name;
+    } else {
+        bytes = ansi;
+    }
+    // Bytes that happen to form UTF-8 with non-ASCII characters would read back as UTF-8.
+    if (fits) {
+        QString back;
+        if (FromArchiveName(oemFileNames ? CodePageFromString(StringFromCodePage(bytes, ProcessOemCodePage),
+                                                              ProcessAnsiCodePage)
+                                         : bytes,
+                            back))
+            fits = back == name;
+    }
+    if (!fits)
+        bytes = name.toUtf8();
+    if (bytes.size() > 65535)
+        throw EZFException(61, {name}, nullptr);
+    return !fits;
+}
+
+QString ResolvePath(const QString& base, const QString& name, const QString& currentDir)
+{
+    const QString current = currentDir.isEmpty() ? QDir::currentPath() : currentDir;
+    const QString prefix = IncludeTrailingSlash(base.isEmpty() ? current : QDir(current).absoluteFilePath(base));
+    if (name.startsWith(u'/'))
+        return QDir::cleanPath(name);
+    if (!name.isEmpty())
+        return QDir::cleanPath(prefix + name);
+    return IncludeTrailingSlash(QDir::cleanPath(prefix));
+}
+
+QString MakeStoredName(const QString& fileName, const QString& baseDir, TZFStorePathMode storePath,
+                       const QString& currentDir)
+{
+    const QString base = ResolvePath(baseDir, QString(), currentDir);
+    QString full = ResolvePath(base, fileName, currentDir);
+    if (full.endsWith(u'/') && full.size() > 1)
+        full.chop(1);
+    if (full.endsWith(u'.'))
+        full.chop(1);
+    QString stored;
+    switch (storePath) {
+    case spNoPath: stored = full.mid(full.lastIndexOf(u'/') + 1); break;
+    case spRelativePath: {
+        const QString relative = QDir(base).relativeFilePath(full);
+        stored = relative.startsWith(QStringLiteral("../")) || relative == QStringLiteral("..") ? full : relative;
+        break;
+    }
+    default: stored = full; break;
+    }
+    // No drives here; an absolute name is stored without its leading "/" like one from a drive.
+    while (stored.startsWith(u'/'))
+        stored.remove(0, 1);
+    return stored;
+}
+
+bool RemoveFolderTree(const QString& folder)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return true;
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(sub);
+        if (QFileInfo(path).isSymLink())
+            continue;
+        RemoveFolderTree(path);
+    }
+    dir.rmdir(dir.absolutePath());
+    return !QDir(folder).exists();
 }

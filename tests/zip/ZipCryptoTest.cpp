@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 QByteArray Hex(const char* text)
@@ -96,8 +99,13 @@ TEST(ZipHash, HmacAndPbkdf2Vectors)
     TPBKDF2 random("pw", 16, 1000);
     const QByteArray salt = random.GetSaltValue();
     EXPECT_EQ(salt.size(), 16);
-    for (char byte : salt)
-        EXPECT_NE(uint8_t(byte), 255);
+    EXPECT_NE(TPBKDF2("pw", 16, 1000).GetSaltValue(), salt);
+    // Salt bytes take all 256 values: among 64 KiB of salt every value shows up.
+    std::vector<bool> seen(256, false);
+    for (int i = 0; i < 4096; ++i)
+        for (char byte : TPBKDF2("pw", 16, 1000).GetSaltValue())
+            seen[uint8_t(byte)] = true;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 256);
 }
 
 TEST(ZipCipher, RijndaelBlocksOfTheStandard)
@@ -265,3 +273,163 @@ TEST(ZipAes, TransformBlocksAndExtraField)
     EXPECT_TRUE(version1.IsDirItemCorrupted(item, 0x1235));
     EXPECT_FALSE(version1.IsDirItemCorrupted(item, 0x1234));
 }
+
+namespace {
+
+TEST(ZipCipher, EveryModeRoundTripsWithAPartialBlock)
+{
+    const QByteArray key = Hex("000102030405060708090a0b0c0d0e0f");
+    QByteArray plain(37, '\0');
+    for (int i = 0; i < plain.size(); ++i)
+        plain[i] = char(i * 11 + 3);
+    for (TCipherMode mode : {cmCTS, cmCBC, cmCFB, cmOFB, cmCTR, cmECB}) {
+        const QByteArray data = mode == cmECB ? plain.left(32) : plain;
+        TCipher_Rijndael encoder;
+        encoder.Init(key.constData(), 16, nullptr);
+        encoder.SetMode(mode);
+        QByteArray coded(data.size(), '\0');
+        encoder.EncodeBuffer(data.constData(), coded.data(), int(data.size()));
+        EXPECT_NE(coded, data) << mode;
+        TCipher_Rijndael decoder;
+        decoder.Init(key.constData(), 16, nullptr);
+        decoder.SetMode(mode);
+        QByteArray back = coded;
+        decoder.DecodeBuffer(back.constData(), back.data(), int(back.size()));  // in place
+        EXPECT_EQ(back, data) << mode;
+    }
+
+    // Without a vector the vector is E(FF x 16): a lone byte in CTS is coded with E(vector).
+    TCipher_Rijndael reference;
+    reference.Init(key.constData(), 16, nullptr);
+    QByteArray block(16, '\xFF');
+    reference.EncodeBlock(reinterpret_cast<uint8_t*>(block.data()));
+    reference.EncodeBlock(reinterpret_cast<uint8_t*>(block.data()));
+    TCipher_Rijndael cts;
+    cts.Init(key.constData(), 16, nullptr);
+    char zero = 0;
+    cts.EncodeBuffer(&zero, &zero, 1);
+    EXPECT_EQ(zero, block[0]);
+
+    // The MAC modes write nothing and move only the feedback.
+    for (TCipherMode mac : {cmCTSMAC, cmCBCMAC, cmCFBMAC}) {
+        TCipher_Rijndael fresh, moved;
+        fresh.Init(key.constData(), 16, nullptr);
+        moved.Init(key.constData(), 16, nullptr);
+        moved.SetMode(mac);
+        QByteArray untouched = plain;
+        moved.EncodeBuffer(untouched.constData(), untouched.data(), int(untouched.size()));
+        EXPECT_EQ(untouched, plain) << mac;
+        QByteArray a = plain, b = plain;
+        fresh.SetMode(cmCBC);
+        moved.SetMode(cmCBC);
+        fresh.EncodeBuffer(a.constData(), a.data(), 16);
+        moved.EncodeBuffer(b.constData(), b.data(), 16);
+        EXPECT_NE(a, b) << mac;
+    }
+}
+
+TEST(ZipHash, Md4AndRipeMd256Vectors)
+{
+    struct Case {
+        const char* Text;
+        const char* Md4;
+        const char* RipeMd256;
+    };
+    for (const Case& c : {Case{"", "31d6cfe0d16ae931b73c59d7e0c089c0",
+                               "02ba4c4e5f8ecd1877fc52d64d30e37a2d9774fb1e5d026380ae0168e3c5522d"},
+                          Case{"abc", "a448017aaf21d8525fc10ae87aa6729d",
+                               "afbd6e228b9d8cbbcef5ca2d03e6dba10ac0bc7dcbe4680e1e42d2e975459b65"},
+                          Case{"message digest", "d9130a8164549fe818874806e1c7014b",
+                               "87e971759a1ce47a514d5c914c392c9018c7c46bc14465554afcdf54a5070c0e"}}) {
+        const QByteArray text(c.Text);
+        EXPECT_EQ(THash_MD4().CalcBuffer(text.constData(), int(text.size())).toHex(), QByteArray(c.Md4));
+        EXPECT_EQ(THash_RipeMD256().CalcBuffer(text.constData(), int(text.size())).toHex(), QByteArray(c.RipeMd256));
+    }
+    // A million "a": many blocks through the buffer.
+    const QByteArray million(1000000, 'a');
+    EXPECT_EQ(THash_RipeMD256().CalcBuffer(million.constData(), int(million.size())).toHex(),
+              QByteArray("ac953744e10e31514c150d4d8d7b677342e33399788296e43ae4850ce4f97978"));
+    try {
+        THash().DigestKey();
+        ADD_FAILURE();
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Not implemented 14");
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZipCipher, TextKeysStringsAndTheCipherList)
+{
+    // A text key keys the cipher with its RIPEMD-256 digest.
+    TCipher_Rijndael byText;
+    byText.InitKey(QByteArray("password"), nullptr);
+    TCipher_Rijndael byDigest;
+    const QByteArray digest = THash_RipeMD256().CalcBuffer("password", 8);
+    byDigest.Init(digest.constData(), 32, nullptr);
+    QByteArray a(16, 'x'), b(16, 'x');
+    byText.SetMode(cmCBC);
+    byDigest.SetMode(cmCBC);
+    byText.EncodeBuffer(a.constData(), a.data(), 16);
+    byDigest.EncodeBuffer(b.constData(), b.data(), 16);
+    EXPECT_EQ(a, b);
+
+    // Strings in the copy format round-trip; empty stays empty.
+    TCipher_Rijndael coder;
+    coder.InitKey(QByteArray("k"), nullptr);
+    const QByteArray coded = coder.CodeString("some text", paEncode, fmtCOPY);
+    EXPECT_NE(coded, "some text");
+    EXPECT_EQ(coder.CodeString(coded, paDecode, fmtCOPY), "some text");
+    EXPECT_EQ(coder.CodeString(QByteArray(), paEncode, fmtHEX), QByteArray());
+
+    EXPECT_EQ(CipherList(), QStringList{"Rijndael="});
+    RegisterCipher("TCipher_Rijndael", "AES");
+    EXPECT_EQ(CipherList(), QStringList{"Rijndael=AES"});
+    RegisterCipher("TCipher_Rijndael", QString());
+}
+
+// Every "Not implemented" failure of the kit, with its exact text.
+TEST(ZipCipher, NotImplementedTexts)
+{
+    TCipher_Rijndael cipher;
+    cipher.InitKey(QByteArray("k"), nullptr);
+    char byte = 0;
+    const std::vector<std::pair<std::function<void()>, const char*>> cases{
+        {[] { StrToFormat("x", fmtHEX); }, "Not Implemented 2"},
+        {[] { FormatToStr("x", fmtHEX); }, "Not Implemented 2"},
+        {[] { StrToFormat("x", fmtHEXL); }, "Not implemented 3"},
+        {[] { FormatToStr("x", fmtHEXL); }, "Not Implemented 2"},
+        {[] { StrToFormat("x", fmtMIME64); }, "Not Implemented 4"},
+        {[] { FormatToStr("x", fmtMIME64); }, "Not Implemented 4"},
+        {[] { StrToFormat("x", fmtUU); }, "Not implemented 5"},
+        {[] { FormatToStr("x", fmtUU); }, "Not implemented 5"},
+        {[] { StrToFormat("x", fmtXX); }, "Not implemented 6"},
+        {[] { FormatToStr("x", fmtXX); }, "Not implemented 6"},
+        {[] { SwapIntegerBuffer(nullptr, nullptr, 1); }, "Not implemented 8"},
+        {[&] { cipher.CodeBuffer(&byte, 1, paWipe); }, "Not implemented 12"},
+        {[&] { ProtectionIdentity(cipher); }, "Not implemented 13"},
+        {[&] { cipher.SelfTest(); }, "Not implemented 14"},
+        {[] { THash().DigestKey(); }, "Not implemented 14"},
+        {[] { THash().SelfTestVector(); }, "Not implemented 14"},
+        {[&] { cipher.SelfTestVector(); }, "Not implemented 20"},
+        {[] { THash_MD4().SelfTestVector(); }, "Not implemented 28"},
+        {[] { THash_RipeMD256().SelfTestVector(); }, "Not implemented 31"},
+        {[] { StrToFormat("x", 77); }, "String Format \"77\" not exists."},
+    };
+    for (const auto& [operation, text] : cases) {
+        try {
+            operation();
+            ADD_FAILURE() << text;
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), QString::fromLatin1(text));
+        }
+    }
+    EXPECT_EQ(StrToFormat("bytes", fmtCOPY), "bytes");
+    EXPECT_EQ(StrToFormat(QByteArray(), fmtHEX), QByteArray());
+    EXPECT_EQ(StringFormatName(-1), "copy Input to Output");
+    EXPECT_EQ(SwapInteger(0x11223344), 0x44332211u);
+}
+
+} // namespace

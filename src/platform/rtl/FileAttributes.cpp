@@ -8,6 +8,11 @@
 #include <fstream>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/statvfs.h>
+#include <dirent.h>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -179,4 +184,129 @@ void TNewFileStream::Close()
     if (FHandle >= 0)
         ::close(FHandle);
     FHandle = -1;
+}
+
+namespace {
+
+std::optional<int64_t> FreeSpaceOverride;
+
+int AttributesOf(const QString& name, const struct stat& st)
+{
+    int attributes = S_ISDIR(st.st_mode) ? faDirectory : faArchive;
+    if (name.startsWith(u'.'))
+        attributes |= faHidden;
+    if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
+        attributes |= faReadOnly;
+    return attributes;
+}
+
+} // namespace
+
+bool ListFolder(const QString& folder, std::vector<TFolderEntry>& entries)
+{
+    entries.clear();
+    DIR* dir = opendir(Native(folder).constData());
+    if (!dir)
+        return false;
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    while (const dirent* entry = readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+            continue;
+        const QByteArray path = Native(prefix + name);
+        struct stat st {};
+        if (lstat(path.constData(), &st) != 0)
+            continue;
+        TFolderEntry item;
+        item.Name = name;
+        if (S_ISLNK(st.st_mode)) {
+            item.IsLink = true;
+            if (stat(path.constData(), &st) != 0)
+                continue;
+        }
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+            continue;
+        item.Attributes = AttributesOf(name, st);
+        item.Size = S_ISDIR(st.st_mode) ? 0 : int64_t(st.st_size);
+        item.DosTime = DosDateTimeFromTime(st.st_mtime);
+        item.Device = uint64_t(st.st_dev);
+        item.Inode = uint64_t(st.st_ino);
+        entries.push_back(item);
+    }
+    closedir(dir);
+    return true;
+}
+
+bool FolderIdentity(const QString& folder, uint64_t& device, uint64_t& inode)
+{
+    struct stat st {};
+    if (stat(Native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    device = uint64_t(st.st_dev);
+    inode = uint64_t(st.st_ino);
+    return true;
+}
+
+int64_t FreeDiskSpace(const QString& path)
+{
+    {
+        std::lock_guard<std::mutex> lock(OverrideLock);
+        if (FreeSpaceOverride)
+            return *FreeSpaceOverride;
+    }
+    QString probe = path;
+    struct statvfs vfs {};
+    // The path itself may not exist yet: its nearest existing folder decides.
+    while (statvfs(Native(probe).constData(), &vfs) != 0) {
+        const QString parent = QFileInfo(probe).absolutePath();
+        if (parent == probe)
+            return -1;
+        probe = parent;
+    }
+    return int64_t(vfs.f_bavail) * int64_t(vfs.f_frsize);
+}
+
+void SetFreeDiskSpaceOverride(std::optional<int64_t> bytes)
+{
+    std::lock_guard<std::mutex> lock(OverrideLock);
+    FreeSpaceOverride = bytes;
+}
+
+QString CreateTemporaryFile(const QString& folder, const QString& prefix)
+{
+    QByteArray pattern = Native((folder.endsWith(u'/') ? folder : folder + u'/') + prefix) + "XXXXXX";
+    const int handle = mkostemp(pattern.data(), O_CLOEXEC);
+    if (handle < 0)
+        return QString();
+    close(handle);
+    return QFile::decodeName(pattern);
+}
+
+bool FlushFolder(const QString& folder)
+{
+    const int handle = open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool flushed = fsync(handle) == 0;
+    close(handle);
+    return flushed;
+}
+
+bool ReplaceFileByRename(const QString& source, const QString& target)
+{
+    if (rename(Native(source).constData(), Native(target).constData()) != 0)
+        return false;
+    FlushFolder(QFileInfo(target).absolutePath());
+    return true;
+}
+
+bool IsPathTooLong(const QString& path)
+{
+    const QByteArray bytes = Native(path);
+    if (bytes.size() >= PATH_MAX)
+        return true;
+    for (const QByteArray& part : bytes.split('/'))
+        if (part.size() > NAME_MAX)
+            return true;
+    return false;
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <vector>
 
 inline constexpr int faReadOnly = 0x01;
 inline constexpr int faHidden = 0x02;
@@ -51,6 +52,39 @@ bool FlushFileHandle(int handle);
 // An exclusive, non-blocking advisory lock on an open file (flock); false when another
 // open file description holds a lock on the same file.
 bool TryLockFileExclusive(int handle);
+
+// One entry of a folder listing. A link is described by its target (Attributes, Size, Time,
+// Device, Inode); IsLink tells it was one, so a walker can end link cycles by the folder's
+// device and inode.
+struct TFolderEntry {
+    QString Name;
+    int Attributes = 0;
+    int64_t Size = 0;
+    uint32_t DosTime = 0;
+    bool IsLink = false;
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+};
+// The entries of folder without "." and ".."; an entry whose link target is gone is left
+// out. False when the folder cannot be read.
+bool ListFolder(const QString& folder, std::vector<TFolderEntry>& entries);
+// Device and inode of a folder (links followed); false when it does not exist.
+bool FolderIdentity(const QString& folder, uint64_t& device, uint64_t& inode);
+
+// Bytes available to this process on the file system of path (statvfs), -1 when unknown.
+// Tests set an override (std::nullopt returns to the real figure).
+int64_t FreeDiskSpace(const QString& path);
+void SetFreeDiskSpaceOverride(std::optional<int64_t> bytes);
+
+// Creates a new empty file "<prefix>XXXXXX" (mkstemp) in folder; its path, or an empty
+// string when it cannot be made.
+QString CreateTemporaryFile(const QString& folder, const QString& prefix);
+// Flushes a folder's entries (after a rename or a new file in it); false on failure.
+bool FlushFolder(const QString& folder);
+// Replaces target by source in one rename (both in one file system) and flushes the folder.
+bool ReplaceFileByRename(const QString& source, const QString& target);
+// True when path is longer than PATH_MAX bytes or one of its parts longer than NAME_MAX.
+bool IsPathTooLong(const QString& path);
 
 // A file that must not exist yet, created for writing without following links.
 class TNewFileStream : public THandleStream {

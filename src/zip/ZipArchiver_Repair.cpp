@@ -1,0 +1,234 @@
+// Self-extractors (a stub file before the ZIP data), the validity check and the repair of
+// archives whose directory is lost or damaged.
+#include "zip/ZipArchiver.h"
+
+#include "platform/rtl/FileAttributes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
+{
+    if (FSFXStub.isEmpty())
+        throw EZFException(17, this);
+    if (!QFileInfo(FSFXStub).isFile())
+        throw EZFException(18, {FSFXStub}, this);
+    if (FSpanningMode != smNone)
+        throw EZFException(49, this);
+    if (FUpdateCount > 0) {
+        FUpdateCount = 1;
+        EndUpdate();
+    }
+    TFileStream stub(FSFXStub, fmOpenRead | fmShareDenyNone);
+    TFileStream output(sfxFileName, fmCreate);
+    std::unique_ptr<TFileStream> ownArchive;
+    std::unique_ptr<TZFDirManager> ownManager;
+    TStream* archive = FCompressedStream;
+    TZFDirManager* manager = FDMHandle.get();
+    if (!FActive || !archive) {
+        ownArchive = std::make_unique<TFileStream>(FFileName, fmOpenRead | fmShareDenyNone);
+        ownManager = std::make_unique<TZFDirManager>(ownArchive.get(), false, this);
+        ownManager->LoadDir();
+        archive = ownArchive.get();
+        manager = ownManager.get();
+    }
+    if (manager->StubSize > 0 || manager->IsSFXArchive())
+        throw EZFException(50, this);
+    const bool progress = FProgressEnabled;
+    FProgressEnabled = true;
+    const bool appended = FastFileAppend(output, stub, FSFXStub) && (archive->SetPosition(0), true) &&
+                          FastFileAppend(output, *archive, FFileName);
+    FProgressEnabled = progress;
+    if (!appended)
+        throw EZFException(56, this);
+    // The directory read back finds the stub and moves the offsets past it; written in place,
+    // they count from the new file's start.
+    TZFDirManager sfx(&output, false, this);
+    sfx.FIsCustomStream = true;
+    sfx.LoadDir();
+    sfx.SaveDir(false);
+    FlushFileHandle(output.Handle());
+}
+
+bool TZFBaseArchiver::FastFileAppend(TStream& output, TStream& input, const QString& fileName)
+{
+    constexpr int64_t Piece = 1 << 20;
+    const int64_t total = input.Size() - input.Position();
+    bool cancel = false;
+    if (FProgressEnabled) {
+        DoFileProgress(fileName, 0, poMakeSFX, ppStart, cancel);
+        DoOverallProgress(0, poMakeSFX, ppStart, cancel);
+    }
+    output.Seek(0, soEnd);
+    QByteArray buffer;
+    int64_t done = 0;
+    while (done < total && !cancel) {
+        const int64_t piece = qMin(Piece, total - done);
+        buffer.resize(int(piece));
+        if (input.Read(buffer.data(), piece) != piece || output.Write(buffer.constData(), piece) != piece)
+            return false;
+        done += piece;
+        if (FProgressEnabled) {
+            const double percent = double(done) / double(total) * 100;
+            DoFileProgress(fileName, percent, poMakeSFX, ppProcess, cancel);
+            if (!cancel)
+                DoOverallProgress(percent, poMakeSFX, ppProcess, cancel);
+        }
+    }
+    if (FProgressEnabled && !cancel) {
+        DoFileProgress(fileName, 100, poMakeSFX, ppEnd, cancel);
+        DoOverallProgress(100, poMakeSFX, ppEnd, cancel);
+    }
+    return true;
+}
+
+bool TZFBaseArchiver::IsValidArchiveFile()
+{
+    if (FActive)
+        return true;
+    if (!QFileInfo(FFileName).isFile())
+        return false;
+    TZipArchiver probe(nullptr);
+    probe.SetFileName(FFileName);
+    probe.SetOpenCorruptedArchives(false);
+    try {
+        probe.OpenArchive(fmOpenRead | fmShareDenyNone);
+        return true;
+    } catch (const Exception&) {
+    }
+    // No end record: a directory rebuilt from the local headers counts when it finds items
+    // that all pass their test.
+    try {
+        probe.SetOpenCorruptedArchives(true);
+        probe.OpenArchive(fmOpenRead | fmShareDenyNone);
+        if (probe.DirManager()->CDir.Count() == 0)
+            return false;
+        bool failed = false;
+        probe.OnProcessFileFailure = [&failed](TObject*, const QString&, TZFProcessOperation, int, int,
+                                               const QString&, TZFAction& action) {
+            failed = true;
+            action = fxaAbort;
+        };
+        probe.OnPassword = [](TObject*, const QString&, QByteArray&, bool& skip) { skip = true; };
+        probe.TestFiles("*.*", 10431, QString());
+        return !failed;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
+{
+    if (FActive)
+        throw EZFException(37, this);
+    // The target: the given file, or a new file beside the archive that replaces it at the end.
+    const bool replace = outputFileName.isEmpty();
+    QString target = outputFileName;
+    if (replace) {
+        target = CreateTemporaryFile(QFileInfo(FFileName).absolutePath(), QStringLiteral("FC"));
+        if (target.isEmpty())
+            throw EZFException(36, {FFileName}, this);
+    } else {
+        QFile::remove(target);
+        QFile probe(target);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw EZFException(36, {target}, this);
+        probe.close();
+        QFile::remove(target);
+    }
+    struct Cleanup {
+        QString Path;
+        bool Keep = false;
+        ~Cleanup()
+        {
+            if (!Keep)
+                QFile::remove(Path);
+        }
+    } cleanup{target};
+
+    const bool openCorrupted = FOpenCorruptedArchives;
+    const bool extractCorrupted = FExtractCorruptedFiles;
+    FOpenCorruptedArchives = true;
+    struct Restore {
+        TZFBaseArchiver* Self;
+        bool Open, Extract;
+        bool& OpenFlag;
+        bool& ExtractFlag;
+        ~Restore()
+        {
+            OpenFlag = Open;
+            ExtractFlag = Extract;
+            try {
+                Self->CloseArchive();
+            } catch (...) {
+            }
+        }
+    } restore{this, openCorrupted, extractCorrupted, FOpenCorruptedArchives, FExtractCorruptedFiles};
+    OpenArchive(fmOpenRead | fmShareDenyNone);
+    FExtractCorruptedFiles = false;
+
+    TZipArchiver repaired(nullptr);
+    repaired.SetFileName(target);
+    repaired.SetPassword(FPassword);
+    repaired.FEncryptionMethod = FEncryptionMethod;
+    repaired.SetCompressionMode(FCompressionMode);
+    repaired.Options()->OEMFileNames = FOptions.OEMFileNames;
+    repaired.OpenArchive(fmCreate);
+    repaired.BeginUpdate();
+    const TZFDirArray& items = FDMHandle->CDir;
+    for (int i = 0; i < items.Count(); ++i) {
+        const TDirItem item = items.GetItem(i);
+        TZFAction action = fxaIgnore;
+        do {
+            action = fxaIgnore;
+            // Every item starts from an empty stream.
+            TMemoryStream data;
+            bool skipped = false;
+            bool ok = true;
+            if (!item.IsFolder()) {
+                try {
+                    ok = ExtractItemData(i, &data, 0, 0, skipped) && !skipped;
+                } catch (const EZFException&) {
+                    ok = false;
+                }
+            }
+            if (!ok) {
+                const EZFException failure(67, this);
+                DoProcessFileFailure(item.Name, poExtract, failure.NativeError(), failure.ErrorCode(),
+                                     failure.Message(), action);
+                if (action == fxaAbort) {
+                    repaired.CancelUpdate();
+                    repaired.CloseArchive();
+                    throw failure;
+                }
+                continue;
+            }
+            repaired.AddFromStream(item.Name, &data, true, 0, 0, int(item.CentralDir.externalAttr), 0);
+            int index = -1;
+            if (repaired.DirManager()->CDir.FileExists(item.IsFolder() && !item.Name.endsWith(u'/') ? item.Name + u'/'
+                                                                                                     : item.Name,
+                                                       index)) {
+                TDirItem* added = repaired.DirManager()->CDir.GetItemPtr(index);
+                // Each item keeps its time, attributes and comment.
+                added->CentralDir.lastModTime = item.CentralDir.lastModTime;
+                added->CentralDir.lastModDate = item.CentralDir.lastModDate;
+                added->CentralDir.internalAttr = item.CentralDir.internalAttr;
+                added->Comment = item.Comment;
+                added->CentralDir.commentLength = uint16_t(item.Comment.size());
+            }
+        } while (action == fxaRetry);
+    }
+    repaired.EndUpdate();
+    repaired.CloseArchive();
+    if (replace) {
+        {
+            TFileStream written(target, fmOpenRead);
+            FlushFileHandle(written.Handle());
+        }
+        CloseArchive();
+        if (!ReplaceFileByRename(target, FFileName))
+            throw EZFException(36, {FFileName}, this);
+    }
+    cleanup.Keep = true;
+}

@@ -1,0 +1,550 @@
+// Writing archives: the bytes of new archives (empty, Zip64, chunked deflate), transactions,
+// rollback of cancelled and failed commits over a stream that runs full, faults of sources,
+// names written, renaming, deleting, overwrite modes and moving.
+#include "platform/rtl/FileAttributes.h"
+#include "zip/ZFExcept.h"
+#include "zip/ZipArchiver.h"
+#include "zip/ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+template <class F>
+int NativeErrorOf(F&& operation)
+{
+    try {
+        operation();
+    } catch (const EZFException& error) {
+        return error.NativeError();
+    }
+    return -1;
+}
+
+QByteArray Text(int size, char seed = 'a')
+{
+    QByteArray data;
+    data.reserve(size);
+    for (int i = 0; i < size; ++i)
+        data.append(char(seed + (i * 7 + i / 13) % 26));
+    return data;
+}
+
+uint16_t U16(const QByteArray& bytes, int at)
+{
+    return uint16_t(uchar(bytes[at]) | uchar(bytes[at + 1]) << 8);
+}
+
+uint32_t U32(const QByteArray& bytes, int at)
+{
+    return uint32_t(U16(bytes, at)) | uint32_t(U16(bytes, at + 2)) << 16;
+}
+
+// A memory stream on a device of limited size: writes past the limit fall short, as on a
+// full disk.
+class TFullStream : public TMemoryStream {
+public:
+    explicit TFullStream(qint64 limit) : Limit(limit) {}
+    qint64 Write(const void* buffer, qint64 count) override
+    {
+        const qint64 room = qMax<qint64>(0, Limit - Position());
+        return TMemoryStream::Write(buffer, qMin(count, room));
+    }
+    qint64 Limit;
+};
+
+class ZipWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        Source = Folder.path() + "/src/";
+        QDir().mkpath(Source);
+        Archive = Folder.path() + "/a.zip";
+    }
+    std::unique_ptr<TZipArchiver> Make(const std::function<void(TZipArchiver&)>& setUp = nullptr)
+    {
+        auto zip = std::make_unique<TZipArchiver>(nullptr);
+        zip->SetFileName(Archive);
+        zip->SetBaseDir(Source);
+        if (setUp)
+            setUp(*zip);
+        zip->OpenArchive();
+        return zip;
+    }
+    // The contents of every item, read back by the engine.
+    std::map<QString, QByteArray> Contents()
+    {
+        std::map<QString, QByteArray> contents;
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(Archive);
+        zip.OpenArchive(fmOpenRead);
+        for (int i = 0; i < zip.DirManager()->CDir.Count(); ++i) {
+            const QString name = zip.DirManager()->CDir.GetItemPtr(i)->Name;
+            TMemoryStream stream;
+            zip.ExtractToStream(name, &stream);
+            contents[name] = QByteArray(static_cast<const char*>(stream.Memory()), int(stream.Size()));
+        }
+        return contents;
+    }
+    QTemporaryDir Folder;
+    QString Source;
+    QString Archive;
+};
+
+TEST_F(ZipWriteTest, EmptyArchiveAndZip64Records)
+{
+    Make()->CloseArchive();
+    EXPECT_EQ(ReadAll(Archive), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+
+    // zmAlways: version 45, a 20-byte Zip64 block in the local header, 0xFFFFFFFF offsets.
+    {
+        auto zip = Make([](TZipArchiver& z) { z.SetZip64Mode(zmAlways); });
+        zip->AddFromString("z.txt", "zip64 data");
+    }
+    const QByteArray bytes = ReadAll(Archive);
+    EXPECT_EQ(U16(bytes, 4), 45);
+    EXPECT_EQ(U16(bytes, 28), 20);
+    EXPECT_EQ(bytes.mid(30 + 5, 4), QByteArray("\x01\x00\x10\x00", 4));
+    EXPECT_EQ(U32(bytes, 18), 0xFFFFFFFFu);
+    const int central = int(bytes.indexOf(QByteArray("PK\x01\x02", 4)));
+    ASSERT_GT(central, 0);
+    EXPECT_EQ(U32(bytes, central + 42), 0xFFFFFFFFu);
+    EXPECT_EQ(Contents()["z.txt"], "zip64 data");
+
+    // 65,535 items need the Zip64 end records; 65,534 fit the 22-byte record.
+    for (int count : {65534, 65535}) {
+        QFile::remove(Archive);
+        auto zip = Make();
+        zip->BeginUpdate();
+        for (int i = 0; i < count; ++i)
+            zip->AddFromBuffer(QString("e%1").arg(i), nullptr, 0);
+        zip->EndUpdate();
+        zip->CloseArchive();
+        const QByteArray all = ReadAll(Archive);
+        const QByteArray tail = all.right(22 + 20 + 56);
+        EXPECT_EQ(U16(all, int(all.size()) - 22 + 10), count == 65535 ? 0xFFFF : 65534);
+        EXPECT_EQ(tail.startsWith(QByteArray("PK\x06\x06", 4)), count == 65535);
+        EXPECT_EQ(tail.mid(56, 4) == QByteArray("PK\x06\x07", 4), count == 65535);
+        TZipArchiver back(nullptr);
+        back.SetFileName(Archive);
+        back.OpenArchive(fmOpenRead);
+        EXPECT_EQ(back.DirManager()->CDir.Count(), count);
+    }
+}
+
+TEST_F(ZipWriteTest, DeflateFlushesAtEveryChunk)
+{
+    // Mode 1 reads 512 KiB chunks; each boundary leaves an empty stored block 00 00 FF FF.
+    for (int size : {512 * 1024, 512 * 1024 + 1, 3 * 512 * 1024 + 1}) {
+        QFile::remove(Archive);
+        const QByteArray data = Text(size);
+        {
+            auto zip = Make();
+            zip->AddFromBuffer("d.txt", data.constData(), int(data.size()));
+        }
+        const QByteArray bytes = ReadAll(Archive);
+        const int dataStart = 30 + U16(bytes, 26) + U16(bytes, 28);
+        const QByteArray raw = bytes.mid(dataStart, int(U32(bytes, 18)));
+        const int boundaries = (size - 1) / (512 * 1024);
+        EXPECT_EQ(int(raw.count(QByteArray("\x00\x00\xFF\xFF", 4))), boundaries) << size;
+        EXPECT_EQ(Contents()["d.txt"], data);
+    }
+}
+
+TEST_F(ZipWriteTest, TransactionsNestAndRefuseReadOnly)
+{
+    Make()->AddFromString("one.txt", "1");
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(Archive);
+        zip.OpenArchive(fmOpenRead);
+        EXPECT_EQ(NativeErrorOf([&] { zip.BeginUpdate(); }), 32);
+    }
+    const QByteArray before = ReadAll(Archive);
+    {
+        auto zip = Make();
+        zip->BeginUpdate();
+        zip->AddFromString("two.txt", "2");
+        zip->AddFromString("three.txt", "3");
+        EXPECT_EQ(ReadAll(Archive), before);  // nothing written before the outermost EndUpdate
+        zip->EndUpdate();
+        EXPECT_NE(ReadAll(Archive), before);
+    }
+    EXPECT_EQ(Contents().size(), 3u);
+
+    // In memory, then saved to the file by switching InMemory off.
+    QFile::remove(Archive);
+    TZipArchiver memory(nullptr);
+    memory.SetFileName(Archive);
+    memory.SetInMemory(true);
+    memory.OpenArchive();
+    memory.AddFromString("m.txt", "in memory");
+    EXPECT_FALSE(QFile::exists(Archive));
+    memory.SetInMemory(false);
+    memory.CloseArchive();
+    EXPECT_EQ(Contents()["m.txt"], "in memory");
+}
+
+TEST_F(ZipWriteTest, CancelledAndFailedCommitsLeaveTheArchive)
+{
+    WriteAll(Source + "keep.txt", Text(10000));
+    Make()->AddFiles("keep.txt");
+    const QByteArray original = ReadAll(Archive);
+    for (const char* name : {"n1.txt", "n2.txt", "n3.txt"})
+        WriteAll(Source + name, Text(20000, 'b'));
+
+    // Cancelled on the second of three new files; the sources of the move stay.
+    {
+        auto zip = Make();
+        int started = 0;
+        zip->OnFileProgress = [&](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase phase,
+                                  bool& cancel) {
+            if (phase == ppStart && ++started == 2)
+                cancel = true;
+        };
+        zip->MoveFiles("n*.txt");
+        zip->CloseArchive();
+    }
+    EXPECT_EQ(ReadAll(Archive), original);
+    for (const char* name : {"n1.txt", "n2.txt", "n3.txt"})
+        EXPECT_TRUE(QFile::exists(Source + name)) << name;
+
+    // A handler that throws: the exception propagates and the archive is as it was.
+    {
+        auto zip = Make();
+        zip->OnFileProgress = [](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase phase, bool&) {
+            if (phase == ppProcess)
+                throw std::runtime_error("handler failed");
+        };
+        EXPECT_THROW(zip->AddFiles("n*.txt"), std::runtime_error);
+        zip->CloseArchive();
+    }
+    EXPECT_EQ(ReadAll(Archive), original);
+
+    // A failed commit at closing is raised by CloseArchive after the archive is closed.
+    {
+        auto zip = Make();
+        zip->BeginUpdate();
+        zip->AddFiles("n1.txt");
+        zip->OnFileProgress = [](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase phase, bool&) {
+            if (phase == ppProcess)
+                throw std::runtime_error("handler failed");
+        };
+        EXPECT_THROW(zip->CloseArchive(), std::runtime_error);
+        EXPECT_FALSE(zip->Active());
+    }
+    EXPECT_EQ(ReadAll(Archive), original);
+}
+
+TEST_F(ZipWriteTest, FullStreamAnsweredAbortRollsBack)
+{
+    TMemoryStream seed;
+    {
+        TZipArchiver zip(nullptr);
+        zip.OpenArchive(&seed, true);
+        zip.AddFromString("old.txt", "old data");
+        zip.CloseArchive();
+    }
+    const QByteArray original(static_cast<const char*>(seed.Memory()), int(seed.Size()));
+    TFullStream full(original.size() + 2000);
+    full.WriteBuffer(original);
+    TZipArchiver zip(nullptr);
+    zip.OpenArchive(&full, false);
+    std::vector<int> natives;
+    zip.OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int native, int, const QString&,
+                                   TZFAction& action) {
+        natives.push_back(native);
+        action = fxaAbort;
+    };
+    const QByteArray random = [] {
+        QByteArray bytes(50000, '\0');
+        uint32_t x = 7;
+        for (char& c : bytes)
+            c = char((x = x * 1103515245u + 12345u) >> 16);
+        return bytes;
+    }();
+    zip.AddFromBuffer("big.bin", random.constData(), int(random.size()));
+    EXPECT_EQ(natives, std::vector<int>{65});
+    EXPECT_EQ(QByteArray(static_cast<const char*>(full.Memory()), int(full.Size())), original);
+}
+
+TEST_F(ZipWriteTest, SourcesThatVanishOrShrink)
+{
+    Make()->AddFromString("old.txt", "old");
+    WriteAll(Source + "gone.txt", "gone");
+    WriteAll(Source + "short.txt", Text(100000));
+    auto zip = Make();
+    std::vector<int> natives;
+    zip->OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int native, int, const QString&,
+                                    TZFAction& action) {
+        natives.push_back(native);
+        action = fxaIgnore;
+    };
+    zip->OnFileProgress = [&](TObject*, const QString& name, double, TZFProcessOperation, TZFProgressPhase phase,
+                              bool&) {
+        if (phase == ppProcess && name.endsWith("short.txt"))
+            truncate(QFile::encodeName(name).constData(), 10);
+    };
+    zip->BeginUpdate();
+    zip->AddFiles("*.txt");
+    QFile::remove(Source + "gone.txt");
+    zip->EndUpdate();
+    zip->CloseArchive();
+    EXPECT_EQ(natives, (std::vector<int>{33, 34}));
+    const auto contents = Contents();
+    EXPECT_EQ(contents.size(), 1u);
+    EXPECT_EQ(contents.at("old.txt"), "old");
+}
+
+TEST_F(ZipWriteTest, NamesWrittenInTheirCodePage)
+{
+    struct Case {
+        const char* Name;
+        bool Oem;
+        bool Utf8;
+    };
+    for (const Case& c : {Case{"plain.txt", true, false}, Case{"Grüße.txt", true, false},
+                          Case{"€.txt", true, true}, Case{"€.txt", false, false}, Case{"zażółć.txt", true, true},
+                          Case{"zażółć.txt", false, true}}) {
+        QByteArray bytes;
+        const QString name = QString::fromUtf8(c.Name);
+        EXPECT_EQ(ToArchiveName(name, c.Oem, bytes), c.Utf8) << c.Name << c.Oem;
+        if (c.Utf8) {
+            EXPECT_EQ(QString::fromUtf8(bytes), name);
+        }
+    }
+    QByteArray bytes;
+    EXPECT_FALSE(ToArchiveName(QString(300, u'n'), true, bytes));
+    EXPECT_EQ(bytes.size(), 300);
+    EXPECT_EQ(NativeErrorOf([&] { ToArchiveName(QString(65536, u'n'), true, bytes); }), 61);
+}
+
+TEST_F(ZipWriteTest, RenameDeleteAndOverwriteModes)
+{
+    {
+        auto zip = Make();
+        zip->AddFromString("a/data.txt", "data");
+        zip->AddFromString("other/a", "leaf");
+        zip->AddFromString("README", "upper", 0x20, 32874.0);  // 1990-01-01
+        zip->AddFromString("readme", "lower", 0x20, 32874.0);
+    }
+    const QByteArray written = ReadAll(Archive);
+    Make()->DeleteFiles("nomatch*", 10431, QString());
+    EXPECT_EQ(ReadAll(Archive), written);
+
+    Make()->RenameFile("A", "b");
+    auto contents = Contents();
+    EXPECT_EQ(contents["b/data.txt"], "data");
+    EXPECT_EQ(contents["other/b"], "leaf");
+    EXPECT_EQ(contents["README"], "upper");
+    EXPECT_EQ(contents["readme"], "lower");
+    EXPECT_EQ(contents.count("b/dbtb.txt"), 0u);
+
+    // omNever keeps the item; omIfNewer replaces only by a newer file.
+    const QByteArray before = ReadAll(Archive);
+    {
+        auto zip = Make([](TZipArchiver& z) { z.Options()->OverwriteMode = omNever; });
+        zip->AddFromString("README", "changed");
+    }
+    EXPECT_EQ(ReadAll(Archive), before);
+    WriteAll(Source + "README", "newer");
+    WriteAll(Source + "readme", "older");
+    const time_t old = 315532800 + 86400 * 400;  // 1981
+    struct timespec times[2] = {{old, 0}, {old, 0}};
+    utimensat(AT_FDCWD, QFile::encodeName(Source + "readme").constData(), times, 0);
+    {
+        auto zip = Make([](TZipArchiver& z) { z.Options()->OverwriteMode = omIfNewer; });
+        zip->UpdateFiles("*", 10431, QString());
+    }
+    contents = Contents();
+    EXPECT_EQ(contents["README"], "newer");
+    EXPECT_EQ(contents["readme"], "lower");
+}
+
+TEST_F(ZipWriteTest, MoveDeletesSourcesAfterTheCommitButNeverTheArchive)
+{
+    Archive = Source + "self.zip";
+    WriteAll(Source + "m1.txt", "one");
+    WriteAll(Source + "sub/m2.txt", "two");
+    // A link cycle in the tree ends.
+    ASSERT_EQ(symlink("..", QFile::encodeName(Source + "sub/up").constData()), 0);
+    {
+        auto zip = Make();
+        zip->MoveFiles("*", 10431 & ~0x10, QString());
+    }
+    EXPECT_FALSE(QFile::exists(Source + "m1.txt"));
+    EXPECT_FALSE(QFile::exists(Source + "sub/m2.txt"));
+    const auto contents = Contents();
+    EXPECT_EQ(contents.at("m1.txt"), "one");
+    EXPECT_EQ(contents.at("sub/m2.txt"), "two");
+    EXPECT_EQ(contents.count("self.zip"), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZipWriteTest, Zip64RoomAndAesWithoutPassword)
+{
+    // A sparse source near 4 GiB needs the Zip64 room: refused with native 43 while Zip64 is
+    // disabled, before any data is written, and the archive stays as it was.
+    Make()->AddFromString("small.txt", "small");
+    const QByteArray before = ReadAll(Archive);
+    const QString huge = Source + "huge.bin";
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(0xFFFFFFF8LL));
+    }
+    std::vector<int> natives;
+    {
+        auto zip = Make([](TZipArchiver& z) { z.SetCompressionMode(0); });
+        zip->OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int native, int,
+                                        const QString&, TZFAction& action) {
+            natives.push_back(native);
+            action = fxaAbort;
+        };
+        zip->AddFiles("huge.bin");
+    }
+    EXPECT_EQ(natives, std::vector<int>{43});
+    EXPECT_EQ(ReadAll(Archive), before);
+    QFile::remove(huge);
+
+    // AES chosen without a password writes a plain item.
+    {
+        auto zip = Make([](TZipArchiver& z) { z.SetEncryptionMethod(caAES_256); });
+        zip->AddFromString("plain.txt", "no password");
+    }
+    TZipArchiver back(nullptr);
+    back.SetFileName(Archive);
+    back.OpenArchive(fmOpenRead);
+    int index = -1;
+    ASSERT_TRUE(back.DirManager()->CDir.FileExists("plain.txt", index));
+    const TDirItem* item = back.DirManager()->CDir.GetItemPtr(index);
+    EXPECT_EQ(item->CentralDir.compMethod, 8);
+    EXPECT_EQ(item->CentralDir.genPurposeFlag & 1, 0);
+    EXPECT_TRUE(item->ExtraFields.empty());
+}
+
+TEST_F(ZipWriteTest, RepairLeavesOutWhatItCannotRead)
+{
+    {
+        auto zip = Make();
+        zip->AddFromString("plain.txt", "plain", 0x20, 32874.5);  // 1990-01-01 12:00
+        zip->SetPassword("p");
+        zip->AddFromString("locked.txt", "locked");
+    }
+    QByteArray bytes = ReadAll(Archive);
+    WriteAll(Archive, bytes.left(int(bytes.indexOf(QByteArray("PK\x01\x02", 4)))));
+    const QByteArray broken = ReadAll(Archive);
+    TZipArchiver repair(nullptr);
+    repair.SetFileName(Archive);
+    repair.OnPassword = [](TObject*, const QString&, QByteArray&, bool& skip) { skip = true; };
+    std::vector<QString> failed;
+    TZFAction answer = fxaAbort;
+    repair.OnProcessFileFailure = [&](TObject*, const QString& name, TZFProcessOperation, int native, int,
+                                      const QString&, TZFAction& action) {
+        EXPECT_EQ(native, 67);
+        failed.push_back(name);
+        action = answer;
+    };
+    // Abort keeps the original.
+    EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(QString()); }), 67);
+    EXPECT_EQ(ReadAll(Archive), broken);
+    answer = fxaIgnore;
+    repair.RepairArchive(QString());
+    EXPECT_EQ(failed, (std::vector<QString>{"locked.txt", "locked.txt"}));
+    TZipArchiver back(nullptr);
+    back.SetFileName(Archive);
+    back.OpenArchive(fmOpenRead);
+    ASSERT_EQ(back.DirManager()->CDir.Count(), 1);
+    const TDirItem* item = back.DirManager()->CDir.GetItemPtr(0);
+    EXPECT_EQ(item->Name, "plain.txt");
+    EXPECT_EQ(item->CentralDir.lastModDate, (10 << 9) | (1 << 5) | 1);
+    EXPECT_EQ(item->CentralDir.lastModTime, 12 << 11);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZipWriteTest, LongPathsAndUnicodeNameBlocks)
+{
+    EXPECT_FALSE(IsPathTooLong(Source + "short.txt"));
+    EXPECT_TRUE(IsPathTooLong(Source + QString(256, u'n')));
+    EXPECT_TRUE(IsPathTooLong(QString("/a").repeated(2100)));
+
+    // With UnicodeFilenames every written item carries the name block, which reads back.
+    {
+        auto zip = Make([](TZipArchiver& z) { z.SetUnicodeFilenames(true); });
+        zip->AddFromString(QString::fromUtf8("zażółć.txt"), "pl");
+    }
+    TZipArchiver back(nullptr);
+    back.SetFileName(Archive);
+    back.OpenArchive(fmOpenRead);
+    const TDirItem* item = back.DirManager()->CDir.GetItemPtr(0);
+    EXPECT_EQ(item->Name, QString::fromUtf8("zażółć.txt"));
+    ASSERT_EQ(item->ExtraFields.size(), 1u);
+    EXPECT_EQ(item->ExtraFields[0].headerID, 0x554E);
+    EXPECT_TRUE(item->ExtraFields[0].pData.startsWith("NUCX"));
+}
+
+} // namespace
+
+namespace {
+
+// Without CopyToBuffer an item takes Count bytes from Position of the caller's stream (all
+// that follow when Count <= 0), also through the traditional encryption's CRC pass.
+TEST_F(ZipWriteTest, StreamItemsTakeTheirRange)
+{
+    TMemoryStream source;
+    source.WriteBuffer(QByteArray("0123456789abcdef"));
+    source.SetPosition(3);
+    {
+        auto zip = Make();
+        zip->BeginUpdate();
+        zip->AddFromStream("range.txt", &source, false, 4, 6);
+        zip->AddFromStream("rest.txt", &source, false, 10, 0);
+        zip->SetPassword("pw");
+        zip->AddFromStream("locked.txt", &source, false, 2, 5);
+        zip->EndUpdate();
+    }
+    EXPECT_EQ(source.Position(), 3);
+    TZipArchiver back(nullptr);
+    back.SetFileName(Archive);
+    back.OpenArchive(fmOpenRead);
+    back.SetPassword("pw");
+    for (const auto& [name, expected] : std::map<QString, QByteArray>{
+             {"range.txt", "456789"}, {"rest.txt", "abcdef"}, {"locked.txt", "23456"}}) {
+        TMemoryStream data;
+        back.ExtractToStream(name, &data);
+        EXPECT_EQ(QByteArray(static_cast<const char*>(data.Memory()), int(data.Size())), expected) << name.toStdString();
+    }
+}
+
+} // namespace

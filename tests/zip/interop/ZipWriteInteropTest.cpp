@@ -1,0 +1,567 @@
+// Archives the engine writes, checked by the real peers: Info-ZIP unzip, python's zipfile,
+// 7-Zip and bsdtar each test or extract them, and every extracted content must equal its
+// source by SHA-256. One helper, one line per case.
+#include "zip/ZFExcept.h"
+#include "zip/ZipArchiver.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <map>
+
+namespace {
+
+struct PeerRun {
+    int ExitCode = -1;
+    QByteArray Output;
+};
+
+PeerRun RunPeer(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray())
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000))
+        return {};
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll()};
+}
+
+QString Sha(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray Pseudo(int size, uint32_t seed, bool compressible)
+{
+    QByteArray bytes(size, '\0');
+    uint32_t x = seed;
+    for (int i = 0; i < size; ++i) {
+        x = x * 1103515245u + 12345u;
+        bytes[i] = compressible ? char("the quick brown fox jumps over the lazy dog\n"[(x >> 16) % 44]) : char(x >> 16);
+    }
+    return bytes;
+}
+
+// BeginUpdate on a split set already written in this session.
+int NativeErrorOf62(TZipArchiver& zip)
+{
+    try {
+        zip.BeginUpdate();
+    } catch (const EZFException& error) {
+        return error.NativeError();
+    }
+    return -1;
+}
+
+enum PeerSet { AllPeers = 15, Unzip = 1, Python = 2, SevenZip = 4, Bsdtar = 8 };
+
+// Every peer tests the archive; unzip, python and bsdtar give back each file, which must
+// equal the expected content. Folders are named with a trailing "/" and hold no content.
+void CheckPeers(const QString& archive, const std::map<QString, QByteArray>& expected,
+                const QByteArray& password = QByteArray(), int peers = AllPeers)
+{
+    SCOPED_TRACE(archive.toStdString());
+    if (peers & Unzip) {
+        QStringList args{"-t"};
+        if (!password.isEmpty())
+            args << "-P" << QString::fromUtf8(password);
+        const PeerRun run = RunPeer("unzip", args << archive);
+        EXPECT_EQ(run.ExitCode, 0) << run.Output.constData();
+        EXPECT_FALSE(run.Output.contains("extra bytes")) << run.Output.constData();
+        for (const auto& [name, content] : expected) {
+            if (name.endsWith(u'/'))
+                continue;
+            QStringList extract{"-p"};
+            if (!password.isEmpty())
+                extract << "-P" << QString::fromUtf8(password);
+            QString quoted = name;
+            quoted.replace("[", "[[]");
+            const PeerRun data = RunPeer("unzip", extract << archive << quoted);
+            EXPECT_EQ(Sha(data.Output), Sha(content)) << "unzip " << name.toStdString();
+        }
+    }
+    if (peers & Python) {
+        const QString script = QStringLiteral(
+            "import sys, zipfile, hashlib\n"
+            "z = zipfile.ZipFile(sys.argv[1])\n"
+            "if len(sys.argv) > 2: z.setpassword(bytes.fromhex(sys.argv[2]))\n"
+            "assert z.testzip() is None\n"
+            "for i in z.infolist():\n"
+            "    print(i.filename.encode('utf-8').hex(), hashlib.sha256(z.read(i)).hexdigest())\n");
+        QStringList args{"-c", script, archive};
+        if (!password.isEmpty())
+            args << QString::fromLatin1(password.toHex());
+        const PeerRun run = RunPeer("/usr/bin/python3", args);
+        EXPECT_EQ(run.ExitCode, 0) << run.Output.constData();
+        std::map<QString, QString> listed;
+        for (const QByteArray& line : run.Output.split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 2)
+                listed[QString::fromUtf8(QByteArray::fromHex(parts[0]))] = QString::fromLatin1(parts[1]);
+        }
+        EXPECT_EQ(listed.size(), expected.size());
+        for (const auto& [name, content] : expected)
+            EXPECT_EQ(listed[name], Sha(name.endsWith(u'/') ? QByteArray() : content)) << "python " << name.toStdString();
+    }
+    if (peers & SevenZip) {
+        QStringList args{"t"};
+        if (!password.isEmpty())
+            args << "-p" + QString::fromUtf8(password);
+        const PeerRun run = RunPeer("7z", args << archive);
+        EXPECT_EQ(run.ExitCode, 0) << run.Output.constData();
+        EXPECT_TRUE(run.Output.contains("Everything is Ok")) << run.Output.constData();
+    }
+    if (peers & Bsdtar) {
+        for (const auto& [name, content] : expected) {
+            if (name.endsWith(u'/'))
+                continue;
+            QStringList args{"-xOf", archive};
+            if (!password.isEmpty())
+                args << "--passphrase" << QString::fromUtf8(password);
+            const PeerRun data = RunPeer("bsdtar", args << name);
+            EXPECT_EQ(Sha(data.Output), Sha(content)) << "bsdtar " << name.toStdString();
+        }
+    }
+}
+
+class ZipWriteInterop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Folder.isValid());
+        Source = Folder.path() + "/src/";
+        QDir().mkpath(Source);
+    }
+    // Writes the files under the source folder and adds them to a new archive.
+    QString Write(const std::map<QString, QByteArray>& files, const std::function<void(TZipArchiver&)>& setUp,
+                  const QString& mask = "*", int searchAttr = 10431 & ~0x10)
+    {
+        for (const auto& [name, content] : files)
+            if (name.endsWith(u'/'))
+                QDir().mkpath(Source + name);
+            else
+                WriteFile(Source + name, content);
+        const QString archive = Folder.path() + QString("/out%1.zip").arg(++Count);
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.SetBaseDir(Source);
+        if (setUp)
+            setUp(zip);
+        zip.OpenArchive();
+        zip.AddFiles(mask, searchAttr, QString());
+        zip.CloseArchive();
+        return archive;
+    }
+    QTemporaryDir Folder;
+    QString Source;
+    int Count = 0;
+};
+
+TEST_F(ZipWriteInterop, TreesAtEveryModeAndStored)
+{
+    const std::map<QString, QByteArray> tree{
+        {"README", "upper\n"},
+        {"readme", "lower\n"},
+        {"empty.txt", ""},
+        {"a/b/c/deep.txt", Pseudo(70000, 1, true)},
+        {"a/random.bin", Pseudo(200000, 2, false)},
+        {"a/chunks1.txt", Pseudo(512 * 1024, 3, true)},
+        {"a/chunks2.txt", Pseudo(512 * 1024 + 1, 4, true)},
+        {"a/chunks3.txt", Pseudo(3 * 512 * 1024 + 1, 5, true)},
+    };
+    for (int mode : {0, 1, 6, 9})
+        CheckPeers(Write(tree, [mode](TZipArchiver& zip) { zip.SetCompressionMode(mode); }), tree);
+    CheckPeers(Write(tree, [](TZipArchiver& zip) { zip.NoCompressionMasks()->Add("*.bin"); }), tree);
+    auto withFolders = tree;
+    withFolders["a/"] = {};
+    withFolders["a/b/"] = {};
+    withFolders["a/b/c/"] = {};
+    CheckPeers(Write(tree, nullptr, "*", 10431), withFolders);
+    CheckPeers(Write(tree, [](TZipArchiver& zip) { zip.SetZip64Mode(zmAlways); }), tree);
+}
+
+TEST_F(ZipWriteInterop, TraditionalAndAesPasswords)
+{
+    const std::map<QString, QByteArray> files{
+        {"text.txt", Pseudo(100000, 7, true)}, {"one.bin", "x"}, {"empty.bin", ""}, {"random.bin", Pseudo(5000, 8, false)}};
+    CheckPeers(Write(files, [](TZipArchiver& zip) { zip.SetPassword("secret"); }), files, "secret");
+    CheckPeers(Write(files, [](TZipArchiver& zip) { zip.SetPassword("secret"); zip.SetCompressionMode(0); }), files,
+               "secret");
+    // Non-ASCII password bytes (here the UTF-8 bytes of "pässwörd").
+    const QByteArray nonAscii = QString::fromUtf8("pässwörd").toUtf8();
+    CheckPeers(Write(files, [&](TZipArchiver& zip) { zip.SetPassword(nonAscii); }), files, nonAscii, Unzip | Python);
+    for (TZFCryptoAlgorithm method : {caAES_128, caAES_192, caAES_256})
+        for (int mode : {0, 6})
+            CheckPeers(Write(files,
+                             [method, mode](TZipArchiver& zip) {
+                                 zip.SetPassword("Secret");
+                                 zip.SetEncryptionMethod(method);
+                                 zip.SetCompressionMode(mode);
+                             }),
+                       files, "Secret", SevenZip | Bsdtar);
+}
+
+TEST_F(ZipWriteInterop, NamesAndComments)
+{
+    std::map<QString, QByteArray> files{{QString::fromUtf8("zażółć.txt"), "pl"}, {QString::fromUtf8("Grüße.txt"), "de"}};
+    const QString archive = Write(files, nullptr);
+    // A 300-byte UTF-8 name (no file system takes it as one part).
+    const QString longName = QString::fromUtf8("ż").repeated(150);
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.OpenArchive();
+        zip.AddFromString(longName, "long");
+        zip.CloseArchive();
+    }
+    files[longName] = "long";
+    CheckPeers(archive, files, QByteArray(), Python | SevenZip);
+    // The flag word of each name: UTF-8 only where the OEM code page cannot hold it.
+    const PeerRun flags = RunPeer("/usr/bin/python3", {"-c",
+        "import sys, zipfile\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.flag_bits & 0x800, i.filename)",
+        archive});
+    EXPECT_TRUE(flags.Output.contains(QString::fromUtf8("2048 zażółć.txt").toUtf8())) << flags.Output.constData();
+    EXPECT_TRUE(flags.Output.contains(QString::fromUtf8("0 Grüße.txt").toUtf8())) << flags.Output.constData();
+
+    const QString euro = Write({{QString::fromUtf8("€.txt"), "eur"}}, nullptr);
+    const PeerRun euroFlags = RunPeer("/usr/bin/python3", {"-c",
+        "import sys, zipfile\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.flag_bits & 0x800, i.filename)",
+        euro});
+    EXPECT_TRUE(euroFlags.Output.contains(QString::fromUtf8("2048 €.txt").toUtf8())) << euroFlags.Output.constData();
+
+    for (int length : {0, 1, 65535}) {
+        const QByteArray comment(length, 'c');
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.OpenArchive();
+        zip.SetComment(comment);
+        zip.ChangeFilesComment(QString::fromUtf8("Grüße.txt"), "item comment");
+        zip.CloseArchive();
+        const PeerRun z = RunPeer("unzip", {"-z", archive});
+        EXPECT_EQ(z.ExitCode, 0);
+        EXPECT_EQ(z.Output.count('c') >= length, true);
+        const PeerRun py = RunPeer("/usr/bin/python3", {"-c",
+            "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nprint(len(z.comment), [i.comment for i in z.infolist() if i.comment])",
+            archive});
+        EXPECT_TRUE(py.Output.startsWith(QByteArray::number(length) + " [b'item comment']")) << py.Output.constData();
+    }
+}
+
+TEST_F(ZipWriteInterop, DeletingFromAPipedArchive)
+{
+    WriteFile(Source + "one.txt", Pseudo(3000, 9, true));
+    WriteFile(Source + "two.txt", Pseudo(4000, 10, true));
+    const QString archive = Folder.path() + "/piped.zip";
+    // zip writes to a pipe with data descriptors (flag 8).
+    RunPeer("bash", {"-c", QString("cd '%1' && zip -q - one.txt two.txt | cat > '%2'").arg(Source, archive)});
+    TZipArchiver archiver(nullptr);
+    archiver.SetFileName(archive);
+    archiver.OpenArchive();
+    ASSERT_TRUE(archiver.DirManager()->CDir.GetItemPtr(0)->CentralDir.genPurposeFlag & 8);
+    archiver.DeleteFiles("one.txt");
+    archiver.CloseArchive();
+    CheckPeers(archive, {{"two.txt", Pseudo(4000, 10, true)}}, QByteArray(), Unzip | Bsdtar | Python);
+}
+
+TEST_F(ZipWriteInterop, RenameAndMerge)
+{
+    const QString archive = Write({{"a/data.txt", "data"}, {"a/b.txt", "b"}}, nullptr);
+    TZipArchiver zip(nullptr);
+    zip.SetFileName(archive);
+    zip.OpenArchive();
+    zip.RenameFile("A", "b");
+    zip.CloseArchive();
+    CheckPeers(archive, {{"b/data.txt", "data"}, {"b/b.txt", "b"}});
+
+    // A python archive, and one with a prefix in front, merged in.
+    const QString python = Folder.path() + "/py.zip";
+    RunPeer("/usr/bin/python3", {"-c",
+        "import sys, zipfile\nwith zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z: z.writestr('py.txt', 'from python' * 100)",
+        python});
+    const QString prefixed = Folder.path() + "/prefixed.zip";
+    {
+        QFile in(python);
+        in.open(QIODevice::ReadOnly);
+        WriteFile(prefixed, QByteArray(1000, '#') + in.readAll());
+        // Rename the entry so that both merges add something.
+    }
+    zip.OpenArchive();
+    zip.MergeWith(python);
+    zip.CloseArchive();
+    CheckPeers(archive, {{"b/data.txt", "data"}, {"b/b.txt", "b"}, {"py.txt", QByteArray("from python").repeated(100)}});
+    const QString second = Folder.path() + "/second.zip";
+    TZipArchiver other(nullptr);
+    other.SetFileName(second);
+    other.OpenArchive();
+    other.AddFromString("x.txt", "x");
+    other.MergeWith(prefixed);
+    other.CloseArchive();
+    CheckPeers(second, {{"x.txt", "x"}, {"py.txt", QByteArray("from python").repeated(100)}});
+}
+
+} // namespace
+
+#include <sched.h>
+#include <sys/mount.h>
+
+namespace {
+
+// A full disk for real: a small tmpfs mounted in a private mount namespace of this process.
+TEST(ZipWriteSandbox, FullTmpfsAnsweredAbortLeavesTheArchive)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray mountPoint = QFile::encodeName(folder.path());
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+    const QString archive = folder.path() + "/full.zip";
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.OpenArchive();
+        zip.AddFromString("first.txt", QString(100000, u'x'));
+    }
+    QFile file(archive);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+
+    QByteArray random(400000, '\0');
+    uint32_t x = 3;
+    for (char& c : random)
+        c = char((x = x * 1103515245u + 12345u) >> 16);
+    std::vector<int> natives;
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.OpenArchive();
+        zip.OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int native, int, const QString&,
+                                       TZFAction& action) {
+            natives.push_back(native);
+            action = fxaAbort;
+        };
+        zip.AddFromBuffer("big.bin", random.constData(), int(random.size()));
+        zip.CloseArchive();
+    }
+    EXPECT_EQ(natives, std::vector<int>{65});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Sha(file.readAll()), Sha(original));
+    file.close();
+    umount(mountPoint.constData());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZipWriteInterop, SelfExtractorsRunAndPassThePeers)
+{
+    const QString stub = Folder.path() + "/stub.sh";
+    WriteFile(stub, "#!/bin/sh\nunzip -qo \"$0\" -d \"$1\"\nexit 0\n");
+    const std::map<QString, QByteArray> files{{"in/sfx.txt", Pseudo(30000, 11, true)}, {"top.bin", Pseudo(999, 12, false)}};
+    // Stubbed from the start, and made afterwards from a plain archive.
+    const QString direct = Write(files, [&](TZipArchiver& zip) { zip.SetSFXStub(stub); });
+    const QString plain = Write(files, nullptr);
+    const QString made = Folder.path() + "/made.sfx";
+    TZipArchiver maker(nullptr);
+    maker.SetFileName(plain);
+    maker.SetSFXStub(stub);
+    maker.MakeSFX(made);
+    for (const QString& sfx : {direct, made}) {
+        CheckPeers(sfx, files, QByteArray(), Unzip | Python | SevenZip);
+        const QString out = Folder.path() + "/ran";
+        QDir(out).removeRecursively();
+        const PeerRun ran = RunPeer("sh", {sfx, out});
+        EXPECT_EQ(ran.ExitCode, 0) << ran.Output.constData();
+        QFile extracted(out + "/in/sfx.txt");
+        ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Sha(extracted.readAll()), Sha(files.at("in/sfx.txt")));
+    }
+    TZipArchiver again(nullptr);
+    again.SetFileName(made);
+    again.SetSFXStub(stub);
+    try {
+        again.MakeSFX(Folder.path() + "/twice.sfx");
+        ADD_FAILURE() << "a stubbed archive took a second stub";
+    } catch (const EZFException& error) {
+        EXPECT_EQ(error.Message(), "Archive already has SFX stub - Native error: 00050");
+    }
+}
+
+TEST_F(ZipWriteInterop, RepairMatchesZipFF)
+{
+    const std::map<QString, QByteArray> files{
+        {"r/one.txt", Pseudo(40000, 13, true)}, {"r/two.bin", Pseudo(3000, 14, false)}, {"three.txt", "3"}};
+    const QString archive = Write(files, nullptr);
+    TZipArchiver sound(nullptr);
+    sound.SetFileName(archive);
+    EXPECT_TRUE(sound.IsValidArchiveFile());
+    const QString noise = Folder.path() + "/noise.zip";
+    WriteFile(noise, Pseudo(5000, 15, false));
+    TZipArchiver random(nullptr);
+    random.SetFileName(noise);
+    EXPECT_FALSE(random.IsValidArchiveFile());
+
+    // Cut before its directory.
+    QByteArray bytes;
+    {
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    const int directory = int(bytes.indexOf(QByteArray("PK\x01\x02", 4)));
+    ASSERT_GT(directory, 0);
+    const QString broken = Folder.path() + "/broken.zip";
+    WriteFile(broken, bytes.left(directory));
+    const QString fixed = Folder.path() + "/fixed.zip";
+    const QString theirs = Folder.path() + "/theirs.zip";
+    RunPeer("bash", {"-c", QString("yes | zip -FF '%1' --out '%2'").arg(broken, theirs)});
+    TZipArchiver repair(nullptr);
+    repair.SetFileName(broken);
+    repair.RepairArchive(fixed);
+    CheckPeers(fixed, files);
+    const QString list = "import sys, zipfile\nfor i in zipfile.ZipFile(sys.argv[1]).infolist(): print(i.filename, i.date_time, i.CRC)";
+    const PeerRun ours = RunPeer("/usr/bin/python3", {"-c", list, fixed});
+    const PeerRun peer = RunPeer("/usr/bin/python3", {"-c", list, theirs});
+    const PeerRun original = RunPeer("/usr/bin/python3", {"-c", list, archive});
+    EXPECT_EQ(ours.Output, peer.Output);
+    EXPECT_EQ(ours.Output, original.Output);
+
+    // Without a target the repaired file replaces the original.
+    repair.RepairArchive(QString());
+    CheckPeers(broken, files, QByteArray(), Unzip | Python);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZipWriteInterop, SplitSetsWrittenAndRead)
+{
+    TZipArchiver options(nullptr);
+    options.SpanningOptions()->SetCustomVolumeSize(1000);
+    EXPECT_EQ(options.SpanningOptions()->CustomVolumeSize(), 65536);
+
+    std::map<QString, QByteArray> files{{"random.bin", Pseudo(300000, 21, false)}};
+    for (int i = 0; i < 40; ++i)
+        files[QString("small/f%1.txt").arg(i)] = Pseudo(500 + i * 37, uint32_t(100 + i), true);
+    for (bool advanced : {false, true}) {
+        const QString folder = Folder.path() + (advanced ? "/advanced" : "/plain");
+        QDir().mkpath(folder);
+        const QString archive = folder + "/backup.zip";
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            zip.SetBaseDir(Source);
+            zip.SetSpanningMode(smSplitting);
+            zip.SpanningOptions()->VolumeSize = vsCustom;
+            zip.SpanningOptions()->SetCustomVolumeSize(65536);
+            zip.SpanningOptions()->AdvancedNaming = advanced;
+            zip.OpenArchive();
+            for (const auto& [name, content] : files)
+                WriteFile(Source + name, content);
+            zip.BeginUpdate();
+            zip.AddFiles("*", 10431 & ~0x10, QString());
+            zip.EndUpdate();
+            EXPECT_EQ(NativeErrorOf62(zip), 62);
+            zip.CloseArchive();
+        }
+        QStringList volumes = QDir(folder).entryList(QDir::Files, QDir::Name);
+        ASSERT_TRUE(volumes.removeOne("backup.zip"));
+        ASSERT_GE(volumes.size(), 5) << volumes.join(' ').toStdString();
+        for (int i = 0; i < volumes.size(); ++i)
+            EXPECT_EQ(volumes[i], advanced ? QString("backup_%1.zip").arg(i + 1, 3, 10, QChar('0'))
+                                           : QString("backup.z%1").arg(i + 1, 2, 10, QChar('0')));
+        for (const QString& volume : volumes + QStringList{"backup.zip"})
+            EXPECT_LE(QFileInfo(folder + "/" + volume).size(), 65536) << volume.toStdString();
+        if (!advanced) {
+            const PeerRun run = RunPeer("7z", {"t", archive});
+            EXPECT_TRUE(run.Output.contains("Everything is Ok")) << run.Output.constData();
+        }
+        // Read back by the engine: every item from its volume.
+        TZipArchiver back(nullptr);
+        back.SetFileName(archive);
+        back.OpenArchive();
+        EXPECT_EQ(back.SpanningMode(), smSplitting);
+        for (const auto& [name, content] : files) {
+            TMemoryStream data;
+            back.ExtractToStream(name, &data);
+            EXPECT_EQ(Sha(QByteArray(static_cast<const char*>(data.Memory()), int(data.Size()))), Sha(content))
+                << name.toStdString();
+        }
+    }
+
+    // Sets made by zip -s, with lower- and upper-case volume names.
+    const QString zipSet = Folder.path() + "/zipset";
+    QDir().mkpath(zipSet);
+    RunPeer("bash", {"-c", QString("cd '%1' && zip -q -r -s 64k '%2/set.zip' random.bin small").arg(Source, zipSet)});
+    for (bool upper : {false, true}) {
+        if (upper)
+            for (const QString& volume : QDir(zipSet).entryList({"set.z*"}, QDir::Files))
+                if (volume != "set.zip")
+                    QFile::rename(zipSet + "/" + volume, zipSet + "/" + volume.toUpper().replace("SET", "set"));
+        TZipArchiver back(nullptr);
+        back.SetFileName(zipSet + "/set.zip");
+        back.OpenArchive();
+        TMemoryStream data;
+        back.ExtractToStream("random.bin", &data);
+        EXPECT_EQ(Sha(QByteArray(static_cast<const char*>(data.Memory()), int(data.Size()))), Sha(files["random.bin"]))
+            << upper;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A stored, encrypted source just under 4 GiB grows past it by the 12-byte header: the local
+// header must have reserved the Zip64 room (4 GiB written, so slow).
+TEST_F(ZipWriteInterop, SlowZip64RoomForAnItemThatGrows)
+{
+    const QString huge = Source + "huge.bin";
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(0xFFFFFFF8LL));
+    }
+    const QString archive = Folder.path() + "/huge.zip";
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.SetBaseDir(Source);
+        zip.SetCompressionMode(0);
+        zip.SetPassword("secret");
+        zip.SetZip64Mode(zmAuto);
+        zip.OpenArchive();
+        zip.AddFiles("huge.bin", 10431 & ~0x10, QString());
+    }
+    QFile::remove(huge);
+    const PeerRun unzip = RunPeer("unzip", {"-t", "-P", "secret", archive});
+    EXPECT_EQ(unzip.ExitCode, 0) << unzip.Output.constData();
+    const PeerRun sizes = RunPeer("/usr/bin/python3", {"-c",
+        "import sys, zipfile\ni = zipfile.ZipFile(sys.argv[1]).infolist()[0]\nprint(i.file_size, i.compress_size)",
+        archive});
+    EXPECT_EQ(sizes.Output.trimmed(), QByteArray("4294967288 4294967300"));
+    const PeerRun seven = RunPeer("7z", {"t", "-psecret", archive});
+    EXPECT_TRUE(seven.Output.contains("Everything is Ok")) << seven.Output.constData();
+    QFile::remove(archive);
+}
+
+} // namespace
