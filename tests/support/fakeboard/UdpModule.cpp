@@ -260,6 +260,11 @@ struct UdpModule::Impl {
         const ssize_t count = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
         if (count < 0)
             return;
+        {
+            std::lock_guard lock(mutex);
+            if (!plugged)
+                return;
+        }
         const std::string datagram(buffer, std::size_t(count));
         if (transport == Transport::Udp) {
             {
@@ -480,8 +485,12 @@ void UdpModule::Unplug()
 {
     Impl& impl = *impl_;
     impl.OnIoThread([&impl] {
+        // The sockets stay bound while unplugged, so that another module started meanwhile (a
+        // test program running beside this one) cannot take this 127.0.0.N; what arrives is
+        // read and dropped, as by a module without power.
         std::lock_guard lock(impl.mutex);
-        impl.CloseLocked();
+        impl.output.clear();
+        impl.plugged = false;
     });
 }
 
@@ -490,8 +499,11 @@ bool UdpModule::Replug(std::string* error)
     Impl& impl = *impl_;
     return impl.OnIoThread([&impl, error] {
         std::lock_guard lock(impl.mutex);
-        if (impl.plugged)
-            impl.CloseLocked();
+        if (impl.commandFd >= 0) {
+            impl.output.clear();
+            impl.plugged = true;
+            return true;
+        }
         return impl.BindLocked(error);
     });
 }

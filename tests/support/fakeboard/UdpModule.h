@@ -75,7 +75,8 @@ public:
     void SetIdentity(std::string id);    // "AT+CID" answered "+ok=" id ("KOVIX")
 
     // --- Cable ----------------------------------------------------------------------------------
-    // Closes every socket (pending output dropped); Replug binds the same addresses again.
+    // Unplug drops pending output and everything that arrives until Replug; the addresses stay
+    // reserved for this module meanwhile.
     void Unplug();
     bool Replug(std::string* error = nullptr);
 
