@@ -192,6 +192,10 @@ TEST_F(FakeBoardTest, WritesChangeRegistersWithoutAReply)
 
 TEST_F(FakeBoardTest, UnknownAndMalformedRequestsAreRecordedButNotAnswered)
 {
+    // Without a bootloader, "AT+RST?" is a request like any other.
+    BootloaderOptions noBootloader;
+    noBootloader.present = false;
+    board->SetBootloader(noBootloader);
     const std::vector<std::string> ignored = {
         "AT", "AT+RST?", "ati1", "ATI1 ", "AT+READ=64,x,1", "AT+READ=64,0", "AT+READ=64,0,1,2",
         "AT+READ=64,0,99999", "AT+WRITE=64", "", "AT+WRITE=64,0,1,z",
