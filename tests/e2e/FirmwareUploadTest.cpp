@@ -9,7 +9,7 @@
 #include "ui/controls/VodGlowButton.h"
 #include "ui/controls/VodProgressBar.h"
 
-#include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -90,6 +90,8 @@ TEST_F(FirmwareUpload, StartUploadsTheStoredImageAndTheLinkComesBack)
     Boxes->Clear();
     Board->ClearTranscript();
 
+    // A second START while the first one waits for the link to go down is ignored.
+    QTimer::singleShot(1000, [this] { Form->btnUploadClick(Form->btnUpload); });
     Form->btnUploadClick(Form->btnUpload);
     ASSERT_TRUE(PumpUntil([this] { return Form->lbUploadStat1->Caption() == QLatin1String("Upload OK"); }, 30000))
         << Form->lbUploadStat1->Caption().toStdString();
