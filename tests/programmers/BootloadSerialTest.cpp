@@ -351,6 +351,24 @@ TEST_F(BootloadSerialTest, TheSoftResetCommandIsSentTrimmedAndWithoutCrWhenAsked
     EXPECT_EQ(events.back(), QStringLiteral("end:1:-1"));
 }
 
+// A worker exception ends the action with -1, not with the status of the action before it.
+TEST_F(BootloadSerialTest, AWorkerExceptionEndsTheActionAsAFailure)
+{
+    boot->CheckBLS();
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(events.back(), QStringLiteral("end:1:0"));
+    events.clear();
+    ended = false;
+    boot->SetWsadHEX("ABZZ");
+    boot->UploadHEX();
+    ASSERT_TRUE(WaitForEnd());
+    const std::vector<QString> expected = {
+        QStringLiteral("status:UART_Bootloader Thread exception error: 'ZZ' is not a valid hexadecimal value:-200"),
+        QStringLiteral("end:2:-1"),
+    };
+    EXPECT_EQ(events, expected);
+}
+
 TEST_F(BootloadSerialTest, AStartDuringAnActionIsRefusedAlone)
 {
     boot->CheckBLS();
