@@ -84,6 +84,7 @@ struct FakeBoard::Impl {
     int64_t atDueMs = 0;
     enum class BootState { Idle, AfterU, InPage } bootState = BootState::Idle;
     std::string pageBuffer;
+    bool pageEarly = false;
     int pageIndex = 0;
     int pagesWritten = 0;
     std::vector<uint8_t> flash = std::vector<uint8_t>(0x7E00, 0xFF);
@@ -201,7 +202,9 @@ struct FakeBoard::Impl {
                     bootState = BootState::Idle;
                     const int64_t address = int64_t(pageIndex) * boot.pageSize;
                     const bool atNext = !boot.noAtAfterPages.count(pageIndex);
-                    if (address + boot.pageSize > boot.bootAddress) {
+                    if (pageEarly) {
+                        // Already recorded when it began; not written, no "@".
+                    } else if (address + boot.pageSize > boot.bootAddress) {
                         violations.push_back("page " + std::to_string(pageIndex) + " over the bootloader");
                     } else {
                         std::copy(pageBuffer.begin(), pageBuffer.end(), flash.begin() + address);
@@ -228,7 +231,8 @@ struct FakeBoard::Impl {
                     replies.push_back({"@", 0});
                     atDueMs = now;
                 } else if (byte == 1) {
-                    if (now < atDueMs)
+                    pageEarly = now < atDueMs;
+                    if (pageEarly)
                         violations.push_back("page " + std::to_string(pageIndex) + " before its @");
                     bootState = BootState::InPage;
                     pageBuffer.clear();
