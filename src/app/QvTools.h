@@ -10,6 +10,14 @@
 #include "platform/rtl/Registry.h"
 #include <QString>
 
+// Waits, dispatching messages in steps of 100 ms, until done() or about ms have passed.
+template <class Done>
+void WaitUntil(Done done, int ms)
+{
+    for (int waited = 0; !done() && waited < ms; waited += 100)
+        WaitPumpingMessages(100);
+}
+
 // Shows a modal message box owned by the active window; returns the button pressed. The
 // program passes 16 (stop icon, OK) with the caption "ERROR" for input and state errors, and
 // 36 (question icon, Yes and No) with "Question"; IDYES (6) means Yes.

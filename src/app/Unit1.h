@@ -273,8 +273,21 @@ public:
     void ATmega644PA1Click(TObject* sender);
     void ATmega1284P1Click(TObject* sender);
     void btnUploadClick(TObject* sender);
+    void StartFirmwareUpload();
+    void UploadFirmwareViaBootloader();
+    // The bootloader burn through a hardware programmer; not part of this version: it ends
+    // the flow as a declined burn does.
+    void BurnBootloaderWithProgrammer();
+    // All eight level colours of the upload bar.
+    void SetUploadBarColor(TColor color);
+    void QvBootload1UploadStart(TObject* sender, int uploadSize);
+    void QvBootload1UploadProgress(TObject* sender, const QString& uploadTime, int progress);
+    void QvBootload1UploadOK(TObject* sender);
+    void QvBootload1InfoBLS(TObject* sender, const TBLSINFO& info, TMBaction mbAction, bool& stopBadTarget);
 
 private:
+    // A START is being prepared (its waits dispatch messages): a second START is ignored.
+    bool FUploadStarting = false;
     // Reply parsing stops once FormClose released the found-address list.
     bool FParsingStopped = false;
     // Ports whose permission problem was shown already (once per port and run).

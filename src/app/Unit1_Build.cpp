@@ -390,6 +390,10 @@ TForm1* BuildForm1(TComponent* owner)
     f->QvBootload1->OnGetWiFiList = Handler(f, &TForm1::QvBootload1GetWiFiList);
     f->QvBootload1->OnWiFiConnect = Handler(f, &TForm1::QvBootload1WiFiConnect);
     f->QvBootload1->OnActionEnd = Handler(f, &TForm1::QvBootload1ActionEnd);
+    f->QvBootload1->OnUploadStart = Handler(f, &TForm1::QvBootload1UploadStart);
+    f->QvBootload1->OnUploadProgress = Handler(f, &TForm1::QvBootload1UploadProgress);
+    f->QvBootload1->OnUploadOK = Handler(f, &TForm1::QvBootload1UploadOK);
+    f->QvBootload1->OnInfoBLS = Handler(f, &TForm1::QvBootload1InfoBLS);
     f->mxStorage1 = b.Make<TmxStorage>(QStringLiteral("mxStorage1"));
     LoadStoredItems(f->mxStorage1);
     f->QvFT232a = b.Make<TQvFT232a>(QStringLiteral("QvFT232a"));

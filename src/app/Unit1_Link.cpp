@@ -25,14 +25,6 @@ const QString WirelookRegistryKey = QStringLiteral("Software\\ZEP_WIRELOOK");
 constexpr TColor WiFiLampOn = 0xFFFF00;
 constexpr TColor WiFiLampOff = 0x800000;
 
-// Waits, dispatching messages, until done() or about ms have passed.
-template <class Done>
-void WaitUntil(Done done, int ms)
-{
-    for (int waited = 0; !done() && waited < ms; waited += 100)
-        WaitPumpingMessages(100);
-}
-
 // The port as panel 0 shows it: a device path by its base name ("ttyUSB0").
 QString PortDisplayName(const QString& port)
 {
@@ -230,11 +222,6 @@ void TForm1::QvBootload1Status(TObject*, const QString& description, int error)
     if (FAction == _upload)
         Memo3->Lines()->Add(QStringLiteral("err#%1 ").arg(error) + description);
     // After a failed WiFi check this is how the link tries again.
-    StartTimer1WhenDisconnected();
-}
-
-void TForm1::QvBootload1ActionEnd(TObject*, TMBaction, int)
-{
     StartTimer1WhenDisconnected();
 }
 

@@ -117,6 +117,69 @@ void TQvBootload::SetWiFiActive(bool value)
     check->Start();
 }
 
+void TQvBootload::CheckBLS()
+{
+    StartUpload(_check_bls, {}, {});
+}
+
+void TQvBootload::UploadBIN()
+{
+    StartUpload(_upload, FWsadBIN, {});
+}
+
+void TQvBootload::UploadHEX()
+{
+    StartUpload(_upload, {}, FWsadHEX);
+}
+
+void TQvBootload::StartUpload(TMBaction action, const QByteArray& bin, const QByteArray& hex)
+{
+    if (FWorker) {
+        StatusMessage(QStringLiteral("Thread is Active, try again"), -250);
+        return;
+    }
+    if (FUseKOVIX_WIFI && !FWiFiActive) {
+        StatusMessage(QStringLiteral("WiFi not connected"), -200);
+        return;
+    }
+    if (FRemoteIPRefused || FRemotePortRefused) {
+        StatusMessage(QStringLiteral("Can't change IP address or port while WiFi is connected!"), -200);
+        return;
+    }
+    FAction = action;
+    FActionStatus = -1;
+    auto* worker = new TUploadThread(FWindow, FCanClose);
+    worker->SetReset(FUseSoftRST, FHwRstDTR, FHwRstRTS, FSoftRSTCommand, FUseCRafterSoftRST);
+    worker->SetImage(bin, hex);
+    worker->SetWiFi(FUseKOVIX_WIFI);
+    if (FUseKOVIX_WIFI)
+        worker->SetRemote(FRemoteIP, FRemotePort);
+    else
+        worker->SetSerial(FComPort, FBaudrate, FUseBluetooth);
+    worker->SetLocalIP(FLocalIP);
+    worker->SetOwnerHeader(FOwnerHeader);
+    worker->SetCheckOnly(action == _check_bls);
+    worker->OnTerminate = [this](TObject* sender) { WorkerEnded(sender); };
+    FWorker = worker;
+    worker->Start();
+}
+
+TBLSINFO TQvBootload::ParseInfo(const QString& text) const
+{
+    TBLSINFO info;
+    QString rest = text;
+    CutToken(rest, Fhstart);
+    bool ok = false;
+    info.PageSize = CutToken(rest, QStringLiteral(",")).toInt(&ok);
+    if (!ok)
+        info.PageSize = 128;
+    info.BLSAddress = CutToken(rest, QStringLiteral(","));
+    info.Microcontroller = CutToken(rest, QStringLiteral(","));
+    info.F_CPU = CutToken(rest, QStringLiteral(","));
+    info.BLSVer = CutToken(rest, QStringLiteral(","));
+    return info;
+}
+
 void TQvBootload::GetWiFiModulesList()
 {
     if (FWorker) {
@@ -197,6 +260,16 @@ void TQvBootload::WndProc(TMessage& message)
         const QString text = TakeMessageText(message);
         if (OnUploadProgress)
             OnUploadProgress(this, text, int(std::min<qintptr>(number, 100)));
+        break;
+    }
+    case WM_BLS_INFO: {
+        const QString text = TakeMessageText(message);
+        FStopBadTarget = false;
+        const TBLSINFO info = ParseInfo(text);
+        if (OnInfoBLS)
+            OnInfoBLS(this, info, TMBaction(number), FStopBadTarget);
+        if (auto* worker = dynamic_cast<TUploadThread*>(FWorker))
+            worker->SetStopDecision(FStopBadTarget ? 1 : 0);
         break;
     }
     case WM_BLS_STATUS:

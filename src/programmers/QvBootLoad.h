@@ -102,6 +102,11 @@ public:
     ~TQvBootload() override;
 
     // --- Published properties -------------------------------------------------------------
+    // The image (write-only in use; the readers are for tests): raw bytes / hex text.
+    QByteArray WsadBIN() const { return FWsadBIN; }
+    void SetWsadBIN(const QByteArray& value) { FWsadBIN = value; }
+    QByteArray WsadHEX() const { return FWsadHEX; }
+    void SetWsadHEX(const QByteArray& value) { FWsadHEX = value; }
     bool UseKOVIX_WIFI() const { return FUseKOVIX_WIFI; }
     void SetUseKOVIX_WIFI(bool value) { FUseKOVIX_WIFI = value; }
     QString WifiPassword() const { return FWifiPassword; }
@@ -143,7 +148,23 @@ public:
     TOnActionEnd OnActionEnd;
 
     // --- Operations -----------------------------------------------------------------------
+    // Start refusals (OnStatus only, nothing started): a worker runs ("Thread is Active, try
+    // again", -250); WiFi chosen but not active ("WiFi not connected", -200); a refused
+    // RemoteIP/RemotePort change ("Can't change IP address or port while WiFi is connected!",
+    // -200).
+    // CheckBLS reads the bootloader's information only; the uploads send WsadBIN / WsadHEX.
+    void CheckBLS();
+    void UploadBIN();
+    void UploadHEX();
     void GetWiFiModulesList();
+
+    // Image loaders: each fills one image field and empties the other. The file loaders
+    // return False, changing nothing, when the file does not exist. A rejected HEX text
+    // leaves WsadHEX empty.
+    void LoadBINfromStream(TStream* aStream);
+    void LoadHEXfromStream(TStream* aStream);
+    bool ReadHexFromFile(const QString& fname);
+    bool ReadBinFromFile(const QString& fname);
     // True when no upload worker runs. Workers hold the flag itself (CanCloseFlag), so a
     // worker that outlives the component writes nothing freed.
     bool QvBootCanClose() const { return *FCanClose; }
@@ -163,6 +184,8 @@ public:
     bool RemotePortChangeRefused() const { return FRemotePortRefused; }
 
 private:
+    void StartUpload(TMBaction action, const QByteArray& bin, const QByteArray& hex);
+    TBLSINFO ParseInfo(const QString& text) const;
     void WndProc(TMessage& message);
     void StatusMessage(const QString& text, int code);
     void BuildWiFiList(const QString& lines, int count);
@@ -182,6 +205,9 @@ private:
     bool FRemoteIPRefused = false;
     bool FRemotePortRefused = false;
 
+    QByteArray FWsadBIN;
+    QByteArray FWsadHEX;
+    bool FStopBadTarget = false;
     bool FUseKOVIX_WIFI = false;
     QString FWifiPassword;
     QString FRemoteIP;
@@ -206,6 +232,27 @@ private:
     QString Fhhidden;
     bool FOwnHeader = false;
 };
+
+// One parsed Intel HEX record (type, 16-bit address, data bytes).
+struct THexRecord {
+    int type = -1;
+    int address = 0;
+    QByteArray data;
+};
+
+// Reads one Intel HEX record: 0 a sound data record (its data text, as written, appended to
+// list) or a sound record of type 02..05; 1 a sound end-of-file record; -1 no ":" first; -2
+// type above 05; -3 checksum error; -4 empty line, or a field missing or not hexadecimal.
+int ParseHexRecord(const QString& line, QStringList& list);
+// The same, also filling record (when given) for a sound record.
+int ParseHexRecordEx(const QString& line, QStringList& list, THexRecord* record);
+// The data texts of a HEX file in file order; empty unless every record is sound, there is
+// exactly one end-of-file record and the data is contiguous and ascending (02/04 bases
+// applied).
+QString ParseHexText(const QString& text);
+// Hex text to bytes, two digits each; a lone last character is one byte of its own value.
+// A pair that is not hexadecimal throws std::runtime_error.
+QByteArray ImageFromHexText(const QByteArray& hex);
 
 // The whole content of stream, read from its start, as text with one character per byte
 // (Latin-1: AnsiFromString gives back every byte value unchanged); empty for nullptr. The

@@ -202,7 +202,8 @@ TEST_F(MainWindowWiFi, UnpluggingTheModuleChangesNothingOnScreen)
     WaitPumpingMessages(1500);
     EXPECT_EQ(Panel(0), WiFiLinkPanelText());
     EXPECT_EQ(Form->Panel1->Color(), LampOn);
-    ASSERT_TRUE(Module->Replug());
+    std::string error;
+    ASSERT_TRUE(Module->Replug(&error)) << error;
 }
 
 TEST_F(MainWindowWiFi, StopEndsTheLinkWithoutAnotherCheckAndStartConnectsAgain)

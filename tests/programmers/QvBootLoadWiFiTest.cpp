@@ -278,3 +278,107 @@ TEST(BootloadCloseGuard, IdleComponentLetsTheFormClose)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray UdpTestImage(int size)
+{
+    QByteArray image;
+    for (int i = 0; i < size; ++i)
+        image += char((i * 11 + 1) & 0xFF);
+    return image;
+}
+
+// An upload over the module's data port once the module is connected: the same bytes as
+// over the serial port, each page one datagram.
+TEST_F(BootloadTest, AnUploadOverTheDataPortFillsTheFlash)
+{
+    module->SetAnswerOk(true);
+    boot->SetUseKOVIX_WIFI(true);
+    boot->SetWiFiActive(true);
+    ASSERT_TRUE(WaitForEvents(2));
+    ASSERT_TRUE(boot->WiFiActive());
+    events.clear();
+    std::vector<QString> upload;
+    boot->OnInfoBLS = [&](TObject*, const TBLSINFO& info, TMBaction action, bool&) {
+        upload.push_back(QStringLiteral("info:%1:%2,%3").arg(int(action)).arg(info.PageSize).arg(info.Microcontroller));
+    };
+    boot->OnUploadStart = [&](TObject*, int size) { upload.push_back(QStringLiteral("start:%1").arg(size)); };
+    boot->OnUploadProgress = [&](TObject*, const QString&, int percent) {
+        upload.push_back(QStringLiteral("progress:%1").arg(percent));
+    };
+    boot->OnUploadOK = [&](TObject*) { upload.push_back(QStringLiteral("ok")); };
+    bool ended = false;
+    boot->OnActionEnd = [&](TObject*, TMBaction action, int status) {
+        upload.push_back(QStringLiteral("end:%1:%2").arg(int(action)).arg(status));
+        ended = true;
+    };
+
+    const QByteArray image = UdpTestImage(300);
+    boot->SetWsadBIN(image);
+    boot->UploadBIN();
+    ASSERT_TRUE(PumpUntil([&] { return ended; }, 20000));
+    EXPECT_EQ(upload, (std::vector<QString>{QStringLiteral("info:2:128,atmega32"), QStringLiteral("start:384"),
+                                           QStringLiteral("progress:33"), QStringLiteral("progress:66"),
+                                           QStringLiteral("progress:100"), QStringLiteral("ok"),
+                                           QStringLiteral("end:2:0")}));
+    EXPECT_TRUE(events.empty()) << events.front().toStdString();
+
+    QByteArray padded = image + QByteArray(84, char(0xFF));
+    const std::vector<uint8_t> flash = board.Flash();
+    EXPECT_TRUE(QByteArray(reinterpret_cast<const char*>(flash.data()), 384) == padded);
+    EXPECT_TRUE(board.BootViolations().empty());
+    // The data port's datagrams: CR, the reset, "u", "i", "w", three pages, 00h.
+    const std::vector<std::string> datagrams = module->DataDatagrams();
+    ASSERT_EQ(datagrams.size(), 9u);
+    EXPECT_EQ(datagrams[0], "\r");
+    EXPECT_EQ(datagrams[1], "AT+RST?\r");
+    EXPECT_EQ(datagrams[2], "u");
+    EXPECT_EQ(datagrams[3], "i");
+    EXPECT_EQ(datagrams[4], "w");
+    for (int page = 0; page < 3; ++page)
+        EXPECT_TRUE(datagrams[size_t(5 + page)] == '\x01' + padded.mid(page * 128, 128).toStdString()) << page;
+    EXPECT_EQ(datagrams[8], std::string(1, '\0'));
+}
+
+TEST_F(BootloadTest, ARefusedAddressChangeRefusesTheUpload)
+{
+    module->SetAnswerOk(true);
+    boot->SetUseKOVIX_WIFI(true);
+    boot->SetWiFiActive(true);
+    ASSERT_TRUE(WaitForEvents(2));
+    events.clear();
+    bool ended = false;
+    boot->OnActionEnd = [&](TObject*, TMBaction, int) { ended = true; };
+    boot->SetRemoteIP(QStringLiteral("127.0.0.99"));
+    boot->UploadBIN();
+    EXPECT_EQ(events, (std::vector<QString>{
+                          QStringLiteral("status:Can't change IP address or port while WiFi is connected!:-200")}));
+    EXPECT_FALSE(boot->Busy());
+    WaitPumpingMessages(100);
+    EXPECT_FALSE(ended);
+}
+
+TEST_F(BootloadTest, NoBootloaderBehindTheModuleEndsAsACheck)
+{
+    module->SetAnswerOk(true);
+    auto options = board.Bootloader();
+    options.present = false;
+    board.SetBootloader(options);
+    boot->SetUseKOVIX_WIFI(true);
+    boot->SetWiFiActive(true);
+    ASSERT_TRUE(WaitForEvents(2));
+    events.clear();
+    std::vector<QString> ends;
+    boot->OnActionEnd = [&](TObject*, TMBaction action, int status) {
+        ends.push_back(QStringLiteral("%1:%2").arg(int(action)).arg(status));
+    };
+    boot->SetWsadBIN(UdpTestImage(10));
+    boot->UploadBIN();
+    ASSERT_TRUE(PumpUntil([&] { return !ends.empty(); }, 30000));
+    EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("status:%1:%2 - no response from BLS:-100")
+                                                .arg(boot->RemoteIP(), boot->RemotePort())}));
+    EXPECT_EQ(ends, (std::vector<QString>{QStringLiteral("1:-1")}));
+}
+
+} // namespace

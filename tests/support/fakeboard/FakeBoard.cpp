@@ -73,6 +73,31 @@ struct FakeBoard::Impl {
     std::atomic<bool> stopRequested{false};
     std::atomic<std::thread::id> ioThreadId{};
 
+    // The bootloader (see BootloaderOptions).
+    BootloaderOptions boot;
+    bool bootMode = false;
+    Transport bootTransport = Transport::Pty;
+    bool prompting = false;
+    int64_t bootStartMs = 0;
+    int64_t nextPromptMs = 0;
+    int64_t lastBootByteMs = 0;
+    int64_t atDueMs = 0;
+    enum class BootState { Idle, AfterU, InPage } bootState = BootState::Idle;
+    std::string pageBuffer;
+    bool pageEarly = false;
+    int pageIndex = 0;
+    int pagesWritten = 0;
+    std::vector<uint8_t> flash = std::vector<uint8_t>(0x7E00, 0xFF);
+    std::string bootReceived;
+    std::string rawReceived;
+    // Paced input waiting for its wire time (wireBaud), and when the wire is free again.
+    std::deque<std::pair<std::string, Clock::time_point>> pacedInput;
+    Clock::time_point rxBusyUntil = Clock::now();
+    int64_t writeStartUs = -1;
+    int64_t endUs = -1;
+    static constexpr std::size_t RawReceivedLimit = 1 << 20;
+    std::vector<std::string> violations;
+
     // The WiFi module, when started; its own thread serves its ports.
     std::unique_ptr<UdpModule> udp;
 
@@ -90,6 +115,156 @@ struct FakeBoard::Impl {
             ::close(wakeWrite);
     }
 
+    int64_t NowUs() const
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch).count();
+    }
+
+    // The time count bytes take on the wire at wireBaud.
+    std::chrono::microseconds WireTime(std::size_t count) const
+    {
+        if (boot.wireBaud <= 0)
+            return std::chrono::microseconds(0);
+        return std::chrono::microseconds(int64_t(count) * 10 * 1000000 / boot.wireBaud);
+    }
+
+    // Takes the paced input whose time has come; returns the wait until the next, in ms.
+    int TakePacedInputLocked()
+    {
+        const auto now = Clock::now();
+        while (!pacedInput.empty() && pacedInput.front().second <= now) {
+            const std::string bytes = std::move(pacedInput.front().first);
+            pacedInput.pop_front();
+            if (!bootMode)
+                continue;
+            for (Chunk& chunk : BootReceiveLocked(bytes, false))
+                QueueBootOutputLocked(std::move(chunk));
+        }
+        if (pacedInput.empty())
+            return PollIntervalMs;
+        return int(std::chrono::ceil<std::chrono::milliseconds>(pacedInput.front().second - now).count());
+    }
+
+    // Queues bootloader output; with pacing each chunk waits for its own wire time too.
+    void QueueBootOutputLocked(Chunk chunk)
+    {
+        if (boot.wireBaud > 0)
+            chunk.delayMs += int((WireTime(chunk.bytes.size()).count() + 500) / 1000);
+        output.push_back(std::move(chunk));
+    }
+
+    void EnterBootloaderLocked()
+    {
+        bootMode = true;
+        prompting = true;
+        bootStartMs = NowMs();
+        nextPromptMs = bootStartMs;
+        lastBootByteMs = bootStartMs;
+        atDueMs = 0;
+        bootState = BootState::Idle;
+        pageBuffer.clear();
+        pageIndex = 0;
+        bootReceived.clear();
+        pacedInput.clear();
+        writeStartUs = -1;
+        endUs = -1;
+        flash.assign(std::size_t(std::max(0, boot.bootAddress)), 0xFF);
+    }
+
+    void LeaveBootloaderLocked()
+    {
+        bootMode = false;
+        prompting = false;
+        protocol->Reset();
+        static const std::string tag = "0x55AA55";
+        const auto found = std::search(flash.begin(), flash.end(), tag.begin(), tag.end());
+        if (found != flash.end() && flash.end() - found >= std::ptrdiff_t(tag.size() + 2))
+            board.SetFirmwareVersion(std::string(found + std::ptrdiff_t(tag.size()), found + std::ptrdiff_t(tag.size() + 2)));
+    }
+
+    // The bootloader's answer to bytes; whole (UDP) says bytes came as one datagram.
+    std::vector<Chunk> BootReceiveLocked(std::string_view bytes, bool whole)
+    {
+        std::vector<Chunk> replies;
+        const int64_t now = NowMs();
+        lastBootByteMs = now;
+        bootReceived.append(bytes);
+        if (whole && !bytes.empty() && bytes[0] == 1 && bootState == BootState::Idle &&
+            int(bytes.size()) != boot.pageSize + 1)
+            violations.push_back("page " + std::to_string(pageIndex) + " datagram of " +
+                                 std::to_string(bytes.size()) + " bytes");
+        for (std::size_t i = 0; i < bytes.size() && bootMode; ++i) {
+            const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+            switch (bootState) {
+            case BootState::InPage:
+                pageBuffer.push_back(char(byte));
+                if (int(pageBuffer.size()) == boot.pageSize) {
+                    bootState = BootState::Idle;
+                    const int64_t address = int64_t(pageIndex) * boot.pageSize;
+                    const bool atNext = !boot.noAtAfterPages.count(pageIndex);
+                    if (pageEarly) {
+                        // Already recorded when it began; not written, no "@".
+                    } else if (address + boot.pageSize > boot.bootAddress) {
+                        violations.push_back("page " + std::to_string(pageIndex) + " over the bootloader");
+                    } else {
+                        std::copy(pageBuffer.begin(), pageBuffer.end(), flash.begin() + address);
+                        ++pagesWritten;
+                        if (atNext) {
+                            replies.push_back({"@", boot.pageWriteDelayMs});
+                            atDueMs = now + boot.pageWriteDelayMs;
+                        }
+                    }
+                    ++pageIndex;
+                }
+                break;
+            case BootState::AfterU:
+                bootState = BootState::Idle;
+                replies.push_back({boot.info, 0});
+                break;
+            case BootState::Idle:
+                if (byte == 'u') {
+                    prompting = false;
+                    bootState = BootState::AfterU;
+                } else if (byte == 'w') {
+                    prompting = false;
+                    writeStartUs = NowUs();
+                    replies.push_back({"@", 0});
+                    atDueMs = now;
+                } else if (byte == 1) {
+                    pageEarly = now < atDueMs;
+                    if (pageEarly)
+                        violations.push_back("page " + std::to_string(pageIndex) + " before its @");
+                    bootState = BootState::InPage;
+                    pageBuffer.clear();
+                } else if (byte == 0) {
+                    endUs = NowUs();
+                    LeaveBootloaderLocked();
+                }
+                break;
+            }
+        }
+        return replies;
+    }
+
+    // The prompt and the silence limit; returns the prompt to send, if due.
+    std::string BootTickLocked()
+    {
+        const int64_t now = NowMs();
+        if (now - lastBootByteMs > 5000 || (prompting && now - bootStartMs > 3000)) {
+            LeaveBootloaderLocked();
+            return {};
+        }
+        if (!prompting || now < nextPromptMs)
+            return {};
+        nextPromptMs += 50;
+        switch (boot.prompt) {
+        case BootloaderOptions::Prompt::Question: return "?";
+        case BootloaderOptions::Prompt::Zeros: return std::string(1, '\0');
+        case BootloaderOptions::Prompt::Junk: return "x";
+        }
+        return {};
+    }
+
     // Records a request that came over UDP and answers it (data port only).
     std::vector<std::string> ServeUdp(const std::string& line, Transport transport)
     {
@@ -101,7 +276,10 @@ struct FakeBoard::Impl {
             std::lock_guard lock(mutex);
             transcript.push_back(request);
             notify = observer;
-            if (transport == Transport::Udp && !silence) {
+            if (transport == Transport::Udp && line == "AT+RST?" && boot.present && !silence) {
+                EnterBootloaderLocked();
+                bootTransport = Transport::Udp;
+            } else if (transport == Transport::Udp && !silence) {
                 replies = protocol->Answer(line, board);
                 delayMs = replyDelayMs;
             }
@@ -251,11 +429,29 @@ struct FakeBoard::Impl {
             if (count <= 0)
                 return;
             bytesReceived += uint64_t(count);
+            if (rawReceived.size() < RawReceivedLimit)
+                rawReceived.append(buffer.data(), std::size_t(count));
+            if (bootMode && bootTransport == Transport::Pty) {
+                if (boot.wireBaud > 0) {
+                    rxBusyUntil = std::max(rxBusyUntil, Clock::now()) + WireTime(std::size_t(count));
+                    pacedInput.emplace_back(std::string(buffer.data(), std::size_t(count)), rxBusyUntil);
+                    return;
+                }
+                for (Chunk& chunk : BootReceiveLocked(std::string_view(buffer.data(), std::size_t(count)), false))
+                    QueueBootOutputLocked(std::move(chunk));
+                return;
+            }
             protocol->Receive(std::string_view(buffer.data(), std::size_t(count)), lines);
             const int64_t now = NowMs();
             for (std::string& line : lines) {
                 recorded.push_back({line, now});
                 transcript.push_back(recorded.back());
+                // The bootloader takes over at once; what follows in this read is its.
+                if (line == "AT+RST?" && boot.present && !silence) {
+                    EnterBootloaderLocked();
+                    bootTransport = Transport::Pty;
+                    break;
+                }
                 pendingRequests.push_back(std::move(line));
             }
             notify = observer;
@@ -308,7 +504,15 @@ struct FakeBoard::Impl {
             {
                 std::lock_guard lock(mutex);
                 if (master >= 0) {
-                    if (output.empty())
+                    if (bootMode && bootTransport == Transport::Pty) {
+                        timeoutMs = std::min(timeoutMs, std::max(0, TakePacedInputLocked()));
+                    }
+                    if (bootMode && bootTransport == Transport::Pty) {
+                        std::string prompt = BootTickLocked();
+                        if (!prompt.empty())
+                            output.push_back({std::move(prompt), 0});
+                    }
+                    if (output.empty() && !(bootMode && bootTransport == Transport::Pty))
                         AnswerNextLocked();
                     if (!output.empty()) {
                         const auto now = Clock::now();
@@ -384,6 +588,25 @@ bool FakeBoard::StartUdp(const UdpModuleOptions& options, std::string* error)
     }
     auto module = std::make_unique<UdpModule>(
         [&impl](const std::string& line, Transport transport) { return impl.ServeUdp(line, transport); });
+    module->SetBootloaderHooks(
+        [&impl](const std::string& datagram, std::vector<std::pair<std::string, int>>& replies) {
+            std::lock_guard lock(impl.mutex);
+            if (!impl.bootMode || impl.bootTransport != Transport::Udp)
+                return false;
+            for (Chunk& chunk : impl.BootReceiveLocked(datagram, true))
+                replies.emplace_back(std::move(chunk.bytes), chunk.delayMs);
+            return true;
+        },
+        [&impl] {
+            std::vector<std::string> due;
+            std::lock_guard lock(impl.mutex);
+            if (impl.bootMode && impl.bootTransport == Transport::Udp) {
+                std::string prompt = impl.BootTickLocked();
+                if (!prompt.empty())
+                    due.push_back(std::move(prompt));
+            }
+            return due;
+        });
     if (!module->Start(options, error))
         return false;
     impl.udp = std::move(module);
@@ -432,6 +655,8 @@ bool FakeBoard::Start(const std::string& linkPath, std::string* error)
         impl.plugged = true;
         impl.acceptsCommands = true;
         impl.DropTraffic();
+        impl.bootMode = false;
+        impl.prompting = false;
     }
     impl.stopRequested = false;
     impl.running = true;
@@ -576,6 +801,71 @@ void FakeBoard::SendLine(const std::string& line)
         end = impl_->LineEnd();
     }
     SendRaw(line + end);
+}
+
+void FakeBoard::SetBootloader(BootloaderOptions options)
+{
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->boot = std::move(options);
+        if (!impl_->bootMode)
+            impl_->flash.assign(std::size_t(std::max(0, impl_->boot.bootAddress)), 0xFF);
+    }
+    impl_->Wake();
+}
+
+BootloaderOptions FakeBoard::Bootloader() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->boot;
+}
+
+bool FakeBoard::InBootloader() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->bootMode;
+}
+
+std::vector<uint8_t> FakeBoard::Flash() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->flash;
+}
+
+std::string FakeBoard::BootloaderReceived() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->bootReceived;
+}
+
+std::vector<std::string> FakeBoard::BootViolations() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->violations;
+}
+
+std::string FakeBoard::RawReceived() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->rawReceived;
+}
+
+int64_t FakeBoard::BootWriteStartUs() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->writeStartUs;
+}
+
+int64_t FakeBoard::BootEndUs() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->endUs;
+}
+
+int FakeBoard::PagesWritten() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->pagesWritten;
 }
 
 uint64_t FakeBoard::BytesReceived() const

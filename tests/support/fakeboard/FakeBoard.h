@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,27 @@ struct Request {
 
 class UdpModule;
 struct UdpModuleOptions;
+
+// The board's bootloader. "AT+RST?" (CR or CR LF) leaves the AT protocol: the bootloader sends
+// its prompt every 50 ms for up to 3 s; then "u" and any byte -> the information text; "w" ->
+// "@"; 01h + PageSize bytes -> the page is written after the page-write delay, then "@"; 00h ->
+// the AT protocol again, "ATI1" now reporting the version after the "0x55AA55" tag of the new
+// flash, when it holds one. 5 s without a byte also returns to the AT protocol. Each page is
+// checked: it must not start before its "@" went out (UDP: one datagram of 01h + PageSize
+// bytes) and it must lie below BootAddress; a violation is recorded and gets no "@".
+struct BootloaderOptions {
+    enum class Prompt { Question, Zeros, Junk };
+    bool present = true;
+    std::string info = "\r\n&128,0x7E00,atmega32,11059200,1*\r\n";
+    int pageSize = 128;
+    int bootAddress = 0x7E00;
+    int pageWriteDelayMs = 0;
+    std::set<int> noAtAfterPages;  // 0-based page numbers answered without "@"
+    Prompt prompt = Prompt::Question;
+    // Pty only: paces the wire at this many bits per second, 10 bits per byte both ways (a
+    // received byte is taken when its last bit would have arrived); 0 for no pacing.
+    int wireBaud = 0;
+};
 
 // Switches that make the fake misbehave; all off at start, settable at any time.
 enum class Fault {
@@ -121,12 +143,29 @@ public:
     // the program's 100 ms line time-out; raise it past that to test a stalled line).
     void SetSplitDelayMs(int delayMs);
 
+    // --- Bootloader -------------------------------------------------------------------------
+    void SetBootloader(BootloaderOptions options);
+    BootloaderOptions Bootloader() const;
+    bool InBootloader() const;
+    // The flash below the bootloader (BootAddress bytes, FFh where nothing was written).
+    std::vector<uint8_t> Flash() const;
+    // Every byte the bootloader received since it was last entered.
+    std::string BootloaderReceived() const;
+    std::vector<std::string> BootViolations() const;
+    int PagesWritten() const;
+    // When the bootloader took its "w" and its end byte 00h (NowMs clock, in microseconds);
+    // -1 until it did.
+    int64_t BootWriteStartUs() const;
+    int64_t BootEndUs() const;
+
     // --- Raw access -------------------------------------------------------------------------
     // Sends bytes to the program as they are (a banner, a stray "I2C DAMAGE", garbage), after
     // any reply already on its way. Dropped when not running or unplugged.
     void SendRaw(std::string bytes);
     // Sends one line followed by the current line end (CR, or CR LF under Fault::CrLfLineEnds).
     void SendLine(const std::string& line);
+    // The first MiB of bytes read from the master since construction, as they came.
+    std::string RawReceived() const;
     // Bytes read from and written to the master since construction.
     uint64_t BytesReceived() const;
     uint64_t BytesSent() const;

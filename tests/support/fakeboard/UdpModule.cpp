@@ -104,6 +104,10 @@ std::vector<std::string> CutRequests(const std::string& datagram)
 
 struct UdpModule::Impl {
     Serve serve;
+    Raw raw;
+    Tick tick;
+    sockaddr_in lastSender{};
+    bool haveSender = false;
     mutable std::mutex mutex;
     UdpModuleOptions options;
     std::string address;
@@ -267,9 +271,22 @@ struct UdpModule::Impl {
         }
         const std::string datagram(buffer, std::size_t(count));
         if (transport == Transport::Udp) {
+            Raw rawHook;
             {
                 std::lock_guard lock(mutex);
                 dataDatagrams.push_back(datagram);
+                lastSender = from;
+                haveSender = true;
+                rawHook = raw;
+            }
+            std::vector<std::pair<std::string, int>> rawReplies;
+            if (rawHook && rawHook(datagram, rawReplies)) {
+                std::lock_guard lock(mutex);
+                if (plugged) {
+                    for (auto& [bytes, delayMs] : rawReplies)
+                        QueueLocked(dataFd, from, std::move(bytes), delayMs);
+                }
+                return;
             }
             for (const std::string& request : CutRequests(datagram)) {
                 std::vector<std::string> lines = serve(request, transport);
@@ -367,6 +384,19 @@ struct UdpModule::Impl {
                 if (fds[i].revents & POLLIN)
                     ReadSocket(fds[i].fd, kinds[i]);
             }
+            Tick tickHook;
+            {
+                std::lock_guard lock(mutex);
+                tickHook = tick;
+            }
+            if (tickHook) {
+                std::vector<std::string> due = tickHook();
+                std::lock_guard lock(mutex);
+                for (std::string& bytes : due) {
+                    if (plugged && haveSender)
+                        QueueLocked(dataFd, lastSender, std::move(bytes), 0);
+                }
+            }
             WriteDue();
         }
         RunCommands();
@@ -445,6 +475,13 @@ std::string UdpModule::Address() const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->address;
+}
+
+void UdpModule::SetBootloaderHooks(Raw rawHook, Tick tickHook)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->raw = std::move(rawHook);
+    impl_->tick = std::move(tickHook);
 }
 
 int UdpModule::DataPort() const

@@ -48,7 +48,15 @@ public:
     // lines (used for the data port only).
     using Serve = std::function<std::vector<std::string>(const std::string& request, Transport transport)>;
 
+    // The board's bootloader on the data port: Raw sees every datagram first and, when it
+    // takes it (returns true), fills the datagrams to send back, each with its delay in ms;
+    // Tick runs after every poll (about every 10 ms) and returns datagrams for the last
+    // sender (the prompt).
+    using Raw = std::function<bool(const std::string& datagram, std::vector<std::pair<std::string, int>>& replies)>;
+    using Tick = std::function<std::vector<std::string>()>;
+
     explicit UdpModule(Serve serve);
+    void SetBootloaderHooks(Raw raw, Tick tick);
     ~UdpModule();
     UdpModule(const UdpModule&) = delete;
     UdpModule& operator=(const UdpModule&) = delete;

@@ -192,6 +192,10 @@ TEST_F(FakeBoardTest, WritesChangeRegistersWithoutAReply)
 
 TEST_F(FakeBoardTest, UnknownAndMalformedRequestsAreRecordedButNotAnswered)
 {
+    // Without a bootloader, "AT+RST?" is a request like any other.
+    BootloaderOptions noBootloader;
+    noBootloader.present = false;
+    board->SetBootloader(noBootloader);
     const std::vector<std::string> ignored = {
         "AT", "AT+RST?", "ati1", "ATI1 ", "AT+READ=64,x,1", "AT+READ=64,0", "AT+READ=64,0,1,2",
         "AT+READ=64,0,99999", "AT+WRITE=64", "", "AT+WRITE=64,0,1,z",
@@ -445,6 +449,49 @@ TEST(FakeBoardLife, StartAndStopManageTheLink)
     }
     EXPECT_FALSE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
     EXPECT_FALSE(board.Replug(&error));
+}
+
+} // namespace
+} // namespace fakeboard::testing
+
+namespace fakeboard::testing {
+namespace {
+
+// The bootloader as the program's side of the pty sees it: prompt, information, pages and
+// the checks on them, the end byte and the new firmware's version.
+TEST_F(FakeBoardTest, TheBootloaderChecksEachPageAndHandsBackToTheAtProtocol)
+{
+    BootloaderOptions options;
+    options.pageSize = 4;
+    options.bootAddress = 8;
+    options.pageWriteDelayMs = 300;
+    board->SetBootloader(options);
+    ASSERT_TRUE(slave->Write("AT+RST?\r"));
+    EXPECT_EQ(slave->ReadUntil([](const std::string& got) { return got.size() >= 2; }, 1000), "??");
+    ASSERT_TRUE(slave->Write("ui"));
+    const std::string info = slave->ReadUntil(
+        [](const std::string& got) { return got.find("*\r\n") != std::string::npos; }, 1000);
+    EXPECT_NE(info.find("\r\n&128,0x7E00,atmega32,11059200,1*\r\n"), std::string::npos) << info;
+    ASSERT_TRUE(slave->Write("w"));
+    EXPECT_EQ(slave->ReadUntil([](const std::string& got) { return got.find('@') != std::string::npos; }, 1000),
+              "@");
+    // The first page, then the second before the first one's "@": recorded, no "@" for it.
+    ASSERT_TRUE(slave->Write(std::string("\x01" "0x55", 5)));
+    ASSERT_TRUE(slave->Write(std::string("\x01" "AA55", 5)));
+    EXPECT_EQ(slave->ReadUntil([](const std::string& got) { return !got.empty(); }, 1000), "@");
+    ASSERT_EQ(board->BootViolations().size(), 1u);
+    EXPECT_EQ(board->BootViolations()[0], "page 1 before its @");
+    // A third page would reach the bootloader at 8: recorded, not written.
+    ASSERT_TRUE(slave->Write(std::string("\x01" "11zz", 5)));
+    ASSERT_TRUE(WaitUntil([&] { return board->BootViolations().size() == 2; }, 1000));
+    EXPECT_EQ(board->BootViolations()[1], "page 2 over the bootloader");
+    const std::vector<uint8_t> flash = board->Flash();
+    EXPECT_EQ(std::string(flash.begin(), flash.end()), "0x55\xFF\xFF\xFF\xFF");
+    EXPECT_EQ(slave->ReadFor(100), "");
+    ASSERT_TRUE(slave->Write(std::string(1, '\0')));
+    ASSERT_TRUE(WaitUntil([&] { return !board->InBootloader(); }, 1000));
+    // The flash holds no version after its tag here: the board keeps reporting its own.
+    EXPECT_EQ(Ask("ATI1"), DefaultIdentification + "\r");
 }
 
 } // namespace
