@@ -56,6 +56,16 @@ std::unique_ptr<TVodBitmap> MakeAdaptedGlyph(int size, float width, std::initial
     return glyph;
 }
 
+// A 16 x 16 button glyph centred in the rectangle: drawn at run time from its lines in the
+// style's glyph colour, or the stock black resource.
+void DrawCentredGlyph(TVodGraphics& canvas, const TRectF& rect, bool adaptToStyle,
+                      std::initializer_list<GlyphLine> lines, const QString& resource)
+{
+    std::unique_ptr<TVodBitmap> glyph(adaptToStyle ? MakeAdaptedGlyph(16, 2, lines).release()
+                                                   : CreateGlyphFromResource(resource));
+    canvas.DrawBitmap(rect, glyph.get(), true, false, true, false);
+}
+
 } // namespace
 
 void TVodGraphics::SetDefaultGraphicColors()
@@ -133,37 +143,27 @@ void TVodGraphics::DrawRadioButton(const TRectF& ARect, bool AChecked, bool AFoc
 void TVodGraphics::DrawCloseButton(const TRectF& ARect, bool ADown, bool AFocused, bool AEnabled, bool AAdaptToStyle)
 {
     DrawButton(ARect, ADown, AFocused, AEnabled, AAdaptToStyle);
-    std::unique_ptr<TVodBitmap> glyph(AAdaptToStyle ? MakeAdaptedGlyph(16, 2, {{3, 3, 12, 12}, {3, 12, 12, 3}}).release()
-                                                    : CreateGlyphFromResource(QStringLiteral("VodGRAPHICSCLOSE")));
-    DrawBitmap(ARect, glyph.get(), true, false, true, false);
+    DrawCentredGlyph(*this, ARect, AAdaptToStyle, {{3, 3, 12, 12}, {3, 12, 12, 3}}, QStringLiteral("VodGRAPHICSCLOSE"));
 }
 
 void TVodGraphics::DrawExpanderButton(const TRectF& ARect, TVodGraphicsExpanderState AState, bool ADown, bool AFocused,
                                       bool AEnabled, bool AAdaptToStyle)
 {
     DrawButton(ARect, ADown, AFocused, AEnabled, AAdaptToStyle);
-    std::unique_ptr<TVodBitmap> glyph;
-    if (AAdaptToStyle)
-        glyph = AState == gesCollapsed ? MakeAdaptedGlyph(16, 2, {{5, 6, 8, 9}, {8, 9, 11, 6}})
-                                       : MakeAdaptedGlyph(16, 2, {{5, 9, 8, 6}, {8, 6, 11, 9}});
+    if (AState == gesCollapsed)
+        DrawCentredGlyph(*this, ARect, AAdaptToStyle, {{5, 6, 8, 9}, {8, 9, 11, 6}}, QStringLiteral("VodGRAPHICSDOWN"));
     else
-        glyph.reset(CreateGlyphFromResource(AState == gesCollapsed ? QStringLiteral("VodGRAPHICSDOWN")
-                                                                    : QStringLiteral("VodGRAPHICSUP")));
-    DrawBitmap(ARect, glyph.get(), true, false, true, false);
+        DrawCentredGlyph(*this, ARect, AAdaptToStyle, {{5, 9, 8, 6}, {8, 6, 11, 9}}, QStringLiteral("VodGRAPHICSUP"));
 }
 
 void TVodGraphics::DrawCompactButton(const TRectF& ARect, TVodGraphicsCompactState AState, bool ADown, bool AFocused,
                                      bool AEnabled, bool AAdaptToStyle)
 {
     DrawButton(ARect, ADown, AFocused, AEnabled, AAdaptToStyle);
-    std::unique_ptr<TVodBitmap> glyph;
-    if (AAdaptToStyle)
-        glyph = AState == gcsCollapsed ? MakeAdaptedGlyph(16, 2, {{6, 5, 9, 8}, {9, 8, 6, 11}})
-                                       : MakeAdaptedGlyph(16, 2, {{9, 5, 6, 8}, {6, 8, 9, 11}});
+    if (AState == gcsCollapsed)
+        DrawCentredGlyph(*this, ARect, AAdaptToStyle, {{6, 5, 9, 8}, {9, 8, 6, 11}}, QStringLiteral("VodGRAPHICSRIGHT"));
     else
-        glyph.reset(CreateGlyphFromResource(AState == gcsCollapsed ? QStringLiteral("VodGRAPHICSRIGHT")
-                                                                    : QStringLiteral("VodGRAPHICSLEFT")));
-    DrawBitmap(ARect, glyph.get(), true, false, true, false);
+        DrawCentredGlyph(*this, ARect, AAdaptToStyle, {{9, 5, 6, 8}, {6, 8, 9, 11}}, QStringLiteral("VodGRAPHICSLEFT"));
 }
 
 void TVodGraphics::DrawDropDownButton(const TRectF& ARect, bool ADown, bool AFocused, bool AEnabled, bool ACenter,
