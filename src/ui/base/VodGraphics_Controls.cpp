@@ -66,6 +66,19 @@ void DrawCentredGlyph(TVodGraphics& canvas, const TRectF& rect, bool adaptToStyl
     canvas.DrawBitmap(rect, glyph.get(), true, false, true, false);
 }
 
+// The face and frame of a check box or radio button for its state; returns the colour of the
+// frame and the mark.
+TColor SetCheckBoxStyle(TVodGraphics& canvas, bool focused, bool enabled)
+{
+    const TColor mark = !enabled ? TColor(0xA9A9A9) : focused ? TColor(0xB48246) : TColor(0x000000);
+    canvas.Fill()->SetKind(gfkSolid);
+    canvas.Fill()->SetColor(enabled ? LighterColor(0xD3D3D3, 85) : 0xD3D3D3);
+    canvas.Stroke()->SetKind(gskSolid);
+    canvas.Stroke()->SetWidth(1);
+    canvas.Stroke()->SetColor(mark);
+    return mark;
+}
+
 } // namespace
 
 void TVodGraphics::SetDefaultGraphicColors()
@@ -107,12 +120,7 @@ void TVodGraphics::DrawButton(const TRectF& ARect, bool ADown, bool AFocused, bo
 void TVodGraphics::DrawCheckBox(const TRectF& ARect, bool AChecked, bool AFocused, bool AEnabled)
 {
     TRectF r = Shrunk(ARect, 1, 1);
-    const TColor mark = !AEnabled ? TColor(0xA9A9A9) : AFocused ? TColor(0xB48246) : TColor(0x000000);
-    Fill()->SetKind(gfkSolid);
-    Fill()->SetColor(AEnabled ? LighterColor(0xD3D3D3, 85) : 0xD3D3D3);
-    Stroke()->SetKind(gskSolid);
-    Stroke()->SetWidth(1);
-    Stroke()->SetColor(mark);
+    const TColor mark = SetCheckBoxStyle(*this, AFocused, AEnabled);
     DrawRectangle(r, gcrmShrinkAll);
     r = Shrunk(r, r.Width() / 5, r.Height() / 5);
     Stroke()->SetWidth(2);
@@ -126,12 +134,7 @@ void TVodGraphics::DrawCheckBox(const TRectF& ARect, bool AChecked, bool AFocuse
 void TVodGraphics::DrawRadioButton(const TRectF& ARect, bool AChecked, bool AFocused, bool AEnabled)
 {
     TRectF r = Shrunk(ARect, 1, 1);
-    const TColor mark = !AEnabled ? TColor(0xA9A9A9) : AFocused ? TColor(0xB48246) : TColor(0x000000);
-    Fill()->SetKind(gfkSolid);
-    Fill()->SetColor(AEnabled ? LighterColor(0xD3D3D3, 85) : 0xD3D3D3);
-    Stroke()->SetKind(gskSolid);
-    Stroke()->SetWidth(1);
-    Stroke()->SetColor(mark);
+    const TColor mark = SetCheckBoxStyle(*this, AFocused, AEnabled);
     DrawEllipse(r, gcrmShrinkAll);
     r = Shrunk(r, r.Width() / 5, r.Height() / 5);
     Fill()->SetKind(gfkSolid);
