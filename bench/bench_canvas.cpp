@@ -7,6 +7,7 @@
 // Run with QT_QPA_PLATFORM=offscreen; FONTCONFIG_FILE=assets/fonts.conf gives the same faces
 // as the tests. Arguments: the number of faces (default 2000), then a file prefix to save
 // the three faces as PNG.
+#include "BenchFace.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdi/Graphics.h"
@@ -14,7 +15,6 @@
 #include "ui/base/VodGDIPlusClasses.h"
 #include "ui/base/VodGraphics.Win.h"
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -29,10 +29,9 @@ namespace {
 
 namespace Gp = VodGDIPlusClasses;
 
-constexpr int FaceWidth = 400;
-constexpr int FaceHeight = 30;
+using namespace BenchFace;
+
 constexpr float Rounding = 6;
-const QString Caption = QStringLiteral("Upload firmware to the board");
 constexpr TColor FaceFrom = 0xFCF8F4; // BGR
 constexpr TColor FaceTo = 0xE4CCB8;
 constexpr TColor Outline = 0xB88C6A;
@@ -128,18 +127,6 @@ void PaintWithQPainter(QImage& image)
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(Argb(TextColor)));
     painter.drawText(QRectF(0, 0, FaceWidth, FaceHeight), Qt::AlignCenter, Caption);
-}
-
-// Microseconds per face over count faces, after a few unmeasured ones.
-double TimePerFace(int count, const std::function<void()>& paint)
-{
-    for (int i = 0; i < 20; ++i)
-        paint();
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i)
-        paint();
-    return timer.nsecsElapsed() / 1000.0 / count;
 }
 
 } // namespace

@@ -4,12 +4,12 @@
 //
 // Run with QT_QPA_PLATFORM=offscreen; FONTCONFIG_FILE=assets/fonts.conf gives the
 // same faces as the tests. An optional argument sets the number of faces (default 2000).
+#include "BenchFace.h"
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdiplus/GdiPlusStartup.h"
 #include "ui/base/VodGDIP.h"
 
-#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -23,10 +23,9 @@
 
 namespace {
 
-constexpr int FaceWidth = 400;
-constexpr int FaceHeight = 30;
+using namespace BenchFace;
+
 constexpr float Radius = 6;
-const QString Caption = QStringLiteral("Upload firmware to the board");
 
 void PaintWithGdiPlus(HDC dc)
 {
@@ -101,18 +100,6 @@ void PaintWithQPainter(QImage& image)
     painter.setFont(font);
     painter.setPen(QColor(0x1E, 0x39, 0x5B));
     painter.drawText(QRectF(0, 0, FaceWidth, FaceHeight), Qt::AlignCenter, Caption);
-}
-
-// Microseconds per face over count faces, after a few unmeasured ones.
-double TimePerFace(int count, const std::function<void()>& paint)
-{
-    for (int i = 0; i < 20; ++i)
-        paint();
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i)
-        paint();
-    return timer.nsecsElapsed() / 1000.0 / count;
 }
 
 } // namespace

@@ -33,6 +33,10 @@ QString PlainText(TRichEdit* editor)
     return editor->Editor()->toPlainText();
 }
 
+// A scan is 130 progress lines, each repainting the progress bar and the status bar: under
+// AddressSanitizer with full stack unwinding on every allocation it takes 5 to 13 seconds.
+constexpr int ScanTimeoutMs = 60000;
+
 void Click(TControl* control)
 {
     QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(control->width() / 2, control->height() / 2));
@@ -116,7 +120,7 @@ TEST_F(MainWindowOnBoard, ScanShowsTheDevicesWithTheirChips)
     OpenConnected();
     Click(Form->btnScan);
     EXPECT_EQ(Panel(1), QStringLiteral("scanning..."));
-    ASSERT_TRUE(PumpUntil([this] { return PlainText(Form->Memo1).contains(QLatin1String("Number of detected devices")); }));
+    ASSERT_TRUE(PumpUntil([this] { return PlainText(Form->Memo1).contains(QLatin1String("Number of detected devices")); }, ScanTimeoutMs));
     EXPECT_EQ(Requests("AT+SCAN").size(), 1u);
 
     const QString text = PlainText(Form->Memo1);
@@ -144,7 +148,7 @@ TEST_F(MainWindowOnBoard, ScanShowsTheDevicesWithTheirChips)
     Form->CheckBox2->SetChecked(true);
     Click(Form->btnScan);
     ASSERT_TRUE(WaitForRequests("AT+SCAN", 2));
-    ASSERT_TRUE(PumpUntil([this] { return PlainText(Form->Memo1).contains(QLatin1String("Number of detected devices")); }));
+    ASSERT_TRUE(PumpUntil([this] { return PlainText(Form->Memo1).contains(QLatin1String("Number of detected devices")); }, ScanTimeoutMs));
     const QString text7 = PlainText(Form->Memo1);
     EXPECT_TRUE(text7.contains(QLatin1String("Addr: 0x20 = [PCF8574]"))) << text7.toStdString();
     EXPECT_TRUE(text7.contains(QLatin1String("Addr: 0x50 = [24C02]")));
@@ -381,7 +385,7 @@ TEST_F(MainWindowOnBoard, EditedChipListIsSavedAndUsedByTheNextScan)
     EXPECT_EQ(ReadFile(ChipListPath()), QByteArray("0x40:IO expander\r\n0xA0:EEPROM\r\n"));
 
     Click(Form->btnScan);
-    ASSERT_TRUE(PumpUntil([this] { return PlainText(Form->Memo1).contains(QLatin1String("Number of detected devices")); }));
+    ASSERT_TRUE(PumpUntil([this] { return PlainText(Form->Memo1).contains(QLatin1String("Number of detected devices")); }, ScanTimeoutMs));
     EXPECT_TRUE(PlainText(Form->Memo1).contains(QLatin1String("Addr: 0x40 = [IO expander]")));
     EXPECT_TRUE(PlainText(Form->Memo1).contains(QLatin1String("Addr: 0xA0 = [EEPROM]")));
 }

@@ -522,27 +522,26 @@ void TVodGraphicsContextGeneral::DrawRotatedText(const QString& AText, const TRe
     font->SetOrientation(oldOrientation);
 }
 
+void TVodGraphicsContextGeneral::PaintPathOnDC(const TVodGraphicsPath* APath, BOOL (*AOperation)(HDC))
+{
+    HDC dc = Canvas()->RequiredState(TCanvas::csAllValid);
+    BeginPath(dc);
+    ConvertToPath(APath, 0.25f);
+    EndPath(dc);
+    AOperation(dc);
+    AbortPath(dc);
+}
+
 void TVodGraphicsContextGeneral::DrawPath(const TVodGraphicsStroke* AStroke, const TVodGraphicsPath* APath,
                                           TVodGraphicsPathDrawMode APathMode)
 {
     if (!APath)
         return;
     if (APathMode == pdmPath) {
-        TCanvas* canvas = Canvas();
-        HDC dc = canvas->RequiredState(TCanvas::csAllValid);
-        BeginPath(dc);
-        ConvertToPath(APath, 0.25f);
-        EndPath(dc);
-        StrokePath(dc);
-        AbortPath(dc);
+        PaintPathOnDC(APath, StrokePath);
         return;
     }
-    TVodGraphicsPathPolygon polygon;
-    APath->FlattenToPolygon(polygon, 0.25f);
-    if (APathMode == pdmPolygon)
-        DrawPolygon(AStroke, polygon);
-    else
-        DrawPolyline(AStroke, polygon);
+    DrawFlattenedPath(AStroke, *APath, APathMode);
 }
 
 void TVodGraphicsContextGeneral::FillPath(const TVodGraphicsFill* AFill, const TVodGraphicsPath* APath,
@@ -551,19 +550,8 @@ void TVodGraphicsContextGeneral::FillPath(const TVodGraphicsFill* AFill, const T
     if (!APath)
         return;
     if (APathMode == pdmPath) {
-        TCanvas* canvas = Canvas();
-        HDC dc = canvas->RequiredState(TCanvas::csAllValid);
-        BeginPath(dc);
-        ConvertToPath(APath, 0.25f);
-        EndPath(dc);
-        ::FillPath(dc);
-        AbortPath(dc);
+        PaintPathOnDC(APath, ::FillPath);
         return;
     }
-    TVodGraphicsPathPolygon polygon;
-    APath->FlattenToPolygon(polygon, 0.25f);
-    if (APathMode == pdmPolygon)
-        FillPolygon(AFill, polygon);
-    else
-        FillPolyline(AFill, polygon);
+    FillFlattenedPath(AFill, *APath, APathMode);
 }

@@ -93,6 +93,9 @@ public:
     void FillPath(const TVodGraphicsFill* AFill, const TVodGraphicsPath* APath, TVodGraphicsPathDrawMode APathMode) override;
 
 private:
+    // Puts the path into the device context's path bracket, then strokes or fills it with
+    // AOperation (StrokePath or FillPath).
+    void PaintPathOnDC(const TVodGraphicsPath* APath, BOOL (*AOperation)(HDC));
     void DrawRotatedText(const QString& AText, const TRect& ARect, TVodGraphicsTextAlign AHorizontalAlign,
                          TVodGraphicsTextAlign AVerticalAlign, float AAngle);
 

@@ -844,12 +844,7 @@ void TVodGraphicsContextWin::DrawPath(const TVodGraphicsStroke* AStroke, const T
         return;
     }
     FActivePath = APath;
-    TVodGraphicsPathPolygon polygon;
-    APath->FlattenToPolygon(polygon, 0.25f);
-    if (APathMode == pdmPolygon)
-        DrawPolygon(AStroke, polygon);
-    else
-        DrawPolyline(AStroke, polygon);
+    DrawFlattenedPath(AStroke, *APath, APathMode);
     FActivePath = nullptr;
 }
 
@@ -869,11 +864,6 @@ void TVodGraphicsContextWin::FillPath(const TVodGraphicsFill* AFill, const TVodG
         return;
     }
     FActivePath = APath;
-    TVodGraphicsPathPolygon polygon;
-    APath->FlattenToPolygon(polygon, 0.25f);
-    if (APathMode == pdmPolygon)
-        FillPolygon(AFill, polygon);
-    else
-        FillPolyline(AFill, polygon);
+    FillFlattenedPath(AFill, *APath, APathMode);
     FActivePath = nullptr;
 }

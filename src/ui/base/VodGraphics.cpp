@@ -21,17 +21,19 @@ namespace {
 TVodGraphicsContextClass NativeClass = nullptr;
 TVodMarkupTextRenderer MarkupRenderer;
 
-// Holds the canvas's update guard raised for one setter, also when the setter raises.
-class TUpdateGuard {
-public:
-    explicit TUpdateGuard(int& counter) : FCounter(counter) { ++FCounter; }
-    ~TUpdateGuard() { --FCounter; }
-    TUpdateGuard(const TUpdateGuard&) = delete;
-    TUpdateGuard& operator=(const TUpdateGuard&) = delete;
-
-private:
-    int& FCounter;
-};
+// Runs one setter's update with the canvas's update guard raised, lowering it again also when
+// the update raises; while it is raised, nested setter calls do nothing.
+template <typename TUpdate>
+void Guarded(int& counter, const TUpdate& update)
+{
+    if (counter > 0)
+        return;
+    struct TLowerOnExit {
+        int& Counter;
+        ~TLowerOnExit() { --Counter; }
+    } lower{++counter};
+    update();
+}
 
 // A text counts as markup when it has a closing or self-closing tag or a line break.
 bool IsMarkup(const QString& text)
@@ -80,6 +82,28 @@ TVodGraphicsContext::TVodGraphicsContext(TVodGraphics* AGraphics) : FGraphics(AG
 TVodGraphicsContext::~TVodGraphicsContext() = default;
 
 TCanvas* TVodGraphicsContext::Canvas() const { return FGraphics ? FGraphics->Canvas() : nullptr; }
+
+void TVodGraphicsContext::DrawFlattenedPath(const TVodGraphicsStroke* AStroke, const TVodGraphicsPath& APath,
+                                            TVodGraphicsPathDrawMode APathMode)
+{
+    TVodGraphicsPathPolygon polygon;
+    APath.FlattenToPolygon(polygon, 0.25f);
+    if (APathMode == pdmPolygon)
+        DrawPolygon(AStroke, polygon);
+    else
+        DrawPolyline(AStroke, polygon);
+}
+
+void TVodGraphicsContext::FillFlattenedPath(const TVodGraphicsFill* AFill, const TVodGraphicsPath& APath,
+                                            TVodGraphicsPathDrawMode APathMode)
+{
+    TVodGraphicsPathPolygon polygon;
+    APath.FlattenToPolygon(polygon, 0.25f);
+    if (APathMode == pdmPolygon)
+        FillPolygon(AFill, polygon);
+    else
+        FillPolyline(AFill, polygon);
+}
 
 void* TVodGraphicsContext::ConvertToPath(const TVodGraphicsPath* APath, float Flatness)
 {
@@ -238,110 +262,98 @@ void TVodGraphics::Assign(const TVodGraphics* Source)
 
 void TVodGraphics::SetFill(const TVodGraphicsFill* AFill)
 {
-    if (FBlockUpdate > 0)
-        return;
-    TUpdateGuard guard(FBlockUpdate);
-    Context()->SetFill(AFill);
-    FFill->Assign(AFill);
+    Guarded(FBlockUpdate, [&] {
+        Context()->SetFill(AFill);
+        FFill->Assign(AFill);
+    });
 }
 
 void TVodGraphics::SetStroke(const TVodGraphicsStroke* AStroke)
 {
-    if (FBlockUpdate > 0)
-        return;
-    TUpdateGuard guard(FBlockUpdate);
-    Context()->SetStroke(AStroke);
-    FStroke->Assign(AStroke);
+    Guarded(FBlockUpdate, [&] {
+        Context()->SetStroke(AStroke);
+        FStroke->Assign(AStroke);
+    });
 }
 
 void TVodGraphics::SetFont(const TVodGraphicsFont* AFont)
 {
-    if (FBlockUpdate > 0)
-        return;
-    TUpdateGuard guard(FBlockUpdate);
-    Context()->SetFont(AFont);
-    FFont->AssignSource(AFont);
+    Guarded(FBlockUpdate, [&] {
+        Context()->SetFont(AFont);
+        FFont->AssignSource(AFont);
+    });
 }
 
 void TVodGraphics::SetFillKind(TVodGraphicsFillKind AKind)
 {
-    if (FBlockUpdate > 0)
-        return;
-    TUpdateGuard guard(FBlockUpdate);
-    Context()->SetFillKind(AKind);
-    FFill->SetKind(AKind);
+    Guarded(FBlockUpdate, [&] {
+        Context()->SetFillKind(AKind);
+        FFill->SetKind(AKind);
+    });
 }
 
 void TVodGraphics::SetFillColor(TColor AColor)
 {
-    if (FBlockUpdate > 0)
-        return;
-    TUpdateGuard guard(FBlockUpdate);
-    Context()->SetFillColor(AColor);
-    FFill->SetColor(AColor);
+    Guarded(FBlockUpdate, [&] {
+        Context()->SetFillColor(AColor);
+        FFill->SetColor(AColor);
+    });
 }
 
 void TVodGraphics::SetStrokeKind(TVodGraphicsStrokeKind AKind)
 {
-    if (FBlockUpdate > 0)
-        return;
-    TUpdateGuard guard(FBlockUpdate);
-    Context()->SetStrokeKind(AKind);
-    FStroke->SetKind(AKind);
+    Guarded(FBlockUpdate, [&] {
+        Context()->SetStrokeKind(AKind);
+        FStroke->SetKind(AKind);
+    });
 }
 
 void TVodGraphics::SetStrokeColor(TColor AColor)
 {
-    if (FBlockUpdate > 0)
-        return;
-    TUpdateGuard guard(FBlockUpdate);
-    Context()->SetStrokeColor(AColor);
-    FStroke->SetColor(AColor);
+    Guarded(FBlockUpdate, [&] {
+        Context()->SetStrokeColor(AColor);
+        FStroke->SetColor(AColor);
+    });
 }
 
 void TVodGraphics::SetStrokeWidth(float AWidth)
 {
-    if (FBlockUpdate > 0)
-        return;
-    TUpdateGuard guard(FBlockUpdate);
-    Context()->SetStrokeWidth(AWidth);
-    FStroke->SetWidth(AWidth);
+    Guarded(FBlockUpdate, [&] {
+        Context()->SetStrokeWidth(AWidth);
+        FStroke->SetWidth(AWidth);
+    });
 }
 
 void TVodGraphics::SetFontColor(TColor AColor)
 {
-    if (FBlockUpdate > 0)
-        return;
-    TUpdateGuard guard(FBlockUpdate);
-    Context()->SetFontColor(AColor);
-    FFont->SetColor(AColor);
+    Guarded(FBlockUpdate, [&] {
+        Context()->SetFontColor(AColor);
+        FFont->SetColor(AColor);
+    });
 }
 
 void TVodGraphics::SetFontName(const QString& AName)
 {
-    if (FBlockUpdate > 0)
-        return;
-    TUpdateGuard guard(FBlockUpdate);
-    Context()->SetFontName(AName);
-    FFont->SetName(AName);
+    Guarded(FBlockUpdate, [&] {
+        Context()->SetFontName(AName);
+        FFont->SetName(AName);
+    });
 }
 
 void TVodGraphics::SetFontSize(int ASize)
 {
-    if (FBlockUpdate > 0)
-        return;
-    TUpdateGuard guard(FBlockUpdate);
-    Context()->SetFontSize(ASize);
-    FFont->SetSize(ASize);
+    Guarded(FBlockUpdate, [&] {
+        Context()->SetFontSize(ASize);
+        FFont->SetSize(ASize);
+    });
 }
 
 void TVodGraphics::SetFontStyles(TFontStyles AStyle)
 {
-    if (FBlockUpdate > 0)
-        return;
-    TUpdateGuard guard(FBlockUpdate);
-    Context()->SetFontStyles(AStyle);
-    FFont->SetStyle(AStyle);
+    Guarded(FBlockUpdate, [&] {
+        Context()->SetFontStyles(AStyle);
+        FFont->SetStyle(AStyle);
+    });
 }
 
 TVodGraphicsSaveState* TVodGraphics::SaveState(bool ACanvasOnly)

@@ -141,6 +141,14 @@ public:
 
     VOD_JSON_MEMBERS
 
+protected:
+    // The path flattened (tolerance 0.25) and drawn or filled as a polygon (pdmPolygon) or a
+    // polyline (otherwise): DrawPath and FillPath in their modes without a native path.
+    void DrawFlattenedPath(const TVodGraphicsStroke* AStroke, const TVodGraphicsPath& APath,
+                           TVodGraphicsPathDrawMode APathMode);
+    void FillFlattenedPath(const TVodGraphicsFill* AFill, const TVodGraphicsPath& APath,
+                           TVodGraphicsPathDrawMode APathMode);
+
 private:
     TVodGraphics* FGraphics;
 };

@@ -56,6 +56,29 @@ std::unique_ptr<TVodBitmap> MakeAdaptedGlyph(int size, float width, std::initial
     return glyph;
 }
 
+// A 16 x 16 button glyph centred in the rectangle: drawn at run time from its lines in the
+// style's glyph colour, or the stock black resource.
+void DrawCentredGlyph(TVodGraphics& canvas, const TRectF& rect, bool adaptToStyle,
+                      std::initializer_list<GlyphLine> lines, const QString& resource)
+{
+    std::unique_ptr<TVodBitmap> glyph(adaptToStyle ? MakeAdaptedGlyph(16, 2, lines).release()
+                                                   : CreateGlyphFromResource(resource));
+    canvas.DrawBitmap(rect, glyph.get(), true, false, true, false);
+}
+
+// The face and frame of a check box or radio button for its state; returns the colour of the
+// frame and the mark.
+TColor SetCheckBoxStyle(TVodGraphics& canvas, bool focused, bool enabled)
+{
+    const TColor mark = !enabled ? TColor(0xA9A9A9) : focused ? TColor(0xB48246) : TColor(0x000000);
+    canvas.Fill()->SetKind(gfkSolid);
+    canvas.Fill()->SetColor(enabled ? LighterColor(0xD3D3D3, 85) : 0xD3D3D3);
+    canvas.Stroke()->SetKind(gskSolid);
+    canvas.Stroke()->SetWidth(1);
+    canvas.Stroke()->SetColor(mark);
+    return mark;
+}
+
 } // namespace
 
 void TVodGraphics::SetDefaultGraphicColors()
@@ -97,12 +120,7 @@ void TVodGraphics::DrawButton(const TRectF& ARect, bool ADown, bool AFocused, bo
 void TVodGraphics::DrawCheckBox(const TRectF& ARect, bool AChecked, bool AFocused, bool AEnabled)
 {
     TRectF r = Shrunk(ARect, 1, 1);
-    const TColor mark = !AEnabled ? TColor(0xA9A9A9) : AFocused ? TColor(0xB48246) : TColor(0x000000);
-    Fill()->SetKind(gfkSolid);
-    Fill()->SetColor(AEnabled ? LighterColor(0xD3D3D3, 85) : 0xD3D3D3);
-    Stroke()->SetKind(gskSolid);
-    Stroke()->SetWidth(1);
-    Stroke()->SetColor(mark);
+    const TColor mark = SetCheckBoxStyle(*this, AFocused, AEnabled);
     DrawRectangle(r, gcrmShrinkAll);
     r = Shrunk(r, r.Width() / 5, r.Height() / 5);
     Stroke()->SetWidth(2);
@@ -116,12 +134,7 @@ void TVodGraphics::DrawCheckBox(const TRectF& ARect, bool AChecked, bool AFocuse
 void TVodGraphics::DrawRadioButton(const TRectF& ARect, bool AChecked, bool AFocused, bool AEnabled)
 {
     TRectF r = Shrunk(ARect, 1, 1);
-    const TColor mark = !AEnabled ? TColor(0xA9A9A9) : AFocused ? TColor(0xB48246) : TColor(0x000000);
-    Fill()->SetKind(gfkSolid);
-    Fill()->SetColor(AEnabled ? LighterColor(0xD3D3D3, 85) : 0xD3D3D3);
-    Stroke()->SetKind(gskSolid);
-    Stroke()->SetWidth(1);
-    Stroke()->SetColor(mark);
+    const TColor mark = SetCheckBoxStyle(*this, AFocused, AEnabled);
     DrawEllipse(r, gcrmShrinkAll);
     r = Shrunk(r, r.Width() / 5, r.Height() / 5);
     Fill()->SetKind(gfkSolid);
@@ -133,37 +146,27 @@ void TVodGraphics::DrawRadioButton(const TRectF& ARect, bool AChecked, bool AFoc
 void TVodGraphics::DrawCloseButton(const TRectF& ARect, bool ADown, bool AFocused, bool AEnabled, bool AAdaptToStyle)
 {
     DrawButton(ARect, ADown, AFocused, AEnabled, AAdaptToStyle);
-    std::unique_ptr<TVodBitmap> glyph(AAdaptToStyle ? MakeAdaptedGlyph(16, 2, {{3, 3, 12, 12}, {3, 12, 12, 3}}).release()
-                                                    : CreateGlyphFromResource(QStringLiteral("VodGRAPHICSCLOSE")));
-    DrawBitmap(ARect, glyph.get(), true, false, true, false);
+    DrawCentredGlyph(*this, ARect, AAdaptToStyle, {{3, 3, 12, 12}, {3, 12, 12, 3}}, QStringLiteral("VodGRAPHICSCLOSE"));
 }
 
 void TVodGraphics::DrawExpanderButton(const TRectF& ARect, TVodGraphicsExpanderState AState, bool ADown, bool AFocused,
                                       bool AEnabled, bool AAdaptToStyle)
 {
     DrawButton(ARect, ADown, AFocused, AEnabled, AAdaptToStyle);
-    std::unique_ptr<TVodBitmap> glyph;
-    if (AAdaptToStyle)
-        glyph = AState == gesCollapsed ? MakeAdaptedGlyph(16, 2, {{5, 6, 8, 9}, {8, 9, 11, 6}})
-                                       : MakeAdaptedGlyph(16, 2, {{5, 9, 8, 6}, {8, 6, 11, 9}});
+    if (AState == gesCollapsed)
+        DrawCentredGlyph(*this, ARect, AAdaptToStyle, {{5, 6, 8, 9}, {8, 9, 11, 6}}, QStringLiteral("VodGRAPHICSDOWN"));
     else
-        glyph.reset(CreateGlyphFromResource(AState == gesCollapsed ? QStringLiteral("VodGRAPHICSDOWN")
-                                                                    : QStringLiteral("VodGRAPHICSUP")));
-    DrawBitmap(ARect, glyph.get(), true, false, true, false);
+        DrawCentredGlyph(*this, ARect, AAdaptToStyle, {{5, 9, 8, 6}, {8, 6, 11, 9}}, QStringLiteral("VodGRAPHICSUP"));
 }
 
 void TVodGraphics::DrawCompactButton(const TRectF& ARect, TVodGraphicsCompactState AState, bool ADown, bool AFocused,
                                      bool AEnabled, bool AAdaptToStyle)
 {
     DrawButton(ARect, ADown, AFocused, AEnabled, AAdaptToStyle);
-    std::unique_ptr<TVodBitmap> glyph;
-    if (AAdaptToStyle)
-        glyph = AState == gcsCollapsed ? MakeAdaptedGlyph(16, 2, {{6, 5, 9, 8}, {9, 8, 6, 11}})
-                                       : MakeAdaptedGlyph(16, 2, {{9, 5, 6, 8}, {6, 8, 9, 11}});
+    if (AState == gcsCollapsed)
+        DrawCentredGlyph(*this, ARect, AAdaptToStyle, {{6, 5, 9, 8}, {9, 8, 6, 11}}, QStringLiteral("VodGRAPHICSRIGHT"));
     else
-        glyph.reset(CreateGlyphFromResource(AState == gcsCollapsed ? QStringLiteral("VodGRAPHICSRIGHT")
-                                                                    : QStringLiteral("VodGRAPHICSLEFT")));
-    DrawBitmap(ARect, glyph.get(), true, false, true, false);
+        DrawCentredGlyph(*this, ARect, AAdaptToStyle, {{9, 5, 6, 8}, {6, 8, 9, 11}}, QStringLiteral("VodGRAPHICSLEFT"));
 }
 
 void TVodGraphics::DrawDropDownButton(const TRectF& ARect, bool ADown, bool AFocused, bool AEnabled, bool ACenter,

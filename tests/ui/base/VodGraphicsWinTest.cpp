@@ -7,6 +7,7 @@
 #include "ui/base/VodGraphics.Win.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -313,4 +314,107 @@ TEST(VodGraphicsWin, OneLineTextWithTrimmingStaysInItsBox)
             EXPECT_GE(ink.bottom(), 28);
         }
     }
+}
+
+TEST(VodGraphicsWin, AnAdaptedGlyphsWhiteBackgroundDoesNotShow)
+{
+    InitializeVodTypes();
+    BitmapCanvas target(16, 16);
+    TVodGraphics::SetDefaultGraphicColors();
+    target.Canvas->DrawCloseButton(TRectF{0, 0, 16, 16}, false, false, true, true);
+    target.Canvas->EndScene();
+    GraphicsGlyphColor = ButtonNormalStrokeColor = ButtonNormalFillColor = 0;
+    ButtonFocusedStrokeColor = ButtonFocusedFillColor = ButtonDisabledStrokeColor = ButtonDisabledFillColor = 0;
+    // Between the cross's arms the face shows, not the glyph's white box.
+    EXPECT_EQ(target.At(8, 4), QColor(225, 225, 225));
+    EXPECT_EQ(target.At(4, 8), QColor(225, 225, 225));
+    EXPECT_LT(target.At(7, 7).red(), 60);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_LT(target.At(x, y).red(), 250) << x << "," << y;
+}
+
+namespace {
+
+// One small scene: a filled and outlined rectangle, straight lines, a vertical gradient and a
+// line of text.
+void SmallScene(TVodGraphics& g)
+{
+    g.BeginScene();
+    g.Fill()->SetKind(gfkSolid);
+    g.Fill()->SetColor(0xC08040);
+    g.Stroke()->SetKind(gskSolid);
+    g.Stroke()->SetColor(0x202020);
+    g.Stroke()->SetWidth(1);
+    g.DrawRectangle(10.0, 10.0, 60.0, 40.0);
+    g.DrawLine(TPointF{10, 50}, TPointF{110, 50});
+    g.DrawLine(TPointF{115, 10}, TPointF{115, 50});
+    g.Fill()->SetKind(gfkGradient);
+    g.Fill()->SetOrientation(gfoVertical);
+    g.Fill()->SetColor(0x000000);
+    g.Fill()->SetColorTo(0xFFFFFF);
+    g.Stroke()->SetKind(gskNone);
+    g.DrawRectangle(70.0, 10.0, 110.0, 40.0);
+    g.Font()->SetName(QStringLiteral("DejaVu Sans"));
+    g.Font()->SetSize(9);
+    g.Font()->SetColor(clBlack);
+    g.DrawText(TRectF{10, 60, 110, 80}, QStringLiteral("Wirelook"));
+    g.EndScene();
+}
+
+QImage RenderSmallScene(bool native)
+{
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(130, 90);
+    bitmap.Canvas()->Brush()->SetColor(clWhite);
+    bitmap.Canvas()->FillRect(TRect{0, 0, 130, 90});
+    {
+        TVodGraphics g(bitmap.Canvas(), native);
+        EXPECT_EQ(g.Native(), native);
+        SmallScene(g);
+    }
+    return bitmap.Image()->copy();
+}
+
+} // namespace
+
+TEST(VodGraphicsWin, NativeAndGDICanvasesDrawTheSameSmallScene)
+{
+    NativeContextScope scope;
+    const QImage gdi = RenderSmallScene(false);
+    const QImage native = RenderSmallScene(true);
+    // Shapes: every pixel within a per-channel tolerance, which covers the gradient spanning
+    // the rectangle grown by one pixel on the GDI+ side. A GDI line leaves its end point out,
+    // a GDI+ line draws it: those two pixels are not compared.
+    const QRect textBand(0, 58, 130, 32);
+    const QList<QPoint> lineEnds = {QPoint(110, 50), QPoint(115, 50)};
+    int worst = 0;
+    QPoint worstAt;
+    for (int y = 0; y < gdi.height(); ++y)
+        for (int x = 0; x < gdi.width(); ++x) {
+            if (textBand.contains(x, y) || lineEnds.contains(QPoint(x, y)))
+                continue;
+            const QColor a = QColor::fromRgb(gdi.pixel(x, y));
+            const QColor b = QColor::fromRgb(native.pixel(x, y));
+            const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                    std::abs(a.blue() - b.blue())});
+            if (d > worst) {
+                worst = d;
+                worstAt = QPoint(x, y);
+            }
+        }
+    EXPECT_LE(worst, 16) << "at " << worstAt.x() << "," << worstAt.y();
+    // Text: the ink of both lies in the same box, within a pixel or two.
+    const QRect gdiInk = InkBox(gdi.copy(textBand), 0xFFFFFFFFu);
+    const QRect nativeInk = InkBox(native.copy(textBand), 0xFFFFFFFFu);
+    ASSERT_FALSE(gdiInk.isEmpty());
+    ASSERT_FALSE(nativeInk.isEmpty());
+    const QRect textBox(10, 2, 100, 20); // (10, 60, 110, 80) in the band
+    EXPECT_TRUE(textBox.contains(gdiInk)) << gdiInk.x() << "," << gdiInk.y() << " " << gdiInk.width() << "x" << gdiInk.height();
+    EXPECT_TRUE(textBox.contains(nativeInk)) << nativeInk.x() << "," << nativeInk.y() << " " << nativeInk.width() << "x" << nativeInk.height();
+    EXPECT_NEAR(gdiInk.left(), nativeInk.left(), 2);
+    EXPECT_NEAR(gdiInk.top(), nativeInk.top(), 2);
+    EXPECT_NEAR(gdiInk.right(), nativeInk.right(), 3);
+    EXPECT_NEAR(gdiInk.bottom(), nativeInk.bottom(), 2);
 }
