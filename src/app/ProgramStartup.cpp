@@ -29,6 +29,7 @@
 #include "ui/controls/VodMenus.h"
 #include "ui/statusbar/HTMLabel.h"
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
+#include "update/UpdateRegistration.h"
 #include "ui/statusbar/VodOfficeStatusBarStylers.h"
 #include "zip/ZipRegistration.h"
 
@@ -104,6 +105,7 @@ void InitializeProgram()
     InitializeSerialPortMap();
     RegisterProgrammerClasses();
     RegisterZipClasses();
+    RegisterUpdateClasses();
     RegisterUiBaseStyleClasses();
     InitializeProgramSteps(ProgramStartupSteps());
     RegisterUiBasePictureClasses();

@@ -15,6 +15,7 @@
 #include "programmers/QvFT232a.h"
 #include "programmers/mxStorage.h"
 #include "programmers/qv_usb_detector.h"
+#include "update/WUpdate.h"
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
 #include "zip/ZipArchiver.h"
 
@@ -153,13 +154,29 @@ void TForm1::AfterShowMessage()
         return;
     StartupDone = true;
     QvUsbDetector1->CheckUSBasp();
-    // The update offer in panel 2 comes with the update engine; until then no check runs
-    // and the panel stays as the form resource left it.
+    // Blocks until the update server answered or failed.
+    UpdateAvailable = NetUpdate1->NewVersionAvailable(false);
+    NewVersionText = NetUpdate1->NewVersionInfo();
+    TVodOfficeStatusPanel* panel = StatusBar1->Panels()->GetItem(2);
+    if (UpdateAvailable) {
+        panel->SetStyle(psHTML);
+        panel->SetText(QStringLiteral("<FONT color=\"#2244ff\"><B><blink>Click && get update: ver.") + NewVersionText +
+                       QStringLiteral("</blink></B></font>"));
+        panel->SetAppearanceStyle(psDark);
+        panel->SetButton(true);
+    } else {
+        panel->SetText(QStringLiteral("It's current version of Wirelook"));
+    }
 }
 
 void TForm1::StatusBar1PanelClick(TObject*, int)
 {
-    // Panel 2 opens the update wizard once the update engine is part of the program.
+    // Panel 2 opens the update wizard once the wizard is part of the program.
+}
+
+void TForm1::NetUpdate1AppRestart(TObject*, bool& allow)
+{
+    allow = true;
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&)

@@ -45,6 +45,7 @@ class TQvUDPS;
 class TQvBootload;
 class TQvFT232a;
 class TQvUsbDetector;
+class TNetUpdate;
 class TmxStorage;
 class TVodOfficeStatusBar;
 class TVodProgressBar;
@@ -85,6 +86,7 @@ public:
     TmxStorage* mxStorage1 = nullptr;
     TQvFT232a* QvFT232a = nullptr;
     TQvUsbDetector* QvUsbDetector1 = nullptr;
+    TNetUpdate* NetUpdate1 = nullptr;
     TTimer* Timer1 = nullptr; // auto-connect
     TTimer* Timer2 = nullptr; // auto read, 250 ms
     TTimer* Timer3 = nullptr; // identify, one shot 1000 ms
@@ -194,6 +196,7 @@ public:
     void FormDestroy(TObject* sender);
     void AfterShowMessage();
     void StatusBar1PanelClick(TObject* sender, int panelIndex);
+    void NetUpdate1AppRestart(TObject* sender, bool& allow);
     // "major.minor.release.build" of the program file.
     static QString GetFileVersionText();
     void Dispatch(TMessage& message) override;

@@ -25,6 +25,9 @@
 #include "ui/controls/VodProgressBar.h"
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
 #include "ui/statusbar/VodOfficeStatusBarStylers.h"
+#include "update/WUpdate.h"
+
+#include <QtGlobal>
 
 namespace {
 
@@ -348,6 +351,39 @@ void BuildStatusBar(TForm1* f, TFormBuilder& b)
     f->StatusBar1->OnPanelClick = Handler(f, &TForm1::StatusBar1PanelClick);
 }
 
+// The update server ("https://host[:port]") is fixed at build time; the environment value
+// WIRELOOK_TEST_UPDATE_SERVER replaces it so that tests can point the check at a local server.
+// Without a server the control-file URL stays empty and the check ends without a request.
+QString UpdateControlFileURL()
+{
+    QString server = QStringLiteral(WIRELOOK_UPDATE_SERVER);
+    if (qEnvironmentVariableIsSet("WIRELOOK_TEST_UPDATE_SERVER"))
+        server = qEnvironmentVariable("WIRELOOK_TEST_UPDATE_SERVER");
+    while (server.endsWith(u'/'))
+        server.chop(1);
+    if (server.isEmpty())
+        return QString();
+    return server + QStringLiteral("/download/kovix_updates/wirelook/Wirelook.INF");
+}
+
+void BuildNetUpdate(TForm1* f, TFormBuilder& b)
+{
+    f->NetUpdate1 = b.Make<TNetUpdate>(QStringLiteral("NetUpdate1"));
+    TNetUpdate* u = f->NetUpdate1;
+    u->SetAgent(QStringLiteral("TNetUpdate"));
+    u->SetApplyPatch(true);
+    u->SetDateFormat(QStringLiteral("dd/mm/yyyy"));
+    u->SetDateSeparator(u'/');
+    u->SetTimeFormat(QStringLiteral("hh:nn"));
+    u->SetTimeSeparator(u':');
+    u->SetTempDirectory(QStringLiteral("."));
+    u->SetSignature(QStringLiteral("NetUpdate"));
+    u->PostUpdateInfo()->SetEnabled(false);
+    u->SetLogFileName(QStringLiteral("WUPDATE.LOG"));
+    u->SetURL(UpdateControlFileURL());
+    u->OnAppRestart = Handler(f, &TForm1::NetUpdate1AppRestart);
+}
+
 } // namespace
 
 TForm1* BuildForm1(TComponent* owner)
@@ -400,6 +436,7 @@ TForm1* BuildForm1(TComponent* owner)
     f->QvFT232a->OnDetectUSB = Handler(f, &TForm1::QvFT232aDetectUSB);
     f->QvUsbDetector1 = b.Make<TQvUsbDetector>(QStringLiteral("QvUsbDetector1"));
     f->QvUsbDetector1->OnUsbDetect = Handler(f, &TForm1::QvUsbDetector1UsbDetect);
+    BuildNetUpdate(f, b);
 
     auto timer = [&](const QString& name, unsigned interval, void (TForm1::*handler)(TObject*)) {
         TTimer* t = b.Make<TTimer>(name);
