@@ -2,9 +2,11 @@
 
 #include "support/fakeboard/FakeBoard.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <deque>
@@ -437,8 +439,15 @@ bool UdpModule::Start(const UdpModuleOptions& options, std::string* error)
                 return false;
         } else {
             // The first 127.0.0.N whose command port is free, tried without SO_REUSEADDR.
+            // Test programs that run side by side start their search at different N
+            // (WIRELOOK_FAKE_MODULE_FIRST), so that one's modules never take an address that
+            // another's program is still talking to.
+            int first = 2;
+            if (const char* text = std::getenv("WIRELOOK_FAKE_MODULE_FIRST"))
+                first = std::clamp(std::atoi(text), 2, 254);
             bool bound = false;
-            for (int n = 2; n < 255 && !bound; ++n) {
+            for (int i = 0; i < 253 && !bound; ++i) {
+                const int n = 2 + (first - 2 + i) % 253;
                 impl.address = "127.0.0." + std::to_string(n);
                 const int probe = BindUdp(impl.address, ModuleCommandPort, false, nullptr);
                 if (probe < 0)
