@@ -282,12 +282,11 @@ void TVodGraphicsSVGImport::LoadFromStream(TStream* AStream)
 {
     if (!AStream)
         return;
+    // Read as lines, so the text handed on ends every line with CR LF.
     AStream->SetPosition(0);
-    QByteArray bytes(AStream->Size(), Qt::Uninitialized);
-    bytes.resize(AStream->Read(bytes.data(), bytes.size()));
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    LoadFromText(QString::fromUtf8(bytes));
+    TStringList lines;
+    lines.LoadFromStream(*AStream, TEncoding::UTF8);
+    LoadFromText(lines.Text());
 }
 
 void TVodGraphicsSVGImport::LoadFromFile(const QString& AFile)

@@ -93,6 +93,8 @@ public:
     TFontStyles FFontStyle = 0;
     QString FText;
 
+    VOD_JSON_MEMBERS
+
 private:
     std::unique_ptr<TVodBitmap> FBitmap;
     std::unique_ptr<TVodGraphicsPath> FCombinedPath;

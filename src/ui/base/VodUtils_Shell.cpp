@@ -316,10 +316,11 @@ float TVodUtils::GetDPIScale(TComponent* AOwner)
     TCustomForm* form = Application ? dynamic_cast<TCustomForm*>(Application->MainForm()) : nullptr;
     for (TComponent* owner = AOwner; !form && owner; owner = owner->Owner())
         form = dynamic_cast<TCustomForm*>(owner);
-    // Forms of the platform are always scaled to their screen's pixels per inch.
+    // Forms of the platform are always scaled; a form's font carries the pixels per inch of
+    // the screen it is scaled to.
     if (!form || !form->InheritsFrom(QStringLiteral("TForm")))
         return 1.0f;
-    return float(Screen->PixelsPerInch()) / 96.0f;
+    return float(form->Font()->PixelsPerInch()) / 96.0f;
 }
 
 bool TVodUtils::IsHighDPIScale()

@@ -343,6 +343,67 @@ TEST_F(SVGEngine, LoadAndSaveStreams)
     EXPECT_EQ(nothing.Size(), 0);
 }
 
+// Records the text a stream load hands to LoadFromText.
+class TTextRecordingImport : public Import {
+public:
+    void LoadFromText(const QString& AText) override
+    {
+        Texts << AText;
+        Import::LoadFromText(AText);
+    }
+    QStringList Texts;
+};
+
+TEST_F(SVGEngine, StreamLoadEndsLinesWithCRLF)
+{
+    // The stream is read as lines: LF, CR LF and a lone CR all become CR LF, the last line
+    // gets one too, and a leading byte-order signature is dropped.
+    const QString expected = "<svg xmlns='http://www.w3.org/2000/svg'>\r\n<text>a\r\nb</text>\r\n</svg>\r\n";
+    for (const QByteArray& lineBreak : {QByteArray("\n"), QByteArray("\r\n"), QByteArray("\r")}) {
+        SCOPED_TRACE(lineBreak.toHex().constData());
+        const QByteArray text = "\xEF\xBB\xBF<svg xmlns='http://www.w3.org/2000/svg'>" + lineBreak + "<text>a" +
+                                lineBreak + "b</text>" + lineBreak + "</svg>";
+        TMemoryStream stream;
+        stream.Write(text.constData(), text.size());
+        TTextRecordingImport import;
+        import.LoadFromStream(&stream);
+        EXPECT_EQ(import.Texts, QStringList{expected});
+        // XML itself reads every line break as LF.
+        ASSERT_EQ(import.ElementCount(), 1);
+        EXPECT_EQ(First(import)->FText, "a\nb");
+    }
+}
+
+TEST_F(SVGEngine, ElementJSON)
+{
+    // An element has no published properties: its JSON is its class name only, and reading
+    // that back (or an empty object) changes nothing.
+    auto import = Load(Svg("<rect x='1' y='2' width='3' height='4' fill='red'/>"));
+    TVodGraphicsSVGElement* rect = First(*import);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->ToJSON(), "{\"$type\":\"TVodGraphicsSVGElement\"}");
+    EXPECT_EQ(rect->JSON(), rect->ToJSON());
+    rect->FromJSON("{}");
+    rect->SetJSON(rect->ToJSON());
+    EXPECT_EQ(rect->FType, etRect);
+    EXPECT_FLOAT_EQ(rect->FWidth, 3);
+    EXPECT_EQ(rect->FFillColorValue, "red");
+
+    TMemoryStream stream;
+    rect->SaveToJSONStream(&stream);
+    TVodGraphicsSVGElement fresh;
+    stream.SetPosition(0);
+    fresh.LoadFromJSONStream(&stream);
+    EXPECT_EQ(fresh.FType, etContainer);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("element.json");
+    rect->SaveToJSONFile(file);
+    fresh.LoadFromJSONFile(file);
+    EXPECT_EQ(fresh.ToJSON(), rect->ToJSON());
+    EXPECT_THROW(fresh.FromJSON("{"), Exception);
+}
+
 // ---- Bad input and faults -----------------------------------------------------------------
 
 TEST_F(SVGEngine, MalformedXmlRaisesPugixmlsDescription)

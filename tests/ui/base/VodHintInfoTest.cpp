@@ -1,5 +1,5 @@
 // Rich hint information: emptiness, copying, the picture's events, and its published
-// properties through the registry and JSON persistence.
+// properties through the registry and JSON persistence; an SVG picture drawn.
 #include "ui/base/VodHintInfo.h"
 
 #include "PictureTestSupport.h"
@@ -8,6 +8,9 @@
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodTypes_JSON.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -109,4 +112,65 @@ TEST(VodHintInfo, PublishedPropertiesPersist)
     TMemoryStream saved;
     loaded.Picture()->SaveToStream(saved);
     EXPECT_EQ(saved.Bytes(), png);
+}
+
+namespace {
+
+const QByteArray RedSquareSvg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'>"
+                                "<rect width='16' height='16' fill='#ff0000'/></svg>";
+
+// The box of the red pixels of a bitmap.
+QRect RedBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+} // namespace
+
+TEST(VodHintInfo, HoldsAndDrawsAnSvgPicture)
+{
+    // The hint's picture takes SVG text, keeps it through Assign, and draws it red at its own
+    // 16 x 16 and stretched to 40 x 24. The drawing is kept as an artifact to look at.
+    TVodHintInfo source;
+    TMemoryStream stream;
+    stream.Write(RedSquareSvg.constData(), RedSquareSvg.size());
+    source.Picture()->LoadFromStream(stream);
+    TVodHintInfo hint;
+    hint.Assign(&source);
+    TGDIPPicture* picture = hint.Picture();
+    ASSERT_FALSE(picture->Empty());
+    EXPECT_EQ(picture->Width(), 16);
+    EXPECT_EQ(picture->Height(), 16);
+
+    TBitmap target;
+    target.SetSize(80, 40);
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect(Rect(0, 0, 80, 40));
+    target.Canvas()->Draw(4, 4, picture);
+    target.Canvas()->StretchDraw(Rect(30, 8, 70, 32), picture);
+    const QImage image = target.Image()->copy();
+
+    const QRect natural = RedBox(image.copy(0, 0, 28, 40));
+    EXPECT_NEAR(natural.left(), 4, 1);
+    EXPECT_NEAR(natural.top(), 4, 1);
+    EXPECT_NEAR(natural.width(), 16, 2);
+    EXPECT_NEAR(natural.height(), 16, 2);
+    const QRect stretched = RedBox(image.copy(28, 0, 52, 40)).translated(28, 0);
+    EXPECT_NEAR(stretched.left(), 30, 1);
+    EXPECT_NEAR(stretched.top(), 8, 1);
+    EXPECT_NEAR(stretched.width(), 40, 2);
+    EXPECT_NEAR(stretched.height(), 24, 2);
+
+    const QString artifacts = qEnvironmentVariableIsEmpty("WIRELOOK_ARTIFACTS_DIR")
+                                  ? QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts")
+                                  : qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
+    ASSERT_TRUE(QDir().mkpath(artifacts));
+    EXPECT_TRUE(image.save(artifacts + QStringLiteral("/svg-hint-picture.png"), "PNG"));
 }

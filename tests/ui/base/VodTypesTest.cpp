@@ -2,6 +2,8 @@
 #include "ui/base/VodTypes.h"
 
 #include "PictureTestSupport.h"
+#include "platform/core/Application.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/Classes.h"
 #include "ui/base/VodUtils.h"
 
@@ -350,6 +352,30 @@ TEST(VodSVGBitmap, PictureClassLoadsSvgFiles)
     EXPECT_TRUE(named.FileName().isEmpty());
     EXPECT_TRUE(named.Empty());
     EXPECT_THROW(named.LoadFromFile(dir.filePath("missing.svg")), EFOpenError);
+}
+
+TEST(VodSVGBitmap, SvgFileSizeFollowsTheMainFormsScale)
+{
+    // A 24 x 24 view loaded through the picture class, on a main form scaled to 144 pixels
+    // per inch (a scale of 1.5), measures 36 x 36.
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir.path(), "icon.svg", SvgText);
+    TPicture picture;
+    picture.LoadFromFile(path);
+    auto* svg = dynamic_cast<TVodSVGBitmap*>(picture.Graphic());
+    ASSERT_NE(svg, nullptr);
+    EXPECT_EQ(svg->Width(), 24);
+
+    auto* form = new TForm(nullptr);
+    form->Font()->SetPixelsPerInch(144);
+    TComponent* previous = Application->MainForm();
+    Application->SetMainForm(form);
+    EXPECT_EQ(svg->Width(), 36);
+    EXPECT_EQ(svg->Height(), 36);
+    EXPECT_EQ(picture.Width(), 36);
+    Application->SetMainForm(previous);
+    Free(form);
+    EXPECT_EQ(svg->Width(), 24);
 }
 
 TEST(VodSVGBitmap, MeasuresAndDrawsThroughTheImporter)
