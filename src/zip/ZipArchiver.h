@@ -680,6 +680,10 @@ public:
     void UpdateFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
     void DeleteFiles();
     void DeleteFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
+    // One item by index, inside a transaction: refreshed from its file as UpdateFiles does
+    // (native 24 for a bad index, 25 outside a transaction), or removed (21, 22).
+    void UpdateFile(int index);
+    void DeleteFile(int index);
     // Without copyToBuffer the item reads count bytes of stream from position when it is
     // written (all that follows position when count <= 0); the stream must live until then.
     void AddFromStream(const QString& fileName, TStream* stream, bool copyToBuffer = true, int64_t position = 0,

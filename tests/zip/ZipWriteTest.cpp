@@ -386,6 +386,45 @@ TEST_F(ZipWriteTest, RenameDeleteAndOverwriteModes)
     EXPECT_EQ(contents["readme"], "lower");
 }
 
+TEST_F(ZipWriteTest, ItemsByIndex)
+{
+    {
+        auto zip = Make();
+        zip->AddFromString("one", "1");
+        zip->AddFromString("two", "2");
+        zip->AddFromString("three", "3");
+    }
+    const QByteArray before = ReadAll(Archive);
+    auto zip = Make([](TZipArchiver& z) { z.Options()->OverwriteMode = omAlways; });
+    struct Case {
+        const char* What;
+        std::function<void()> Call;
+        int Native;
+    };
+    const std::vector<Case> outside{
+        {"delete, no transaction", [&] { zip->DeleteFile(0); }, 22},
+        {"update, no transaction", [&] { zip->UpdateFile(0); }, 25},
+        {"delete past the end", [&] { zip->DeleteFile(3); }, 21},
+        {"update past the end", [&] { zip->UpdateFile(3); }, 24},
+        {"delete below 0", [&] { zip->DeleteFile(-1); }, 21},
+        {"update below 0", [&] { zip->UpdateFile(-1); }, 24},
+    };
+    for (const Case& c : outside)
+        EXPECT_EQ(NativeErrorOf(c.Call), c.Native) << c.What;
+    EXPECT_EQ(ReadAll(Archive), before);
+
+    WriteAll(Source + "three", "new three");
+    zip->BeginUpdate();
+    EXPECT_EQ(NativeErrorOf([&] { zip->DeleteFile(3); }), 21);
+    EXPECT_EQ(NativeErrorOf([&] { zip->UpdateFile(3); }), 24);
+    zip->UpdateFile(2);
+    zip->DeleteFile(0);
+    zip->EndUpdate();
+    zip.reset();
+    const std::map<QString, QByteArray> expected{{"two", "2"}, {"three", "new three"}};
+    EXPECT_EQ(Contents(), expected);
+}
+
 TEST_F(ZipWriteTest, MoveDeletesSourcesAfterTheCommitButNeverTheArchive)
 {
     Archive = Source + "self.zip";
