@@ -110,10 +110,18 @@ int64_t TZFSpanningOptions::GetVolumeSize(bool first) const
 
 QString TZFBaseArchiver::VolumeName(int volume, bool mustExist) const
 {
-    if (volume < 0)
-        return FFileName;
     const QFileInfo info(FFileName);
     const QString stem = info.path() + u'/' + info.completeBaseName();
+    const bool selfExtracting = info.suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0;
+    if (volume < 0) {
+        if (!selfExtracting)
+            return FFileName;
+        const QString last = stem + QStringLiteral(".zip");
+        const QString upper = stem + QStringLiteral(".ZIP");
+        return mustExist && !QFileInfo::exists(last) && QFileInfo::exists(upper) ? upper : last;
+    }
+    if (volume == 0 && selfExtracting)
+        return FFileName;
     const QString extension = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
     const QString advanced = stem + QString::asprintf("_%03u", unsigned(volume + 1)) + extension;
     const QString plain = stem + QString::asprintf(".z%02d", volume + 1);
@@ -127,7 +135,7 @@ QString TZFBaseArchiver::VolumeName(int volume, bool mustExist) const
     return first;
 }
 
-bool TZFBaseArchiver::JoinVolumes()
+bool TZFBaseArchiver::JoinVolumes(const QString& lastName)
 {
     const uint32_t lastDisk = FDMHandle->CentralDirEnd.diskNumber;
     if (lastDisk == 0 || lastDisk == 0xFFFF)
@@ -139,7 +147,7 @@ bool TZFBaseArchiver::JoinVolumes()
             return false;
         parts.push_back(std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyNone));
     }
-    parts.push_back(std::make_unique<TFileStream>(FFileName, fmOpenRead | fmShareDenyNone));
+    parts.push_back(std::make_unique<TFileStream>(lastName, fmOpenRead | fmShareDenyNone));
     auto* joined = new TJoinedStream(std::move(parts));
     FreeArchiveStream();
     FCompressedStream = joined;
@@ -297,16 +305,17 @@ void TZFBaseArchiver::SplitIntoVolumes()
     FlushFileHandle(output->Handle());
     output.reset();
 
-    // The last volume takes the archive's own name.
+    // The last volume takes the archive's own name (a self-extractor's: ".zip"); a self-
+    // extractor of one volume stays as it is.
     FreeArchiveStream();
     FDMHandle.reset();
-    QFile::remove(FFileName);
-    if (!ReplaceFileByRename(written.back(), FFileName))
-        throw EZFException(19, {FFileName}, this);
-    FCompressedStream = new TFileStream(FFileName, fmOpenRead | fmShareDenyNone);
+    const QString lastName = volume == 0 ? written.back() : VolumeName(-1, false);
+    if (written.back() != lastName && !ReplaceFileByRename(written.back(), lastName))
+        throw EZFException(19, {lastName}, this);
+    FCompressedStream = new TFileStream(lastName, fmOpenRead | fmShareDenyNone);
     FFileOpenMode = fmOpenRead | fmShareDenyNone;
     FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
     FDMHandle->HasCentralDirEnd();
-    JoinVolumes();
+    JoinVolumes(lastName);
     FDMHandle->LoadDir();
 }

@@ -425,6 +425,53 @@ TEST_F(ZipWriteTest, ItemsByIndex)
     EXPECT_EQ(Contents(), expected);
 }
 
+TEST_F(ZipWriteTest, SplitSelfExtractorOpensThroughItsLastFile)
+{
+    QByteArray noise(150000, '\0');
+    uint32_t state = 7;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    WriteAll(Source + "noise.bin", noise);
+    WriteAll(Source + "note.txt", "note");
+    const QString stub = Folder.path() + "/stub.sh";
+    WriteAll(stub, "#!/bin/sh\nunzip -qo \"$0\" -d \"$1\"\nexit\n");
+    const QString exe = Folder.path() + "/sfx.exe";
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(exe);
+        zip.SetBaseDir(Source);
+        zip.SetSFXStub(stub);
+        zip.SetSpanningMode(smSplitting);
+        zip.SpanningOptions()->VolumeSize = vsCustom;
+        zip.SpanningOptions()->SetCustomVolumeSize(65536);
+        zip.OpenArchive();
+        zip.BeginUpdate();
+        zip.AddFiles("*", 10431 & ~0x10, QString());
+        zip.EndUpdate();
+        zip.CloseArchive();
+    }
+    // The self-extractor is the first volume, the directory is in the last file "sfx.zip".
+    EXPECT_TRUE(ReadAll(exe).startsWith("#!/bin/sh\n"));
+    const QStringList volumes = QDir(Folder.path()).entryList({"sfx.*"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(volumes, QStringList({"sfx.exe", "sfx.z02", "sfx.zip"}));
+    for (const QString& last : {QString("sfx.zip"), QString("sfx.ZIP")}) {
+        if (last != "sfx.zip")
+            ASSERT_TRUE(QFile::rename(Folder.path() + "/sfx.zip", Folder.path() + "/" + last));
+        TZipArchiver back(nullptr);
+        back.SetFileName(exe);
+        back.OpenArchive(fmOpenRead);
+        EXPECT_EQ(back.SpanningMode(), smSplitting) << last.toStdString();
+        for (const auto& [name, content] : std::map<QString, QByteArray>{{"noise.bin", noise}, {"note.txt", "note"}}) {
+            TMemoryStream data;
+            back.ExtractToStream(name, &data);
+            EXPECT_EQ(QByteArray(static_cast<const char*>(data.Memory()), int(data.Size())), content)
+                << last.toStdString() << name.toStdString();
+        }
+    }
+}
+
 TEST_F(ZipWriteTest, MoveDeletesSourcesAfterTheCommitButNeverTheArchive)
 {
     Archive = Source + "self.zip";
