@@ -1,5 +1,7 @@
 #include "zip/ZFCipher.h"
 
+#include "platform/rtl/Classes.h"
+
 #include <QtEndian>
 #include <array>
 #include <cstring>
@@ -478,6 +480,42 @@ QByteArray THash::CalcBuffer(const void* data, int size)
     hash->Calc(data, size);
     hash->Done();
     return hash->DigestKey();
+}
+
+QByteArray THash::DigestStr(int format) const
+{
+    return StrToFormat(DigestKey(), format);
+}
+
+QByteArray THash::CalcString(const QByteArray& data, int format)
+{
+    return StrToFormat(CalcBuffer(data.constData(), int(data.size())), format);
+}
+
+QByteArray THash::CalcStream(TStream& stream, qint64 size, int format)
+{
+    if (size < 0) {
+        stream.SetPosition(0);
+        size = stream.Size();
+    }
+    std::unique_ptr<THash> hash = NewInstance();
+    hash->Init();
+    uint8_t buffer[4096];
+    while (size > 0) {
+        const qint64 piece = stream.Read(buffer, qMin<qint64>(size, sizeof(buffer)));
+        if (piece <= 0)
+            break;
+        hash->Calc(buffer, int(piece));
+        size -= piece;
+    }
+    hash->Done();
+    return hash->DigestStr(format);
+}
+
+QByteArray THash::CalcFile(const QString& fileName, int format)
+{
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyNone);
+    return CalcStream(stream, -1, format);
 }
 
 void THash_MD4::Init()

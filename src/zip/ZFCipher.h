@@ -117,6 +117,14 @@ public:
     virtual int DigestKeySize() const { return 0; }
     // The digest of one buffer in a new object of the same class.
     QByteArray CalcBuffer(const void* data, int size);
+    // This object's digest in a text format (-1: the default format).
+    QByteArray DigestStr(int format = -1) const;
+    // Digests in a text format, each hashed in a new object of the same class: a string, the
+    // whole of a file, or size bytes of a stream from its position (size < 0: all from 0),
+    // read in 4096-byte pieces.
+    QByteArray CalcString(const QByteArray& data, int format = -1);
+    QByteArray CalcFile(const QString& fileName, int format = -1);
+    QByteArray CalcStream(TStream& stream, qint64 size, int format = -1);
     // Not part of this build: "Not implemented 14", or the class's own self-test text.
     virtual QByteArray SelfTestVector() const;
 

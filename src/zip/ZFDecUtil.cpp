@@ -1,5 +1,9 @@
 #include "zip/ZFDecUtil.h"
 
+#include "platform/rtl/Classes.h"
+
+#include <QByteArray>
+
 TProtection::TProtection(std::shared_ptr<TProtection> protection)
 {
     SetProtection(std::move(protection));
@@ -28,6 +32,54 @@ int TProtection::CodeBuffer(void* buffer, int size, TPAction action)
     return size;
 }
 
+void TProtection::CodeStream(TStream& source, TStream& dest, qint64 size, TPAction action)
+{
+    if (size < 0) {
+        source.SetPosition(0);
+        size = source.Size();
+    }
+    const bool inPlace = &source == &dest;
+    const qint64 total = size;
+    QByteArray buffer(4096, '\0');
+    StartCoding(action);
+    try {
+        while (size > 0) {
+            const qint64 piece = source.Read(buffer.data(), qMin<qint64>(size, buffer.size()));
+            if (piece <= 0)
+                break;
+            CodeBlock(buffer.data(), int(piece), action);
+            if (action != paCalc) {
+                if (inPlace)
+                    dest.Seek(-piece, soCurrent);
+                dest.WriteBuffer(buffer.constData(), piece);
+            }
+            size -= piece;
+            DoProtectionProgress(*this, total - size, total);
+        }
+        DoProtectionProgress(*this, 0, 0);
+    } catch (...) {
+        buffer.fill('\0');
+        FinishCoding(action);
+        throw;
+    }
+    buffer.fill('\0');
+    FinishCoding(action);
+}
+
+void TProtection::CodeFile(const QString& source, const QString& dest, TPAction action)
+{
+    // Names are compared as the file system does: with case on Linux.
+    if (dest.isEmpty() || dest == source || action == paCalc) {
+        TFileStream stream(source, action == paCalc ? fmOpenRead : fmOpenReadWrite);
+        CodeStream(stream, stream, -1, action);
+        return;
+    }
+    TFileStream in(source, fmOpenRead | fmShareDenyNone);
+    TFileStream out(dest, fmCreate);
+    CodeStream(in, out, -1, action);
+    out.SetSize(out.Position());
+}
+
 void TProtection::StartCoding(TPAction action)
 {
     if (FProtection)
@@ -44,6 +96,25 @@ void TProtection::CodeBlock(void* buffer, int size, TPAction action)
 {
     if (FProtection)
         FProtection->CodeBlock(buffer, size, action);
+}
+
+namespace {
+TProtectionProgress& ProgressHook()
+{
+    static TProtectionProgress hook;
+    return hook;
+}
+} // namespace
+
+void SetProtectionProgress(TProtectionProgress hook)
+{
+    ProgressHook() = std::move(hook);
+}
+
+void DoProtectionProgress(TProtection& protection, qint64 position, qint64 total)
+{
+    if (ProgressHook())
+        ProgressHook()(protection, position, total);
 }
 
 // ---------------------------------------------------------------------------------------

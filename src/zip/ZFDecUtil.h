@@ -5,7 +5,11 @@
 // Thread-safety: an object belongs to one thread.
 #include "platform/rtl/SysUtils.h"
 
+#include <QString>
+#include <functional>
 #include <memory>
+
+class TStream;
 
 WL_EXCEPTION(EProtection, Exception)
 WL_EXCEPTION(EStringFormat, Exception)
@@ -39,6 +43,14 @@ public:
 
     // StartCoding, CodeBlock, FinishCoding over size bytes in place; returns size.
     int CodeBuffer(void* buffer, int size, TPAction action);
+    // Codes size bytes of source from its position (size < 0: the whole source from 0) in
+    // 4096-byte pieces; except when calculating, each piece goes to dest at its running
+    // position (dest may be source). Reports progress after each piece and (0, 0) at the end.
+    void CodeStream(TStream& source, TStream& dest, qint64 size, TPAction action);
+    // Codes the file source into dest. The same name, an empty dest or the calculate action
+    // code source in place (opened once; read-only when calculating); otherwise dest is
+    // created and cut at the end of the coded data.
+    void CodeFile(const QString& source, const QString& dest, TPAction action);
 
 protected:
     virtual void StartCoding(TPAction action);
@@ -50,6 +62,11 @@ private:
     std::shared_ptr<TProtection> FProtection;
     TPActions FActions = AllActions;
 };
+
+// The kit-wide progress hook (protection, position, total); empty unless a caller sets it.
+using TProtectionProgress = std::function<void(TProtection& protection, qint64 position, qint64 total)>;
+void SetProtectionProgress(TProtectionProgress hook);
+void DoProtectionProgress(TProtection& protection, qint64 position, qint64 total);
 
 // Text formats of the kit, by format number: 1 copies bytes, and HEX (16), HEXL (1016),
 // MIME64 (4196), UU (21845) and XX (22616) have no alphabet in this build, so every non-empty

@@ -239,6 +239,30 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             FreeArchiveStream();
             throw;
         }
+        QString lastName = FFileName;
+        if (!endFound && VolumeName(-1, true) != FFileName && ::FileExists(VolumeName(-1, true))) {
+            // A self-extractor whose directory is in the split set's last file.
+            lastName = VolumeName(-1, true);
+            FDMHandle.reset();
+            FreeArchiveStream();
+            try {
+                FCompressedStream = OpenArchiveFile(lastName, mode);
+                FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
+                endFound = FDMHandle->HasCentralDirEnd();
+            } catch (...) {
+                FOpenCorruptedArchives = openCorrupted;
+                FDMHandle.reset();
+                FreeArchiveStream();
+                throw;
+            }
+            if (!endFound) {
+                FDMHandle.reset();
+                FreeArchiveStream();
+                lastName = FFileName;
+                FCompressedStream = OpenArchiveFile(FFileName, mode);
+                FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
+            }
+        }
         FOpenCorruptedArchives = openCorrupted;
         if (!endFound && !FOpenCorruptedArchives) {
             FDMHandle.reset();
@@ -248,7 +272,7 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
         try {
             // A split set: the volumes before the last one are joined in front of it.
             if (endFound)
-                JoinVolumes();
+                JoinVolumes(lastName);
             FDMHandle->LoadDir();
         } catch (...) {
             FDMHandle.reset();

@@ -634,8 +634,9 @@ public:
     TZFOptions* Options() { return &FOptions; }
     TZFSpanningOptions* SpanningOptions() { return &FSpanningOptions; }
     // The file of volume index volume (-1: the last) of a split set: ".z01" ... or, with
-    // AdvancedNaming, "_001" before the extension; the last keeps FileName. With mustExist
-    // the upper-case ".Z01" and the other naming are tried too.
+    // AdvancedNaming, "_001" before the extension; the last keeps FileName. A self-extractor
+    // (FileName ending ".exe") is itself the first volume and its last volume is ".zip".
+    // With mustExist the upper-case ".Z01" or ".ZIP" and the other naming are tried too.
     QString VolumeName(int volume, bool mustExist) const;
     TStringList* FileMasks() { return &FFileMasks; }
     TStringList* ExclusionMasks() { return &FExclusionMasks; }
@@ -680,6 +681,10 @@ public:
     void UpdateFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
     void DeleteFiles();
     void DeleteFiles(const QString& fileMask, int searchAttr = 10431, const QString& exclusionMask = QString());
+    // One item by index, inside a transaction: refreshed from its file as UpdateFiles does
+    // (native 24 for a bad index, 25 outside a transaction), or removed (21, 22).
+    void UpdateFile(int index);
+    void DeleteFile(int index);
     // Without copyToBuffer the item reads count bytes of stream from position when it is
     // written (all that follows position when count <= 0); the stream must live until then.
     void AddFromStream(const QString& fileName, TStream* stream, bool copyToBuffer = true, int64_t position = 0,
@@ -769,8 +774,9 @@ private:
     void DeleteMovedSources(TZFAction& action);
     // Cuts the committed single file into the volumes of a split set.
     void SplitIntoVolumes();
-    // Joins the volumes before the last one in front of it; false when one is missing.
-    bool JoinVolumes();
+    // Joins the volumes before the last one (the open file, named lastName) in front of it;
+    // false when one is missing.
+    bool JoinVolumes(const QString& lastName);
     // Adding.
     void AddByMasks(const QStringList& masks, int searchAttr, const QStringList& exclusions, bool move);
     void ScanMask(const QString& folder, const QString& mask, int searchAttr, const QStringList& exclusions,

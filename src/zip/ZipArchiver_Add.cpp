@@ -438,52 +438,63 @@ void TZFBaseArchiver::UpdateFiles(const QString& fileMask, int searchAttr, const
         TagFiles(fileMask, searchAttr, exclusionMask, false);
     InTransaction(*this, [&] {
         FCurrentDir = QDir::currentPath();
-        const QString base = ResolvePath(FBaseDir, QString(), FCurrentDir);
-        TZFDirArray& dir = FDMHandle->CDir;
-        for (int i = 0; i < dir.Count(); ++i) {
-            TDirItem& item = *dir.GetItemPtr(i);
-            if (!item.Tagged || item.IsFolder())
-                continue;
-            const QString path = ResolvePath(base, item.Name, FCurrentDir);
-            const QFileInfo info(path);
-            if (!info.isFile())
-                continue;
-            if (!FOptions.ReplaceReadOnly && (item.CentralDir.externalAttr & faReadOnly))
-                continue;
-            const uint32_t fileTime = DosDateTimeFromTime(info.lastModified().toSecsSinceEpoch());
-            const uint32_t itemTime = uint32_t(item.CentralDir.lastModDate) << 16 | item.CentralDir.lastModTime;
-            bool replace = false;
-            switch (FOptions.OverwriteMode) {
-            case omPrompt: {
-                QString destination = item.Name;
-                DoConfirmOverwrite(path, destination, replace);
-                break;
-            }
-            case omAlways: replace = true; break;
-            case omNever: replace = false; break;
-            case omIfNewer: replace = fileTime > itemTime; break;
-            case omIfOlder: replace = fileTime < itemTime; break;
-            }
-            if (!replace)
-                continue;
-            const uint32_t attributes = item.CentralDir.externalAttr;
-            const QByteArray comment = item.Comment;
-            FillItem(item, item.Name, false, fileTime, path);
-            item.CentralDir.externalAttr = attributes;
-            item.Comment = comment;
-            item.CentralDir.commentLength = uint16_t(comment.size());
-            item.ExtraFields.clear();
-            item.Operation = poUpdate;
-            const int64_t size = info.size();
-            if (size >= 0xFFFFFFFF || FZip64Mode == zmAlways) {
-                item.bHugeFile = true;
-                item.CentralDir.unCompSize = 0xFFFFFFFF;
-                item.Zip64ExtInfo.uncompSize = size;
-            } else {
-                item.CentralDir.unCompSize = uint32_t(size);
-            }
-        }
+        for (int i = 0; i < FDMHandle->CDir.Count(); ++i)
+            if (FDMHandle->CDir.GetItemPtr(i)->Tagged)
+                UpdateFile(i);
     });
+}
+
+void TZFBaseArchiver::UpdateFile(int index)
+{
+    if (!FDMHandle || index < 0 || index >= FDMHandle->CDir.Count())
+        throw EZFException(24, this);
+    if (FUpdateCount <= 0)
+        throw EZFException(25, this);
+    TZFDirArray& dir = FDMHandle->CDir;
+    if (FCurrentDir.isEmpty())
+        FCurrentDir = QDir::currentPath();
+    const QString base = ResolvePath(FBaseDir, QString(), FCurrentDir);
+    TDirItem& item = *dir.GetItemPtr(index);
+    if (item.IsFolder())
+        return;
+    const QString path = ResolvePath(base, item.Name, FCurrentDir);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return;
+    if (!FOptions.ReplaceReadOnly && (item.CentralDir.externalAttr & faReadOnly))
+        return;
+    const uint32_t fileTime = DosDateTimeFromTime(info.lastModified().toSecsSinceEpoch());
+    const uint32_t itemTime = uint32_t(item.CentralDir.lastModDate) << 16 | item.CentralDir.lastModTime;
+    bool replace = false;
+    switch (FOptions.OverwriteMode) {
+    case omPrompt: {
+        QString destination = item.Name;
+        DoConfirmOverwrite(path, destination, replace);
+        break;
+    }
+    case omAlways: replace = true; break;
+    case omNever: replace = false; break;
+    case omIfNewer: replace = fileTime > itemTime; break;
+    case omIfOlder: replace = fileTime < itemTime; break;
+    }
+    if (!replace)
+        return;
+    const uint32_t attributes = item.CentralDir.externalAttr;
+    const QByteArray comment = item.Comment;
+    FillItem(item, item.Name, false, fileTime, path);
+    item.CentralDir.externalAttr = attributes;
+    item.Comment = comment;
+    item.CentralDir.commentLength = uint16_t(comment.size());
+    item.ExtraFields.clear();
+    item.Operation = poUpdate;
+    const int64_t size = info.size();
+    if (size >= 0xFFFFFFFF || FZip64Mode == zmAlways) {
+        item.bHugeFile = true;
+        item.CentralDir.unCompSize = 0xFFFFFFFF;
+        item.Zip64ExtInfo.uncompSize = size;
+    } else {
+        item.CentralDir.unCompSize = uint32_t(size);
+    }
 }
 
 void TZFBaseArchiver::DeleteFiles()
@@ -512,9 +523,18 @@ void TZFBaseArchiver::DeleteFiles(const QString& fileMask, int searchAttr, const
                 ++i;
                 continue;
             }
-            dir.DeleteItem(i);
+            DeleteFile(i);
         }
     });
+}
+
+void TZFBaseArchiver::DeleteFile(int index)
+{
+    if (!FDMHandle || index < 0 || index >= FDMHandle->CDir.Count())
+        throw EZFException(21, this);
+    if (FUpdateCount <= 0)
+        throw EZFException(22, this);
+    FDMHandle->CDir.DeleteItem(index);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -316,7 +316,9 @@ int64_t TZFDirManager::FindDirEndRecord(uint32_t signature, TZFZipCentralDirEnd&
         const TZFZipCentralDirEnd candidate = TZFZipCentralDirEnd::FromBytes(bytes + start);
         if (candidate.startDiskNumber > candidate.diskNumber || candidate.entriesOnDisk > candidate.entriesCentralDir)
             continue;
-        if (candidate.centralDirSize != 0xFFFFFFFF && int64_t(candidate.centralDirSize) >= p + CentralDirEndSize)
+        // A directory that starts on an earlier volume may be larger than this last one.
+        if (candidate.startDiskNumber == candidate.diskNumber && candidate.centralDirSize != 0xFFFFFFFF &&
+            int64_t(candidate.centralDirSize) >= p + CentralDirEndSize)
             continue;
         if (candidate.startDiskNumber == candidate.diskNumber && candidate.offsetStartDir != 0xFFFFFFFF &&
             int64_t(candidate.offsetStartDir) >=
@@ -478,10 +480,13 @@ void TZFDirManager::LoadDir()
                 Zip64CentralDirEnd = TZFZip64CentralDirEnd::FromBytes(end64);
                 return true;
             };
-            // The locator counts from the start of the ZIP data; with a prefix in front it
-            // points short, and the record just before the locator is the one.
+            // The locator counts from the start of the ZIP data (of its volume in a joined
+            // split set); with a prefix in front it points short, and the record just before
+            // the locator is the one.
+            const uint32_t end64Disk = Zip64CentralDirEndLocator.startDiskNumber;
+            const int64_t end64Base = end64Disk < VolumeBases.size() ? VolumeBases[end64Disk] : 0;
             if (p <= Zip64CentralDirEndSize ||
-                !(readEnd64(int64_t(Zip64CentralDirEndLocator.offsetStartDirEnd)) ||
+                !(readEnd64(end64Base + int64_t(Zip64CentralDirEndLocator.offsetStartDirEnd)) ||
                   readEnd64(p - Zip64CentralDirEndSize)))
                 throw EZFException(40, nullptr);
             p -= Zip64CentralDirEndSize;

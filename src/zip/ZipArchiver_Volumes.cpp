@@ -60,6 +60,30 @@ private:
     int64_t FPosition = 0;
 };
 
+// The 8-byte local-header offset inside the Zip64 extra field of a central record of the given
+// length; nullptr when the record has no such slot.
+uint8_t* Zip64OffsetSlot(uint8_t* record, int length)
+{
+    const int nameLength = qFromLittleEndian<uint16_t>(record + 28);
+    const int extraLength = qFromLittleEndian<uint16_t>(record + 30);
+    int at = CentralHeaderSize + nameLength;
+    const int extraEnd = qMin(at + extraLength, length);
+    while (at + 4 <= extraEnd) {
+        const uint16_t id = qFromLittleEndian<uint16_t>(record + at);
+        const int size = qFromLittleEndian<uint16_t>(record + at + 2);
+        if (id == 0x0001) {
+            int slot = at + 4;
+            if (qFromLittleEndian<uint32_t>(record + 24) == 0xFFFFFFFF)
+                slot += 8;  // uncompressed size
+            if (qFromLittleEndian<uint32_t>(record + 20) == 0xFFFFFFFF)
+                slot += 8;  // compressed size
+            return slot + 8 <= at + 4 + size && slot + 8 <= extraEnd ? record + slot : nullptr;
+        }
+        at += 4 + size;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void TZFSpanningOptions::Assign(const TPersistent* source)
@@ -86,10 +110,18 @@ int64_t TZFSpanningOptions::GetVolumeSize(bool first) const
 
 QString TZFBaseArchiver::VolumeName(int volume, bool mustExist) const
 {
-    if (volume < 0)
-        return FFileName;
     const QFileInfo info(FFileName);
     const QString stem = info.path() + u'/' + info.completeBaseName();
+    const bool selfExtracting = info.suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0;
+    if (volume < 0) {
+        if (!selfExtracting)
+            return FFileName;
+        const QString last = stem + QStringLiteral(".zip");
+        const QString upper = stem + QStringLiteral(".ZIP");
+        return mustExist && !QFileInfo::exists(last) && QFileInfo::exists(upper) ? upper : last;
+    }
+    if (volume == 0 && selfExtracting)
+        return FFileName;
     const QString extension = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
     const QString advanced = stem + QString::asprintf("_%03u", unsigned(volume + 1)) + extension;
     const QString plain = stem + QString::asprintf(".z%02d", volume + 1);
@@ -103,7 +135,7 @@ QString TZFBaseArchiver::VolumeName(int volume, bool mustExist) const
     return first;
 }
 
-bool TZFBaseArchiver::JoinVolumes()
+bool TZFBaseArchiver::JoinVolumes(const QString& lastName)
 {
     const uint32_t lastDisk = FDMHandle->CentralDirEnd.diskNumber;
     if (lastDisk == 0 || lastDisk == 0xFFFF)
@@ -115,7 +147,7 @@ bool TZFBaseArchiver::JoinVolumes()
             return false;
         parts.push_back(std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyNone));
     }
-    parts.push_back(std::make_unique<TFileStream>(FFileName, fmOpenRead | fmShareDenyNone));
+    parts.push_back(std::make_unique<TFileStream>(lastName, fmOpenRead | fmShareDenyNone));
     auto* joined = new TJoinedStream(std::move(parts));
     FreeArchiveStream();
     FCompressedStream = joined;
@@ -132,8 +164,6 @@ void TZFBaseArchiver::SplitIntoVolumes()
     TStream& file = *FCompressedStream;
     const int64_t total = file.Size();
     const int64_t directoryStart = dm.CentralDirOffset;
-    if (dm.FZip64)
-        throw EZFException(46, this);  // Zip64 sets are not split here
 
     int volume = 0;
     int64_t used = 0;
@@ -211,13 +241,24 @@ void TZFBaseArchiver::SplitIntoVolumes()
     for (int i = 0; i < items.Count(); ++i) {
         const int length = CentralHeaderSize + qFromLittleEndian<uint16_t>(bytes + at + 28) +
                            qFromLittleEndian<uint16_t>(bytes + at + 30) + qFromLittleEndian<uint16_t>(bytes + at + 32);
-        if (qFromLittleEndian<uint32_t>(bytes + at + 42) == 0xFFFFFFFF)
+        const auto [placedVolume, placedOffset] = placed[size_t(i)];
+        if (placedVolume >= 0xFFFF)
             throw EZFException(46, this);
-        qToLittleEndian<uint16_t>(uint16_t(placed[size_t(i)].first), bytes + at + 34);
-        qToLittleEndian<uint32_t>(uint32_t(placed[size_t(i)].second), bytes + at + 42);
+        qToLittleEndian<uint16_t>(uint16_t(placedVolume), bytes + at + 34);
         TDirItem* item = items.GetItemPtr(i);
-        item->CentralDir.diskNumberStart = uint16_t(placed[size_t(i)].first);
-        item->CentralDir.relOffsetLH = uint32_t(placed[size_t(i)].second);
+        item->CentralDir.diskNumberStart = uint16_t(placedVolume);
+        if (qFromLittleEndian<uint32_t>(bytes + at + 42) == 0xFFFFFFFF) {
+            // The offset stands in the Zip64 field, after the sizes the record leaves there.
+            uint8_t* slot = Zip64OffsetSlot(bytes + at, length);
+            if (!slot)
+                throw EZFException(46, this);
+            qToLittleEndian<uint64_t>(uint64_t(placedOffset), slot);
+            item->Zip64ExtInfo.relOffsetLH = placedOffset;
+        } else {
+            // A volume offset is never above the offset it had in the whole archive.
+            qToLittleEndian<uint32_t>(uint32_t(placedOffset), bytes + at + 42);
+            item->CentralDir.relOffsetLH = uint32_t(placedOffset);
+        }
         keep(length);
         if (startVolume < 0) {
             startVolume = volume;
@@ -234,28 +275,47 @@ void TZFBaseArchiver::SplitIntoVolumes()
         startVolume = volume;
         startOffset = used;
     }
-    int onLast = 0;
+    if (volume >= 0xFFFF)
+        throw EZFException(46, this);
+    int64_t onLast = 0;
     for (int v : recordVolumes)
         onLast += v == volume ? 1 : 0;
     uint8_t* end = bytes + at;
+    if (dm.FZip64) {
+        // The Zip64 end record and its locator stand on the last volume, before the end record.
+        uint8_t* end64 = end;
+        uint8_t* locator = end64 + Zip64CentralDirEndSize;
+        end = locator + Zip64LocatorSize;
+        qToLittleEndian<uint32_t>(uint32_t(volume), end64 + 16);
+        qToLittleEndian<uint32_t>(uint32_t(startVolume), end64 + 20);
+        qToLittleEndian<uint64_t>(uint64_t(onLast), end64 + 24);
+        qToLittleEndian<uint64_t>(uint64_t(startOffset), end64 + 48);
+        qToLittleEndian<uint32_t>(uint32_t(volume), locator + 4);
+        qToLittleEndian<uint64_t>(uint64_t(used), locator + 8);
+        qToLittleEndian<uint32_t>(uint32_t(volume + 1), locator + 16);
+    }
     qToLittleEndian<uint16_t>(uint16_t(volume), end + 4);
     qToLittleEndian<uint16_t>(uint16_t(startVolume), end + 6);
-    qToLittleEndian<uint16_t>(uint16_t(onLast), end + 8);
-    qToLittleEndian<uint32_t>(uint32_t(startOffset), end + 16);
-    output->WriteBuffer(end, endLength);
+    // Counts and an offset that the Zip64 record holds stay marked as such.
+    if (qFromLittleEndian<uint16_t>(end + 8) != 0xFFFF)
+        qToLittleEndian<uint16_t>(uint16_t(onLast), end + 8);
+    if (qFromLittleEndian<uint32_t>(end + 16) != 0xFFFFFFFF)
+        qToLittleEndian<uint32_t>(uint32_t(startOffset), end + 16);
+    output->WriteBuffer(bytes + at, endLength);
     FlushFileHandle(output->Handle());
     output.reset();
 
-    // The last volume takes the archive's own name.
+    // The last volume takes the archive's own name (a self-extractor's: ".zip"); a self-
+    // extractor of one volume stays as it is.
     FreeArchiveStream();
     FDMHandle.reset();
-    QFile::remove(FFileName);
-    if (!ReplaceFileByRename(written.back(), FFileName))
-        throw EZFException(19, {FFileName}, this);
-    FCompressedStream = new TFileStream(FFileName, fmOpenRead | fmShareDenyNone);
+    const QString lastName = volume == 0 ? written.back() : VolumeName(-1, false);
+    if (written.back() != lastName && !ReplaceFileByRename(written.back(), lastName))
+        throw EZFException(19, {lastName}, this);
+    FCompressedStream = new TFileStream(lastName, fmOpenRead | fmShareDenyNone);
     FFileOpenMode = fmOpenRead | fmShareDenyNone;
     FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
     FDMHandle->HasCentralDirEnd();
-    JoinVolumes();
+    JoinVolumes(lastName);
     FDMHandle->LoadDir();
 }

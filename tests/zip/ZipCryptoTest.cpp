@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <functional>
 
@@ -360,6 +363,123 @@ TEST(ZipHash, Md4AndRipeMd256Vectors)
 } // namespace
 
 namespace {
+
+QByteArray ReadAll(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteAll(const QString& name, const QByteArray& data)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+TEST(ZipHash, StreamFileAndStringForms)
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath("million.bin");
+    const QByteArray million(1000000, 'a');
+    WriteAll(name, million);
+    const QByteArray millionRipe = Hex("ac953744e10e31514c150d4d8d7b677342e33399788296e43ae4850ce4f97978");
+    TMemoryStream abc;
+    abc.WriteBuffer("xxabcyy", 7);
+    struct Case {
+        const char* Form;
+        std::function<QByteArray()> Digest;
+        QByteArray Expected;
+    };
+    const std::vector<Case> cases{
+        {"string", [] { return THash_MD4().CalcString("abc"); }, Hex("a448017aaf21d8525fc10ae87aa6729d")},
+        {"stream part", [&] { abc.SetPosition(2); return THash_MD4().CalcStream(abc, 3, fmtCOPY); },
+         Hex("a448017aaf21d8525fc10ae87aa6729d")},
+        {"stream whole from 0", [&] { abc.SetPosition(5); return THash_MD4().CalcStream(abc, -1); },
+         THash_MD4().CalcBuffer("xxabcyy", 7)},
+        {"file in pieces", [&] { return THash_RipeMD256().CalcFile(name); }, millionRipe},
+        {"stream in pieces", [&] {
+             TMemoryStream stream;
+             stream.WriteBuffer(million);
+             return THash_RipeMD256().CalcStream(stream, -1);
+         }, millionRipe},
+        {"digest of this object", [] {
+             THash_MD4 hash;
+             hash.Init();
+             hash.Calc("ab", 2);
+             hash.Calc("c", 1);
+             hash.Done();
+             return hash.DigestStr();
+         }, Hex("a448017aaf21d8525fc10ae87aa6729d")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.Digest().toHex(), c.Expected.toHex()) << c.Form;
+    // Only the copy format has an alphabet in this build.
+    try {
+        THash_MD4().CalcString("abc", fmtHEX);
+        ADD_FAILURE();
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Not Implemented 2");
+    }
+}
+
+TEST(ZipCipher, StreamAndFileCodingMatchesOneBuffer)
+{
+    const QByteArray key = Hex("000102030405060708090a0b0c0d0e0f");
+    QByteArray plain(3 * 4096 + 21, '\0');  // pieces of 4096 and a partial last block
+    for (int i = 0; i < plain.size(); ++i)
+        plain[i] = char(i * 7 + i / 251);
+    QTemporaryDir folder;
+    for (TCipherMode mode : {cmCTS, cmCBC, cmCFB, cmOFB, cmCTR}) {
+        TCipher_Rijndael whole;
+        whole.Init(key.constData(), 16, nullptr);
+        whole.SetMode(mode);
+        QByteArray expected(plain.size(), '\0');
+        whole.EncodeBuffer(plain.constData(), expected.data(), int(plain.size()));
+
+        // Memory stream to memory stream, with the progress reports.
+        TCipher_Rijndael cipher;
+        cipher.Init(key.constData(), 16, nullptr);
+        cipher.SetMode(mode);
+        std::vector<std::pair<qint64, qint64>> reports;
+        SetProtectionProgress([&](TProtection& protection, qint64 position, qint64 total) {
+            EXPECT_EQ(&protection, &cipher);
+            reports.emplace_back(position, total);
+        });
+        TMemoryStream source;
+        source.WriteBuffer(plain);
+        TMemoryStream dest;
+        dest.WriteBuffer("head", 4);
+        cipher.CodeStream(source, dest, -1, paEncode);
+        SetProtectionProgress(nullptr);
+        dest.SetPosition(0);
+        QByteArray written(dest.Size(), '\0');
+        dest.ReadBuffer(written.data(), written.size());
+        EXPECT_EQ(written, "head" + expected) << mode;
+        const qint64 total = plain.size();
+        const std::vector<std::pair<qint64, qint64>> wanted{
+            {4096, total}, {8192, total}, {12288, total}, {total, total}, {0, 0}};
+        EXPECT_EQ(reports, wanted) << mode;
+
+        // A file coded in place, then decoded into a longer existing file, which is cut. New
+        // ciphers: the counter of cmCTR runs on from call to call.
+        const auto fresh = [&] {
+            auto next = std::make_unique<TCipher_Rijndael>();
+            next->Init(key.constData(), 16, nullptr);
+            next->SetMode(mode);
+            return next;
+        };
+        const QString name = folder.filePath("data.bin");
+        const QString out = folder.filePath("out.bin");
+        WriteAll(name, plain);
+        WriteAll(out, QByteArray(plain.size() + 999, 'z'));
+        fresh()->CodeFile(name, QString(), paEncode);
+        EXPECT_EQ(ReadAll(name), expected) << mode;
+        fresh()->CodeFile(name, out, paDecode);
+        EXPECT_EQ(ReadAll(out), plain) << mode;
+        EXPECT_EQ(ReadAll(name), expected) << mode;
+    }
+}
 
 TEST(ZipCipher, TextKeysStringsAndTheCipherList)
 {

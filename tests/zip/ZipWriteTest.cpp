@@ -386,6 +386,92 @@ TEST_F(ZipWriteTest, RenameDeleteAndOverwriteModes)
     EXPECT_EQ(contents["readme"], "lower");
 }
 
+TEST_F(ZipWriteTest, ItemsByIndex)
+{
+    {
+        auto zip = Make();
+        zip->AddFromString("one", "1");
+        zip->AddFromString("two", "2");
+        zip->AddFromString("three", "3");
+    }
+    const QByteArray before = ReadAll(Archive);
+    auto zip = Make([](TZipArchiver& z) { z.Options()->OverwriteMode = omAlways; });
+    struct Case {
+        const char* What;
+        std::function<void()> Call;
+        int Native;
+    };
+    const std::vector<Case> outside{
+        {"delete, no transaction", [&] { zip->DeleteFile(0); }, 22},
+        {"update, no transaction", [&] { zip->UpdateFile(0); }, 25},
+        {"delete past the end", [&] { zip->DeleteFile(3); }, 21},
+        {"update past the end", [&] { zip->UpdateFile(3); }, 24},
+        {"delete below 0", [&] { zip->DeleteFile(-1); }, 21},
+        {"update below 0", [&] { zip->UpdateFile(-1); }, 24},
+    };
+    for (const Case& c : outside)
+        EXPECT_EQ(NativeErrorOf(c.Call), c.Native) << c.What;
+    EXPECT_EQ(ReadAll(Archive), before);
+
+    WriteAll(Source + "three", "new three");
+    zip->BeginUpdate();
+    EXPECT_EQ(NativeErrorOf([&] { zip->DeleteFile(3); }), 21);
+    EXPECT_EQ(NativeErrorOf([&] { zip->UpdateFile(3); }), 24);
+    zip->UpdateFile(2);
+    zip->DeleteFile(0);
+    zip->EndUpdate();
+    zip.reset();
+    const std::map<QString, QByteArray> expected{{"two", "2"}, {"three", "new three"}};
+    EXPECT_EQ(Contents(), expected);
+}
+
+TEST_F(ZipWriteTest, SplitSelfExtractorOpensThroughItsLastFile)
+{
+    QByteArray noise(150000, '\0');
+    uint32_t state = 7;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    WriteAll(Source + "noise.bin", noise);
+    WriteAll(Source + "note.txt", "note");
+    const QString stub = Folder.path() + "/stub.sh";
+    WriteAll(stub, "#!/bin/sh\nunzip -qo \"$0\" -d \"$1\"\nexit\n");
+    const QString exe = Folder.path() + "/sfx.exe";
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(exe);
+        zip.SetBaseDir(Source);
+        zip.SetSFXStub(stub);
+        zip.SetSpanningMode(smSplitting);
+        zip.SpanningOptions()->VolumeSize = vsCustom;
+        zip.SpanningOptions()->SetCustomVolumeSize(65536);
+        zip.OpenArchive();
+        zip.BeginUpdate();
+        zip.AddFiles("*", 10431 & ~0x10, QString());
+        zip.EndUpdate();
+        zip.CloseArchive();
+    }
+    // The self-extractor is the first volume, the directory is in the last file "sfx.zip".
+    EXPECT_TRUE(ReadAll(exe).startsWith("#!/bin/sh\n"));
+    const QStringList volumes = QDir(Folder.path()).entryList({"sfx.*"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(volumes, QStringList({"sfx.exe", "sfx.z02", "sfx.zip"}));
+    for (const QString& last : {QString("sfx.zip"), QString("sfx.ZIP")}) {
+        if (last != "sfx.zip")
+            ASSERT_TRUE(QFile::rename(Folder.path() + "/sfx.zip", Folder.path() + "/" + last));
+        TZipArchiver back(nullptr);
+        back.SetFileName(exe);
+        back.OpenArchive(fmOpenRead);
+        EXPECT_EQ(back.SpanningMode(), smSplitting) << last.toStdString();
+        for (const auto& [name, content] : std::map<QString, QByteArray>{{"noise.bin", noise}, {"note.txt", "note"}}) {
+            TMemoryStream data;
+            back.ExtractToStream(name, &data);
+            EXPECT_EQ(QByteArray(static_cast<const char*>(data.Memory()), int(data.Size())), content)
+                << last.toStdString() << name.toStdString();
+        }
+    }
+}
+
 TEST_F(ZipWriteTest, MoveDeletesSourcesAfterTheCommitButNeverTheArchive)
 {
     Archive = Source + "self.zip";

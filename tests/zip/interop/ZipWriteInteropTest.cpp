@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <map>
 
 namespace {
@@ -562,6 +563,82 @@ TEST_F(ZipWriteInterop, SlowZip64RoomForAnItemThatGrows)
     const PeerRun seven = RunPeer("7z", {"t", "-psecret", archive});
     EXPECT_TRUE(seven.Output.contains("Everything is Ok")) << seven.Output.constData();
     QFile::remove(archive);
+}
+
+TEST_F(ZipWriteInterop, SplitSetsWithZip64Records)
+{
+    // zmAlways keeps every local-header offset in the Zip64 field; 65,535 items need the Zip64
+    // end records, which move to the last volume with the set's disk numbers.
+    struct Case {
+        const char* Name;
+        bool Always;
+        int Empties;
+    };
+    const std::map<QString, QByteArray> files{{"random.bin", Pseudo(200000, 5, false)},
+                                              {"text.txt", Pseudo(30000, 6, true)}};
+    for (const Case& c : {Case{"always", true, 0}, Case{"many", false, 65535}}) {
+        const QString folder = Folder.path() + "/" + c.Name;
+        QDir().mkpath(folder);
+        const QString archive = folder + "/backup.zip";
+        for (const auto& [name, content] : files)
+            WriteFile(Source + name, content);
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            zip.SetBaseDir(Source);
+            zip.SetSpanningMode(smSplitting);
+            zip.SetZip64Mode(c.Always ? zmAlways : zmAuto);
+            zip.SpanningOptions()->VolumeSize = vsCustom;
+            zip.SpanningOptions()->SetCustomVolumeSize(65536);
+            zip.OpenArchive();
+            zip.BeginUpdate();
+            zip.AddFiles("*", 10431 & ~0x10, QString());
+            for (int i = 0; i < c.Empties; ++i)
+                zip.AddFromBuffer(QString("e%1").arg(i), nullptr, 0);
+            zip.EndUpdate();
+            zip.CloseArchive();
+        }
+        QStringList volumes = QDir(folder).entryList(QDir::Files, QDir::Name);
+        ASSERT_TRUE(volumes.removeOne("backup.zip")) << c.Name;
+        ASSERT_GE(volumes.size(), 3) << c.Name;
+        for (const QString& volume : volumes + QStringList{"backup.zip"})
+            EXPECT_LE(QFileInfo(folder + "/" + volume).size(), 65536) << volume.toStdString();
+        QFile last(archive);
+        ASSERT_TRUE(last.open(QIODevice::ReadOnly));
+        const QByteArray tail = last.readAll();
+        const auto u32 = [&](qsizetype at) { return qFromLittleEndian<uint32_t>(tail.constData() + at); };
+        const qsizetype end = tail.size() - 22;
+        EXPECT_EQ(qFromLittleEndian<uint16_t>(tail.constData() + end + 4), volumes.size()) << c.Name;
+        if (c.Empties) {
+            // Locator: the disk of the Zip64 end record (this one), its offset, the disk count.
+            const qsizetype locator = end - 20;
+            ASSERT_EQ(tail.mid(locator, 4), QByteArray("PK\x06\x07", 4));
+            EXPECT_EQ(u32(locator + 4), uint32_t(volumes.size()));
+            EXPECT_EQ(qFromLittleEndian<uint64_t>(tail.constData() + locator + 8), uint64_t(locator - 56));
+            EXPECT_EQ(u32(locator + 16), uint32_t(volumes.size() + 1));
+            EXPECT_EQ(tail.mid(locator - 56, 4), QByteArray("PK\x06\x06", 4));
+            EXPECT_EQ(u32(locator - 56 + 16), uint32_t(volumes.size()));
+        }
+        const PeerRun run = RunPeer("7z", {"t", archive});
+        EXPECT_TRUE(run.Output.contains("Everything is Ok")) << c.Name << run.Output.constData();
+
+        TZipArchiver back(nullptr);
+        back.SetFileName(archive);
+        back.OpenArchive();
+        EXPECT_EQ(back.SpanningMode(), smSplitting);
+        EXPECT_EQ(back.DirManager()->CDir.Count(), int(files.size()) + c.Empties);
+        for (const auto& [name, content] : files) {
+            TMemoryStream data;
+            back.ExtractToStream(name, &data);
+            EXPECT_EQ(Sha(QByteArray(static_cast<const char*>(data.Memory()), int(data.Size()))), Sha(content))
+                << c.Name << name.toStdString();
+        }
+        if (c.Empties) {
+            TMemoryStream data;
+            back.ExtractToStream("e65534", &data);
+            EXPECT_EQ(data.Size(), 0);
+        }
+    }
 }
 
 } // namespace
