@@ -2,12 +2,14 @@
 // pty: fuse, flash and lock passes land in the simulated chip; a wrong chip and a read-back
 // that differs fail their pass.
 #include "platform/os/Process.h"
+#include "platform/rtl/Classes.h"
 #include "programmers/QvAvrDude.h"
 #include "support/PumpUntil.h"
 #include "support/fakeboard/Stk500Sim.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -145,6 +147,46 @@ TEST_F(AvrDudeInteropTest, ReadBackThatDiffersFailsThePass)
     EXPECT_EQ(ends[0].status, -1);
     EXPECT_TRUE(ends[0].text.startsWith(QStringLiteral("Error while programming: \""))) << ends[0].text.toStdString();
     EXPECT_TRUE(ends[0].text.contains(QStringLiteral("***failed;"))) << ends[0].text.toStdString();
+}
+
+}  // namespace
+
+// The stored items live in wl_programmers: naming their initialiser links them in.
+static void InitStoredItems()
+{
+    Q_INIT_RESOURCE(StoredItems);
+}
+
+namespace {
+
+// The stored archive's "zep.conf" names the board's programmer for the real avrdude.
+TEST(AvrDudeConfigurationTest, StoredArchiveDefinesTheBoardProgrammer)
+{
+    const QString tool = FindProgram(QStringLiteral("avrdude"), {});
+    const QString unzip = FindProgram(QStringLiteral("unzip"), {});
+    if (tool.isEmpty() || unzip.isEmpty())
+        GTEST_SKIP() << "avrdude or unzip is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    InitStoredItems();
+    TResourceStream packed(QStringLiteral("avrdude.zip"));
+    QFile archive(dir.filePath(QStringLiteral("avrdude.zip")));
+    ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+    archive.write(packed.Bytes());
+    archive.close();
+    int exitCode = -1;
+    ASSERT_TRUE(SpawnAndWait(unzip, {QStringLiteral("-q"), archive.fileName()}, exitCode, nullptr, dir.path()));
+    ASSERT_EQ(exitCode, 0);
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("zep.conf"))));
+
+    TPipedProcess avrdude;
+    ASSERT_TRUE(avrdude.Start(tool, {QStringLiteral("-C"), QStringLiteral("+zep.conf"), QStringLiteral("-c"), QStringLiteral("?")},
+                              dir.path()));
+    QByteArray output;
+    while (!avrdude.OutputClosed())
+        output += avrdude.Read(1000);
+    avrdude.WaitEnd();
+    EXPECT_TRUE(output.contains("ZEP-FT232R")) << output.constData();
 }
 
 }  // namespace
