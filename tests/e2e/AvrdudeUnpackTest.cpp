@@ -77,9 +77,10 @@ TEST_F(AvrdudeUnpack, TheStoredArchiveUnpacksIntoTheTemporaryFolder)
     EXPECT_TRUE(Boxes->Calls().empty());
 }
 
-TEST_F(AvrdudeUnpack, TheShippedPlaceholderUnpacksNothing)
+TEST_F(AvrdudeUnpack, TheShippedArchiveUnpacksTheProgrammerConfiguration)
 {
     const QString folder = TempFolder();
+    QFile::remove(folder + QStringLiteral("zep.conf"));
     const QStringList before = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot);
     Open();
     ASSERT_NE(Form, nullptr);
@@ -87,6 +88,14 @@ TEST_F(AvrdudeUnpack, TheShippedPlaceholderUnpacksNothing)
     after.removeAll(QStringLiteral("avrdude.zip"));
     QStringList expected = before;
     expected.removeAll(QStringLiteral("avrdude.zip"));
+    expected.append(QStringLiteral("zep.conf"));
+    expected.sort();
+    after.sort();
     EXPECT_EQ(after, expected);
+    EXPECT_EQ(ReadFile(folder + QStringLiteral("zep.conf")),
+              QByteArray("programmer parent \"arduino-ft232r\"\n"
+                         "    id = \"ZEP-FT232R\";\n"
+                         "    desc = \"FT232R bit-bang programmer of the Wirelook board\";\n"
+                         ";\n"));
     EXPECT_TRUE(Boxes->Calls().empty());
 }

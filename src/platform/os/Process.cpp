@@ -7,6 +7,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -56,7 +60,13 @@ QString FindProgram(const QString& program, const QStringList& folders)
     return QString();
 }
 
-bool SpawnAndWait(const QString& program, const QStringList& arguments, int& exitCode, QString* errorText, const QString& workingFolder)
+namespace {
+
+// Starts program with arguments in workingFolder (when not empty); outputFd, when >= 0,
+// becomes the child's standard output and error and the null device its standard input.
+// Returns 0 and the child's id, or the system's error number.
+int SpawnChild(const QString& program, const QStringList& arguments, const QString& workingFolder, int outputFd,
+               pid_t& child)
 {
     const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> storage;
@@ -73,11 +83,25 @@ bool SpawnAndWait(const QString& program, const QStringList& arguments, int& exi
     const QByteArray folder = QFile::encodeName(workingFolder);
     if (!folder.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    if (outputFd >= 0) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+    }
     // A program name without a folder is run from the caller's folder, not the new one.
     const QByteArray absolute = QFile::encodeName(QFileInfo(program).absoluteFilePath());
-    pid_t child = 0;
+    child = 0;
     const int started = posix_spawn(&child, absolute.constData(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    return started;
+}
+
+}  // namespace
+
+bool SpawnAndWait(const QString& program, const QStringList& arguments, int& exitCode, QString* errorText, const QString& workingFolder)
+{
+    pid_t child = 0;
+    const int started = SpawnChild(program, arguments, workingFolder, -1, child);
     if (started != 0) {
         if (errorText)
             *errorText = QString::fromLocal8Bit(std::strerror(started));
@@ -105,3 +129,113 @@ bool SpawnAndWait(const QString& program, const QStringList& arguments, int& exi
     exitCode = WEXITSTATUS(status);
     return true;
 }
+
+TPipedProcess::~TPipedProcess()
+{
+    if (FPid > 0 && !FEnded) {
+        Terminate();
+        int status = 0;
+        while (waitpid(FPid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    CloseFds();
+}
+
+void TPipedProcess::CloseFds()
+{
+    if (FPipe >= 0)
+        close(FPipe);
+    if (FPidFd >= 0)
+        close(FPidFd);
+    FPipe = -1;
+    FPidFd = -1;
+}
+
+bool TPipedProcess::Start(const QString& program, const QStringList& arguments, const QString& workingFolder)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        FErrorText = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    // The write end is duplicated into the child without O_CLOEXEC; ours is closed at once,
+    // so the pipe reports its end when the child (and anything it left running) is gone.
+    pid_t child = 0;
+    const int started = SpawnChild(program, arguments, workingFolder, fds[1], child);
+    close(fds[1]);
+    if (started != 0) {
+        close(fds[0]);
+        FErrorText = QString::fromLocal8Bit(std::strerror(started));
+        return false;
+    }
+    FPipe = fds[0];
+    FPid = child;
+    FPidFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    return true;
+}
+
+QByteArray TPipedProcess::Read(int timeoutMs)
+{
+    QByteArray data;
+    if (FPipe < 0)
+        return data;
+    pollfd pfd{FPipe, POLLIN, 0};
+    const int ready = poll(&pfd, 1, timeoutMs);
+    if (ready <= 0)
+        return data;
+    char buffer[2400];
+    const ssize_t n = read(FPipe, buffer, sizeof buffer);
+    if (n > 0)
+        data.append(buffer, n);
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        close(FPipe);
+        FPipe = -1;
+    }
+    return data;
+}
+
+bool TPipedProcess::HasEnded()
+{
+    if (FEnded || FPid <= 0)
+        return true;
+    int status = 0;
+    const pid_t done = waitpid(FPid, &status, WNOHANG);
+    if (done == FPid) {
+        FEnded = true;
+        FStatus = status;
+        if (FPidFd >= 0)
+            close(FPidFd);
+        FPidFd = -1;
+    }
+    return FEnded;
+}
+
+void TPipedProcess::Terminate()
+{
+    // Only our own child, while it is not reaped: the pidfd names that process and no other.
+    if (FEnded || FPidFd < 0)
+        return;
+    syscall(SYS_pidfd_send_signal, FPidFd, SIGKILL, nullptr, 0);
+}
+
+bool TPipedProcess::WaitEnd()
+{
+    while (!HasEnded()) {
+        int status = 0;
+        const pid_t done = waitpid(FPid, &status, 0);
+        if (done == FPid) {
+            FEnded = true;
+            FStatus = status;
+            if (FPidFd >= 0)
+                close(FPidFd);
+            FPidFd = -1;
+        } else if (done < 0 && errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TPipedProcess::ExitedNormally() const { return FEnded && WIFEXITED(FStatus); }
+int TPipedProcess::ExitCode() const { return FEnded && WIFEXITED(FStatus) ? WEXITSTATUS(FStatus) : -1; }
+int TPipedProcess::TermSignal() const { return FEnded && WIFSIGNALED(FStatus) ? WTERMSIG(FStatus) : 0; }

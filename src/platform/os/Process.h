@@ -4,7 +4,10 @@
 //
 // Thread-safety: every routine may run on any thread.
 #include <QString>
+#include <QByteArray>
 #include <QStringList>
+
+#include <sys/types.h>
 
 // Splits a Windows command line: blanks and tabs separate arguments, double quotes group
 // (blanks inside them stay) and are removed; "" inside quotes is no special case, so
@@ -23,3 +26,47 @@ QString FindProgram(const QString& program, const QStringList& folders);
 // folder. The wait dispatches the UI thread's events when called there.
 bool SpawnAndWait(const QString& program, const QStringList& arguments, int& exitCode, QString* errorText = nullptr,
                   const QString& workingFolder = QString());
+
+// A program started by posix_spawn whose standard output and error share one pipe
+// (pipe2 with O_CLOEXEC, so no other child inherits it) and whose standard input is the
+// null device; a non-empty workingFolder is the child's current folder (ours stays). The
+// child is held by a pidfd, so Terminate never signals another process that took its id.
+// The destructor kills and reaps a child still running.
+//
+// Thread-safety: one object belongs to one thread.
+class TPipedProcess {
+public:
+    TPipedProcess() = default;
+    ~TPipedProcess();
+    TPipedProcess(const TPipedProcess&) = delete;
+    TPipedProcess& operator=(const TPipedProcess&) = delete;
+
+    // False when the pipe or the start failed; ErrorText then holds the system's reason.
+    bool Start(const QString& program, const QStringList& arguments, const QString& workingFolder = QString());
+    // Waits up to timeoutMs for output; returns at most 2400 bytes, empty on none or at the
+    // pipe's end.
+    QByteArray Read(int timeoutMs);
+    // True when nobody holds the pipe's write end any more.
+    bool OutputClosed() const { return FPipe < 0; }
+    // Reaps the child when it ended (without waiting).
+    bool HasEnded();
+    // Waits for the child's end.
+    bool WaitEnd();
+    // SIGKILL to the child, only while it is not reaped.
+    void Terminate();
+
+    QString ErrorText() const { return FErrorText; }
+    bool ExitedNormally() const;
+    int ExitCode() const;   // -1 unless it exited by itself
+    int TermSignal() const; // 0 unless a signal ended it
+
+private:
+    void CloseFds();
+
+    int FPipe = -1;
+    int FPidFd = -1;
+    pid_t FPid = 0;
+    bool FEnded = false;
+    int FStatus = 0;
+    QString FErrorText;
+};
