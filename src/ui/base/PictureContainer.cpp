@@ -111,6 +111,12 @@ TDownLoadThread::TDownLoadThread(THTMLPicture* aHTMLPicture) : TThread(false), H
     Start();
 }
 
+TDownLoadThread::~TDownLoadThread()
+{
+    Terminate();
+    WaitFor();
+}
+
 // ---- THTMLPicture -----------------------------------------------------------------------------
 
 THTMLPicture::THTMLPicture() : FDatastream(std::make_unique<TMemoryStream>()) {}

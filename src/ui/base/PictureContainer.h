@@ -52,6 +52,9 @@ class TDownLoadThread : public TThread {
     WL_CLASS(TDownLoadThread, TThread)
 public:
     explicit TDownLoadThread(THTMLPicture* aHTMLPicture);
+    // Waits for the thread here: once this destructor has run, a thread that has not yet
+    // entered Execute would call the base class's.
+    ~TDownLoadThread() override;
 
 protected:
     void Execute() override {}
