@@ -4,9 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include "platform/rtl/RtlTestSupport.h"
-
-#include <QProcess>
-#include <QTemporaryDir>
+#include "support/PrivateLocale.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -17,38 +15,11 @@ class CommaLocale : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FFolder.isValid());
-        QProcess localedef;
-        localedef.start(QStringLiteral("localedef"),
-                        {QStringLiteral("-i"), QStringLiteral("pl_PL"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                         FFolder.filePath(QStringLiteral("pl_PL.UTF-8"))});
-        if (!localedef.waitForStarted(5000) || !localedef.waitForFinished(60000) || localedef.exitCode() != 0)
-            GTEST_SKIP() << "localedef cannot build pl_PL here";
-        const char* saved = std::setlocale(LC_NUMERIC, nullptr);
-        FSavedLocale = saved ? saved : "C";
-        FSavedLocpath = qgetenv("LOCPATH");
-        FHadLocpath = qEnvironmentVariableIsSet("LOCPATH");
-        qputenv("LOCPATH", FFolder.path().toLocal8Bit());
-        if (!std::setlocale(LC_NUMERIC, "pl_PL.UTF-8"))
-            GTEST_SKIP() << "the private pl_PL locale does not load";
-        FActive = true;
-    }
-    void TearDown() override
-    {
-        if (!FActive)
-            return;
-        std::setlocale(LC_NUMERIC, FSavedLocale.constData());
-        if (FHadLocpath)
-            qputenv("LOCPATH", FSavedLocpath);
-        else
-            qunsetenv("LOCPATH");
+        if (!FLocale.Failure().isEmpty())
+            GTEST_SKIP() << FLocale.Failure().toStdString();
     }
 
-    QTemporaryDir FFolder;
-    QByteArray FSavedLocale;
-    QByteArray FSavedLocpath;
-    bool FHadLocpath = false;
-    bool FActive = false;
+    TPrivateLocale FLocale{QStringLiteral("pl_PL"), LC_NUMERIC};
 };
 
 TEST_F(CommaLocale, NumbersFollowTheFormatSettings)

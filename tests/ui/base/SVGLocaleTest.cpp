@@ -2,11 +2,10 @@
 // never touches the program's number format. The de_DE locale is built privately with
 // localedef and reached through LOCPATH, after the application object exists.
 #include "platform/rtl/Classes.h"
+#include "support/PrivateLocale.h"
 #include "ui/base/VodGraphicsSVGEngine.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <clocale>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -19,37 +18,11 @@ protected:
     {
         ASSERT_NE(QCoreApplication::instance(), nullptr);
         InitializeVodGraphicsTypes();
-        ASSERT_TRUE(FFolder.isValid());
-        QProcess localedef;
-        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
-                                                      QStringLiteral("UTF-8"), FFolder.filePath(QStringLiteral("de_DE.UTF-8"))});
-        if (!localedef.waitForStarted(5000) || !localedef.waitForFinished(60000) || localedef.exitCode() != 0)
-            GTEST_SKIP() << "localedef cannot build de_DE here";
-        const char* saved = std::setlocale(LC_ALL, nullptr);
-        FSavedLocale = saved ? saved : "C";
-        FSavedLocpath = qgetenv("LOCPATH");
-        FHadLocpath = qEnvironmentVariableIsSet("LOCPATH");
-        qputenv("LOCPATH", FFolder.path().toLocal8Bit());
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-            GTEST_SKIP() << "the private de_DE locale does not load";
-        FActive = true;
-    }
-    void TearDown() override
-    {
-        if (!FActive)
-            return;
-        std::setlocale(LC_ALL, FSavedLocale.constData());
-        if (FHadLocpath)
-            qputenv("LOCPATH", FSavedLocpath);
-        else
-            qunsetenv("LOCPATH");
+        if (!FLocale.Failure().isEmpty())
+            GTEST_SKIP() << FLocale.Failure().toStdString();
     }
 
-    QTemporaryDir FFolder;
-    QByteArray FSavedLocale;
-    QByteArray FSavedLocpath;
-    bool FHadLocpath = false;
-    bool FActive = false;
+    TPrivateLocale FLocale{QStringLiteral("de_DE"), LC_ALL};
 };
 
 } // namespace
