@@ -6,8 +6,11 @@
 #include "platform/gui/MessageDlg.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/ProcessCodePages.h"
+#include "platform/rtl/AppPaths.h"
 #include "platform/rtl/FileAttributes.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 namespace {
@@ -112,6 +115,9 @@ bool TZFBaseArchiver::Exists() const
 int64_t TZFBaseArchiver::Size()
 {
     CheckOpen();
+    // A spanned set is read through a stream in which its last volume starts far out.
+    if (FSpanningMode == smSpanning && !FDMHandle->VolumeBases.empty())
+        return FCompressedStream->Size() - FDMHandle->VolumeBases.back();
     return FCompressedStream->Size();
 }
 
@@ -200,16 +206,36 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
         throw EZFException(10, this);
     if (FInMemory && mode != fmCreate)
         throw EZFException(28, {FFileName}, this);
-    if (mode != fmCreate && !::FileExists(FFileName)) {
-        if (FSpanningMode == smSpanning || IsRemovablePath(FFileName))
-            throw EZFException(45, this);  // volumes on other media are not read here
+    // A missing file on removable media (or of a spanned set) is asked for as the last volume.
+    if (mode != fmCreate && !::FileExists(FFileName) &&
+        (FSingleFileOpen || (FSpanningMode != smSpanning && !IsRemovablePath(FFileName))))
         throw EZFException(12, {FFileName}, this);
-    }
     CloseArchive();
     FIsCustomStream = false;
     FFileOpenMode = mode;
+    FVolumeNumberInfo.Init();
+    FVolumeFileName.clear();
     if (mode == fmCreate) {
-        FCompressedStream = FInMemory ? static_cast<TStream*>(new TMemoryStream) : OpenArchiveFile(FFileName, mode);
+        if (!FInMemory && FSpanningMode != smNone && !FSFXStub.isEmpty()) {
+            // The stub must fit on the first volume.
+            const int64_t firstSize = FSpanningOptions.GetVolumeSize(true);
+            if (firstSize > 0 && QFileInfo(FSFXStub).size() > firstSize)
+                throw EZFException(47, this);
+        }
+        if (FInMemory) {
+            FCompressedStream = new TMemoryStream;
+        } else if (FSpanningMode == smSpanning) {
+            // A spanned set is made in a temporary file; the media are asked for when it is
+            // committed.
+            const QString folder = FTempDir.isEmpty() ? TempFolder() : FTempDir;
+            FSpanStaging = CreateTemporaryFile(folder, QStringLiteral("FC"));
+            if (FSpanStaging.isEmpty())
+                throw EZFException(19, {folder + QStringLiteral("/FC")}, this);
+            FSpanDiscarded = false;
+            FCompressedStream = new TFileStream(FSpanStaging, fmOpenReadWrite);
+        } else {
+            FCompressedStream = OpenArchiveFile(FFileName, mode);
+        }
         FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, true, this);
         if (!FSFXStub.isEmpty()) {
             // A new archive starts with the self-extractor stub; its items count from the
@@ -229,17 +255,15 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
         const bool openCorrupted = FOpenCorruptedArchives;
         FOpenCorruptedArchives = false;
         bool endFound = false;
+        QString lastName = FFileName;
         try {
-            FCompressedStream = OpenArchiveFile(FFileName, mode);
-            FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
-            endFound = FDMHandle->HasCentralDirEnd();
+            endFound = OpenLastVolume(mode, lastName);
         } catch (...) {
             FOpenCorruptedArchives = openCorrupted;
             FDMHandle.reset();
             FreeArchiveStream();
             throw;
         }
-        QString lastName = FFileName;
         if (!endFound && VolumeName(-1, true) != FFileName && ::FileExists(VolumeName(-1, true))) {
             // A self-extractor whose directory is in the split set's last file.
             lastName = VolumeName(-1, true);
@@ -270,9 +294,12 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             throw EZFException(48, this);
         }
         try {
-            // A split set: the volumes before the last one are joined in front of it.
-            if (endFound)
-                JoinVolumes(lastName);
+            // A split set: the volumes before the last one are joined in front of it. A set
+            // whose volumes are not beside its last one is spanned: they are asked for.
+            const uint32_t lastDisk = endFound ? FDMHandle->CentralDirEnd.diskNumber : 0;
+            FSpanningMode = smNone;
+            if (lastDisk != 0 && !JoinVolumes(lastName) && !IsSelfExtractorName() && lastDisk != 0xFFFF)
+                ReadSpannedSet(int(lastDisk));
             FDMHandle->LoadDir();
         } catch (...) {
             FDMHandle.reset();
@@ -283,6 +310,28 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
     FActive = true;
     if (AfterOpen)
         AfterOpen(this);
+}
+
+bool TZFBaseArchiver::OpenLastVolume(quint32 mode, QString& lastName)
+{
+    lastName = FFileName;
+    if (!QFileInfo(FFileName).isFile()) {
+        FSpanningMode = smSpanning;
+        lastName = RequestVolume(-1, -1);
+    }
+    while (true) {
+        FCompressedStream = OpenArchiveFile(lastName, mode);
+        FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
+        if (FDMHandle->HasCentralDirEnd())
+            return true;
+        if (IsSelfExtractorName() || FSingleFileOpen || !IsRemovablePath(FFileName))
+            return false;
+        // The first or a middle volume of a spanned set: the last one holds the directory.
+        FDMHandle.reset();
+        FreeArchiveStream();
+        FSpanningMode = smSpanning;
+        lastName = RequestVolume(-1, -1);
+    }
 }
 
 void TZFBaseArchiver::OpenArchive(TStream* stream, bool create)
@@ -322,13 +371,20 @@ void TZFBaseArchiver::CloseArchive()
     std::exception_ptr failure;
     if (FActive && FDMHandle && FCompressedStream) {
         try {
-            if (FUpdateCount > 0)
-                Commit();
-            const bool writable = FFileOpenMode == fmCreate || (FFileOpenMode & 3) != fmOpenRead;
+            if (FUpdateCount > 0) {
+                FUpdateCount = 1;
+                EndUpdate();
+            }
+            const bool writable =
+                FCompressedStream && (FFileOpenMode == fmCreate || (FFileOpenMode & 3) != fmOpenRead);
             if (writable && FCompressedStream->Size() == FDMHandle->StubSize) {
                 // A new archive holding nothing: an empty directory makes it a valid archive.
                 FDMHandle->SaveDir(true);
             }
+            // A new spanned set still in its temporary file goes onto its media now, unless its
+            // transaction was cancelled.
+            if (!FSpanStaging.isEmpty() && !FSpanDiscarded)
+                WriteSpannedSet();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -337,6 +393,10 @@ void TZFBaseArchiver::CloseArchive()
     FActive = false;
     FDMHandle.reset();
     FreeArchiveStream();
+    if (!FSpanStaging.isEmpty())
+        QFile::remove(FSpanStaging);
+    FSpanStaging.clear();
+    FSpanDiscarded = false;
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -438,16 +498,6 @@ void TZFBaseArchiver::DoProcessFileFailure(const QString& fileName, TZFProcessOp
         answer = MessageDlg(Format(QString::fromLatin1(FailureQuestion), {errorMessage}), mtError,
                             {mbAbort, mbRetry, mbIgnore});
     action = answer == mrRetry ? fxaRetry : answer == mrIgnore ? fxaIgnore : fxaAbort;
-}
-
-void TZFBaseArchiver::DoDiskFull(int volumeNumber, const QString& volumeFileName, bool& cancel)
-{
-    cancel = false;
-    if (OnDiskFull) {
-        OnDiskFull(this, volumeNumber + 1, volumeFileName, cancel);
-        return;
-    }
-    throw EZFException(65, nullptr);
 }
 
 void TZFBaseArchiver::DoExtractFile(QString& fileName, uint32_t& fileAttr, const QByteArray& comment)

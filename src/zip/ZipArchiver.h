@@ -30,8 +30,18 @@
 // set-id or sticky bits, under the umask; attribute 0x01 clears the write bits. Inflating
 // stops as soon as the output passes the declared size.
 //
-// Only the last volume of an archive is read: items on other volumes fail their checks, and
-// split or spanned sets are not written.
+// Volumes: a split set (smSplitting) is one folder of numbered files and a last file under
+// the archive's name; it is read as one joined stream. A spanned set (smSpanning) has one
+// volume per removable medium, each under the archive's name (or "_001" ... with
+// AdvancedNaming): it is written by committing to a temporary file and copying that onto
+// the volumes, each requested with OnRequestBlankVolume (or a prompt) and filled up to its
+// free space, and it is read one volume at a time, each requested with OnRequestFirstVolume,
+// OnRequestMiddleVolume or OnRequestLastVolume (or a prompt) when it is needed. Nothing on a
+// medium is touched before its request is answered, and a cancelled request ends the
+// operation with native error 45. A local header and a directory record never straddle
+// two volumes. An archive on removable media without its end record is taken for a volume
+// of a spanned set. Elsewhere only the last volume is read: items on other volumes fail
+// their checks.
 //
 // Error model: every failure meant for the caller is an EZFException (ZFExcept.h); inside the
 // item loops it goes to OnProcessFileFailure (or the built-in question) first.
@@ -381,6 +391,8 @@ public:
     void MergeWith(TZFDirManager& other);
     // Moves the local header offsets of the tagged items by shift (past 32 bits: Zip64).
     void MoveTaggedOffsets(int64_t shift);
+    // Turns an item's volume and offset into its offset in the joined stream of a set.
+    void JoinOffset(TDirItem& item) const;
 
     TStream* FCompressedStream;
     bool FCreate;
@@ -518,6 +530,31 @@ std::unique_ptr<TAESCryptoTransform> CreateAESEncryption(int keyLengthBits, uint
 // The component
 // ---------------------------------------------------------------------------------------
 
+enum TZFVolumeNumberKind { vnkFirst, vnkLast, vnkCustom, vnkUnknown };
+
+// Which volume of a set is open: a zero-based number, or the first or last one by kind
+// while its number is not known.
+class TZFVolumeNumberInfo : public TObject {
+    WL_CLASS(TZFVolumeNumberInfo, TObject)
+public:
+    void Init();
+    bool FirstVolume() const { return FVolumeNumber == 0; }
+    void SetFirstVolume(bool value);
+    bool LastVolume() const;
+    void SetLastVolume(bool value);
+    int VolumeNumber() const { return FVolumeNumber; }
+    void SetVolumeNumber(int value);
+    int LastVolumeNumber() const { return FLastVolumeNumber; }
+    void SetLastVolumeNumber(int value) { FLastVolumeNumber = value; }
+    TZFVolumeNumberKind VolumeKind() const { return FVolumeKind; }
+    bool IsEqualTo(const TZFVolumeNumberInfo& other) const;
+
+private:
+    TZFVolumeNumberKind FVolumeKind = vnkUnknown;
+    int FVolumeNumber = -1;
+    int FLastVolumeNumber = -1;
+};
+
 enum TZFVolumeSize { vsAutoDetect, vsCustom, vs1_44MB, vs100MB, vs200MB, vs250MB, vs600MB, vs650MB, vs700MB, vs4700MB };
 
 // Volume sizes of split sets.
@@ -597,6 +634,15 @@ using TZFProcessFileFailureEvent =
                        int ErrorCode, const QString& ErrorMessage, TZFAction& Action)>;
 using TZFOnDiskFullEvent =
     std::function<void(TObject* Sender, int VolumeNumber, const QString& VolumeFileName, bool& Cancel)>;
+// Volume numbers given to the volume events count from 1.
+using TZFOnRequestBlankVolumeEvent =
+    std::function<void(TObject* Sender, int VolumeNumber, QString& VolumeFileName, bool& Cancel)>;
+using TZFOnRequestFirstVolumeEvent = std::function<void(TObject* Sender, QString& VolumeFileName, bool& Cancel)>;
+using TZFOnRequestLastVolumeEvent = std::function<void(TObject* Sender, QString& VolumeFileName, bool& Cancel)>;
+using TZFOnRequestMiddleVolumeEvent =
+    std::function<void(TObject* Sender, int VolumeNumber, QString& VolumeFileName, bool& Cancel)>;
+using TZFCopyTempFileProgressEvent =
+    std::function<void(TObject* Sender, double Progress, TZFProgressPhase ProgressPhase, bool& Cancel)>;
 using TZFOnStoreFileEvent = std::function<void(TObject* Sender, QString& FileName, uint32_t& FileAttr,
                                                QByteArray& Comment, const QString& OriginalFileName)>;
 using TZFOnExtractFileEvent =
@@ -637,7 +683,12 @@ public:
     // AdvancedNaming, "_001" before the extension; the last keeps FileName. A self-extractor
     // (FileName ending ".exe") is itself the first volume and its last volume is ".zip".
     // With mustExist the upper-case ".Z01" or ".ZIP" and the other naming are tried too.
+    // In smSpanning every volume is FileName (on its own medium), or with AdvancedNaming
+    // "_001" ... before the extension; with mustExist the other naming is tried too.
     QString VolumeName(int volume, bool mustExist) const;
+    // The volume open now (while reading or writing a split or spanned set).
+    const TZFVolumeNumberInfo& VolumeNumberInfo() const { return FVolumeNumberInfo; }
+    const QString& VolumeFileName() const { return FVolumeFileName; }
     TStringList* FileMasks() { return &FFileMasks; }
     TStringList* ExclusionMasks() { return &FExclusionMasks; }
     TStringList* NoCompressionMasks() { return &FNoCompressionMasks; }
@@ -731,6 +782,11 @@ public:
     TZFOnPasswordEvent OnPassword;
     TZFProcessFileFailureEvent OnProcessFileFailure;
     TZFOnDiskFullEvent OnDiskFull;
+    TZFOnRequestBlankVolumeEvent OnRequestBlankVolume;
+    TZFOnRequestFirstVolumeEvent OnRequestFirstVolume;
+    TZFOnRequestLastVolumeEvent OnRequestLastVolume;
+    TZFOnRequestMiddleVolumeEvent OnRequestMiddleVolume;
+    TZFCopyTempFileProgressEvent OnCopyTempFileProgress;
     TZFOnExtractFileEvent OnExtractFile;
     TZFOnStoreFileEvent OnStoreFile;
 
@@ -747,6 +803,14 @@ protected:
     virtual void DoPassword(const QString& fileName, QByteArray& newPassword, bool& skipFile);
     virtual void DoProcessFileFailure(const QString& fileName, TZFProcessOperation operation, int nativeError,
                                       int errorCode, const QString& errorMessage, TZFAction& action);
+    // Volume requests and the disk-full answer: volume numbers are zero-based here (-1 for
+    // a plain write that fell short); the events receive them one-based. Without events a
+    // spanned set prompts for its media.
+    virtual void DoCopyTempFileProgress(double progress, TZFProgressPhase phase, bool& cancel);
+    virtual void DoRequestBlankVolume(int volumeNumber, QString& volumeFileName, bool& cancel);
+    virtual void DoRequestFirstVolume(QString& volumeFileName, bool& cancel);
+    virtual void DoRequestLastVolume(QString& volumeFileName, bool& cancel);
+    virtual void DoRequestMiddleVolume(int volumeNumber, QString& volumeFileName, bool& cancel);
     virtual void DoDiskFull(int volumeNumber, const QString& volumeFileName, bool& cancel);
     virtual void DoExtractFile(QString& fileName, uint32_t& fileAttr, const QByteArray& comment);
     virtual void DoStoreFile(QString& fileName, uint32_t& fileAttr, QByteArray& comment,
@@ -765,7 +829,8 @@ private:
     void CheckSplit() const;
     bool IsReadOnlyOpen() const;
     // The commit of the outermost transaction and its parts.
-    void Commit();
+    // False when the commit was cancelled or aborted (and rolled back).
+    bool Commit();
     void Rollback();
     bool WriteItem(int index, TZFAction& action);
     void CopyItem(int index);
@@ -774,6 +839,28 @@ private:
     void DeleteMovedSources(TZFAction& action);
     // Cuts the committed single file into the volumes of a split set.
     void SplitIntoVolumes();
+    // Copies the committed temporary file onto the volumes of a spanned set, then reads the
+    // set through its last volume. A failure closes the archive and passes on.
+    void WriteSpannedSet();
+    // The volumes of a new set, filled in order (ZipArchiver_Volumes.cpp).
+    class TVolumeOutput;
+    // Copies the committed single file onto output's volumes, from the first one on: the
+    // directory records get each item's volume and offset. Returns the last volume's index.
+    int DistributeVolumes(TVolumeOutput& output);
+    // Asks for volume index volume of a new set until a medium with room is given; its
+    // name, and the free space found there. A cancel raises native error 45.
+    QString AcceptBlankVolume(int volume, int64_t& freeSpace);
+    // Asks for volume index volume (of last, the last index) of a spanned set until its file
+    // exists; a cancel raises native error 45.
+    QString RequestVolume(int volume, int last);
+    // Puts the open last volume of a spanned set (its index) under a reader that asks for
+    // the other volumes when they are needed.
+    void ReadSpannedSet(int lastVolume);
+    // FileName ends in ".exe": the archive is a self-extractor, itself the first volume of a set.
+    bool IsSelfExtractorName() const;
+    // Opens FileName or, when it is no end record's volume and lies on removable media, the
+    // last volume of its spanned set; true when an end record was found.
+    bool OpenLastVolume(quint32 mode, QString& lastName);
     // Joins the volumes before the last one (the open file, named lastName) in front of it;
     // false when one is missing.
     bool JoinVolumes(const QString& lastName);
@@ -845,6 +932,15 @@ private:
     int64_t FCutPosition = 0;
     QString FTemporaryName;
     std::unique_ptr<TFileStream> FTemporaryStream;
+    // A new spanned set lives in this temporary file until it is copied onto its volumes;
+    // FSpanDiscarded is set when its transaction was cancelled (closing writes no volume).
+    QString FSpanStaging;
+    bool FSpanDiscarded = false;
+    // Set while repairing or probing an archive: a file without an end record is a damaged
+    // archive then, never a volume of a spanned set.
+    bool FSingleFileOpen = false;
+    TZFVolumeNumberInfo FVolumeNumberInfo;
+    QString FVolumeFileName;
     std::unique_ptr<TZFDirManager> FDMHandle;
     TStream* FCompressedStream = nullptr;
     // Per item loop: the destination's real path, and whether targets are on removable media

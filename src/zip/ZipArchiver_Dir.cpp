@@ -296,7 +296,9 @@ int64_t TZFDirManager::FindDirEndRecord(uint32_t signature, TZFZipCentralDirEnd&
 {
     ArchiveComment.clear();
     const int64_t size = FCompressedStream->Size();
-    const int64_t window = qMin(size, EndSearchWindow);
+    // The end record of a set stands on its last volume.
+    const int64_t floor = VolumeBases.empty() ? 0 : VolumeBases.back();
+    const int64_t window = qMin(size - floor, EndSearchWindow);
     if (window < CentralDirEndSize)
         return -1;
     QByteArray buffer(int(window), '\0');
@@ -516,8 +518,12 @@ void TZFDirManager::LoadDir()
     try {
         if (position < 0)
             throw EReadError(QStringLiteral("Stream read error"));
-        // The whole directory is read at once; it lies between its start and the end records.
-        QByteArray directory(int(qMin<int64_t>(p - position, INT32_MAX)), '\0');
+        // The whole directory is read at once; it lies between its start and the end records
+        // (in a set whose volumes stand apart in the stream, it is as long as recorded).
+        int64_t length = p - position;
+        if (!VolumeBases.empty())
+            length = qMin<int64_t>(length, int64_t(dirSize));
+        QByteArray directory(int(qMin<int64_t>(length, INT32_MAX)), '\0');
         FCompressedStream->Seek(position, soBeginning);
         ReadFully(directory.data(), directory.size());
         const auto* bytes = reinterpret_cast<const uint8_t*>(directory.constData());
@@ -543,26 +549,15 @@ void TZFDirManager::LoadDir()
             at += cd.extraLength;
             item.Comment = directory.mid(int(at), cd.commentLength);
             at += cd.commentLength;
-            if (!VolumeBases.empty()) {
-                // Offsets of a joined set count from the start of the joined stream.
-                const uint32_t disk = item.DiskNumber();
-                const int64_t absolute =
-                    (disk < VolumeBases.size() ? VolumeBases[disk] : 0) + item.LocalHeaderOffset();
-                item.CentralDir.diskNumberStart = 0;
-                item.Zip64ExtInfo.diskNumberStart = 0;
-                if (absolute < 0xFFFFFFFF && item.CentralDir.relOffsetLH != 0xFFFFFFFF) {
-                    item.CentralDir.relOffsetLH = uint32_t(absolute);
-                } else {
-                    item.CentralDir.relOffsetLH = 0xFFFFFFFF;
-                    item.Zip64ExtInfo.relOffsetLH = absolute;
-                    item.bHugeFile = true;
-                }
-            }
+            JoinOffset(item);
             const int index = CDir.Count();
             CDir.SetCount(index + 1);
             CDir.SetItem(index, item);
         }
-    } catch (const Exception&) {
+    } catch (const Exception& error) {
+        // A volume that was asked for and not given is no damage.
+        if (const auto* zipError = dynamic_cast<const EZFException*>(&error); zipError && zipError->NativeError() == 45)
+            throw;
         if (FArc && FArc->OpenCorruptedArchives()) {
             RebuildFromLocalHeaders();
             return;
@@ -589,6 +584,23 @@ void TZFDirManager::LoadDir()
         if (item->LocalHeaderOffset() < StubSize)
             ApplyStubOffset();
         break;
+    }
+}
+
+void TZFDirManager::JoinOffset(TDirItem& item) const
+{
+    if (VolumeBases.empty())
+        return;
+    const uint32_t disk = item.DiskNumber();
+    const int64_t absolute = (disk < VolumeBases.size() ? VolumeBases[disk] : 0) + item.LocalHeaderOffset();
+    item.CentralDir.diskNumberStart = 0;
+    item.Zip64ExtInfo.diskNumberStart = 0;
+    if (absolute < 0xFFFFFFFF && item.CentralDir.relOffsetLH != 0xFFFFFFFF) {
+        item.CentralDir.relOffsetLH = uint32_t(absolute);
+    } else {
+        item.CentralDir.relOffsetLH = 0xFFFFFFFF;
+        item.Zip64ExtInfo.relOffsetLH = absolute;
+        item.bHugeFile = true;
     }
 }
 

@@ -92,6 +92,11 @@ bool TZFBaseArchiver::IsValidArchiveFile()
     TZipArchiver probe(nullptr);
     probe.SetFileName(FFileName);
     probe.SetOpenCorruptedArchives(false);
+    probe.FSingleFileOpen = true;
+    // A probe asks for no media: a set whose other volumes are needed is not judged valid.
+    probe.OnRequestFirstVolume = [](TObject*, QString&, bool& cancel) { cancel = true; };
+    probe.OnRequestMiddleVolume = [](TObject*, int, QString&, bool& cancel) { cancel = true; };
+    probe.OnRequestLastVolume = [](TObject*, QString&, bool& cancel) { cancel = true; };
     try {
         probe.OpenArchive(fmOpenRead | fmShareDenyNone);
         return true;
@@ -165,7 +170,14 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
             }
         }
     } restore{this, openCorrupted, extractCorrupted, FOpenCorruptedArchives, FExtractCorruptedFiles};
-    OpenArchive(fmOpenRead | fmShareDenyNone);
+    FSingleFileOpen = true;
+    try {
+        OpenArchive(fmOpenRead | fmShareDenyNone);
+    } catch (...) {
+        FSingleFileOpen = false;
+        throw;
+    }
+    FSingleFileOpen = false;
     FExtractCorruptedFiles = false;
 
     TZipArchiver repaired(nullptr);

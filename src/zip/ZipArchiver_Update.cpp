@@ -115,9 +115,21 @@ void TZFBaseArchiver::EndUpdate()
     if (FUpdateCount == 1) {
         FUpdated = true;
         const bool creatingSplitSet = FSpanningMode == smSplitting && FFileOpenMode == fmCreate;
-        Commit();
+        bool committed = false;
+        try {
+            committed = Commit();
+        } catch (...) {
+            FSpanDiscarded = true;
+            throw;
+        }
         if (creatingSplitSet)
             SplitIntoVolumes();
+        if (!FSpanStaging.isEmpty()) {
+            if (committed)
+                WriteSpannedSet();
+            else
+                FSpanDiscarded = true;
+        }
         return;
     }
     --FUpdateCount;
@@ -170,10 +182,10 @@ void TZFBaseArchiver::WriteArchive(const void* data, int64_t count)
 // ---------------------------------------------------------------------------------------
 // The commit
 
-void TZFBaseArchiver::Commit()
+bool TZFBaseArchiver::Commit()
 {
     if (FUpdateCount <= 0)
-        return;
+        return true;
     FUpdateCount = 0;
     TZFDirManager& dm = *FDMHandle;
     TZFDirArray& current = dm.CDir;
@@ -282,12 +294,16 @@ void TZFBaseArchiver::Commit()
             throw;
         }
     }
-    if (!FCancel && action != fxaAbort)
+    // The sources of a spanned set's moved items go once the set is on its media.
+    if (!FCancel && action != fxaAbort && FSpanStaging.isEmpty())
         DeleteMovedSources(action);
     if (!FCancel && action != fxaAbort)
         DoOverallProgress(100, operation, ppEnd, cancel);
-    if (FCancel || action == fxaAbort)
+    if (FCancel || action == fxaAbort) {
         Rollback();
+        return false;
+    }
+    return true;
 }
 
 void TZFBaseArchiver::Rollback()

@@ -1,15 +1,117 @@
-// Split sets: volume names, cutting a committed archive into volumes of a fixed size (a
-// local header and a directory record never straddle two volumes), and joining the volumes
-// of a set into one stream for reading.
+// Split and spanned sets: volume names, the volume requests and their prompts, copying a
+// committed archive onto volumes (a local header and a directory record never straddle two
+// volumes), joining the volumes of a split set into one stream for reading, and reading a
+// spanned set one requested volume at a time.
 #include "zip/ZipArchiver.h"
 
+#include "platform/gui/MessageDlg.h"
+#include "platform/rtl/AppPaths.h"
 #include "platform/rtl/FileAttributes.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <limits>
+#include <map>
 
 namespace {
+
+constexpr int64_t CopyPiece = 1000000;
+constexpr int64_t NoLimit = std::numeric_limits<int64_t>::max();
+// A medium must offer more than this to take a volume.
+constexpr int64_t MinimumVolumeRoom = 65536;
+// A spanned set is read as one stream in which volume n starts at n windows: an item's data
+// that runs past the end of its volume goes on at the start of the next volume.
+constexpr int64_t SpannedVolumeWindow = int64_t(1) << 40;
+
+const char* const BlankDiskPrompt = "Please insert a blank disk #%d";
+const char* const FirstDiskPrompt = "Please insert the first disk";
+const char* const LastDiskPrompt = "Please insert the last disk";
+const char* const LastDiskMissing = "File '%s' not found on inserted disk. Please insert last disk with required file";
+const char* const MiddleDiskPrompt = "Please insert disk #%d";
+const char* const DiskFullPrompt = "Disk is full. Required free space: %d bytes, but available only: %d bytes. "
+                                   "Clean the disk or find another blank disk";
+
+bool Confirmed(const QString& text, TMsgDlgType type = mtConfirmation)
+{
+    return MessageDlg(text, type, mbOKCancel) == mrOk;
+}
+
+// The volumes of a spanned set as one read-only stream (positions as above). One volume file
+// is open at a time, so the medium of any other can be taken out; the others are opened
+// through opener, which asks for their media.
+class TSpannedStream : public TStream {
+public:
+    using TOpener = std::function<std::unique_ptr<TFileStream>(int volume)>;
+    TSpannedStream(int lastVolume, std::unique_ptr<TFileStream> last, TOpener opener)
+        : FLast(lastVolume), FOpen(std::move(last)), FOpenVolume(lastVolume), FOpener(std::move(opener))
+    {
+        FSizes[lastVolume] = FOpen->Size();
+    }
+    qint64 Read(void* buffer, qint64 count) override
+    {
+        qint64 done = 0;
+        auto* out = static_cast<char*>(buffer);
+        while (done < count && FPosition >= 0) {
+            int volume = int(FPosition / SpannedVolumeWindow);
+            int64_t offset = FPosition % SpannedVolumeWindow;
+            if (volume > FLast)
+                break;
+            // Past the end of a volume the bytes go on in the next one.
+            while (offset >= SizeOf(volume) && volume < FLast) {
+                offset -= SizeOf(volume);
+                ++volume;
+            }
+            if (offset >= SizeOf(volume))
+                break;
+            Select(volume);
+            const int64_t take = qMin<int64_t>(count - done, FSizes[volume] - offset);
+            FOpen->Seek(offset, soBeginning);
+            const qint64 got = FOpen->Read(out + done, take);
+            if (got <= 0)
+                break;
+            done += got;
+            FPosition += got;
+        }
+        return done;
+    }
+    qint64 Write(const void*, qint64) override { return 0; }
+    qint64 Seek(qint64 offset, TSeekOrigin origin) override
+    {
+        const qint64 base = origin == soBeginning ? 0 : origin == soCurrent ? FPosition : Size();
+        if (base + offset < 0)
+            return -1;
+        FPosition = base + offset;
+        return FPosition;
+    }
+    qint64 Size() override { return FLast * SpannedVolumeWindow + FSizes[FLast]; }
+
+private:
+    int64_t SizeOf(int volume)
+    {
+        if (FSizes.find(volume) == FSizes.end())
+            Select(volume);
+        return FSizes[volume];
+    }
+    void Select(int volume)
+    {
+        if (volume == FOpenVolume && FOpen)
+            return;
+        // The open volume is closed first: its medium may be taken out while asking.
+        FOpen.reset();
+        FOpenVolume = -1;
+        FOpen = FOpener(volume);
+        FOpenVolume = volume;
+        FSizes[volume] = FOpen->Size();
+    }
+
+    int FLast;
+    std::unique_ptr<TFileStream> FOpen;
+    int FOpenVolume;
+    TOpener FOpener;
+    std::map<int, int64_t> FSizes;
+    int64_t FPosition = 0;
+};
 
 // The volumes of a split set read as one stream, the last volume at the end.
 class TJoinedStream : public TStream {
@@ -86,6 +188,49 @@ uint8_t* Zip64OffsetSlot(uint8_t* record, int length)
 
 } // namespace
 
+void TZFVolumeNumberInfo::Init()
+{
+    FVolumeKind = vnkUnknown;
+    FVolumeNumber = -1;
+    FLastVolumeNumber = -1;
+}
+
+void TZFVolumeNumberInfo::SetFirstVolume(bool value)
+{
+    if (!value)
+        return;
+    FVolumeNumber = 0;
+    FVolumeKind = vnkFirst;
+}
+
+bool TZFVolumeNumberInfo::LastVolume() const
+{
+    return FLastVolumeNumber < 0 ? FVolumeKind == vnkLast : FVolumeNumber == FLastVolumeNumber;
+}
+
+void TZFVolumeNumberInfo::SetLastVolume(bool value)
+{
+    if (!value)
+        return;
+    FVolumeNumber = FLastVolumeNumber;
+    FVolumeKind = vnkLast;
+}
+
+void TZFVolumeNumberInfo::SetVolumeNumber(int value)
+{
+    FVolumeNumber = value;
+    FVolumeKind = vnkCustom;
+}
+
+bool TZFVolumeNumberInfo::IsEqualTo(const TZFVolumeNumberInfo& other) const
+{
+    if (LastVolume())
+        return other.LastVolume();
+    if (FirstVolume())
+        return other.FirstVolume();
+    return FVolumeNumber < 0 ? FVolumeKind == other.FVolumeKind : FVolumeNumber == other.FVolumeNumber;
+}
+
 void TZFSpanningOptions::Assign(const TPersistent* source)
 {
     if (const auto* other = dynamic_cast<const TZFSpanningOptions*>(source)) {
@@ -108,11 +253,25 @@ int64_t TZFSpanningOptions::GetVolumeSize(bool first) const
     return VolumeSize == vsCustom ? FCustomVolumeSize : sizes[VolumeSize];
 }
 
+bool TZFBaseArchiver::IsSelfExtractorName() const
+{
+    return QFileInfo(FFileName).suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0;
+}
+
 QString TZFBaseArchiver::VolumeName(int volume, bool mustExist) const
 {
     const QFileInfo info(FFileName);
     const QString stem = info.path() + u'/' + info.completeBaseName();
-    const bool selfExtracting = info.suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0;
+    const bool selfExtracting = IsSelfExtractorName();
+    if (FSpanningMode == smSpanning) {
+        if (volume < 0)
+            return FFileName;
+        const QString extension = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+        const QString advanced = stem + QString::asprintf("_%03u", unsigned(volume + 1)) + extension;
+        const QString first = FSpanningOptions.AdvancedNaming ? advanced : FFileName;
+        const QString other = FSpanningOptions.AdvancedNaming ? FFileName : advanced;
+        return mustExist && !QFileInfo::exists(first) && QFileInfo::exists(other) ? other : first;
+    }
     if (volume < 0) {
         if (!selfExtracting)
             return FFileName;
@@ -158,61 +317,205 @@ bool TZFBaseArchiver::JoinVolumes(const QString& lastName)
     return true;
 }
 
-void TZFBaseArchiver::SplitIntoVolumes()
+
+// ---------------------------------------------------------------------------------------
+// Writing a new set
+
+// The volumes of a new set in order: each is asked for (and, in smSpanning, checked for free
+// space) when the one before is full.
+class TZFBaseArchiver::TVolumeOutput {
+public:
+    explicit TVolumeOutput(TZFBaseArchiver& archiver)
+        : FArc(archiver), FSpanning(archiver.FSpanningMode == smSpanning)
+    {
+    }
+    int Volume() const { return FVolume; }
+    int64_t Used() const { return FUsed; }
+    const QString& Name() const { return FName; }
+    bool Spanning() const { return FSpanning; }
+    void Start() { Open(0); }
+    // Bytes that still fit on the open volume: its size limit, and on a medium of a spanned
+    // set the free space found when it was accepted.
+    int64_t Room() const
+    {
+        if (FFull)
+            return 0;
+        int64_t room = NoLimit;
+        const int64_t size = FArc.FSpanningOptions.GetVolumeSize(FVolume == 0);
+        if (size > 0)
+            room = size - FUsed;
+        if (FSpanning && FFree >= 0)
+            room = qMin(room, FFree - FUsed);
+        return room;
+    }
+    // Writes what the medium takes and returns that count.
+    int64_t Write(const void* data, int64_t count)
+    {
+        const int64_t written = qMax<int64_t>(0, FFile->Write(data, count));
+        FUsed += written;
+        return written;
+    }
+    // Cuts the open volume back to length bytes.
+    void Cut(int64_t length)
+    {
+        FFile->SetSize(length);
+        FFile->Seek(length, soBeginning);
+        FUsed = length;
+    }
+    void MarkFull() { FFull = true; }
+    void Next()
+    {
+        Close();
+        // Volume numbers past 65,534 would need Zip64 records, which multi-volume sets do not get.
+        if (FVolume + 1 >= 0xFFFE)
+            throw EZFException(46, &FArc);
+        Open(FVolume + 1);
+    }
+    void Close()
+    {
+        if (!FFile)
+            return;
+        FlushFileHandle(FFile->Handle());
+        FFile.reset();
+    }
+
+private:
+    void Open(int volume)
+    {
+        FVolume = volume;
+        FName = FArc.AcceptBlankVolume(volume, FFree);
+        QFile::remove(FName);
+        try {
+            FFile = std::make_unique<TFileStream>(FName, fmCreate);
+        } catch (const EFCreateError&) {
+            throw EZFException(19, {FName}, &FArc);
+        }
+        FUsed = 0;
+        FFull = false;
+        FArc.FVolumeNumberInfo.SetVolumeNumber(volume);
+        FArc.FVolumeFileName = FName;
+    }
+
+    TZFBaseArchiver& FArc;
+    bool FSpanning;
+    int FVolume = -1;
+    QString FName;
+    std::unique_ptr<TFileStream> FFile;
+    int64_t FUsed = 0;
+    int64_t FFree = -1;
+    bool FFull = false;
+};
+
+QString TZFBaseArchiver::AcceptBlankVolume(int volume, int64_t& freeSpace)
+{
+    const int64_t size = FSpanningOptions.GetVolumeSize(volume == 0);
+    while (true) {
+        QString name = FFileName;
+        bool cancel = false;
+        DoRequestBlankVolume(volume, name, cancel);
+        if (cancel)
+            throw EZFException(45, this);
+        freeSpace = FreeDiskSpace(name);
+        const int64_t known = freeSpace < 0 ? NoLimit : freeSpace;
+        if (known > MinimumVolumeRoom && (size <= 0 || FSpanningMode == smSplitting || known >= size))
+            return name;
+        cancel = false;
+        DoDiskFull(volume, name, cancel);
+        if (cancel)
+            throw EZFException(45, this);
+    }
+}
+
+int TZFBaseArchiver::DistributeVolumes(TVolumeOutput& output)
 {
     TZFDirManager& dm = *FDMHandle;
     TStream& file = *FCompressedStream;
     const int64_t total = file.Size();
     const int64_t directoryStart = dm.CentralDirOffset;
 
-    int volume = 0;
-    int64_t used = 0;
-    std::unique_ptr<TFileStream> output;
-    std::vector<QString> written;
-    auto limit = [&]() { return FSpanningOptions.GetVolumeSize(volume == 0); };
-    auto open = [&]() {
-        const QString name = VolumeName(volume, false);
-        QFile::remove(name);
-        output = std::make_unique<TFileStream>(name, fmCreate);
-        written.push_back(name);
-        used = 0;
+    int64_t copied = 0;
+    int64_t reported = 0;
+    auto progress = [&](TZFProgressPhase phase, double percent) {
+        bool cancel = false;
+        DoCopyTempFileProgress(percent, phase, cancel);
+        if (cancel)
+            throw EZFException(45, this);
     };
-    auto next = [&]() {
-        FlushFileHandle(output->Handle());
-        ++volume;
-        open();
-    };
-    // Bytes that must stay on one volume start a new one when they do not fit.
-    auto keep = [&](int64_t length) {
-        const int64_t size = limit();
-        if (size > 0 && used > 0 && used + length > size)
-            next();
-    };
-    QByteArray buffer;
-    auto copy = [&](int64_t from, int64_t length, bool together) {
-        if (together)
-            keep(length);
-        file.Seek(from, soBeginning);
-        while (length > 0) {
-            const int64_t size = limit();
-            int64_t room = size > 0 ? size - used : length;
+    progress(ppStart, 0);
+    output.Start();
+    // Writes a block; one that must stay together starts a new volume when it does not fit
+    // (and when the medium turns out full halfway). place learns where the block starts before
+    // its bytes are written. Returns that volume and offset.
+    using TPlace = std::function<void(int volume, int64_t offset)>;
+    auto put = [&](const uint8_t* data, int64_t length, bool together, const TPlace& place = nullptr) {
+        if (together && output.Used() > 0 && length > output.Room())
+            output.Next();
+        std::pair<int, int64_t> start{output.Volume(), output.Used()};
+        if (place)
+            place(start.first, start.second);
+        int64_t done = 0;
+        while (done < length) {
+            const int64_t room = output.Room();
             if (room <= 0) {
-                next();
+                output.Next();
+                if (done == 0) {
+                    start = {output.Volume(), 0};
+                    if (place)
+                        place(start.first, start.second);
+                }
                 continue;
             }
-            const int64_t piece = qMin<int64_t>(qMin(room, length), 1 << 20);
+            const int64_t piece = qMin(room, length - done);
+            const int64_t written = output.Write(data + done, piece);
+            if (written == piece) {
+                done += piece;
+                continue;
+            }
+            if (!output.Spanning()) {
+                // The folder of a split set is full: the handler may make room.
+                bool cancel = false;
+                DoDiskFull(output.Volume(), output.Name(), cancel);
+                if (cancel)
+                    throw EZFException(65, this);
+                done += written;
+                continue;
+            }
+            // The medium took less than its free space promised: the rest goes on the next one,
+            // a block that must stay together whole.
+            if (together && start.second > 0 && output.Volume() == start.first) {
+                output.Cut(start.second);
+                output.Next();
+                start = {output.Volume(), 0};
+                if (place)
+                    place(start.first, start.second);
+                done = 0;
+                continue;
+            }
+            done += written;
+            output.MarkFull();
+        }
+        copied += length;
+        while (total > 0 && copied - reported >= CopyPiece) {
+            reported += CopyPiece;
+            progress(ppProcess, double(reported) / double(total) * 100);
+        }
+        return start;
+    };
+    QByteArray buffer;
+    auto copy = [&](int64_t from, int64_t length) {
+        file.Seek(from, soBeginning);
+        while (length > 0) {
+            const int64_t piece = qMin<int64_t>(length, CopyPiece);
             buffer.resize(int(piece));
             file.ReadBuffer(buffer.data(), piece);
-            output->WriteBuffer(buffer.constData(), piece);
-            used += piece;
+            put(reinterpret_cast<const uint8_t*>(buffer.constData()), piece, false);
             length -= piece;
         }
     };
 
-    open();
     TZFDirArray& items = dm.CDir;
     const int64_t firstItem = items.Count() > 0 ? items.GetItemPtr(0)->LocalHeaderOffset() : directoryStart;
-    copy(0, firstItem, false);
+    copy(0, firstItem);
     std::vector<std::pair<int, int64_t>> placed(size_t(items.Count()));
     for (int i = 0; i < items.Count(); ++i) {
         const int64_t at = items.GetItemPtr(i)->LocalHeaderOffset();
@@ -222,13 +525,14 @@ void TZFBaseArchiver::SplitIntoVolumes()
         file.ReadBuffer(header, LocalHeaderSize);
         const int64_t headerLength = LocalHeaderSize + qFromLittleEndian<uint16_t>(header + 26) +
                                      qFromLittleEndian<uint16_t>(header + 28);
-        keep(headerLength);
-        placed[size_t(i)] = {volume, used};
-        copy(at, headerLength, true);
-        copy(at + headerLength, end - at - headerLength, false);
+        QByteArray local(int(headerLength), '\0');
+        file.Seek(at, soBeginning);
+        file.ReadBuffer(local.data(), headerLength);
+        placed[size_t(i)] = put(reinterpret_cast<const uint8_t*>(local.constData()), headerLength, true);
+        copy(at + headerLength, end - at - headerLength);
     }
 
-    // The directory with each record's disk and offset, never a record across two volumes.
+    // The directory with each record's volume and offset.
     const int64_t endRecords = total - directoryStart;
     QByteArray directory(int(endRecords), '\0');
     file.Seek(directoryStart, soBeginning);
@@ -242,8 +546,6 @@ void TZFBaseArchiver::SplitIntoVolumes()
         const int length = CentralHeaderSize + qFromLittleEndian<uint16_t>(bytes + at + 28) +
                            qFromLittleEndian<uint16_t>(bytes + at + 30) + qFromLittleEndian<uint16_t>(bytes + at + 32);
         const auto [placedVolume, placedOffset] = placed[size_t(i)];
-        if (placedVolume >= 0xFFFF)
-            throw EZFException(46, this);
         qToLittleEndian<uint16_t>(uint16_t(placedVolume), bytes + at + 34);
         TDirItem* item = items.GetItemPtr(i);
         item->CentralDir.diskNumberStart = uint16_t(placedVolume);
@@ -259,58 +561,62 @@ void TZFBaseArchiver::SplitIntoVolumes()
             qToLittleEndian<uint32_t>(uint32_t(placedOffset), bytes + at + 42);
             item->CentralDir.relOffsetLH = uint32_t(placedOffset);
         }
-        keep(length);
+        const auto [recordVolume, recordOffset] = put(bytes + at, length, true);
         if (startVolume < 0) {
-            startVolume = volume;
-            startOffset = used;
+            startVolume = recordVolume;
+            startOffset = recordOffset;
         }
-        recordVolumes.push_back(volume);
-        output->WriteBuffer(bytes + at, length);
-        used += length;
+        recordVolumes.push_back(recordVolume);
         at += length;
     }
     const int endLength = int(directory.size()) - at;
-    keep(endLength);
-    if (startVolume < 0) {
-        startVolume = volume;
-        startOffset = used;
-    }
-    if (volume >= 0xFFFF)
-        throw EZFException(46, this);
-    int64_t onLast = 0;
-    for (int v : recordVolumes)
-        onLast += v == volume ? 1 : 0;
-    uint8_t* end = bytes + at;
-    if (dm.FZip64) {
-        // The Zip64 end record and its locator stand on the last volume, before the end record.
-        uint8_t* end64 = end;
-        uint8_t* locator = end64 + Zip64CentralDirEndSize;
-        end = locator + Zip64LocatorSize;
-        qToLittleEndian<uint32_t>(uint32_t(volume), end64 + 16);
-        qToLittleEndian<uint32_t>(uint32_t(startVolume), end64 + 20);
-        qToLittleEndian<uint64_t>(uint64_t(onLast), end64 + 24);
-        qToLittleEndian<uint64_t>(uint64_t(startOffset), end64 + 48);
-        qToLittleEndian<uint32_t>(uint32_t(volume), locator + 4);
-        qToLittleEndian<uint64_t>(uint64_t(used), locator + 8);
-        qToLittleEndian<uint32_t>(uint32_t(volume + 1), locator + 16);
-    }
-    qToLittleEndian<uint16_t>(uint16_t(volume), end + 4);
-    qToLittleEndian<uint16_t>(uint16_t(startVolume), end + 6);
-    // Counts and an offset that the Zip64 record holds stay marked as such.
-    if (qFromLittleEndian<uint16_t>(end + 8) != 0xFFFF)
-        qToLittleEndian<uint16_t>(uint16_t(onLast), end + 8);
-    if (qFromLittleEndian<uint32_t>(end + 16) != 0xFFFFFFFF)
-        qToLittleEndian<uint32_t>(uint32_t(startOffset), end + 16);
-    output->WriteBuffer(bytes + at, endLength);
-    FlushFileHandle(output->Handle());
-    output.reset();
+    uint8_t* const endBlock = bytes + at;
+    // The end records name the volume they stand on, which is known only when they are placed.
+    auto placeEnd = [&](int volume, int64_t offset) {
+        const int directoryVolume = startVolume < 0 ? volume : startVolume;
+        const int64_t directoryOffset = startVolume < 0 ? offset : startOffset;
+        int64_t onLast = 0;
+        for (int v : recordVolumes)
+            onLast += v == volume ? 1 : 0;
+        uint8_t* end = endBlock;
+        if (dm.FZip64) {
+            // The Zip64 end record and its locator stand before the end record.
+            uint8_t* end64 = end;
+            uint8_t* locator = end64 + Zip64CentralDirEndSize;
+            end = locator + Zip64LocatorSize;
+            qToLittleEndian<uint32_t>(uint32_t(volume), end64 + 16);
+            qToLittleEndian<uint32_t>(uint32_t(directoryVolume), end64 + 20);
+            qToLittleEndian<uint64_t>(uint64_t(onLast), end64 + 24);
+            qToLittleEndian<uint64_t>(uint64_t(directoryOffset), end64 + 48);
+            qToLittleEndian<uint32_t>(uint32_t(volume), locator + 4);
+            qToLittleEndian<uint64_t>(uint64_t(offset), locator + 8);
+            qToLittleEndian<uint32_t>(uint32_t(volume + 1), locator + 16);
+        }
+        qToLittleEndian<uint16_t>(uint16_t(volume), end + 4);
+        qToLittleEndian<uint16_t>(uint16_t(directoryVolume), end + 6);
+        // Counts and an offset that the Zip64 record holds stay marked as such.
+        if (qFromLittleEndian<uint16_t>(end + 8) != 0xFFFF)
+            qToLittleEndian<uint16_t>(uint16_t(onLast), end + 8);
+        if (qFromLittleEndian<uint32_t>(end + 16) != 0xFFFFFFFF)
+            qToLittleEndian<uint32_t>(uint32_t(directoryOffset), end + 16);
+    };
+    put(endBlock, endLength, true, placeEnd);
+    output.Close();
+    progress(ppEnd, 100);
+    return output.Volume();
+}
+
+void TZFBaseArchiver::SplitIntoVolumes()
+{
+    TVolumeOutput output(*this);
+    const int volume = DistributeVolumes(output);
 
     // The last volume takes the archive's own name (a self-extractor's: ".zip"); a self-
     // extractor of one volume stays as it is.
     FreeArchiveStream();
     FDMHandle.reset();
-    const QString lastName = volume == 0 ? written.back() : VolumeName(-1, false);
-    if (written.back() != lastName && !ReplaceFileByRename(written.back(), lastName))
+    const QString lastName = volume == 0 ? output.Name() : VolumeName(-1, false);
+    if (output.Name() != lastName && !ReplaceFileByRename(output.Name(), lastName))
         throw EZFException(19, {lastName}, this);
     FCompressedStream = new TFileStream(lastName, fmOpenRead | fmShareDenyNone);
     FFileOpenMode = fmOpenRead | fmShareDenyNone;
@@ -318,4 +624,183 @@ void TZFBaseArchiver::SplitIntoVolumes()
     FDMHandle->HasCentralDirEnd();
     JoinVolumes(lastName);
     FDMHandle->LoadDir();
+}
+
+void TZFBaseArchiver::WriteSpannedSet()
+{
+    try {
+        TVolumeOutput output(*this);
+        const int last = DistributeVolumes(output);
+        QString lastName = output.Name();
+        // With AdvancedNaming the last volume takes the archive's name on its medium; a volume
+        // that a handler placed in another folder stays there.
+        if (lastName != FFileName && QFileInfo(lastName).absolutePath() == QFileInfo(FFileName).absolutePath()) {
+            if (!ReplaceFileByRename(lastName, FFileName))
+                throw EZFException(19, {FFileName}, this);
+            lastName = FFileName;
+        }
+        // From now on the set is read through its last volume, with the directory as written.
+        std::unique_ptr<TZFDirManager> written = std::move(FDMHandle);
+        FreeArchiveStream();
+        QFile::remove(FSpanStaging);
+        FSpanStaging.clear();
+        FCompressedStream = new TFileStream(lastName, fmOpenRead | fmShareDenyNone);
+        FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
+        FDMHandle->HasCentralDirEnd();
+        FVolumeFileName = lastName;
+        ReadSpannedSet(last);
+        FDMHandle->StubSize = written->StubSize;
+        FDMHandle->FZip64 = written->FZip64;
+        FDMHandle->CDir.Assign(written->CDir);
+        for (int i = 0; i < FDMHandle->CDir.Count(); ++i)
+            FDMHandle->JoinOffset(*FDMHandle->CDir.GetItemPtr(i));
+    } catch (...) {
+        // Nothing is left to write: the archive closes and the temporary file goes.
+        FDMHandle.reset();
+        FreeArchiveStream();
+        QFile::remove(FSpanStaging);
+        FSpanStaging.clear();
+        FUpdateCount = 0;
+        FActive = false;
+        throw;
+    }
+    // Moved files are deleted only now that their set is on its media.
+    TZFAction action = fxaIgnore;
+    DeleteMovedSources(action);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading a spanned set
+
+QString TZFBaseArchiver::RequestVolume(int volume, int last)
+{
+    while (true) {
+        QString name = FFileName;
+        bool cancel = false;
+        if (volume < 0 || volume == last)
+            DoRequestLastVolume(name, cancel);
+        else if (volume == 0)
+            DoRequestFirstVolume(name, cancel);
+        else
+            DoRequestMiddleVolume(volume, name, cancel);
+        if (cancel)
+            throw EZFException(45, this);
+        if (QFileInfo(name).isFile())
+            return name;
+    }
+}
+
+void TZFBaseArchiver::ReadSpannedSet(int lastVolume)
+{
+    std::unique_ptr<TFileStream> last(dynamic_cast<TFileStream*>(FCompressedStream));
+    if (!last)
+        throw EZFException(51, this);
+    FCompressedStream = nullptr;
+    auto opener = [this, lastVolume](int volume) {
+        const QString name = RequestVolume(volume, lastVolume);
+        std::unique_ptr<TFileStream> file;
+        try {
+            file = std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyNone);
+        } catch (const EFOpenError&) {
+            throw EZFException(45, this);
+        }
+        FVolumeNumberInfo.SetVolumeNumber(volume);
+        FVolumeFileName = name;
+        return file;
+    };
+    auto* spanned = new TSpannedStream(lastVolume, std::move(last), opener);
+    FCompressedStream = spanned;
+    FIsCustomStream = false;
+    FFileOpenMode = fmOpenRead | fmShareDenyNone;
+    FDMHandle->FCompressedStream = spanned;
+    FDMHandle->VolumeBases.clear();
+    for (int volume = 0; volume <= lastVolume; ++volume)
+        FDMHandle->VolumeBases.push_back(volume * SpannedVolumeWindow);
+    FSpanningMode = smSpanning;
+    FVolumeNumberInfo.SetLastVolumeNumber(lastVolume);
+    FVolumeNumberInfo.SetVolumeNumber(lastVolume);
+}
+
+// ---------------------------------------------------------------------------------------
+// Volume events and their prompts
+
+void TZFBaseArchiver::DoCopyTempFileProgress(double progress, TZFProgressPhase phase, bool& cancel)
+{
+    cancel = false;
+    if (OnCopyTempFileProgress)
+        OnCopyTempFileProgress(this, progress, phase, cancel);
+}
+
+void TZFBaseArchiver::DoRequestBlankVolume(int volumeNumber, QString& volumeFileName, bool& cancel)
+{
+    cancel = false;
+    volumeFileName = VolumeName(volumeNumber, false);
+    if (OnRequestBlankVolume)
+        OnRequestBlankVolume(this, volumeNumber + 1, volumeFileName, cancel);
+    else if (FSpanningMode == smSpanning)
+        cancel = !Confirmed(Format(QString::fromLatin1(BlankDiskPrompt), {volumeNumber + 1}));
+}
+
+void TZFBaseArchiver::DoRequestFirstVolume(QString& volumeFileName, bool& cancel)
+{
+    cancel = false;
+    volumeFileName = VolumeName(0, !OnRequestFirstVolume);
+    if (OnRequestFirstVolume) {
+        OnRequestFirstVolume(this, volumeFileName, cancel);
+        return;
+    }
+    if (FSpanningMode == smSpanning) {
+        cancel = !Confirmed(QString::fromLatin1(FirstDiskPrompt));
+        volumeFileName = VolumeName(0, true);
+    } else {
+        cancel = !QFileInfo(volumeFileName).isFile();
+    }
+}
+
+void TZFBaseArchiver::DoRequestLastVolume(QString& volumeFileName, bool& cancel)
+{
+    cancel = false;
+    volumeFileName = VolumeName(-1, true);
+    if (OnRequestLastVolume) {
+        OnRequestLastVolume(this, volumeFileName, cancel);
+        return;
+    }
+    if (FSpanningMode != smSpanning) {
+        cancel = !QFileInfo(volumeFileName).isFile();
+        return;
+    }
+    cancel = !Confirmed(QString::fromLatin1(LastDiskPrompt));
+    while (!cancel && !QFileInfo(volumeFileName).isFile())
+        cancel = !Confirmed(Format(QString::fromLatin1(LastDiskMissing), {volumeFileName}));
+}
+
+void TZFBaseArchiver::DoRequestMiddleVolume(int volumeNumber, QString& volumeFileName, bool& cancel)
+{
+    cancel = false;
+    volumeFileName = VolumeName(volumeNumber, !OnRequestMiddleVolume);
+    if (OnRequestMiddleVolume) {
+        OnRequestMiddleVolume(this, volumeNumber + 1, volumeFileName, cancel);
+        return;
+    }
+    if (FSpanningMode == smSpanning)
+        cancel = !Confirmed(Format(QString::fromLatin1(MiddleDiskPrompt), {volumeNumber + 1}));
+    else
+        cancel = !QFileInfo(volumeFileName).isFile();
+    volumeFileName = VolumeName(volumeNumber, true);
+}
+
+void TZFBaseArchiver::DoDiskFull(int volumeNumber, const QString& volumeFileName, bool& cancel)
+{
+    cancel = false;
+    if (OnDiskFull) {
+        OnDiskFull(this, volumeNumber + 1, volumeFileName, cancel);
+        return;
+    }
+    if (FSpanningMode != smSpanning || volumeNumber < 0)
+        throw EZFException(65, nullptr);
+    // A medium takes a volume only with more than the minimum room, whatever the volume size.
+    const int64_t required = qMax(FSpanningOptions.GetVolumeSize(volumeNumber == 0), MinimumVolumeRoom + 1);
+    const int64_t available = FreeDiskSpace(volumeFileName);
+    cancel = !Confirmed(Format(QString::fromLatin1(DiskFullPrompt), {qlonglong(required), qlonglong(available)}),
+                        mtWarning);
 }

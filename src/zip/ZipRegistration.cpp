@@ -104,5 +104,15 @@ void RegisterZipClasses()
         .Event("OnProcessFileFailure", QStringLiteral("TZFProcessFileFailureEvent"),
                AsZipArchiverMember(&TZFBaseArchiver::OnProcessFileFailure))
         .Event("OnDiskFull", QStringLiteral("TZFOnDiskFullEvent"), AsZipArchiverMember(&TZFBaseArchiver::OnDiskFull))
+        .Event("OnRequestBlankVolume", QStringLiteral("TZFOnRequestBlankVolumeEvent"),
+               AsZipArchiverMember(&TZFBaseArchiver::OnRequestBlankVolume))
+        .Event("OnRequestFirstVolume", QStringLiteral("TZFOnRequestFirstVolumeEvent"),
+               AsZipArchiverMember(&TZFBaseArchiver::OnRequestFirstVolume))
+        .Event("OnRequestLastVolume", QStringLiteral("TZFOnRequestLastVolumeEvent"),
+               AsZipArchiverMember(&TZFBaseArchiver::OnRequestLastVolume))
+        .Event("OnRequestMiddleVolume", QStringLiteral("TZFOnRequestMiddleVolumeEvent"),
+               AsZipArchiverMember(&TZFBaseArchiver::OnRequestMiddleVolume))
+        .Event("OnCopyTempFileProgress", QStringLiteral("TZFCopyTempFileProgressEvent"),
+               AsZipArchiverMember(&TZFBaseArchiver::OnCopyTempFileProgress))
         .Event("OnExtractFile", QStringLiteral("TZFOnExtractFileEvent"), AsZipArchiverMember(&TZFBaseArchiver::OnExtractFile));
 }

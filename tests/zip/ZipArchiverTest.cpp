@@ -694,12 +694,17 @@ TEST_F(ZipArchiverTest, InvalidDateRemovableMediaAndCancelling)
     zip->ExtractFiles("nodate.txt", 10431, QString());
     EXPECT_GT(QFileInfo(Out + "nodate.txt").lastModified(), before);
 
-    // A missing archive on removable media is a volume request that cannot be answered here.
+    // A missing archive on removable media is asked for as the last disk of a spanned set;
+    // declining the prompt ends the open.
     SetRemovablePathOverride(true);
     TZipArchiver removable(nullptr);
     removable.SetFileName(Folder.path() + "/gone.zip");
+    Boxes->QueueResult(IDCANCEL);
     EXPECT_EQ(NativeErrorOf([&] { removable.OpenArchive(0); }), 45);
     SetRemovablePathOverride(std::nullopt);
+    ASSERT_EQ(Boxes->Calls().size(), 1u);
+    EXPECT_EQ(Boxes->Calls()[0].Text, "Please insert the last disk");
+    Boxes->Clear();
 
     // Declining an item skips it; cancelling in the progress stops the loop and leaves nothing.
     zip->OnConfirmProcessFile = [](TObject*, const QString& name, TZFProcessOperation, bool& confirm) {

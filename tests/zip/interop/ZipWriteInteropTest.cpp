@@ -1,6 +1,7 @@
 // Archives the engine writes, checked by the real peers: Info-ZIP unzip, python's zipfile,
 // 7-Zip and bsdtar each test or extract them, and every extracted content must equal its
 // source by SHA-256. One helper, one line per case.
+#include "platform/rtl/FileAttributes.h"
 #include "zip/ZFExcept.h"
 #include "zip/ZipArchiver.h"
 
@@ -508,6 +509,40 @@ TEST_F(ZipWriteInterop, SplitSetsWrittenAndRead)
                 << name.toStdString();
         }
     }
+
+    // A spanned set on media with 100,000 bytes free, each disk a folder: its volumes in a
+    // row as a split set are what 7-Zip reads.
+    SetFreeDiskSpaceOverride(100000);
+    const QString media = Folder.path() + "/media";
+    int disks = 0;
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(media + "/backup.zip");
+        zip.SetBaseDir(Source);
+        zip.SetSpanningMode(smSpanning);
+        zip.OnRequestBlankVolume = [&](TObject*, int number, QString& name, bool&) {
+            name = media + QString("/disk%1/backup.zip").arg(number);
+            QDir().mkpath(QFileInfo(name).absolutePath());
+            disks = number;
+        };
+        zip.OpenArchive(fmCreate);
+        zip.BeginUpdate();
+        zip.AddFiles("*", 10431 & ~0x10, QString());
+        zip.EndUpdate();
+    }
+    SetFreeDiskSpaceOverride(std::nullopt);
+    ASSERT_GE(disks, 3);
+    const QString joined = Folder.path() + "/joined";
+    QDir().mkpath(joined);
+    for (int disk = 1; disk <= disks; ++disk) {
+        const QString volume = media + QString("/disk%1/backup.zip").arg(disk);
+        EXPECT_LE(QFileInfo(volume).size(), 100000) << disk;
+        QFile::copy(volume, joined + (disk < disks ? QString("/backup.z%1").arg(disk, 2, 10, QChar('0')) : "/backup.zip"));
+    }
+    const PeerRun spanned = RunPeer("7z", {"t", joined + "/backup.zip"});
+    EXPECT_TRUE(spanned.Output.contains("Everything is Ok")) << spanned.Output.constData();
+    const PeerRun random = RunPeer("7z", {"x", "-so", joined + "/backup.zip", "random.bin"});
+    EXPECT_EQ(Sha(random.Output), Sha(files["random.bin"]));
 
     // Sets made by zip -s, with lower- and upper-case volume names.
     const QString zipSet = Folder.path() + "/zipset";
