@@ -435,10 +435,11 @@ int TZFBaseArchiver::DistributeVolumes(TVolumeOutput& output)
 
     int64_t copied = 0;
     int64_t reported = 0;
+    // A cancel ends the copy; at the end there is nothing left to cancel.
     auto progress = [&](TZFProgressPhase phase, double percent) {
         bool cancel = false;
         DoCopyTempFileProgress(percent, phase, cancel);
-        if (cancel)
+        if (cancel && phase != ppEnd)
             throw EZFException(45, this);
     };
     progress(ppStart, 0);

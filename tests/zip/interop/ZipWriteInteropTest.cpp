@@ -369,6 +369,76 @@ TEST(ZipWriteSandbox, FullTmpfsAnsweredAbortLeavesTheArchive)
     umount(mountPoint.constData());
 }
 
+// Removable media that hold less than their free space promised: each volume of a spanned set
+// ends where its medium ran full, and the set still reads back whole.
+TEST(ZipWriteSandbox, SpannedSetOnMediaThatRunFull)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString drive = folder.path() + "/drive";
+    QDir().mkpath(drive);
+    const QByteArray mountPoint = QFile::encodeName(drive);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=96k") != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+    const QString source = folder.path() + "/src/";
+    std::map<QString, QByteArray> files;
+    for (int i = 0; i < 12; ++i)
+        files[QString("f%1.bin").arg(i, 2, 10, QChar('0'))] = Pseudo(23000 + i * 1000, uint32_t(40 + i), false);
+    for (const auto& [name, content] : files)
+        WriteFile(source + name, content);
+    // The medium in the drive is moved to the shelf when another one is asked for.
+    const QString archive = drive + "/backup.zip";
+    const QString shelf = folder.path() + "/shelf";
+    QDir().mkpath(shelf);
+    int inserted = 0;
+    auto insert = [&](int disk) {
+        if (disk == inserted)
+            return;
+        const QString away = shelf + QString("/disk%1").arg(inserted);
+        if (QFile::copy(archive, away))
+            QFile::remove(archive);
+        const QString kept = shelf + QString("/disk%1").arg(disk);
+        if (QFile::copy(kept, archive))
+            QFile::remove(kept);
+        inserted = disk;
+    };
+    SetFreeDiskSpaceOverride(300000);
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.SetBaseDir(source);
+        zip.SetSpanningMode(smSpanning);
+        zip.SetCompressionMode(0);
+        zip.OnRequestBlankVolume = [&](TObject*, int number, QString&, bool&) { insert(number); };
+        zip.OpenArchive(fmCreate);
+        zip.BeginUpdate();
+        zip.AddFiles("*", 10431 & ~0x10, QString());
+        zip.EndUpdate();
+    }
+    SetFreeDiskSpaceOverride(std::nullopt);
+    const int disks = inserted;
+    EXPECT_GE(disks, 4);
+    for (int disk = 1; disk < disks; ++disk)
+        EXPECT_LE(QFileInfo(shelf + QString("/disk%1").arg(disk)).size(), 96 * 1024) << disk;
+
+    TZipArchiver back(nullptr);
+    back.SetFileName(archive);
+    back.OnRequestFirstVolume = [&](TObject*, QString&, bool&) { insert(1); };
+    back.OnRequestMiddleVolume = [&](TObject*, int number, QString&, bool&) { insert(number); };
+    back.OnRequestLastVolume = [&](TObject*, QString&, bool&) { insert(disks); };
+    back.OpenArchive(fmOpenRead);
+    EXPECT_EQ(back.SpanningMode(), smSpanning);
+    for (const auto& [name, content] : files) {
+        TMemoryStream data;
+        back.ExtractToStream(name, &data);
+        EXPECT_EQ(Sha(QByteArray(static_cast<const char*>(data.Memory()), int(data.Size()))), Sha(content))
+            << name.toStdString();
+    }
+    back.CloseArchive();
+    umount(mountPoint.constData());
+}
+
 } // namespace
 
 namespace {
