@@ -298,8 +298,10 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             // whose volumes are not beside its last one is spanned: they are asked for.
             const uint32_t lastDisk = endFound ? FDMHandle->CentralDirEnd.diskNumber : 0;
             FSpanningMode = smNone;
-            if (lastDisk != 0 && !JoinVolumes(lastName) && !IsSelfExtractorName() && lastDisk != 0xFFFF)
+            if (lastDisk != 0 && !JoinVolumes(lastName) && !IsSelfExtractorName() && lastDisk != 0xFFFF) {
+                FVolumeFileName = lastName;
                 ReadSpannedSet(int(lastDisk));
+            }
             FDMHandle->LoadDir();
         } catch (...) {
             FDMHandle.reset();

@@ -303,6 +303,8 @@ TEST_F(ZipSpanTest, WrittenAndReadBackThroughThePrompts)
     zip.SetFileName(Drive.Archive);
     zip.OpenArchive(fmOpenRead);
     EXPECT_EQ(person->Texts, QStringList({"Please insert the last disk", "Please insert the last disk"}));
+    EXPECT_EQ(zip.VolumeNumberInfo().VolumeNumber(), 3);
+    EXPECT_EQ(zip.VolumeFileName(), Drive.Archive);
     person->Texts.clear();
     for (int i = 0; i < zip.DirManager()->CDir.Count(); ++i) {
         const QString name = zip.DirManager()->CDir.GetItemPtr(i)->Name;
