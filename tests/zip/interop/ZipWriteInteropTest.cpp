@@ -670,6 +670,50 @@ TEST_F(ZipWriteInterop, SlowZip64RoomForAnItemThatGrows)
     QFile::remove(archive);
 }
 
+// Volume numbers of a set stop at 65,534: a spanned set that needs its 65,535th volume is
+// refused with native error 46 and leaves nothing behind (4 GiB staged, so slow).
+TEST_F(ZipWriteInterop, SlowSpannedSetOf65535VolumesIsRefused)
+{
+    const QString huge = Source + "huge.bin";
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(0xFFFF0000LL));
+    }
+    const QString temp = Folder.path() + "/temp";
+    QDir().mkpath(temp);
+    SetFreeDiskSpaceOverride(int64_t(1) << 40);
+    int lastAsked = 0;
+    int native = -1;
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(Folder.path() + "/media/backup.zip");
+        zip.SetBaseDir(Source);
+        zip.SetTempDir(temp);
+        zip.SetSpanningMode(smSpanning);
+        zip.SetZip64Mode(zmAuto);
+        zip.SetCompressionMode(0);
+        zip.SpanningOptions()->VolumeSize = vsCustom;
+        zip.SpanningOptions()->SetCustomVolumeSize(65536);
+        zip.OnRequestBlankVolume = [&](TObject*, int number, QString&, bool&) { lastAsked = number; };
+        QDir().mkpath(Folder.path() + "/media");
+        zip.OpenArchive(fmCreate);
+        zip.BeginUpdate();
+        zip.AddFiles("huge.bin", 10431 & ~0x10, QString());
+        try {
+            zip.EndUpdate();
+        } catch (const EZFException& error) {
+            native = error.NativeError();
+        }
+        EXPECT_FALSE(zip.Active());
+    }
+    SetFreeDiskSpaceOverride(std::nullopt);
+    QFile::remove(huge);
+    EXPECT_EQ(native, 46);
+    EXPECT_EQ(lastAsked, 65534);
+    EXPECT_TRUE(QDir(temp).isEmpty());
+}
+
 TEST_F(ZipWriteInterop, SplitSetsWithZip64Records)
 {
     // zmAlways keeps every local-header offset in the Zip64 field; 65,535 items need the Zip64
