@@ -472,6 +472,27 @@ TEST_F(ZipWriteTest, SplitSelfExtractorOpensThroughItsLastFile)
     }
 }
 
+TEST_F(ZipWriteTest, ClosingCommitsASplitSetIntoItsVolumes)
+{
+    QByteArray noise(150000, '\0');
+    uint32_t state = 11;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    WriteAll(Source + "noise.bin", noise);
+    auto zip = Make([](TZipArchiver& z) {
+        z.SetSpanningMode(smSplitting);
+        z.SpanningOptions()->VolumeSize = vsCustom;
+        z.SpanningOptions()->SetCustomVolumeSize(65536);
+    });
+    zip->BeginUpdate();
+    zip->AddFiles("*", 10431 & ~0x10, QString());
+    zip->CloseArchive();
+    EXPECT_EQ(QDir(Folder.path()).entryList({"a.*"}, QDir::Files, QDir::Name), QStringList({"a.z01", "a.z02", "a.zip"}));
+    EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"noise.bin", noise}}));
+}
+
 TEST_F(ZipWriteTest, MoveDeletesSourcesAfterTheCommitButNeverTheArchive)
 {
     Archive = Source + "self.zip";
