@@ -1,7 +1,7 @@
 // The firmware page's upload through the board's bootloader, end to end: START on the real
 // main window, the fake board's bootloader on the pty, the labels, the log, the bar and the
 // flash the fake ends up with, then the link coming back.
-#include "e2e/MainWindowFixture.h"
+#include "e2e/FirmwarePageFixture.h"
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
@@ -9,53 +9,13 @@
 #include "ui/controls/VodGlowButton.h"
 #include "ui/controls/VodProgressBar.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
 
-// A firmware image with the version tag the board reports after the upload.
-QByteArray FirmwareImage(int size, const QByteArray& version)
-{
-    QByteArray image;
-    for (int i = 0; i < size; ++i)
-        image += char((i * 13 + 5) & 0xFF);
-    image.replace(100, 10, "0x55AA55" + version);
-    return image;
-}
-
-QByteArray Padded(const QByteArray& image, int pageSize)
-{
-    QByteArray padded = image;
-    if (padded.size() % pageSize)
-        padded.append(QByteArray(pageSize - padded.size() % pageSize, char(0xFF)));
-    return padded;
-}
-
-class FirmwareUpload : public MainWindowFixture {
+class FirmwareUpload : public FirmwarePageFixture {
 protected:
-    // The log lines (Memo3).
-    QStringList Log() const
-    {
-        QStringList lines;
-        for (int i = 0; i < Form->Memo3->Lines()->Count(); ++i)
-            lines << Form->Memo3->Lines()->Strings(i);
-        return lines;
-    }
-
-    // Puts image into the stored item name, as the real firmware would be.
-    void StoreImage(const QString& name, const QByteArray& image)
-    {
-        const QString path = Folder() + QLatin1Char('/') + name;
-        WriteFile(path, image);
-        Form->mxStorage1->ItemByName(name)->LoadFromFile(path);
-    }
-
-    QByteArray Flash(int size) const
-    {
-        const std::vector<uint8_t> flash = Board->Flash();
-        return QByteArray(reinterpret_cast<const char*>(flash.data()), std::min<int>(size, int(flash.size())));
-    }
-
     // Watches the bootloader events as the window sees them (after its own handlers ran).
     void WatchEvents()
     {
@@ -142,23 +102,144 @@ TEST_F(FirmwareUpload, TheChosenMicrocontrollerPicksItsImage)
     EXPECT_TRUE(Flash(1024) == Padded(image, 256));
 }
 
-TEST_F(FirmwareUpload, NoBootloaderEndsInBlsErrorAndTheLinkComesBack)
+TEST_F(FirmwareUpload, NoBootloaderAndNoProgrammerSaysSoAndTheLinkComesBack)
 {
     OpenConnected();
-    fakeboard::BootloaderOptions options;
-    options.present = false;
-    Board->SetBootloader(options);
-    StoreImage(QStringLiteral("08_WIRELOOK_m32.bin"), FirmwareImage(300, "11"));
-
-    Form->btnUploadClick(Form->btnUpload);
-    ASSERT_TRUE(PumpUntil([this] { return Form->lbUploadStat1->Caption() == QLatin1String("BLS error"); }, 30000));
+    StoreImage(QStringLiteral("08_WIRELOOK_m644p.bin"), FirmwareImage(300, "11"));
+    Boxes->Clear();
+    StartWithoutBootloader();
+    ASSERT_TRUE(PumpUntil([this] { return Log().contains(QStringLiteral("BLS error")); }, 30000));
+    EXPECT_EQ(Form->lbUploadStat1->Caption(), QStringLiteral("BLS error"));
     EXPECT_EQ(Log().last(), QStringLiteral("BLS error"));
     EXPECT_FALSE(Log().join(QLatin1Char('\n')).contains(QLatin1String("err#")));
+    ASSERT_EQ(Boxes->Calls().size(), 1u);
+    EXPECT_EQ(Boxes->Calls()[0].Text, QStringLiteral("No available KOVIX programmer"));
+    EXPECT_EQ(Boxes->Calls()[0].Caption, QStringLiteral(" BŁĄD !"));
+    EXPECT_EQ(Boxes->Calls()[0].Flags, MB_OK | MB_ICONSTOP);
+    // The flow ends as a refused burn does: the button, the cursor and the link come back.
     EXPECT_TRUE(Form->btnUpload->Enabled());
     EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_FALSE(Form->ProgrammerBusy);
     EXPECT_EQ(Screen->Cursor(), crDefault);
     ASSERT_TRUE(WaitForLinkUp(15000));
 }
+
+// A stand-in avrdude on PATH that notes each run in the test folder.
+class ProgrammerRefusal : public FirmwareUpload {
+protected:
+    QString RunsPath() const { return Folder() + QStringLiteral("/avrdude-runs"); }
+    void InstallStandInTool()
+    {
+        const QString bin = Folder() + QStringLiteral("/bin");
+        SetPath(bin);
+        const QString tool = bin + QStringLiteral("/avrdude");
+        WriteFile(tool, "#!/bin/sh\necho \"$@\" >> '" + RunsPath().toUtf8() + "'\n");
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void StoreTestBootloader()
+    {
+        StoreImage(QStringLiteral("Bootloader_m644p.hex"),
+                   IntelHexOf({{0xF800, QByteArray("WIRELOOK test bootloader image, 644P")}}));
+    }
+};
+
+TEST_F(ProgrammerRefusal, NoAnswersTheQuestionAndNothingRuns)
+{
+    AddProgrammerChip();
+    OpenConnected();
+    InstallStandInTool();
+    StoreImage(QStringLiteral("08_WIRELOOK_m644p.bin"), FirmwareImage(300, "11"));
+    StoreTestBootloader();
+    QFile::remove(Form->avrdude_path + QStringLiteral("Bootloader.hex"));
+    bool barEndless = false;
+    TColor barColor = 0;
+    QString label;
+    LookAtBoxes([&](const QString&) {
+        barEndless = Form->pbarUpload->Infinite() && !Form->pbarUpload->ShowPosition();
+        barColor = Form->pbarUpload->Level0Color();
+        label = Form->lbUploadStat1->Caption();
+    });
+    Boxes->QueueResult(IDNO);
+    StartWithoutBootloader();
+    ASSERT_TRUE(PumpUntil([this] { return Log().contains(QStringLiteral("BLS error")); }, 30000));
+
+    ASSERT_EQ(Boxes->Calls().size(), 1u);
+    EXPECT_EQ(Boxes->Calls()[0].Text,
+              QStringLiteral("Would you like upload BLS with hardware programmer, and set Fusebits ?"));
+    EXPECT_EQ(Boxes->Calls()[0].Caption, QStringLiteral("Question"));
+    EXPECT_EQ(Boxes->Calls()[0].Flags, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(label, QStringLiteral("Prepare BLS HW"));
+    EXPECT_TRUE(barEndless);
+    EXPECT_EQ(barColor, TColor(0xFFD8B0));
+
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.mid(log.size() - 3), (QStringList{QStringLiteral("BLS error"), QStringLiteral("Prepare BLS HW ZEP-FT232R"),
+                                                    QStringLiteral("Upload HW - user abort")}));
+    EXPECT_EQ(Form->lbUploadStat1->Caption(), QStringLiteral("Upload HW - user abort"));
+    EXPECT_FALSE(Form->pbarUpload->Infinite());
+    EXPECT_TRUE(Form->pbarUpload->ShowPosition());
+    EXPECT_TRUE(Form->pbarUpload->Stacked());
+    EXPECT_TRUE(Form->btnUpload->Enabled());
+    EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_FALSE(Form->ProgrammerBusy);
+    EXPECT_FALSE(Form->QvAvrDude1->Busy());
+    EXPECT_FALSE(QFileInfo::exists(Form->avrdude_path + QStringLiteral("Bootloader.hex")));
+    EXPECT_EQ(ResetPulses(), 0);
+    ASSERT_TRUE(WaitForLinkUp(15000));
+    EXPECT_FALSE(QFileInfo::exists(RunsPath()));
+}
+
+// Refusals before the question: the box, then the clean-up of a refused burn; avrdude never
+// runs and the board is left as it was.
+struct RefusalCase {
+    const char* name;
+    bool placeholderBootloader;
+    bool avrdudeOnPath;
+    const char* box;
+};
+
+class RefusalBeforeTheQuestion : public ProgrammerRefusal, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalBeforeTheQuestion, BoxAndCleanUp)
+{
+    const RefusalCase& c = GetParam();
+    AddProgrammerChip();
+    OpenConnected();
+    if (c.avrdudeOnPath)
+        InstallStandInTool();
+    else
+        SetPath(Folder() + QStringLiteral("/empty"));
+    StoreImage(QStringLiteral("08_WIRELOOK_m644p.bin"), FirmwareImage(300, "11"));
+    if (!c.placeholderBootloader)
+        StoreTestBootloader();
+    Boxes->Clear();
+    StartWithoutBootloader();
+    ASSERT_TRUE(PumpUntil([this] { return Log().contains(QStringLiteral("BLS error")); }, 30000));
+
+    ASSERT_EQ(Boxes->Calls().size(), 1u);
+    EXPECT_EQ(Boxes->Calls()[0].Text, QString::fromUtf8(c.box));
+    EXPECT_EQ(Boxes->Calls()[0].Caption, QStringLiteral(" BŁĄD !"));
+    EXPECT_EQ(Boxes->Calls()[0].Flags, MB_OK | MB_ICONSTOP);
+    EXPECT_EQ(Log().last(), QStringLiteral("BLS error"));
+    EXPECT_TRUE(Form->btnUpload->Enabled());
+    EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_FALSE(Form->ProgrammerBusy);
+    EXPECT_FALSE(Form->QvAvrDude1->Busy());
+    EXPECT_FALSE(Form->pbarUpload->Infinite());
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    ASSERT_TRUE(WaitForLinkUp(15000));
+    EXPECT_FALSE(QFileInfo::exists(RunsPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, RefusalBeforeTheQuestion,
+    ::testing::Values(
+        RefusalCase{"PlaceholderBootloader", true, true,
+                    "The stored bootloader Bootloader_m644p.hex is a placeholder: this build carries no bootloader "
+                    "image. Put the real image in assets/firmware/ and build again."},
+        RefusalCase{"NoAvrdudeOnPath", false, false, "avrdude was not found: install the Debian package avrdude."}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwareUpload, MissingReadyMarksEndInTimeoutAndUploadError)
 {
