@@ -54,16 +54,15 @@ int AvrDudeMajorVersion(const QString& usageText)
     return 0;
 }
 
-int AvrDudeToolMajorVersion(const QString& toolPath)
+int AvrDudeToolMajorVersion(const QString& toolPath, int waitMs)
 {
-    constexpr int UsageWaitMs = 5000;
     TPipedProcess tool;
     if (!tool.Start(toolPath, {QStringLiteral("-?")}))
         return 0;
     QByteArray usage;
     QElapsedTimer clock;
     clock.start();
-    while (!tool.OutputClosed() && clock.elapsed() < UsageWaitMs) {
+    while (!tool.OutputClosed() && clock.elapsed() < waitMs) {
         usage += tool.Read(100);
         // Only the last lines name the version.
         if (usage.size() > 65536)
