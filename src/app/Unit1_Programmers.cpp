@@ -353,7 +353,14 @@ void TForm1::BurnBootloaderWithProgrammer()
     FBurnProgrammer = programmer;
 
     const QString hexFile = avrdude_path + QStringLiteral("Bootloader.hex");
-    bootloader->SaveToFile(hexFile);
+    try {
+        bootloader->SaveToFile(hexFile);
+    } catch (const std::exception& error) {
+        // Nothing was burned yet: the user hears why and the flow ends as a refused one.
+        ShowMessageBox(QString::fromUtf8(error.what()), ErrorCaption, MB_OK | MB_ICONSTOP);
+        EndBurnWithoutProgrammer();
+        return;
+    }
     QString hexPath;
     GetShortPath(hexFile, hexPath);
 

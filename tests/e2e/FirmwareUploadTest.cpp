@@ -190,6 +190,39 @@ TEST_F(ProgrammerRefusal, NoAnswersTheQuestionAndNothingRuns)
     EXPECT_FALSE(QFileInfo::exists(RunsPath()));
 }
 
+TEST_F(ProgrammerRefusal, ABootloaderFileThatCannotBeWrittenEndsTheFlow)
+{
+    AddProgrammerChip();
+    OpenConnected();
+    InstallStandInTool();
+    StoreImage(QStringLiteral("08_WIRELOOK_m644p.bin"), FirmwareImage(300, "11"));
+    StoreTestBootloader();
+    // A folder where the file should go.
+    const QString hexFile = Form->avrdude_path + QStringLiteral("Bootloader.hex");
+    QFile::remove(hexFile);
+    ASSERT_TRUE(QDir().mkdir(hexFile));
+    struct RemoveFolder {
+        QString path;
+        ~RemoveFolder() { QDir().rmdir(path); }
+    } removeFolder{hexFile};
+    Boxes->Clear();
+    StartWithoutBootloader();
+    ASSERT_TRUE(PumpUntil([this] { return Log().contains(QStringLiteral("BLS error")); }, 30000));
+
+    ASSERT_EQ(Boxes->Calls().size(), 2u);
+    EXPECT_EQ(Boxes->Calls()[0].Caption, QStringLiteral("Question"));
+    EXPECT_TRUE(Boxes->Calls()[1].Text.contains(QLatin1String("Bootloader.hex"))) << Boxes->Calls()[1].Text.toStdString();
+    EXPECT_EQ(Boxes->Calls()[1].Caption, QStringLiteral(" BŁĄD !"));
+    EXPECT_EQ(Boxes->Calls()[1].Flags, MB_OK | MB_ICONSTOP);
+    EXPECT_EQ(Log().last(), QStringLiteral("Upload BLS HW ZEP-FT232R"));
+    EXPECT_TRUE(Form->btnUpload->Enabled());
+    EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_FALSE(Form->ProgrammerBusy);
+    EXPECT_FALSE(Form->QvAvrDude1->Busy());
+    ASSERT_TRUE(WaitForLinkUp(15000));
+    EXPECT_FALSE(QFileInfo::exists(RunsPath()));
+}
+
 // Refusals before the question: the box, then the clean-up of a refused burn; avrdude never
 // runs and the board is left as it was.
 struct RefusalCase {
