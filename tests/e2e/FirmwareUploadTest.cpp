@@ -1,6 +1,7 @@
 // The firmware page's upload through the board's bootloader, end to end: START on the real
 // main window, the fake board's bootloader on the pty, the labels, the log, the bar and the
-// flash the fake ends up with, then the link coming back.
+// flash the fake ends up with, then the link coming back. Without a bootloader, the
+// programmer path with a stand-in avrdude: its refusals, the question and the arguments.
 #include "e2e/FirmwarePageFixture.h"
 
 #include "platform/gui/Forms.h"
@@ -124,8 +125,9 @@ TEST_F(FirmwareUpload, NoBootloaderAndNoProgrammerSaysSoAndTheLinkComesBack)
     ASSERT_TRUE(WaitForLinkUp(15000));
 }
 
-// A stand-in avrdude on PATH that notes each run in the test folder.
-class ProgrammerRefusal : public FirmwareUpload {
+// A stand-in avrdude on PATH that says it is version 7.1 and notes each run's arguments in
+// the test folder.
+class StandInProgrammer : public FirmwareUpload {
 protected:
     QString RunsPath() const { return Folder() + QStringLiteral("/avrdude-runs"); }
     void InstallStandInTool()
@@ -133,7 +135,9 @@ protected:
         const QString bin = Folder() + QStringLiteral("/bin");
         SetPath(bin);
         const QString tool = bin + QStringLiteral("/avrdude");
-        WriteFile(tool, "#!/bin/sh\necho \"$@\" >> '" + RunsPath().toUtf8() + "'\n");
+        WriteFile(tool, "#!/bin/sh\n"
+                        "if [ \"$1\" = '-?' ]; then echo 'avrdude version 7.1, URL: <x>' >&2; exit 1; fi\n"
+                        "echo \"$@\" >> '" + RunsPath().toUtf8() + "'\n");
         QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     void StoreTestBootloader()
@@ -143,7 +147,7 @@ protected:
     }
 };
 
-TEST_F(ProgrammerRefusal, NoAnswersTheQuestionAndNothingRuns)
+TEST_F(StandInProgrammer, NoAnswersTheQuestionAndNothingRuns)
 {
     AddProgrammerChip();
     OpenConnected();
@@ -190,7 +194,7 @@ TEST_F(ProgrammerRefusal, NoAnswersTheQuestionAndNothingRuns)
     EXPECT_FALSE(QFileInfo::exists(RunsPath()));
 }
 
-TEST_F(ProgrammerRefusal, ABootloaderFileThatCannotBeWrittenEndsTheFlow)
+TEST_F(StandInProgrammer, ABootloaderFileThatCannotBeWrittenEndsTheFlow)
 {
     AddProgrammerChip();
     OpenConnected();
@@ -223,6 +227,56 @@ TEST_F(ProgrammerRefusal, ABootloaderFileThatCannotBeWrittenEndsTheFlow)
     EXPECT_FALSE(QFileInfo::exists(RunsPath()));
 }
 
+// The ATmega1284P through a USBasp: its own bootloader image and argument strings reach the
+// tool, no reset pulses are asked for, and the firmware follows through the new bootloader.
+TEST_F(StandInProgrammer, The1284PThroughAUsbAspGetsItsImageAndArguments)
+{
+    OpenConnected();
+    InstallStandInTool();
+    Form->QvUsbDetector1UsbDetect(Form, QStringLiteral("USBasp"), QStringLiteral("VID_16C0"),
+                                  QStringLiteral("PID_05DC"), 1);
+    const QByteArray bootloader = IntelHexOf({{0xF000, QByteArray("WIRELOOK test bootloader image, 1284P")}});
+    StoreImage(QStringLiteral("Bootloader_m1284p.hex"), bootloader);
+    StoreImage(QStringLiteral("08_WIRELOOK_m1284p.bin"), FirmwareImage(300, "11"));
+    fakeboard::BootloaderOptions options;
+    options.present = false;
+    Board->SetBootloader(options);
+    // The stand-in's flash pass "burns" the board's bootloader.
+    const auto end = Form->QvAvrDude1->OnActionEnd;
+    Form->QvAvrDude1->OnActionEnd = [this, end](TObject* sender, TADaction act, int status, const QString& text) {
+        if (act == adUpload && status == 1) {
+            fakeboard::BootloaderOptions burned;
+            burned.info = "\r\n&256,0x1FC00,atmega1284p,11059200,1*\r\n";
+            burned.pageSize = 256;
+            burned.bootAddress = 0x1FC00;
+            Board->SetBootloader(burned);
+        }
+        end(sender, act, status, text);
+    };
+    Form->ATmega1284P1Click(Form->ATmega1284P1);
+    Boxes->Clear();
+    Form->btnUploadClick(Form->btnUpload);
+    ASSERT_TRUE(PumpUntil([this] { return Form->lbUploadStat1->Caption() == QLatin1String("Upload OK"); }, 60000))
+        << Log().join(QLatin1Char('\n')).toStdString();
+
+    const QString hexFile = Form->avrdude_path + QStringLiteral("Bootloader.hex");
+    EXPECT_EQ(ReadFile(hexFile), bootloader);
+    const QString conf = QStringLiteral("-C +") + TempFolder() + QStringLiteral("zep.conf ");
+    const QString part = conf + QStringLiteral("-p atmega1284p -c USBASP ");
+    EXPECT_EQ(QString::fromUtf8(ReadFile(RunsPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{part + QStringLiteral("-B 93 -e -V -U lfuse:w:0xFF:m -U hfuse:w:0xDE:m -U efuse:w:0xFF:m"),
+                           part + QStringLiteral("-B 0.5 -V -U flash:w:") + QFileInfo(hexFile).canonicalFilePath() +
+                               QStringLiteral(":i"),
+                           part + QStringLiteral("-B 0.5 -V -U lock:w:0x3C:m")}));
+    EXPECT_EQ(ResetPulses(), 0);
+    EXPECT_TRUE(Boxes->Calls().size() == 1u && Boxes->Calls()[0].Caption == QStringLiteral("Question"));
+    EXPECT_FALSE(Form->ProgrammerBusy);
+    EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_TRUE(Form->btnUpload->Enabled());
+    EXPECT_TRUE(Flash(512) == Padded(FirmwareImage(300, "11"), 256));
+    ASSERT_TRUE(WaitForLinkUp(15000));
+}
+
 // Refusals before the question: the box, then the clean-up of a refused burn; avrdude never
 // runs and the board is left as it was.
 struct RefusalCase {
@@ -232,7 +286,7 @@ struct RefusalCase {
     const char* box;
 };
 
-class RefusalBeforeTheQuestion : public ProgrammerRefusal, public ::testing::WithParamInterface<RefusalCase> {};
+class RefusalBeforeTheQuestion : public StandInProgrammer, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusalBeforeTheQuestion, BoxAndCleanUp)
 {
