@@ -155,13 +155,17 @@ TEST_F(StandInProgrammer, NoAnswersTheQuestionAndNothingRuns)
     StoreImage(QStringLiteral("08_WIRELOOK_m644p.bin"), FirmwareImage(300, "11"));
     StoreTestBootloader();
     QFile::remove(Form->avrdude_path + QStringLiteral("Bootloader.hex"));
-    bool barEndless = false;
-    TColor barColor = 0;
-    QString label;
-    LookAtBoxes([&](const QString&) {
-        barEndless = Form->pbarUpload->Infinite() && !Form->pbarUpload->ShowPosition();
-        barColor = Form->pbarUpload->Level0Color();
-        label = Form->lbUploadStat1->Caption();
+    // The page at the question (kept beyond the test's body with the window's hooks).
+    struct Seen {
+        bool barEndless = false;
+        TColor barColor = 0;
+        QString label;
+    };
+    const auto seen = std::make_shared<Seen>();
+    LookAtBoxes([this, seen](const QString&) {
+        seen->barEndless = Form->pbarUpload->Infinite() && !Form->pbarUpload->ShowPosition();
+        seen->barColor = Form->pbarUpload->Level0Color();
+        seen->label = Form->lbUploadStat1->Caption();
     });
     Boxes->QueueResult(IDNO);
     StartWithoutBootloader();
@@ -172,9 +176,9 @@ TEST_F(StandInProgrammer, NoAnswersTheQuestionAndNothingRuns)
               QStringLiteral("Would you like upload BLS with hardware programmer, and set Fusebits ?"));
     EXPECT_EQ(Boxes->Calls()[0].Caption, QStringLiteral("Question"));
     EXPECT_EQ(Boxes->Calls()[0].Flags, MB_YESNO | MB_ICONQUESTION);
-    EXPECT_EQ(label, QStringLiteral("Prepare BLS HW"));
-    EXPECT_TRUE(barEndless);
-    EXPECT_EQ(barColor, TColor(0xFFD8B0));
+    EXPECT_EQ(seen->label, QStringLiteral("Prepare BLS HW"));
+    EXPECT_TRUE(seen->barEndless);
+    EXPECT_EQ(seen->barColor, TColor(0xFFD8B0));
 
     const QStringList log = Log();
     ASSERT_GE(log.size(), 3);

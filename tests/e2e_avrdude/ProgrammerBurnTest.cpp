@@ -111,82 +111,84 @@ TEST_F(ProgrammerBurn, FusesBootloaderAndLockGoInThenTheFirmwareFollows)
     Form->QvAvrDude1->PauseMs = 4500;
     Form->PageControl1->SetActivePageIndex(3);
 
-    // What the window shows at the question.
-    QStringList logAtQuestion;
-    size_t resetRequestsBeforeBurn = 0;
-    LookAtBoxes([&](const QString&) {
-        logAtQuestion = Log();
-        resetRequestsBeforeBurn = Requests("AT+RST?").size();
+    // What the window shows along the way; the hooks outlive the test's body with the window.
+    struct Seen {
+        QStringList logAtQuestion;
+        size_t resetRequestsBeforeBurn = 0;
+        std::vector<int> pulsesAtEnd;
+        size_t resetRequestsAtLockEnd = 0;
+        bool linkOpenedDuringRun = false;
+        QStringList logAtFuseEnd;
+        std::vector<int> positions;
+        bool barColourFollows = true;
+        bool pictureTaken = false;
+        QStringList logTexts;
+        QStringList order; // the link's events and the bootloader upload's, in order
+    };
+    const auto seen = std::make_shared<Seen>();
+    LookAtBoxes([this, seen](const QString&) {
+        seen->logAtQuestion = Log();
+        seen->resetRequestsBeforeBurn = Requests("AT+RST?").size();
     });
-    // What it holds at each pass's end, before its own handler ran.
-    std::vector<int> pulsesAtEnd;
-    size_t resetRequestsAtLockEnd = 0;
-    bool linkOpenedDuringRun = false;
-    QStringList logAtFuseEnd;
-    WatchPasses([&](const EndEvent& e) {
-        pulsesAtEnd.push_back(ResetPulses());
+    // At each pass's end, before the window's own handler ran.
+    WatchPasses([this, seen](const EndEvent& e) {
+        seen->pulsesAtEnd.push_back(ResetPulses());
         if (e.act == adFuses) {
-            logAtFuseEnd = Log();
+            seen->logAtFuseEnd = Log();
             // Save and the auto-connect leave the port to the programmer.
             Form->BitBtn4Click(Form->BitBtn4);
             Form->Timer1Timer(Form->Timer1);
-            linkOpenedDuringRun = Form->QvComPort1->Active() || Form->QvComPort1->Connected();
+            seen->linkOpenedDuringRun = Form->QvComPort1->Active() || Form->QvComPort1->Connected();
         }
         // The chip now holds the bootloader: the board answers through it from here on.
         if (e.act == adUpload && e.status == 1 && Sim.HoldsFlash())
             Board->SetBootloader(Bootloader644P(true));
         if (e.act == adLockBits)
-            resetRequestsAtLockEnd = Requests("AT+RST?").size();
+            seen->resetRequestsAtLockEnd = Requests("AT+RST?").size();
     });
-    std::vector<int> positions;
-    bool barColourFollows = true;
-    bool pictureTaken = false;
     const auto progress = Form->QvAvrDude1->OnProgress;
-    Form->QvAvrDude1->OnProgress = [&](TObject* sender, TADaction act, int percent) {
+    Form->QvAvrDude1->OnProgress = [this, seen, progress](TObject* sender, TADaction act, int percent) {
         progress(sender, act, percent);
-        positions.push_back(Form->pbarUpload->Position());
-        barColourFollows = barColourFollows && Form->pbarUpload->Level0Color() == TColor(0xFF80FF);
-        if (!pictureTaken) {
-            pictureTaken = true;
+        seen->positions.push_back(Form->pbarUpload->Position());
+        seen->barColourFollows = seen->barColourFollows && Form->pbarUpload->Level0Color() == TColor(0xFF80FF);
+        if (!seen->pictureTaken) {
+            seen->pictureTaken = true;
             Form->grab().toImage().save(ArtifactsFolder() + QStringLiteral("/firmware-programmer-burn.png"));
         }
     };
-    QStringList logTexts;
-    Form->Memo3->OnChange = [&](TObject*) { logTexts << Form->Memo3->Text(); };
-    // The order of the link's return and the bootloader upload.
-    QStringList order;
+    Form->Memo3->OnChange = [this, seen](TObject*) { seen->logTexts << Form->Memo3->Text(); };
     const auto connected = Form->QvComPort1->OnConnected;
-    Form->QvComPort1->OnConnected = [&](TObject* sender) {
-        order << QStringLiteral("link up");
+    Form->QvComPort1->OnConnected = [seen, connected](TObject* sender) {
+        seen->order << QStringLiteral("link up");
         connected(sender);
-    };
-    const auto uploadStart = Form->QvBootload1->OnUploadStart;
-    Form->QvBootload1->OnUploadStart = [&](TObject* sender, int size) {
-        order << QStringLiteral("upload start");
-        uploadStart(sender, size);
     };
     // A port the bootloader holds refuses the link ("Port owned by other process").
     const auto comError = Form->QvComPort1->OnComError;
-    Form->QvComPort1->OnComError = [&](TObject* sender, int error, const QString& text) {
-        order << QStringLiteral("link error %1").arg(error);
+    Form->QvComPort1->OnComError = [seen, comError](TObject* sender, int error, const QString& text) {
+        seen->order << QStringLiteral("link error %1").arg(error);
         comError(sender, error, text);
     };
+    const auto uploadStart = Form->QvBootload1->OnUploadStart;
+    Form->QvBootload1->OnUploadStart = [seen, uploadStart](TObject* sender, int size) {
+        seen->order << QStringLiteral("upload start");
+        uploadStart(sender, size);
+    };
     const auto bootloadEnd = Form->QvBootload1->OnActionEnd;
-    Form->QvBootload1->OnActionEnd = [&](TObject* sender, TMBaction action, int status) {
+    Form->QvBootload1->OnActionEnd = [this, seen, bootloadEnd](TObject* sender, TMBaction action, int status) {
         bootloadEnd(sender, action, status);
         if (action == _upload)
-            order << Form->lbUploadStat1->Caption();
+            seen->order << Form->lbUploadStat1->Caption();
     };
 
     StartWithoutBootloader();
     ASSERT_TRUE(PumpUntil([this] { return Form->lbUploadStat1->Caption() == QLatin1String("Upload OK"); }, 120000))
         << Form->lbUploadStat1->Caption().toStdString() << "\n" << Log().join(QLatin1Char('\n')).toStdString();
 
-    ASSERT_GE(logAtQuestion.size(), 2);
-    EXPECT_EQ(logAtQuestion.mid(logAtQuestion.size() - 2),
+    ASSERT_GE(seen->logAtQuestion.size(), 2);
+    EXPECT_EQ(seen->logAtQuestion.mid(seen->logAtQuestion.size() - 2),
               (QStringList{QStringLiteral("BLS error"), QStringLiteral("Prepare BLS HW ZEP-FT232R")}));
-    ASSERT_FALSE(logAtFuseEnd.isEmpty());
-    EXPECT_EQ(logAtFuseEnd.last(), QStringLiteral("Upload BLS HW ZEP-FT232R"));
+    ASSERT_FALSE(seen->logAtFuseEnd.isEmpty());
+    EXPECT_EQ(seen->logAtFuseEnd.last(), QStringLiteral("Upload BLS HW ZEP-FT232R"));
     EXPECT_EQ(ReadFile(Form->avrdude_path + QStringLiteral("Bootloader.hex")),
               StoredItem(QStringLiteral("Bootloader_m644p.hex")));
 
@@ -194,16 +196,16 @@ TEST_F(ProgrammerBurn, FusesBootloaderAndLockGoInThenTheFirmwareFollows)
                                            {adUpload, 1, QStringLiteral("upload")},
                                            {adLockBits, 3, QStringLiteral("lock")}}));
     // Reset pulses: before the fuse pass, after it, and after the lock pass.
-    EXPECT_EQ(pulsesAtEnd, (std::vector<int>{1, 2, 2}));
+    EXPECT_EQ(seen->pulsesAtEnd, (std::vector<int>{1, 2, 2}));
     EXPECT_TRUE(PumpUntil([this] { return ResetPulses() == 3; }));
-    EXPECT_FALSE(linkOpenedDuringRun);
-    EXPECT_EQ(resetRequestsAtLockEnd, resetRequestsBeforeBurn);
+    EXPECT_FALSE(seen->linkOpenedDuringRun);
+    EXPECT_EQ(seen->resetRequestsAtLockEnd, seen->resetRequestsBeforeBurn);
 
-    ASSERT_FALSE(positions.empty());
-    EXPECT_TRUE(barColourFollows);
-    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
-    EXPECT_GE(positions.back(), 100);
-    EXPECT_TRUE(logTexts.contains(QStringLiteral("ZEP-FT232R upload ok")));
+    ASSERT_FALSE(seen->positions.empty());
+    EXPECT_TRUE(seen->barColourFollows);
+    EXPECT_TRUE(std::is_sorted(seen->positions.begin(), seen->positions.end()));
+    EXPECT_GE(seen->positions.back(), 100);
+    EXPECT_TRUE(seen->logTexts.contains(QStringLiteral("ZEP-FT232R upload ok")));
 
     // The chip holds what avrdude was asked to write.
     EXPECT_EQ(Sim.Fuse(0), 0xFF);
@@ -219,12 +221,12 @@ TEST_F(ProgrammerBurn, FusesBootloaderAndLockGoInThenTheFirmwareFollows)
     EXPECT_FALSE(Form->UploadBusy);
     EXPECT_TRUE(Form->btnUpload->Enabled());
     ASSERT_TRUE(WaitForLinkUp(15000));
-    const qsizetype start = order.indexOf(QStringLiteral("upload start"));
-    const qsizetype ok = order.indexOf(QStringLiteral("Upload OK"));
-    ASSERT_GE(start, 0) << order.join(QLatin1String(", ")).toStdString();
-    ASSERT_GT(ok, start) << order.join(QLatin1String(", ")).toStdString();
-    EXPECT_EQ(order.mid(start, ok - start).join(QLatin1String(", ")).toStdString(), "upload start")
-        << order.join(QLatin1String(", ")).toStdString();
+    const qsizetype start = seen->order.indexOf(QStringLiteral("upload start"));
+    const qsizetype ok = seen->order.indexOf(QStringLiteral("Upload OK"));
+    ASSERT_GE(start, 0) << seen->order.join(QLatin1String(", ")).toStdString();
+    ASSERT_GT(ok, start) << seen->order.join(QLatin1String(", ")).toStdString();
+    EXPECT_EQ(seen->order.mid(start, ok - start).join(QLatin1String(", ")).toStdString(), "upload start")
+        << seen->order.join(QLatin1String(", ")).toStdString();
 }
 
 TEST_F(ProgrammerBurn, ClosingDuringTheRunWaitsForItsEnd)
