@@ -107,13 +107,17 @@ protected:
         Ftdi->AddChip(MakeChip(ProgrammerSerial, LinkPath(), LengthPrefixed("ZEP-FT232R")));
     }
 
-    // START for the ATmega644P on a board without a bootloader: the programmer path follows.
-    void StartWithoutBootloader()
+    // START for the ATmega644P (or the ATmega1284P) on a board without a bootloader: the
+    // programmer path follows.
+    void StartWithoutBootloader(bool atmega1284p = false)
     {
         fakeboard::BootloaderOptions options;
         options.present = false;
         Board->SetBootloader(options);
-        Form->ATmega644PA1Click(Form->ATmega644PA1);
+        if (atmega1284p)
+            Form->ATmega1284P1Click(Form->ATmega1284P1);
+        else
+            Form->ATmega644PA1Click(Form->ATmega644PA1);
         Form->btnUploadClick(Form->btnUpload);
     }
 

@@ -285,6 +285,7 @@ TEST_F(StandInProgrammer, The1284PThroughAUsbAspGetsItsImageAndArguments)
 // runs and the board is left as it was.
 struct RefusalCase {
     const char* name;
+    bool atmega1284p;  // else the ATmega644P
     bool placeholderBootloader;
     bool avrdudeOnPath;
     const char* box;
@@ -301,11 +302,12 @@ TEST_P(RefusalBeforeTheQuestion, BoxAndCleanUp)
         InstallStandInTool();
     else
         SetPath(Folder() + QStringLiteral("/empty"));
-    StoreImage(QStringLiteral("08_WIRELOOK_m644p.bin"), FirmwareImage(300, "11"));
+    StoreImage(c.atmega1284p ? QStringLiteral("08_WIRELOOK_m1284p.bin") : QStringLiteral("08_WIRELOOK_m644p.bin"),
+               FirmwareImage(300, "11"));
     if (!c.placeholderBootloader)
         StoreTestBootloader();
     Boxes->Clear();
-    StartWithoutBootloader();
+    StartWithoutBootloader(c.atmega1284p);
     ASSERT_TRUE(PumpUntil([this] { return Log().contains(QStringLiteral("BLS error")); }, 30000));
 
     ASSERT_EQ(Boxes->Calls().size(), 1u);
@@ -326,10 +328,15 @@ TEST_P(RefusalBeforeTheQuestion, BoxAndCleanUp)
 INSTANTIATE_TEST_SUITE_P(
     Firmware, RefusalBeforeTheQuestion,
     ::testing::Values(
-        RefusalCase{"PlaceholderBootloader", true, true,
+        RefusalCase{"PlaceholderBootloader", false, true, true,
                     "The stored bootloader Bootloader_m644p.hex is a placeholder: this build carries no bootloader "
                     "image. Put the real image in assets/firmware/ and build again."},
-        RefusalCase{"NoAvrdudeOnPath", false, false, "avrdude was not found: install the Debian package avrdude."}),
+        // Its placeholder has extended-address records.
+        RefusalCase{"PlaceholderBootloader1284P", true, true, true,
+                    "The stored bootloader Bootloader_m1284p.hex is a placeholder: this build carries no bootloader "
+                    "image. Put the real image in assets/firmware/ and build again."},
+        RefusalCase{"NoAvrdudeOnPath", false, false, false,
+                    "avrdude was not found: install the Debian package avrdude."}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwareUpload, MissingReadyMarksEndInTimeoutAndUploadError)
