@@ -22,5 +22,5 @@ TAvrDudeArguments BuildAvrDudeArguments(int chipTag, const QString& programmerNa
 int AvrDudeMajorVersion(const QString& usageText);
 
 // Runs the tool with "-?" and reads the major version from its usage text; 0 when the tool
-// does not start, does not say, or has not ended within waitMs (it is stopped then).
+// does not start or names no version within waitMs (a tool still running then is stopped).
 int AvrDudeToolMajorVersion(const QString& toolPath, int waitMs = 5000);
