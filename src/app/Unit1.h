@@ -17,6 +17,7 @@
 // board's lines never raise (fields that are not numbers read as 0). Thread-safety: UI
 // thread only.
 #include "platform/gui/Forms.h"
+#include "programmers/QvAvrDude.h"
 #include "programmers/QvBootLoad.h"
 #include "programmers/QvFT232a.h"
 
@@ -85,6 +86,7 @@ public:
     TQvBootload* QvBootload1 = nullptr;
     TmxStorage* mxStorage1 = nullptr;
     TQvFT232a* QvFT232a = nullptr;
+    TQvAvrDude* QvAvrDude1 = nullptr;
     TQvUsbDetector* QvUsbDetector1 = nullptr;
     TNetUpdate* NetUpdate1 = nullptr;
     TTimer* Timer1 = nullptr; // auto-connect
@@ -278,8 +280,8 @@ public:
     void btnUploadClick(TObject* sender);
     void StartFirmwareUpload();
     void UploadFirmwareViaBootloader();
-    // The bootloader burn through a hardware programmer; not part of this version: it ends
-    // the flow as a declined burn does.
+    // No bootloader answered: after the user's yes, avrdude burns the bootloader image, the
+    // fuses and the lock bits through the chosen hardware programmer.
     void BurnBootloaderWithProgrammer();
     // All eight level colours of the upload bar.
     void SetUploadBarColor(TColor color);
@@ -287,8 +289,18 @@ public:
     void QvBootload1UploadProgress(TObject* sender, const QString& uploadTime, int progress);
     void QvBootload1UploadOK(TObject* sender);
     void QvBootload1InfoBLS(TObject* sender, const TBLSINFO& info, TMBaction mbAction, bool& stopBadTarget);
+    void QvAvrDude1Console(TObject* sender, const QString& consoleAdd);
+    void QvAvrDude1Progress(TObject* sender, TADaction act, int progress);
+    void QvAvrDude1ActionEnd(TObject* sender, TADaction act, int status, const QString& errorDescription);
+    void QvAvrDude1NeedFT232RESET(TObject* sender);
 
 private:
+    // Ends a programmer burn that did not start: the upload button, the link and the bar come
+    // back.
+    void EndBurnWithoutProgrammer();
+
+    // The programmer of the running burn (the box's text when it started).
+    QString FBurnProgrammer;
     // A START is being prepared (its waits dispatch messages): a second START is ignored.
     bool FUploadStarting = false;
     // Reply parsing stops once FormClose released the found-address list.

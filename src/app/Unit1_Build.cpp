@@ -13,6 +13,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "programmers/QvAvrDude.h"
 #include "programmers/QvBootLoad.h"
 #include "programmers/QvFT232a.h"
 #include "programmers/StoredItems.h"
@@ -434,6 +435,11 @@ TForm1* BuildForm1(TComponent* owner)
     LoadStoredItems(f->mxStorage1);
     f->QvFT232a = b.Make<TQvFT232a>(QStringLiteral("QvFT232a"));
     f->QvFT232a->OnDetectUSB = Handler(f, &TForm1::QvFT232aDetectUSB);
+    f->QvAvrDude1 = b.Make<TQvAvrDude>(QStringLiteral("QvAvrDude1"));
+    f->QvAvrDude1->OnConsole = Handler(f, &TForm1::QvAvrDude1Console);
+    f->QvAvrDude1->OnProgress = Handler(f, &TForm1::QvAvrDude1Progress);
+    f->QvAvrDude1->OnActionEnd = Handler(f, &TForm1::QvAvrDude1ActionEnd);
+    f->QvAvrDude1->OnNeedFT232RESET = Handler(f, &TForm1::QvAvrDude1NeedFT232RESET);
     f->QvUsbDetector1 = b.Make<TQvUsbDetector>(QStringLiteral("QvUsbDetector1"));
     f->QvUsbDetector1->OnUsbDetect = Handler(f, &TForm1::QvUsbDetector1UsbDetect);
     BuildNetUpdate(f, b);

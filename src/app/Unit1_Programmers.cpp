@@ -4,9 +4,11 @@
 
 #include "app/QvTools.h"
 #include "link/QvComPort.h"
+#include "platform/os/Process.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ExtCtrls.h"
+#include "programmers/AvrDudeArguments.h"
 #include "programmers/mxStorage.h"
 #include "ui/controls/VodProgressBar.h"
 #include "platform/core/Timer.h"
@@ -20,12 +22,18 @@ namespace {
 const QString UsbAspProgrammer = QStringLiteral("ZEP-USBASP");
 const QString FT232RProgrammer = QStringLiteral("ZEP-FT232R");
 
+const QString ErrorCaption = QStringLiteral(" BŁĄD !");
+
 // The upload bar's colours.
 constexpr TColor BarPreparing = 0xFF0000;
 constexpr TColor BarUploading = 0x84FFC1;
+constexpr TColor BarProgrammerQuestion = 0xFFD8B0;
+constexpr TColor BarProgrammerRunning = 0xFF80FF;
 
 // The longest the upload start waits for the serial link to report itself down.
 constexpr int LinkDownWaitMs = 10000;
+// Beyond its last pass, how long the upload start waits for a programmer run to end.
+constexpr int ProgrammerEndWaitMs = 10000;
 
 // The stored firmware image for the chosen microcontroller (the button's tag).
 QString FirmwareItemName(int tag)
@@ -37,10 +45,57 @@ QString FirmwareItemName(int tag)
     }
 }
 
+// The stored bootloader image for the chosen microcontroller.
+QString BootloaderItemName(int tag)
+{
+    switch (tag) {
+    case 1: return QStringLiteral("Bootloader_m644p.hex");
+    case 2: return QStringLiteral("Bootloader_m1284p.hex");
+    default: return QStringLiteral("Bootloader_m32.hex");
+    }
+}
+
+// avrdude's name of the chosen microcontroller: the chip the console's signature must match.
+QString AvrPartName(int tag)
+{
+    switch (tag) {
+    case 1: return QStringLiteral("atmega644p");
+    case 2: return QStringLiteral("atmega1284p");
+    default: return QStringLiteral("atmega32");
+    }
+}
+
 // Builds without the board firmware carry a placeholder in its place.
 bool IsPlaceholderFirmware(const QByteArray& image)
 {
     return image.contains("WIRELOOK firmware placeholder");
+}
+
+// The same for the bootloader images: their HEX records carry the placeholder's text.
+bool IsPlaceholderBootloader(const QByteArray& hexFile)
+{
+    try {
+        const QString data = ParseHexText(QString::fromLatin1(hexFile));
+        return ImageFromHexText(data.toLatin1()).contains("WIRELOOK bootloader placeholder");
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The bar runs endlessly, without position text, while the programmer question is open.
+void ShowBarEndless(TVodProgressBar* bar)
+{
+    bar->SetStacked(false);
+    bar->SetShowPosition(false);
+    bar->SetInfinite(true);
+    bar->SetAnimated(true);
+}
+
+void ShowBarNormal(TVodProgressBar* bar)
+{
+    bar->SetInfinite(false);
+    bar->SetShowPosition(true);
+    bar->SetStacked(true);
 }
 
 } // namespace
@@ -200,6 +255,9 @@ void TForm1::StartFirmwareUpload()
         Memo3->Lines()->Add(QStringLiteral(" "));
         Memo3->Lines()->Add(QStringLiteral(".... please wait "));
     }
+    // After a programmer's flash pass the lock pass and the reset after it still follow: the
+    // bootloader reaches the board only once the programmer has let go of it.
+    WaitUntil([this] { return !QvAvrDude1->Busy(); }, QvAvrDude1->PassTimeoutMs + ProgrammerEndWaitMs);
     UploadFirmwareViaBootloader();
     FUploadStarting = false;
 }
@@ -238,11 +296,145 @@ void TForm1::UploadFirmwareViaBootloader()
     }
 }
 
-void TForm1::BurnBootloaderWithProgrammer()
+void TForm1::EndBurnWithoutProgrammer()
 {
     Screen->SetCursor(crDefault);
     btnUpload->SetEnabled(true);
     UploadBusy = false;
+    StartTimer1WhenDisconnected();
+    ShowBarNormal(pbarUpload);
+}
+
+void TForm1::BurnBootloaderWithProgrammer()
+{
+    const QString programmer = ComboBox3->Text();
+    if (programmer.isEmpty()) {
+        ShowMessageBox(QStringLiteral("No available KOVIX programmer"), ErrorCaption, MB_OK | MB_ICONSTOP);
+        EndBurnWithoutProgrammer();
+        return;
+    }
+    // The fuse pass erases the chip: a build without the bootloader image stops here.
+    const int tag = btnUpload->Tag();
+    const QString bootloaderName = BootloaderItemName(tag);
+    TmxStoredItem* bootloader = mxStorage1->ItemByName(bootloaderName);
+    if (!bootloader || IsPlaceholderBootloader(bootloader->AsStream()->Bytes())) {
+        ShowMessageBox(QStringLiteral("The stored bootloader ") + bootloaderName +
+                           QStringLiteral(" is a placeholder: this build carries no bootloader image. Put the real "
+                                          "image in assets/firmware/ and build again."),
+                       ErrorCaption, MB_OK | MB_ICONSTOP);
+        EndBurnWithoutProgrammer();
+        return;
+    }
+    // avrdude is the system's own, looked up when the burn starts.
+    const QString avrdude = FindProgram(QStringLiteral("avrdude"), {});
+    if (avrdude.isEmpty()) {
+        ShowMessageBox(QStringLiteral("avrdude was not found: install the Debian package avrdude."), ErrorCaption,
+                       MB_OK | MB_ICONSTOP);
+        EndBurnWithoutProgrammer();
+        return;
+    }
+
+    lbUploadStat1->SetCaption(QStringLiteral("Prepare BLS HW"));
+    Memo3->Lines()->Add(QStringLiteral("Prepare BLS HW ") + programmer);
+    Application->ProcessMessages();
+    SetUploadBarColor(BarProgrammerQuestion);
+    ShowBarEndless(pbarUpload);
+
+    if (ShowMessageBox(QStringLiteral("Would you like upload BLS with hardware programmer, and set Fusebits ?"),
+                       QStringLiteral("Question"), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        lbUploadStat1->SetCaption(QStringLiteral("Upload HW - user abort"));
+        Memo3->Lines()->Add(QStringLiteral("Upload HW - user abort"));
+        EndBurnWithoutProgrammer();
+        return;
+    }
+    ShowBarNormal(pbarUpload);
+    lbUploadStat1->SetCaption(QStringLiteral("Upload BLS HW"));
+    Memo3->Lines()->Add(QStringLiteral("Upload BLS HW ") + programmer);
+    FBurnProgrammer = programmer;
+
+    const QString hexFile = avrdude_path + QStringLiteral("Bootloader.hex");
+    try {
+        bootloader->SaveToFile(hexFile);
+    } catch (const std::exception& error) {
+        // Nothing was burned yet: the user hears why and the flow ends as a refused one.
+        ShowMessageBox(QString::fromUtf8(error.what()), ErrorCaption, MB_OK | MB_ICONSTOP);
+        EndBurnWithoutProgrammer();
+        return;
+    }
+    QString hexPath;
+    GetShortPath(hexFile, hexPath);
+
+    // The board's FT232R is the programmer: the serial link lets go of it.
+    if (programmer == QLatin1String("ZEP-FT232R") && !cbxUseKovixWIFI->Checked()) {
+        UploadBusy = true;
+        QvComPort1->SetActive(false);
+        WaitUntil([this] { return !QvComPort1->Active(); }, LinkDownWaitMs);
+    }
+
+    QvAvrDude1->AvrDudePathName = avrdude;
+    QvAvrDude1->Procesor = AvrPartName(tag);
+    const TAvrDudeArguments arguments =
+        BuildAvrDudeArguments(tag, programmer, hexPath, AvrDudeToolMajorVersion(avrdude));
+    QvAvrDude1->AvrFuseBits = arguments.FuseBits;
+    QvAvrDude1->AvrDudeParams = arguments.Flash;
+    QvAvrDude1->AvrLockBits = arguments.LockBits;
+
+    UploadBusy = false;
+    QvComPort1->SetActive(false);
+    SetUploadBarColor(BarProgrammerRunning);
+    ProgrammerBusy = true;
+    QvAvrDude1->AVRDUDE_START();
+}
+
+void TForm1::QvAvrDude1Console(TObject*, const QString&) {}
+
+void TForm1::QvAvrDude1Progress(TObject*, TADaction, int progress)
+{
+    pbarUpload->SetPosition(progress);
+}
+
+void TForm1::QvAvrDude1NeedFT232RESET(TObject*)
+{
+    QvFT232a->SetCbusPinVal(1, 1);
+    QvFT232a->ResetPulse(QString(), false, 128);
+    QvFT232a->SetCbusPinVal(1, 0);
+}
+
+void TForm1::QvAvrDude1ActionEnd(TObject*, TADaction act, int status, const QString& errorDescription)
+{
+    if (status < 0) {
+        // The run is over: say which pass failed and why, and let the user try again.
+        ProgrammerBusy = false;
+        const QString pass = act == adFuses   ? QStringLiteral(" fuses error")
+                             : act == adUpload ? QStringLiteral(" upload error")
+                                               : QStringLiteral(" lock error");
+        Memo3->Lines()->Add(FBurnProgrammer + pass);
+        Memo3->Lines()->Add(errorDescription);
+        lbUploadStat1->SetCaption(QStringLiteral("Upload ERROR"));
+        Screen->SetCursor(crDefault);
+        btnUpload->SetEnabled(true);
+    }
+    if (act == adUpload) {
+        bool uploadStarted = false;
+        if (status == 1) {
+            // The bootloader is in: the firmware follows through it.
+            Memo3->SetText(FBurnProgrammer + QStringLiteral(" upload ok"));
+            UploadBusy = true;
+            ProgrammerBusy = false;
+            if (!QvComPort1->Connected()) {
+                QvComPort1->SetActive(true);
+                QvComPort1->SetConnected(true);
+            }
+            StartFirmwareUpload();
+            uploadStarted = QvBootload1->Busy();
+            if (!uploadStarted) {
+                Screen->SetCursor(crDefault);
+                btnUpload->SetEnabled(true);
+            }
+        }
+        // A running upload keeps the link closed until its own end.
+        UploadBusy = uploadStarted;
+    }
     StartTimer1WhenDisconnected();
 }
 

@@ -1,5 +1,9 @@
 #include "programmers/AvrDudeArguments.h"
 
+#include "platform/os/Process.h"
+
+#include <QElapsedTimer>
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -48,4 +52,24 @@ int AvrDudeMajorVersion(const QString& usageText)
             return m.captured(1).toInt();
     }
     return 0;
+}
+
+int AvrDudeToolMajorVersion(const QString& toolPath, int waitMs)
+{
+    TPipedProcess tool;
+    if (!tool.Start(toolPath, {QStringLiteral("-?")}))
+        return 0;
+    QByteArray usage;
+    QElapsedTimer clock;
+    clock.start();
+    while (!tool.OutputClosed() && clock.elapsed() < waitMs) {
+        usage += tool.Read(100);
+        // Only the last lines name the version.
+        if (usage.size() > 65536)
+            usage = usage.right(4096);
+    }
+    if (!tool.OutputClosed())
+        tool.Terminate();
+    tool.WaitEnd();
+    return AvrDudeMajorVersion(QString::fromLocal8Bit(usage));
 }

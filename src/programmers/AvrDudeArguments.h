@@ -2,7 +2,7 @@
 // The avrdude argument strings of the firmware page's programmer path: fuses, flash and lock
 // bits for the chosen chip through the chosen programmer.
 //
-// Thread-safety: pure functions.
+// Thread-safety: every routine may run on any thread.
 #include <QString>
 
 struct TAvrDudeArguments {
@@ -20,3 +20,7 @@ TAvrDudeArguments BuildAvrDudeArguments(int chipTag, const QString& programmerNa
 // The major version in avrdude's usage text (its last line "avrdude version 7.1, URL: ..."),
 // 0 when there is none.
 int AvrDudeMajorVersion(const QString& usageText);
+
+// Runs the tool with "-?" and reads the major version from its usage text; 0 when the tool
+// does not start or names no version within waitMs (a tool still running then is stopped).
+int AvrDudeToolMajorVersion(const QString& toolPath, int waitMs = 5000);

@@ -1,7 +1,8 @@
 // The firmware page's upload through the board's bootloader, end to end: START on the real
 // main window, the fake board's bootloader on the pty, the labels, the log, the bar and the
-// flash the fake ends up with, then the link coming back.
-#include "e2e/MainWindowFixture.h"
+// flash the fake ends up with, then the link coming back. Without a bootloader, the
+// programmer path with a stand-in avrdude: its refusals, the question and the arguments.
+#include "e2e/FirmwarePageFixture.h"
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
@@ -9,53 +10,13 @@
 #include "ui/controls/VodGlowButton.h"
 #include "ui/controls/VodProgressBar.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
 
-// A firmware image with the version tag the board reports after the upload.
-QByteArray FirmwareImage(int size, const QByteArray& version)
-{
-    QByteArray image;
-    for (int i = 0; i < size; ++i)
-        image += char((i * 13 + 5) & 0xFF);
-    image.replace(100, 10, "0x55AA55" + version);
-    return image;
-}
-
-QByteArray Padded(const QByteArray& image, int pageSize)
-{
-    QByteArray padded = image;
-    if (padded.size() % pageSize)
-        padded.append(QByteArray(pageSize - padded.size() % pageSize, char(0xFF)));
-    return padded;
-}
-
-class FirmwareUpload : public MainWindowFixture {
+class FirmwareUpload : public FirmwarePageFixture {
 protected:
-    // The log lines (Memo3).
-    QStringList Log() const
-    {
-        QStringList lines;
-        for (int i = 0; i < Form->Memo3->Lines()->Count(); ++i)
-            lines << Form->Memo3->Lines()->Strings(i);
-        return lines;
-    }
-
-    // Puts image into the stored item name, as the real firmware would be.
-    void StoreImage(const QString& name, const QByteArray& image)
-    {
-        const QString path = Folder() + QLatin1Char('/') + name;
-        WriteFile(path, image);
-        Form->mxStorage1->ItemByName(name)->LoadFromFile(path);
-    }
-
-    QByteArray Flash(int size) const
-    {
-        const std::vector<uint8_t> flash = Board->Flash();
-        return QByteArray(reinterpret_cast<const char*>(flash.data()), std::min<int>(size, int(flash.size())));
-    }
-
     // Watches the bootloader events as the window sees them (after its own handlers ran).
     void WatchEvents()
     {
@@ -142,23 +103,241 @@ TEST_F(FirmwareUpload, TheChosenMicrocontrollerPicksItsImage)
     EXPECT_TRUE(Flash(1024) == Padded(image, 256));
 }
 
-TEST_F(FirmwareUpload, NoBootloaderEndsInBlsErrorAndTheLinkComesBack)
+TEST_F(FirmwareUpload, NoBootloaderAndNoProgrammerSaysSoAndTheLinkComesBack)
 {
     OpenConnected();
-    fakeboard::BootloaderOptions options;
-    options.present = false;
-    Board->SetBootloader(options);
-    StoreImage(QStringLiteral("08_WIRELOOK_m32.bin"), FirmwareImage(300, "11"));
-
-    Form->btnUploadClick(Form->btnUpload);
-    ASSERT_TRUE(PumpUntil([this] { return Form->lbUploadStat1->Caption() == QLatin1String("BLS error"); }, 30000));
+    StoreImage(QStringLiteral("08_WIRELOOK_m644p.bin"), FirmwareImage(300, "11"));
+    Boxes->Clear();
+    StartWithoutBootloader();
+    ASSERT_TRUE(PumpUntil([this] { return Log().contains(QStringLiteral("BLS error")); }, 30000));
+    EXPECT_EQ(Form->lbUploadStat1->Caption(), QStringLiteral("BLS error"));
     EXPECT_EQ(Log().last(), QStringLiteral("BLS error"));
     EXPECT_FALSE(Log().join(QLatin1Char('\n')).contains(QLatin1String("err#")));
+    ASSERT_EQ(Boxes->Calls().size(), 1u);
+    EXPECT_EQ(Boxes->Calls()[0].Text, QStringLiteral("No available KOVIX programmer"));
+    EXPECT_EQ(Boxes->Calls()[0].Caption, QStringLiteral(" BŁĄD !"));
+    EXPECT_EQ(Boxes->Calls()[0].Flags, MB_OK | MB_ICONSTOP);
+    // The flow ends as a refused burn does: the button, the cursor and the link come back.
     EXPECT_TRUE(Form->btnUpload->Enabled());
     EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_FALSE(Form->ProgrammerBusy);
     EXPECT_EQ(Screen->Cursor(), crDefault);
     ASSERT_TRUE(WaitForLinkUp(15000));
 }
+
+// A stand-in avrdude on PATH that says it is version 7.1 and notes each run's arguments in
+// the test folder.
+class StandInProgrammer : public FirmwareUpload {
+protected:
+    QString RunsPath() const { return Folder() + QStringLiteral("/avrdude-runs"); }
+    void InstallStandInTool()
+    {
+        const QString bin = Folder() + QStringLiteral("/bin");
+        SetPath(bin);
+        const QString tool = bin + QStringLiteral("/avrdude");
+        WriteFile(tool, "#!/bin/sh\n"
+                        "if [ \"$1\" = '-?' ]; then echo 'avrdude version 7.1, URL: <x>' >&2; exit 1; fi\n"
+                        "echo \"$@\" >> '" + RunsPath().toUtf8() + "'\n");
+        QFile::setPermissions(tool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void StoreTestBootloader()
+    {
+        StoreImage(QStringLiteral("Bootloader_m644p.hex"),
+                   IntelHexOf({{0xF800, QByteArray("WIRELOOK test bootloader image, 644P")}}));
+    }
+};
+
+TEST_F(StandInProgrammer, NoAnswersTheQuestionAndNothingRuns)
+{
+    AddProgrammerChip();
+    OpenConnected();
+    InstallStandInTool();
+    StoreImage(QStringLiteral("08_WIRELOOK_m644p.bin"), FirmwareImage(300, "11"));
+    StoreTestBootloader();
+    QFile::remove(Form->avrdude_path + QStringLiteral("Bootloader.hex"));
+    // The page at the question (kept beyond the test's body with the window's hooks).
+    struct Seen {
+        bool barEndless = false;
+        TColor barColor = 0;
+        QString label;
+    };
+    const auto seen = std::make_shared<Seen>();
+    LookAtBoxes([this, seen](const QString&) {
+        seen->barEndless = Form->pbarUpload->Infinite() && !Form->pbarUpload->ShowPosition();
+        seen->barColor = Form->pbarUpload->Level0Color();
+        seen->label = Form->lbUploadStat1->Caption();
+    });
+    Boxes->QueueResult(IDNO);
+    StartWithoutBootloader();
+    ASSERT_TRUE(PumpUntil([this] { return Log().contains(QStringLiteral("BLS error")); }, 30000));
+
+    ASSERT_EQ(Boxes->Calls().size(), 1u);
+    EXPECT_EQ(Boxes->Calls()[0].Text,
+              QStringLiteral("Would you like upload BLS with hardware programmer, and set Fusebits ?"));
+    EXPECT_EQ(Boxes->Calls()[0].Caption, QStringLiteral("Question"));
+    EXPECT_EQ(Boxes->Calls()[0].Flags, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(seen->label, QStringLiteral("Prepare BLS HW"));
+    EXPECT_TRUE(seen->barEndless);
+    EXPECT_EQ(seen->barColor, TColor(0xFFD8B0));
+
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log.mid(log.size() - 3), (QStringList{QStringLiteral("BLS error"), QStringLiteral("Prepare BLS HW ZEP-FT232R"),
+                                                    QStringLiteral("Upload HW - user abort")}));
+    EXPECT_EQ(Form->lbUploadStat1->Caption(), QStringLiteral("Upload HW - user abort"));
+    EXPECT_FALSE(Form->pbarUpload->Infinite());
+    EXPECT_TRUE(Form->pbarUpload->ShowPosition());
+    EXPECT_TRUE(Form->pbarUpload->Stacked());
+    EXPECT_TRUE(Form->btnUpload->Enabled());
+    EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_FALSE(Form->ProgrammerBusy);
+    EXPECT_FALSE(Form->QvAvrDude1->Busy());
+    EXPECT_FALSE(QFileInfo::exists(Form->avrdude_path + QStringLiteral("Bootloader.hex")));
+    EXPECT_EQ(ResetPulses(), 0);
+    ASSERT_TRUE(WaitForLinkUp(15000));
+    EXPECT_FALSE(QFileInfo::exists(RunsPath()));
+}
+
+TEST_F(StandInProgrammer, ABootloaderFileThatCannotBeWrittenEndsTheFlow)
+{
+    AddProgrammerChip();
+    OpenConnected();
+    InstallStandInTool();
+    StoreImage(QStringLiteral("08_WIRELOOK_m644p.bin"), FirmwareImage(300, "11"));
+    StoreTestBootloader();
+    // A folder where the file should go.
+    const QString hexFile = Form->avrdude_path + QStringLiteral("Bootloader.hex");
+    QFile::remove(hexFile);
+    ASSERT_TRUE(QDir().mkdir(hexFile));
+    struct RemoveFolder {
+        QString path;
+        ~RemoveFolder() { QDir().rmdir(path); }
+    } removeFolder{hexFile};
+    Boxes->Clear();
+    StartWithoutBootloader();
+    ASSERT_TRUE(PumpUntil([this] { return Log().contains(QStringLiteral("BLS error")); }, 30000));
+
+    ASSERT_EQ(Boxes->Calls().size(), 2u);
+    EXPECT_EQ(Boxes->Calls()[0].Caption, QStringLiteral("Question"));
+    EXPECT_TRUE(Boxes->Calls()[1].Text.contains(QLatin1String("Bootloader.hex"))) << Boxes->Calls()[1].Text.toStdString();
+    EXPECT_EQ(Boxes->Calls()[1].Caption, QStringLiteral(" BŁĄD !"));
+    EXPECT_EQ(Boxes->Calls()[1].Flags, MB_OK | MB_ICONSTOP);
+    EXPECT_EQ(Log().last(), QStringLiteral("Upload BLS HW ZEP-FT232R"));
+    EXPECT_TRUE(Form->btnUpload->Enabled());
+    EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_FALSE(Form->ProgrammerBusy);
+    EXPECT_FALSE(Form->QvAvrDude1->Busy());
+    ASSERT_TRUE(WaitForLinkUp(15000));
+    EXPECT_FALSE(QFileInfo::exists(RunsPath()));
+}
+
+// The ATmega1284P through a USBasp: its own bootloader image and argument strings reach the
+// tool, no reset pulses are asked for, and the firmware follows through the new bootloader.
+TEST_F(StandInProgrammer, The1284PThroughAUsbAspGetsItsImageAndArguments)
+{
+    OpenConnected();
+    InstallStandInTool();
+    Form->QvUsbDetector1UsbDetect(Form, QStringLiteral("USBasp"), QStringLiteral("VID_16C0"),
+                                  QStringLiteral("PID_05DC"), 1);
+    const QByteArray bootloader = IntelHexOf({{0xF000, QByteArray("WIRELOOK test bootloader image, 1284P")}});
+    StoreImage(QStringLiteral("Bootloader_m1284p.hex"), bootloader);
+    StoreImage(QStringLiteral("08_WIRELOOK_m1284p.bin"), FirmwareImage(300, "11"));
+    fakeboard::BootloaderOptions options;
+    options.present = false;
+    Board->SetBootloader(options);
+    // The stand-in's flash pass "burns" the board's bootloader.
+    const auto end = Form->QvAvrDude1->OnActionEnd;
+    Form->QvAvrDude1->OnActionEnd = [this, end](TObject* sender, TADaction act, int status, const QString& text) {
+        if (act == adUpload && status == 1) {
+            fakeboard::BootloaderOptions burned;
+            burned.info = "\r\n&256,0x1FC00,atmega1284p,11059200,1*\r\n";
+            burned.pageSize = 256;
+            burned.bootAddress = 0x1FC00;
+            Board->SetBootloader(burned);
+        }
+        end(sender, act, status, text);
+    };
+    Form->ATmega1284P1Click(Form->ATmega1284P1);
+    Boxes->Clear();
+    Form->btnUploadClick(Form->btnUpload);
+    ASSERT_TRUE(PumpUntil([this] { return Form->lbUploadStat1->Caption() == QLatin1String("Upload OK"); }, 60000))
+        << Log().join(QLatin1Char('\n')).toStdString();
+
+    const QString hexFile = Form->avrdude_path + QStringLiteral("Bootloader.hex");
+    EXPECT_EQ(ReadFile(hexFile), bootloader);
+    const QString conf = QStringLiteral("-C +") + TempFolder() + QStringLiteral("zep.conf ");
+    const QString part = conf + QStringLiteral("-p atmega1284p -c USBASP ");
+    EXPECT_EQ(QString::fromUtf8(ReadFile(RunsPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{part + QStringLiteral("-B 93 -e -V -U lfuse:w:0xFF:m -U hfuse:w:0xDE:m -U efuse:w:0xFF:m"),
+                           part + QStringLiteral("-B 0.5 -V -U flash:w:") + QFileInfo(hexFile).canonicalFilePath() +
+                               QStringLiteral(":i"),
+                           part + QStringLiteral("-B 0.5 -V -U lock:w:0x3C:m")}));
+    EXPECT_EQ(ResetPulses(), 0);
+    EXPECT_TRUE(Boxes->Calls().size() == 1u && Boxes->Calls()[0].Caption == QStringLiteral("Question"));
+    EXPECT_FALSE(Form->ProgrammerBusy);
+    EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_TRUE(Form->btnUpload->Enabled());
+    EXPECT_TRUE(Flash(512) == Padded(FirmwareImage(300, "11"), 256));
+    ASSERT_TRUE(WaitForLinkUp(15000));
+}
+
+// Refusals before the question: the box, then the clean-up of a refused burn; avrdude never
+// runs and the board is left as it was.
+struct RefusalCase {
+    const char* name;
+    bool atmega1284p;  // else the ATmega644P
+    bool placeholderBootloader;
+    bool avrdudeOnPath;
+    const char* box;
+};
+
+class RefusalBeforeTheQuestion : public StandInProgrammer, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalBeforeTheQuestion, BoxAndCleanUp)
+{
+    const RefusalCase& c = GetParam();
+    AddProgrammerChip();
+    OpenConnected();
+    if (c.avrdudeOnPath)
+        InstallStandInTool();
+    else
+        SetPath(Folder() + QStringLiteral("/empty"));
+    StoreImage(c.atmega1284p ? QStringLiteral("08_WIRELOOK_m1284p.bin") : QStringLiteral("08_WIRELOOK_m644p.bin"),
+               FirmwareImage(300, "11"));
+    if (!c.placeholderBootloader)
+        StoreTestBootloader();
+    Boxes->Clear();
+    StartWithoutBootloader(c.atmega1284p);
+    ASSERT_TRUE(PumpUntil([this] { return Log().contains(QStringLiteral("BLS error")); }, 30000));
+
+    ASSERT_EQ(Boxes->Calls().size(), 1u);
+    EXPECT_EQ(Boxes->Calls()[0].Text, QString::fromUtf8(c.box));
+    EXPECT_EQ(Boxes->Calls()[0].Caption, QStringLiteral(" BŁĄD !"));
+    EXPECT_EQ(Boxes->Calls()[0].Flags, MB_OK | MB_ICONSTOP);
+    EXPECT_EQ(Log().last(), QStringLiteral("BLS error"));
+    EXPECT_TRUE(Form->btnUpload->Enabled());
+    EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_FALSE(Form->ProgrammerBusy);
+    EXPECT_FALSE(Form->QvAvrDude1->Busy());
+    EXPECT_FALSE(Form->pbarUpload->Infinite());
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    ASSERT_TRUE(WaitForLinkUp(15000));
+    EXPECT_FALSE(QFileInfo::exists(RunsPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, RefusalBeforeTheQuestion,
+    ::testing::Values(
+        RefusalCase{"PlaceholderBootloader", false, true, true,
+                    "The stored bootloader Bootloader_m644p.hex is a placeholder: this build carries no bootloader "
+                    "image. Put the real image in assets/firmware/ and build again."},
+        // Its placeholder has extended-address records.
+        RefusalCase{"PlaceholderBootloader1284P", true, true, true,
+                    "The stored bootloader Bootloader_m1284p.hex is a placeholder: this build carries no bootloader "
+                    "image. Put the real image in assets/firmware/ and build again."},
+        RefusalCase{"NoAvrdudeOnPath", false, false, false,
+                    "avrdude was not found: install the Debian package avrdude."}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FirmwareUpload, MissingReadyMarksEndInTimeoutAndUploadError)
 {

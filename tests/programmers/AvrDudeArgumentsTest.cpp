@@ -2,6 +2,8 @@
 // the tool's usage text.
 #include "programmers/AvrDudeArguments.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +51,37 @@ TEST(AvrDudeArgumentsTest, VersionFromUsageText)
     EXPECT_EQ(AvrDudeMajorVersion(QStringLiteral("Options:\n\navrdude version 6.3, URL: <http://savannah.nongnu.org/>\n")),
               6);
     EXPECT_EQ(AvrDudeMajorVersion(QStringLiteral("no version here\n")), 0);
+}
+
+// The tool asked for its usage text: its last stderr line names the version; a tool that
+// does not start, says nothing or never ends gives 0.
+TEST(AvrDudeArgumentsTest, VersionAskedOfTheTool)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        const char* body;  // of an sh script; nullptr: no tool at that path
+        int version;
+    };
+    const Case cases[] = {
+        {"seven", "echo 'Usage: avrdude' >&2; echo 'avrdude version 7.1, URL: <x>' >&2; exit 1\n", 7},
+        {"six", "[ \"$1\" = '-?' ] && echo 'avrdude version 6.3, URL: <x>' >&2\n", 6},
+        {"silent", "exit 0\n", 0},
+        {"missing", nullptr, 0},
+        {"endless", "exec sleep 60\n", 0},
+    };
+    for (const Case& c : cases) {
+        const QString tool = dir.filePath(QString::fromLatin1(c.name));
+        if (c.body) {
+            QFile file(tool);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("#!/bin/sh\n") + c.body);
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        EXPECT_EQ(AvrDudeToolMajorVersion(tool, 1000), c.version) << c.name;
+    }
 }
 
 }  // namespace

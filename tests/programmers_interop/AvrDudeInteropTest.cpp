@@ -4,6 +4,7 @@
 #include "platform/os/Process.h"
 #include "platform/rtl/Classes.h"
 #include "programmers/QvAvrDude.h"
+#include "support/IntelHex.h"
 #include "support/PumpUntil.h"
 #include "support/fakeboard/Stk500Sim.h"
 
@@ -24,30 +25,6 @@ struct EndEvent {
     QString text;
 };
 
-// Intel HEX records of 16 bytes for each block (address → bytes), with the end record.
-QByteArray HexOf(const std::map<int, QByteArray>& blocks)
-{
-    QByteArray out;
-    for (const auto& [address, data] : blocks) {
-        for (qsizetype off = 0; off < data.size(); off += 16) {
-            const QByteArray part = data.mid(off, 16);
-            const int at = address + int(off);
-            QByteArray record;
-            record.append(char(part.size()));
-            record.append(char(at >> 8));
-            record.append(char(at & 0xFF));
-            record.append(char(0));
-            record.append(part);
-            int sum = 0;
-            for (char c : record)
-                sum += uint8_t(c);
-            record.append(char((-sum) & 0xFF));
-            out += ':' + record.toHex().toUpper() + "\n";
-        }
-    }
-    return out + ":00000001FF\n";
-}
-
 class AvrDudeInteropTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,7 +39,7 @@ protected:
         hexPath = dir.filePath(QStringLiteral("Bootloader.hex"));
         QFile hex(hexPath);
         ASSERT_TRUE(hex.open(QIODevice::WriteOnly));
-        hex.write(HexOf(blocks));
+        hex.write(IntelHexOf(blocks));
         hex.close();
 
         runner.AvrDudePathName = tool;
