@@ -182,6 +182,10 @@ public:
     QString Text() const;
     void SetText(const QString& value);
     void Clear();
+    // Replaces all text with a document: rich text (RTF) shows with its bold and italic
+    // runs; anything else, RTF that is not well-formed included, shows as plain text
+    // (UTF-8 when valid, else 8-bit).
+    void LoadDocument(const QByteArray& data);
     // The length of the text in selection positions (one per line break).
     int GetTextLen() const;
 

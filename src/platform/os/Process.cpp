@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -62,11 +63,14 @@ QString FindProgram(const QString& program, const QStringList& folders)
 
 namespace {
 
+enum class SpawnMode { Attached, Detached };
+
 // Starts program with arguments in workingFolder (when not empty); outputFd, when >= 0,
 // becomes the child's standard output and error and the null device its standard input.
-// Returns 0 and the child's id, or the system's error number.
+// A detached child gets a session of its own, the null device as input and no file of
+// ours beyond the first three. Returns 0 and the child's id, or the system's error number.
 int SpawnChild(const QString& program, const QStringList& arguments, const QString& workingFolder, int outputFd,
-               pid_t& child)
+               pid_t& child, SpawnMode mode = SpawnMode::Attached)
 {
     const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> storage;
@@ -88,15 +92,40 @@ int SpawnChild(const QString& program, const QStringList& arguments, const QStri
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
     }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (mode == SpawnMode::Detached) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    }
     // A program name without a folder is run from the caller's folder, not the new one.
     const QByteArray absolute = QFile::encodeName(QFileInfo(program).absoluteFilePath());
     child = 0;
-    const int started = posix_spawn(&child, absolute.constData(), &actions, nullptr, argv.data(), environ);
+    const int started = posix_spawn(&child, absolute.constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return started;
 }
 
 }  // namespace
+
+bool SpawnDetached(const QString& program, const QStringList& arguments, QString* errorText)
+{
+    pid_t child = 0;
+    const int started = SpawnChild(program, arguments, QString(), -1, child, SpawnMode::Detached);
+    if (started != 0) {
+        if (errorText)
+            *errorText = QString::fromLocal8Bit(std::strerror(started));
+        return false;
+    }
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
 
 bool SpawnAndWait(const QString& program, const QStringList& arguments, int& exitCode, QString* errorText, const QString& workingFolder)
 {

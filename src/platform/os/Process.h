@@ -27,6 +27,13 @@ QString FindProgram(const QString& program, const QStringList& folders);
 bool SpawnAndWait(const QString& program, const QStringList& arguments, int& exitCode, QString* errorText = nullptr,
                   const QString& workingFolder = QString());
 
+// Starts program (a path) with arguments by posix_spawn in a new session (setsid), with the
+// caller's environment, the null device as standard input and no other inherited file
+// but standard output and error; it is not waited for, and a thread of ours reaps it when it
+// ends, so it never stays a zombie. False when it could not start (errorText = the system's
+// reason: a missing file, no execute permission, a noexec file system).
+bool SpawnDetached(const QString& program, const QStringList& arguments, QString* errorText = nullptr);
+
 // A program started by posix_spawn whose standard output and error share one pipe
 // (pipe2 with O_CLOEXEC, so no other child inherits it) and whose standard input is the
 // null device; a non-empty workingFolder is the child's current folder (ours stays). The

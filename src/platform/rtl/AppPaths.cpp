@@ -20,6 +20,7 @@ namespace {
 
 std::mutex TempFolderLock;
 QString TempFolderPath;
+bool TempFolderKept = false;
 
 QString EnvironmentFolder(const char* name)
 {
@@ -125,8 +126,16 @@ void FinalizeAppPaths()
     std::lock_guard<std::mutex> guard(TempFolderLock);
     if (TempFolderPath.isEmpty())
         return;
-    QDir(TempFolderPath).removeRecursively();
+    if (!TempFolderKept)
+        QDir(TempFolderPath).removeRecursively();
     TempFolderPath.clear();
+    TempFolderKept = false;
+}
+
+void KeepTempFolder()
+{
+    std::lock_guard<std::mutex> guard(TempFolderLock);
+    TempFolderKept = true;
 }
 
 QString HomeFolder()
