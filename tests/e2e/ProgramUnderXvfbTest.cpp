@@ -318,3 +318,40 @@ TEST_F(ProgramUnderXvfb, UpdatesItselfThroughTheWizard)
     // The updater removed the run's temporary folder.
     EXPECT_TRUE(PumpUntil([&] { return QDir(folder).entryList({QStringLiteral("wirelook-*")}, QDir::Dirs).isEmpty(); }, 10000));
 }
+
+// An equal version on the server: the program asks for the control file once, offers
+// nothing and fetches nothing more.
+TEST_F(ProgramUnderXvfb, EqualVersionOnTheServerOffersNothing)
+{
+    QTemporaryDir serverRoot;
+    ASSERT_TRUE(serverRoot.isValid());
+    const QString requests = folder + QStringLiteral("/requests.log");
+    UpdateServer server(serverRoot.path(), requests);
+    ASSERT_NE(server.Port, 0);
+    QFile control(serverRoot.path() + QStringLiteral("/Wirelook.INF"));
+    ASSERT_TRUE(control.open(QIODevice::WriteOnly));
+    control.write(QStringLiteral("[update]\r\nnewversion=%1\r\nlocalversion={APP}\\wirelook\r\n"
+                                 "[application]\r\nappupdate=1\r\nappname={APP}\\wirelook\r\nappcomps=wirelook\r\n"
+                                 "[files]\r\ncount=1\r\n[file1]\r\nurl=%2/wirelook\r\n")
+                      .arg(VersionText(OwnFileVersion()), server.Url())
+                      .toUtf8());
+    control.close();
+    extraEnvironment.insert(QStringLiteral("WIRELOOK_TEST_UPDATE_SERVER"), server.Url());
+    StartProgram();
+    auto requested = [&] {
+        QFile log(requests);
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return !requested().isEmpty(); }, 20000)) << "the program asked nothing";
+    // The blink period is 1.1 s: screens over 2 s see both phases.
+    QElapsedTimer watched;
+    watched.start();
+    QImage last;
+    while (watched.elapsed() < 2000) {
+        last = Screen();
+        EXPECT_TRUE(PixelsOf(last, qRgb(0x22, 0x44, 0xff)).isEmpty()) << "an offer appeared";
+        WaitPumpingMessages(150);
+    }
+    last.save(ArtifactsFolder() + QStringLiteral("/xvfb-current-version.png"));
+    EXPECT_EQ(requested(), QStringList{QStringLiteral("/download/kovix_updates/wirelook/Wirelook.INF")});
+}

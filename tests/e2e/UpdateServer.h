@@ -10,9 +10,15 @@
 
 class UpdateServer {
 public:
-    explicit UpdateServer(const QString& root)
+    // requestLog: a file that receives every GET path, one a line.
+    explicit UpdateServer(const QString& root, const QString& requestLog = QString())
     {
         FProcess.setProcessChannelMode(QProcess::MergedChannels);
+        if (!requestLog.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("UPDATE_SERVER_REQUEST_LOG"), requestLog);
+            FProcess.setProcessEnvironment(environment);
+        }
         FProcess.start(QStringLiteral("/usr/bin/python3"),
                        {QStringLiteral(WIRELOOK_TEST_SUPPORT_DIR) + QStringLiteral("/update_http_server.py"), root});
         const QRegularExpression pattern(QStringLiteral("PORT (\\d+)"));

@@ -262,20 +262,28 @@ TEST_F(UpdateWizard, ComponentsListVisibleFilesAndDropUncheckedOnes)
 
 TEST_F(UpdateWizard, CancelDuringASlowDownloadReportsTheFailure)
 {
-    WriteFile(ServerFile(QStringLiteral("wirelook")), QByteArray(200000, 'w'));
+    WriteFile(ServerFile(QStringLiteral("wirelook")), QByteArray(40000, 'w'));
     ServeControlFile(VersionText(NextVersion()), {QStringLiteral("url=%1/slow/wirelook\r\n").arg(FServer->Url())});
     RunWizard([&](TWUWIZ* w) {
         ASSERT_TRUE(WaitForResult(w));
         Click(w->ControlButton);
         ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
-        QTimer::singleShot(0, [w] {
-            // Inside the download: press Cancel once the first blocks arrived.
-            PumpUntil([w] { return w->FileProgress->Position() > 0; }, 10000);
-            w->grab().save(ArtifactsFolder() + QStringLiteral("/wizard-download.png"));
-            EXPECT_TRUE(w->CancelButton->Enabled());
-            w->CancelButton->Click();
-        });
+        // Cancel is pressed once the first blocks arrived (from the wizard's own progress
+        // handler, which runs between blocks).
+        const TNetUpdateFileProgress progress = Form->NetUpdate1->OnFileProgress;
+        int cancelledAt = 0;
+        Form->NetUpdate1->OnFileProgress = [&, w, progress](TObject* sender, const QString& name, int pos, int size) {
+            progress(sender, name, pos, size);
+            if (pos > 0 && cancelledAt == 0) {
+                cancelledAt = pos;
+                w->grab().save(ArtifactsFolder() + QStringLiteral("/wizard-download.png"));
+                EXPECT_TRUE(w->CancelButton->Enabled());
+                w->CancelButton->Click();
+            }
+        };
         w->FilesButton->Click();
+        EXPECT_GT(cancelledAt, 0);
+        EXPECT_LT(cancelledAt, 40000) << "cancelled before the whole body arrived";
         EXPECT_FALSE(w->isVisible());
     });
     const auto calls = Boxes->Calls();
@@ -352,7 +360,50 @@ TEST_F(UpdateWizard, LicenceRefusedEndsTheWizardAcceptedLeadsToTheComponents)
     }
 }
 
+TEST_F(UpdateWizard, AutoRunPressesEveryButtonAndDownloadsAHiddenFileOnce)
+{
+    WriteFile(ServerFile(QStringLiteral("wirelook")), "payload");
+    ServeControlFile(VersionText(NextVersion()), {FileSection(QStringLiteral("wirelook"), QStringLiteral("hidden=1\r\n"))});
+    auto shell = std::make_shared<RecordingShellService>();
+    const std::shared_ptr<ShellService> previousShell = SetShellService(shell);
+    int downloads = 0;
+    int closes = 0;
+    RunWizard(
+        [&](TWUWIZ* w) {
+            EXPECT_TRUE(PumpUntil([&] { return closes > 0; }, 15000)) << "the run did not reach the restart";
+            EXPECT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
+        },
+        [&] {
+            Form->NetUpdateWizard1->SetAutoRun(true);
+            Form->NetUpdate1->OnBeforeFileDownload = [&](TObject*, int, const QString&, QString&) { ++downloads; };
+            Form->NetUpdate1->OnAppDoClose = [&](TObject*) { ++closes; };
+        });
+    SetShellService(previousShell);
+    EXPECT_EQ(downloads, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(shell->Starts.size(), 1u);
+}
+
 // The licence page's radio buttons, on a window without an engine.
+TEST(UpdateWizardComponent, NeedsAnEngineAndForgetsFreedComponents)
+{
+    TNetUpdateWizard wizard(nullptr);
+    try {
+        wizard.Execute(false);
+        ADD_FAILURE() << "Execute ran without an engine";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("No NetUpdate component assigned"));
+    }
+    auto* engine = new TNetUpdate(nullptr);
+    auto* language = new TNetUpdateWizardPolish(nullptr);
+    wizard.SetNetUpdate(engine);
+    wizard.SetLanguage(language);
+    Free(engine);
+    Free(language);
+    EXPECT_EQ(wizard.NetUpdate(), nullptr);
+    EXPECT_EQ(wizard.Language(), nullptr);
+}
+
 TEST(UpdateWizardWindow, LicenceNextStaysDisabledUntilAChoice)
 {
     std::unique_ptr<TWUWIZ> w(BuildWUWIZ(nullptr));
