@@ -454,6 +454,41 @@ TEST_F(UpdateActions, AThreadedRunReportsOnTheUiThreadAndRestartsAtItsEnd)
     QFile::remove(TempFolder() + QStringLiteral("wirelook"));
 }
 
+TEST_F(UpdateActions, TheCheckAndTheWhatsNewFetchHandOverTheText)
+{
+    WriteBytes(Source("news.txt"), "line one\r\nline two");
+    WriteBytes(Source("news.rtf"), "{\\rtf1 rich}");
+    const QByteArray control = "[update]\r\ndate=01/01/2030\r\n[whatsnew]\r\nfile=" + Source("news.txt").toUtf8() + "\r\n";
+    WriteBytes(Source("Wirelook.INF"), control);
+    Engine.SetURL(Source("Wirelook.INF"));
+    QStringList handed;
+    std::vector<int> results;
+    Engine.OnDownloadedWhatsNew = [&](TObject*, TStrings* text, int& res) {
+        handed.append(text->Text());
+        results.push_back(res);
+    };
+    EXPECT_TRUE(Engine.NewVersionAvailable(false));
+    EXPECT_EQ(handed, QStringList{QStringLiteral("line one\r\nline two\r\n")});
+    EXPECT_EQ(results, std::vector<int>{1});
+
+    handed.clear();
+    results.clear();
+    std::unique_ptr<TStringList> lines = Engine.NewWhatsNew(false);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->Count(), 2);
+    EXPECT_EQ(lines->Strings(1), QStringLiteral("line two"));
+    EXPECT_EQ(results, std::vector<int>{0});
+
+    // A rich text gives no lines; with showDialog it is shown.
+    WriteBytes(Source("Wirelook.INF"), QByteArray(control).replace("news.txt", "news.rtf"));
+    OnNextModal([](TForm* form) {
+        EXPECT_NE(Find<TRichEdit>(form, "TextControl"), nullptr);
+        Find<TButton>(form, "OKButton")->Click();
+    });
+    EXPECT_FALSE(Engine.NewWhatsNew(true));
+    EXPECT_EQ(results.size(), 1u);
+}
+
 TEST(UpdateProgressForm, ShowsTheFileAndItsProgress)
 {
     TProgressForm form(nullptr);

@@ -22,7 +22,8 @@ protected:
         QDir().mkpath(Home + QStringLiteral("Documents"));
         // The script that the updater puts in place and starts: it leaves a marker.
         Marker = Root.path() + QStringLiteral("/marker");
-        NewScript = "#!/bin/sh\necho \"started $*\" > '" + Marker.toUtf8() + "'\n";
+        NewScript = "#!/bin/sh\necho \"started $* in $(pwd)\" > '" + Marker.toUtf8() + ".tmp'; mv '" + Marker.toUtf8() + ".tmp' '" +
+                    Marker.toUtf8() + "'\n";
         WriteBytes(Temp + QStringLiteral("wirelook"), NewScript);
         WriteBytes(App + QStringLiteral("wirelook"), "old program");
         ::chmod(QFile::encodeName(App + QStringLiteral("wirelook")).constData(), 0750);
@@ -84,7 +85,7 @@ TEST_F(Updater, ReplacesAfterTheProgramEndedStartsItAndRemovesTheTempFolder)
     EXPECT_EQ(QFileInfo(App + QStringLiteral("wirelook")).permissions(), oldMode);
     // The old mode allows the owner to run it: the started script leaves its marker.
     EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000));
-    EXPECT_EQ(ReadBytes(Marker), QByteArray("started -a b\n"));
+    EXPECT_EQ(ReadBytes(Marker), "started -a b in " + QDir(App).canonicalPath().toUtf8() + "\n");
     EXPECT_FALSE(QFileInfo::exists(Temp));
     EXPECT_TRUE(Log().contains(QStringLiteral("replaced ")));
     EXPECT_TRUE(FilesMatching(App, QStringLiteral("*.upd*")).isEmpty());
