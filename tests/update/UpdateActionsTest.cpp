@@ -345,25 +345,31 @@ TEST_F(UpdateActions, RestartWithoutPermissionOrWithCancelDoesNothing)
 
 TEST_F(UpdateActions, AnUpdaterThatCannotStartIsReportedAndTheProgramStays)
 {
-    LoadControl("[application]\r\nappupdate=1\r\nappname=wirelook\r\nappcomps=wirelook\r\n");
+    WriteBytes(Source("wirelook"), "new");
+    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
+                                       "appcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n");
+    Engine.SetURL(Source("Wirelook.INF"));
     Engine.SetUpdateUpdate(wuuSilent);
     Engine.OnAppRestart = [](TObject*, bool& allow) { allow = true; };
     int closes = 0;
     Engine.OnAppDoClose = [&](TObject*) { ++closes; };
     Shell->StartResult = false;
     Shell->StartError = QStringLiteral("Permission denied");
-    Engine.DoRestart();
+    Engine.DoUpdate(false);
     // A stop box even though the engine is silent; the program is not ended.
     ASSERT_EQ(Boxes->Calls().size(), 1u);
     EXPECT_EQ(Boxes->Calls()[0].Text, QStringLiteral("Failed to spawn updater process : Permission denied"));
     EXPECT_EQ(Boxes->Calls()[0].Flags, MB_OK | MB_ICONSTOP);
+    EXPECT_TRUE(Recorder.Has(QStringLiteral("Failed to spawn updater process : Permission denied")));
     EXPECT_EQ(closes, 0);
     EXPECT_FALSE(Application->Terminated());
     // The restart can be tried again and then goes through.
+    EXPECT_TRUE(Engine.AppNeedsRestart());
     Shell->StartResult = true;
     Engine.DoRestart();
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(Shell->Starts.size(), 2u);
+    QFile::remove(TempFolder() + QStringLiteral("wirelook"));
 }
 
 TEST_F(UpdateActions, AWholeRunFetchesShowsPlacesAndHandsOver)
