@@ -13,6 +13,7 @@
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Registry.h"
 #include "ui/statusbar/HTMLabel.h"
 
 #include <QApplication>
@@ -414,6 +415,9 @@ TEST_F(UpdateActions, AWholeRunFetchesShowsPlacesAndHandsOver)
     EXPECT_EQ(Shell->Starts[0].Program, QStringLiteral("/opt/wl/after"));
     EXPECT_TRUE(Shell->Starts[1].Parameters.endsWith(QStringLiteral("\" wirelook")));
     QFile::remove(TempFolder() + QStringLiteral("wirelook"));
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    registry.DeleteKey(QStringLiteral("Software\\WirelookTest"));
 }
 
 TEST_F(UpdateActions, ARefusedLicenceEndsTheRunBeforeAnyFile)
@@ -436,9 +440,18 @@ TEST_F(UpdateActions, ARefusedLicenceEndsTheRunBeforeAnyFile)
 TEST_F(UpdateActions, AThreadedRunReportsOnTheUiThreadAndRestartsAtItsEnd)
 {
     WriteBytes(Source("wirelook"), "new");
-    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
-                                       "appcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n");
+    WriteBytes(Source("news.txt"), "news");
+    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[whatsnew]\r\nfile=" + Source("news.txt").toUtf8() +
+                                           "\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
+                                           "appcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n");
     Engine.SetURL(Source("Wirelook.INF"));
+    // The worker's dialog is a window of the UI thread.
+    bool dialogShown = false;
+    OnNextModal([&](TForm* form) {
+        dialogShown = true;
+        EXPECT_EQ(Find<TMemo>(form, "TextControl")->Text(), QStringLiteral("news"));
+        Find<TButton>(form, "OKButton")->Click();
+    });
     bool allOnUi = true;
     Engine.OnStatus = [&](TObject*, const QString& text, int status, int error) {
         allOnUi = allOnUi && QThread::currentThread() == qApp->thread();
@@ -453,6 +466,7 @@ TEST_F(UpdateActions, AThreadedRunReportsOnTheUiThreadAndRestartsAtItsEnd)
     EXPECT_TRUE(Engine.Threaded());
     ASSERT_TRUE(PumpUntil([&] { return done && closes == 1; }, 10000)) << Recorder.Dump().toStdString();
     EXPECT_TRUE(allOnUi);
+    EXPECT_TRUE(dialogShown);
     EXPECT_FALSE(Engine.Threaded());
     EXPECT_TRUE(Recorder.Has(QStringLiteral("Start update : Threaded update")));
     EXPECT_TRUE(Recorder.Has(QStringLiteral("Threaded update execution done")));
