@@ -20,11 +20,16 @@ namespace {
 constexpr int DialogSize = 400;
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 25;
+// The dialogs show at most this much of a text, in lines of at most MaxLineLength
+// characters: a text layout of megabytes on one line takes minutes, and no reader needs it.
+constexpr qint64 MaxShownBytes = 256 * 1024;
+constexpr int MaxLineLength = 4096;
 
-QByteArray StreamBytes(TStream* stream)
+QByteArray StreamBytes(TStream* stream, qint64 limit = -1)
 {
     stream->SetPosition(0);
-    QByteArray data(stream->Size(), '\0');
+    const qint64 size = limit < 0 ? stream->Size() : std::min(stream->Size(), limit);
+    QByteArray data(size, '\0');
     data.truncate(stream->Read(data.data(), data.size()));
     stream->SetPosition(0);
     return data;
@@ -33,6 +38,24 @@ QByteArray StreamBytes(TStream* stream)
 QString StreamText(TStream* stream)
 {
     return DecodeText(StreamBytes(stream), TEncoding::Default);
+}
+
+// The part of a text a dialog shows (see MaxShownBytes).
+QString ShownText(TStream* stream)
+{
+    const QString text = DecodeText(StreamBytes(stream, MaxShownBytes), TEncoding::Default);
+    QString shown;
+    int lineLength = 0;
+    for (const QChar c : text) {
+        if (c == u'\n' || c == u'\r') {
+            lineLength = 0;
+        } else if (++lineLength > MaxLineLength) {
+            shown += u'\n';
+            lineLength = 1;
+        }
+        shown += c;
+    }
+    return shown;
 }
 
 std::unique_ptr<TStringList> StreamLines(TStream* stream)
@@ -48,9 +71,10 @@ std::unique_ptr<TForm> NewTextDialog(const QString& name, const QString& caption
     auto form = std::make_unique<TForm>(Application);
     form->SetName(name);
     form->SetCaption(caption);
+    // The size first: a dialog border fixes the size the form has.
+    form->SetBounds(0, 0, DialogSize, DialogSize);
     form->SetBorderStyle(bsDialog);
     form->SetPosition(poScreenCenter);
-    form->SetBounds(0, 0, DialogSize, DialogSize);
     form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     return form;
 }
@@ -73,14 +97,17 @@ TWinControl* NewTextControl(TForm* form, TStream* stream, bool rich, int width, 
         auto* edit = NewControl<TRichEdit>(form, form, QStringLiteral("TextControl"), 10, 10, width, height);
         edit->SetWordWrap(true);
         edit->SetScrollBars(ssVertical);
-        edit->LoadDocument(StreamBytes(stream));
+        if (stream->Size() <= MaxShownBytes)
+            edit->LoadDocument(StreamBytes(stream));
+        else
+            edit->SetText(ShownText(stream));
         edit->SetReadOnly(true);
         return edit;
     }
     auto* memo = NewControl<TMemo>(form, form, QStringLiteral("TextControl"), 10, 10, width, height);
     memo->SetWordWrap(true);
     memo->SetScrollBars(ssVertical);
-    memo->SetText(StreamText(stream));
+    memo->SetText(ShownText(stream));
     memo->SetReadOnly(true);
     return memo;
 }
@@ -109,7 +136,7 @@ int TNetUpdate::WhatsNewDialog(TMemoryStream* stream)
             box->SetBorderStyle(bsNone);
             auto* label = NewControl<THTMLabel>(form.get(), box, QStringLiteral("HTMLLabel"), 0, 0, width - 20, 20);
             TStringList text;
-            text.SetText(StreamText(stream));
+            text.SetText(ShownText(stream));
             label->SetHTMLText(&text);
             label->SetAutoSizing(true);
         } else {
@@ -173,9 +200,9 @@ TProgressForm::TProgressForm(TComponent* owner) : TForm(owner)
 {
     SetName(QStringLiteral("ProgressForm"));
     SetCaption(NetUpdateMessageText(978));
+    SetBounds(0, 0, 300, 110);
     SetBorderStyle(bsDialog);
     SetPosition(poScreenCenter);
-    SetBounds(0, 0, 300, 110);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     Label = new TLabel(this);
     Label->SetName(QStringLiteral("Label"));

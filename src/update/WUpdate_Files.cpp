@@ -160,7 +160,7 @@ int TNetUpdate::GetFileUpdates()
         FFileList->ActiveItem = index;
         QString url = item->URL();
         if (OnBeforeFileDownload)
-            OnBeforeFileDownload(this, index + 1, item->Description(), url);
+            OnUiThread([&] { OnBeforeFileDownload(this, index + 1, item->Description(), url); });
         if (!item->TargetDir().isEmpty() && !DirectoryExists(item->TargetDir()))
             ForceDirectoryPath(item->TargetDir());
         const QString folder = FUseWinTempDir ? WinTempDir() : item->TargetDir();

@@ -319,6 +319,8 @@ void RemoveTempFolder(const std::string& folder)
     nftw(folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+// Starts program in a session of its own, in its own folder (the temporary folder, ours,
+// is about to go).
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments, std::string& reason)
 {
     std::vector<std::string> storage{program};
@@ -333,6 +335,8 @@ bool StartDetached(const std::string& program, const std::vector<std::string>& a
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    const std::string folder = program.substr(0, program.rfind('/') + 1);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t child = 0;
     const int started = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

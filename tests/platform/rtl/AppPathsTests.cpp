@@ -82,6 +82,21 @@ TEST(AppPaths, TempFolderIsPrivateUniqueAndRemovedAtTheEnd)
     FinalizeAppPaths();
 }
 
+TEST(AppPaths, AKeptTempFolderOutlivesTheRunOnlyOnce)
+{
+    QTemporaryDir base;
+    rtltest::TEnvironmentOverride tmp("TMPDIR", base.path().toUtf8());
+    FinalizeAppPaths();
+    const QString handedOver = TempFolder();
+    KeepTempFolder();
+    FinalizeAppPaths();
+    EXPECT_TRUE(DirectoryExists(handedOver)) << "another program took it over";
+    const QString next = TempFolder();
+    EXPECT_NE(next, handedOver);
+    FinalizeAppPaths();
+    EXPECT_FALSE(DirectoryExists(next)) << "keeping applies to one folder";
+}
+
 TEST(FileVersion, TheProgramCarriesItsVersion)
 {
     const TFileVersion version = OwnFileVersion();
