@@ -304,6 +304,7 @@ TEST_F(UpdateWizard, WhatsNewShowsPlainTextInTheMemoAndRichTextInTheRichEdit)
         {"plain", "Faster scans\r\nA longer chip list\r\n", false, QStringLiteral("Faster scans\r\nA longer chip list")},
         {"rtf", "{\\rtf1\\ansi {\\b Faster} scans\\par A longer chip list}", true, QStringLiteral("Faster scans\r\nA longer chip list")},
         {"broken rtf", "{\\rtf1 {{{", true, QStringLiteral("{\\rtf1 {{{")},
+        {"10 MB on one line", QByteArray(10 << 20, 'x'), false, QString()},
     };
     WriteFile(ServerFile(QStringLiteral("wirelook")), "payload");
     for (const auto& c : cases) {
@@ -318,9 +319,10 @@ TEST_F(UpdateWizard, WhatsNewShowsPlainTextInTheMemoAndRichTextInTheRichEdit)
             EXPECT_EQ(w->Label1->Caption(), QStringLiteral("What's new"));
             EXPECT_EQ(w->WhatsNewRichEdit->Visible(), c.Rich);
             EXPECT_EQ(w->WhatsNewMemo->Visible(), !c.Rich);
-            EXPECT_EQ(c.Rich ? w->WhatsNewRichEdit->Text() : w->WhatsNewMemo->Text(), c.Shown);
+            if (!c.Shown.isEmpty())
+                EXPECT_EQ(c.Rich ? w->WhatsNewRichEdit->Text() : w->WhatsNewMemo->Text(), c.Shown);
             EXPECT_EQ(w->ViewinNotepad1->Caption(), QStringLiteral("View in Notepad"));
-            if (!c.Rich)
+            if (std::string(c.Name) == "plain")
                 w->grab().save(ArtifactsFolder() + QStringLiteral("/wizard-whatsnew.png"));
             Click(w->NewButton);
             EXPECT_EQ(w->PageControl1->ActivePage(), w->TabSheet5) << "no licence: the components follow";
