@@ -23,6 +23,9 @@
 namespace {
 
 constexpr int AutoPauseMs = 350;
+// The pages show at most the start of a text, as the engine's text dialogs do: laying out
+// megabytes takes long, and no reader needs them.
+constexpr qint64 MaxShownBytes = 256 * 1024;
 constexpr int BillboardWidth = 116;
 constexpr int BillboardHeight = 201;
 
@@ -327,6 +330,7 @@ void TWUWIZ::ControlButtonClick(TObject*)
         return;
     }
     if (std::unique_ptr<TMemoryStream> stream = FNetUpdate->GetWhatsNewStream(); stream && stream->Size() > 0) {
+        stream->SetSize(std::min(stream->Size(), MaxShownBytes));
         const bool rtf = TNetUpdate::StreamIsRTF(stream.get());
         int res = 1;
         if (!rtf) {
@@ -369,6 +373,7 @@ bool TWUWIZ::ShowLicence(bool raiseEvent)
     std::unique_ptr<TMemoryStream> stream = FNetUpdate->GetEULAStream();
     if (!stream || stream->Size() == 0)
         return false;
+    stream->SetSize(std::min(stream->Size(), MaxShownBytes));
     if (TNetUpdate::StreamIsRTF(stream.get())) {
         EULAMemo->SetVisible(false);
         EULARichEdit->SetVisible(true);

@@ -293,6 +293,16 @@ TEST_F(UpdateWizard, CancelDuringASlowDownloadReportsTheFailure)
     EXPECT_FALSE(Form->NetUpdate1->InProgress());
 }
 
+// Every byte value, a few times over.
+QByteArray Binary()
+{
+    QByteArray bytes;
+    for (int round = 0; round < 4; ++round)
+        for (int value = 0; value < 256; ++value)
+            bytes += char(value);
+    return bytes;
+}
+
 TEST_F(UpdateWizard, WhatsNewShowsPlainTextInTheMemoAndRichTextInTheRichEdit)
 {
     const struct {
@@ -304,7 +314,8 @@ TEST_F(UpdateWizard, WhatsNewShowsPlainTextInTheMemoAndRichTextInTheRichEdit)
         {"plain", "Faster scans\r\nA longer chip list\r\n", false, QStringLiteral("Faster scans\r\nA longer chip list")},
         {"rtf", "{\\rtf1\\ansi {\\b Faster} scans\\par A longer chip list}", true, QStringLiteral("Faster scans\r\nA longer chip list")},
         {"broken rtf", "{\\rtf1 {{{", true, QStringLiteral("{\\rtf1 {{{")},
-        {"10 MB on one line", QByteArray(10 << 20, 'x'), false, QString()},
+        {"10 MB on one line", QByteArray(10 << 20, 'x'), false, QString(256 * 1024, u'x')},
+        {"binary", Binary(), false, QString()},
     };
     WriteFile(ServerFile(QStringLiteral("wirelook")), "payload");
     for (const auto& c : cases) {
@@ -321,6 +332,8 @@ TEST_F(UpdateWizard, WhatsNewShowsPlainTextInTheMemoAndRichTextInTheRichEdit)
             EXPECT_EQ(w->WhatsNewMemo->Visible(), !c.Rich);
             if (!c.Shown.isEmpty())
                 EXPECT_EQ(c.Rich ? w->WhatsNewRichEdit->Text() : w->WhatsNewMemo->Text(), c.Shown);
+            else
+                EXPECT_FALSE(w->WhatsNewMemo->Text().isEmpty());
             EXPECT_EQ(w->ViewinNotepad1->Caption(), QStringLiteral("View in Notepad"));
             if (std::string(c.Name) == "plain")
                 w->grab().save(ArtifactsFolder() + QStringLiteral("/wizard-whatsnew.png"));
