@@ -209,6 +209,7 @@ TWUWIZ* BuildWUWIZ(TComponent* owner)
 
 void TWUWIZ::FormCreate(TObject*)
 {
+    FileLabel->SetEllipsisPosition(epPathEllipsis);
     FileLabel->SetAutoSize(false);
     FileLabel->SetWidth(166);
     PageControl1->SetActivePage(TabSheet1);
