@@ -28,24 +28,6 @@
 
 namespace {
 
-// Runs check on the next modal window once it is up (a dialog of the engine). A polling
-// timer, not a nested wait: the engine may dispatch events before its dialog comes.
-void OnNextModal(std::function<void(TForm*)> check)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, check] {
-        auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
-        if (!form && ++*tries < 1000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        ASSERT_NE(form, nullptr) << "no dialog came";
-        check(form);
-    });
-    timer->start(5);
-}
-
 template <class T>
 T* Find(TForm* form, const char* name)
 {

@@ -3,7 +3,12 @@
 // announce their port, and small file helpers.
 #include "update/WUpdate.h"
 
+#include "platform/gui/Forms.h"
+
 #include "support/PumpUntil.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QDir>
 #include <QFile>
@@ -118,4 +123,22 @@ inline bool RunTool(const QString& program, const QStringList& arguments, const 
         process.setWorkingDirectory(folder);
     process.start(program, arguments);
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Runs check on the next modal window once it is up (a dialog of the engine). A polling
+// timer, not a nested wait: the engine may dispatch events before its dialog comes.
+inline void OnNextModal(std::function<void(TForm*)> check)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, check] {
+        auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
+        if (!form && ++*tries < 1000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ASSERT_NE(form, nullptr) << "no dialog came";
+        check(form);
+    });
+    timer->start(5);
 }
