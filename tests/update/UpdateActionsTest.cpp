@@ -13,7 +13,6 @@
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
-#include "platform/rtl/Registry.h"
 #include "ui/statusbar/HTMLabel.h"
 
 #include <QApplication>
@@ -369,8 +368,9 @@ TEST_F(UpdateActions, AWholeRunFetchesShowsPlacesAndHandsOver)
                    Source("readme.txt").toUtf8() + "\r\ntargetdir=" + target.path().toUtf8() + "/\r\n");
     Engine.SetURL(Source("Wirelook.INF"));
     Engine.SetShowDownloadProgress(true);
+    const TScopedRegistryKey remembered(QStringLiteral("Software\\WirelookTest"));
     Engine.LastURLEntry()->SetSave(true);
-    Engine.LastURLEntry()->SetKey(QStringLiteral("Software\\WirelookTest"));
+    Engine.LastURLEntry()->SetKey(remembered.Key());
     Engine.LastURLEntry()->SetSection(QStringLiteral("Update"));
     int successes = 0;
     Engine.OnSuccess = [&](TObject*) { ++successes; };
@@ -397,9 +397,6 @@ TEST_F(UpdateActions, AWholeRunFetchesShowsPlacesAndHandsOver)
     EXPECT_EQ(Shell->Starts[0].Program, QStringLiteral("/opt/wl/after"));
     EXPECT_TRUE(Shell->Starts[1].Parameters.endsWith(QStringLiteral("\" wirelook")));
     QFile::remove(TempFolder() + QStringLiteral("wirelook"));
-    TRegistry registry;
-    registry.SetRootKey(HKEY_CURRENT_USER);
-    registry.DeleteKey(QStringLiteral("Software\\WirelookTest"));
 }
 
 TEST_F(UpdateActions, ARefusedLicenceEndsTheRunBeforeAnyFile)

@@ -435,7 +435,8 @@ TEST_F(UpdateRoutines, ErrorReportsTheLastInternetError)
 
 TEST_F(UpdateRoutines, RegistryRemembersUrlAndDate)
 {
-    Engine.LastURLEntry()->SetKey(QStringLiteral("Software\\Kovix\\Wirelook"));
+    const TScopedRegistryKey remembered(QStringLiteral("Software\\Kovix\\Wirelook"));
+    Engine.LastURLEntry()->SetKey(remembered.Key());
     Engine.LastURLEntry()->SetSection(QStringLiteral("Update"));
     Engine.URLPut(QStringLiteral("http://127.0.0.1/next.inf"));
     EXPECT_EQ(Engine.URLGet(), QString()) << "only with Save";

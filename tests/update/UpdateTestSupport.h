@@ -4,6 +4,7 @@
 #include "update/WUpdate.h"
 
 #include "platform/gui/Forms.h"
+#include "platform/rtl/Registry.h"
 
 #include "support/PumpUntil.h"
 
@@ -142,3 +143,26 @@ inline void OnNextModal(std::function<void(TForm*)> check)
     });
     timer->start(5);
 }
+
+// A key of HKEY_CURRENT_USER that a test lets the engine remember values under: deleted when
+// the guard is made and again when it goes, also after a failed assertion, so no value
+// reaches the next test or the next --gtest_repeat round.
+class TScopedRegistryKey {
+public:
+    explicit TScopedRegistryKey(const QString& key) : FKey(key) { Delete(); }
+    ~TScopedRegistryKey() { Delete(); }
+    TScopedRegistryKey(const TScopedRegistryKey&) = delete;
+    TScopedRegistryKey& operator=(const TScopedRegistryKey&) = delete;
+
+    const QString& Key() const { return FKey; }
+
+private:
+    void Delete()
+    {
+        TRegistry registry;
+        registry.SetRootKey(HKEY_CURRENT_USER);
+        registry.DeleteKey(FKey);
+    }
+
+    QString FKey;
+};
