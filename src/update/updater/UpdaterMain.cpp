@@ -21,6 +21,7 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/Spawn.h"
 #include "platform/rtl/FileReplace.h"
+#include "update/UpdateLogPath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -106,8 +107,8 @@ std::string DocumentsFolder()
     return HomeFolder() + "Documents/";
 }
 
-// LOGFILENAME of WUPDATE.INI's [CONFIG] section, made a path the way the program makes it:
-// a bare name lies in the documents folder, {APP} stands for the program's folder.
+// LOGFILENAME of WUPDATE.INI's [CONFIG] section, made a path as the program makes it; empty
+// (no log) when the name needs the program's folder and that is unknown.
 std::string LogFileFromIni(const std::string& appFolder)
 {
     std::ifstream ini(DocumentsFolder() + "WUPDATE.INI");
@@ -124,18 +125,9 @@ std::string LogFileFromIni(const std::string& appFolder)
         if (inConfig && equals != std::string::npos && Lower(Trim(line.substr(0, equals))) == "logfilename")
             name = Trim(line.substr(equals + 1));
     }
-    if (name.empty())
+    if (name.empty() || (appFolder.empty() && Lower(name).find("{app}") != std::string::npos))
         return std::string();
-    std::replace(name.begin(), name.end(), '\\', '/');
-    if (Lower(name).rfind("{app}", 0) == 0) {
-        std::string rest = name.substr(5);
-        while (!rest.empty() && rest.front() == '/')
-            rest.erase(0, 1);
-        return appFolder.empty() ? std::string() : appFolder + rest;
-    }
-    if (name.find('/') == std::string::npos)
-        return DocumentsFolder() + name;
-    return name;
+    return UpdateLogFilePath(name, DocumentsFolder(), appFolder);
 }
 
 std::optional<pid_t> ParsePid(const std::string& text)
