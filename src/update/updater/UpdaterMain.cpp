@@ -21,6 +21,7 @@
 #include "platform/os/CommandLine.h"
 #include "platform/os/Spawn.h"
 #include "platform/rtl/FileReplace.h"
+#include "platform/rtl/UserFolders.h"
 #include "update/UpdateLogPath.h"
 
 #include <algorithm>
@@ -77,41 +78,11 @@ std::string WithSlash(const std::string& folder)
     return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
 }
 
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    return WithSlash(home && *home ? home : "/");
-}
-
-// The user's documents folder as the program finds it: XDG_DOCUMENTS_DIR of the user-dirs
-// file ($HOME expanded), else "Documents" in the home folder.
-std::string DocumentsFolder()
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string configFolder = config && *config ? WithSlash(config) : HomeFolder() + ".config/";
-    std::ifstream dirs(configFolder + "user-dirs.dirs");
-    std::string line;
-    while (std::getline(dirs, line)) {
-        line = Trim(line);
-        const std::string key = "XDG_DOCUMENTS_DIR=";
-        if (line.rfind(key, 0) != 0)
-            continue;
-        std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0)
-            value = HomeFolder() + value.substr(value.size() > 5 && value[5] == '/' ? 6 : 5);
-        if (!value.empty() && value.front() == '/')
-            return WithSlash(value);
-    }
-    return HomeFolder() + "Documents/";
-}
-
 // LOGFILENAME of WUPDATE.INI's [CONFIG] section, made a path as the program makes it; empty
 // (no log) when the name needs the program's folder and that is unknown.
 std::string LogFileFromIni(const std::string& appFolder)
 {
-    std::ifstream ini(DocumentsFolder() + "WUPDATE.INI");
+    std::ifstream ini(UserDocumentsFolder() + "WUPDATE.INI");
     std::string line;
     bool inConfig = false;
     std::string name;
@@ -127,7 +98,7 @@ std::string LogFileFromIni(const std::string& appFolder)
     }
     if (name.empty() || (appFolder.empty() && Lower(name).find("{app}") != std::string::npos))
         return std::string();
-    return UpdateLogFilePath(name, DocumentsFolder(), appFolder);
+    return UpdateLogFilePath(name, UserDocumentsFolder(), appFolder);
 }
 
 std::optional<pid_t> ParsePid(const std::string& text)
