@@ -12,15 +12,6 @@ std::string WithSlash(const std::string& folder)
     return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
 }
 
-std::string Trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return std::string();
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 } // namespace
 
 std::string UserHomeFolder()
@@ -43,10 +34,11 @@ std::string UserDocumentsFolder()
     std::string line;
     std::string found;
     while (std::getline(dirs, line)) {
-        line = Trim(line);
-        if (line.rfind(key, 0) != 0)
+        const size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos || line.compare(at, key.size(), key) != 0)
             continue;
-        std::string value = line.substr(key.size());
+        std::string value = line.substr(at + key.size());
+        value.erase(value.find_last_not_of(" \t\r") + 1);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         if (value == "$HOME" || value.rfind("$HOME/", 0) == 0)
