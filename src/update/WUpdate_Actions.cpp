@@ -108,14 +108,23 @@ QString TNetUpdate::EULAURL()
     return ControlValue(QStringLiteral("eula") + FLanguageID, QStringLiteral("file"));
 }
 
-std::unique_ptr<TStringList> TNetUpdate::DownloadToStringList(const QString& url)
+namespace {
+
+// The lines of a downloaded text; none when the download failed.
+std::unique_ptr<TStringList> LinesOf(std::unique_ptr<TMemoryStream> stream)
 {
-    std::unique_ptr<TMemoryStream> stream = DownloadToStream(url);
     if (!stream)
         return nullptr;
     auto list = std::make_unique<TStringList>();
     list->LoadFromStream(*stream);
     return list;
+}
+
+}  // namespace
+
+std::unique_ptr<TStringList> TNetUpdate::DownloadToStringList(const QString& url)
+{
+    return LinesOf(DownloadToStream(url));
 }
 
 std::unique_ptr<TMemoryStream> TNetUpdate::DownloadToStream(const QString& url)
@@ -148,13 +157,7 @@ std::unique_ptr<TMemoryStream> TNetUpdate::GetWhatsNewStream()
 
 std::unique_ptr<TStringList> TNetUpdate::GetWhatsNew()
 {
-    QString url = WhatsNewURL();
-    if (url.isEmpty())
-        return nullptr;
-    if (OnBeforeFileDownload)
-        OnUiThread([&] { OnBeforeFileDownload(this, 0, url, url); });
-    DoStatus(937, QString(), 12, 0);
-    return DownloadToStringList(url);
+    return LinesOf(GetWhatsNewStream());
 }
 
 std::unique_ptr<TMemoryStream> TNetUpdate::GetEULAStream()
@@ -168,11 +171,7 @@ std::unique_ptr<TMemoryStream> TNetUpdate::GetEULAStream()
 
 std::unique_ptr<TStringList> TNetUpdate::GetEULA()
 {
-    const QString url = EULAURL();
-    if (url.isEmpty())
-        return nullptr;
-    DoStatus(939, QString(), 13, 0);
-    return DownloadToStringList(url);
+    return LinesOf(GetEULAStream());
 }
 
 bool TNetUpdate::StreamIsRTF(TStream* stream)

@@ -5,13 +5,13 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Properties.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/MessageDlg.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
-#include "ui/statusbar/HTMLabel.h"
 
 #include <QProgressBar>
 
@@ -89,6 +89,33 @@ T* NewControl(TForm* form, TWinControl* parent, const QString& name, int left, i
     return control;
 }
 
+// The styled UI's HTML label is made through the class registry by its name, since the update
+// library builds on the platform alone. A program that registered no such label shows HTML
+// texts in the memo.
+const QString HTMLLabelClass = QStringLiteral("THTMLabel");
+
+bool HTMLLabelRegistered()
+{
+    return ClassInheritsFrom(HTMLLabelClass, QStringLiteral("TControl")) &&
+           GetPropInfo(HTMLLabelClass, QStringLiteral("HTMLText")) && GetPropInfo(HTMLLabelClass, QStringLiteral("AutoSizing"));
+}
+
+// The label, sized to its text's height; its markup goes into the string list it owns (its
+// "HTMLText" property), one list line a text line.
+TControl* NewHTMLLabel(TForm* form, TWinControl* parent, const QString& name, int left, int top, int width, const QString& html)
+{
+    auto* label = dynamic_cast<TControl*>(CreateObject(HTMLLabelClass, form));
+    if (!label)
+        return nullptr;
+    label->SetName(name);
+    label->SetParent(parent);
+    label->SetBounds(left, top, width, 20);
+    if (auto* lines = dynamic_cast<TStrings*>(GetPropValue(label, QStringLiteral("HTMLText")).value<TObject*>()))
+        lines->SetText(html);
+    SetPropValue(label, QStringLiteral("AutoSizing"), true);
+    return label;
+}
+
 // The read-only text control of both dialogs at (10, 10): a rich edit for rich text, else a
 // memo; word wrap and a vertical scroll bar.
 TWinControl* NewTextControl(TForm* form, TStream* stream, bool rich, int width, int height)
@@ -131,14 +158,10 @@ int TNetUpdate::WhatsNewDialog(TMemoryStream* stream)
         std::unique_ptr<TForm> form = NewTextDialog(QStringLiteral("WhatsNewDialog"), caption.isEmpty() ? QStringLiteral("What's new") : caption);
         const int width = form->ClientWidth() - 20;
         const int height = form->ClientHeight() - 60;
-        if (html) {
+        if (html && HTMLLabelRegistered()) {
             auto* box = NewControl<TScrollBox>(form.get(), form.get(), QStringLiteral("TextControl"), 10, 10, width, height);
             box->SetBorderStyle(bsNone);
-            auto* label = NewControl<THTMLabel>(form.get(), box, QStringLiteral("HTMLLabel"), 0, 0, width - 20, 20);
-            TStringList text;
-            text.SetText(ShownText(stream));
-            label->SetHTMLText(&text);
-            label->SetAutoSizing(true);
+            NewHTMLLabel(form.get(), box, QStringLiteral("HTMLLabel"), 0, 0, width - 20, ShownText(stream));
         } else {
             NewTextControl(form.get(), stream, rich, width, height);
         }

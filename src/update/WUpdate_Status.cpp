@@ -1,5 +1,6 @@
 // Status messages, the log file, Error and progress of the update engine.
 #include "update/WUpdate.h"
+#include "update/UpdateLogPath.h"
 #include "update/WUpdateProgress.h"
 
 #include "platform/core/Application.h"
@@ -96,8 +97,7 @@ const QHash<int, QString>& MessageTable()
     return table;
 }
 
-// The log file of the unit-wide name: a bare name lands in the documents folder, {APP}
-// stands for the program's folder, "\" separates folders like "/".
+// The log file of the unit-wide name (see UpdateLogFilePath).
 QString LogFilePath()
 {
     QString name;
@@ -105,13 +105,8 @@ QString LogFilePath()
         std::lock_guard<std::mutex> guard(LogLock);
         name = UnitLogFileName;
     }
-    if (!name.contains(u'\\') && !name.contains(u'/') && !name.contains(u':'))
-        name = IncludeTrailingPathDelimiter(DocumentsFolder()) + name;
-    name.replace(QStringLiteral("{APP}"), ProgramFolder(), Qt::CaseInsensitive);
-    name.replace(u'\\', u'/');
-    while (name.contains(QStringLiteral("//")))
-        name.replace(QStringLiteral("//"), QStringLiteral("/"));
-    return name;
+    return QString::fromStdString(UpdateLogFilePath(name.toStdString(), IncludeTrailingPathDelimiter(DocumentsFolder()).toStdString(),
+                                                    ProgramFolder().toStdString()));
 }
 
 void WriteLogLine(const QString& line)

@@ -13,7 +13,6 @@
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
-#include "platform/rtl/Registry.h"
 #include "ui/statusbar/HTMLabel.h"
 
 #include <QApplication>
@@ -27,24 +26,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Runs check on the next modal window once it is up (a dialog of the engine). A polling
-// timer, not a nested wait: the engine may dispatch events before its dialog comes.
-void OnNextModal(std::function<void(TForm*)> check)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, check] {
-        auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
-        if (!form && ++*tries < 1000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        ASSERT_NE(form, nullptr) << "no dialog came";
-        check(form);
-    });
-    timer->start(5);
-}
 
 template <class T>
 T* Find(TForm* form, const char* name)
@@ -387,8 +368,9 @@ TEST_F(UpdateActions, AWholeRunFetchesShowsPlacesAndHandsOver)
                    Source("readme.txt").toUtf8() + "\r\ntargetdir=" + target.path().toUtf8() + "/\r\n");
     Engine.SetURL(Source("Wirelook.INF"));
     Engine.SetShowDownloadProgress(true);
+    const TScopedRegistryKey remembered(QStringLiteral("Software\\WirelookTest"));
     Engine.LastURLEntry()->SetSave(true);
-    Engine.LastURLEntry()->SetKey(QStringLiteral("Software\\WirelookTest"));
+    Engine.LastURLEntry()->SetKey(remembered.Key());
     Engine.LastURLEntry()->SetSection(QStringLiteral("Update"));
     int successes = 0;
     Engine.OnSuccess = [&](TObject*) { ++successes; };
@@ -415,9 +397,6 @@ TEST_F(UpdateActions, AWholeRunFetchesShowsPlacesAndHandsOver)
     EXPECT_EQ(Shell->Starts[0].Program, QStringLiteral("/opt/wl/after"));
     EXPECT_TRUE(Shell->Starts[1].Parameters.endsWith(QStringLiteral("\" wirelook")));
     QFile::remove(TempFolder() + QStringLiteral("wirelook"));
-    TRegistry registry;
-    registry.SetRootKey(HKEY_CURRENT_USER);
-    registry.DeleteKey(QStringLiteral("Software\\WirelookTest"));
 }
 
 TEST_F(UpdateActions, ARefusedLicenceEndsTheRunBeforeAnyFile)

@@ -1,6 +1,7 @@
 #include "platform/gui/RtfReader.h"
 
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/HexDigit.h"
 
 #include <QSet>
 
@@ -20,17 +21,6 @@ struct TRtfState {
 bool IsLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool SkippedDestination(const QByteArray& word)
@@ -88,9 +78,9 @@ public:
             if (!IsLetter(next)) {
                 ++i;
                 if (next == '\'') {
-                    if (i + 1 >= n || HexValue(FData.at(i)) < 0 || HexValue(FData.at(i + 1)) < 0)
+                    if (i + 1 >= n || HexDigitValue(FData.at(i)) < 0 || HexDigitValue(FData.at(i + 1)) < 0)
                         return false;
-                    TextByte(state, char(HexValue(FData.at(i)) * 16 + HexValue(FData.at(i + 1))));
+                    TextByte(state, char(HexDigitValue(FData.at(i)) * 16 + HexDigitValue(FData.at(i + 1))));
                     i += 2;
                 } else if (next == '*') {
                     state.Skip = true;

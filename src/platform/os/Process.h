@@ -1,6 +1,7 @@
 #pragma once
 // Running other programs: a Windows command line split into arguments, and a program
-// started without a shell and waited for.
+// started without a shell and waited for. The Qt-free cores (CommandLine.h, Spawn.h) are
+// shared with the updater program.
 //
 // Thread-safety: every routine may run on any thread.
 #include <QString>
@@ -9,9 +10,10 @@
 
 #include <sys/types.h>
 
-// Splits a Windows command line: blanks and tabs separate arguments, double quotes group
-// (blanks inside them stay) and are removed; "" inside quotes is no special case, so
-// `a""b` is `ab`. Runs of blanks make no empty arguments; a quoted empty text ("") is one.
+// Splits a Windows command line as CommandLine.h's splitter does (which the updater program
+// shares): blanks and tabs separate arguments, double quotes group (blanks inside them stay)
+// and are removed; "" inside quotes is no special case, so `a""b` is `ab`. Runs of blanks
+// make no empty arguments; a quoted empty text ("") is one.
 QStringList SplitCommandLine(const QString& commandLine);
 
 // The file to run for program: a name with a "/" as it stands, else the first executable

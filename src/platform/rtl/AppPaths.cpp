@@ -1,18 +1,17 @@
 #include "platform/rtl/AppPaths.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,18 +139,10 @@ void KeepTempFolder()
 
 QString HomeFolder()
 {
-    QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty()) {
-        if (const passwd* entry = ::getpwuid(::getuid()))
-            home = QFile::decodeName(entry->pw_dir);
-    }
-    if (home.isEmpty())
-        home = QStringLiteral("/");
-    return IncludeTrailingPathDelimiter(home);
+    return QFile::decodeName(QByteArray::fromStdString(UserHomeFolder()));
 }
 
 QString DocumentsFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? HomeFolder() : IncludeTrailingPathDelimiter(documents);
+    return QFile::decodeName(QByteArray::fromStdString(UserDocumentsFolder()));
 }

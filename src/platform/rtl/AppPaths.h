@@ -40,7 +40,8 @@ void FinalizeAppPaths();
 // updater) takes it over and removes it.
 void KeepTempFolder();
 
-// $HOME (else the password database's home folder).
+// $HOME (else the password database's home folder); see UserFolders.h.
 QString HomeFolder();
-// The user's documents folder (the XDG documents folder, else the home folder).
+// The user's documents folder (the XDG documents folder, else "Documents" in the home
+// folder); see UserFolders.h.
 QString DocumentsFolder();

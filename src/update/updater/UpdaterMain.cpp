@@ -18,6 +18,12 @@
 // removed at the end.
 //
 // A small program of its own: no Qt, only the C++ library and POSIX.
+#include "platform/os/CommandLine.h"
+#include "platform/os/Spawn.h"
+#include "platform/rtl/FileReplace.h"
+#include "platform/rtl/UserFolders.h"
+#include "update/UpdateLogPath.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -30,7 +36,6 @@
 #include <optional>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -38,8 +43,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -75,41 +78,11 @@ std::string WithSlash(const std::string& folder)
     return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
 }
 
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    return WithSlash(home && *home ? home : "/");
-}
-
-// The user's documents folder as the program finds it: XDG_DOCUMENTS_DIR of the user-dirs
-// file ($HOME expanded), else "Documents" in the home folder.
-std::string DocumentsFolder()
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string configFolder = config && *config ? WithSlash(config) : HomeFolder() + ".config/";
-    std::ifstream dirs(configFolder + "user-dirs.dirs");
-    std::string line;
-    while (std::getline(dirs, line)) {
-        line = Trim(line);
-        const std::string key = "XDG_DOCUMENTS_DIR=";
-        if (line.rfind(key, 0) != 0)
-            continue;
-        std::string value = line.substr(key.size());
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (value.rfind("$HOME", 0) == 0)
-            value = HomeFolder() + value.substr(value.size() > 5 && value[5] == '/' ? 6 : 5);
-        if (!value.empty() && value.front() == '/')
-            return WithSlash(value);
-    }
-    return HomeFolder() + "Documents/";
-}
-
-// LOGFILENAME of WUPDATE.INI's [CONFIG] section, made a path the way the program makes it:
-// a bare name lies in the documents folder, {APP} stands for the program's folder.
+// LOGFILENAME of WUPDATE.INI's [CONFIG] section, made a path as the program makes it; empty
+// (no log) when the name needs the program's folder and that is unknown.
 std::string LogFileFromIni(const std::string& appFolder)
 {
-    std::ifstream ini(DocumentsFolder() + "WUPDATE.INI");
+    std::ifstream ini(UserDocumentsFolder() + "WUPDATE.INI");
     std::string line;
     bool inConfig = false;
     std::string name;
@@ -123,43 +96,9 @@ std::string LogFileFromIni(const std::string& appFolder)
         if (inConfig && equals != std::string::npos && Lower(Trim(line.substr(0, equals))) == "logfilename")
             name = Trim(line.substr(equals + 1));
     }
-    if (name.empty())
+    if (name.empty() || (appFolder.empty() && Lower(name).find("{app}") != std::string::npos))
         return std::string();
-    std::replace(name.begin(), name.end(), '\\', '/');
-    if (Lower(name).rfind("{app}", 0) == 0) {
-        std::string rest = name.substr(5);
-        while (!rest.empty() && rest.front() == '/')
-            rest.erase(0, 1);
-        return appFolder.empty() ? std::string() : appFolder + rest;
-    }
-    if (name.find('/') == std::string::npos)
-        return DocumentsFolder() + name;
-    return name;
-}
-
-// A Windows-style command line split into arguments: blanks separate, double quotes group.
-std::vector<std::string> SplitCommandLine(const std::string& text)
-{
-    std::vector<std::string> arguments;
-    std::string current;
-    bool inArgument = false, quoted = false;
-    for (const char c : text) {
-        if (c == '"') {
-            quoted = !quoted;
-            inArgument = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (inArgument)
-                arguments.push_back(current);
-            current.clear();
-            inArgument = false;
-        } else {
-            current += c;
-            inArgument = true;
-        }
-    }
-    if (inArgument)
-        arguments.push_back(current);
-    return arguments;
+    return UpdateLogFilePath(name, UserDocumentsFolder(), appFolder);
 }
 
 std::optional<pid_t> ParsePid(const std::string& text)
@@ -238,73 +177,6 @@ std::vector<std::string> SplitComponents(const std::vector<std::string>& argumen
     return names;
 }
 
-// Copies source over target through a temporary file beside it; target keeps its mode
-// (a new target takes the source's).
-bool ReplaceFile(const std::string& source, const std::string& target, std::string& reason)
-{
-    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    struct stat sourceInfo {};
-    fstat(in, &sourceInfo);
-    if (!S_ISREG(sourceInfo.st_mode)) {
-        close(in);
-        reason = "not a file";
-        return false;
-    }
-    mode_t mode = sourceInfo.st_mode & 07777;
-    struct stat targetInfo {};
-    if (stat(target.c_str(), &targetInfo) == 0)
-        mode = targetInfo.st_mode & 07777;
-    std::string temporary = target + ".updXXXXXX";
-    const int out = mkostemp(temporary.data(), O_CLOEXEC);
-    if (out < 0) {
-        reason = std::strerror(errno);
-        close(in);
-        return false;
-    }
-    bool ok = true;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(in, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t written = write(out, buffer + done, size_t(n - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0) {
-                ok = false;
-                break;
-            }
-            done += written;
-        }
-        if (!ok)
-            break;
-    }
-    if (!ok)
-        reason = std::strerror(errno);
-    close(in);
-    ok = ok && fchmod(out, mode) == 0 && fsync(out) == 0;
-    if (close(out) != 0)
-        ok = false;
-    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
-        reason = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok)
-        unlink(temporary.c_str());
-    return ok;
-}
-
 int RemoveEntry(const char* path, const struct stat*, int, FTW*)
 {
     return remove(path);
@@ -323,24 +195,9 @@ void RemoveTempFolder(const std::string& folder)
 // is about to go).
 bool StartDetached(const std::string& program, const std::vector<std::string>& arguments, std::string& reason)
 {
-    std::vector<std::string> storage{program};
-    storage.insert(storage.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-    const std::string folder = program.substr(0, program.rfind('/') + 1);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    pid_t child = 0;
-    const int started = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const int started = SpawnDetachedProgram(program, argv, program.substr(0, program.rfind('/') + 1));
     if (started != 0)
         reason = std::strerror(started);
     return started == 0;
@@ -408,11 +265,10 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        std::string reason;
-        if (ReplaceFile(tempFolder + name, appFolder + name, reason)) {
+        if (const int error = ReplaceFileByCopy(tempFolder + name, appFolder + name); error == 0) {
             Log("replaced " + appFolder + name);
         } else {
-            Log("cannot replace " + appFolder + name + " : " + reason);
+            Log("cannot replace " + appFolder + name + " : " + (error == EINVAL ? "not a file" : std::strerror(error)));
             ++failures;
         }
     }

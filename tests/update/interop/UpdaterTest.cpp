@@ -88,7 +88,17 @@ TEST_F(Updater, ReplacesAfterTheProgramEndedStartsItAndRemovesTheTempFolder)
     EXPECT_EQ(ReadBytes(Marker), "started -a b in " + QDir(App).canonicalPath().toUtf8() + "\n");
     EXPECT_FALSE(QFileInfo::exists(Temp));
     EXPECT_TRUE(Log().contains(QStringLiteral("replaced ")));
-    EXPECT_TRUE(FilesMatching(App, QStringLiteral("*.upd*")).isEmpty());
+    EXPECT_EQ(QDir(App).entryList(QDir::Files | QDir::Hidden), (QStringList{"sleeper", "wirelook"})) << "no temporary file stays";
+}
+
+TEST_F(Updater, LogsWhereTheProgramLogs)
+{
+    // The program's folder stands for {APP} in any case, "\\" separates folders.
+    WriteBytes(Home + QStringLiteral("Documents/WUPDATE.INI"), "[CONFIG]\r\nLOGFILENAME={App}\\update.log\r\n");
+    const qint64 pid = StartWaited(QStringLiteral("0.1"));
+    EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("L"), QStringLiteral("null"), QStringLiteral(" "), Temp, QStringLiteral("wirelook")}), 0);
+    EXPECT_TRUE(QString::fromUtf8(ReadBytes(App + QStringLiteral("update.log"))).contains(QStringLiteral("replaced ")));
+    EXPECT_TRUE(Log().isEmpty());
 }
 
 TEST_F(Updater, NullStartsNothingAndReplacesInTheWaitingProgramsFolder)
