@@ -16,6 +16,7 @@
 #include "programmers/mxStorage.h"
 #include "programmers/qv_usb_detector.h"
 #include "update/WUpdate.h"
+#include "update/WUpdateWiz.h"
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
 #include "zip/ZipArchiver.h"
 
@@ -169,9 +170,10 @@ void TForm1::AfterShowMessage()
     }
 }
 
-void TForm1::StatusBar1PanelClick(TObject*, int)
+void TForm1::StatusBar1PanelClick(TObject*, int panelIndex)
 {
-    // Panel 2 opens the update wizard once the wizard is part of the program.
+    if (panelIndex == 2)
+        NetUpdateWizard1->Execute(true);
 }
 
 void TForm1::NetUpdate1AppRestart(TObject*, bool& allow)

@@ -47,6 +47,9 @@ class TQvBootload;
 class TQvFT232a;
 class TQvUsbDetector;
 class TNetUpdate;
+class TNetUpdateWizard;
+class TNetUpdateWizardEnglish;
+class TNetUpdateWizardPolish;
 class TmxStorage;
 class TVodOfficeStatusBar;
 class TVodProgressBar;
@@ -89,6 +92,9 @@ public:
     TQvAvrDude* QvAvrDude1 = nullptr;
     TQvUsbDetector* QvUsbDetector1 = nullptr;
     TNetUpdate* NetUpdate1 = nullptr;
+    TNetUpdateWizard* NetUpdateWizard1 = nullptr;
+    TNetUpdateWizardEnglish* NetUpdateWizardEnglish1 = nullptr;
+    TNetUpdateWizardPolish* NetUpdateWizardPolish1 = nullptr;
     TTimer* Timer1 = nullptr; // auto-connect
     TTimer* Timer2 = nullptr; // auto read, 250 ms
     TTimer* Timer3 = nullptr; // identify, one shot 1000 ms

@@ -27,6 +27,11 @@
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
 #include "ui/statusbar/VodOfficeStatusBarStylers.h"
 #include "update/WUpdate.h"
+#include "update/WUpdateLanguagesU.h"
+#include "update/WUpdateWiz.h"
+#include "update/WuWizForm.h"
+
+#include <QPainter>
 
 #include <QtGlobal>
 
@@ -385,6 +390,46 @@ void BuildNetUpdate(TForm1* f, TFormBuilder& b)
     u->OnAppRestart = Handler(f, &TForm1::NetUpdate1AppRestart);
 }
 
+// The update wizard's picture: the wizard's board and arrow with the program's name.
+void PaintWirelookBillboard(TBitmap& bitmap)
+{
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(116, 201);
+    QImage& image = *bitmap.Image();
+    PaintDefaultBillboard(image);
+    QPainter painter(&image);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(15);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 172, image.width(), 24), Qt::AlignCenter, QStringLiteral("Wirelook"));
+}
+
+void BuildNetUpdateWizard(TForm1* f, TFormBuilder& b)
+{
+    f->NetUpdateWizard1 = b.Make<TNetUpdateWizard>(QStringLiteral("NetUpdateWizard1"));
+    TNetUpdateWizard* w = f->NetUpdateWizard1;
+    w->SetAutoStart(true);
+    TBitmap billboard;
+    PaintWirelookBillboard(billboard);
+    w->SetBillBoard(&billboard);
+    w->SetCaption(QStringLiteral("Wirelook update"));
+    w->Font()->SetName(QStringLiteral("Tahoma"));
+    w->Font()->SetSize(8);
+    w->Font()->SetStyle(0);
+    w->Font()->SetCharset(238); // East European
+    f->NetUpdateWizardEnglish1 = b.Make<TNetUpdateWizardEnglish>(QStringLiteral("NetUpdateWizardEnglish1"));
+    f->NetUpdateWizardPolish1 = b.Make<TNetUpdateWizardPolish>(QStringLiteral("NetUpdateWizardPolish1"));
+    TNetUpdateWizardPolish* polish = f->NetUpdateWizardPolish1;
+    polish->SetCurrentProgress(QStringLiteral("Postęp bieżącego pliku"));
+    polish->SetRestartInfo(QStringLiteral("Uruchom nową wersję aplikacji"));
+    polish->SetWhatsNewPopup(QStringLiteral("View in Notepad"));
+    polish->SetLicensePopup(QStringLiteral("View in Notepad"));
+    w->SetLanguage(f->NetUpdateWizardEnglish1);
+    w->SetNetUpdate(f->NetUpdate1);
+}
+
 } // namespace
 
 TForm1* BuildForm1(TComponent* owner)
@@ -443,6 +488,7 @@ TForm1* BuildForm1(TComponent* owner)
     f->QvUsbDetector1 = b.Make<TQvUsbDetector>(QStringLiteral("QvUsbDetector1"));
     f->QvUsbDetector1->OnUsbDetect = Handler(f, &TForm1::QvUsbDetector1UsbDetect);
     BuildNetUpdate(f, b);
+    BuildNetUpdateWizard(f, b);
 
     auto timer = [&](const QString& name, unsigned interval, void (TForm1::*handler)(TObject*)) {
         TTimer* t = b.Make<TTimer>(name);

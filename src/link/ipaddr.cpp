@@ -1,23 +1,11 @@
 #include "link/ipaddr.h"
 
 #include "link/textutil.h"
+#include "platform/rtl/HexDigit.h"
 
 #include <array>
 
 namespace {
-
-// The value of a hexadecimal digit, or -1.
-int HexDigitValue(QChar character)
-{
-    const char16_t code = character.unicode();
-    if (code >= u'0' && code <= u'9')
-        return code - u'0';
-    if (code >= u'a' && code <= u'f')
-        return code - u'a' + 10;
-    if (code >= u'A' && code <= u'F')
-        return code - u'A' + 10;
-    return -1;
-}
 
 // The value of a hexadecimal group 0..FFFF (any number of leading zeros), or -1.
 int HexGroupValue(const QString& text)
@@ -26,7 +14,7 @@ int HexGroupValue(const QString& text)
         return -1;
     int value = 0;
     for (const QChar character : text) {
-        const int digit = HexDigitValue(character);
+        const int digit = HexDigitValue(character.unicode());
         if (digit < 0)
             return -1;
         value = value * 16 + digit;

@@ -1,22 +1,11 @@
 // Intel HEX records and text, and the bytes the bootloader worker makes of hex text.
 #include "programmers/QvBootLoad.h"
 
+#include "platform/rtl/HexDigit.h"
+
 #include <stdexcept>
 
 namespace {
-
-// A hexadecimal digit's value; -1 for any other character.
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
 
 // The value of the two hex digits at 1-based position pos; -1 when they are not hex or the
 // field is not wholly inside the line.
@@ -24,8 +13,8 @@ int HexByteAt(const QString& line, int pos)
 {
     if (pos + 1 > line.size())
         return -1;
-    const int high = HexDigit(line[pos - 1]);
-    const int low = HexDigit(line[pos]);
+    const int high = HexDigitValue(line[pos - 1].unicode());
+    const int low = HexDigitValue(line[pos].unicode());
     return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
@@ -129,8 +118,8 @@ QByteArray ImageFromHexText(const QByteArray& hex)
     image.reserve(hex.size() / 2 + 1);
     int i = 0;
     for (; i + 1 < hex.size(); i += 2) {
-        const int high = HexDigit(QLatin1Char(hex[i]));
-        const int low = HexDigit(QLatin1Char(hex[i + 1]));
+        const int high = HexDigitValue(QLatin1Char(hex[i]).unicode());
+        const int low = HexDigitValue(QLatin1Char(hex[i + 1]).unicode());
         if (high < 0 || low < 0)
             throw std::runtime_error("'" + hex.mid(i, 2).toStdString() + "' is not a valid hexadecimal value");
         image.append(char(high * 16 + low));

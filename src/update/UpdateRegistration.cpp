@@ -2,9 +2,13 @@
 
 #include "platform/core/Properties.h"
 #include "update/WUpdate.h"
+#include "update/WUpdateLanguagesU.h"
+#include "update/WUpdateWiz.h"
 
 void RegisterUpdateClasses()
 {
+    RegisterUpdateLanguageClasses();
+    RegisterUpdateWizardClasses();
     RegisterClass<TLastURLEntry, TPersistent>()
         .Persistent()
         .Property("Save", &TLastURLEntry::Save, &TLastURLEntry::SetSave)

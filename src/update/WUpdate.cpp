@@ -658,6 +658,12 @@ bool TNetUpdate::NewVersionAvailable(bool initPath)
             result = GetFileDetails() > 0 && ProcessFileDetails() == 0;
         else
             result = decision != 7;
+        if (result && OnDownloadedWhatsNew) {
+            if (std::unique_ptr<TStringList> whatsNew = GetWhatsNew()) {
+                int res = 1;
+                OnDownloadedWhatsNew(this, whatsNew.get(), res);
+            }
+        }
     }
     StopConnection();
     return result;

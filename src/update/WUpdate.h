@@ -28,11 +28,15 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
 class TStringList;
 class TStrings;
+class TMemoryStream;
+class TStream;
+class TProgressForm;
 class TMemIniFile;
 class TSftpClient;
 
@@ -236,6 +240,35 @@ public:
     // Connects, fetches the control file, decides and disconnects: true when a newer version
     // exists. Raises "No host specified" for ftpUpdate without Host.
     bool NewVersionAvailable(bool initPath);
+    // The what's-new text of a newer version as lines (none for rich text or no text);
+    // showDialog shows it in the what's-new dialog.
+    std::unique_ptr<TStringList> NewWhatsNew(bool showDialog);
+    // The whole update run: control file, decision, actions and dialogs, downloads, post-update
+    // actions and, when application files came, the restart hand-off.
+    void DoUpdate() { DoUpdate(true); }
+    void DoUpdate(bool initPath);
+    // The same run on a worker thread; its events and dialogs run on the UI thread. The end
+    // raises OnThreadUpdateDone and restarts when application files came.
+    void DoThreadUpdate() { DoThreadUpdate(true); }
+    void DoThreadUpdate(bool initPath);
+    bool Threaded() const { return FThreaded; }
+    // After the downloads: the update POST, the remembered date and URL, the patch program,
+    // runafter. 0, or -1 when cancelled or the POST result was refused.
+    int UpdateActions();
+    // Posts PostUpdateInfo's Data form-encoded to http://Server:80 + Action and keeps the
+    // reply in PostResult.
+    void DoPostUpdateInfo();
+    // There is no HTML dialog component here: reports nothing more than the caller did.
+    void ShowHTMLDialog(const QString& url);
+    // url downloaded into the temporary folder and read (none on failure); the file is deleted.
+    std::unique_ptr<TStringList> DownloadToStringList(const QString& url);
+    std::unique_ptr<TMemoryStream> DownloadToStream(const QString& url);
+    // The first five bytes are "{\rtf" (any case) / the text holds "</" (any case); both
+    // leave the stream at position 0.
+    static bool StreamIsRTF(TStream* stream);
+    static bool StreamIsHTML(TStream* stream);
+    // The progress window while a run shows one.
+    TProgressForm* ProgressForm() const { return FProgressForm; }
     void Cancel() { FCancelled = true; }
     void DoSuccess();
 
@@ -285,7 +318,12 @@ public:
     QString ControlValue(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
     int ControlInteger(const QString& section, const QString& key, int defaultValue) const;
 
+    // 0 when the licence was accepted, -1 when not.
+    virtual int EULADialog(TMemoryStream* stream);
     virtual void DoStatus(int ident, const QString& param, int statusCode, int errCode);
+    // Unpacks "upd.exe" from the resource "UPD" into the temporary folder, executable; false
+    // with the reason when there is no updater to start.
+    virtual bool ExtractUpdater(QString* errorText = nullptr);
     virtual void ExtractPatcher() {}
     virtual bool CompareVersions(QString& newVersion, QString& localFile, int newSize, int newCheckSum);
     virtual void DoFileProgress(const QString& fileName, int pos, int size);
@@ -293,12 +331,29 @@ public:
     virtual void DoSetAppParamBefore(QString& params);
     virtual void DoSetAppParamAfter(QString& params);
     virtual void CustomProcess(const QString& fileName);
+    // 0 when the text was accepted, -1 when cancelled.
+    virtual int WhatsNewDialog(TMemoryStream* stream);
+    // Hands the replacement of the application's files to the updater and ends the program.
+    // When the updater cannot start, says so in a stop box and leaves the program running.
+    virtual void DoRestart();
     virtual int StartConnection();
     virtual int StopConnection();
     virtual int FTPConnect();
     virtual QString GetControlFileURL();
     virtual int GetControlFile();
     virtual int DoVersionCheck();
+    // The control file's [action] steps before the downloads: 0 go on, -1 stop.
+    virtual int HandleActions();
+    virtual std::unique_ptr<TStringList> GetWhatsNew();
+    virtual std::unique_ptr<TMemoryStream> GetWhatsNewStream();
+    virtual std::unique_ptr<TStringList> GetEULA();
+    virtual std::unique_ptr<TMemoryStream> GetEULAStream();
+    // Log texts of a run: the system (uname), the browser ("(not found)"), the compiler and
+    // the development environments (none).
+    virtual QString GetOSVersion();
+    virtual QString GetIDE();
+    virtual QString GetIEVersion();
+    virtual QString GetInstalledIDEs();
     virtual int GetFileDetails();
     virtual int ProcessFileDetails();
     virtual int GetFileUpdates();
@@ -345,6 +400,12 @@ private:
     bool ReplaceTarget(const QString& temporary, const QString& target, bool localCopy);
     void UnpackByName(const QString& path, const QString& targetFolder);
     bool VerifyPlainDownload(const TFileDescription& item, const QString& path);
+    // Starts a program of runbefore or runafter without waiting.
+    void StartActionProgram(const QString& program, const QString& parameters);
+    QString WhatsNewURL();
+    QString EULAURL();
+    // Runs fn on the UI thread (at once when called there).
+    void OnUiThread(const std::function<void()>& fn);
 
     QString FLogFileName = QStringLiteral("WUPDATE.LOG");
     std::unique_ptr<TLastURLEntry> FLastURLEntry;
@@ -365,6 +426,8 @@ private:
     HINTERNET FInternet = 0;
     HINTERNET FConnection = 0;
     int FLastExecError = 0;
+    std::atomic<bool> FThreaded{false};
+    TProgressForm* FProgressForm = nullptr;
     // The folder a patch program runs in (where the patch file lies).
     QString FExecFolder;
 };

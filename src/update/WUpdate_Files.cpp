@@ -6,6 +6,7 @@
 #include "update/wucrc32.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Dispatch.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/Cabinet.h"
@@ -32,7 +33,13 @@ bool AskYesNo(const QString& text)
 {
     if (!Application)
         return true;
-    return Application->MessageBox(text, Application->Title(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    int answer = IDYES;
+    const auto ask = [&] { answer = Application->MessageBox(text, Application->Title(), MB_YESNO | MB_ICONQUESTION); };
+    if (IsUiThread())
+        ask();
+    else
+        Synchronize(ask);
+    return answer == IDYES;
 }
 
 // Moves a file, copying when the rename cannot cross file systems.
@@ -153,7 +160,7 @@ int TNetUpdate::GetFileUpdates()
         FFileList->ActiveItem = index;
         QString url = item->URL();
         if (OnBeforeFileDownload)
-            OnBeforeFileDownload(this, index + 1, item->Description(), url);
+            OnUiThread([&] { OnBeforeFileDownload(this, index + 1, item->Description(), url); });
         if (!item->TargetDir().isEmpty() && !DirectoryExists(item->TargetDir()))
             ForceDirectoryPath(item->TargetDir());
         const QString folder = FUseWinTempDir ? WinTempDir() : item->TargetDir();

@@ -1,5 +1,7 @@
 // Status messages, the log file, Error and progress of the update engine.
 #include "update/WUpdate.h"
+#include "update/UpdateLogPath.h"
+#include "update/WUpdateProgress.h"
 
 #include "platform/core/Application.h"
 #include "platform/rtl/AppPaths.h"
@@ -95,8 +97,7 @@ const QHash<int, QString>& MessageTable()
     return table;
 }
 
-// The log file of the unit-wide name: a bare name lands in the documents folder, {APP}
-// stands for the program's folder, "\" separates folders like "/".
+// The log file of the unit-wide name (see UpdateLogFilePath).
 QString LogFilePath()
 {
     QString name;
@@ -104,13 +105,8 @@ QString LogFilePath()
         std::lock_guard<std::mutex> guard(LogLock);
         name = UnitLogFileName;
     }
-    if (!name.contains(u'\\') && !name.contains(u'/') && !name.contains(u':'))
-        name = IncludeTrailingPathDelimiter(DocumentsFolder()) + name;
-    name.replace(QStringLiteral("{APP}"), ProgramFolder(), Qt::CaseInsensitive);
-    name.replace(u'\\', u'/');
-    while (name.contains(QStringLiteral("//")))
-        name.replace(QStringLiteral("//"), QStringLiteral("/"));
-    return name;
+    return QString::fromStdString(UpdateLogFilePath(name.toStdString(), IncludeTrailingPathDelimiter(DocumentsFolder()).toStdString(),
+                                                    ProgramFolder().toStdString()));
 }
 
 void WriteLogLine(const QString& line)
@@ -150,12 +146,15 @@ void TNetUpdate::DoStatus(int ident, const QString& param, int statusCode, int e
     QString text = NetUpdateMessageText(ident);
     if (text.contains(QStringLiteral("%s")))
         text.replace(QStringLiteral("%s"), param);
-    if (FLogging) {
-        const QString stamp = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), Now());
-        WriteLogLine(QStringLiteral("%1 : [%2] %3 (Status:%4) (Error:%5)").arg(stamp).arg(ident).arg(text).arg(statusCode).arg(errCode));
-    }
-    if (OnStatus)
-        OnStatus(this, text, statusCode, errCode);
+    // A threaded run reports on the UI thread, in order.
+    OnUiThread([&] {
+        if (FLogging) {
+            const QString stamp = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), Now());
+            WriteLogLine(QStringLiteral("%1 : [%2] %3 (Status:%4) (Error:%5)").arg(stamp).arg(ident).arg(text).arg(statusCode).arg(errCode));
+        }
+        if (OnStatus)
+            OnStatus(this, text, statusCode, errCode);
+    });
 }
 
 void TNetUpdate::Error()
@@ -176,19 +175,23 @@ void TNetUpdate::Error()
     text = text.left(2050);
     DoStatus(976, text, 1, error);
     if (!OnStatus && FUpdateUpdate != wuuSilent && Application)
-        Application->MessageBox(text, Application->Title(), MB_OK | MB_ICONSTOP);
+        OnUiThread([&] { Application->MessageBox(text, Application->Title(), MB_OK | MB_ICONSTOP); });
 }
 
 void TNetUpdate::DoFileProgress(const QString& fileName, int pos, int size)
 {
-    if (OnFileProgress)
-        OnFileProgress(this, fileName, pos, size);
+    OnUiThread([&] {
+        if (FProgressForm)
+            FProgressForm->SetProgress(fileName, pos, size);
+        if (OnFileProgress)
+            OnFileProgress(this, fileName, pos, size);
+    });
 }
 
 void TNetUpdate::DoProgressCancel(bool& cancel)
 {
     if (OnProgressCancel)
-        OnProgressCancel(this, cancel);
+        OnUiThread([&] { OnProgressCancel(this, cancel); });
     if (cancel)
         DoStatus(964, QString(), 0, 0);
 }

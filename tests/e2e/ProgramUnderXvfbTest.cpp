@@ -1,9 +1,11 @@
 // The wirelook program itself, as a user starts it, on a virtual X server: it must connect to
 // the fake board, identify it and draw its window. The screen is kept as an artifact.
 #include "e2e/MainWindowFixture.h"
+#include "e2e/UpdateServer.h"
 #include "support/fakeboard/UdpModule.h"
 
 #include <QFile>
+#include <QMap>
 #include <QImage>
 #include <QProcess>
 #include <QSet>
@@ -109,6 +111,7 @@ protected:
         bool isNumber = false;
         const int display = announced.trimmed().toInt(&isNumber);
         ASSERT_TRUE(isNumber) << announced.toStdString();
+        displayName = QStringLiteral(":%1").arg(display);
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -117,6 +120,8 @@ protected:
         environment.insert(QStringLiteral("WIRELOOK_CONFIG_DIR"), folder + QStringLiteral("/config"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/xdg"));
         environment.insert(QStringLiteral("TMPDIR"), folder);
+        for (auto it = extraEnvironment.begin(); it != extraEnvironment.end(); ++it)
+            environment.insert(it.key(), it.value());
         wirelook.setProcessEnvironment(environment);
         wirelook.setProcessChannelMode(QProcess::MergedChannels);
         wirelook.start(program, {});
@@ -125,7 +130,21 @@ protected:
 
     QImage Screen() const { return ReadScreenDump(folder + QStringLiteral("/fb/Xvfb_screen0")); }
 
+    // Runs xdotool on the X server; its standard output.
+    QString Xdotool(const QStringList& arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), displayName);
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        tool.waitForFinished(20000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
     QString xvfb;
+    QString displayName;
+    QMap<QString, QString> extraEnvironment;
     QTemporaryDir dir;
     QString folder;
     QString program;
@@ -180,4 +199,159 @@ TEST_F(ProgramUnderXvfb, ConnectsOverWiFiAndIdentifiesTheBoard)
     const QImage screen = Screen();
     ASSERT_FALSE(screen.isNull());
     screen.save(ArtifactsFolder() + QStringLiteral("/xvfb-main-window-wifi.png"));
+}
+
+namespace {
+
+// The bounding box of the pixels of colour in image (empty when there is none).
+QRect PixelsOf(const QImage& image, QRgb colour)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+// A newer version on the update server: the offer blinks in panel 2; a click opens the
+// wizard, whose pages lead to the download and the restart; the program ends, and its
+// updater puts the downloaded program in place and starts it.
+TEST_F(ProgramUnderXvfb, UpdatesItselfThroughTheWizard)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    QTemporaryDir serverRoot;
+    ASSERT_TRUE(serverRoot.isValid());
+    const QString marker = folder + QStringLiteral("/marker");
+    const QByteArray payload = "#!/bin/sh\necho updated > '" + marker.toUtf8() + "'\n";
+    auto write = [&](const QString& name, const QByteArray& content) {
+        QFile file(serverRoot.path() + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    UpdateServer server(serverRoot.path());
+    ASSERT_NE(server.Port, 0);
+    write(QStringLiteral("wirelook"), payload);
+    write(QStringLiteral("whatsnew.txt"), "Faster scans\r\nA longer chip list\r\n");
+    write(QStringLiteral("Wirelook.INF"),
+          QStringLiteral("[update]\r\nnewversion=%1\r\nlocalversion={APP}\\wirelook\r\ndescr=Faster scans\r\n"
+                         "[application]\r\nappupdate=1\r\nappname={APP}\\wirelook\r\nappcomps=wirelook\r\n"
+                         "[whatsnew]\r\nfile=%2/whatsnew.txt\r\n"
+                         "[files]\r\ncount=1\r\n[file1]\r\nurl=%2/wirelook\r\ndescr=Wirelook\r\n")
+              .arg(VersionText(NextVersion()), server.Url())
+              .toUtf8());
+    extraEnvironment.insert(QStringLiteral("WIRELOOK_TEST_UPDATE_SERVER"), server.Url());
+    StartProgram();
+
+    // The offer blinks: one of the screens taken over 2 s shows it in #2244ff.
+    QRect offer;
+    QImage offerScreen;
+    PumpUntil(
+        [&] {
+            offerScreen = Screen();
+            offer = PixelsOf(offerScreen, qRgb(0x22, 0x44, 0xff));
+            return !offer.isEmpty();
+        },
+        20000);
+    ASSERT_FALSE(offer.isEmpty()) << "panel 2 never showed the offer: " << wirelook.readAll().toStdString();
+    offerScreen.save(ArtifactsFolder() + QStringLiteral("/xvfb-update-offer.png"));
+
+    auto click = [&](int x, int y) {
+        Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+    };
+    click(offer.center().x(), offer.center().y());
+    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                                    QStringLiteral("Wirelook update")})
+                               .section(u'\n', 0, 0);
+    ASSERT_FALSE(window.isEmpty()) << "the wizard did not open";
+    const QString geometry = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    const QRegularExpressionMatch place = QRegularExpression(QStringLiteral("X=(\\d+)\\s+Y=(\\d+)")).match(geometry);
+    ASSERT_TRUE(place.hasMatch()) << geometry.toStdString();
+    const QPoint origin(place.captured(1).toInt(), place.captured(2).toInt());
+    const QRect wizardArea(origin, QSize(474, 284));
+
+    // Each page's button lies at (224, 224) in its page, which starts at (136, 8).
+    const QPoint button = origin + QPoint(136 + 224 + 60, 8 + 224 + 12);
+    QImage previous;
+    // Waits until the wizard's area changed from the last page and stayed still for a second.
+    auto waitForPage = [&](const QString& name) {
+        QImage last;
+        QElapsedTimer still;
+        const bool settled = PumpUntil(
+            [&] {
+                const QImage now = Screen().copy(wizardArea);
+                if (now != last) {
+                    last = now;
+                    still.restart();
+                    return false;
+                }
+                return now != previous && still.elapsed() >= 1000;
+            },
+            20000);
+        previous = last;
+        last.save(ArtifactsFolder() + QStringLiteral("/xvfb-wizard-%1.png").arg(name));
+        return settled;
+    };
+    ASSERT_TRUE(waitForPage(QStringLiteral("result")));
+    click(button.x(), button.y()); // Get update
+    ASSERT_TRUE(waitForPage(QStringLiteral("whatsnew")));
+    click(button.x(), button.y()); // Next
+    ASSERT_TRUE(waitForPage(QStringLiteral("components")));
+    click(button.x(), button.y()); // Next
+    ASSERT_TRUE(waitForPage(QStringLiteral("completed")));
+    click(button.x(), button.y()); // Restart
+
+    const bool ended = wirelook.waitForFinished(15000);
+    if (!ended)
+        Screen().save(ArtifactsFolder() + QStringLiteral("/xvfb-wizard-after-restart.png"));
+    ASSERT_TRUE(ended) << "the program did not end: " << wirelook.readAll().toStdString();
+    EXPECT_EQ(wirelook.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(wirelook.exitCode(), 0) << wirelook.readAll().toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return QFile::exists(marker); }, 20000)) << "the updated program did not start";
+    QFile updated(program);
+    ASSERT_TRUE(updated.open(QIODevice::ReadOnly));
+    EXPECT_EQ(updated.readAll(), payload);
+    EXPECT_EQ(QFileInfo(program).permissions() & 0x7777, QFileDevice::Permissions(0x7755)) << "mode 0755";
+    // The updater removed the run's temporary folder.
+    EXPECT_TRUE(PumpUntil([&] { return QDir(folder).entryList({QStringLiteral("wirelook-*")}, QDir::Dirs).isEmpty(); }, 10000));
+}
+
+// An equal version on the server: the program asks for the control file once, offers
+// nothing and fetches nothing more.
+TEST_F(ProgramUnderXvfb, EqualVersionOnTheServerOffersNothing)
+{
+    QTemporaryDir serverRoot;
+    ASSERT_TRUE(serverRoot.isValid());
+    const QString requests = folder + QStringLiteral("/requests.log");
+    UpdateServer server(serverRoot.path(), requests);
+    ASSERT_NE(server.Port, 0);
+    QFile control(serverRoot.path() + QStringLiteral("/Wirelook.INF"));
+    ASSERT_TRUE(control.open(QIODevice::WriteOnly));
+    control.write(QStringLiteral("[update]\r\nnewversion=%1\r\nlocalversion={APP}\\wirelook\r\n"
+                                 "[application]\r\nappupdate=1\r\nappname={APP}\\wirelook\r\nappcomps=wirelook\r\n"
+                                 "[files]\r\ncount=1\r\n[file1]\r\nurl=%2/wirelook\r\n")
+                      .arg(VersionText(OwnFileVersion()), server.Url())
+                      .toUtf8());
+    control.close();
+    extraEnvironment.insert(QStringLiteral("WIRELOOK_TEST_UPDATE_SERVER"), server.Url());
+    StartProgram();
+    auto requested = [&] {
+        QFile log(requests);
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return !requested().isEmpty(); }, 20000)) << "the program asked nothing";
+    // The blink period is 1.1 s: screens over 2 s see both phases.
+    QElapsedTimer watched;
+    watched.start();
+    QImage last;
+    while (watched.elapsed() < 2000) {
+        last = Screen();
+        EXPECT_TRUE(PixelsOf(last, qRgb(0x22, 0x44, 0xff)).isEmpty()) << "an offer appeared";
+        WaitPumpingMessages(150);
+    }
+    last.save(ArtifactsFolder() + QStringLiteral("/xvfb-current-version.png"));
+    EXPECT_EQ(requested(), QStringList{QStringLiteral("/download/kovix_updates/wirelook/Wirelook.INF")});
 }

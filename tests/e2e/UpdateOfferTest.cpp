@@ -1,52 +1,16 @@
 // The update check after the main window's first show: the offer in status panel 2 against
 // the update tests' local HTTP server, the quiet "current version" text otherwise.
 #include "MainWindowFixture.h"
+#include "UpdateServer.h"
 
 #include "platform/rtl/FileVersion.h"
 #include "update/WUpdate.h"
-
-#include <QProcess>
-#include <QRegularExpression>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
-// The handler script of the update tests, serving one folder on loopback.
-class UpdateServer {
-public:
-    explicit UpdateServer(const QString& root)
-    {
-        FProcess.setProcessChannelMode(QProcess::MergedChannels);
-        FProcess.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(WIRELOOK_TEST_SUPPORT_DIR) + QStringLiteral("/update_http_server.py"), root});
-        const QRegularExpression pattern(QStringLiteral("PORT (\\d+)"));
-        QByteArray output;
-        PumpUntil(
-            [&] {
-                output += FProcess.readAll();
-                const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(output));
-                if (match.hasMatch())
-                    Port = match.captured(1).toInt();
-                return Port != 0 || FProcess.state() == QProcess::NotRunning;
-            },
-            15000);
-    }
-    ~UpdateServer()
-    {
-        FProcess.kill();
-        FProcess.waitForFinished(3000);
-    }
-    int Port = 0;
-
-private:
-    QProcess FProcess;
-};
-
-// A loopback port that nothing listens on: one the kernel just handed out and took back.
 int ClosedPort()
 {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -62,10 +26,7 @@ int ClosedPort()
     return port;
 }
 
-QString VersionText(const TFileVersion& v)
-{
-    return QStringLiteral("%1.%2.%3.%4").arg(v.Major).arg(v.Minor).arg(v.Release).arg(v.Build);
-}
+namespace {
 
 class UpdateOffer : public MainWindowFixture {
 protected:
@@ -117,6 +78,24 @@ TEST_F(UpdateOffer, NewerVersionIsOfferedInPanelTwo)
     EXPECT_EQ(OfferPanel()->AppearanceStyle(), psDark);
     EXPECT_TRUE(OfferPanel()->Button());
     EXPECT_TRUE(Boxes->Calls().empty());
+    // The text blinks: the bar's 100 ms timer shows it in #2244ff for ticks 6 to 10 and in
+    // the panel's background for ticks 0 to 5.
+    const TRect rect = Form->StatusBar1->GetPanelRect(2);
+    auto offerPixels = [&] {
+        Form->StatusBar1->repaint();
+        const QImage image = Form->StatusBar1->grab().toImage();
+        int count = 0;
+        for (int y = rect.Top; y < rect.Bottom; ++y)
+            for (int x = rect.Left; x < rect.Right; ++x)
+                count += image.pixelColor(x, y) == QColor(0x22, 0x44, 0xff);
+        return count;
+    };
+    while (Form->StatusBar1->TimerCount() != 0)
+        Form->StatusBar1->WMTimer(0);
+    EXPECT_EQ(offerPixels(), 0) << "blink off";
+    while (Form->StatusBar1->TimerCount() != 6)
+        Form->StatusBar1->WMTimer(0);
+    EXPECT_GT(offerPixels(), 20) << "blink on";
     // The offer as a person sees it (a single "&").
     Form->grab().toImage().save(ArtifactsFolder() + QStringLiteral("/update-offer.png"));
 }

@@ -11,7 +11,8 @@ cannot show:
   /chunkcut/<name>     a chunked body that stops after its first chunk
   /redirect?to=<url>   302 to url
 Requests with an absolute URL (a proxy request) are answered from the same folder with the
-header "X-Proxied: yes"; each one is recorded in <folder>/proxied.log.
+header "X-Proxied: yes"; each one is recorded in <folder>/proxied.log. With the environment
+value UPDATE_SERVER_REQUEST_LOG set to a file name, every GET path is appended to that file.
 Usage: update_http_server.py <folder> [<certificate> <key>]; prints "PORT <n>" when ready.
 """
 import http.server
@@ -58,6 +59,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         target = self.path
         headers = ()
+        if os.environ.get("UPDATE_SERVER_REQUEST_LOG"):
+            with open(os.environ["UPDATE_SERVER_REQUEST_LOG"], "a") as log:
+                log.write(target + "\n")
         if target.startswith("http://") or target.startswith("https://"):
             with open(os.path.join(ROOT, "proxied.log"), "a") as log:
                 log.write(target + "\n")

@@ -1,6 +1,7 @@
 // The update engine's routines, status messages, log file, control file reading and
 // version decision on local files.
 #include "update/UpdateTestSupport.h"
+#include "update/UpdateLogPath.h"
 
 #include "update/UpdateRegistration.h"
 #include "update/WuBase64.h"
@@ -120,6 +121,23 @@ TEST_F(UpdateRoutines, LogLinesGoToTheDocumentsFolder)
     Engine.AddToLog(QStringLiteral("plain line"));
     SetProgramFilePathForTest(QString());
     EXPECT_EQ(ReadBytes(programFolder.path() + QStringLiteral("/logs/update.log")), QByteArray("plain line\r\n"));
+}
+
+TEST(UpdateNames, LogFileNamesBecomePathsAsTheUpdaterFindsThem)
+{
+    const struct {
+        const char* Name;
+        const char* Expected;
+    } cases[] = {
+        {"WUPDATE.LOG", "/home/u/Documents/WUPDATE.LOG"},
+        {"{APP}update.log", "/opt/wl/update.log"}, // in the program's folder, not below the documents
+        {"{app}\\\\logs\\x.log", "/opt/wl/logs/x.log"},
+        {"/var/log//wl/{App}", "/var/log/wl/opt/wl/"},
+        {"C:\\x.log", "C:/x.log"}, // a drive name is no bare name: not moved into the documents
+        {"{APPX}", "/home/u/Documents/{APPX}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpdateLogFilePath(c.Name, "/home/u/Documents/", "/opt/wl/"), c.Expected) << c.Name;
 }
 
 TEST_F(UpdateRoutines, VersionTexts)
@@ -435,7 +453,8 @@ TEST_F(UpdateRoutines, ErrorReportsTheLastInternetError)
 
 TEST_F(UpdateRoutines, RegistryRemembersUrlAndDate)
 {
-    Engine.LastURLEntry()->SetKey(QStringLiteral("Software\\Kovix\\Wirelook"));
+    const TScopedRegistryKey remembered(QStringLiteral("Software\\Kovix\\Wirelook"));
+    Engine.LastURLEntry()->SetKey(remembered.Key());
     Engine.LastURLEntry()->SetSection(QStringLiteral("Update"));
     Engine.URLPut(QStringLiteral("http://127.0.0.1/next.inf"));
     EXPECT_EQ(Engine.URLGet(), QString()) << "only with Save";

@@ -3,7 +3,13 @@
 // announce their port, and small file helpers.
 #include "update/WUpdate.h"
 
+#include "platform/gui/Forms.h"
+#include "platform/rtl/Registry.h"
+
 #include "support/PumpUntil.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QDir>
 #include <QFile>
@@ -119,3 +125,44 @@ inline bool RunTool(const QString& program, const QStringList& arguments, const 
     process.start(program, arguments);
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
+
+// Runs check on the next modal window once it is up (a dialog of the engine). A polling
+// timer, not a nested wait: the engine may dispatch events before its dialog comes.
+inline void OnNextModal(std::function<void(TForm*)> check)
+{
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, tries, check] {
+        auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
+        if (!form && ++*tries < 1000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        ASSERT_NE(form, nullptr) << "no dialog came";
+        check(form);
+    });
+    timer->start(5);
+}
+
+// A key of HKEY_CURRENT_USER that a test lets the engine remember values under: deleted when
+// the guard is made and again when it goes, also after a failed assertion, so no value
+// reaches the next test or the next --gtest_repeat round.
+class TScopedRegistryKey {
+public:
+    explicit TScopedRegistryKey(const QString& key) : FKey(key) { Delete(); }
+    ~TScopedRegistryKey() { Delete(); }
+    TScopedRegistryKey(const TScopedRegistryKey&) = delete;
+    TScopedRegistryKey& operator=(const TScopedRegistryKey&) = delete;
+
+    const QString& Key() const { return FKey; }
+
+private:
+    void Delete()
+    {
+        TRegistry registry;
+        registry.SetRootKey(HKEY_CURRENT_USER);
+        registry.DeleteKey(FKey);
+    }
+
+    QString FKey;
+};

@@ -61,6 +61,7 @@ bool TranslateInnerWidgetEvent(TWinControl* control, QEvent* event)
 // The rich edit's and the list view's registrations (in their own files).
 void RegisterRichEditClasses();
 void RegisterListViewClasses();
+void RegisterProgressBarClasses();
 
 // ---------------------------------------------------------------------------------------
 // TTabSheet
@@ -116,8 +117,11 @@ void TTabSheet::SetTabVisible(bool value)
     if (value == FTabVisible)
         return;
     FTabVisible = value;
-    if (FPageControl)
+    if (FPageControl) {
         FPageControl->SyncTabs();
+        // The first shown or the last hidden tab changes the sheet area.
+        FPageControl->Realign();
+    }
 }
 
 int TTabSheet::TabIndex() const
@@ -331,11 +335,29 @@ void TPageControl::TabBarChanged(int index)
 
 int TPageControl::TabBarHeight() const
 {
-    return FTabBar->sizeHint().height();
+    for (const TTabSheet* page : FPages)
+        if (page->TabVisible())
+            return FTabBar->sizeHint().height();
+    return 0;
+}
+
+void TPageControl::SetStyle(TTabStyle value)
+{
+    if (value == FStyle)
+        return;
+    FStyle = value;
+    Realign();
+    Invalidate();
 }
 
 void TPageControl::AdjustClientRect(TRect& rect)
 {
+    if (FStyle != tsTabs) {
+        rect.Top += TabBarHeight();
+        if (rect.Bottom < rect.Top)
+            rect.Bottom = rect.Top;
+        return;
+    }
     rect.Left += SheetMargin;
     rect.Right -= SheetMargin;
     rect.Top += TabBarHeight() + SheetMargin - 2;
@@ -358,6 +380,8 @@ void TPageControl::AlignControls(TControl* control, TRect& rect)
 void TPageControl::PaintWindow(HDC dc)
 {
     // A raised frame around the sheet area, joined to the tabs above it.
+    if (FStyle != tsTabs)
+        return;
     TRect frame = ClientRect();
     frame.Top += TabBarHeight() - 2;
     if (frame.Bottom > frame.Top)
@@ -387,8 +411,11 @@ void RegisterComCtrlsClasses()
     RegisterClass<TPageControl, TWinControl>()
         .Component()
         .Object("ActivePage", "TTabSheet", &TPageControl::ActivePage, &TPageControl::SetActivePage)
+        .Enum("Style", "TTabStyle", {"tsTabs", "tsButtons", "tsFlatButtons"}, &TPageControl::Style, &TPageControl::SetStyle)
+        .Default(int(tsTabs))
         .Event("OnChange", "TNotifyEvent", &TPageControl::OnChange)
         .Event("OnChanging", "TTabChangingEvent", &TPageControl::OnChanging);
     RegisterRichEditClasses();
     RegisterListViewClasses();
+    RegisterProgressBarClasses();
 }

@@ -26,6 +26,7 @@
 
 class QColor;
 class QFont;
+class QProgressBar;
 class QTabBar;
 class QTextEdit;
 class QTreeWidget;
@@ -46,6 +47,10 @@ bool TranslateInnerWidgetEvent(TWinControl* control, QEvent* event);
 class TPageControl;
 
 using TTabChangingEvent = std::function<void(TObject* sender, bool& allowChange)>;
+
+// How a page control draws its tabs: tsTabs in a raised frame around the sheet; the button
+// styles without a frame, the sheet taking the whole area below the tabs.
+enum TTabStyle { tsTabs, tsButtons, tsFlatButtons };
 
 // ---------------------------------------------------------------------------------------
 // Page control
@@ -103,7 +108,10 @@ public:
     TTabSheet* FindNextPage(TTabSheet* current, bool goForward, bool checkTabVisible) const;
     void SelectNextPage(bool goForward, bool checkTabVisible = true);
 
-    // The tab bar (for tests and painting).
+    TTabStyle Style() const { return FStyle; }
+    void SetStyle(TTabStyle value);
+
+    // The tab bar (for tests and painting). It takes no room while every tab is hidden.
     QTabBar* TabBar() const { return FTabBar; }
 
     // A tab click: OnChanging may set allowChange to false to keep the current page.
@@ -135,6 +143,55 @@ private:
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;
     bool FSyncingTabs = false;
+    TTabStyle FStyle = tsTabs;
+};
+
+// ---------------------------------------------------------------------------------------
+// Progress bar
+// ---------------------------------------------------------------------------------------
+
+enum TProgressBarOrientation { pbHorizontal, pbVertical };
+
+// The standard progress bar over QProgressBar, without a text. Position stays within
+// Min..Max; setting Max below Position pulls Position down with it.
+class TProgressBar : public TWinControl {
+    Q_OBJECT
+    WL_CLASS(TProgressBar, TWinControl)
+public:
+    explicit TProgressBar(TComponent* owner);
+    ~TProgressBar() override;
+
+    int Min() const { return FMin; }
+    void SetMin(int value);
+    int Max() const { return FMax; }
+    void SetMax(int value);
+    int Position() const { return FPosition; }
+    void SetPosition(int value);
+    int Step() const { return FStep; }
+    void SetStep(int value) { FStep = value; }
+    // Position += Step, wrapping to Min past Max.
+    void StepIt();
+    void StepBy(int delta);
+    TProgressBarOrientation Orientation() const { return FOrientation; }
+    void SetOrientation(TProgressBarOrientation value);
+    bool Smooth() const { return FSmooth; }
+    void SetSmooth(bool value) { FSmooth = value; }
+
+    QProgressBar* Bar() const { return FBar; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Show();
+
+    QProgressBar* FBar = nullptr;
+    int FMin = 0;
+    int FMax = 100;
+    int FPosition = 0;
+    int FStep = 10;
+    TProgressBarOrientation FOrientation = pbHorizontal;
+    bool FSmooth = false;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -182,6 +239,10 @@ public:
     QString Text() const;
     void SetText(const QString& value);
     void Clear();
+    // Replaces all text with a document: rich text (RTF) shows with its bold and italic
+    // runs; anything else, RTF that is not well-formed included, shows as plain text
+    // (UTF-8 when valid, else 8-bit).
+    void LoadDocument(const QByteArray& data);
     // The length of the text in selection positions (one per line break).
     int GetTextLen() const;
 

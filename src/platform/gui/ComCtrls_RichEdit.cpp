@@ -2,6 +2,9 @@
 // character formats of the selection.
 #include "platform/gui/ComCtrls.h"
 
+#include "platform/gui/RtfReader.h"
+#include "platform/rtl/CodePage.h"
+
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
 #include "platform/gdi/Gdi.h"
@@ -222,6 +225,25 @@ QString TRichEdit::Text() const
 void TRichEdit::SetText(const QString& value)
 {
     FEdit->setPlainText(ToDocumentText(value));
+}
+
+void TRichEdit::LoadDocument(const QByteArray& data)
+{
+    std::vector<TRtfRun> runs;
+    if (!ReadRtf(data, runs)) {
+        FEdit->setPlainText(IsValidUtf8(data) ? StringFromUtf8(data) : StringFromAnsi(data));
+        return;
+    }
+    FEdit->clear();
+    QTextCursor cursor(FEdit->document());
+    cursor.beginEditBlock();
+    for (const TRtfRun& run : runs) {
+        QTextCharFormat format;
+        format.setFontWeight(run.Bold ? QFont::Bold : QFont::Normal);
+        format.setFontItalic(run.Italic);
+        cursor.insertText(run.Text, format);
+    }
+    cursor.endEditBlock();
 }
 
 void TRichEdit::Clear()

@@ -14,7 +14,11 @@ public:
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(caption);
-        box.setText(text);
+        // A CR alone breaks a line in a Windows box; Qt's labels break only at LF.
+        QString lines = text;
+        lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        lines.replace(u'\r', u'\n');
+        box.setText(lines);
         switch (flags & 0xF0) {
         case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
         case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

@@ -354,6 +354,13 @@ void RegisterExtCtrlsClasses()
         .Default(true)
         .Property("ShowCaption", &TPanel::ShowCaption, &TPanel::SetShowCaption)
         .Default(true);
+    RegisterClass<TShape, TGraphicControl>()
+        .Component()
+        .Object("Brush", "TBrush", &TShape::Brush, &TShape::SetBrush)
+        .Object("Pen", "TPen", &TShape::Pen, &TShape::SetPen)
+        .Enum("Shape", "TShapeType", {"stRectangle", "stSquare", "stRoundRect", "stRoundSquare", "stEllipse", "stCircle"},
+              &TShape::Shape, &TShape::SetShape)
+        .Default(int(stRectangle));
     RegisterClass<TImage, TGraphicControl>()
         .Component()
         .Property("AutoSize", &TImage::AutoSize, &TImage::SetAutoSize)

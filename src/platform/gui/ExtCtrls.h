@@ -150,6 +150,38 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------
+// TShape
+// ---------------------------------------------------------------------------------------
+
+enum TShapeType { stRectangle, stSquare, stRoundRect, stRoundSquare, stEllipse, stCircle };
+
+// A geometric shape drawn with Pen (outline) and Brush (fill) inside the control: the
+// outline lies inside the bounds whatever the pen's width; the square kinds take the
+// smaller side, centred.
+class TShape : public TGraphicControl {
+    Q_OBJECT
+    WL_CLASS(TShape, TGraphicControl)
+public:
+    explicit TShape(TComponent* owner);
+    ~TShape() override;
+
+    TShapeType Shape() const { return FShape; }
+    void SetShape(TShapeType value);
+    // Owned; changing them repaints.
+    TPen* Pen() const { return FPen.get(); }
+    void SetPen(TPen* value);
+    TBrush* Brush() const { return FBrush.get(); }
+    void SetBrush(TBrush* value);
+
+    void Paint() override;
+
+private:
+    TShapeType FShape = stRectangle;
+    std::unique_ptr<TPen> FPen;
+    std::unique_ptr<TBrush> FBrush;
+};
+
+// ---------------------------------------------------------------------------------------
 // TScrollBox
 // ---------------------------------------------------------------------------------------
 
@@ -240,6 +272,6 @@ private:
     const TControl* FLeaving = nullptr; // a child being removed
 };
 
-// Registers the panel, image and scroll box with the property registry, and the PNG
+// Registers the panel, image, shape and scroll box with the property registry, and the PNG
 // graphic class with the picture class (".png" files and PNG data).
 void RegisterExtCtrlsClasses();

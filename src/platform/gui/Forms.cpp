@@ -242,9 +242,25 @@ void TCustomForm::Close()
 
 void TCustomForm::closeEvent(QCloseEvent* event)
 {
-    // The window manager's close button goes through the class library's close path.
+    // The window manager's close button goes through the class library's close path. A
+    // form that closed accepts the event: the application's quit asks every window and
+    // stops at the first that refuses.
     event->ignore();
     Close();
+    if (!isVisible())
+        event->accept();
+}
+
+void TCustomForm::changeEvent(QEvent* event)
+{
+    TWinControl::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !OnActivate)
+        return;
+    QPointer<TCustomForm> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->OnActivate && !self->IsDestroying())
+            Application->GuardedCall([&] { self->OnActivate(self.data()); });
+    });
 }
 
 int TCustomForm::ShowModal()
@@ -252,6 +268,8 @@ int TCustomForm::ShowModal()
     FModalResult = 0;
     setWindowModality(Qt::ApplicationModal);
     Show();
+    // Without a window manager nothing else makes the new window the active one.
+    activateWindow();
     QEventLoop loop;
     QPointer<TCustomForm> self(this);
     QTimer poll;

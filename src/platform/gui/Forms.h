@@ -40,6 +40,9 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
+    // Each time the window becomes the active one (run from the event loop, after the
+    // activation itself).
+    TNotifyEvent OnActivate;
     TCloseQueryEvent OnCloseQuery;
     TCloseEvent OnClose;
     TNotifyEvent OnDestroy;
@@ -74,7 +77,7 @@ public:
     // Asks the form to close: OnCloseQuery may refuse, then OnClose chooses the action
     // (caHide by default; caFree for the main form ends the application).
     void Close();
-    // Runs the form as a modal window; returns its ModalResult.
+    // Runs the form as a modal window, made the active window; returns its ModalResult.
     int ShowModal();
     int ModalResult() const { return FModalResult; }
     void SetModalResult(int value);
@@ -103,6 +106,7 @@ public:
 protected:
     void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     virtual void DoShow();
     virtual void DoHide();
 

@@ -1,6 +1,7 @@
 #include "platform/gui/GuiStartup.h"
 
 #include "platform/gui/Buttons.h"
+#include "platform/gui/CheckLst.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
@@ -12,6 +13,7 @@ void InitializePlatformGui()
     RegisterButtonsClasses();
     RegisterComCtrlsClasses();
     RegisterExtCtrlsClasses();
+    RegisterCheckLstClasses();
     InstallScreenMessageBoxService();
 }
 

@@ -85,6 +85,14 @@ void TLabel::SetShowAccelChar(bool value)
     Invalidate();
 }
 
+void TLabel::SetEllipsisPosition(TEllipsisPosition value)
+{
+    if (value == FEllipsisPosition)
+        return;
+    FEllipsisPosition = value;
+    Invalidate();
+}
+
 void TLabel::SetFocusControl(TWinControl* value)
 {
     if (value == FFocusControl)
@@ -142,6 +150,10 @@ void TLabel::Paint()
     }
     TRect rect = ClientRect();
     UINT flags = DT_EXPANDTABS | (FWordWrap ? DT_WORDBREAK : 0);
+    if (!FWordWrap) {
+        static const UINT ellipsis[] = {0, DT_PATH_ELLIPSIS, DT_END_ELLIPSIS, DT_WORD_ELLIPSIS};
+        flags |= ellipsis[FEllipsisPosition];
+    }
     if (FAlignment == taCenter)
         flags |= DT_CENTER;
     else if (FAlignment == taRightJustify)
@@ -515,6 +527,9 @@ void RegisterStdCtrlsClasses()
             .Default(false)
             .Property("ShowAccelChar", &T::ShowAccelChar, &T::SetShowAccelChar)
             .Default(true)
+            .Enum("EllipsisPosition", "TEllipsisPosition", {"epNone", "epPathEllipsis", "epEndEllipsis", "epWordEllipsis"},
+                  &T::EllipsisPosition, &T::SetEllipsisPosition)
+            .Default(int(epNone))
             .Object("FocusControl", "TWinControl", &T::FocusControl, &T::SetFocusControl);
     }
     RegisterClass<TWidgetControl, TWinControl>();

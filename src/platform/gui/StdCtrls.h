@@ -31,6 +31,7 @@ class TStrings;
 
 enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+enum TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
 
 // ---------------------------------------------------------------------------------------
 // TLabel
@@ -60,6 +61,10 @@ public:
     void SetTransparent(bool value);
     bool ShowAccelChar() const { return FShowAccelChar; }
     void SetShowAccelChar(bool value);
+    // How a text too wide for a label without WordWrap is shortened: the middle of a path,
+    // the end, or the end at a word, replaced by "...".
+    TEllipsisPosition EllipsisPosition() const { return FEllipsisPosition; }
+    void SetEllipsisPosition(TEllipsisPosition value);
     // The control the accelerator focuses (not owned; cleared when it is freed).
     TWinControl* FocusControl() const { return FFocusControl; }
     void SetFocusControl(TWinControl* value);
@@ -85,6 +90,7 @@ private:
     bool FWordWrap = false;
     bool FTransparent = false;
     bool FShowAccelChar = true;
+    TEllipsisPosition FEllipsisPosition = epNone;
     TWinControl* FFocusControl = nullptr;
 };
 

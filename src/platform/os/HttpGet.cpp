@@ -73,6 +73,11 @@ HttpGetResult HttpGet(const QString& url, const HttpGetOptions& options)
         curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.constData());
     if (headers)
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    if (options.Post) {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(options.PostData.size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, options.PostData.constData());
+    }
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &result.Body);
 

@@ -31,6 +31,9 @@ struct HttpGetOptions {
     // Time allowed to connect, and for the whole transfer, in milliseconds.
     int ConnectTimeoutMs = 15000;
     int TimeoutMs = 60000;
+    // Post sends PostData as the request body (a POST) instead of a GET.
+    bool Post = false;
+    QByteArray PostData;
 };
 
 struct HttpGetResult {
@@ -43,4 +46,5 @@ struct HttpGetResult {
     QString ErrorText;
 };
 
+// A GET, or a POST when options.Post is set.
 HttpGetResult HttpGet(const QString& url, const HttpGetOptions& options = {});

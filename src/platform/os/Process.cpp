@@ -1,6 +1,8 @@
 #include "platform/os/Process.h"
 
 #include "platform/core/Dispatch.h"
+#include "platform/os/CommandLine.h"
+#include "platform/os/Spawn.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,35 +14,15 @@
 #include <signal.h>
 #include <sys/syscall.h>
 #include <cstring>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 QStringList SplitCommandLine(const QString& commandLine)
 {
     QStringList arguments;
-    QString current;
-    bool inArgument = false;
-    bool quoted = false;
-    for (const QChar c : commandLine) {
-        if (c == u'"') {
-            quoted = !quoted;
-            inArgument = true;
-        } else if ((c == u' ' || c == u'\t') && !quoted) {
-            if (inArgument)
-                arguments.append(current);
-            current.clear();
-            inArgument = false;
-        } else {
-            current += c;
-            inArgument = true;
-        }
-    }
-    if (inArgument)
-        arguments.append(current);
+    for (const std::string& argument : SplitCommandLine(commandLine.toStdString()))
+        arguments.append(QString::fromStdString(argument));
     return arguments;
 }
 
@@ -62,41 +44,40 @@ QString FindProgram(const QString& program, const QStringList& folders)
 
 namespace {
 
+std::vector<std::string> ArgumentVector(const QString& program, const QStringList& arguments)
+{
+    std::vector<std::string> argv{QFile::encodeName(program).toStdString()};
+    for (const QString& argument : arguments)
+        argv.push_back(argument.toLocal8Bit().toStdString());
+    return argv;
+}
+
+// A program name without a folder is run from the caller's folder, not the child's.
+std::string ExecutablePath(const QString& program)
+{
+    return QFile::encodeName(QFileInfo(program).absoluteFilePath()).toStdString();
+}
+
 // Starts program with arguments in workingFolder (when not empty); outputFd, when >= 0,
 // becomes the child's standard output and error and the null device its standard input.
-// Returns 0 and the child's id, or the system's error number.
 int SpawnChild(const QString& program, const QStringList& arguments, const QString& workingFolder, int outputFd,
                pid_t& child)
 {
-    const QByteArray path = QFile::encodeName(program);
-    std::vector<QByteArray> storage;
-    storage.push_back(path);
-    for (const QString& argument : arguments)
-        storage.push_back(argument.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& argument : storage)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const QByteArray folder = QFile::encodeName(workingFolder);
-    if (!folder.isEmpty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
-    if (outputFd >= 0) {
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
-    }
-    // A program name without a folder is run from the caller's folder, not the new one.
-    const QByteArray absolute = QFile::encodeName(QFileInfo(program).absoluteFilePath());
-    child = 0;
-    const int started = posix_spawn(&child, absolute.constData(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return started;
+    TSpawnOptions options;
+    options.WorkingFolder = QFile::encodeName(workingFolder).toStdString();
+    options.OutputFd = outputFd;
+    return SpawnProgram(ExecutablePath(program), ArgumentVector(program, arguments), options, child);
 }
 
 }  // namespace
+
+bool SpawnDetached(const QString& program, const QStringList& arguments, QString* errorText)
+{
+    const int started = SpawnDetachedProgram(ExecutablePath(program), ArgumentVector(program, arguments));
+    if (started != 0 && errorText)
+        *errorText = QString::fromLocal8Bit(std::strerror(started));
+    return started == 0;
+}
 
 bool SpawnAndWait(const QString& program, const QStringList& arguments, int& exitCode, QString* errorText, const QString& workingFolder)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Running other programs: a Windows command line split into arguments, and a program
-// started without a shell and waited for.
+// started without a shell and waited for. The Qt-free cores (CommandLine.h, Spawn.h) are
+// shared with the updater program.
 //
 // Thread-safety: every routine may run on any thread.
 #include <QString>
@@ -9,9 +10,10 @@
 
 #include <sys/types.h>
 
-// Splits a Windows command line: blanks and tabs separate arguments, double quotes group
-// (blanks inside them stay) and are removed; "" inside quotes is no special case, so
-// `a""b` is `ab`. Runs of blanks make no empty arguments; a quoted empty text ("") is one.
+// Splits a Windows command line as CommandLine.h's splitter does (which the updater program
+// shares): blanks and tabs separate arguments, double quotes group (blanks inside them stay)
+// and are removed; "" inside quotes is no special case, so `a""b` is `ab`. Runs of blanks
+// make no empty arguments; a quoted empty text ("") is one.
 QStringList SplitCommandLine(const QString& commandLine);
 
 // The file to run for program: a name with a "/" as it stands, else the first executable
@@ -26,6 +28,13 @@ QString FindProgram(const QString& program, const QStringList& folders);
 // folder. The wait dispatches the UI thread's events when called there.
 bool SpawnAndWait(const QString& program, const QStringList& arguments, int& exitCode, QString* errorText = nullptr,
                   const QString& workingFolder = QString());
+
+// Starts program (a path) with arguments by posix_spawn in a new session (setsid), with the
+// caller's environment, the null device as standard input and no other inherited file
+// but standard output and error; it is not waited for, and a thread of ours reaps it when it
+// ends, so it never stays a zombie. False when it could not start (errorText = the system's
+// reason: a missing file, no execute permission, a noexec file system).
+bool SpawnDetached(const QString& program, const QStringList& arguments, QString* errorText = nullptr);
 
 // A program started by posix_spawn whose standard output and error share one pipe
 // (pipe2 with O_CLOEXEC, so no other child inherits it) and whose standard input is the

@@ -1,5 +1,7 @@
 #include "platform/os/Shell.h"
 
+#include "platform/os/Process.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -51,4 +53,61 @@ bool ShellOpen(const QString& target)
     if (!url.isValid() || url.isEmpty())
         return false;
     return QDesktopServices::openUrl(url);
+}
+
+namespace {
+
+class RealShellService : public ShellService {
+public:
+    bool StartDetached(const QString& program, const QString& parameters, QString* errorText) override
+    {
+        return SpawnDetached(program, SplitCommandLine(parameters), errorText);
+    }
+    bool OpenURL(const QString& url) override { return ShellOpen(url); }
+};
+
+std::shared_ptr<ShellService>& InstalledShellService()
+{
+    static std::shared_ptr<ShellService> service = std::make_shared<RealShellService>();
+    return service;
+}
+
+} // namespace
+
+std::shared_ptr<ShellService> SetShellService(std::shared_ptr<ShellService> service)
+{
+    if (!service)
+        service = std::make_shared<RealShellService>();
+    std::shared_ptr<ShellService> previous = InstalledShellService();
+    InstalledShellService() = std::move(service);
+    return previous;
+}
+
+std::shared_ptr<ShellService> CurrentShellService()
+{
+    return InstalledShellService();
+}
+
+bool StartProgramDetached(const QString& program, const QString& parameters, QString* errorText)
+{
+    return CurrentShellService()->StartDetached(program, parameters, errorText);
+}
+
+bool OpenURL(const QString& url)
+{
+    return CurrentShellService()->OpenURL(url);
+}
+
+bool RecordingShellService::StartDetached(const QString& program, const QString& parameters, QString* errorText)
+{
+    Starts.push_back({program, parameters});
+    if (!StartResult && errorText)
+        *errorText = StartError;
+    return StartResult;
+}
+
+bool RecordingShellService::OpenURL(const QString& url)
+{
+    URLs.append(url);
+    return true;
 }

@@ -1,18 +1,17 @@
 #include "platform/rtl/AppPaths.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@ namespace {
 
 std::mutex TempFolderLock;
 QString TempFolderPath;
+bool TempFolderKept = false;
 
 QString EnvironmentFolder(const char* name)
 {
@@ -125,24 +125,24 @@ void FinalizeAppPaths()
     std::lock_guard<std::mutex> guard(TempFolderLock);
     if (TempFolderPath.isEmpty())
         return;
-    QDir(TempFolderPath).removeRecursively();
+    if (!TempFolderKept)
+        QDir(TempFolderPath).removeRecursively();
     TempFolderPath.clear();
+    TempFolderKept = false;
+}
+
+void KeepTempFolder()
+{
+    std::lock_guard<std::mutex> guard(TempFolderLock);
+    TempFolderKept = true;
 }
 
 QString HomeFolder()
 {
-    QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty()) {
-        if (const passwd* entry = ::getpwuid(::getuid()))
-            home = QFile::decodeName(entry->pw_dir);
-    }
-    if (home.isEmpty())
-        home = QStringLiteral("/");
-    return IncludeTrailingPathDelimiter(home);
+    return QFile::decodeName(QByteArray::fromStdString(UserHomeFolder()));
 }
 
 QString DocumentsFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? HomeFolder() : IncludeTrailingPathDelimiter(documents);
+    return QFile::decodeName(QByteArray::fromStdString(UserDocumentsFolder()));
 }

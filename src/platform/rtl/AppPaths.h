@@ -33,11 +33,15 @@ QString SettingsFilePath(const QString& fileName);
 // A private folder (0700) made once per run under $TMPDIR (default /tmp) with a unique
 // name; FinalizeAppPaths removes it with its content.
 QString TempFolder();
-// Removes the temporary folder of this run, if one was made; a later TempFolder() call
-// makes a new one.
+// Removes the temporary folder of this run, if one was made and not kept; a later
+// TempFolder() call makes a new one.
 void FinalizeAppPaths();
+// Leaves this run's temporary folder in place at FinalizeAppPaths: another program (the
+// updater) takes it over and removes it.
+void KeepTempFolder();
 
-// $HOME (else the password database's home folder).
+// $HOME (else the password database's home folder); see UserFolders.h.
 QString HomeFolder();
-// The user's documents folder (the XDG documents folder, else the home folder).
+// The user's documents folder (the XDG documents folder, else "Documents" in the home
+// folder); see UserFolders.h.
 QString DocumentsFolder();

@@ -1,5 +1,7 @@
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/rtl/FileReplace.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -926,66 +928,12 @@ QString SysErrorMessage(int errorCode)
 
 bool WriteFileAtomically(const QString& fileName, const QByteArray& data, QString* errorText)
 {
-    auto fail = [&](int errorCode) {
-        if (errorText)
-            *errorText = SysErrorMessage(errorCode);
-        return false;
-    };
-    if (fileName.isEmpty())
-        return fail(ENOENT);
-    // Write through a symbolic link to its target, so the link stays a link.
-    QString target = fileName;
-    struct stat linkInfo;
-    if (::lstat(NativePath(fileName).constData(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        char* resolved = ::realpath(NativePath(fileName).constData(), nullptr);
-        if (resolved) {
-            target = QFile::decodeName(resolved);
-            ::free(resolved);
-        }
-    }
-    struct stat existing;
-    const bool exists = ::stat(NativePath(target).constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        return fail(EISDIR);
-
-    const QString folder = ExtractFilePath(target);
-    QByteArray pattern = NativePath((folder.isEmpty() ? QStringLiteral("./") : folder) + u'.'
-                                    + ExtractFileName(target) + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-    auto abandon = [&](int errorCode) {
-        ::close(fd);
-        ::unlink(pattern.constData());
-        return fail(errorCode);
-    };
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, p, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return abandon(errno);
-        }
-        p += written;
-        left -= written;
-    }
-    if (::fchmod(fd, exists ? (existing.st_mode & 07777) : 0644) != 0 && exists)
-        return abandon(errno);
-    if (::fsync(fd) != 0)
-        return abandon(errno);
-    if (::close(fd) != 0) {
-        const int errorCode = errno;
-        ::unlink(pattern.constData());
-        return fail(errorCode);
-    }
-    if (::rename(pattern.constData(), NativePath(target).constData()) != 0) {
-        const int errorCode = errno;
-        ::unlink(pattern.constData());
-        return fail(errorCode);
-    }
-    return true;
+    const int result = ReplaceFileContents(
+        NativePath(fileName).toStdString(),
+        [&data](int fd) { return WriteWhole(fd, data.constData(), size_t(data.size())); }, 0644);
+    if (result != 0 && errorText)
+        *errorText = SysErrorMessage(result);
+    return result == 0;
 }
 
 QString ExtractFilePath(const QString& fileName)

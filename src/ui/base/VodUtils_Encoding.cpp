@@ -2,24 +2,13 @@
 // and picture-format sniffing.
 #include "ui/base/VodUtils.h"
 
+#include "platform/rtl/HexDigit.h"
+
 #include <cmath>
 
 namespace {
 
 const char HexDigits[] = "0123456789ABCDEF";
-
-// The value of a hexadecimal digit of either case, or -1.
-int HexValue(QChar character)
-{
-    const char16_t code = character.unicode();
-    if (code >= u'0' && code <= u'9')
-        return code - u'0';
-    if (code >= u'A' && code <= u'F')
-        return code - u'A' + 10;
-    if (code >= u'a' && code <= u'f')
-        return code - u'a' + 10;
-    return -1;
-}
 
 // "\u" and the code as four upper-case hexadecimal digits.
 void AppendUnicodeEscape(QString& text, char16_t code)
@@ -121,7 +110,7 @@ QString TVodUtils::UnescapeString(const QString& AValue)
             int code = 0;
             bool valid = true;
             for (qsizetype digit = index + 2; digit < index + 6; ++digit) {
-                const int value = HexValue(AValue.at(digit));
+                const int value = HexDigitValue(AValue.at(digit).unicode());
                 valid = valid && value >= 0;
                 code = code * 16 + std::max(value, 0);
             }
@@ -165,7 +154,7 @@ QString TVodUtils::URLDecode(const QString& AURL)
     // Only upper-case digits count in an escape, as the encoder writes them.
     auto upperHexValue = [](QChar character) {
         const char16_t code = character.unicode();
-        return (code >= u'a' && code <= u'f') ? -1 : HexValue(character);
+        return (code >= u'a' && code <= u'f') ? -1 : HexDigitValue(character.unicode());
     };
     QByteArray bytes;
     bytes.reserve(AURL.size());
@@ -215,8 +204,8 @@ QByteArray TVodUtils::HexStrToBytes(const QString& AValue)
     const qsizetype count = AValue.size() / 2;
     bytes.reserve(count);
     for (qsizetype index = 0; index < count; ++index) {
-        const int high = HexValue(AValue.at(2 * index));
-        const int low = HexValue(AValue.at(2 * index + 1));
+        const int high = HexDigitValue(AValue.at(2 * index).unicode());
+        const int low = HexDigitValue(AValue.at(2 * index + 1).unicode());
         if (high < 0 || low < 0) {
             // The run-time library's conversion reports the pair as it reads it.
             const QString pair = QStringLiteral("$") + AValue.mid(2 * index, 2);

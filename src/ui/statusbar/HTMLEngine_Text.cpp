@@ -1,6 +1,8 @@
 // String routines of the mini-HTML markup: entities, colours, plain text and match marking.
 #include "ui/statusbar/HTMLEngine.h"
 
+#include "platform/rtl/HexDigit.h"
+
 #include <QLocale>
 #include <array>
 #include <utility>
@@ -53,25 +55,13 @@ constexpr std::array<TNamedColor, 40> NamedColors = {{
     {"clinfobk", TColor(0xFF000018)},
 }};
 
-int HexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // Two hexadecimal digits to a value; 0 for fewer than two characters or non-digits.
 int HexPairToByte(const QString& pair)
 {
     if (pair.size() < 2)
         return 0;
-    const int high = HexDigit(pair[0]);
-    const int low = HexDigit(pair[1]);
+    const int high = HexDigitValue(pair[0].unicode());
+    const int low = HexDigitValue(pair[1].unicode());
     if (high < 0 || low < 0)
         return 0;
     return high * 16 + low;
@@ -180,7 +170,7 @@ QString DecodeNumericEntities(const QString& text)
                 end = semicolon;
             else {
                 int i = digitsStart;
-                while (i < rest.size() && (hex ? HexDigit(rest[i]) >= 0 : IsDecimalDigit(rest[i])))
+                while (i < rest.size() && (hex ? HexDigitValue(rest[i].unicode()) >= 0 : IsDecimalDigit(rest[i])))
                     ++i;
                 if (i < rest.size())
                     end = i;

@@ -55,6 +55,31 @@ TEST(AppPaths, ConfigFolderFollowsTheEnvironmentAndIsPrivate)
     }
 }
 
+TEST(AppPaths, DocumentsFolderFollowsTheUserDirsFile)
+{
+    QTemporaryDir folder;
+    const QByteArray home = folder.path().toUtf8() + "/home";
+    rtltest::TEnvironmentOverride homeOverride("HOME", home);
+    rtltest::TEnvironmentOverride xdg("XDG_CONFIG_HOME", folder.path().toUtf8() + "/xdg");
+    ASSERT_TRUE(ForceDirectories(folder.path() + "/xdg"));
+    const struct {
+        const char* UserDirs; // nullptr: no file
+        QByteArray Expected;
+    } cases[] = {
+        {nullptr, home + "/Documents/"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", home + "/Papers/"},
+        {"XDG_DOCUMENTS_DIR=\"/srv/docs\"\n", "/srv/docs/"},
+        {"XDG_DOCUMENTS_DIR=\"$HOME\"\n", home + "/"},
+        {"XDG_DOCUMENTS_DIR=\"relative/docs\"\n", home + "/Documents/"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(folder.path() + "/xdg/user-dirs.dirs");
+        if (c.UserDirs)
+            rtltest::WriteAll(folder.path() + "/xdg/user-dirs.dirs", c.UserDirs);
+        EXPECT_EQ(DocumentsFolder(), QString::fromUtf8(c.Expected)) << (c.UserDirs ? c.UserDirs : "no file");
+    }
+}
+
 TEST(AppPaths, SettingsLiveBesideAWritableProgram)
 {
     // The test program's folder is writable, so the settings are kept there.
@@ -80,6 +105,21 @@ TEST(AppPaths, TempFolderIsPrivateUniqueAndRemovedAtTheEnd)
     EXPECT_NE(second, first);
     EXPECT_EQ(ModeOf(second), 0700u);
     FinalizeAppPaths();
+}
+
+TEST(AppPaths, AKeptTempFolderOutlivesTheRunOnlyOnce)
+{
+    QTemporaryDir base;
+    rtltest::TEnvironmentOverride tmp("TMPDIR", base.path().toUtf8());
+    FinalizeAppPaths();
+    const QString handedOver = TempFolder();
+    KeepTempFolder();
+    FinalizeAppPaths();
+    EXPECT_TRUE(DirectoryExists(handedOver)) << "another program took it over";
+    const QString next = TempFolder();
+    EXPECT_NE(next, handedOver);
+    FinalizeAppPaths();
+    EXPECT_FALSE(DirectoryExists(next)) << "keeping applies to one folder";
 }
 
 TEST(FileVersion, TheProgramCarriesItsVersion)

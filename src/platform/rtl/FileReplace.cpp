@@ -1,0 +1,104 @@
+#include "platform/rtl/FileReplace.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int WriteWhole(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (written == 0)
+            return EIO;
+        data += written;
+        size -= size_t(written);
+    }
+    return 0;
+}
+
+int ReplaceFileContents(const std::string& fileName, const std::function<int(int fd)>& fill, mode_t newMode)
+{
+    if (fileName.empty())
+        return ENOENT;
+    std::string target = fileName;
+    struct stat linkInfo {};
+    if (::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
+            target = resolved;
+            ::free(resolved);
+        }
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return EISDIR;
+
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string pattern = folder + "." + name + ".XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    auto abandon = [&](int errorCode) {
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        return errorCode;
+    };
+    if (const int filled = fill(fd); filled != 0)
+        return abandon(filled);
+    if (::fchmod(fd, exists ? (existing.st_mode & 07777) : (newMode & 07777)) != 0)
+        return abandon(errno);
+    if (::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int errorCode = errno;
+        ::unlink(pattern.c_str());
+        return errorCode;
+    }
+    if (::rename(pattern.c_str(), target.c_str()) != 0) {
+        const int errorCode = errno;
+        ::unlink(pattern.c_str());
+        return errorCode;
+    }
+    return 0;
+}
+
+int ReplaceFileByCopy(const std::string& source, const std::string& target)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat sourceInfo {};
+    if (::fstat(in, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
+        ::close(in);
+        return EINVAL;
+    }
+    const int result = ReplaceFileContents(
+        target,
+        [in](int out) {
+            char buffer[65536];
+            for (;;) {
+                const ssize_t n = ::read(in, buffer, sizeof buffer);
+                if (n == 0)
+                    return 0;
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return errno;
+                }
+                if (const int written = WriteWhole(out, buffer, size_t(n)); written != 0)
+                    return written;
+            }
+        },
+        sourceInfo.st_mode);
+    ::close(in);
+    return result;
+}

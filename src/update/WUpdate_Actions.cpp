@@ -1,0 +1,356 @@
+// The update engine's actions: the [action] steps before the downloads, the what's-new
+// and licence texts, the post-update actions with the update POST, and the hand-off to
+// the updater that replaces the application's files after the program ended.
+#include "update/WUpdate.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/Dispatch.h"
+#include "platform/os/HttpGet.h"
+#include "platform/os/Shell.h"
+#include "platform/rtl/AppPaths.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/IniFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <future>
+#include <unistd.h>
+
+namespace {
+
+// A control-file text with "\n" standing for a line break.
+QString WithLineBreaks(const QString& text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\\n"), QStringLiteral("\r"));
+    return result;
+}
+
+} // namespace
+
+void TNetUpdate::OnUiThread(const std::function<void()>& fn)
+{
+    if (IsUiThread())
+        fn();
+    else
+        Synchronize(fn);
+}
+
+void TNetUpdate::StartActionProgram(const QString& program, const QString& parameters)
+{
+    QString errorText;
+    OnUiThread([&] { StartProgramDetached(program, parameters, &errorText); });
+}
+
+int TNetUpdate::HandleActions()
+{
+    const QString section = QStringLiteral("action");
+    const QString message = WithLineBreaks(ControlValue(section, QStringLiteral("msg")));
+    if (!message.isEmpty()) {
+        DoStatus(934, QString(), 3, 0);
+        OnUiThread([&] {
+            if (Application)
+                Application->MessageBox(message, Application->Title(), MB_OK | MB_ICONINFORMATION);
+        });
+    }
+    const QString htmlDialog = ExpandPrefixes(ControlValue(section, QStringLiteral("htmldlg")));
+    if (!htmlDialog.isEmpty()) {
+        DoStatus(935, QString(), 7, 0);
+        ShowHTMLDialog(htmlDialog);
+    }
+    const QString runBefore = ExpandPrefixes(ControlValue(section, QStringLiteral("runbefore")));
+    QString runBeforeParams = ControlValue(section, QStringLiteral("runbeforeparam"));
+    OnUiThread([&] { DoSetAppParamBefore(runBeforeParams); });
+    if (!runBefore.isEmpty())
+        StartActionProgram(runBefore, runBeforeParams);
+    if (OnCustomProcess) {
+        const QString processMessage = ControlValue(QStringLiteral("custom"), QStringLiteral("processmsg"));
+        const QString processParam = ControlValue(QStringLiteral("custom"), QStringLiteral("processparam"));
+        OnUiThread([&] { OnCustomProcess(this, processMessage, processParam); });
+    }
+    const QString showURL = ExpandPrefixes(ControlValue(section, QStringLiteral("showURL")));
+    if (!showURL.isEmpty()) {
+        DoStatus(942, QString(), 3, 0);
+        // No browser program is looked for: the desktop opens the link.
+        const QString url = MakeProxyUrl(showURL, FProxyUserID, FProxyPassword);
+        OnUiThread([&] { OpenURL(url); });
+    }
+    const QString query = WithLineBreaks(ControlValue(section, QStringLiteral("query")));
+    if (!query.isEmpty()) {
+        DoStatus(936, QString(), 3, 0);
+        int answer = IDYES;
+        OnUiThread([&] {
+            if (Application)
+                answer = Application->MessageBox(query, Application->Title(), MB_YESNO | MB_ICONINFORMATION);
+        });
+        if (answer != IDYES) {
+            FAppClose = false;
+            return -1;
+        }
+    }
+    return FCancelled ? -1 : 0;
+}
+
+void TNetUpdate::ShowHTMLDialog(const QString&)
+{
+    // No HTML dialog component exists on this system; the instruction is reported only.
+}
+
+QString TNetUpdate::WhatsNewURL()
+{
+    return ControlValue(QStringLiteral("whatsnew") + FLanguageID, QStringLiteral("file"));
+}
+
+QString TNetUpdate::EULAURL()
+{
+    return ControlValue(QStringLiteral("eula") + FLanguageID, QStringLiteral("file"));
+}
+
+namespace {
+
+// The lines of a downloaded text; none when the download failed.
+std::unique_ptr<TStringList> LinesOf(std::unique_ptr<TMemoryStream> stream)
+{
+    if (!stream)
+        return nullptr;
+    auto list = std::make_unique<TStringList>();
+    list->LoadFromStream(*stream);
+    return list;
+}
+
+}  // namespace
+
+std::unique_ptr<TStringList> TNetUpdate::DownloadToStringList(const QString& url)
+{
+    return LinesOf(DownloadToStream(url));
+}
+
+std::unique_ptr<TMemoryStream> TNetUpdate::DownloadToStream(const QString& url)
+{
+    const QString folder = WinTempDir();
+    if (!URLGetFile(FConnection, url, folder, false))
+        return nullptr;
+    const QString path = folder + URLtoFile(url);
+    auto stream = std::make_unique<TMemoryStream>();
+    try {
+        stream->LoadFromFile(path);
+    } catch (const Exception&) {
+        QFile::remove(path);
+        return nullptr;
+    }
+    QFile::remove(path);
+    return stream;
+}
+
+std::unique_ptr<TMemoryStream> TNetUpdate::GetWhatsNewStream()
+{
+    QString url = WhatsNewURL();
+    if (url.isEmpty())
+        return nullptr;
+    if (OnBeforeFileDownload)
+        OnUiThread([&] { OnBeforeFileDownload(this, 0, url, url); });
+    DoStatus(937, QString(), 12, 0);
+    return DownloadToStream(url);
+}
+
+std::unique_ptr<TStringList> TNetUpdate::GetWhatsNew()
+{
+    return LinesOf(GetWhatsNewStream());
+}
+
+std::unique_ptr<TMemoryStream> TNetUpdate::GetEULAStream()
+{
+    const QString url = EULAURL();
+    if (url.isEmpty())
+        return nullptr;
+    DoStatus(939, QString(), 13, 0);
+    return DownloadToStream(url);
+}
+
+std::unique_ptr<TStringList> TNetUpdate::GetEULA()
+{
+    return LinesOf(GetEULAStream());
+}
+
+bool TNetUpdate::StreamIsRTF(TStream* stream)
+{
+    stream->SetPosition(0);
+    char head[5] = {};
+    const qint64 read = stream->Read(head, 5);
+    stream->SetPosition(0);
+    return read == 5 && QByteArray(head, 5).toUpper() == "{\\RTF";
+}
+
+bool TNetUpdate::StreamIsHTML(TStream* stream)
+{
+    stream->SetPosition(0);
+    QByteArray data(stream->Size(), '\0');
+    const qint64 read = stream->Read(data.data(), data.size());
+    stream->SetPosition(0);
+    data.truncate(read);
+    return data.contains("</");
+}
+
+int TNetUpdate::UpdateActions()
+{
+    if (FCancelled)
+        return -1;
+    if (FPostUpdateInfo->Enabled()) {
+        bool allowPost = true;
+        if (OnBeforePost)
+            OnUiThread([&] { OnBeforePost(this, allowPost); });
+        if (allowPost) {
+            DoPostUpdateInfo();
+            bool allowPostResult = true;
+            if (OnProcessPostResult)
+                OnUiThread([&] { OnProcessPostResult(this, allowPostResult); });
+            if (!allowPostResult)
+                return -1;
+        }
+    }
+    if (FSaveLastDate)
+        UpdateDatePut(FNewVersionDate);
+    const QString updateURL = ControlValue(QStringLiteral("action"), QStringLiteral("updateURL"));
+    if (!updateURL.isEmpty()) {
+        DoStatus(941, QString(), 3, 0);
+        URLPut(updateURL);
+    }
+    if (FUtility && FApplyPatch)
+        ExtractPatcher();
+    const QString runAfter = ExpandPrefixes(ControlValue(QStringLiteral("action"), QStringLiteral("runafter")));
+    QString runAfterParams = ControlValue(QStringLiteral("action"), QStringLiteral("runafterparam"));
+    OnUiThread([&] { DoSetAppParamAfter(runAfterParams); });
+    if (!runAfter.isEmpty())
+        StartActionProgram(runAfter, runAfterParams);
+    DoStatus(948, QString(), 3, 0);
+    return 0;
+}
+
+void TNetUpdate::DoPostUpdateInfo()
+{
+    const QString server = FPostUpdateInfo->Server();
+    const QString action = FPostUpdateInfo->Action();
+    if (server.isEmpty() || action.isEmpty())
+        return;
+    const QString url = QStringLiteral("http://%1:80%2").arg(server, action.startsWith(u'/') ? action : u'/' + action);
+    FPostUpdateInfo->SetPostResult(QByteArray());
+    HttpGetOptions options;
+    options.UserAgent = FAgent;
+    options.Post = true;
+    options.PostData = FPostUpdateInfo->Data();
+    options.Headers = {QByteArrayLiteral("Content-Type: application/x-www-form-urlencoded")};
+    if (FTimeOut > 0)
+        options.ConnectTimeoutMs = FTimeOut;
+    // The request runs beside the UI thread, which keeps dispatching its events meanwhile.
+    std::future<HttpGetResult> pending = std::async(std::launch::async, [url, options] { return HttpGet(url, options); });
+    while (pending.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        if (IsUiThread())
+            WaitPumpingMessages(10);
+        else
+            pending.wait_for(std::chrono::milliseconds(10));
+    }
+    const HttpGetResult result = pending.get();
+    if (result.Status == HttpGetStatus::UnsupportedUrl) {
+        DoStatus(952, QString(), 17, 5);
+        return;
+    }
+    if (result.Status != HttpGetStatus::Ok) {
+        DoStatus(951, QString(), 16, 5);
+        return;
+    }
+    FPostUpdateInfo->SetPostResult(result.Body);
+}
+
+bool TNetUpdate::ExtractUpdater(QString* errorText)
+{
+    const QString folder = WinTempDir();
+    const QString cabinet = folder + QStringLiteral("wusetup.cab");
+    const QString updater = folder + QStringLiteral("upd.exe");
+    auto fail = [&](const QString& reason) {
+        if (errorText)
+            *errorText = reason;
+        QFile::remove(cabinet);
+        return false;
+    };
+    try {
+        Q_INIT_RESOURCE(Updater);
+        TResourceStream resource(QStringLiteral("UPD"));
+        resource.SaveToFile(cabinet);
+    } catch (const Exception& error) {
+        return fail(error.Message());
+    }
+    QFile::remove(updater);
+    if (ExtractCabinet(cabinet, folder) != 0 || !QFileInfo::exists(updater))
+        return fail(QStringLiteral("Cannot unpack the updater from ") + cabinet);
+    QFile::remove(cabinet);
+    if (!QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+        return fail(QStringLiteral("Cannot make the updater executable: ") + updater);
+    return true;
+}
+
+void TNetUpdate::DoRestart()
+{
+    DoStatus(959, QDir::currentPath(), 0, 0);
+    bool cancel = false;
+    DoProgressCancel(cancel);
+    if (cancel)
+        return;
+    bool allow = true;
+    if (OnAppRestart) {
+        OnAppRestart(this, allow);
+    } else if (!FAppSilentRestart && Application) {
+        allow = Application->MessageBox(NetUpdateMessageText(911), Application->Title(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    }
+    if (!allow)
+        return;
+
+    QString reason;
+    const bool extracted = ExtractUpdater(&reason);
+
+    // The updater's log file name, read from the documents folder.
+    try {
+        TIniFile handOff(DocumentsFolder() + QStringLiteral("WUPDATE.INI"));
+        handOff.WriteString(QStringLiteral("CONFIG"), QStringLiteral("LOGFILENAME"), FLogFileName);
+    } catch (const Exception&) {
+        // Only the updater's log depends on it.
+    }
+
+    const QString temp = WinTempDir();
+    QString application;
+    if (!FAutoRestart) {
+        application = QStringLiteral("null");
+    } else {
+        application = FAppName.startsWith(u'/') ? FAppName : IncludeTrailingPathDelimiter(QDir::currentPath()) + FAppName;
+        if (application.contains(u' '))
+            application = u'"' + application + u'"';
+    }
+    QString params = FAppParams.isEmpty() ? QStringLiteral(" ") : FAppParams;
+    if (params.contains(u' '))
+        params = u'"' + params + u'"';
+    const QString parameters = QString::number(::getpid()) + (FLogging ? QStringLiteral(" L ") : QStringLiteral(" X ")) +
+                               application + u' ' + params + QStringLiteral(" \"") + temp + QStringLiteral("\" ") + FAppComps;
+    DoStatus(958, parameters, 0, 0);
+
+    bool started = false;
+    if (extracted)
+        started = StartProgramDetached(temp + QStringLiteral("upd.exe"), parameters, &reason);
+    if (!started) {
+        // Without its updater the program must not end: the user would lose the session
+        // and get no update. The restart can be tried again.
+        const QString text = NetUpdateMessageText(950).replace(QStringLiteral("%s"), reason);
+        DoStatus(950, reason, 0, 0);
+        if (Application)
+            Application->MessageBox(text, Application->Title(), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    // The updater owns the temporary folder now: it takes the components from there and
+    // removes it.
+    KeepTempFolder();
+    if (OnAppDoClose)
+        OnAppDoClose(this);
+    else if (Application)
+        Application->Terminate();
+}

@@ -1,0 +1,288 @@
+// The updater "upd.exe": replaces the program's files after the program has ended, then
+// starts it again. The update engine unpacks it into the run's temporary folder and starts
+// it with these arguments:
+//
+//   pid X|L app|null parameters "<temp folder>/" components...
+//
+// pid is the program that must end first; "L" asks for log lines in the file named by
+// WUPDATE.INI [CONFIG] LOGFILENAME in the documents folder; app is the program to start
+// afterwards ("null": start nothing, replace in the waiting program's folder); parameters
+// is its command line (one blank: none); the components, split at blanks, commas and
+// semicolons, are bare file names in the temporary folder that replace the files of the
+// same name in the program's folder.
+//
+// Nothing is replaced when the command line is garbled, when the program does not end
+// within the bound, or for a component that is not a bare file name. Each file is copied
+// beside its target under a temporary name, given the old file's mode, and renamed over it,
+// so a target is either the old or the new file, never a part. The temporary folder is
+// removed at the end.
+//
+// A small program of its own: no Qt, only the C++ library and POSIX.
+#include "platform/os/CommandLine.h"
+#include "platform/os/Spawn.h"
+#include "platform/rtl/FileReplace.h"
+#include "platform/rtl/UserFolders.h"
+#include "update/UpdateLogPath.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <ftw.h>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool Logging = false;
+std::string LogFile;
+
+void Log(const std::string& line)
+{
+    if (!Logging || LogFile.empty())
+        return;
+    std::ofstream out(LogFile, std::ios::app | std::ios::binary);
+    if (out)
+        out << "upd: " << line << "\r\n";
+}
+
+std::string Trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string WithSlash(const std::string& folder)
+{
+    return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+}
+
+// LOGFILENAME of WUPDATE.INI's [CONFIG] section, made a path as the program makes it; empty
+// (no log) when the name needs the program's folder and that is unknown.
+std::string LogFileFromIni(const std::string& appFolder)
+{
+    std::ifstream ini(UserDocumentsFolder() + "WUPDATE.INI");
+    std::string line;
+    bool inConfig = false;
+    std::string name;
+    while (std::getline(ini, line)) {
+        line = Trim(line);
+        if (!line.empty() && line.front() == '[') {
+            inConfig = Lower(line) == "[config]";
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (inConfig && equals != std::string::npos && Lower(Trim(line.substr(0, equals))) == "logfilename")
+            name = Trim(line.substr(equals + 1));
+    }
+    if (name.empty() || (appFolder.empty() && Lower(name).find("{app}") != std::string::npos))
+        return std::string();
+    return UpdateLogFilePath(name, UserDocumentsFolder(), appFolder);
+}
+
+std::optional<pid_t> ParsePid(const std::string& text)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value <= 1)
+        return std::nullopt;
+    return pid_t(value);
+}
+
+bool ProcessGone(pid_t pid)
+{
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Waits until pid has ended, at most timeoutMs; true when it is gone.
+bool WaitForEnd(pid_t pid, int timeoutMs)
+{
+    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0)
+        return errno == ESRCH;
+    // A pidfd of a process that is not our child becomes readable when it ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool gone = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd pfd{pidfd, POLLIN, 0};
+        const int ready = poll(&pfd, 1, int(std::max<long long>(0, std::min<long long>(left, 500))));
+        if (ready > 0 || ProcessGone(pid)) {
+            gone = true;
+            break;
+        }
+        if (left <= 0)
+            break;
+    }
+    close(pidfd);
+    return gone;
+}
+
+std::string FolderOfExecutable(pid_t pid)
+{
+    char buffer[4096];
+    const std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return std::string();
+    std::string path(buffer, size_t(n));
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A component must be a bare file name: no folder, no "." or "..".
+bool BareFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+std::vector<std::string> SplitComponents(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> names;
+    for (const std::string& argument : arguments) {
+        std::string current;
+        for (const char c : argument + ",") {
+            if (c == ' ' || c == ',' || c == ';' || c == '\t') {
+                if (!current.empty())
+                    names.push_back(current);
+                current.clear();
+            } else {
+                current += c;
+            }
+        }
+    }
+    return names;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, FTW*)
+{
+    return remove(path);
+}
+
+// Removes the temporary folder: only a real folder (no link) that belongs to this user.
+void RemoveTempFolder(const std::string& folder)
+{
+    struct stat info {};
+    if (folder.size() < 2 || lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return;
+    nftw(folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// Starts program in a session of its own, in its own folder (the temporary folder, ours,
+// is about to go).
+bool StartDetached(const std::string& program, const std::vector<std::string>& arguments, std::string& reason)
+{
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const int started = SpawnDetachedProgram(program, argv, program.substr(0, program.rfind('/') + 1));
+    if (started != 0)
+        reason = std::strerror(started);
+    return started == 0;
+}
+
+int WaitBoundMs()
+{
+    // Tests shorten the bound; nothing else sets it.
+    const char* value = std::getenv("WIRELOOK_TEST_UPDATER_WAIT_MS");
+    if (value && *value) {
+        const long ms = std::strtol(value, nullptr, 10);
+        if (ms > 0 && ms <= 60000)
+            return int(ms);
+    }
+    return 60000;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() < 5) {
+        std::fprintf(stderr, "upd: usage: pid X|L app|null parameters tempfolder components...\n");
+        return 2;
+    }
+    const std::optional<pid_t> pid = ParsePid(arguments[0]);
+    const std::string mode = arguments[1];
+    const std::string app = arguments[2];
+    const std::string parameters = arguments[3];
+    const std::string tempFolder = WithSlash(arguments[4]);
+    struct stat tempInfo {};
+    const bool tempUsable = arguments[4].size() > 1 && arguments[4].front() == '/' && stat(tempFolder.c_str(), &tempInfo) == 0 && S_ISDIR(tempInfo.st_mode);
+    const bool nullApp = app == "null";
+    if (!pid || (mode != "X" && mode != "L") || !tempUsable || (!nullApp && (app.empty() || app.front() != '/'))) {
+        std::fprintf(stderr, "upd: garbled command line, nothing replaced\n");
+        return 2;
+    }
+    Logging = mode == "L";
+
+    // The waiting program's folder is read now: its procfs entry goes with it.
+    std::string appFolder;
+    if (nullApp) {
+        appFolder = FolderOfExecutable(*pid);
+    } else {
+        appFolder = app.substr(0, app.rfind('/') + 1);
+    }
+    LogFile = LogFileFromIni(appFolder);
+
+    if (!WaitForEnd(*pid, WaitBoundMs())) {
+        Log("process " + arguments[0] + " did not end; nothing replaced");
+        return 3;
+    }
+    Log("process " + arguments[0] + " ended");
+    if (appFolder.empty()) {
+        Log("program folder unknown; nothing replaced");
+        RemoveTempFolder(tempFolder);
+        return 4;
+    }
+
+    int failures = 0;
+    for (const std::string& name : SplitComponents(std::vector<std::string>(arguments.begin() + 5, arguments.end()))) {
+        if (!BareFileName(name)) {
+            Log("refused component " + name);
+            ++failures;
+            continue;
+        }
+        if (const int error = ReplaceFileByCopy(tempFolder + name, appFolder + name); error == 0) {
+            Log("replaced " + appFolder + name);
+        } else {
+            Log("cannot replace " + appFolder + name + " : " + (error == EINVAL ? "not a file" : std::strerror(error)));
+            ++failures;
+        }
+    }
+
+    if (!nullApp) {
+        std::vector<std::string> appArguments = SplitCommandLine(parameters);
+        std::string reason;
+        if (StartDetached(app, appArguments, reason))
+            Log("started " + app);
+        else {
+            Log("cannot start " + app + " : " + reason);
+            ++failures;
+        }
+    }
+    RemoveTempFolder(tempFolder);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,97 @@
+// A file replaced by a copy: whole or not at all, with the target's mode, through links.
+#include "platform/rtl/FileReplace.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FileReplace : public ::testing::Test {
+protected:
+    std::string Path(const char* name) const { return Folder.path().toStdString() + "/" + name; }
+
+    static void Write(const std::string& path, const std::string& text, mode_t mode)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+        ::chmod(path.c_str(), mode);
+    }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static mode_t Mode(const std::string& path)
+    {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    }
+
+    QStringList Entries() const { return QDir(Folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+
+    QTemporaryDir Folder;
+};
+
+TEST_F(FileReplace, CopyKeepsTheTargetsModeOrTakesTheSourcesForANewFile)
+{
+    Write(Path("new"), "payload", 0755);
+    Write(Path("old"), "previous", 0640);
+    ASSERT_EQ(ReplaceFileByCopy(Path("new"), Path("old")), 0);
+    EXPECT_EQ(Read(Path("old")), "payload");
+    EXPECT_EQ(Mode(Path("old")), mode_t(0640));
+
+    ASSERT_EQ(ReplaceFileByCopy(Path("new"), Path("fresh")), 0);
+    EXPECT_EQ(Read(Path("fresh")), "payload");
+    EXPECT_EQ(Mode(Path("fresh")), mode_t(0755));
+    EXPECT_EQ(Entries(), (QStringList{"fresh", "new", "old"})) << "no temporary file stays";
+}
+
+TEST_F(FileReplace, ALinkedTargetIsWrittenThroughAndStaysALink)
+{
+    Write(Path("new"), "payload", 0644);
+    Write(Path("real"), "previous", 0600);
+    ASSERT_EQ(::symlink("real", Path("link").c_str()), 0);
+    ASSERT_EQ(ReplaceFileByCopy(Path("new"), Path("link")), 0);
+    struct stat info {};
+    ASSERT_EQ(::lstat(Path("link").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(Read(Path("real")), "payload");
+    EXPECT_EQ(Mode(Path("real")), mode_t(0600));
+}
+
+TEST_F(FileReplace, FailuresLeaveTheTargetWhole)
+{
+    Write(Path("old"), "previous", 0644);
+    ASSERT_EQ(::mkdir(Path("folder").c_str(), 0755), 0);
+    const struct {
+        const char* Source;
+        const char* Target;
+        int Error;
+    } cases[] = {
+        {"missing", "old", ENOENT},
+        {"folder", "old", EINVAL},    // not a regular file
+        {"old", "folder", EISDIR},    // a folder is never replaced
+        {"old", "missing/x", ENOENT}, // no such folder
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReplaceFileByCopy(Path(c.Source), Path(c.Target)), c.Error) << c.Source << " -> " << c.Target;
+        EXPECT_EQ(Read(Path("old")), "previous");
+    }
+    // A filler that fails abandons the temporary file.
+    EXPECT_EQ(ReplaceFileContents(Path("old"), [](int) { return EIO; }, 0644), EIO);
+    EXPECT_EQ(Read(Path("old")), "previous");
+    EXPECT_EQ(Entries(), (QStringList{"folder", "old"}));
+}
+
+} // namespace
