@@ -265,6 +265,9 @@ public:
     std::unique_ptr<TMemoryStream> DownloadToStream(const QString& url);
     // The first five bytes are "{\rtf" (any case) / the text holds "</" (any case); both
     // leave the stream at position 0.
+    // The dialogs and the wizard show at most this much of a what's-new or licence text:
+    // a text layout of megabytes takes minutes, and no reader needs it.
+    static constexpr qint64 MaxShownTextBytes = 256 * 1024;
     static bool StreamIsRTF(TStream* stream);
     static bool StreamIsHTML(TStream* stream);
     // The progress window while a run shows one.

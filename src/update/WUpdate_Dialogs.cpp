@@ -20,9 +20,8 @@ namespace {
 constexpr int DialogSize = 400;
 constexpr int ButtonWidth = 75;
 constexpr int ButtonHeight = 25;
-// The dialogs show at most this much of a text, in lines of at most MaxLineLength
-// characters: a text layout of megabytes on one line takes minutes, and no reader needs it.
-constexpr qint64 MaxShownBytes = 256 * 1024;
+// Shown lines are cut at this many characters: laying out one long line is as slow as a long text.
+constexpr qint64 MaxShownBytes = TNetUpdate::MaxShownTextBytes;
 constexpr int MaxLineLength = 4096;
 
 QByteArray StreamBytes(TStream* stream, qint64 limit = -1)

@@ -23,9 +23,7 @@
 namespace {
 
 constexpr int AutoPauseMs = 350;
-// The pages show at most the start of a text, as the engine's text dialogs do: laying out
-// megabytes takes long, and no reader needs them.
-constexpr qint64 MaxShownBytes = 256 * 1024;
+constexpr qint64 MaxShownBytes = TNetUpdate::MaxShownTextBytes;
 constexpr int BillboardWidth = 116;
 constexpr int BillboardHeight = 201;
 
