@@ -53,6 +53,13 @@ TUploadThread::TUploadThread(HWND parentWindow, std::shared_ptr<std::atomic<bool
     *FCanClose = false;
 }
 
+TUploadThread::~TUploadThread()
+{
+    EndBeforeDestruction();
+    if (!FExecuted)
+        *FCanClose = true;
+}
+
 void TUploadThread::Delay(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -76,12 +83,14 @@ struct TUploadThread::Link {
     std::function<void()> Drain;
     // The status text of a failed page write.
     std::function<QString()> WriteErrorText;
-    // The time-out code of the link (a read that merely found nothing).
-    int TimeoutCode = 0;
+    // Read errors that are a missed "@", not a lost link: a read that found nothing (and,
+    // over UDP, an empty datagram).
+    std::function<bool(int)> IsMiss;
 };
 
 void TUploadThread::Execute()
 {
+    FExecuted = true;
     if (FWiFi)
         UdpPath();
     else
@@ -190,7 +199,7 @@ void TUploadThread::SerialPath()
             link.WriteErrorText = [&] {
                 return QStringLiteral("Port ") + FComPort + QStringLiteral(" error # ") + port.LastErrorDesc();
             };
-            link.TimeoutCode = ErrTimeout;
+            link.IsMiss = [](int error) { return error == ErrTimeout; };
             // Closing purges the port's queues: the last page and the end byte must be out
             // first, through the driver and the adapter's own buffer.
             link.Drain = [&] {
@@ -342,7 +351,7 @@ void TUploadThread::Upload(Link& link, const QString& info)
     while (offset < padded) {
         while (link.RecvByte(200) != '@') {
             // A link that is gone (cable pulled) is a port error, not a missed "@".
-            if (const int error = link.LastError(); error != 0 && error != link.TimeoutCode) {
+            if (const int error = link.LastError(); error != 0 && !link.IsMiss(error)) {
                 Fail(link.WriteErrorText(), error);
                 return;
             }
@@ -421,7 +430,7 @@ void TUploadThread::UdpPath()
         link.LastErrorDesc = [&] { return socket.LastErrorDesc(); };
         link.InterPacketOff = [&] { socket.SetInterPacketTimeout(false); };
         link.WriteErrorText = [&] { return socket.LastErrorDesc(); };
-        link.TimeoutCode = WSAETIMEDOUT;
+        link.IsMiss = [](int error) { return error == WSAETIMEDOUT || error == WSAECONNRESET; };
         link.Drain = [] {};
 
         if (!WaitForBootloader(link, 100, 200)) {

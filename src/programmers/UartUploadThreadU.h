@@ -40,6 +40,8 @@ public:
     // Created suspended; sets canClose False until the worker ends. It frees itself once its
     // end handler ran.
     TUploadThread(HWND parentWindow, std::shared_ptr<std::atomic<bool>> canClose);
+    // Waits for a started worker; one whose Execute never ran gives the can-close flag back.
+    ~TUploadThread() override;
 
     void SetWiFi(bool value) { FWiFi = value; }
     void SetModuleList(bool value) { FModuleList = value; }
@@ -94,6 +96,8 @@ private:
 
     HWND FWindow;
     std::shared_ptr<std::atomic<bool>> FCanClose;
+    // Set when Execute begins; Execute gives the can-close flag back itself.
+    std::atomic<bool> FExecuted{false};
     bool FWiFi = false;
     bool FModuleList = false;
     QString FPassword;

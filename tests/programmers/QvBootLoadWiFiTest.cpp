@@ -323,6 +323,8 @@ TEST_F(BootloadTest, AnUploadOverTheDataPortFillsTheFlash)
                                            QStringLiteral("progress:100"), QStringLiteral("ok"),
                                            QStringLiteral("end:2:0")}));
     EXPECT_TRUE(events.empty()) << events.front().toStdString();
+    // The board takes the last page and the end byte after the worker sent them.
+    ASSERT_TRUE(PumpUntil([&] { return !board.InBootloader(); }));
 
     QByteArray padded = image + QByteArray(84, char(0xFF));
     const std::vector<uint8_t> flash = board.Flash();

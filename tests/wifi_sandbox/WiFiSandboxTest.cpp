@@ -9,6 +9,7 @@
 #include "platform/rtl/Classes.h"
 #include "programmers/QvBootLoad.h"
 #include "support/fakeboard/UdpModule.h"
+#include "wifi_sandbox/SandboxSupport.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -21,36 +22,6 @@
 #include <thread>
 
 namespace {
-
-bool InSandbox()
-{
-    return qEnvironmentVariable("WIRELOOK_SANDBOX") == QLatin1String("1");
-}
-
-bool RunCommand(const char* command)
-{
-    return std::system(command) == 0;
-}
-
-// The broadcast route the list needs inside the namespace.
-void AddBroadcastRoute()
-{
-    ASSERT_TRUE(RunCommand("ip route replace 255.255.255.255/32 dev lo src 127.0.0.1"));
-}
-
-std::unique_ptr<fakeboard::FakeBoard> ModuleAt(const std::string& address, int dataPort,
-                                               const std::string& name = "KOVIX-WIFI")
-{
-    auto board = std::make_unique<fakeboard::FakeBoard>();
-    fakeboard::UdpModuleOptions options;
-    options.address = address;
-    options.dataPort = dataPort;
-    options.discovery = true;
-    options.name = name;
-    std::string error;
-    EXPECT_TRUE(board->StartUdp(options, &error)) << error;
-    return board;
-}
 
 // A peer on 0.0.0.0:48899 that answers the discovery with a reply that has too few fields.
 class GarbageResponder {

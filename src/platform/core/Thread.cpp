@@ -56,6 +56,17 @@ TThread::~TThread()
     d->SharedState->Thread = nullptr;
 }
 
+void TThread::EndBeforeDestruction()
+{
+    // Set first: the end handler, run by the wait below, must not delete this object.
+    FDestroying = true;
+    if (FStarted && !FFinished && !FInEndHandler) {
+        Terminate();
+        WaitForEnd();
+    }
+    Join();
+}
+
 void TThread::Start()
 {
     if (FStarted.exchange(true))

@@ -13,8 +13,10 @@
 // ends the process. An exception of a call run by Synchronize is raised again in the worker.
 //
 // Lifetime: deleting a running thread terminates it and waits for it (pumping messages on
-// the UI thread). A derived class whose Execute uses its own members stops the thread in its
-// own destructor (Terminate(); WaitFor();) before those members go away.
+// the UI thread). That wait in ~TThread comes too late for a derived class: its part of the
+// object is gone by then, and a thread that has not yet entered Execute would call the base
+// class's. So every derived class calls EndBeforeDestruction() first thing in its own
+// destructor; this works for threads that free themselves too.
 //
 // Thread-safety: Terminate, Terminated, Finished, Synchronize and Queue may be called from
 // any thread; Start, WaitFor and the destructor from the creating side (WaitFor also from
@@ -84,6 +86,10 @@ protected:
     // The thread's work. Check Terminated() regularly.
     virtual void Execute() = 0;
     void SetReturnValue(int value) { FReturnValue = value; }
+    // For the destructor of a derived class: a started thread is asked to terminate and waited
+    // for (its end handler runs, but a thread that frees itself is not freed again); a thread
+    // never started, or one whose own end handler is deleting it, returns at once.
+    void EndBeforeDestruction();
     // Raises OnTerminate; runs on the UI thread.
     virtual void DoTerminate();
 
