@@ -13,10 +13,11 @@
 // ends the process. An exception of a call run by Synchronize is raised again in the worker.
 //
 // Lifetime: deleting a running thread terminates it and waits for it (pumping messages on
-// the UI thread). That wait in ~TThread comes too late for a derived class: its part of the
-// object is gone by then, and a thread that has not yet entered Execute would call the base
-// class's. So every derived class calls EndBeforeDestruction() first thing in its own
-// destructor; this works for threads that free themselves too.
+// the UI thread). That wait in ~TThread comes too late for a derived class whose Execute
+// uses the derived part: that part is gone by then, and a thread that has not yet entered
+// Execute may call the base class's. Such a class calls EndBeforeDestruction() first thing
+// in its own destructor (it works for threads that free themselves too, where WaitFor
+// raises).
 //
 // Thread-safety: Terminate, Terminated, Finished, Synchronize and Queue may be called from
 // any thread; Start, WaitFor and the destructor from the creating side (WaitFor also from
