@@ -120,6 +120,19 @@ QByteArray TUploadThread::GetImage(const QByteArray& bin, const QByteArray& hex)
     return ImageFromHexText(hex);
 }
 
+std::pair<QString, int> TUploadThread::ExceptionStatus(TSite site, const QString& message)
+{
+    switch (site) {
+    case TSite::Serial:
+        return {QStringLiteral("UART_Bootloader Thread exception error: ") + message, -200};
+    case TSite::ModuleList:
+        return {QStringLiteral("GetWiFiModulesList Thread exception error: ") + message, -201};
+    case TSite::Udp:
+        break;
+    }
+    return {QStringLiteral("UDP Thread exception error: ") + message, -202};
+}
+
 void TUploadThread::Fail(const QString& text, int code)
 {
     PostToParent(WM_BLS_STATUS, text, code);
@@ -216,9 +229,8 @@ void TUploadThread::SerialPath()
             }
         }
     } catch (const std::exception& error) {
-        PostToParent(WM_BLS_STATUS,
-                     QStringLiteral("UART_Bootloader Thread exception error: ") + QString::fromUtf8(error.what()),
-                     -200);
+        const auto [text, code] = ExceptionStatus(TSite::Serial, QString::fromUtf8(error.what()));
+        PostToParent(WM_BLS_STATUS, text, code);
         // A failure after an exception: the previous action's status would read as success.
         PostToParent(WM_BLS_ACTION_STATUS, QString(), -1);
     }
@@ -442,8 +454,8 @@ void TUploadThread::UdpPath()
         }
         Upload(link, ReadBootloaderInfo(link, false));
     } catch (const std::exception& error) {
-        PostToParent(WM_BLS_STATUS, QStringLiteral("UDP Thread exception error: ") + QString::fromUtf8(error.what()),
-                     -202);
+        const auto [text, code] = ExceptionStatus(TSite::Udp, QString::fromUtf8(error.what()));
+        PostToParent(WM_BLS_STATUS, text, code);
         if (!FModuleList)
             PostToParent(WM_BLS_ACTION_STATUS, QString(), -1);
     }
@@ -483,7 +495,14 @@ void TUploadThread::ModuleList(TUDPBlockSocket& socket)
             query->RemoteIP = addresses[i];
             query->RemotePort = QStringLiteral("48899");
             query->Password = FPassword;
-            query->Start();
+            try {
+                query->Start();
+            } catch (...) {
+                // A query the system could not start ends the list with its reason; it never
+                // ran, so it is freed here. The queries already running end on their own.
+                delete query;
+                throw;
+            }
         }
 
         // With no address at all the whole wait runs too (about 3.1 s).
@@ -521,8 +540,7 @@ void TUploadThread::ModuleList(TUDPBlockSocket& socket)
         PostToParent(WM_BLS_WIFI_LIST, text, lines.size());
         PostToParent(WM_BLS_ACTION_STATUS, text, lines.size());
     } catch (const std::exception& error) {
-        PostToParent(WM_BLS_STATUS,
-                     QStringLiteral("GetWiFiModulesList Thread exception error: ") + QString::fromUtf8(error.what()),
-                     -201);
+        const auto [text, code] = ExceptionStatus(TSite::ModuleList, QString::fromUtf8(error.what()));
+        PostToParent(WM_BLS_STATUS, text, code);
     }
 }

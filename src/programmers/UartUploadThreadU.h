@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 class TUDPBlockSocket;
 class TBlockSerial;
@@ -75,6 +76,13 @@ public:
 
     // The module-list poll pause; tests keep the whole list in its real time.
     static void Delay(int ms);
+
+    // Where an exception stopped a worker: its serial path, its UDP path or its module list.
+    enum class TSite { Serial, Udp, ModuleList };
+    // The status text and code an exception with this message reports at site.
+    static std::pair<QString, int> ExceptionStatus(TSite site, const QString& message);
+    // The site of this worker's action as a whole: where a failure to start it reports.
+    TSite ActionSite() const { return !FWiFi ? TSite::Serial : FModuleList ? TSite::ModuleList : TSite::Udp; }
 
 protected:
     void Execute() override;

@@ -5,6 +5,7 @@
 #include "e2e/MainWindowFixture.h"
 
 #include "link/QvUDPS.h"
+#include "platform/core/Thread.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Classes.h"
 #include "programmers/QvBootLoad.h"
@@ -18,6 +19,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 
@@ -157,6 +160,27 @@ TEST_F(ListSandbox, QueriesOutlivingTheWaitDoNoHarm)
     EXPECT_EQ(events.front(), QStringLiteral("status:Get WiFi modules list - Timeout:-200"));
     // The query's remaining answers arrive; it ends on its own.
     WaitPumpingMessages(4500);
+}
+
+// The list worker, or one module's query, that the system refuses a thread ends the list with
+// the list's exception status; nothing stays recorded as running, and the next list works.
+TEST_F(ListSandbox, AListOrAQueryThatCannotStartEndsTheListAsAFailure)
+{
+    auto module = ModuleAt("127.0.0.24", 8899);
+    const std::vector<QString> failed = {
+        QStringLiteral("status:GetWiFiModulesList Thread exception error: Thread creation error: %1:-201")
+            .arg(QString::fromLocal8Bit(std::strerror(EAGAIN))),
+        QStringLiteral("end:3:-1"),
+    };
+    for (const char* worker : {"TUploadThread", "TCheckWiFi"}) {
+        SCOPED_TRACE(worker);
+        TThread::FailNextStartForTest(QString::fromLatin1(worker));
+        ASSERT_TRUE(RunList());
+        EXPECT_EQ(events, failed);
+        EXPECT_TRUE(boot->QvBootCanClose());
+    }
+    ASSERT_TRUE(RunList());
+    EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("list:1"), QStringLiteral("end:3:1")}));
 }
 
 TEST_F(ListSandbox, ASecondStartWhileListingIsRefused)

@@ -25,6 +25,7 @@
 #include "platform/core/Component.h"
 #include <QtGlobal>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -46,6 +47,10 @@ public:
     // suspended thread" when called a second time. Resume() is the older name.
     void Start();
     void Resume() { Start(); }
+
+    // Test switch: the next Start of a thread of class className fails as when the system
+    // refuses a new thread (error is the errno it reports), raising the same EThread.
+    static void FailNextStartForTest(const QString& className, int error = EAGAIN);
 
     // Asks Execute to end; it ends when Execute next checks Terminated().
     void Terminate() { FTerminated = true; }
