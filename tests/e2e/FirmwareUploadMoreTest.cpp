@@ -2,11 +2,15 @@
 // to the fake board's bootloader, and closing the window while an upload runs.
 #include "e2e/MainWindowFixture.h"
 
+#include "platform/core/Thread.h"
 #include "platform/gui/Forms.h"
 #include "programmers/mxStorage.h"
 #include "support/fakeboard/UdpModule.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/controls/VodProgressBar.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -123,6 +127,37 @@ TEST_F(FirmwareUploadMore, OverWiFiTheImageGoesThroughTheModulesDataPort)
     EXPECT_TRUE(Requests("AT+RST?").size() == 1 && Requests("AT+RST?").front().transport == fakeboard::Transport::Udp);
     EXPECT_TRUE(Form->QvBootload1->WiFiActive());
     EXPECT_EQ(Panel(0), WiFiLinkPanelText());
+}
+
+// START when the system refuses the bootloader worker a thread: the upload ends at once with
+// the worker's exception status, the page is ready for another START, the link comes back and
+// the window closes without waiting for a worker that never ran.
+TEST_F(FirmwareUploadMore, AWorkerThatCannotStartEndsTheUploadAndLetsTheWindowClose)
+{
+    OpenConnected();
+    StoreImage(FirmwareImage(300));
+    Boxes->Clear();
+    TThread::FailNextStartForTest(QStringLiteral("TUploadThread"));
+
+    Form->btnUploadClick(Form->btnUpload);
+    ASSERT_TRUE(PumpUntil([this] { return Form->lbUploadStat1->Caption() == QLatin1String("Upload ERROR"); }, 30000));
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[log.size() - 2], QStringLiteral("err#-200 UART_Bootloader Thread exception error: Thread creation "
+                                                  "error: ") +
+                                       QString::fromLocal8Bit(std::strerror(EAGAIN)));
+    EXPECT_EQ(log.last(), QStringLiteral("Upload ERROR"));
+    EXPECT_TRUE(Form->btnUpload->Enabled());
+    EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_EQ(Form->FAction, _none);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_FALSE(Form->QvBootload1->Busy());
+    EXPECT_TRUE(Board->BootloaderReceived().empty());
+    ASSERT_TRUE(WaitForLinkUp(15000));
+
+    Form->Close();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Boxes->Calls().empty()) << "no wait for a worker";
 }
 
 // Closing the window while the bootloader worker writes the flash: the close is refused once

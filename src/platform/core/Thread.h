@@ -44,7 +44,9 @@ public:
     TThread& operator=(const TThread&) = delete;
 
     // Starts Execute on a new thread. Raises EThread "Cannot call Start on a running or
-    // suspended thread" when called a second time. Resume() is the older name.
+    // suspended thread" when called a second time, and "Thread creation error: " + the
+    // system's text when the system refuses a thread (the thread then stays unstarted: it is
+    // not waited for and may be deleted or started again). Resume() is the older name.
     void Start();
     void Resume() { Start(); }
 
