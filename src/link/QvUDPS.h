@@ -204,6 +204,7 @@ class TUDPClientThread : public TThread {
     WL_CLASS(TUDPClientThread, TThread)
 public:
     TUDPClientThread(bool suspended, TQvUDPS* parent);
+    ~TUDPClientThread() override;
 
     QString FRemoteIP;
     QString FRemotePort;

@@ -179,6 +179,11 @@ TUDPClientThread::TUDPClientThread(bool suspended, TQvUDPS* parent) : TThread(tr
         Start();
 }
 
+TUDPClientThread::~TUDPClientThread()
+{
+    EndBeforeDestruction();
+}
+
 void TUDPClientThread::Execute()
 {
     TQvUDPS* parent = FQvUDPS;

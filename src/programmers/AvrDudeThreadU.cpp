@@ -30,6 +30,13 @@ TAvrDudeThread::TAvrDudeThread(HWND window, std::shared_ptr<std::atomic<bool>> c
     SetFreeOnTerminate(true);
 }
 
+TAvrDudeThread::~TAvrDudeThread()
+{
+    EndBeforeDestruction();
+    if (!FExecuted)
+        *FCanClose = true;
+}
+
 void TAvrDudeThread::Pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -45,6 +52,7 @@ void TAvrDudeThread::PassEnd(TTADaction action, bool ok, const char* word, int n
 
 void TAvrDudeThread::Execute()
 {
+    FExecuted = true;
     FParser = TAvrDudeConsoleParser(Procesor);
     const bool ft232r = FuseArgs.contains(QLatin1String("ZEP-FT232R"));
     try {

@@ -30,6 +30,8 @@ class TAvrDudeThread : public TThread {
     WL_CLASS(TAvrDudeThread, TThread)
 public:
     TAvrDudeThread(HWND window, std::shared_ptr<std::atomic<bool>> canClose, std::shared_ptr<std::atomic<bool>> stop);
+    // Waits for a started worker; one whose Execute never ran gives the can-close flag back.
+    ~TAvrDudeThread() override;
 
     QString ToolPath;
     QString FlashArgs;
@@ -54,6 +56,8 @@ private:
 
     HWND FWindow;
     std::shared_ptr<std::atomic<bool>> FCanClose;
+    // Set when Execute begins; Execute gives the can-close flag back itself.
+    std::atomic<bool> FExecuted{false};
     std::shared_ptr<std::atomic<bool>> FStop;
     TAvrDudeConsoleParser FParser;
     QString FError;

@@ -28,6 +28,11 @@ TCheckWiFi::TCheckWiFi(std::shared_ptr<TWiFiQueryResults> results, int index)
     SetFreeOnTerminate(true);
 }
 
+TCheckWiFi::~TCheckWiFi()
+{
+    EndBeforeDestruction();
+}
+
 QString TCheckWiFi::WithoutWhiteSpace(const QString& text)
 {
     QString result;

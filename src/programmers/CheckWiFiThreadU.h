@@ -30,6 +30,7 @@ class TCheckWiFi : public TThread {
 public:
     // Created suspended; results is null for a connection check (index -1).
     TCheckWiFi(std::shared_ptr<TWiFiQueryResults> results, int index);
+    ~TCheckWiFi() override;
 
     QString RemoteIP;
     QString RemotePort = QStringLiteral("48899");

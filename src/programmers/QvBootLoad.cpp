@@ -4,6 +4,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Thread.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
 #include "programmers/CheckWiFiThreadU.h"
 #include "programmers/UartUploadThreadU.h"
 
@@ -114,7 +115,14 @@ void TQvBootload::SetWiFiActive(bool value)
     check->RemotePort = QStringLiteral("48899");
     check->Password = FWifiPassword;
     check->Window = FWindow;
-    check->Start();
+    try {
+        check->Start();
+    } catch (const Exception&) {
+        // A check the system could not start answers later, as a module that is not there
+        // does: the caller's wait for the answer ends.
+        delete check;
+        PostMessage(FWindow, WM_WIFI_CONNECTED, 0, 0);
+    }
 }
 
 void TQvBootload::CheckBLS()
@@ -159,9 +167,25 @@ void TQvBootload::StartUpload(TMBaction action, const QByteArray& bin, const QBy
     worker->SetLocalIP(FLocalIP);
     worker->SetOwnerHeader(FOwnerHeader);
     worker->SetCheckOnly(action == _check_bls);
+    StartWorker(worker);
+}
+
+void TQvBootload::StartWorker(TUploadThread* worker)
+{
     worker->OnTerminate = [this](TObject* sender) { WorkerEnded(sender); };
+    try {
+        worker->Start();
+    } catch (const Exception& error) {
+        // Never ran: freed here, which gives the can-close flag back, and the action ends at
+        // once as a failed one.
+        const auto [text, code] = TUploadThread::ExceptionStatus(worker->ActionSite(), error.Message());
+        delete worker;
+        FActionStatus = -1;
+        StatusMessage(text, code);
+        WorkerEnded(nullptr);
+        return;
+    }
     FWorker = worker;
-    worker->Start();
 }
 
 TBLSINFO TQvBootload::ParseInfo(const QString& text) const
@@ -195,9 +219,7 @@ void TQvBootload::GetWiFiModulesList()
     worker->SetModuleList(true);
     worker->SetPassword(FWifiPassword);
     worker->SetLocalIP(FLocalIP);
-    worker->OnTerminate = [this](TObject* sender) { WorkerEnded(sender); };
-    FWorker = worker;
-    worker->Start();
+    StartWorker(worker);
 }
 
 void TQvBootload::SetOwnerHeader(const QString& hd)

@@ -13,8 +13,8 @@
 //     changes only when the answer arrives (WM_WIFI_CONNECTED): 1 sets it True, 0 leaves it
 //     False and reports "WIFI Connection problem" (-200); then OnWiFiConnect and, after it,
 //     OnStatus "WiFi Connected Success" (0) or "WiFi Disconnected" (-215), both only when
-//     OnWiFiConnect is assigned. WiFiActive := False clears it and raises OnWiFiConnect(False)
-//     alone.
+//     OnWiFiConnect is assigned. A check the system cannot start answers 0 the same way.
+//     WiFiActive := False clears it and raises OnWiFiConnect(False) alone.
 //   - RemoteIP / RemotePort: while WiFiActive, a different value is not stored and sets that
 //     property's change-refused flag; any other write stores it and clears the flag.
 //   - GetWiFiModulesList: refused with "Thread is Active, try again" (-250) while a worker
@@ -41,6 +41,7 @@
 
 class TStream;
 class TThread;
+class TUploadThread;
 
 // The component's current action; the ordinals travel in messages.
 enum TMBaction { _none, _check_bls, _upload, _wifi_list };
@@ -152,6 +153,8 @@ public:
     // again", -250); WiFi chosen but not active ("WiFi not connected", -200); a refused
     // RemoteIP/RemotePort change ("Can't change IP address or port while WiFi is connected!",
     // -200).
+    // A worker the system cannot start is freed and the action ends at once: OnStatus with the
+    // worker's exception text and code, then OnActionEnd(action, -1); the component is idle.
     // CheckBLS reads the bootloader's information only; the uploads send WsadBIN / WsadHEX.
     void CheckBLS();
     void UploadBIN();
@@ -185,6 +188,9 @@ public:
 
 private:
     void StartUpload(TMBaction action, const QByteArray& bin, const QByteArray& hex);
+    // Starts worker and records it. A worker the system cannot start is freed and the action
+    // ends at once: OnStatus with the worker's exception status, then OnActionEnd(action, -1).
+    void StartWorker(TUploadThread* worker);
     TBLSINFO ParseInfo(const QString& text) const;
     void WndProc(TMessage& message);
     void StatusMessage(const QString& text, int code);

@@ -53,6 +53,13 @@ TUploadThread::TUploadThread(HWND parentWindow, std::shared_ptr<std::atomic<bool
     *FCanClose = false;
 }
 
+TUploadThread::~TUploadThread()
+{
+    EndBeforeDestruction();
+    if (!FExecuted)
+        *FCanClose = true;
+}
+
 void TUploadThread::Delay(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -76,12 +83,14 @@ struct TUploadThread::Link {
     std::function<void()> Drain;
     // The status text of a failed page write.
     std::function<QString()> WriteErrorText;
-    // The time-out code of the link (a read that merely found nothing).
-    int TimeoutCode = 0;
+    // Read errors that are a missed "@", not a lost link: a read that found nothing (and,
+    // over UDP, an empty datagram).
+    std::function<bool(int)> IsMiss;
 };
 
 void TUploadThread::Execute()
 {
+    FExecuted = true;
     if (FWiFi)
         UdpPath();
     else
@@ -109,6 +118,19 @@ QByteArray TUploadThread::GetImage(const QByteArray& bin, const QByteArray& hex)
     if (!bin.isEmpty())
         return bin;
     return ImageFromHexText(hex);
+}
+
+std::pair<QString, int> TUploadThread::ExceptionStatus(TSite site, const QString& message)
+{
+    switch (site) {
+    case TSite::Serial:
+        return {QStringLiteral("UART_Bootloader Thread exception error: ") + message, -200};
+    case TSite::ModuleList:
+        return {QStringLiteral("GetWiFiModulesList Thread exception error: ") + message, -201};
+    case TSite::Udp:
+        break;
+    }
+    return {QStringLiteral("UDP Thread exception error: ") + message, -202};
 }
 
 void TUploadThread::Fail(const QString& text, int code)
@@ -190,7 +212,7 @@ void TUploadThread::SerialPath()
             link.WriteErrorText = [&] {
                 return QStringLiteral("Port ") + FComPort + QStringLiteral(" error # ") + port.LastErrorDesc();
             };
-            link.TimeoutCode = ErrTimeout;
+            link.IsMiss = [](int error) { return error == ErrTimeout; };
             // Closing purges the port's queues: the last page and the end byte must be out
             // first, through the driver and the adapter's own buffer.
             link.Drain = [&] {
@@ -207,9 +229,8 @@ void TUploadThread::SerialPath()
             }
         }
     } catch (const std::exception& error) {
-        PostToParent(WM_BLS_STATUS,
-                     QStringLiteral("UART_Bootloader Thread exception error: ") + QString::fromUtf8(error.what()),
-                     -200);
+        const auto [text, code] = ExceptionStatus(TSite::Serial, QString::fromUtf8(error.what()));
+        PostToParent(WM_BLS_STATUS, text, code);
         // A failure after an exception: the previous action's status would read as success.
         PostToParent(WM_BLS_ACTION_STATUS, QString(), -1);
     }
@@ -342,7 +363,7 @@ void TUploadThread::Upload(Link& link, const QString& info)
     while (offset < padded) {
         while (link.RecvByte(200) != '@') {
             // A link that is gone (cable pulled) is a port error, not a missed "@".
-            if (const int error = link.LastError(); error != 0 && error != link.TimeoutCode) {
+            if (const int error = link.LastError(); error != 0 && !link.IsMiss(error)) {
                 Fail(link.WriteErrorText(), error);
                 return;
             }
@@ -421,7 +442,7 @@ void TUploadThread::UdpPath()
         link.LastErrorDesc = [&] { return socket.LastErrorDesc(); };
         link.InterPacketOff = [&] { socket.SetInterPacketTimeout(false); };
         link.WriteErrorText = [&] { return socket.LastErrorDesc(); };
-        link.TimeoutCode = WSAETIMEDOUT;
+        link.IsMiss = [](int error) { return error == WSAETIMEDOUT || error == WSAECONNRESET; };
         link.Drain = [] {};
 
         if (!WaitForBootloader(link, 100, 200)) {
@@ -433,8 +454,8 @@ void TUploadThread::UdpPath()
         }
         Upload(link, ReadBootloaderInfo(link, false));
     } catch (const std::exception& error) {
-        PostToParent(WM_BLS_STATUS, QStringLiteral("UDP Thread exception error: ") + QString::fromUtf8(error.what()),
-                     -202);
+        const auto [text, code] = ExceptionStatus(TSite::Udp, QString::fromUtf8(error.what()));
+        PostToParent(WM_BLS_STATUS, text, code);
         if (!FModuleList)
             PostToParent(WM_BLS_ACTION_STATUS, QString(), -1);
     }
@@ -474,7 +495,14 @@ void TUploadThread::ModuleList(TUDPBlockSocket& socket)
             query->RemoteIP = addresses[i];
             query->RemotePort = QStringLiteral("48899");
             query->Password = FPassword;
-            query->Start();
+            try {
+                query->Start();
+            } catch (...) {
+                // A query the system could not start ends the list with its reason; it never
+                // ran, so it is freed here. The queries already running end on their own.
+                delete query;
+                throw;
+            }
         }
 
         // With no address at all the whole wait runs too (about 3.1 s).
@@ -512,8 +540,7 @@ void TUploadThread::ModuleList(TUDPBlockSocket& socket)
         PostToParent(WM_BLS_WIFI_LIST, text, lines.size());
         PostToParent(WM_BLS_ACTION_STATUS, text, lines.size());
     } catch (const std::exception& error) {
-        PostToParent(WM_BLS_STATUS,
-                     QStringLiteral("GetWiFiModulesList Thread exception error: ") + QString::fromUtf8(error.what()),
-                     -201);
+        const auto [text, code] = ExceptionStatus(TSite::ModuleList, QString::fromUtf8(error.what()));
+        PostToParent(WM_BLS_STATUS, text, code);
     }
 }

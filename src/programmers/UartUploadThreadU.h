@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 class TUDPBlockSocket;
 class TBlockSerial;
@@ -40,6 +41,8 @@ public:
     // Created suspended; sets canClose False until the worker ends. It frees itself once its
     // end handler ran.
     TUploadThread(HWND parentWindow, std::shared_ptr<std::atomic<bool>> canClose);
+    // Waits for a started worker; one whose Execute never ran gives the can-close flag back.
+    ~TUploadThread() override;
 
     void SetWiFi(bool value) { FWiFi = value; }
     void SetModuleList(bool value) { FModuleList = value; }
@@ -74,6 +77,13 @@ public:
     // The module-list poll pause; tests keep the whole list in its real time.
     static void Delay(int ms);
 
+    // Where an exception stopped a worker: its serial path, its UDP path or its module list.
+    enum class TSite { Serial, Udp, ModuleList };
+    // The status text and code an exception with this message reports at site.
+    static std::pair<QString, int> ExceptionStatus(TSite site, const QString& message);
+    // The site of this worker's action as a whole: where a failure to start it reports.
+    TSite ActionSite() const { return !FWiFi ? TSite::Serial : FModuleList ? TSite::ModuleList : TSite::Udp; }
+
 protected:
     void Execute() override;
 
@@ -94,6 +104,8 @@ private:
 
     HWND FWindow;
     std::shared_ptr<std::atomic<bool>> FCanClose;
+    // Set when Execute begins; Execute gives the can-close flag back itself.
+    std::atomic<bool> FExecuted{false};
     bool FWiFi = false;
     bool FModuleList = false;
     QString FPassword;

@@ -1,6 +1,8 @@
 // The bootloader component's check and upload over a serial port, against the fake board's
 // bootloader on its pty: the events and their order, the bytes on the wire, the flash the
 // fake ends up with, and each failure's status.
+#include "platform/core/Thread.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/Classes.h"
 #include "programmers/QvBootLoad.h"
 #include "support/PumpUntil.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -68,7 +72,13 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(board.Start(port.toStdString(), &error)) << error;
-        boot = std::make_unique<TQvBootload>(nullptr);
+        MakeComponent(nullptr);
+    }
+
+    // A component on the fake board's port whose events are recorded.
+    void MakeComponent(TComponent* owner)
+    {
+        boot = std::make_unique<TQvBootload>(owner);
         boot->SetComPort(port);
         boot->SetBaudrate(QStringLiteral("115200"));
         boot->OnInfoBLS = [this](TObject*, const TBLSINFO& info, TMBaction action, bool& stop) {
@@ -379,6 +389,57 @@ TEST_F(BootloadSerialTest, AStartDuringAnActionIsRefusedAlone)
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(events.back(), QStringLiteral("end:1:0"));
     EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const QString& e) { return e.startsWith("end:"); }), 1);
+}
+
+// The status a worker reports when the system refuses it a thread, from the worker's own
+// exception text and the system's error text.
+QString RefusedThreadStatus(const char* prefix, int code)
+{
+    return QStringLiteral("status:%1Thread creation error: %2:%3")
+        .arg(QLatin1String(prefix), QString::fromLocal8Bit(std::strerror(EAGAIN)))
+        .arg(code);
+}
+
+// A worker the system cannot start is not left recorded as running: the action ends at once
+// with the failure, the owner may close, and the next start runs.
+TEST_F(BootloadSerialTest, AWorkerThatCannotStartEndsItsActionAndLeavesTheComponentIdle)
+{
+    auto* form = new TForm(nullptr);
+    MakeComponent(form);
+    struct StartCase {
+        const char* name;
+        void (TQvBootload::*start)();
+        TMBaction action;
+    };
+    const StartCase cases[] = {
+        {"check", &TQvBootload::CheckBLS, _check_bls},
+        {"upload", &TQvBootload::UploadBIN, _upload},
+    };
+    boot->SetWsadBIN(TestImage(300));
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        TThread::FailNextStartForTest(QStringLiteral("TUploadThread"));
+        (boot.get()->*c.start)();
+        const std::vector<QString> expected = {
+            RefusedThreadStatus("UART_Bootloader Thread exception error: ", -200),
+            QStringLiteral("end:%1:-1").arg(int(c.action)),
+        };
+        EXPECT_EQ(events, expected) << "both at once, from the start call";
+        EXPECT_FALSE(boot->Busy());
+        EXPECT_TRUE(boot->QvBootCanClose());
+        EXPECT_TRUE(form->CloseQuery()) << "the close guard lets the owner go";
+    }
+    EXPECT_TRUE(board.RawReceived().empty());
+
+    events.clear();
+    ended = false;
+    boot->UploadBIN();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(events.back(), QStringLiteral("end:2:0"));
+    EXPECT_TRUE(SameBytes(Flash(384), Padded(TestImage(300), 128)));
+    boot.reset();
+    delete form;
 }
 
 TEST_F(BootloadSerialTest, WiFiChosenButNotActiveIsRefused)

@@ -3,6 +3,7 @@
 // window's messages and the close guard.
 #include "link/blocksock.h"
 #include "platform/core/Application.h"
+#include "platform/core/Thread.h"
 #include "platform/gui/Forms.h"
 #include "programmers/CheckWiFiThreadU.h"
 #include "programmers/QvBootLoad.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -131,6 +134,46 @@ TEST_F(BootloadTest, ModulesThatDoNotQualifyReportTheConnectionProblem)
         EXPECT_EQ(events, notConnected);
         EXPECT_FALSE(boot->WiFiActive());
     }
+}
+
+// Workers the system refuses a thread: the connection check answers "not connected" later,
+// as a module that is not there does; an upload over the data port ends at once with the UDP
+// path's exception status. Neither leaves the component busy, and the next check runs.
+TEST_F(BootloadTest, WorkersThatCannotStartEndAsFailures)
+{
+    module->SetAnswerOk(true);
+    TThread::FailNextStartForTest(QStringLiteral("TCheckWiFi"));
+    boot->SetWiFiActive(true);
+    EXPECT_TRUE(events.empty()) << "the answer arrives as a module's does, after the call";
+    ASSERT_TRUE(WaitForEvents(3));
+    EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("status:WIFI Connection problem:-200"),
+                                            QStringLiteral("connect:0"),
+                                            QStringLiteral("status:WiFi Disconnected:-215")}));
+    EXPECT_FALSE(boot->WiFiActive());
+    EXPECT_TRUE(CommandRequests().empty());
+
+    events.clear();
+    boot->SetUseKOVIX_WIFI(true);
+    boot->SetWiFiActive(true);
+    ASSERT_TRUE(WaitForEvents(2));
+    ASSERT_TRUE(boot->WiFiActive());
+
+    events.clear();
+    std::vector<QString> ends;
+    boot->OnActionEnd = [&](TObject*, TMBaction action, int status) {
+        ends.push_back(QStringLiteral("%1:%2").arg(int(action)).arg(status));
+    };
+    boot->SetWsadBIN(QByteArray(300, 'x'));
+    TThread::FailNextStartForTest(QStringLiteral("TUploadThread"));
+    boot->UploadBIN();
+    EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("status:UDP Thread exception error: Thread creation error: "
+                                                           "%1:-202")
+                                                .arg(QString::fromLocal8Bit(std::strerror(EAGAIN)))}));
+    EXPECT_EQ(ends, (std::vector<QString>{QStringLiteral("2:-1")}));
+    EXPECT_FALSE(boot->Busy());
+    EXPECT_TRUE(boot->QvBootCanClose());
+    WaitPumpingMessages(100);
+    EXPECT_TRUE(module->DataDatagrams().empty());
 }
 
 TEST_F(BootloadTest, StopRaisesOnlyTheConnectNotification)
@@ -323,6 +366,8 @@ TEST_F(BootloadTest, AnUploadOverTheDataPortFillsTheFlash)
                                            QStringLiteral("progress:100"), QStringLiteral("ok"),
                                            QStringLiteral("end:2:0")}));
     EXPECT_TRUE(events.empty()) << events.front().toStdString();
+    // The board takes the last page and the end byte after the worker sent them.
+    ASSERT_TRUE(PumpUntil([&] { return !board.InBootloader(); }));
 
     QByteArray padded = image + QByteArray(84, char(0xFF));
     const std::vector<uint8_t> flash = board.Flash();

@@ -5,10 +5,12 @@
 #include "e2e/MainWindowFixture.h"
 
 #include "link/QvUDPS.h"
+#include "platform/core/Thread.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Classes.h"
 #include "programmers/QvBootLoad.h"
 #include "support/fakeboard/UdpModule.h"
+#include "wifi_sandbox/SandboxSupport.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,40 +19,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <thread>
 
 namespace {
-
-bool InSandbox()
-{
-    return qEnvironmentVariable("WIRELOOK_SANDBOX") == QLatin1String("1");
-}
-
-bool RunCommand(const char* command)
-{
-    return std::system(command) == 0;
-}
-
-// The broadcast route the list needs inside the namespace.
-void AddBroadcastRoute()
-{
-    ASSERT_TRUE(RunCommand("ip route replace 255.255.255.255/32 dev lo src 127.0.0.1"));
-}
-
-std::unique_ptr<fakeboard::FakeBoard> ModuleAt(const std::string& address, int dataPort,
-                                               const std::string& name = "KOVIX-WIFI")
-{
-    auto board = std::make_unique<fakeboard::FakeBoard>();
-    fakeboard::UdpModuleOptions options;
-    options.address = address;
-    options.dataPort = dataPort;
-    options.discovery = true;
-    options.name = name;
-    std::string error;
-    EXPECT_TRUE(board->StartUdp(options, &error)) << error;
-    return board;
-}
 
 // A peer on 0.0.0.0:48899 that answers the discovery with a reply that has too few fields.
 class GarbageResponder {
@@ -186,6 +160,27 @@ TEST_F(ListSandbox, QueriesOutlivingTheWaitDoNoHarm)
     EXPECT_EQ(events.front(), QStringLiteral("status:Get WiFi modules list - Timeout:-200"));
     // The query's remaining answers arrive; it ends on its own.
     WaitPumpingMessages(4500);
+}
+
+// The list worker, or one module's query, that the system refuses a thread ends the list with
+// the list's exception status; nothing stays recorded as running, and the next list works.
+TEST_F(ListSandbox, AListOrAQueryThatCannotStartEndsTheListAsAFailure)
+{
+    auto module = ModuleAt("127.0.0.24", 8899);
+    const std::vector<QString> failed = {
+        QStringLiteral("status:GetWiFiModulesList Thread exception error: Thread creation error: %1:-201")
+            .arg(QString::fromLocal8Bit(std::strerror(EAGAIN))),
+        QStringLiteral("end:3:-1"),
+    };
+    for (const char* worker : {"TUploadThread", "TCheckWiFi"}) {
+        SCOPED_TRACE(worker);
+        TThread::FailNextStartForTest(QString::fromLatin1(worker));
+        ASSERT_TRUE(RunList());
+        EXPECT_EQ(events, failed);
+        EXPECT_TRUE(boot->QvBootCanClose());
+    }
+    ASSERT_TRUE(RunList());
+    EXPECT_EQ(events, (std::vector<QString>{QStringLiteral("list:1"), QStringLiteral("end:3:1")}));
 }
 
 TEST_F(ListSandbox, ASecondStartWhileListingIsRefused)

@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 // What the end handler and queued calls keep: the thread object while it lives.
 struct TThread::Shared {
@@ -56,11 +57,58 @@ TThread::~TThread()
     d->SharedState->Thread = nullptr;
 }
 
+void TThread::EndBeforeDestruction()
+{
+    // Set first: the end handler, run by the wait below, must not delete this object.
+    FDestroying = true;
+    if (FStarted && !FFinished && !FInEndHandler) {
+        Terminate();
+        WaitForEnd();
+    }
+    Join();
+}
+
+namespace {
+
+struct StartFailure {
+    std::mutex Lock;
+    QString ClassName;
+    int Error = 0;
+};
+
+StartFailure& PendingStartFailure()
+{
+    static StartFailure failure;
+    return failure;
+}
+
+// The errno the next start of a thread of this class must fail with (once), or 0.
+int TakeStartFailure(const QString& className)
+{
+    StartFailure& failure = PendingStartFailure();
+    std::lock_guard lock(failure.Lock);
+    if (failure.Error == 0 || failure.ClassName != className)
+        return 0;
+    return std::exchange(failure.Error, 0);
+}
+
+} // namespace
+
+void TThread::FailNextStartForTest(const QString& className, int error)
+{
+    StartFailure& failure = PendingStartFailure();
+    std::lock_guard lock(failure.Lock);
+    failure.ClassName = className;
+    failure.Error = error;
+}
+
 void TThread::Start()
 {
     if (FStarted.exchange(true))
         throw EThread(QStringLiteral("Cannot call Start on a running or suspended thread"));
     try {
+        if (const int error = TakeStartFailure(ClassName()))
+            throw std::system_error(error, std::generic_category());
         d->Worker = std::thread([this] { Run(); });
     } catch (const std::system_error& error) {
         FStarted = false;

@@ -13,8 +13,11 @@
 // ends the process. An exception of a call run by Synchronize is raised again in the worker.
 //
 // Lifetime: deleting a running thread terminates it and waits for it (pumping messages on
-// the UI thread). A derived class whose Execute uses its own members stops the thread in its
-// own destructor (Terminate(); WaitFor();) before those members go away.
+// the UI thread). That wait in ~TThread comes too late for a derived class whose Execute
+// uses the derived part: that part is gone by then, and a thread that has not yet entered
+// Execute may call the base class's. Such a class calls EndBeforeDestruction() first thing
+// in its own destructor (it works for threads that free themselves too, where WaitFor
+// raises).
 //
 // Thread-safety: Terminate, Terminated, Finished, Synchronize and Queue may be called from
 // any thread; Start, WaitFor and the destructor from the creating side (WaitFor also from
@@ -22,6 +25,7 @@
 #include "platform/core/Component.h"
 #include <QtGlobal>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -40,9 +44,15 @@ public:
     TThread& operator=(const TThread&) = delete;
 
     // Starts Execute on a new thread. Raises EThread "Cannot call Start on a running or
-    // suspended thread" when called a second time. Resume() is the older name.
+    // suspended thread" when called a second time, and "Thread creation error: " + the
+    // system's text when the system refuses a thread (the thread then stays unstarted: it is
+    // not waited for and may be deleted or started again). Resume() is the older name.
     void Start();
     void Resume() { Start(); }
+
+    // Test switch: the next Start of a thread of class className fails as when the system
+    // refuses a new thread (error is the errno it reports), raising the same EThread.
+    static void FailNextStartForTest(const QString& className, int error = EAGAIN);
 
     // Asks Execute to end; it ends when Execute next checks Terminated().
     void Terminate() { FTerminated = true; }
@@ -84,6 +94,10 @@ protected:
     // The thread's work. Check Terminated() regularly.
     virtual void Execute() = 0;
     void SetReturnValue(int value) { FReturnValue = value; }
+    // For the destructor of a derived class: a started thread is asked to terminate and waited
+    // for (its end handler runs, but a thread that frees itself is not freed again); a thread
+    // never started, or one whose own end handler is deleting it, returns at once.
+    void EndBeforeDestruction();
     // Raises OnTerminate; runs on the UI thread.
     virtual void DoTerminate();
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -174,6 +175,27 @@ TEST(Thread, StartTwiceRaisesAndANeverStartedThreadIsNotWaitedFor)
     thread.Start();
     EXPECT_THROW(thread.Start(), EThread);
     thread.WaitFor();
+}
+
+// A thread the system refuses to create raises, stays unstarted (not waited for, free to
+// delete) and may be started again.
+TEST(Thread, AStartTheSystemRefusesRaisesAndLeavesTheThreadUnstarted)
+{
+    std::atomic<int> runs{0};
+    TFunctionThread thread([&](TFunctionThread&) { ++runs; });
+    TThread::FailNextStartForTest(thread.ClassName());
+    try {
+        thread.Start();
+        ADD_FAILURE() << "the start was refused";
+    } catch (const EThread& error) {
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("Thread creation error: ") + QString::fromLocal8Bit(std::strerror(EAGAIN)));
+    }
+    EXPECT_FALSE(thread.Started());
+    EXPECT_EQ(thread.WaitFor(), 0);
+    thread.Start();
+    thread.WaitFor();
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(Thread, WaitForFromInsideTheThreadRaises)

@@ -210,7 +210,9 @@ struct FakeBoard::Impl {
                         std::copy(pageBuffer.begin(), pageBuffer.end(), flash.begin() + address);
                         ++pagesWritten;
                         if (atNext) {
-                            replies.push_back({"@", boot.pageWriteDelayMs});
+                            if (whole && boot.emptyBeforeAt)
+                                replies.push_back({std::string(), boot.pageWriteDelayMs});
+                            replies.push_back({"@", whole && boot.emptyBeforeAt ? 0 : boot.pageWriteDelayMs});
                             atDueMs = now + boot.pageWriteDelayMs;
                         }
                     }
@@ -228,6 +230,8 @@ struct FakeBoard::Impl {
                 } else if (byte == 'w') {
                     prompting = false;
                     writeStartUs = NowUs();
+                    if (whole && boot.emptyBeforeAt)
+                        replies.push_back({std::string(), 0});
                     replies.push_back({"@", 0});
                     atDueMs = now;
                 } else if (byte == 1) {

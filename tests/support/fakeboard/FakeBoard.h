@@ -74,6 +74,8 @@ struct BootloaderOptions {
     // Pty only: paces the wire at this many bits per second, 10 bits per byte both ways (a
     // received byte is taken when its last bit would have arrived); 0 for no pacing.
     int wireBaud = 0;
+    // UDP only: an empty datagram before every "@".
+    bool emptyBeforeAt = false;
 };
 
 // Switches that make the fake misbehave; all off at start, settable at any time.

@@ -200,6 +200,21 @@ struct UdpModule::Impl {
         plugged = false;
     }
 
+    // The bootloader's bytes as datagrams: pieces that fit a datagram, each after an empty
+    // datagram under EmptyBeforeReply.
+    void QueueBootLocked(const sockaddr_in& to, const std::string& bytes, int delayMs)
+    {
+        constexpr std::size_t MaxDatagram = 60000;
+        std::size_t offset = 0;
+        do {
+            if (emptyBefore)
+                QueueLocked(dataFd, to, std::string(), delayMs);
+            QueueLocked(dataFd, to, bytes.substr(offset, MaxDatagram), emptyBefore ? 0 : delayMs);
+            delayMs = 0;
+            offset += MaxDatagram;
+        } while (offset < bytes.size());
+    }
+
     void QueueLocked(int fd, const sockaddr_in& to, std::string bytes, int delayMs)
     {
         const auto now = Clock::now();
@@ -286,7 +301,7 @@ struct UdpModule::Impl {
                 std::lock_guard lock(mutex);
                 if (plugged) {
                     for (auto& [bytes, delayMs] : rawReplies)
-                        QueueLocked(dataFd, from, std::move(bytes), delayMs);
+                        QueueBootLocked(from, bytes, delayMs);
                 }
                 return;
             }
@@ -304,7 +319,7 @@ struct UdpModule::Impl {
             return;
         std::string answer = CommandAnswerLocked(datagram, transport == Transport::Discovery);
         if (!answer.empty())
-            QueueLocked(fd, from, std::move(answer), slow ? SlowAnswerMs : 0);
+            QueueLocked(fd, from, std::move(answer), slow && transport != Transport::Discovery ? SlowAnswerMs : 0);
     }
 
     void WriteDue()
@@ -396,7 +411,7 @@ struct UdpModule::Impl {
                 std::lock_guard lock(mutex);
                 for (std::string& bytes : due) {
                     if (plugged && haveSender)
-                        QueueLocked(dataFd, lastSender, std::move(bytes), 0);
+                        QueueBootLocked(lastSender, bytes, 0);
                 }
             }
             WriteDue();

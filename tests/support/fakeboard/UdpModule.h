@@ -4,7 +4,9 @@
 //   - the data port P, which passes the board's AT protocol: every datagram is cut at CR and LF
 //     into requests (empty pieces dropped, a tail without a line end is a request too); each
 //     request's reply lines go back to the datagram's sender, one line + CR per datagram,
-//     PaceMs apart (switches below group, split and prefix them);
+//     PaceMs apart (switches below group, split and prefix them). In the bootloader it passes
+//     the bootloader's bytes, each reply as one datagram (cut into 60000-byte datagrams when
+//     longer);
 //   - the command port 48899, one datagram per answer:
 //       pass phrase ("QZ-B27PROBETASKER")  -> "127.0.0.N,<MAC>,<name>"   (other text: nothing)
 //       "+ok"                              -> nothing ("+ok" with AnswerOk)
@@ -73,11 +75,13 @@ public:
     void SetPaceMs(int ms);              // pause between reply datagrams (20 by default)
     void SetBurst(int lines);            // reply lines per datagram (1 by default)
     void SetPartialTail(bool on);        // a burst ends mid-line; the rest 50 ms later
-    void SetEmptyBeforeReply(bool on);   // an empty datagram before each reply datagram
+    void SetEmptyBeforeReply(bool on);   // an empty datagram before each reply datagram, the
+                                         // bootloader's included
 
     // --- Command port switches ------------------------------------------------------------------
     void SetSilent(bool on);             // no answer on the command ports
-    void SetSlow(bool on);               // every command answer 700 ms late
+    void SetSlow(bool on);               // every command answer 700 ms late (a discovery
+                                         // answer on 0.0.0.0 at once)
     void SetShortNetp(bool on);          // "AT+NETP=?" answered "+ok=UDP"
     void SetAnswerOk(bool on);           // "+ok" answered "+ok"
     void SetIdentity(std::string id);    // "AT+CID" answered "+ok=" id ("KOVIX")
