@@ -132,8 +132,10 @@ void TForm1::FormCreate(TObject*)
 
 void TForm1::FormShow(TObject*)
 {
+    // The after-show message waits for the window's first paint: its USB look-up and update
+    // check would otherwise leave the newly shown window blank while they run.
     QPointer<TForm1> self(this);
-    PostToUi([self] {
+    PostAfterFirstPaint(this, [self] {
         if (self)
             self->Perform(WM_AFTER_SHOW, 0, 0);
     });

@@ -97,7 +97,7 @@ public:
     explicit TGdiFont(const LOGFONT& font) : TGdiObject(OBJ_FONT), LogFont(font) {}
     LOGFONT LogFont;
     // The text engine's font for this request, made at first use.
-    std::shared_ptr<void> EngineFont;
+    std::shared_ptr<const void> EngineFont;
 };
 
 class TGdiBitmap : public TGdiObject {

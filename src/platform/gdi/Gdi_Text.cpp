@@ -19,13 +19,12 @@ TDeviceContext* LiveDC(HDC dc)
     return IsLiveDeviceContext(dc) ? dc : nullptr;
 }
 
-// The engine's font of the DC's selected font, made at first use and kept with the font.
+// The engine's font of the DC's selected font, found at first use and kept with the font.
 const GdiTextFont& EngineFont(TDeviceContext* dc)
 {
     TGdiFont* font = dc->State.Font.Get();
-    if (!font->EngineFont) {
-        font->EngineFont = std::make_shared<GdiTextFont>(GdiPlus::FontRequestOf(font->LogFont));
-    }
+    if (!font->EngineFont)
+        font->EngineFont = GdiTextFont::Shared(GdiPlus::FontRequestOf(font->LogFont));
     return *static_cast<const GdiTextFont*>(font->EngineFont.get());
 }
 

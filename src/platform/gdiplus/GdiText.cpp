@@ -2,8 +2,12 @@
 
 #include "platform/gdiplus/GdiPlusFacade.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace GdiPlus {
 
@@ -252,6 +256,52 @@ int GdiTextFont::TurnedBaselineShift() const
     return *FTurnedBaselineShift;
 }
 
+namespace {
+
+// The fonts made for requests, most recently used kept; freed with the text resources.
+struct SharedFonts {
+    using Key = std::tuple<QString, int, int>;
+    struct Entry {
+        std::shared_ptr<const GdiTextFont> Font;
+        quint64 LastUse = 0;
+    };
+    static constexpr size_t Limit = 64;
+    std::mutex Lock;
+    std::map<Key, Entry> Fonts;
+    quint64 Uses = 0;
+};
+
+SharedFonts& TheSharedFonts()
+{
+    static SharedFonts shared;
+    return shared;
+}
+
+} // namespace
+
+std::shared_ptr<const GdiTextFont> GdiTextFont::Shared(const GdiFontRequest& fontRequest)
+{
+    SharedFonts& shared = TheSharedFonts();
+    const SharedFonts::Key key{fontRequest.Face, fontRequest.Height, fontRequest.Style};
+    std::lock_guard guard(shared.Lock);
+    const auto found = shared.Fonts.find(key);
+    if (found != shared.Fonts.end()) {
+        found->second.LastUse = ++shared.Uses;
+        return found->second.Font;
+    }
+    auto font = std::make_shared<const GdiTextFont>(fontRequest);
+    if (!font->IsValid())
+        return font;
+    if (shared.Fonts.size() >= SharedFonts::Limit) {
+        const auto oldest = std::min_element(shared.Fonts.begin(), shared.Fonts.end(), [](const auto& a, const auto& b) {
+            return a.second.LastUse < b.second.LastUse;
+        });
+        shared.Fonts.erase(oldest);
+    }
+    shared.Fonts[key] = {font, ++shared.Uses};
+    return font;
+}
+
 GdiTextFont::~GdiTextFont()
 {
     if (FFont)
@@ -299,6 +349,11 @@ GpStatus DrawTextInRect(GdiSurface& surface, const GdiTextFont& font, const QStr
 
 void ReleaseTextResources()
 {
+    {
+        SharedFonts& shared = TheSharedFonts();
+        std::lock_guard guard(shared.Lock);
+        shared.Fonts.clear();
+    }
     MeasuringGraphics& measuring = TheMeasuringGraphics();
     if (measuring.graphics)
         DeleteGraphics(measuring.graphics);

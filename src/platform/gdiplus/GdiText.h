@@ -18,6 +18,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class GdiSurface;
@@ -49,6 +50,12 @@ struct GdiFontMetrics {
 class GdiTextFont {
 public:
     explicit GdiTextFont(const GdiFontRequest& fontRequest);
+    // The font of a request, shared by everyone who asks for the same face, height and style:
+    // making one looks the face up in fontconfig and measures it, which a form with many
+    // labels of one font would otherwise repeat for each. The 64 most recently asked for are
+    // kept until ReleaseTextResources; a font that could not be made is not kept. Callable
+    // from any thread.
+    static std::shared_ptr<const GdiTextFont> Shared(const GdiFontRequest& fontRequest);
     ~GdiTextFont();
     GdiTextFont(const GdiTextFont&) = delete;
     GdiTextFont& operator=(const GdiTextFont&) = delete;
@@ -104,7 +111,8 @@ GpStatus DrawTextAt(GdiSurface& surface, const GdiTextFont& font, const QString&
 GpStatus DrawTextInRect(GdiSurface& surface, const GdiTextFont& font, const QString& text, const QRectF& rect,
                         ARGB color, const GdiTextLayout& layout);
 
-// Frees the measuring graphics kept between calls (done by the library's finalisation).
+// Frees the measuring graphics and the shared fonts kept between calls (done by the
+// library's finalisation).
 void ReleaseTextResources();
 
 } // namespace GdiPlus

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Application.h"
+#include "platform/core/Dispatch.h"
 #include "platform/gdiplus/GdiPlusFacade.h"
 
 #include <QApplication>
@@ -440,3 +441,47 @@ void TScreen::ClearScreenSizeForTest()
 {
     FTestSize = QSize();
 }
+
+namespace {
+
+// Waits on its window for the first paint (or the fallback time), then posts its call once.
+class TFirstPaintWatch : public QObject {
+public:
+    TFirstPaintWatch(QWidget* window, std::function<void()> fn, int fallbackMs) : QObject(window), FCall(std::move(fn))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(std::max(fallbackMs, 0), this, [this] { Fire(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == parent())
+            Fire();
+        return false;
+    }
+
+private:
+    void Fire()
+    {
+        if (!FCall)
+            return;
+        PostToUi(std::move(FCall));
+        FCall = nullptr;
+        deleteLater();
+    }
+
+    std::function<void()> FCall;
+};
+
+} // namespace
+
+void PostAfterFirstPaint(QWidget* window, std::function<void()> fn, int fallbackMs)
+{
+    if (!window) {
+        PostToUi(std::move(fn));
+        return;
+    }
+    new TFirstPaintWatch(window, std::move(fn), fallbackMs);
+}
+

@@ -130,6 +130,13 @@ private:
 // "&"), compared case-insensitively: what a control's CMDialogChar tests.
 bool IsAccel(int key, const QString& caption);
 
+// Posts fn to the UI thread once window has painted itself for the first time from now on
+// (fn then runs after that whole paint), or after fallbackMs when no paint comes (a window
+// that is never exposed). Work that follows a form's first show (device look-ups, the
+// update check) waits for it, so the user sees the drawn window while that work runs. Nothing
+// runs when window is destroyed first.
+void PostAfterFirstPaint(QWidget* window, std::function<void()> fn, int fallbackMs = 250);
+
 class TForm : public TCustomForm {
     Q_OBJECT
     WL_CLASS(TForm, TCustomForm)

@@ -1,4 +1,5 @@
 #include "platform/os/Cabinet.h"
+#include "platform/os/SharedLibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,29 @@
 #include <cstring>
 
 namespace {
+
+// The libmspack functions used here, from the library loaded at the first use.
+struct TMspackApi {
+    decltype(&mspack_create_cab_decompressor) create_cab_decompressor;
+    decltype(&mspack_destroy_cab_decompressor) destroy_cab_decompressor;
+    decltype(&mspack_create_szdd_decompressor) create_szdd_decompressor;
+    decltype(&mspack_destroy_szdd_decompressor) destroy_szdd_decompressor;
+};
+
+TSharedLibrary MspackLibrary("libmspack.so.0");
+TMspackApi Mspack{};
+
+// The functions, or nullptr when libmspack cannot be loaded (MspackLibrary.ErrorText() says why).
+const TMspackApi* LoadMspack()
+{
+    const bool loaded = MspackLibrary.Load([](TSharedLibrary::TResolver& resolve) {
+        resolve(Mspack.create_cab_decompressor, "mspack_create_cab_decompressor");
+        resolve(Mspack.destroy_cab_decompressor, "mspack_destroy_cab_decompressor");
+        resolve(Mspack.create_szdd_decompressor, "mspack_create_szdd_decompressor");
+        resolve(Mspack.destroy_szdd_decompressor, "mspack_destroy_szdd_decompressor");
+    });
+    return loaded ? &Mspack : nullptr;
+}
 
 QString MspackError(int code)
 {
@@ -42,7 +66,8 @@ struct TCabinetReader::Private {
 
 TCabinetReader::TCabinetReader() : d(std::make_unique<Private>())
 {
-    d->Decompressor = mspack_create_cab_decompressor(nullptr);
+    if (const TMspackApi* mspack = LoadMspack())
+        d->Decompressor = mspack->create_cab_decompressor(nullptr);
 }
 
 TCabinetReader::~TCabinetReader()
@@ -50,14 +75,14 @@ TCabinetReader::~TCabinetReader()
     if (d->Decompressor) {
         if (d->Cabinet)
             d->Decompressor->close(d->Decompressor, d->Cabinet);
-        mspack_destroy_cab_decompressor(d->Decompressor);
+        Mspack.destroy_cab_decompressor(d->Decompressor);
     }
 }
 
 bool TCabinetReader::Open(const QString& fileName, QString* errorText)
 {
     if (!d->Decompressor) {
-        SetError(errorText, MspackError(MSPACK_ERR_NOMEMORY));
+        SetError(errorText, LoadMspack() ? MspackError(MSPACK_ERR_NOMEMORY) : MspackLibrary.ErrorText());
         return false;
     }
     if (d->Cabinet) {
@@ -128,7 +153,12 @@ bool ExpandSzddFile(const QString& fileName, const QString& outputFile, QString*
         SetError(errorText, MspackError(MSPACK_ERR_SIGNATURE));
         return false;
     }
-    msszdd_decompressor* decompressor = mspack_create_szdd_decompressor(nullptr);
+    const TMspackApi* mspack = LoadMspack();
+    if (!mspack) {
+        SetError(errorText, MspackLibrary.ErrorText());
+        return false;
+    }
+    msszdd_decompressor* decompressor = mspack->create_szdd_decompressor(nullptr);
     if (!decompressor) {
         SetError(errorText, MspackError(MSPACK_ERR_NOMEMORY));
         return false;
@@ -136,7 +166,7 @@ bool ExpandSzddFile(const QString& fileName, const QString& outputFile, QString*
     const QByteArray input = QFile::encodeName(fileName);
     const QByteArray output = QFile::encodeName(outputFile);
     const int code = decompressor->decompress(decompressor, input.constData(), output.constData());
-    mspack_destroy_szdd_decompressor(decompressor);
+    mspack->destroy_szdd_decompressor(decompressor);
     if (code != MSPACK_ERR_OK) {
         SetError(errorText, MspackError(code));
         return false;

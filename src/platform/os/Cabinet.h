@@ -3,7 +3,8 @@
 //
 // Error model: nothing throws; calls return false (or an empty list) with the reason in
 // errorText. An output file is written under the name given; a failed extraction may
-// leave part of it, so callers write to a temporary name and rename it.
+// leave part of it, so callers write to a temporary name and rename it. libmspack is loaded
+// at the first use; when it cannot be, every call fails and errorText names the library.
 // Thread-safety: an object belongs to one thread; separate objects may run in parallel.
 #include <QByteArray>
 #include <QString>

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -169,16 +170,18 @@ std::vector<TDeviceInfo> TUdevDeviceEventSource::Enumerate()
     std::unique_ptr<udev, UdevDeleter> context(udev_new());
     if (!context)
         return devices;
+    // USB devices from udev's scan; ttys from their links, so the virtual ones (never ports)
+    // are not read one by one.
+    std::vector<QByteArray> syspaths = NonVirtualTtySysPaths();
     std::unique_ptr<udev_enumerate, UdevDeleter> enumeration(udev_enumerate_new(context.get()));
-    if (!enumeration || udev_enumerate_add_match_subsystem(enumeration.get(), "usb") < 0
-        || udev_enumerate_add_match_subsystem(enumeration.get(), "tty") < 0
-        || udev_enumerate_scan_devices(enumeration.get()) < 0)
-        return devices;
-    udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration.get()))
-    {
-        std::unique_ptr<udev_device, UdevDeleter> device(
-            udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+    if (enumeration && udev_enumerate_add_match_subsystem(enumeration.get(), "usb") >= 0
+        && udev_enumerate_scan_devices(enumeration.get()) >= 0) {
+        udev_list_entry* entry = nullptr;
+        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration.get()))
+            syspaths.emplace_back(udev_list_entry_get_name(entry));
+    }
+    for (const QByteArray& syspath : syspaths) {
+        std::unique_ptr<udev_device, UdevDeleter> device(udev_device_new_from_syspath(context.get(), syspath.constData()));
         TDeviceInfo info;
         if (!device || !DescribeDevice(device.get(), true, info))
             continue;
@@ -429,8 +432,13 @@ struct TDeviceMonitor::Private : std::enable_shared_from_this<Private> {
     quint64 Generation = 0;
     std::vector<std::shared_ptr<Subscriber>> Subscribers;
     TDeviceSubscription NextId = 1;
-    // The devices last known present, by sysfs path: what completes a removal.
+    // The devices last known present, by sysfs path: what completes a removal. KnownReady
+    // once the start's enumeration filled it; KnownChanged tells waiting events.
     std::map<QString, TDeviceInfo> Known;
+    bool KnownReady = true;
+    std::condition_variable KnownChanged;
+    // Reads the start's list of devices; joined when the source stops (ControlLock held).
+    std::thread Enumerator;
     std::vector<Suppression> Suppressions;
 
     std::shared_ptr<TDeviceEventSource> CurrentSource()
@@ -441,7 +449,11 @@ struct TDeviceMonitor::Private : std::enable_shared_from_this<Private> {
         return Source;
     }
 
-    // With ControlLock held.
+    // With ControlLock held. The source starts watching at once; the list of devices present
+    // (what completes later removals) is read on a thread of its own, since a udev scan takes
+    // milliseconds that the first subscriber, made while the main window is built, should not
+    // wait for. Events wait in SourceEvent until that list is in, so none is lost or applied
+    // to a list that is then overwritten.
     void StartSource()
     {
         if (Started)
@@ -452,13 +464,11 @@ struct TDeviceMonitor::Private : std::enable_shared_from_this<Private> {
                 return;
         }
         const std::shared_ptr<TDeviceEventSource> source = CurrentSource();
-        std::map<QString, TDeviceInfo> known;
-        for (TDeviceInfo& device : source->Enumerate())
-            known.emplace(device.SysPath, std::move(device));
         quint64 generation = 0;
         {
             std::lock_guard lock(Lock);
-            Known = std::move(known);
+            Known.clear();
+            KnownReady = false;
             generation = ++Generation;
         }
         std::weak_ptr<Private> self = weak_from_this();
@@ -467,6 +477,18 @@ struct TDeviceMonitor::Private : std::enable_shared_from_this<Private> {
                 monitor->SourceEvent(generation, event);
         });
         Started = true;
+        Enumerator = std::thread([this, source, generation] {
+            std::map<QString, TDeviceInfo> known;
+            for (TDeviceInfo& device : source->Enumerate())
+                known.emplace(device.SysPath, std::move(device));
+            {
+                std::lock_guard lock(Lock);
+                if (generation == Generation)
+                    Known = std::move(known);
+                KnownReady = true;
+            }
+            KnownChanged.notify_all();
+        });
     }
 
     // With ControlLock held.
@@ -480,8 +502,12 @@ struct TDeviceMonitor::Private : std::enable_shared_from_this<Private> {
             source = Source;
             ++Generation;
         }
+        // Events waiting for the start's list give up: they belong to the stopped start.
+        KnownChanged.notify_all();
         if (source)
             source->Stop();
+        if (Enumerator.joinable())
+            Enumerator.join();
         Started = false;
         Watching = false;
     }
@@ -500,7 +526,8 @@ struct TDeviceMonitor::Private : std::enable_shared_from_this<Private> {
     void SourceEvent(quint64 generation, TDeviceEvent event)
     {
         {
-            std::lock_guard lock(Lock);
+            std::unique_lock lock(Lock);
+            KnownChanged.wait(lock, [&] { return KnownReady || generation != Generation; });
             if (generation != Generation)
                 return;
             if (event.Action == TDeviceAction::Remove) {

@@ -26,6 +26,9 @@
 // Removals: a removed device's sysfs entry is gone, so a remove event cannot read
 // attributes. The monitor remembers every device it enumerated at start or saw arrive, and
 // completes a removal from what it knew (identity, device node, whether it was a port).
+// The start's enumeration runs on a thread of its own after the source started watching, so
+// subscribing does not wait for a device scan; events wait for that enumeration before they
+// are applied and delivered.
 //
 // Our own interface claims: claiming an FTDI chip's interface for bit-bang writes unbinds
 // its kernel driver and the tty leaves; re-attaching the driver brings it back. Those are

@@ -15,10 +15,10 @@ size_t AppendBody(char* data, size_t size, size_t count, void* target)
 }
 
 struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { Curl().easy_cleanup(handle); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 
 } // namespace
@@ -35,9 +35,10 @@ HttpGetResult HttpGet(const QString& url, const HttpGetOptions& options)
     }
     if (!CurlGlobalInit()) {
         result.Status = HttpGetStatus::InitFailed;
+        result.ErrorText = CurlStartError();
         return result;
     }
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURL, EasyDeleter> easy(Curl().easy_init());
     if (!easy) {
         result.Status = HttpGetStatus::InitFailed;
         return result;
@@ -46,7 +47,7 @@ HttpGetResult HttpGet(const QString& url, const HttpGetOptions& options)
 
     std::unique_ptr<curl_slist, ListDeleter> headers;
     for (const QByteArray& header : options.Headers) {
-        curl_slist* appended = curl_slist_append(headers.get(), header.constData());
+        curl_slist* appended = Curl().slist_append(headers.get(), header.constData());
         if (!appended) {
             result.Status = HttpGetStatus::InitFailed;
             return result;
@@ -58,40 +59,40 @@ HttpGetResult HttpGet(const QString& url, const HttpGetOptions& options)
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const QByteArray encodedUrl = parsed.toEncoded();
     const QByteArray agent = options.UserAgent.toUtf8();
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(handle, CURLOPT_URL, encodedUrl.constData());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(options.ConnectTimeoutMs));
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(options.TimeoutMs));
+    Curl().easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    Curl().easy_setopt(handle, CURLOPT_URL, encodedUrl.constData());
+    Curl().easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    Curl().easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(options.ConnectTimeoutMs));
+    Curl().easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(options.TimeoutMs));
     if (!agent.isEmpty())
-        curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.constData());
+        Curl().easy_setopt(handle, CURLOPT_USERAGENT, agent.constData());
     if (headers)
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+        Curl().easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     if (options.Post) {
-        curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(options.PostData.size()));
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, options.PostData.constData());
+        Curl().easy_setopt(handle, CURLOPT_POST, 1L);
+        Curl().easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(options.PostData.size()));
+        Curl().easy_setopt(handle, CURLOPT_POSTFIELDS, options.PostData.constData());
     }
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &result.Body);
+    Curl().easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody);
+    Curl().easy_setopt(handle, CURLOPT_WRITEDATA, &result.Body);
 
-    const CURLcode code = curl_easy_perform(handle);
+    const CURLcode code = Curl().easy_perform(handle);
     if (code != CURLE_OK) {
         result.Status = code == CURLE_UNSUPPORTED_PROTOCOL ? HttpGetStatus::UnsupportedUrl : HttpGetStatus::TransferFailed;
-        result.ErrorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        result.ErrorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : Curl().easy_strerror(code));
         result.Body.clear();
         return result;
     }
     long httpCode = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &httpCode);
+    Curl().easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &httpCode);
     char* contentType = nullptr;
-    curl_easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &contentType);
+    Curl().easy_getinfo(handle, CURLINFO_CONTENT_TYPE, &contentType);
     result.Status = HttpGetStatus::Ok;
     result.HttpCode = int(httpCode);
     result.ContentType = contentType ? QByteArray(contentType) : QByteArray();

@@ -18,7 +18,7 @@
 
 enum class HttpGetStatus {
     Ok,              // an HTTP answer arrived whole
-    InitFailed,      // the HTTP client could not be started
+    InitFailed,      // the HTTP client could not be loaded or started
     UnsupportedUrl,  // not an http or https URL
     TransferFailed,  // no connection, time-out, TLS failure, broken answer
 };
@@ -42,7 +42,7 @@ struct HttpGetResult {
     int HttpCode = 0;
     QByteArray ContentType;
     QByteArray Body;
-    // libcurl's description of a failure; empty on success.
+    // libcurl's description of a failure, or why libcurl could not be loaded; empty on success.
     QString ErrorText;
 };
 

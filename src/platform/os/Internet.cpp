@@ -139,8 +139,8 @@ size_t OnBody(char* data, size_t size, size_t count, void* context)
     if (!transfer->HeadersReady) {
         // The first body bytes: the final answer's headers are complete.
         curl_off_t length = -1;
-        curl_easy_getinfo(transfer->Easy, CURLINFO_RESPONSE_CODE, &transfer->HttpCode);
-        curl_easy_getinfo(transfer->Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        Curl().easy_getinfo(transfer->Easy, CURLINFO_RESPONSE_CODE, &transfer->HttpCode);
+        Curl().easy_getinfo(transfer->Easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         transfer->ContentLength = length;
         transfer->HeadersReady = true;
         transfer->Changed.notify_all();
@@ -195,71 +195,71 @@ std::shared_ptr<TTransfer> StartTransfer(std::shared_ptr<TEasySetup> setup)
     auto transfer = std::make_shared<TTransfer>();
     transfer->Ftp = setup->Ftp;
     std::thread([transfer, setup] {
-        CURL* easy = curl_easy_init();
+        CURL* easy = Curl().easy_init();
         CURLcode code = CURLE_FAILED_INIT;
         char errorBuffer[CURL_ERROR_SIZE] = {};
         curl_slist* headers = nullptr;
         transfer->Easy = easy;
         if (easy) {
             for (const QByteArray& header : setup->Headers)
-                headers = curl_slist_append(headers, header.constData());
-            curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-            curl_easy_setopt(easy, CURLOPT_URL, setup->Url.constData());
-            curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, setup->Protocols);
-            curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(setup->ConnectMs));
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long((setup->ReceiveMs + 999) / 1000));
-            curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-            curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-            curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-            curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
-            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+                headers = Curl().slist_append(headers, header.constData());
+            Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+            Curl().easy_setopt(easy, CURLOPT_URL, setup->Url.constData());
+            Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, setup->Protocols);
+            Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+            Curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(setup->ConnectMs));
+            Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            Curl().easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long((setup->ReceiveMs + 999) / 1000));
+            Curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+            Curl().easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+            Curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+            Curl().easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+            Curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+            Curl().easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+            Curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
             if (!setup->Agent.isEmpty())
-                curl_easy_setopt(easy, CURLOPT_USERAGENT, setup->Agent.constData());
+                Curl().easy_setopt(easy, CURLOPT_USERAGENT, setup->Agent.constData());
             if (!setup->Proxy.isEmpty())
-                curl_easy_setopt(easy, CURLOPT_PROXY, setup->Proxy.constData());
+                Curl().easy_setopt(easy, CURLOPT_PROXY, setup->Proxy.constData());
             if (headers)
-                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+                Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
             if (setup->NoBody)
-                curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+                Curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
             if (setup->Ftp) {
-                curl_easy_setopt(easy, CURLOPT_USERNAME, setup->User.constData());
-                curl_easy_setopt(easy, CURLOPT_PASSWORD, setup->Password.constData());
+                Curl().easy_setopt(easy, CURLOPT_USERNAME, setup->User.constData());
+                Curl().easy_setopt(easy, CURLOPT_PASSWORD, setup->Password.constData());
                 if (!setup->Passive)
-                    curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
+                    Curl().easy_setopt(easy, CURLOPT_FTPPORT, "-");
             } else {
-                curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-                curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-                curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, setup->RedirectProtocols);
-                curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, setup->VerifyPeer ? 1L : 0L);
-                curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, setup->VerifyHost ? 2L : 0L);
+                Curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+                Curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+                Curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, setup->RedirectProtocols);
+                Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, setup->VerifyPeer ? 1L : 0L);
+                Curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, setup->VerifyHost ? 2L : 0L);
                 if (!setup->CaFile.isEmpty())
-                    curl_easy_setopt(easy, CURLOPT_CAINFO, setup->CaFile.constData());
+                    Curl().easy_setopt(easy, CURLOPT_CAINFO, setup->CaFile.constData());
             }
-            code = curl_easy_perform(easy);
+            code = Curl().easy_perform(easy);
         }
         long httpCode = 0;
         curl_off_t length = -1;
         if (easy) {
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &httpCode);
-            curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &httpCode);
+            Curl().easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         }
         {
             std::lock_guard<std::mutex> guard(transfer->Lock);
             transfer->Result = code;
             transfer->HttpCode = httpCode;
             transfer->ContentLength = length;
-            transfer->ErrorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+            transfer->ErrorText = QString::fromUtf8(errorBuffer[0] ? errorBuffer : Curl().easy_strerror(code));
             transfer->Done = true;
             transfer->HeadersReady = true;
         }
         transfer->Changed.notify_all();
-        curl_slist_free_all(headers);
+        Curl().slist_free_all(headers);
         if (easy)
-            curl_easy_cleanup(easy);
+            Curl().easy_cleanup(easy);
     }).detach();
     return transfer;
 }
@@ -407,6 +407,10 @@ QString InternetErrorText(int error)
     switch (error) {
     case ERROR_NO_MORE_FILES: return QStringLiteral("There are no more files.");
     case ERROR_INTERNET_TIMEOUT: return QStringLiteral("The operation timed out");
+    case ERROR_INTERNET_INTERNAL_ERROR: {
+        const QString reason = CurlStartError();
+        return reason.isEmpty() ? QStringLiteral("An internal error occurred.") : reason;
+    }
     case ERROR_INTERNET_EXTENDED_ERROR: return QStringLiteral("An extended error was returned from the server.");
     case ERROR_INTERNET_INVALID_URL: return QStringLiteral("The URL is invalid.");
     case ERROR_INTERNET_UNRECOGNIZED_SCHEME: return QStringLiteral("The URL does not use a recognized protocol");
@@ -430,7 +434,7 @@ QString InternetGetLastResponseInfo()
 HINTERNET InternetOpen(const QString& agent, int accessType, const QString& proxy)
 {
     if (!CurlGlobalInit()) {
-        Fail(ERROR_INTERNET_CANNOT_CONNECT);
+        Fail(ERROR_INTERNET_INTERNAL_ERROR);
         return 0;
     }
     auto handle = std::make_shared<THandle>();

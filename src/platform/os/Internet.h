@@ -22,7 +22,8 @@
 // Errors. A failing call returns 0 or false and leaves the calling thread's last error
 // (InternetLastError) as a Windows Internet number; InternetErrorText gives its text. FTP
 // replies that refuse a command leave ERROR_INTERNET_EXTENDED_ERROR, with the server's reply
-// in InternetGetLastResponseInfo.
+// in InternetGetLastResponseInfo. libcurl is loaded by the first InternetOpen; when it cannot
+// be, InternetOpen fails with ERROR_INTERNET_INTERNAL_ERROR, whose text then says why.
 //
 // Thread-safety: the calls may run on any thread; one handle is used by one thread at a time.
 #include <QByteArray>
@@ -33,6 +34,7 @@ using HINTERNET = quint32;
 
 inline constexpr int ERROR_NO_MORE_FILES = 18;
 inline constexpr int ERROR_INTERNET_TIMEOUT = 12002;
+inline constexpr int ERROR_INTERNET_INTERNAL_ERROR = 12004;
 inline constexpr int ERROR_INTERNET_EXTENDED_ERROR = 12003;
 inline constexpr int ERROR_INTERNET_INVALID_URL = 12005;
 inline constexpr int ERROR_INTERNET_UNRECOGNIZED_SCHEME = 12006;

@@ -4,7 +4,13 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Registry.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <dirent.h>
 #include <libudev.h>
+#include <climits>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -88,20 +94,8 @@ std::vector<TSerialPortEntry> EnumerateSystemSerialPorts()
     std::unique_ptr<udev, UdevDeleter> context(udev_new());
     if (!context)
         return ports;
-    std::unique_ptr<udev_enumerate, UdevDeleter> enumeration(udev_enumerate_new(context.get()));
-    if (!enumeration || udev_enumerate_add_match_subsystem(enumeration.get(), "tty") < 0
-        || udev_enumerate_scan_devices(enumeration.get()) < 0)
-        return ports;
-    udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumeration.get()))
-    {
-        // Virtual terminals, pty masters and the console (tens of them on every machine)
-        // have no parent device: they are skipped by their path, before their attributes
-        // are read.
-        const char* syspath = udev_list_entry_get_name(entry);
-        if (IsVirtualDevicePath(syspath))
-            continue;
-        std::unique_ptr<udev_device, UdevDeleter> device(udev_device_new_from_syspath(context.get(), syspath));
+    for (const QByteArray& syspath : NonVirtualTtySysPaths()) {
+        std::unique_ptr<udev_device, UdevDeleter> device(udev_device_new_from_syspath(context.get(), syspath.constData()));
         if (!device || !IsRealSerialPort(device.get()))
             continue;
         const char* node = udev_device_get_devnode(device.get());
@@ -227,6 +221,30 @@ void FinalizeSerialPortMap()
 bool IsVirtualDevicePath(const char* syspath)
 {
     return syspath && std::strstr(syspath, "/devices/virtual/") != nullptr;
+}
+
+std::vector<QByteArray> NonVirtualTtySysPaths()
+{
+    std::vector<QByteArray> paths;
+    DIR* folder = opendir("/sys/class/tty");
+    if (!folder)
+        return paths;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        // Each entry links to the device: "../../devices/pnp0/00:04/tty/ttyS0".
+        char target[PATH_MAX];
+        const ssize_t length = readlinkat(dirfd(folder), entry->d_name, target, sizeof target - 1);
+        if (length <= 0)
+            continue;
+        target[length] = '\0';
+        if (IsVirtualDevicePath(target))
+            continue;
+        paths.push_back(QDir::cleanPath(QStringLiteral("/sys/class/tty/") + QFile::decodeName(target)).toLocal8Bit());
+    }
+    closedir(folder);
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }
 
 bool IsRealSerialPort(udev_device* device)

@@ -23,6 +23,7 @@
 // lists no udev ports; unreadable store entries are skipped.
 // Thread-safety: every function may be called from any thread; InitializeSerialPortMap and
 // FinalizeSerialPortMap belong to start-up and shut-down.
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -68,6 +69,10 @@ void FinalizeSerialPortMap();
 // True for a device path under /sys/devices/virtual (virtual terminals, ptys, the
 // console): never a serial port.
 bool IsVirtualDevicePath(const char* syspath);
+// The sysfs paths of the tty devices that are not virtual, sorted: the candidates for ports.
+// Read from the links of /sys/class/tty alone, since a udev scan of the tty subsystem reads
+// each of the tens of virtual terminals and ptys of every machine. Empty without sysfs.
+std::vector<QByteArray> NonVirtualTtySysPaths();
 
 struct udev_device;
 // True when a tty device stands for a port that exists: it has a parent device, and a UART

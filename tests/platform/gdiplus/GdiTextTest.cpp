@@ -174,3 +174,25 @@ TEST(GdiText, BaselineLiesAtTopPlusAscent)
         EXPECT_GT(underscoreInk.top(), at.y() + ascent - 1);
     }
 }
+
+TEST(GdiText, SharedFontsAreMadeOncePerFaceHeightAndStyle)
+{
+    const auto first = GdiTextFont::Shared(Request("Tahoma", -13));
+    ASSERT_TRUE(first->IsValid());
+    EXPECT_EQ(GdiTextFont::Shared(Request("Tahoma", -13)).get(), first.get());
+    const GdiFontRequest cases[] = {Request("Tahoma", -14), Request("Tahoma", 13), Request("Tahoma", -13, FontStyleBold),
+                                    Request("Courier New", -13)};
+    for (const GdiFontRequest& other : cases) {
+        SCOPED_TRACE(other.Face.toStdString() + " " + std::to_string(other.Height) + " " + std::to_string(other.Style));
+        const auto font = GdiTextFont::Shared(other);
+        EXPECT_NE(font.get(), first.get());
+        EXPECT_EQ(font->Request().Height, other.Height);
+        EXPECT_EQ(font->Request().Style, other.Style);
+    }
+    // Freed with the text resources: a later request makes a new font, which still works.
+    const GdiTextFont* before = first.get();
+    ReleaseTextResources();
+    const auto again = GdiTextFont::Shared(Request("Tahoma", -13));
+    EXPECT_NE(again.get(), before);
+    EXPECT_GT(MeasureText(*again, QStringLiteral("Wirelook")).width(), 0);
+}

@@ -3,11 +3,13 @@
 #include "platform/core/Application.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
+#include "support/PumpUntil.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -192,6 +194,55 @@ TEST(Screen, ReportsTheDesktop)
     EXPECT_GT(Screen->Height(), 0);
     EXPECT_FALSE(Screen->MonitorRects().empty());
     EXPECT_EQ(Screen->PixelsPerInch(), 96);
+}
+
+} // namespace
+
+namespace {
+
+// A window that notes its paints in the log it shares with the posted calls.
+class PaintLoggingWindow : public QWidget {
+public:
+    explicit PaintLoggingWindow(std::vector<QString>& log) : FLog(log) { resize(120, 80); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { FLog.push_back(QStringLiteral("paint")); }
+
+private:
+    std::vector<QString>& FLog;
+};
+
+TEST(PostAfterFirstPaint, RunsOnceAfterTheFirstPaintOrAfterTheFallbackWithoutOne)
+{
+    std::vector<QString> log;
+    {
+        PaintLoggingWindow window(log);
+        PostAfterFirstPaint(&window, [&] { log.push_back(QStringLiteral("after")); }, 60000);
+        window.show();
+        ASSERT_TRUE(PumpUntil([&] { return std::count(log.begin(), log.end(), QStringLiteral("after")) == 1; }));
+        window.update();
+        WaitPumpingMessages(50);
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[0], QStringLiteral("paint")) << "the call waits for the paint";
+        EXPECT_EQ(std::count(log.begin(), log.end(), QStringLiteral("after")), 1) << "it runs once";
+    }
+
+    log.clear();
+    {
+        PaintLoggingWindow hidden(log);
+        PostAfterFirstPaint(&hidden, [&] { log.push_back(QStringLiteral("after")); }, 10);
+        ASSERT_TRUE(PumpUntil([&] { return !log.empty(); }));
+        EXPECT_EQ(log, std::vector<QString>{QStringLiteral("after")}) << "a window never painted gets the call anyway";
+    }
+
+    log.clear();
+    {
+        auto* gone = new PaintLoggingWindow(log);
+        PostAfterFirstPaint(gone, [&] { log.push_back(QStringLiteral("after")); }, 10);
+        delete gone;
+        WaitPumpingMessages(50);
+        EXPECT_TRUE(log.empty()) << "nothing runs for a window destroyed first";
+    }
 }
 
 } // namespace
