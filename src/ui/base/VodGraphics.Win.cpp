@@ -422,6 +422,16 @@ void TVodGraphicsContextWin::PathLineTo(void* APath, const TPointF& APoint)
     FMovePoint = APoint;
 }
 
+bool TVodGraphicsContextWin::PathCurveTo(void* APath, const TPointF& AControl1, const TPointF& AControl2,
+                                         const TPointF& AEnd)
+{
+    if (APath)
+        static_cast<Gp::TGPGraphicsPath*>(APath)->AddBezier(FMovePoint.X, FMovePoint.Y, AControl1.X, AControl1.Y,
+                                                            AControl2.X, AControl2.Y, AEnd.X, AEnd.Y);
+    FMovePoint = AEnd;
+    return true;
+}
+
 void TVodGraphicsContextWin::SetScale(float AScale)
 {
     FScale = AScale;

@@ -51,6 +51,9 @@ public:
     void PathOpen(void* APath) override;
     void PathMoveTo(void* APath, const TPointF& APoint) override;
     void PathLineTo(void* APath, const TPointF& APoint) override;
+    // Curves go to GDI+ as Bezier curves: its rasteriser flattens them at device resolution,
+    // far fewer segments than flattening them here into lines.
+    bool PathCurveTo(void* APath, const TPointF& AControl1, const TPointF& AControl2, const TPointF& AEnd) override;
     void SetScale(float AScale) override;
     void PathClose(void* APath) override;
     void ResetClip() override;

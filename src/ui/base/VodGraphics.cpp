@@ -105,6 +105,11 @@ void TVodGraphicsContext::FillFlattenedPath(const TVodGraphicsFill* AFill, const
         FillPolyline(AFill, polygon);
 }
 
+bool TVodGraphicsContext::PathCurveTo(void*, const TPointF&, const TPointF&, const TPointF&)
+{
+    return false;
+}
+
 void* TVodGraphicsContext::ConvertToPath(const TVodGraphicsPath* APath, float Flatness)
 {
     void* native = CreatePath();
@@ -132,6 +137,11 @@ void* TVodGraphicsContext::ConvertToPath(const TVodGraphicsPath* APath, float Fl
             if (i + 2 >= points.size()) {
                 PathLineTo(native, points.back().Point);
                 i = points.size();
+                break;
+            }
+            if (PathCurveTo(native, point.Point, points[i + 1].Point, points[i + 2].Point)) {
+                current = points[i + 2].Point;
+                i += 2;
                 break;
             }
             const TVodGraphicsPathCubicBezier curve{current, point.Point, points[i + 1].Point, points[i + 2].Point};
