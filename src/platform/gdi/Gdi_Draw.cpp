@@ -147,7 +147,8 @@ bool PenIsNull(const TGdiPen* pen)
 // The pixels of the DC's surface, cut by its visible region.
 class TTarget {
 public:
-    explicit TTarget(TDeviceContext* dc) : FDc(dc), FImage(dc->Image()), FVisible(dc->VisibleRegion())
+    explicit TTarget(TDeviceContext* dc)
+        : FDc(dc), FImage(dc->Image()), FVisible(dc->VisibleRegion()), FBounds(FVisible.boundingRect())
     {
         if (FImage && !FImage->isNull()
             && (FImage->format() == QImage::Format_ARGB32_Premultiplied || FImage->format() == QImage::Format_RGB32)) {
@@ -159,6 +160,8 @@ public:
     bool IsValid() const { return FBits != nullptr; }
     TDeviceContext* Dc() const { return FDc; }
     const QRegion& Visible() const { return FVisible; }
+    // The bounding box of the visible pixels (empty without any).
+    const QRect& Bounds() const { return FBounds; }
 
     quint32& At(int x, int y) { return FBits[qsizetype(y) * FStride + x]; }
 
@@ -199,6 +202,7 @@ private:
     TDeviceContext* FDc;
     QImage* FImage;
     QRegion FVisible;
+    QRect FBounds;
     quint32* FBits = nullptr;
     int FStride = 0;
 };
@@ -432,7 +436,7 @@ QRegion RoundRectMask(const QRect& box, int ellipseWidth, int ellipseHeight)
     return mask;
 }
 
-QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMode)
+QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMode, const QRect* within)
 {
     QRegion mask;
     int top = INT_MAX;
@@ -442,6 +446,12 @@ QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMo
             top = std::min(top, point.Y);
             bottom = std::max(bottom, point.Y);
         }
+    // Only the rows that can be painted are scanned: a polygon reaching far outside the
+    // target costs no more than one inside it.
+    if (within) {
+        top = std::max(top, within->top());
+        bottom = std::min(bottom, within->bottom() + 1);
+    }
     if (top > bottom)
         return mask;
     struct TCrossing {
@@ -476,8 +486,14 @@ QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMo
             if (!inside)
                 continue;
             // Pixels whose centres lie in [x0, x1).
-            const int first = int(std::ceil(crossings[index].X - 0.5));
-            const int last = int(std::ceil(crossings[index + 1].X - 0.5)) - 1;
+            double x0 = crossings[index].X;
+            double x1 = crossings[index + 1].X;
+            if (within) {
+                x0 = std::max(x0, double(within->left()));
+                x1 = std::min(x1, double(within->right()) + 1);
+            }
+            const int first = int(std::ceil(x0 - 0.5));
+            const int last = int(std::ceil(x1 - 0.5)) - 1;
             if (last >= first)
                 mask += QRect(first, y, last - first + 1, 1);
         }
@@ -551,7 +567,7 @@ BOOL Polygon(HDC dc, const TPoint* points, int count)
         return 1;
     }
     TTarget target(dc);
-    target.Fill(PolygonMask({device}, dc->State.PolyFillMode), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
+    target.Fill(PolygonMask({device}, dc->State.PolyFillMode, &target.Bounds()), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
     StrokePoints(target, device, true, false);
     return 1;
 }
@@ -569,7 +585,7 @@ BOOL PolyPolygon(HDC dc, const TPoint* points, const int* counts, int polygonCou
         offset += counts[index];
     }
     TTarget target(dc);
-    target.Fill(PolygonMask(polygons, dc->State.PolyFillMode), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
+    target.Fill(PolygonMask(polygons, dc->State.PolyFillMode, &target.Bounds()), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
     for (const auto& polygon : polygons)
         StrokePoints(target, polygon, true, false);
     return 1;
@@ -811,7 +827,7 @@ BOOL PathOperation(HDC dc, bool fill, bool stroke)
         std::vector<std::vector<TPoint>> polygons;
         for (const TPathFigure& figure : dc->Path)
             polygons.push_back(figure.Points);
-        target.Fill(PolygonMask(polygons, dc->State.PolyFillMode), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
+        target.Fill(PolygonMask(polygons, dc->State.PolyFillMode, &target.Bounds()), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
     }
     if (stroke)
         for (const TPathFigure& figure : dc->Path)
@@ -997,7 +1013,7 @@ BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, unsigned vertexCount, const
             const double area = double(q.x - p.x) * (r.y - p.y) - double(r.x - p.x) * (q.y - p.y);
             if (area == 0)
                 continue;
-            for (const QRect& span : PolygonMask({corners}, ALTERNATE))
+            for (const QRect& span : PolygonMask({corners}, ALTERNATE, nullptr))
                 for (int y = span.top(); y <= span.bottom(); ++y)
                     for (int x = span.left(); x <= span.right(); ++x) {
                         const double px = x + 0.5 - origin.X;

@@ -148,6 +148,14 @@ TEST(GdiPixels, ShapesFollowGdiIntegerRules)
              });
          },
          [](Grid& g) { Box(g, 2, 2, 5, 5, 'r'); Frame(g, 1, 1, 6, 6, 'k'); }},
+        {"a polygon reaching far outside the target fills what lies in it (no scan of the rows outside)",
+         [](HDC dc) {
+             WithTools(dc, [](HDC d) {
+                 const TPoint points[] = {{-1000000000, -1000000000}, {1000000000, -1000000000}, {5, 1000000000}};
+                 Polygon(d, points, 3);
+             }, PS_NULL);
+         },
+         [](Grid& g) { Box(g, 0, 0, 10, 10, 'r'); }},
         {"a dotted pen: three on, three off, gaps in the background colour",
          [](HDC dc) {
              SetBkColor(dc, Blue);
