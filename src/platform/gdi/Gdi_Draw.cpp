@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -247,6 +248,46 @@ void WalkLine(TPoint a, TPoint b, Visit&& visit)
     }
 }
 
+// The part of the line from a to b that lies in the area, for a walk that would otherwise
+// visit pixels far outside the target: false when no part does. `before` and `total` are
+// the pixel counts of the whole walk before the part and in all, so that a dash pattern
+// keeps its phase. A line with both ends in the area is its own part.
+bool LinePartIn(const QRect& area, TPoint a, TPoint b, TPoint& from, TPoint& to, qint64& before, qint64& total)
+{
+    total = std::max(std::llabs(qint64(b.X) - a.X), std::llabs(qint64(b.Y) - a.Y));
+    before = 0;
+    from = a;
+    to = b;
+    if (area.contains(a.X, a.Y) && area.contains(b.X, b.Y))
+        return true;
+    // Liang-Barsky clipping against the area, in double.
+    const double dx = double(b.X) - a.X;
+    const double dy = double(b.Y) - a.Y;
+    double t0 = 0;
+    double t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {double(a.X) - area.left(), double(area.right()) - a.X, double(a.Y) - area.top(),
+                         double(area.bottom()) - a.Y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1)
+        return false;
+    from = {int(std::lround(a.X + t0 * dx)), int(std::lround(a.Y + t0 * dy))};
+    to = {int(std::lround(a.X + t1 * dx)), int(std::lround(a.Y + t1 * dy))};
+    before = qint64(std::llround(t0 * double(total)));
+    return true;
+}
+
 // The square or round dot of a wide pen, as offsets from the pixel it is centred on: a pen
 // of width w covers w pixels across, from w/2 before the line.
 std::vector<QPoint> PenDot(int width)
@@ -286,6 +327,8 @@ void StrokePoints(TTarget& target, const std::vector<TPoint>& points, bool close
         for (int run : runs)
             total += run;
         int step = 0;
+        // The dash phase only matters modulo the pattern's length.
+        const qint64 patternLength = total > 0 ? total : 1 << 30;
         auto plot = [&](int x, int y) {
             bool on = true;
             if (total > 0) {
@@ -304,8 +347,25 @@ void StrokePoints(TTarget& target, const std::vector<TPoint>& points, bool close
             else if (opaqueGaps)
                 target.Plot(x, y, back, rop2);
         };
-        for (size_t index = 0; index + 1 < path.size(); ++index)
-            WalkLine(path[index], path[index + 1], plot);
+        const QRect area = target.Bounds().adjusted(-2, -2, 2, 2);
+        for (size_t index = 0; index + 1 < path.size(); ++index) {
+            const TPoint a = path[index];
+            const TPoint b = path[index + 1];
+            if (area.contains(a.X, a.Y) && area.contains(b.X, b.Y)) {
+                WalkLine(a, b, plot);
+                continue;
+            }
+            // Only the part near the target is walked; the dash phase moves on as if the
+            // whole line had been.
+            TPoint from, to;
+            qint64 before = 0, count = 0;
+            const qint64 start = step;
+            if (LinePartIn(area, a, b, from, to, before, count)) {
+                step = int((start + before) % patternLength);
+                WalkLine(from, to, plot);
+            }
+            step = int((start + count) % patternLength);
+        }
         if (includeLast || path.size() == 1)
             plot(path.back().X, path.back().Y);
         return;
@@ -318,9 +378,16 @@ void StrokePoints(TTarget& target, const std::vector<TPoint>& points, bool close
         for (const QPoint& offset : dot)
             pixels.emplace_back(x + offset.x(), y + offset.y());
     };
-    for (size_t index = 0; index + 1 < path.size(); ++index)
-        WalkLine(path[index], path[index + 1], stamp);
-    stamp(path.back().X, path.back().Y); // the round cap
+    const int reach = pen->Width + 2;
+    const QRect area = target.Bounds().adjusted(-reach, -reach, reach, reach);
+    for (size_t index = 0; index + 1 < path.size(); ++index) {
+        TPoint from, to;
+        qint64 before = 0, count = 0;
+        if (LinePartIn(area, path[index], path[index + 1], from, to, before, count))
+            WalkLine(from, to, stamp);
+    }
+    if (area.contains(path.back().X, path.back().Y))
+        stamp(path.back().X, path.back().Y); // the round cap
     std::sort(pixels.begin(), pixels.end(), [](const QPoint& a, const QPoint& b) {
         return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
     });

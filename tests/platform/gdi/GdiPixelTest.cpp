@@ -156,6 +156,12 @@ TEST(GdiPixels, ShapesFollowGdiIntegerRules)
              }, PS_NULL);
          },
          [](Grid& g) { Box(g, 0, 0, 10, 10, 'r'); }},
+        {"a line between far-away points draws the pixels it crosses in the target",
+         [](HDC dc) {
+             WithTools(dc, [](HDC d) { MoveToEx(d, -1000000000, 3, nullptr); LineTo(d, 1000000000, 3); });
+             WithTools(dc, [](HDC d) { MoveToEx(d, 6, -1000000000, nullptr); LineTo(d, 6, 1000000000); }, PS_SOLID, 3);
+         },
+         [](Grid& g) { Box(g, 0, 3, 10, 4, 'k'); Box(g, 5, 0, 8, 10, 'k'); }},
         {"a dotted pen: three on, three off, gaps in the background colour",
          [](HDC dc) {
              SetBkColor(dc, Blue);
