@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -415,30 +416,177 @@ QRect DeviceBox(const TDeviceContext* dc, int left, int top, int right, int bott
     return QRect(left + origin.X, top + origin.Y, right - left, bottom - top);
 }
 
-// The mask less its rim of width pixels (four-neighbour erosion).
-QRegion Erode(const QRegion& mask, int width)
+// A shape's box in device pixels, right and bottom excluded, in 64 bits so that any int
+// corners and origin fit.
+struct TShapeBox {
+    qint64 Left = 0;
+    qint64 Top = 0;
+    qint64 Right = 0;
+    qint64 Bottom = 0;
+
+    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+};
+
+TShapeBox ShapeBoxOf(const QRect& box)
 {
-    QRegion result = mask;
-    for (int step = 0; step < width && !result.isEmpty(); ++step)
-        result = result & result.translated(1, 0) & result.translated(-1, 0) & result.translated(0, 1) & result.translated(0, -1);
-    return result;
+    return {box.left(), box.top(), qint64(box.left()) + box.width(), qint64(box.top()) + box.height()};
 }
 
-// Fills a closed shape's mask with the brush and draws its rim in the pen, as GDI draws
-// ellipses and rounded rectangles. mask(box) gives the shape for a box.
-void DrawShape(HDC dc, int left, int top, int right, int bottom, const std::function<QRegion(const QRect&)>& mask)
+TShapeBox DeviceShapeBox(const TDeviceContext* dc, int left, int top, int right, int bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    const TPoint origin = dc->Origin();
+    return {qint64(left) + origin.X, qint64(top) + origin.Y, qint64(right) + origin.X, qint64(bottom) + origin.Y};
+}
+
+// The pixels of one row of a shape, First..Last (empty when Last < First). Ellipses and
+// rounded rectangles are convex: each row is one run.
+struct TSpan {
+    qint64 First = 0;
+    qint64 Last = -1;
+};
+
+using TRowSpan = std::function<TSpan(qint64 y)>;
+
+// Pixels whose centres lie in the ellipse inscribed in the box.
+TRowSpan EllipseRows(const TShapeBox& box)
+{
+    const double cx = (double(box.Left) + double(box.Right)) / 2.0;
+    const double cy = (double(box.Top) + double(box.Bottom)) / 2.0;
+    const double rx = (double(box.Right) - double(box.Left)) / 2.0;
+    const double ry = (double(box.Bottom) - double(box.Top)) / 2.0;
+    return [=](qint64 y) {
+        const double dy = (double(y) + 0.5 - cy) / ry;
+        if (dy * dy > 1.0)
+            return TSpan();
+        const double half = rx * std::sqrt(1.0 - dy * dy);
+        return TSpan{qint64(std::ceil(cx - half - 0.5)), qint64(std::floor(cx + half - 0.5))};
+    };
+}
+
+// Pixels whose centres lie in the box with its corners rounded by quarter ellipses of the
+// given size (clamped to the box).
+TRowSpan RoundRectRows(const TShapeBox& box, int ellipseWidth, int ellipseHeight)
+{
+    const double ew = double(std::clamp<qint64>(std::llabs(ellipseWidth), 0, box.Right - box.Left)) / 2.0;
+    const double eh = double(std::clamp<qint64>(std::llabs(ellipseHeight), 0, box.Bottom - box.Top)) / 2.0;
+    const double left = double(box.Left);
+    const double right = double(box.Right);
+    const double top = double(box.Top);
+    const double bottom = double(box.Bottom);
+    return [=](qint64 y) {
+        const double centreY = double(y) + 0.5;
+        double inset = 0.0;
+        if (ew > 0 && eh > 0) {
+            double dy = 0.0;
+            if (centreY < top + eh)
+                dy = (top + eh - centreY) / eh;
+            else if (centreY > bottom - eh)
+                dy = (centreY - (bottom - eh)) / eh;
+            if (dy >= 1.0)
+                return TSpan();
+            inset = ew - ew * std::sqrt(1.0 - dy * dy);
+        }
+        return TSpan{qint64(std::ceil(left + inset - 0.5)), qint64(std::floor(right - inset - 0.5))};
+    };
+}
+
+// The rows of the box, limited to the rows of `within` when given.
+void RowsOf(const TShapeBox& box, const QRect* within, qint64& first, qint64& last)
+{
+    first = box.Top;
+    last = box.Bottom - 1;
+    if (within) {
+        first = std::max<qint64>(first, within->top());
+        last = std::min<qint64>(last, within->bottom());
+    }
+}
+
+// Adds one row's run, limited to the columns of `within` when given.
+void AddRun(QRegion& mask, qint64 y, qint64 first, qint64 last, const QRect* within)
+{
+    if (within) {
+        first = std::max<qint64>(first, within->left());
+        last = std::min<qint64>(last, within->right());
+    }
+    if (last >= first)
+        mask += QRect(int(first), int(y), int(last - first + 1), 1);
+}
+
+// The shape's mask; with `within`, only its rows and columns are computed, so a shape far
+// larger than the target costs no more than one inside it.
+QRegion SpanMask(const TShapeBox& box, const TRowSpan& rows, const QRect* within)
+{
+    QRegion mask;
+    if (box.IsEmpty())
+        return mask;
+    qint64 first, last;
+    RowsOf(box, within, first, last);
+    for (qint64 y = first; y <= last; ++y) {
+        const TSpan span = rows(y);
+        AddRun(mask, y, span.First, span.Last, within);
+    }
+    return mask;
+}
+
+// The shape's mask less its rim of width pixels (width rounds of four-neighbour erosion): a
+// pixel stays when every pixel within width four-neighbour steps lies in the shape. With one run per row,
+// that is a bound from each row up to width away, so only the rows of `within` are visited
+// whatever the shape's size.
+QRegion ErodedSpanMask(const TShapeBox& box, const TRowSpan& rows, int width, const QRect* within)
+{
+    QRegion mask;
+    if (box.IsEmpty())
+        return mask;
+    const qint64 reach = std::max(width, 0);
+    qint64 first, last;
+    RowsOf(box, within, first, last);
+    for (qint64 y = first; y <= last; ++y) {
+        qint64 low = std::numeric_limits<qint64>::min();
+        qint64 high = std::numeric_limits<qint64>::max();
+        bool stays = true;
+        // The farthest rows first: they end the search soonest.
+        for (qint64 distance = reach; distance >= 0 && stays; --distance) {
+            const qint64 across = reach - distance;
+            for (const qint64 row : {y - distance, y + distance}) {
+                stays = row >= box.Top && row < box.Bottom;
+                if (!stays)
+                    break;
+                const TSpan span = rows(row);
+                low = std::max(low, span.First + across);
+                high = std::min(high, span.Last - across);
+                stays = low <= high;
+                if (!stays)
+                    break;
+            }
+        }
+        if (stays)
+            AddRun(mask, y, low, high, within);
+    }
+    return mask;
+}
+
+// Fills a closed shape with the brush and draws its rim in the pen, as GDI draws ellipses
+// and rounded rectangles; rows(box) gives the shape's runs for a box.
+void DrawShape(HDC dc, int left, int top, int right, int bottom, const std::function<TRowSpan(const TShapeBox&)>& rows)
 {
     TTarget target(dc);
     const TGdiPen* pen = dc->State.Pen.Get();
     const TInk brush = BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2);
-    QRect box = DeviceBox(dc, left, top, right, bottom);
+    TShapeBox box = DeviceShapeBox(dc, left, top, right, bottom);
+    const QRect* within = &target.Bounds();
     if (PenIsNull(pen)) {
-        box.adjust(0, 0, -1, -1);
-        target.Fill(mask(box), brush);
+        box.Right -= 1;
+        box.Bottom -= 1;
+        target.Fill(SpanMask(box, rows(box), within), brush);
         return;
     }
-    const QRegion shape = mask(box);
-    const QRegion inside = Erode(shape, pen->Width);
+    const TRowSpan shapeRows = rows(box);
+    const QRegion shape = SpanMask(box, shapeRows, within);
+    const QRegion inside = ErodedSpanMask(box, shapeRows, pen->Width, within);
     target.Fill(inside, brush);
     target.Fill(shape - inside, SolidInk(pen->Color, dc->State.Rop2));
 }
@@ -451,56 +599,14 @@ void DrawShape(HDC dc, int left, int top, int right, int bottom, const std::func
 
 QRegion EllipseMask(const QRect& box)
 {
-    QRegion mask;
-    if (box.isEmpty())
-        return mask;
-    const double cx = box.left() + box.width() / 2.0;
-    const double cy = box.top() + box.height() / 2.0;
-    const double rx = box.width() / 2.0;
-    const double ry = box.height() / 2.0;
-    for (int y = box.top(); y < box.top() + box.height(); ++y) {
-        const double dy = (y + 0.5 - cy) / ry;
-        if (dy * dy > 1.0)
-            continue;
-        const double half = rx * std::sqrt(1.0 - dy * dy);
-        const int first = int(std::ceil(cx - half - 0.5));
-        const int last = int(std::floor(cx + half - 0.5));
-        if (last >= first)
-            mask += QRect(first, y, last - first + 1, 1);
-    }
-    return mask;
+    const TShapeBox shape = ShapeBoxOf(box);
+    return SpanMask(shape, EllipseRows(shape), nullptr);
 }
 
 QRegion RoundRectMask(const QRect& box, int ellipseWidth, int ellipseHeight)
 {
-    QRegion mask;
-    if (box.isEmpty())
-        return mask;
-    const double ew = std::clamp(std::abs(ellipseWidth), 0, box.width()) / 2.0;
-    const double eh = std::clamp(std::abs(ellipseHeight), 0, box.height()) / 2.0;
-    const int left = box.left();
-    const int right = box.left() + box.width();
-    const int top = box.top();
-    const int bottom = box.top() + box.height();
-    for (int y = top; y < bottom; ++y) {
-        const double centreY = y + 0.5;
-        double inset = 0.0;
-        if (ew > 0 && eh > 0) {
-            double dy = 0.0;
-            if (centreY < top + eh)
-                dy = (top + eh - centreY) / eh;
-            else if (centreY > bottom - eh)
-                dy = (centreY - (bottom - eh)) / eh;
-            if (dy >= 1.0)
-                continue;
-            inset = ew - ew * std::sqrt(1.0 - dy * dy);
-        }
-        const int first = int(std::ceil(left + inset - 0.5));
-        const int last = int(std::floor(right - inset - 0.5));
-        if (last >= first)
-            mask += QRect(first, y, last - first + 1, 1);
-    }
-    return mask;
+    const TShapeBox shape = ShapeBoxOf(box);
+    return SpanMask(shape, RoundRectRows(shape, ellipseWidth, ellipseHeight), nullptr);
 }
 
 QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMode, const QRect* within)
@@ -702,7 +808,7 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
     if (!LiveDC(dc))
         return 0;
     DrawShape(dc, left, top, right, bottom,
-              [&](const QRect& box) { return RoundRectMask(box, ellipseWidth, ellipseHeight); });
+              [&](const TShapeBox& box) { return RoundRectRows(box, ellipseWidth, ellipseHeight); });
     return 1;
 }
 
@@ -710,7 +816,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 {
     if (!LiveDC(dc))
         return 0;
-    DrawShape(dc, left, top, right, bottom, [](const QRect& box) { return EllipseMask(box); });
+    DrawShape(dc, left, top, right, bottom, [](const TShapeBox& box) { return EllipseRows(box); });
     return 1;
 }
 
@@ -721,12 +827,13 @@ BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStar
     const TGdiPen* pen = dc->State.Pen.Get();
     if (PenIsNull(pen))
         return 1;
-    const QRect box = DeviceBox(dc, left, top, right, bottom);
-    const QRegion shape = EllipseMask(box);
-    const QRegion rim = shape - Erode(shape, pen->Width);
+    TTarget target(dc);
+    const TShapeBox box = DeviceShapeBox(dc, left, top, right, bottom);
+    const TRowSpan rows = EllipseRows(box);
+    const QRegion rim = SpanMask(box, rows, &target.Bounds()) - ErodedSpanMask(box, rows, pen->Width, &target.Bounds());
     const TPoint origin = dc->Origin();
-    const double cx = box.left() + box.width() / 2.0;
-    const double cy = box.top() + box.height() / 2.0;
+    const double cx = (double(box.Left) + double(box.Right)) / 2.0;
+    const double cy = (double(box.Top) + double(box.Bottom)) / 2.0;
     // Angles grow counter-clockwise on the screen (y up), as GDI's default arc direction.
     auto angleOf = [&](double x, double y) {
         const double angle = std::atan2(cy - y, x - cx);
@@ -746,7 +853,6 @@ BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStar
                 if (offset <= sweep)
                     arc += QRect(x, y, 1, 1);
             }
-    TTarget target(dc);
     target.Fill(arc, SolidInk(pen->Color, dc->State.Rop2));
     return 1;
 }
