@@ -300,10 +300,19 @@ void TVodGraphicsSVGImport::LoadFromStream(TStream* AStream)
 {
     if (!AStream)
         return;
+    // UTF-8 (its byte-order mark skipped), or UTF-16 when the text opens with that mark.
+    AStream->SetPosition(0);
+    unsigned char mark[2] = {0, 0};
+    const qint64 got = AStream->Read(mark, 2);
+    TEncoding encoding = TEncoding::UTF8;
+    if (got == 2 && mark[0] == 0xFF && mark[1] == 0xFE)
+        encoding = TEncoding::Unicode;
+    else if (got == 2 && mark[0] == 0xFE && mark[1] == 0xFF)
+        encoding = TEncoding::BigEndianUnicode;
     // Read as lines, so the text handed on ends every line with CR LF.
     AStream->SetPosition(0);
     TStringList lines;
-    lines.LoadFromStream(*AStream, TEncoding::UTF8);
+    lines.LoadFromStream(*AStream, encoding);
     LoadFromText(lines.Text());
 }
 
