@@ -254,6 +254,42 @@ TEST(VodGraphicsWin, AntiAliasingReturnsToTheDeviceContextsClipAndOrigin)
     EXPECT_EQ(InkBox(image, 0), QRect(QPoint(20, 10), QPoint(49, 29)));
 }
 
+TEST(VodGraphicsWin, SizingTakesTheDeviceContextAsItIsThen)
+{
+    // A canvas made on a device context whose clip or pixels change before it is sized draws
+    // with the new clip, into the new pixels.
+    NativeContextScope scope;
+    QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    ImageDC dc(&image);
+    TCanvas canvas;
+    canvas.SetHandle(dc.Handle());
+    {
+        TVodGraphics g(&canvas, true);
+        IntersectClipRect(dc.Handle(), 0, 0, 10, 10);
+        g.Context()->SetSize(40, 30);
+        g.Fill()->SetColor(clRed);
+        g.Context()->FillRect(g.Fill(), TRectF{-100, -100, 400, 400}, gcrmNone);
+        g.EndScene();
+    }
+    canvas.SetHandle(nullptr);
+    EXPECT_EQ(InkBox(image, 0), QRect(0, 0, 10, 10));
+
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(10, 10);
+    {
+        TVodGraphics g(bitmap.Canvas(), true);
+        bitmap.SetSize(30, 30);
+        bitmap.Image()->fill(0);
+        g.Context()->SetSize(30, 30);
+        g.Fill()->SetColor(clRed);
+        g.Context()->FillRect(g.Fill(), TRectF{0, 0, 30, 30}, gcrmNone);
+        g.EndScene();
+    }
+    EXPECT_EQ(InkBox(*bitmap.Image(), 0), QRect(0, 0, 30, 30));
+}
+
 TEST(VodGraphicsWin, NothingIsDrawnAfterEndSceneAndTheMatrixIsSafeWithoutGraphics)
 {
     BitmapCanvas target(20, 20);
