@@ -366,7 +366,7 @@ void TVodGraphics::SetFontStyles(TFontStyles AStyle)
     });
 }
 
-TVodGraphicsSaveState* TVodGraphics::SaveState(bool ACanvasOnly)
+TVodGraphicsSaveState* TVodGraphics::SaveState(bool ACanvasOnly, bool ANative)
 {
     auto state = std::make_unique<TVodGraphicsSaveState>();
     if (!ACanvasOnly) {
@@ -374,7 +374,9 @@ TVodGraphicsSaveState* TVodGraphics::SaveState(bool ACanvasOnly)
         state->Stroke()->Assign(FStroke.get());
         state->Font()->AssignSource(FFont.get());
     }
-    Context()->SaveState(state.get());
+    state->SetNativeSaved(ANative);
+    if (ANative)
+        Context()->SaveState(state.get());
     return state.release();
 }
 
@@ -388,7 +390,8 @@ void TVodGraphics::RestoreState(TVodGraphicsSaveState* AState, bool ACanvasOnly)
         SetStroke(state->Stroke());
         SetFont(state->Font());
     }
-    Context()->RestoreState(state.get());
+    if (state->NativeSaved())
+        Context()->RestoreState(state.get());
 }
 
 // ---- Shapes -------------------------------------------------------------------------------------

@@ -255,7 +255,7 @@ public:
     virtual void SetFill(const TVodGraphicsFill* AFill);
     virtual void SetStroke(const TVodGraphicsStroke* AStroke);
     // Unless ACanvasOnly, AState's fill, stroke and font become current; then the context's
-    // native state is restored. AState is freed.
+    // native state is restored when it was saved. AState is freed.
     virtual void RestoreState(TVodGraphicsSaveState* AState, bool ACanvasOnly = false);
     virtual void SetFillKind(TVodGraphicsFillKind AKind);
     virtual void SetFillColor(TColor AColor);
@@ -481,8 +481,9 @@ public:
                              bool ASupportHTML, bool ATestAnchor, float AX, float AY);
 
     // Unless ACanvasOnly, the state holds copies of fill, stroke and font; the context saves
-    // its native state into it. The caller owns the state (RestoreState frees it).
-    virtual TVodGraphicsSaveState* SaveState(bool ACanvasOnly = false);
+    // its native state into it unless ANative is false (for a caller that leaves the native
+    // state as it found it). The caller owns the state (RestoreState frees it).
+    virtual TVodGraphicsSaveState* SaveState(bool ACanvasOnly = false, bool ANative = true);
 
     // ---- Class methods ----
     // The container's picture of AName (with AApplyScale first AName + "_" + scale).

@@ -252,7 +252,9 @@ void TVodGraphicsSVGImport::DrawElements(const TVodGraphicsSVGElementList& AList
         default:
             break;
         }
-        TVodGraphicsSaveState* state = G->SaveState(false);
+        // Inside an element the context's own state changes only through a clip (images
+        // and text set their matrix back themselves), so only a clipping element saves it.
+        TVodGraphicsSaveState* state = G->SaveState(false, E->FClipPathRef != nullptr);
         struct TRestore {
             TVodGraphics* G;
             TVodGraphicsSaveState* State;
