@@ -128,10 +128,12 @@ TEST(SVGRender, ClipPathClipsToTheCircle)
 {
     const QImage image = Render(Svg("<defs><clipPath id='c'><circle cx='20' cy='20' r='10'/></clipPath></defs>"
                                     "<style>.k{clip-path:url(#c)}</style>"
-                                    "<rect class='k' width='40' height='40'/>"));
+                                    "<rect class='k' width='40' height='40'/>"
+                                    "<rect width='6' height='6' fill='red'/>"));
     EXPECT_RGB(image, 20, 20, 0, 0, 0);
     EXPECT_RGB(image, 10, 10, 255, 255, 255);
     EXPECT_RGB(image, 2, 20, 255, 255, 255);
+    EXPECT_RGB(image, 2, 2, 255, 0, 0); // the clip ends with its element
 }
 
 TEST(SVGRender, PartsThatDifferFromSvg)
