@@ -874,9 +874,13 @@ void TVodGraphicsContextWin::FillPath(const TVodGraphicsFill* AFill, const TVodG
         if (!FGPGraphics)
             return;
         std::unique_ptr<Gp::TGPGraphicsPath> path(static_cast<Gp::TGPGraphicsPath*>(ConvertToPath(APath, 0.25f)));
-        Gp::TGPRectF bounds{};
-        path->GetBounds(bounds);
-        UpdateBrush(TRectF{bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height});
+        // Only a gradient spans the path's bounds; another brush is rebuilt only when its fill
+        // changed.
+        if (FFill->Kind() == gfkGradient) {
+            Gp::TGPRectF bounds{};
+            path->GetBounds(bounds);
+            UpdateBrush(TRectF{bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height});
+        }
         Native()->FillPath(Brush(), path.get());
         return;
     }

@@ -86,6 +86,33 @@ TEST(VodGraphicsWin, AVerticalGradientSpansTheGrownRectangle)
     EXPECT_EQ(target.At(9, 30), QColor(Qt::white)); // nothing outside the rectangle
 }
 
+TEST(VodGraphicsWin, APathsGradientSpansThePathAndASolidFillFollowsItsColour)
+{
+    BitmapCanvas target;
+    TVodGraphics& g = *target.Canvas;
+    g.Stroke()->SetKind(gskNone);
+    g.Fill()->SetKind(gfkGradient);
+    g.Fill()->SetOrientation(gfoVertical);
+    g.Fill()->SetColor(clBlack);
+    g.Fill()->SetColorTo(clWhite);
+    TVodGraphicsPath band;
+    band.AddRectangle(TRectF{10, 10, 50, 30});
+    g.DrawPath(&band, pdmPath);
+    // From the path's top (grown by 1) to its bottom, not over the canvas's 70 rows.
+    EXPECT_LT(target.At(30, 12).red(), 60);
+    EXPECT_GT(target.At(30, 28).red(), 195);
+
+    g.Fill()->SetKind(gfkSolid);
+    for (const TColor colour : {TColor(clRed), TColor(clBlue)}) {
+        g.Fill()->SetColor(colour);
+        TVodGraphicsPath square;
+        square.AddRectangle(TRectF{60, 10, 80, 30});
+        g.DrawPath(&square, pdmPath);
+        EXPECT_EQ(target.At(70, 20), QColor(colour == clRed ? Qt::red : Qt::blue));
+    }
+    g.EndScene();
+}
+
 TEST(VodGraphicsWin, APolygonOnACanvasOfAnExistingTCanvasRepeatsEveryThreeRows)
 {
     NativeContextScope scope;
