@@ -916,7 +916,8 @@ QRect NormalRect(int left, int top, int right, int bottom)
 // The pixel masks of shapes, shared with the drawing code.
 QRegion EllipseMask(const QRect& box);
 QRegion RoundRectMask(const QRect& box, int ellipseWidth, int ellipseHeight);
-QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMode);
+// A polygon's mask, limited to the rows and columns of `within` when given.
+QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMode, const QRect* within);
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
@@ -947,7 +948,7 @@ HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode)
 {
     if (!points || count < 0)
         return nullptr;
-    return new TGdiRegion(PolygonMask({std::vector<TPoint>(points, points + count)}, fillMode));
+    return new TGdiRegion(PolygonMask({std::vector<TPoint>(points, points + count)}, fillMode, nullptr));
 }
 
 HRGN CreateRegionFromQRegion(const QRegion& region)

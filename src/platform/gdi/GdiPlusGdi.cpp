@@ -16,6 +16,11 @@ GpStatus CreateGraphicsFromHDC(HDC dc, GpGraphics** graphics)
     return CreateGraphicsFromSurface(SurfaceOf(dc), graphics);
 }
 
+bool IsGraphicsCurrentOnHDC(GpGraphics* graphics, HDC dc)
+{
+    return IsSurfaceGraphicsCurrent(graphics, SurfaceOf(dc));
+}
+
 GpStatus CreateGraphicsFromHDC2(HDC dc, void*, GpGraphics** graphics)
 {
     return CreateGraphicsFromHDC(dc, graphics);

@@ -28,6 +28,9 @@ namespace GdiPlus {
 GpStatus CreateGraphicsFromHDC(HDC dc, GpGraphics** graphics);
 // The device handle is ignored: every device context here draws on its own pixels.
 GpStatus CreateGraphicsFromHDC2(HDC dc, void* device, GpGraphics** graphics);
+// True when the graphics was made from this device context and the context still has the
+// pixels, clip and origin it had then (see IsSurfaceGraphicsCurrent).
+bool IsGraphicsCurrentOnHDC(GpGraphics* graphics, HDC dc);
 // The device context of a graphics made from one (flushed first), and its release.
 GpStatus GetGraphicsDC(GpGraphics* graphics, HDC* dc);
 GpStatus ReleaseGraphicsDC(GpGraphics* graphics, HDC dc);

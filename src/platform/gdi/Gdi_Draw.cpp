@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -147,7 +149,8 @@ bool PenIsNull(const TGdiPen* pen)
 // The pixels of the DC's surface, cut by its visible region.
 class TTarget {
 public:
-    explicit TTarget(TDeviceContext* dc) : FDc(dc), FImage(dc->Image()), FVisible(dc->VisibleRegion())
+    explicit TTarget(TDeviceContext* dc)
+        : FDc(dc), FImage(dc->Image()), FVisible(dc->VisibleRegion()), FBounds(FVisible.boundingRect())
     {
         if (FImage && !FImage->isNull()
             && (FImage->format() == QImage::Format_ARGB32_Premultiplied || FImage->format() == QImage::Format_RGB32)) {
@@ -159,6 +162,8 @@ public:
     bool IsValid() const { return FBits != nullptr; }
     TDeviceContext* Dc() const { return FDc; }
     const QRegion& Visible() const { return FVisible; }
+    // The bounding box of the visible pixels (empty without any).
+    const QRect& Bounds() const { return FBounds; }
 
     quint32& At(int x, int y) { return FBits[qsizetype(y) * FStride + x]; }
 
@@ -199,6 +204,7 @@ private:
     TDeviceContext* FDc;
     QImage* FImage;
     QRegion FVisible;
+    QRect FBounds;
     quint32* FBits = nullptr;
     int FStride = 0;
 };
@@ -243,6 +249,46 @@ void WalkLine(TPoint a, TPoint b, Visit&& visit)
     }
 }
 
+// The part of the line from a to b that lies in the area, for a walk that would otherwise
+// visit pixels far outside the target: false when no part does. `before` and `total` are
+// the pixel counts of the whole walk before the part and in all, so that a dash pattern
+// keeps its phase. A line with both ends in the area is its own part.
+bool LinePartIn(const QRect& area, TPoint a, TPoint b, TPoint& from, TPoint& to, qint64& before, qint64& total)
+{
+    total = std::max(std::llabs(qint64(b.X) - a.X), std::llabs(qint64(b.Y) - a.Y));
+    before = 0;
+    from = a;
+    to = b;
+    if (area.contains(a.X, a.Y) && area.contains(b.X, b.Y))
+        return true;
+    // Liang-Barsky clipping against the area, in double.
+    const double dx = double(b.X) - a.X;
+    const double dy = double(b.Y) - a.Y;
+    double t0 = 0;
+    double t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {double(a.X) - area.left(), double(area.right()) - a.X, double(a.Y) - area.top(),
+                         double(area.bottom()) - a.Y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1)
+        return false;
+    from = {int(std::lround(a.X + t0 * dx)), int(std::lround(a.Y + t0 * dy))};
+    to = {int(std::lround(a.X + t1 * dx)), int(std::lround(a.Y + t1 * dy))};
+    before = qint64(std::llround(t0 * double(total)));
+    return true;
+}
+
 // The square or round dot of a wide pen, as offsets from the pixel it is centred on: a pen
 // of width w covers w pixels across, from w/2 before the line.
 std::vector<QPoint> PenDot(int width)
@@ -282,6 +328,8 @@ void StrokePoints(TTarget& target, const std::vector<TPoint>& points, bool close
         for (int run : runs)
             total += run;
         int step = 0;
+        // The dash phase only matters modulo the pattern's length.
+        const qint64 patternLength = total > 0 ? total : 1 << 30;
         auto plot = [&](int x, int y) {
             bool on = true;
             if (total > 0) {
@@ -300,8 +348,25 @@ void StrokePoints(TTarget& target, const std::vector<TPoint>& points, bool close
             else if (opaqueGaps)
                 target.Plot(x, y, back, rop2);
         };
-        for (size_t index = 0; index + 1 < path.size(); ++index)
-            WalkLine(path[index], path[index + 1], plot);
+        const QRect area = target.Bounds().adjusted(-2, -2, 2, 2);
+        for (size_t index = 0; index + 1 < path.size(); ++index) {
+            const TPoint a = path[index];
+            const TPoint b = path[index + 1];
+            if (area.contains(a.X, a.Y) && area.contains(b.X, b.Y)) {
+                WalkLine(a, b, plot);
+                continue;
+            }
+            // Only the part near the target is walked; the dash phase moves on as if the
+            // whole line had been.
+            TPoint from, to;
+            qint64 before = 0, count = 0;
+            const qint64 start = step;
+            if (LinePartIn(area, a, b, from, to, before, count)) {
+                step = int((start + before) % patternLength);
+                WalkLine(from, to, plot);
+            }
+            step = int((start + count) % patternLength);
+        }
         if (includeLast || path.size() == 1)
             plot(path.back().X, path.back().Y);
         return;
@@ -314,9 +379,16 @@ void StrokePoints(TTarget& target, const std::vector<TPoint>& points, bool close
         for (const QPoint& offset : dot)
             pixels.emplace_back(x + offset.x(), y + offset.y());
     };
-    for (size_t index = 0; index + 1 < path.size(); ++index)
-        WalkLine(path[index], path[index + 1], stamp);
-    stamp(path.back().X, path.back().Y); // the round cap
+    const int reach = pen->Width + 2;
+    const QRect area = target.Bounds().adjusted(-reach, -reach, reach, reach);
+    for (size_t index = 0; index + 1 < path.size(); ++index) {
+        TPoint from, to;
+        qint64 before = 0, count = 0;
+        if (LinePartIn(area, path[index], path[index + 1], from, to, before, count))
+            WalkLine(from, to, stamp);
+    }
+    if (area.contains(path.back().X, path.back().Y))
+        stamp(path.back().X, path.back().Y); // the round cap
     std::sort(pixels.begin(), pixels.end(), [](const QPoint& a, const QPoint& b) {
         return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
     });
@@ -344,30 +416,177 @@ QRect DeviceBox(const TDeviceContext* dc, int left, int top, int right, int bott
     return QRect(left + origin.X, top + origin.Y, right - left, bottom - top);
 }
 
-// The mask less its rim of width pixels (four-neighbour erosion).
-QRegion Erode(const QRegion& mask, int width)
+// A shape's box in device pixels, right and bottom excluded, in 64 bits so that any int
+// corners and origin fit.
+struct TShapeBox {
+    qint64 Left = 0;
+    qint64 Top = 0;
+    qint64 Right = 0;
+    qint64 Bottom = 0;
+
+    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+};
+
+TShapeBox ShapeBoxOf(const QRect& box)
 {
-    QRegion result = mask;
-    for (int step = 0; step < width && !result.isEmpty(); ++step)
-        result = result & result.translated(1, 0) & result.translated(-1, 0) & result.translated(0, 1) & result.translated(0, -1);
-    return result;
+    return {box.left(), box.top(), qint64(box.left()) + box.width(), qint64(box.top()) + box.height()};
 }
 
-// Fills a closed shape's mask with the brush and draws its rim in the pen, as GDI draws
-// ellipses and rounded rectangles. mask(box) gives the shape for a box.
-void DrawShape(HDC dc, int left, int top, int right, int bottom, const std::function<QRegion(const QRect&)>& mask)
+TShapeBox DeviceShapeBox(const TDeviceContext* dc, int left, int top, int right, int bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    const TPoint origin = dc->Origin();
+    return {qint64(left) + origin.X, qint64(top) + origin.Y, qint64(right) + origin.X, qint64(bottom) + origin.Y};
+}
+
+// The pixels of one row of a shape, First..Last (empty when Last < First). Ellipses and
+// rounded rectangles are convex: each row is one run.
+struct TSpan {
+    qint64 First = 0;
+    qint64 Last = -1;
+};
+
+using TRowSpan = std::function<TSpan(qint64 y)>;
+
+// Pixels whose centres lie in the ellipse inscribed in the box.
+TRowSpan EllipseRows(const TShapeBox& box)
+{
+    const double cx = (double(box.Left) + double(box.Right)) / 2.0;
+    const double cy = (double(box.Top) + double(box.Bottom)) / 2.0;
+    const double rx = (double(box.Right) - double(box.Left)) / 2.0;
+    const double ry = (double(box.Bottom) - double(box.Top)) / 2.0;
+    return [=](qint64 y) {
+        const double dy = (double(y) + 0.5 - cy) / ry;
+        if (dy * dy > 1.0)
+            return TSpan();
+        const double half = rx * std::sqrt(1.0 - dy * dy);
+        return TSpan{qint64(std::ceil(cx - half - 0.5)), qint64(std::floor(cx + half - 0.5))};
+    };
+}
+
+// Pixels whose centres lie in the box with its corners rounded by quarter ellipses of the
+// given size (clamped to the box).
+TRowSpan RoundRectRows(const TShapeBox& box, int ellipseWidth, int ellipseHeight)
+{
+    const double ew = double(std::clamp<qint64>(std::llabs(ellipseWidth), 0, box.Right - box.Left)) / 2.0;
+    const double eh = double(std::clamp<qint64>(std::llabs(ellipseHeight), 0, box.Bottom - box.Top)) / 2.0;
+    const double left = double(box.Left);
+    const double right = double(box.Right);
+    const double top = double(box.Top);
+    const double bottom = double(box.Bottom);
+    return [=](qint64 y) {
+        const double centreY = double(y) + 0.5;
+        double inset = 0.0;
+        if (ew > 0 && eh > 0) {
+            double dy = 0.0;
+            if (centreY < top + eh)
+                dy = (top + eh - centreY) / eh;
+            else if (centreY > bottom - eh)
+                dy = (centreY - (bottom - eh)) / eh;
+            if (dy >= 1.0)
+                return TSpan();
+            inset = ew - ew * std::sqrt(1.0 - dy * dy);
+        }
+        return TSpan{qint64(std::ceil(left + inset - 0.5)), qint64(std::floor(right - inset - 0.5))};
+    };
+}
+
+// The rows of the box, limited to the rows of `within` when given.
+void RowsOf(const TShapeBox& box, const QRect* within, qint64& first, qint64& last)
+{
+    first = box.Top;
+    last = box.Bottom - 1;
+    if (within) {
+        first = std::max<qint64>(first, within->top());
+        last = std::min<qint64>(last, within->bottom());
+    }
+}
+
+// Adds one row's run, limited to the columns of `within` when given.
+void AddRun(QRegion& mask, qint64 y, qint64 first, qint64 last, const QRect* within)
+{
+    if (within) {
+        first = std::max<qint64>(first, within->left());
+        last = std::min<qint64>(last, within->right());
+    }
+    if (last >= first)
+        mask += QRect(int(first), int(y), int(last - first + 1), 1);
+}
+
+// The shape's mask; with `within`, only its rows and columns are computed, so a shape far
+// larger than the target costs no more than one inside it.
+QRegion SpanMask(const TShapeBox& box, const TRowSpan& rows, const QRect* within)
+{
+    QRegion mask;
+    if (box.IsEmpty())
+        return mask;
+    qint64 first, last;
+    RowsOf(box, within, first, last);
+    for (qint64 y = first; y <= last; ++y) {
+        const TSpan span = rows(y);
+        AddRun(mask, y, span.First, span.Last, within);
+    }
+    return mask;
+}
+
+// The shape's mask less its rim of width pixels (width rounds of four-neighbour erosion): a
+// pixel stays when every pixel within width four-neighbour steps lies in the shape. With one run per row,
+// that is a bound from each row up to width away, so only the rows of `within` are visited
+// whatever the shape's size.
+QRegion ErodedSpanMask(const TShapeBox& box, const TRowSpan& rows, int width, const QRect* within)
+{
+    QRegion mask;
+    if (box.IsEmpty())
+        return mask;
+    const qint64 reach = std::max(width, 0);
+    qint64 first, last;
+    RowsOf(box, within, first, last);
+    for (qint64 y = first; y <= last; ++y) {
+        qint64 low = std::numeric_limits<qint64>::min();
+        qint64 high = std::numeric_limits<qint64>::max();
+        bool stays = true;
+        // The farthest rows first: they end the search soonest.
+        for (qint64 distance = reach; distance >= 0 && stays; --distance) {
+            const qint64 across = reach - distance;
+            for (const qint64 row : {y - distance, y + distance}) {
+                stays = row >= box.Top && row < box.Bottom;
+                if (!stays)
+                    break;
+                const TSpan span = rows(row);
+                low = std::max(low, span.First + across);
+                high = std::min(high, span.Last - across);
+                stays = low <= high;
+                if (!stays)
+                    break;
+            }
+        }
+        if (stays)
+            AddRun(mask, y, low, high, within);
+    }
+    return mask;
+}
+
+// Fills a closed shape with the brush and draws its rim in the pen, as GDI draws ellipses
+// and rounded rectangles; rows(box) gives the shape's runs for a box.
+void DrawShape(HDC dc, int left, int top, int right, int bottom, const std::function<TRowSpan(const TShapeBox&)>& rows)
 {
     TTarget target(dc);
     const TGdiPen* pen = dc->State.Pen.Get();
     const TInk brush = BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2);
-    QRect box = DeviceBox(dc, left, top, right, bottom);
+    TShapeBox box = DeviceShapeBox(dc, left, top, right, bottom);
+    const QRect* within = &target.Bounds();
     if (PenIsNull(pen)) {
-        box.adjust(0, 0, -1, -1);
-        target.Fill(mask(box), brush);
+        box.Right -= 1;
+        box.Bottom -= 1;
+        target.Fill(SpanMask(box, rows(box), within), brush);
         return;
     }
-    const QRegion shape = mask(box);
-    const QRegion inside = Erode(shape, pen->Width);
+    const TRowSpan shapeRows = rows(box);
+    const QRegion shape = SpanMask(box, shapeRows, within);
+    const QRegion inside = ErodedSpanMask(box, shapeRows, pen->Width, within);
     target.Fill(inside, brush);
     target.Fill(shape - inside, SolidInk(pen->Color, dc->State.Rop2));
 }
@@ -380,59 +599,17 @@ void DrawShape(HDC dc, int left, int top, int right, int bottom, const std::func
 
 QRegion EllipseMask(const QRect& box)
 {
-    QRegion mask;
-    if (box.isEmpty())
-        return mask;
-    const double cx = box.left() + box.width() / 2.0;
-    const double cy = box.top() + box.height() / 2.0;
-    const double rx = box.width() / 2.0;
-    const double ry = box.height() / 2.0;
-    for (int y = box.top(); y < box.top() + box.height(); ++y) {
-        const double dy = (y + 0.5 - cy) / ry;
-        if (dy * dy > 1.0)
-            continue;
-        const double half = rx * std::sqrt(1.0 - dy * dy);
-        const int first = int(std::ceil(cx - half - 0.5));
-        const int last = int(std::floor(cx + half - 0.5));
-        if (last >= first)
-            mask += QRect(first, y, last - first + 1, 1);
-    }
-    return mask;
+    const TShapeBox shape = ShapeBoxOf(box);
+    return SpanMask(shape, EllipseRows(shape), nullptr);
 }
 
 QRegion RoundRectMask(const QRect& box, int ellipseWidth, int ellipseHeight)
 {
-    QRegion mask;
-    if (box.isEmpty())
-        return mask;
-    const double ew = std::clamp(std::abs(ellipseWidth), 0, box.width()) / 2.0;
-    const double eh = std::clamp(std::abs(ellipseHeight), 0, box.height()) / 2.0;
-    const int left = box.left();
-    const int right = box.left() + box.width();
-    const int top = box.top();
-    const int bottom = box.top() + box.height();
-    for (int y = top; y < bottom; ++y) {
-        const double centreY = y + 0.5;
-        double inset = 0.0;
-        if (ew > 0 && eh > 0) {
-            double dy = 0.0;
-            if (centreY < top + eh)
-                dy = (top + eh - centreY) / eh;
-            else if (centreY > bottom - eh)
-                dy = (centreY - (bottom - eh)) / eh;
-            if (dy >= 1.0)
-                continue;
-            inset = ew - ew * std::sqrt(1.0 - dy * dy);
-        }
-        const int first = int(std::ceil(left + inset - 0.5));
-        const int last = int(std::floor(right - inset - 0.5));
-        if (last >= first)
-            mask += QRect(first, y, last - first + 1, 1);
-    }
-    return mask;
+    const TShapeBox shape = ShapeBoxOf(box);
+    return SpanMask(shape, RoundRectRows(shape, ellipseWidth, ellipseHeight), nullptr);
 }
 
-QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMode)
+QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMode, const QRect* within)
 {
     QRegion mask;
     int top = INT_MAX;
@@ -442,6 +619,12 @@ QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMo
             top = std::min(top, point.Y);
             bottom = std::max(bottom, point.Y);
         }
+    // Only the rows that can be painted are scanned: a polygon reaching far outside the
+    // target costs no more than one inside it.
+    if (within) {
+        top = std::max(top, within->top());
+        bottom = std::min(bottom, within->bottom() + 1);
+    }
     if (top > bottom)
         return mask;
     struct TCrossing {
@@ -476,8 +659,14 @@ QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMo
             if (!inside)
                 continue;
             // Pixels whose centres lie in [x0, x1).
-            const int first = int(std::ceil(crossings[index].X - 0.5));
-            const int last = int(std::ceil(crossings[index + 1].X - 0.5)) - 1;
+            double x0 = crossings[index].X;
+            double x1 = crossings[index + 1].X;
+            if (within) {
+                x0 = std::max(x0, double(within->left()));
+                x1 = std::min(x1, double(within->right()) + 1);
+            }
+            const int first = int(std::ceil(x0 - 0.5));
+            const int last = int(std::ceil(x1 - 0.5)) - 1;
             if (last >= first)
                 mask += QRect(first, y, last - first + 1, 1);
         }
@@ -551,7 +740,7 @@ BOOL Polygon(HDC dc, const TPoint* points, int count)
         return 1;
     }
     TTarget target(dc);
-    target.Fill(PolygonMask({device}, dc->State.PolyFillMode), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
+    target.Fill(PolygonMask({device}, dc->State.PolyFillMode, &target.Bounds()), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
     StrokePoints(target, device, true, false);
     return 1;
 }
@@ -569,7 +758,7 @@ BOOL PolyPolygon(HDC dc, const TPoint* points, const int* counts, int polygonCou
         offset += counts[index];
     }
     TTarget target(dc);
-    target.Fill(PolygonMask(polygons, dc->State.PolyFillMode), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
+    target.Fill(PolygonMask(polygons, dc->State.PolyFillMode, &target.Bounds()), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
     for (const auto& polygon : polygons)
         StrokePoints(target, polygon, true, false);
     return 1;
@@ -619,7 +808,7 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
     if (!LiveDC(dc))
         return 0;
     DrawShape(dc, left, top, right, bottom,
-              [&](const QRect& box) { return RoundRectMask(box, ellipseWidth, ellipseHeight); });
+              [&](const TShapeBox& box) { return RoundRectRows(box, ellipseWidth, ellipseHeight); });
     return 1;
 }
 
@@ -627,7 +816,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom)
 {
     if (!LiveDC(dc))
         return 0;
-    DrawShape(dc, left, top, right, bottom, [](const QRect& box) { return EllipseMask(box); });
+    DrawShape(dc, left, top, right, bottom, [](const TShapeBox& box) { return EllipseRows(box); });
     return 1;
 }
 
@@ -638,12 +827,13 @@ BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStar
     const TGdiPen* pen = dc->State.Pen.Get();
     if (PenIsNull(pen))
         return 1;
-    const QRect box = DeviceBox(dc, left, top, right, bottom);
-    const QRegion shape = EllipseMask(box);
-    const QRegion rim = shape - Erode(shape, pen->Width);
+    TTarget target(dc);
+    const TShapeBox box = DeviceShapeBox(dc, left, top, right, bottom);
+    const TRowSpan rows = EllipseRows(box);
+    const QRegion rim = SpanMask(box, rows, &target.Bounds()) - ErodedSpanMask(box, rows, pen->Width, &target.Bounds());
     const TPoint origin = dc->Origin();
-    const double cx = box.left() + box.width() / 2.0;
-    const double cy = box.top() + box.height() / 2.0;
+    const double cx = (double(box.Left) + double(box.Right)) / 2.0;
+    const double cy = (double(box.Top) + double(box.Bottom)) / 2.0;
     // Angles grow counter-clockwise on the screen (y up), as GDI's default arc direction.
     auto angleOf = [&](double x, double y) {
         const double angle = std::atan2(cy - y, x - cx);
@@ -663,7 +853,6 @@ BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStar
                 if (offset <= sweep)
                     arc += QRect(x, y, 1, 1);
             }
-    TTarget target(dc);
     target.Fill(arc, SolidInk(pen->Color, dc->State.Rop2));
     return 1;
 }
@@ -811,7 +1000,7 @@ BOOL PathOperation(HDC dc, bool fill, bool stroke)
         std::vector<std::vector<TPoint>> polygons;
         for (const TPathFigure& figure : dc->Path)
             polygons.push_back(figure.Points);
-        target.Fill(PolygonMask(polygons, dc->State.PolyFillMode), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
+        target.Fill(PolygonMask(polygons, dc->State.PolyFillMode, &target.Bounds()), BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2));
     }
     if (stroke)
         for (const TPathFigure& figure : dc->Path)
@@ -997,7 +1186,7 @@ BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, unsigned vertexCount, const
             const double area = double(q.x - p.x) * (r.y - p.y) - double(r.x - p.x) * (q.y - p.y);
             if (area == 0)
                 continue;
-            for (const QRect& span : PolygonMask({corners}, ALTERNATE))
+            for (const QRect& span : PolygonMask({corners}, ALTERNATE, nullptr))
                 for (int y = span.top(); y <= span.bottom(); ++y)
                     for (int x = span.left(); x <= span.right(); ++x) {
                         const double px = x + 0.5 - origin.X;

@@ -159,6 +159,13 @@ struct SurfaceGraphics {
     GdiSurface* surface = nullptr;
     GpBitmap* bitmap = nullptr;
     bool dcHandedOut = false;
+    // What the graphics was made over: the pixels, the clip and the origin.
+    const uchar* bits = nullptr;
+    QSize size;
+    qsizetype stride = 0;
+    bool clipped = false;
+    QRegion clip;
+    QPoint origin;
 };
 
 std::unordered_map<GpGraphics*, SurfaceGraphics>& SurfaceGraphicsTable()
@@ -231,7 +238,8 @@ GpStatus CreateGraphicsFromSurface(GdiSurface* surface, GpGraphics** graphics)
     }
 
     QRegion clip;
-    if (surface->SurfaceClip(clip)) {
+    const bool clipped = surface->SurfaceClip(clip);
+    if (clipped) {
         GpRegion* region = nullptr;
         status = CreateRegionFromQRegion(clip, &region);
         if (status == Ok) {
@@ -253,7 +261,8 @@ GpStatus CreateGraphicsFromSurface(GdiSurface* surface, GpGraphics** graphics)
         GdipDisposeImage(bitmap);
         return status;
     }
-    SurfaceGraphicsTable()[result] = SurfaceGraphics{surface, bitmap, false};
+    SurfaceGraphicsTable()[result] =
+        SurfaceGraphics{surface, bitmap, false, image->constBits(), image->size(), image->bytesPerLine(), clipped, clip, origin};
     *graphics = result;
     return Ok;
 }
@@ -270,6 +279,22 @@ GpStatus DeleteGraphics(GpGraphics* graphics)
         table.erase(found);
     }
     return status;
+}
+
+bool IsSurfaceGraphicsCurrent(GpGraphics* graphics, GdiSurface* surface)
+{
+    const auto& table = SurfaceGraphicsTable();
+    const auto found = table.find(graphics);
+    if (!surface || found == table.end() || found->second.surface != surface || found->second.dcHandedOut)
+        return false;
+    const SurfaceGraphics& made = found->second;
+    const QImage* image = surface->SurfaceImage();
+    if (!image || image->isNull() || image->constBits() != made.bits || image->size() != made.size
+        || image->bytesPerLine() != made.stride || surface->SurfaceOrigin() != made.origin)
+        return false;
+    QRegion clip;
+    const bool clipped = surface->SurfaceClip(clip);
+    return clipped == made.clipped && (!clipped || clip == made.clip);
 }
 
 GpStatus GetSurfaceDC(GpGraphics* graphics, GdiSurface** surface)

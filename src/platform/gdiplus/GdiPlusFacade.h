@@ -67,6 +67,10 @@ bool IsRunning();
 // the device context's origin and clip rather than to the whole image. Delete it with
 // DeleteGraphics.
 GpStatus CreateGraphicsFromSurface(GdiSurface* surface, GpGraphics** graphics);
+// True when the graphics was made over this surface and the surface still has the pixels,
+// clip and origin it had then (and its device context is not handed out): a graphics in its
+// first state stands as a new one made now would.
+bool IsSurfaceGraphicsCurrent(GpGraphics* graphics, GdiSurface* surface);
 // Deletes any graphics (from a surface or from an image) and what the facade keeps for it.
 GpStatus DeleteGraphics(GpGraphics* graphics);
 // The device context of a graphics made from a surface (after flushing the drawing so far):

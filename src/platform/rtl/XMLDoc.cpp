@@ -78,8 +78,12 @@ private:
     // Counts the characters that entity references produce; the document's own text is free.
     void Grow(qsizetype count)
     {
-        if (FActive.isEmpty())
-            return;
+        if (!FActive.isEmpty())
+            Count(count);
+    }
+
+    void Count(qsizetype count)
+    {
         FTotal += count;
         if (FTotal > TXMLDocument::MaxExpandedSize)
             EntityError(QStringLiteral("Entity expansion exceeds %1 characters").arg(TXMLDocument::MaxExpandedSize));
@@ -134,16 +138,28 @@ private:
                 out += u'&' + name + u';';
                 continue;
             }
+            // An entity is expanded once; later references append its text, so the work
+            // follows the size of the output, however the references fan out.
+            if (const auto done = FExpanded.constFind(name); done != FExpanded.cend()) {
+                Count(done->size());
+                out += *done;
+                continue;
+            }
             if (FActive.contains(name) || depth >= 64)
                 EntityError(QStringLiteral("Recursive entity '%1'").arg(name));
             FActive.insert(name);
-            ExpandInto(*e, out, depth + 1);
+            QString expansion;
+            ExpandInto(*e, expansion, depth + 1);
             FActive.remove(name);
+            out += expansion;
+            FExpanded.insert(name, expansion);
         }
     }
 
     const TEntityMap& FEntities;
     QSet<QString> FActive;
+    // The text of each entity expanded so far.
+    QHash<QString, QString> FExpanded;
     qsizetype FTotal = 0;
 };
 

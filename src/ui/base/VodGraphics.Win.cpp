@@ -313,7 +313,7 @@ void TVodGraphicsContextWin::ReleaseNativeObjects()
 {
     if (!FGPGraphics)
         return;
-    FGPGraphics->Restore(FSaveGP);
+    Native()->Restore(FSaveGP);
     FGPGraphics.reset();
 }
 
@@ -322,19 +322,19 @@ void TVodGraphicsContextWin::WithDashRule(Draw draw)
 {
     const bool dashed = Pen() && Pen()->GetDashStyle() != Gp::DashStyleSolid;
     if (dashed) {
-        FSmoothingMode = FGPGraphics->GetSmoothingMode();
-        FGPGraphics->SetSmoothingMode(Gp::SmoothingModeDefault);
+        FSmoothingMode = Native()->GetSmoothingMode();
+        Native()->SetSmoothingMode(Gp::SmoothingModeDefault);
     }
     draw();
     if (dashed)
-        FGPGraphics->SetSmoothingMode(FSmoothingMode);
+        Native()->SetSmoothingMode(FSmoothingMode);
 }
 
 // ---- State --------------------------------------------------------------------------------------
 
 void* TVodGraphicsContextWin::GetNativeDrawingObject()
 {
-    return FGPGraphics.get();
+    return Native();
 }
 
 void* TVodGraphicsContextWin::CreatePath()
@@ -356,7 +356,7 @@ TRectF TVodGraphicsContextWin::CalculateText(const QString& AText, const TRectF&
     // spaces are measured instead, so that text drawn run by run keeps its spaces.
     format->SetFormatFlags(format->GetFormatFlags() | Gp::StringFormatFlagsMeasureTrailingSpaces);
     Gp::TGPRectF box{};
-    FGPGraphics->MeasureString(AText, Gp::INT(AText.size()), GPFont(), ToGPRect(ARect), format.get(), box);
+    Native()->MeasureString(AText, Gp::INT(AText.size()), GPFont(), ToGPRect(ARect), format.get(), box);
     return TRectF{box.X, box.Y, box.X + box.Width, box.Y + box.Height};
 }
 
@@ -365,13 +365,13 @@ TRectF TVodGraphicsContextWin::SetTextAngle(const TRectF& ARect, float AAngle)
     if (AAngle == 0 || !FGPGraphics)
         return ARect;
     FTextMatrix = std::make_unique<Gp::TGPMatrix>();
-    FGPGraphics->GetTransform(FTextMatrix.get());
+    Native()->GetTransform(FTextMatrix.get());
     const float width = ARect.Width(), height = ARect.Height();
     {
         Gp::TGPMatrix rotation;
         rotation.Translate(ARect.Left + width / 2, ARect.Top + height / 2, Gp::MatrixOrderPrepend);
         rotation.Rotate(AAngle, Gp::MatrixOrderPrepend);
-        FGPGraphics->MultiplyTransform(&rotation, Gp::MatrixOrderPrepend);
+        Native()->MultiplyTransform(&rotation, Gp::MatrixOrderPrepend);
     }
     if (height <= width)
         return TRectF{-width / 2, -height / 2, width / 2, height / 2};
@@ -384,7 +384,7 @@ TVodGraphicsMatrix TVodGraphicsContextWin::GetMatrix()
     if (!FGPGraphics)
         return result;
     Gp::TGPMatrix matrix;
-    FGPGraphics->GetTransform(&matrix);
+    Native()->GetTransform(&matrix);
     Gp::TMatrixArray elements{1, 0, 0, 1, 0, 0};
     matrix.GetElements(elements);
     result.m11 = elements[0];
@@ -422,6 +422,16 @@ void TVodGraphicsContextWin::PathLineTo(void* APath, const TPointF& APoint)
     FMovePoint = APoint;
 }
 
+bool TVodGraphicsContextWin::PathCurveTo(void* APath, const TPointF& AControl1, const TPointF& AControl2,
+                                         const TPointF& AEnd)
+{
+    if (APath)
+        static_cast<Gp::TGPGraphicsPath*>(APath)->AddBezier(FMovePoint.X, FMovePoint.Y, AControl1.X, AControl1.Y,
+                                                            AControl2.X, AControl2.Y, AEnd.X, AEnd.Y);
+    FMovePoint = AEnd;
+    return true;
+}
+
 void TVodGraphicsContextWin::SetScale(float AScale)
 {
     FScale = AScale;
@@ -436,55 +446,55 @@ void TVodGraphicsContextWin::PathClose(void* APath)
 void TVodGraphicsContextWin::ResetClip()
 {
     if (FGPGraphics)
-        FGPGraphics->ResetClip();
+        Native()->ResetClip();
 }
 
 void TVodGraphicsContextWin::ResetTransform()
 {
     if (!FGPGraphics)
         return;
-    FGPGraphics->Restore(FSaveGP);
-    FSaveGP = FGPGraphics->Save();
+    Native()->Restore(FSaveGP);
+    FSaveGP = Native()->Save();
 }
 
 void TVodGraphicsContextWin::ScaleTransform(float AX, float AY)
 {
     if (FGPGraphics)
-        FGPGraphics->ScaleTransform(AX, AY, Gp::MatrixOrderPrepend);
+        Native()->ScaleTransform(AX, AY, Gp::MatrixOrderPrepend);
 }
 
 void TVodGraphicsContextWin::RotateTransform(float AAngle)
 {
     if (FGPGraphics)
-        FGPGraphics->RotateTransform(AAngle, Gp::MatrixOrderPrepend);
+        Native()->RotateTransform(AAngle, Gp::MatrixOrderPrepend);
 }
 
 void TVodGraphicsContextWin::TranslateTransform(float AX, float AY)
 {
     if (FGPGraphics)
-        FGPGraphics->TranslateTransform(AX, AY, Gp::MatrixOrderPrepend);
+        Native()->TranslateTransform(AX, AY, Gp::MatrixOrderPrepend);
 }
 
 void TVodGraphicsContextWin::SetTextQuality(TVodGraphicsTextQuality ATextQuality)
 {
     if (!FGPGraphics)
         return;
-    FGPGraphics->Restore(FSaveGP);
+    Native()->Restore(FSaveGP);
     switch (ATextQuality) {
-    case gtqDefault: FGPGraphics->SetTextRenderingHint(Gp::TextRenderingHintSystemDefault); break;
-    case gtqAntiAliasing: FGPGraphics->SetTextRenderingHint(Gp::TextRenderingHintAntiAlias); break;
-    case gtqClearType: FGPGraphics->SetTextRenderingHint(Gp::TextRenderingHintClearTypeGridFit); break;
+    case gtqDefault: Native()->SetTextRenderingHint(Gp::TextRenderingHintSystemDefault); break;
+    case gtqAntiAliasing: Native()->SetTextRenderingHint(Gp::TextRenderingHintAntiAlias); break;
+    case gtqClearType: Native()->SetTextRenderingHint(Gp::TextRenderingHintClearTypeGridFit); break;
     }
-    FSaveGP = FGPGraphics->Save();
+    FSaveGP = Native()->Save();
 }
 
 void TVodGraphicsContextWin::SetAntiAliasing(bool AAntiAliasing)
 {
     if (!FGPGraphics)
         return;
-    FGPGraphics->Restore(FSaveGP);
-    FGPGraphics->SetSmoothingMode(AAntiAliasing ? Gp::SmoothingModeAntiAlias : Gp::SmoothingModeDefault);
-    FSaveGP = FGPGraphics->Save();
+    Native()->Restore(FSaveGP);
+    Native()->SetSmoothingMode(AAntiAliasing ? Gp::SmoothingModeAntiAlias : Gp::SmoothingModeDefault);
+    FSaveGP = Native()->Save();
 }
 
 void TVodGraphicsContextWin::SetShowAcceleratorChar(bool AShowAcceleratorChar)
@@ -496,19 +506,26 @@ void TVodGraphicsContextWin::SetShowAcceleratorChar(bool AShowAcceleratorChar)
 void TVodGraphicsContextWin::SetSize(float AWidth, float AHeight)
 {
     FContextSize = TSizeF{AWidth, AHeight};
-    ReleaseNativeObjects();
     TCanvas* canvas = Canvas();
+    // A graphics not used since it was made on the same, unchanged device context is what a
+    // new one would be: it stays (a canvas makes its graphics when created and again when
+    // sized, and each costs libgdiplus a drawing context and a large state stack).
+    if (FGraphicsFresh && FGPGraphics && canvas
+        && GdiPlus::IsGraphicsCurrentOnHDC(Gp::NativeOf(FGPGraphics.get()), canvas->Handle()))
+        return;
+    ReleaseNativeObjects();
     if (!canvas)
         return;
     FGPGraphics = std::make_unique<Gp::TGPGraphics>(canvas->Handle());
-    FSaveGP = FGPGraphics->Save();
+    FSaveGP = Native()->Save();
+    FGraphicsFresh = true;
 }
 
 void TVodGraphicsContextWin::ResetTextAngle(float AAngle)
 {
     if (!FGPGraphics || AAngle == 0 || !FTextMatrix)
         return;
-    FGPGraphics->SetTransform(FTextMatrix.get());
+    Native()->SetTransform(FTextMatrix.get());
     FTextMatrix.reset();
 }
 
@@ -527,13 +544,13 @@ void TVodGraphicsContextWin::StopSpecialPen() {}
 void TVodGraphicsContextWin::RestoreState(TVodGraphicsSaveState* AState)
 {
     if (FGPGraphics && AState)
-        FGPGraphics->Restore(unsigned(AState->CustomSaveDC()));
+        Native()->Restore(unsigned(AState->CustomSaveDC()));
 }
 
 void TVodGraphicsContextWin::SaveState(TVodGraphicsSaveState* AState)
 {
     if (FGPGraphics && AState)
-        AState->SetCustomSaveDC(int(FGPGraphics->Save()));
+        AState->SetCustomSaveDC(int(Native()->Save()));
 }
 
 void TVodGraphicsContextWin::SetFontSize(int ASize)
@@ -571,7 +588,7 @@ void TVodGraphicsContextWin::SetMatrix(const TVodGraphicsMatrix& AMatrix)
     if (!FGPGraphics)
         return;
     Gp::TGPMatrix matrix(AMatrix.m11, AMatrix.m12, AMatrix.m21, AMatrix.m22, AMatrix.m31, AMatrix.m32);
-    FGPGraphics->SetTransform(&matrix);
+    Native()->SetTransform(&matrix);
 }
 
 void TVodGraphicsContextWin::SetFill(const TVodGraphicsFill* AFill)
@@ -623,7 +640,7 @@ void TVodGraphicsContextWin::DrawLine(const TVodGraphicsStroke*, const TPointF& 
 {
     if (!FGPGraphics)
         return;
-    WithDashRule([&] { FGPGraphics->DrawLine(Pen(), AFromPoint.X, AFromPoint.Y, AToPoint.X, AToPoint.Y); });
+    WithDashRule([&] { Native()->DrawLine(Pen(), AFromPoint.X, AFromPoint.Y, AToPoint.X, AToPoint.Y); });
 }
 
 void TVodGraphicsContextWin::DrawPolygon(const TVodGraphicsStroke*, const TVodGraphicsPathPolygon& APolygon)
@@ -631,7 +648,7 @@ void TVodGraphicsContextWin::DrawPolygon(const TVodGraphicsStroke*, const TVodGr
     if (!FGPGraphics || APolygon.empty())
         return;
     const auto points = ToGPPoints(APolygon);
-    WithDashRule([&] { FGPGraphics->DrawPolygon(Pen(), points.data(), Gp::INT(points.size())); });
+    WithDashRule([&] { Native()->DrawPolygon(Pen(), points.data(), Gp::INT(points.size())); });
 }
 
 void TVodGraphicsContextWin::FillPolygon(const TVodGraphicsFill*, const TVodGraphicsPathPolygon& APolygon)
@@ -641,7 +658,7 @@ void TVodGraphicsContextWin::FillPolygon(const TVodGraphicsFill*, const TVodGrap
     if (FActivePath)
         UpdateBrush(FActivePath->GetBounds());
     const auto points = ToGPPoints(APolygon);
-    FGPGraphics->FillPolygon(Brush(), points.data(), Gp::INT(points.size()));
+    Native()->FillPolygon(Brush(), points.data(), Gp::INT(points.size()));
 }
 
 void TVodGraphicsContextWin::DrawPolyline(const TVodGraphicsStroke*, const TVodGraphicsPathPolygon& APolyline)
@@ -649,7 +666,7 @@ void TVodGraphicsContextWin::DrawPolyline(const TVodGraphicsStroke*, const TVodG
     if (!FGPGraphics || APolyline.empty())
         return;
     const auto points = ToGPPoints(APolyline);
-    WithDashRule([&] { FGPGraphics->DrawLines(Pen(), points.data(), Gp::INT(points.size())); });
+    WithDashRule([&] { Native()->DrawLines(Pen(), points.data(), Gp::INT(points.size())); });
 }
 
 void TVodGraphicsContextWin::FillPolyline(const TVodGraphicsFill* AFill, const TVodGraphicsPathPolygon& APolyline)
@@ -667,7 +684,7 @@ void TVodGraphicsContextWin::FillArc(const TVodGraphicsFill*, const TPointF& ACe
     Gp::TGPRectF bounds{};
     path.GetBounds(bounds);
     UpdateBrush(TRectF{bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height});
-    FGPGraphics->FillPath(Brush(), &path);
+    Native()->FillPath(Brush(), &path);
 }
 
 void TVodGraphicsContextWin::DrawArc(const TVodGraphicsStroke*, const TPointF& ACenter, const TPointF& ARadius,
@@ -676,7 +693,7 @@ void TVodGraphicsContextWin::DrawArc(const TVodGraphicsStroke*, const TPointF& A
     if (!FGPGraphics)
         return;
     WithDashRule([&] {
-        FGPGraphics->DrawArc(Pen(), ACenter.X - ARadius.X, ACenter.Y - ARadius.Y, 2 * ARadius.X, 2 * ARadius.Y,
+        Native()->DrawArc(Pen(), ACenter.X - ARadius.X, ACenter.Y - ARadius.Y, 2 * ARadius.X, 2 * ARadius.Y,
                              AStartAngle, ASweepAngle);
     });
 }
@@ -686,7 +703,7 @@ void TVodGraphicsContextWin::FillRect(const TVodGraphicsFill*, const TRectF& ARe
     if (!FGPGraphics)
         return;
     UpdateBrush(ARect);
-    FGPGraphics->FillRectangle(Brush(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
+    Native()->FillRectangle(Brush(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
 }
 
 void TVodGraphicsContextWin::DrawRect(const TVodGraphicsStroke* AStroke, const TRectF& ARect, TVodGraphicsSides ASides,
@@ -720,7 +737,7 @@ void TVodGraphicsContextWin::DrawRoundRect(const TVodGraphicsStroke*, const TRec
         return;
     Gp::TGPGraphicsPath path(Gp::FillModeAlternate);
     AddRoundedPath(path, ARect.Left, ARect.Top, ARect.Right - 1, ARect.Bottom - 1, ARounding, ACorners);
-    WithDashRule([&] { FGPGraphics->DrawPath(Pen(), &path); });
+    WithDashRule([&] { Native()->DrawPath(Pen(), &path); });
 }
 
 void TVodGraphicsContextWin::FillEllipse(const TVodGraphicsFill*, const TRectF& ARect, TVodGraphicsModifyRectMode)
@@ -728,7 +745,7 @@ void TVodGraphicsContextWin::FillEllipse(const TVodGraphicsFill*, const TRectF& 
     if (!FGPGraphics)
         return;
     UpdateBrush(ARect);
-    FGPGraphics->FillEllipse(Brush(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
+    Native()->FillEllipse(Brush(), ARect.Left, ARect.Top, ARect.Width(), ARect.Height());
 }
 
 void TVodGraphicsContextWin::DrawEllipse(const TVodGraphicsStroke*, const TRectF& ARect, TVodGraphicsModifyRectMode)
@@ -736,7 +753,7 @@ void TVodGraphicsContextWin::DrawEllipse(const TVodGraphicsStroke*, const TRectF
     if (!FGPGraphics)
         return;
     const TRectF r{ARect.Left, ARect.Top, ARect.Right - 1, ARect.Bottom - 1};
-    WithDashRule([&] { FGPGraphics->DrawEllipse(Pen(), r.Left, r.Top, r.Width(), r.Height()); });
+    WithDashRule([&] { Native()->DrawEllipse(Pen(), r.Left, r.Top, r.Width(), r.Height()); });
 }
 
 void TVodGraphicsContextWin::DrawBitmap(TGraphic* ABitmap, const TRectF&, const TRectF& ADstRect, float)
@@ -745,13 +762,13 @@ void TVodGraphicsContextWin::DrawBitmap(TGraphic* ABitmap, const TRectF&, const 
         return;
     const std::unique_ptr<Gp::TGPImage> image = CreateGPImageFromGraphic(ABitmap);
     if (image)
-        FGPGraphics->DrawImage(image.get(), ADstRect.Left, ADstRect.Top, ADstRect.Width(), ADstRect.Height());
+        Native()->DrawImage(image.get(), ADstRect.Left, ADstRect.Top, ADstRect.Width(), ADstRect.Height());
 }
 
 void TVodGraphicsContextWin::ClipRect(const TRectF& ARect)
 {
     if (FGPGraphics)
-        FGPGraphics->SetClip(ToGPRect(ARect), Gp::CombineModeReplace);
+        Native()->SetClip(ToGPRect(ARect), Gp::CombineModeReplace);
 }
 
 void TVodGraphicsContextWin::ClipPath(const TVodGraphicsPath* APath)
@@ -759,15 +776,15 @@ void TVodGraphicsContextWin::ClipPath(const TVodGraphicsPath* APath)
     if (!FGPGraphics)
         return;
     std::unique_ptr<Gp::TGPGraphicsPath> path(static_cast<Gp::TGPGraphicsPath*>(ConvertToPath(APath, 0.25f)));
-    FGPGraphics->SetClip(path.get(), Gp::CombineModeReplace);
+    Native()->SetClip(path.get(), Gp::CombineModeReplace);
 }
 
 void TVodGraphicsContextWin::DrawFocusPath(const TVodGraphicsStroke* AStroke, const TVodGraphicsPath* APath, TColor AColor)
 {
     if (!FGPGraphics || !Pen())
         return;
-    const Gp::INT smoothing = FGPGraphics->GetSmoothingMode();
-    FGPGraphics->SetSmoothingMode(Gp::SmoothingModeDefault);
+    const Gp::INT smoothing = Native()->GetSmoothingMode();
+    Native()->SetSmoothingMode(Gp::SmoothingModeDefault);
     const Gp::DashStyle dash = Pen()->GetDashStyle();
     const float width = Pen()->GetWidth();
     Gp::ARGB color = 0;
@@ -779,7 +796,7 @@ void TVodGraphicsContextWin::DrawFocusPath(const TVodGraphicsStroke* AStroke, co
     Pen()->SetWidth(width);
     Pen()->SetDashStyle(dash);
     Pen()->SetColor(color);
-    FGPGraphics->SetSmoothingMode(smoothing);
+    Native()->SetSmoothingMode(smoothing);
 }
 
 void TVodGraphicsContextWin::DrawFocusRectangle(const TVodGraphicsStroke* AStroke, const TRectF& ARect, TColor AColor,
@@ -787,8 +804,8 @@ void TVodGraphicsContextWin::DrawFocusRectangle(const TVodGraphicsStroke* AStrok
 {
     if (!FGPGraphics || !Pen())
         return;
-    const Gp::INT smoothing = FGPGraphics->GetSmoothingMode();
-    FGPGraphics->SetSmoothingMode(Gp::SmoothingModeDefault);
+    const Gp::INT smoothing = Native()->GetSmoothingMode();
+    Native()->SetSmoothingMode(Gp::SmoothingModeDefault);
     const Gp::DashStyle dash = Pen()->GetDashStyle();
     const float width = Pen()->GetWidth();
     Gp::ARGB color = 0;
@@ -800,7 +817,7 @@ void TVodGraphicsContextWin::DrawFocusRectangle(const TVodGraphicsStroke* AStrok
     Pen()->SetWidth(width);
     Pen()->SetDashStyle(dash);
     Pen()->SetColor(color);
-    FGPGraphics->SetSmoothingMode(smoothing);
+    Native()->SetSmoothingMode(smoothing);
 }
 
 void TVodGraphicsContextWin::DrawText(const QString& AText, const TRectF& ARect, bool AWordWrapping,
@@ -816,7 +833,7 @@ void TVodGraphicsContextWin::DrawText(const QString& AText, const TRectF& ARect,
         // libgdiplus trims nothing on a line that may not wrap: the text goes into a box one
         // line high, placed as the vertical alignment says, where whole lines only are shown.
         Gp::TGPRectF line{};
-        FGPGraphics->MeasureString(AText, Gp::INT(AText.size()), GPFont(), Gp::TGPRectF{0, 0, 0, 0}, format.get(), line);
+        Native()->MeasureString(AText, Gp::INT(AText.size()), GPFont(), Gp::TGPRectF{0, 0, 0, 0}, format.get(), line);
         const float lineHeight = line.Height;
         if (lineHeight > 0) {
             if (AVerticalAlign == gtaCenter)
@@ -828,7 +845,7 @@ void TVodGraphicsContextWin::DrawText(const QString& AText, const TRectF& ARect,
         }
     }
     Gp::TGPSolidBrush brush(ToGPColor(FFont->Color(), 1));
-    FGPGraphics->DrawString(AText, GPFont(), layout, format.get(), &brush);
+    Native()->DrawString(AText, GPFont(), layout, format.get(), &brush);
 }
 
 void TVodGraphicsContextWin::DrawPath(const TVodGraphicsStroke* AStroke, const TVodGraphicsPath* APath,
@@ -840,7 +857,7 @@ void TVodGraphicsContextWin::DrawPath(const TVodGraphicsStroke* AStroke, const T
         if (!FGPGraphics)
             return;
         std::unique_ptr<Gp::TGPGraphicsPath> path(static_cast<Gp::TGPGraphicsPath*>(ConvertToPath(APath, 0.25f)));
-        WithDashRule([&] { FGPGraphics->DrawPath(Pen(), path.get()); });
+        WithDashRule([&] { Native()->DrawPath(Pen(), path.get()); });
         return;
     }
     FActivePath = APath;
@@ -857,10 +874,14 @@ void TVodGraphicsContextWin::FillPath(const TVodGraphicsFill* AFill, const TVodG
         if (!FGPGraphics)
             return;
         std::unique_ptr<Gp::TGPGraphicsPath> path(static_cast<Gp::TGPGraphicsPath*>(ConvertToPath(APath, 0.25f)));
-        Gp::TGPRectF bounds{};
-        path->GetBounds(bounds);
-        UpdateBrush(TRectF{bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height});
-        FGPGraphics->FillPath(Brush(), path.get());
+        // Only a gradient spans the path's bounds; another brush is rebuilt only when its fill
+        // changed.
+        if (FFill->Kind() == gfkGradient) {
+            Gp::TGPRectF bounds{};
+            path->GetBounds(bounds);
+            UpdateBrush(TRectF{bounds.X, bounds.Y, bounds.X + bounds.Width, bounds.Y + bounds.Height});
+        }
+        Native()->FillPath(Brush(), path.get());
         return;
     }
     FActivePath = APath;

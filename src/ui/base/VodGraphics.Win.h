@@ -51,6 +51,9 @@ public:
     void PathOpen(void* APath) override;
     void PathMoveTo(void* APath, const TPointF& APoint) override;
     void PathLineTo(void* APath, const TPointF& APoint) override;
+    // Curves go to GDI+ as Bezier curves: its rasteriser flattens them at device resolution,
+    // far fewer segments than flattening them here into lines.
+    bool PathCurveTo(void* APath, const TPointF& AControl1, const TPointF& AControl2, const TPointF& AEnd) override;
     void SetScale(float AScale) override;
     void PathClose(void* APath) override;
     void ResetClip() override;
@@ -127,6 +130,12 @@ private:
     VodGDIPlusClasses::TGPPen* Pen();
     VodGDIPlusClasses::TGPBrush* Brush();
     void ReleaseNativeObjects();
+    // The graphics for a call that may draw or change its state (no longer fresh).
+    VodGDIPlusClasses::TGPGraphics* Native()
+    {
+        FGraphicsFresh = false;
+        return FGPGraphics.get();
+    }
     // The dash rule around one outline call.
     template <class Draw>
     void WithDashRule(Draw draw);
@@ -147,6 +156,8 @@ private:
     std::unique_ptr<VodGDIPlusClasses::TGPBrush> FGPBrush;
     std::unique_ptr<VodGDIPlusClasses::TGPPen> FGPPen;
     std::unique_ptr<VodGDIPlusClasses::TGPGraphics> FGPGraphics;
+    // True while the graphics is as SetSize made it: nothing has used it since.
+    bool FGraphicsFresh = false;
     bool FFontStale = false;
     bool FPenStale = false;
     bool FBrushStale = false;

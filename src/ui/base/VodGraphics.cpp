@@ -105,6 +105,11 @@ void TVodGraphicsContext::FillFlattenedPath(const TVodGraphicsFill* AFill, const
         FillPolyline(AFill, polygon);
 }
 
+bool TVodGraphicsContext::PathCurveTo(void*, const TPointF&, const TPointF&, const TPointF&)
+{
+    return false;
+}
+
 void* TVodGraphicsContext::ConvertToPath(const TVodGraphicsPath* APath, float Flatness)
 {
     void* native = CreatePath();
@@ -132,6 +137,11 @@ void* TVodGraphicsContext::ConvertToPath(const TVodGraphicsPath* APath, float Fl
             if (i + 2 >= points.size()) {
                 PathLineTo(native, points.back().Point);
                 i = points.size();
+                break;
+            }
+            if (PathCurveTo(native, point.Point, points[i + 1].Point, points[i + 2].Point)) {
+                current = points[i + 2].Point;
+                i += 2;
                 break;
             }
             const TVodGraphicsPathCubicBezier curve{current, point.Point, points[i + 1].Point, points[i + 2].Point};
@@ -356,7 +366,7 @@ void TVodGraphics::SetFontStyles(TFontStyles AStyle)
     });
 }
 
-TVodGraphicsSaveState* TVodGraphics::SaveState(bool ACanvasOnly)
+TVodGraphicsSaveState* TVodGraphics::SaveState(bool ACanvasOnly, bool ANative)
 {
     auto state = std::make_unique<TVodGraphicsSaveState>();
     if (!ACanvasOnly) {
@@ -364,7 +374,9 @@ TVodGraphicsSaveState* TVodGraphics::SaveState(bool ACanvasOnly)
         state->Stroke()->Assign(FStroke.get());
         state->Font()->AssignSource(FFont.get());
     }
-    Context()->SaveState(state.get());
+    state->SetNativeSaved(ANative);
+    if (ANative)
+        Context()->SaveState(state.get());
     return state.release();
 }
 
@@ -378,7 +390,8 @@ void TVodGraphics::RestoreState(TVodGraphicsSaveState* AState, bool ACanvasOnly)
         SetStroke(state->Stroke());
         SetFont(state->Font());
     }
-    Context()->RestoreState(state.get());
+    if (state->NativeSaved())
+        Context()->RestoreState(state.get());
 }
 
 // ---- Shapes -------------------------------------------------------------------------------------

@@ -135,13 +135,18 @@ public:
     virtual void DrawPath(const TVodGraphicsStroke* AStroke, const TVodGraphicsPath* APath, TVodGraphicsPathDrawMode APathMode) = 0;
     virtual void FillPath(const TVodGraphicsFill* AFill, const TVodGraphicsPath* APath, TVodGraphicsPathDrawMode APathMode) = 0;
 
-    // A native path for this context built through PathOpen, PathMoveTo, PathLineTo and
-    // PathClose, curves flattened (tolerance never below 0.05); the caller frees it.
+    // A native path for this context built through PathOpen, PathMoveTo, PathLineTo,
+    // PathCurveTo and PathClose; curves that PathCurveTo does not take are flattened
+    // (tolerance never below 0.05). The caller frees it.
     void* ConvertToPath(const TVodGraphicsPath* APath, float Flatness);
 
     VOD_JSON_MEMBERS
 
 protected:
+    // Adds a cubic curve from the current point to a native path as the native library's
+    // own curve, which it flattens to its device resolution; false (the default) when the
+    // context has none, and ConvertToPath then flattens the curve into lines.
+    virtual bool PathCurveTo(void* APath, const TPointF& AControl1, const TPointF& AControl2, const TPointF& AEnd);
     // The path flattened (tolerance 0.25) and drawn or filled as a polygon (pdmPolygon) or a
     // polyline (otherwise): DrawPath and FillPath in their modes without a native path.
     void DrawFlattenedPath(const TVodGraphicsStroke* AStroke, const TVodGraphicsPath& APath,
@@ -250,7 +255,7 @@ public:
     virtual void SetFill(const TVodGraphicsFill* AFill);
     virtual void SetStroke(const TVodGraphicsStroke* AStroke);
     // Unless ACanvasOnly, AState's fill, stroke and font become current; then the context's
-    // native state is restored. AState is freed.
+    // native state is restored when it was saved. AState is freed.
     virtual void RestoreState(TVodGraphicsSaveState* AState, bool ACanvasOnly = false);
     virtual void SetFillKind(TVodGraphicsFillKind AKind);
     virtual void SetFillColor(TColor AColor);
@@ -476,8 +481,9 @@ public:
                              bool ASupportHTML, bool ATestAnchor, float AX, float AY);
 
     // Unless ACanvasOnly, the state holds copies of fill, stroke and font; the context saves
-    // its native state into it. The caller owns the state (RestoreState frees it).
-    virtual TVodGraphicsSaveState* SaveState(bool ACanvasOnly = false);
+    // its native state into it unless ANative is false (for a caller that leaves the native
+    // state as it found it). The caller owns the state (RestoreState frees it).
+    virtual TVodGraphicsSaveState* SaveState(bool ACanvasOnly = false, bool ANative = true);
 
     // ---- Class methods ----
     // The container's picture of AName (with AApplyScale first AName + "_" + scale).

@@ -9,10 +9,10 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QRegularExpression>
 #include <QHash>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -49,6 +49,24 @@ public:
     TImageLoadGuard(const TImageLoadGuard&) = delete;
     TImageLoadGuard& operator=(const TImageLoadGuard&) = delete;
 };
+
+// The pieces of a text between runs of ASCII white space.
+std::vector<QStringView> SplitAtWhiteSpace(QStringView text)
+{
+    std::vector<QStringView> pieces;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t c = i < text.size() ? text[i].unicode() : u' ';
+        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+        if (blank && start >= 0) {
+            pieces.push_back(text.mid(start, i - start));
+            start = -1;
+        } else if (!blank && start < 0) {
+            start = i;
+        }
+    }
+    return pieces;
+}
 
 TVodGraphicsSVGElementType ElementType(const QString& name)
 {
@@ -255,7 +273,7 @@ void TVodGraphicsSVGImport::LoadFromText(const QString& AText)
     TRectF view = UnsetRect();
     const QString viewBox = root->Attribute(QStringLiteral("viewBox"));
     if (!viewBox.isEmpty()) {
-        const QStringList pieces = viewBox.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const std::vector<QStringView> pieces = SplitAtWhiteSpace(viewBox);
         if (pieces.size() == 4) {
             float values[4] = {0, 0, 0, 0};
             for (int i = 0; i < 4; ++i)
@@ -282,10 +300,19 @@ void TVodGraphicsSVGImport::LoadFromStream(TStream* AStream)
 {
     if (!AStream)
         return;
+    // UTF-8 (its byte-order mark skipped), or UTF-16 when the text opens with that mark.
+    AStream->SetPosition(0);
+    unsigned char mark[2] = {0, 0};
+    const qint64 got = AStream->Read(mark, 2);
+    TEncoding encoding = TEncoding::UTF8;
+    if (got == 2 && mark[0] == 0xFF && mark[1] == 0xFE)
+        encoding = TEncoding::Unicode;
+    else if (got == 2 && mark[0] == 0xFE && mark[1] == 0xFF)
+        encoding = TEncoding::BigEndianUnicode;
     // Read as lines, so the text handed on ends every line with CR LF.
     AStream->SetPosition(0);
     TStringList lines;
-    lines.LoadFromStream(*AStream, TEncoding::UTF8);
+    lines.LoadFromStream(*AStream, encoding);
     LoadFromText(lines.Text());
 }
 

@@ -188,4 +188,8 @@ private:
 // Reads a number with '.' as decimal separator, never the locale's or the program's number
 // format; false for text that is no number, and for infinities, NaN and values beyond the
 // Single range.
-bool SVGStrToFloat(const QString& AText, float& AValue);
+bool SVGStrToFloat(QStringView AText, float& AValue);
+inline bool SVGStrToFloat(const QString& AText, float& AValue)
+{
+    return SVGStrToFloat(QStringView(AText), AValue);
+}

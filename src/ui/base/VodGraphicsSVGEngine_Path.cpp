@@ -8,7 +8,8 @@
 #include <cfloat>
 #include <cmath>
 #include <numbers>
-#include <QRegularExpression>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,88 +51,181 @@ int GroupSize(QChar letter)
     }
 }
 
-void TokenizePathSegment(QChar letter, QStringView segment, QStringList& tokens)
+// Reads a number from ASCII text: '.' as separator, a leading '+' allowed; false for text
+// that is no number, for infinities, NaN and values beyond the Single range.
+bool ReadNumber(const char* first, const char* last, float& value)
 {
-    tokens.append(QString(letter));
-    QString token;
-    bool pointSeen = false;
-    bool exponentSeen = false;
-    auto flush = [&] {
-        if (!token.isEmpty()) {
-            tokens.append(token);
-            token.clear();
-        }
-    };
-    for (const QChar c : segment) {
-        switch (c.unicode()) {
-        case '\t':
-        case '\n':
-        case '\r':
-        case ' ':
-            flush();
-            pointSeen = exponentSeen = false;
-            break;
-        case '+':
-        case '-':
-            if (exponentSeen) {
-                token += c;
-            } else {
-                flush();
-                pointSeen = exponentSeen = false;
-                token = c;
-            }
-            break;
-        case '.':
-            if (!pointSeen) {
-                token += c;
-                pointSeen = true;
-            } else {
-                flush();
-                token = c;
-            }
-            break;
-        case 'e':
-        case 'E':
-            if (!exponentSeen) {
-                token += c;
-                exponentSeen = true;
-            } else {
-                flush();
-                token = c;
-            }
-            break;
-        default:
-            if (c >= u'0' && c <= u'9')
-                token += c;
-            break;
-        }
-    }
-    flush();
+    if (first != last && *first == '+')
+        ++first;
+    if (first == last)
+        return false;
+    double v = 0;
+    const std::from_chars_result read = std::from_chars(first, last, v, std::chars_format::general);
+    if (read.ec != std::errc() || read.ptr != last || !std::isfinite(v) || std::fabs(v) > FLT_MAX)
+        return false;
+    value = float(v);
+    return true;
 }
 
-// Appends the tokens from index first (the letter) on to out with the repeat letters made
-// explicit.
-void ExpandImplicitCommands(const QStringList& tokens, QStringList& out)
-{
-    const QChar letter = tokens.front().front();
-    out.append(tokens.front());
-    const qsizetype n = tokens.size() - 1;
-    if (letter == u'Z' || letter == u'z')
-        return;
-    const int a = GroupSize(letter);
-    if (a == 0 || n == a || n % a == 1) {
-        for (qsizetype i = 1; i < tokens.size(); ++i)
-            out.append(tokens[i]);
-        return;
+// One item of the token list: a character that stands in a letter's place (the command
+// letters, the repeat letters made explicit, and whatever character begins the data) or a
+// number text with its value. Text is kept only when the caller asks for the list of texts.
+struct TPathToken {
+    QChar Letter; // null for a number text
+    bool Readable = false;
+    float Value = 0;
+    qsizetype TextStart = 0;
+    qsizetype TextLength = 0;
+};
+
+class TPathTokenizer {
+public:
+    explicit TPathTokenizer(bool keepText) : FKeepText(keepText) {}
+
+    // Cuts the text into segments at the command letters; each segment's tokens go through
+    // the implicit-repeat expansion into Tokens.
+    void Run(QStringView text)
+    {
+        qsizetype start = 0;
+        while (start < text.size()) {
+            qsizetype next = start + 1;
+            while (next < text.size() && !IsCommandLetter(text[next]))
+                ++next;
+            FSegment.clear();
+            Tokenize(text[start], text.mid(start + 1, next - start - 1));
+            if (IsCommandLetter(text[start]))
+                Expand();
+            else
+                Tokens.insert(Tokens.end(), FSegment.begin(), FSegment.end());
+            start = next;
+        }
     }
-    const QString repeat = letter == u'M' ? QStringLiteral("L") : letter == u'm' ? QStringLiteral("l") : QString(letter);
-    for (qsizetype i = 0; i < n; ++i) {
-        const qsizetype k = i / a;
-        if (i > 0 && i % a == 0 && (k + 1) * a <= n)
-            out.append(repeat);
-        out.append(tokens[i + 1]);
+
+    QString Text(const TPathToken& token) const
+    {
+        if (!token.Letter.isNull())
+            return QString(token.Letter);
+        return QString::fromLatin1(FText.data() + token.TextStart, token.TextLength);
     }
-}
+
+    std::vector<TPathToken> Tokens;
+
+private:
+    void AddLetter(QChar c)
+    {
+        TPathToken token;
+        token.Letter = c;
+        // A digit at the very start of the data reads as a number.
+        if (c >= u'0' && c <= u'9') {
+            token.Readable = true;
+            token.Value = float(c.unicode() - '0');
+        }
+        FSegment.push_back(token);
+    }
+
+    void Flush()
+    {
+        if (FToken.empty())
+            return;
+        TPathToken token;
+        token.Readable = ReadNumber(FToken.data(), FToken.data() + FToken.size(), token.Value);
+        if (FKeepText) {
+            token.TextStart = qsizetype(FText.size());
+            token.TextLength = qsizetype(FToken.size());
+            FText += FToken;
+        }
+        FSegment.push_back(token);
+        FToken.clear();
+    }
+
+    void Tokenize(QChar letter, QStringView segment)
+    {
+        AddLetter(letter);
+        FToken.clear();
+        bool pointSeen = false;
+        bool exponentSeen = false;
+        // An arc's two flags are single characters, so "00" or "01" written without
+        // separators are two flags, not one number.
+        const bool arc = letter == u'A' || letter == u'a';
+        for (qsizetype i = 0; i < segment.size(); ++i) {
+            const char16_t c = segment[i].unicode();
+            if (arc && FToken.empty() && (c == '0' || c == '1') && i + 1 < segment.size() && segment[i + 1] >= u'0'
+                && segment[i + 1] <= u'9') {
+                const size_t position = (FSegment.size() - 1) % 7;
+                if (position == 3 || position == 4) {
+                    FToken.push_back(char(c));
+                    Flush();
+                    pointSeen = exponentSeen = false;
+                    continue;
+                }
+            }
+            switch (c) {
+            case '\t':
+            case '\n':
+            case '\r':
+            case ' ':
+            case ',':
+                Flush();
+                pointSeen = exponentSeen = false;
+                break;
+            case '+':
+            case '-':
+                if (!exponentSeen) {
+                    Flush();
+                    pointSeen = false;
+                }
+                FToken.push_back(char(c));
+                break;
+            case '.':
+                if (pointSeen)
+                    Flush();
+                FToken.push_back('.');
+                pointSeen = true;
+                break;
+            case 'e':
+            case 'E':
+                if (exponentSeen)
+                    Flush();
+                FToken.push_back(char(c));
+                exponentSeen = true;
+                break;
+            default:
+                if (c >= '0' && c <= '9')
+                    FToken.push_back(char(c));
+                break;
+            }
+        }
+        Flush();
+    }
+
+    // Appends the segment (its letter first) with the repeat letters made explicit.
+    void Expand()
+    {
+        const QChar letter = FSegment.front().Letter;
+        Tokens.push_back(FSegment.front());
+        const size_t n = FSegment.size() - 1;
+        if (letter == u'Z' || letter == u'z')
+            return;
+        const size_t a = size_t(GroupSize(letter));
+        if (a == 0 || n == a || n % a == 1) {
+            Tokens.insert(Tokens.end(), FSegment.begin() + 1, FSegment.end());
+            return;
+        }
+        TPathToken repeat;
+        repeat.Letter = letter == u'M' ? QChar(u'L') : letter == u'm' ? QChar(u'l') : letter;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t k = i / a;
+            if (i > 0 && i % a == 0 && (k + 1) * a <= n)
+                Tokens.push_back(repeat);
+            Tokens.push_back(FSegment[i + 1]);
+        }
+    }
+
+    const bool FKeepText;
+    std::vector<TPathToken> FSegment;
+    std::string FToken;
+    std::string FText;
+};
 
 bool Finite(const TPointF& p)
 {
@@ -150,10 +244,10 @@ bool FiniteMatrix(const TVodGraphicsMatrix& m)
 // list ends.
 class TPathReader {
 public:
-    explicit TPathReader(const QStringList& tokens) : FTokens(tokens) {}
+    explicit TPathReader(const std::vector<TPathToken>& tokens) : FTokens(tokens) {}
 
     bool AtEnd() const { return FIndex >= FTokens.size(); }
-    const QString& Next()
+    const TPathToken& Next()
     {
         if (FIndex >= FTokens.size())
             throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(FIndex));
@@ -161,14 +255,14 @@ public:
     }
     void Read(float& value)
     {
-        float v;
-        if (SVGStrToFloat(Next(), v))
-            value = v;
+        const TPathToken& token = Next();
+        if (token.Readable)
+            value = token.Value;
     }
 
 private:
-    const QStringList& FTokens;
-    qsizetype FIndex = 0;
+    const std::vector<TPathToken>& FTokens;
+    size_t FIndex = 0;
 };
 
 TPointF Reflect(const TPointF& current, const TPointF& control)
@@ -178,49 +272,42 @@ TPointF Reflect(const TPointF& current, const TPointF& control)
 
 } // namespace
 
-bool SVGStrToFloat(const QString& AText, float& AValue)
+bool SVGStrToFloat(QStringView AText, float& AValue)
 {
-    QByteArray text = AText.trimmed().toLatin1();
-    const char* first = text.constData();
-    const char* last = first + text.size();
-    if (first != last && *first == '+')
-        ++first;
-    if (first == last)
-        return false;
-    double value = 0;
-    const std::from_chars_result read = std::from_chars(first, last, value, std::chars_format::general);
-    if (read.ec != std::errc() || read.ptr != last || !std::isfinite(value) || std::fabs(value) > FLT_MAX)
-        return false;
-    AValue = float(value);
-    return true;
+    const QStringView text = AText.trimmed();
+    // Numbers are ASCII; short texts are read from a buffer on the stack.
+    char small[64];
+    std::string large;
+    char* buffer = small;
+    if (text.size() > qsizetype(sizeof small)) {
+        large.resize(size_t(text.size()));
+        buffer = large.data();
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 0x7F)
+            return false;
+        buffer[i] = char(c);
+    }
+    return ReadNumber(buffer, buffer + text.size(), AValue);
 }
 
 QStringList TVodGraphicsSVGImport::ParsePathData(const QString& AText)
 {
-    QString text = AText;
-    text.replace(u',', u' ');
+    TPathTokenizer tokenizer(true);
+    tokenizer.Run(AText);
     QStringList result;
-    QStringList tokens;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype next = start + 1;
-        while (next < text.size() && !IsCommandLetter(text[next]))
-            ++next;
-        tokens.clear();
-        TokenizePathSegment(text[start], QStringView(text).mid(start + 1, next - start - 1).trimmed(), tokens);
-        if (IsCommandLetter(text[start]))
-            ExpandImplicitCommands(tokens, result);
-        else
-            result.append(tokens);
-        start = next;
-    }
+    result.reserve(qsizetype(tokenizer.Tokens.size()));
+    for (const TPathToken& token : tokenizer.Tokens)
+        result.append(tokenizer.Text(token));
     return result;
 }
 
 void TVodGraphicsSVGImport::ReadPathData(TVodGraphicsSVGElement* AElement, const QString& AText)
 {
-    const QStringList tokens = ParsePathData(AText);
-    TPathReader reader(tokens);
+    TPathTokenizer tokenizer(false);
+    tokenizer.Run(AText);
+    TPathReader reader(tokenizer.Tokens);
     TPointF current;
     TPointF control;
     QChar previous;
@@ -232,9 +319,8 @@ void TVodGraphicsSVGImport::ReadPathData(TVodGraphicsSVGElement* AElement, const
             step(p);
     };
     while (!reader.AtEnd()) {
-        const QString& token = reader.Next();
-        const QChar letter = token.isEmpty() ? QChar() : token.front();
-        if (!IsCommandLetter(letter))
+        const QChar letter = reader.Next().Letter;
+        if (letter.isNull() || !IsCommandLetter(letter))
             continue;
         const bool relative = letter.isLower();
         const float ox = relative ? current.X : 0;
@@ -336,16 +422,36 @@ void TVodGraphicsSVGImport::ReadPathData(TVodGraphicsSVGElement* AElement, const
 
 void TVodGraphicsSVGImport::ReadPoints(TVodGraphicsSVGElement* AElement, const QString& AText, bool AClose)
 {
-    QString text = AText;
-    text.replace(u',', u' ');
-    text.replace(u'-', QStringLiteral(" -"));
-    const QStringList pieces = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    // Pieces end at white space and commas; a "-" begins a piece of its own.
+    std::vector<QStringView> pieces;
+    qsizetype start = -1;
+    auto piece = [&](qsizetype end) {
+        if (start >= 0)
+            pieces.push_back(QStringView(AText).mid(start, end - start));
+        start = -1;
+    };
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        switch (AText[i].unicode()) {
+        case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': case ',':
+            piece(i);
+            break;
+        case '-':
+            piece(i);
+            start = i;
+            break;
+        default:
+            if (start < 0)
+                start = i;
+            break;
+        }
+    }
+    piece(AText.size());
     if (pieces.size() % 2 != 0)
         return;
     AElement->Paths().push_back(std::make_unique<TVodGraphicsPath>());
     TVodGraphicsPath* path = AElement->ActivePath();
     TPointF previous;
-    for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
+    for (size_t i = 0; i + 1 < pieces.size(); i += 2) {
         TPointF p;
         if (!SVGStrToFloat(pieces[i], p.X))
             p.X = 0;

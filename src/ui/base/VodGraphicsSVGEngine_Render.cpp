@@ -12,6 +12,20 @@ namespace {
 // seconds to rasterise and shows nothing of use in a picture.
 constexpr float MaxFontSize = 512;
 
+// Text longer than this many characters is drawn cut here: no picture is wide enough to
+// show more glyphs, and laying out a megabyte of text takes seconds.
+constexpr qsizetype MaxTextLength = TVodGraphicsSVGImport::MaxBitmapSide;
+
+QString DrawnText(const QString& text)
+{
+    if (text.size() <= MaxTextLength)
+        return text;
+    qsizetype cut = MaxTextLength;
+    if (text[cut - 1].isHighSurrogate())
+        --cut;
+    return text.left(cut);
+}
+
 bool FiniteMatrix(const TVodGraphicsMatrix& m)
 {
     for (int i = 0; i < 9; ++i)
@@ -238,7 +252,9 @@ void TVodGraphicsSVGImport::DrawElements(const TVodGraphicsSVGElementList& AList
         default:
             break;
         }
-        TVodGraphicsSaveState* state = G->SaveState(false);
+        // Inside an element the context's own state changes only through a clip (images
+        // and text set their matrix back themselves), so only a clipping element saves it.
+        TVodGraphicsSaveState* state = G->SaveState(false, E->FClipPathRef != nullptr);
         struct TRestore {
             TVodGraphics* G;
             TVodGraphicsSaveState* State;
@@ -332,10 +348,11 @@ void TVodGraphicsSVGImport::DrawElements(const TVodGraphicsSVGElementList& AList
             if (E->FType != etContainer && !E->FText.isEmpty()) {
                 const TVodGraphicsMatrix saved = G->GetMatrix();
                 G->SetMatrix(MultiplyMatrix(AM, FTextMatrix));
-                const float h = G->CalculateTextHeight(E->FText);
+                const QString text = DrawnText(E->FText);
+                const float h = G->CalculateTextHeight(text);
                 const TVodGraphicsSVGElement* P =
                     E->FType == etTextSpanChild && E->FParent && E->FParent->FType == etTextSpan ? E->FParent : E;
-                G->DrawText(TPointF{P->FX, P->FY - h}, E->FText, 0, true, false, -1, -1);
+                G->DrawText(TPointF{P->FX, P->FY - h}, text, 0, true, false, -1, -1);
                 G->SetMatrix(saved);
             }
             if (E->HasElements())

@@ -228,6 +228,9 @@ public:
     void SetSaveDC(int Value) { FSaveDC = Value; }
     int CustomSaveDC() const { return FCustomSaveDC; }
     void SetCustomSaveDC(int Value) { FCustomSaveDC = Value; }
+    // False when only fill, stroke and font were saved: restoring leaves the context alone.
+    bool NativeSaved() const { return FNativeSaved; }
+    void SetNativeSaved(bool Value) { FNativeSaved = Value; }
 
 private:
     int FSaveDC = 0;
@@ -235,6 +238,7 @@ private:
     std::unique_ptr<TVodGraphicsStroke> FStroke;
     std::unique_ptr<TVodGraphicsFill> FFill;
     int FCustomSaveDC = 0;
+    bool FNativeSaved = true;
 };
 
 // ---- Path ---------------------------------------------------------------------------------------

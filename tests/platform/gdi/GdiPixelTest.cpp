@@ -4,6 +4,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -81,6 +83,50 @@ void Frame(Grid& grid, int left, int top, int right, int bottom, char letter)
     Box(grid, right - 1, top, right, bottom, letter);
 }
 
+// The model of a filled shape with a pen rim of width pixels: a pixel of the shape is pen
+// when a pixel within width four-neighbour steps lies outside the shape, else brush.
+using InShape = std::function<bool(long long x, long long y)>;
+
+void ShapeWithRim(Grid& grid, const InShape& inside, int width, char pen, char brush)
+{
+    for (int y = 0; y < int(grid.size()); ++y)
+        for (int x = 0; x < int(grid[0].size()); ++x) {
+            if (!inside(x, y))
+                continue;
+            bool rim = false;
+            for (int dy = -width; dy <= width && !rim; ++dy)
+                for (int dx = -width + std::abs(dy); dx <= width - std::abs(dy) && !rim; ++dx)
+                    rim = !inside(x + dx, y + dy);
+            Dot(grid, x, y, rim ? pen : brush);
+        }
+}
+
+// Pixels whose centres lie in the ellipse inscribed in left..right, top..bottom.
+InShape InEllipse(long long left, long long top, long long right, long long bottom)
+{
+    return [=](long long x, long long y) {
+        const double dx = (x + 0.5 - (left + right) / 2.0) / ((right - left) / 2.0);
+        const double dy = (y + 0.5 - (top + bottom) / 2.0) / ((bottom - top) / 2.0);
+        return dx * dx + dy * dy <= 1.0;
+    };
+}
+
+// Pixels whose centres lie in the box with corners rounded by quarter ellipses of w x h.
+InShape InRoundRect(long long left, long long top, long long right, long long bottom, double w, double h)
+{
+    return [=](long long x, long long y) {
+        const double px = x + 0.5;
+        const double py = y + 0.5;
+        if (px < left || px > right || py < top || py > bottom)
+            return false;
+        const double cx = std::clamp(px, left + w / 2, right - w / 2);
+        const double cy = std::clamp(py, top + h / 2, bottom - h / 2);
+        const double dx = (px - cx) / (w / 2);
+        const double dy = (py - cy) / (h / 2);
+        return dx * dx + dy * dy <= 1.0;
+    };
+}
+
 struct ShapeCase {
     const char* Name;
     std::function<void(HDC)> Draw;
@@ -148,6 +194,47 @@ TEST(GdiPixels, ShapesFollowGdiIntegerRules)
              });
          },
          [](Grid& g) { Box(g, 2, 2, 5, 5, 'r'); Frame(g, 1, 1, 6, 6, 'k'); }},
+        {"a polygon reaching far outside the target fills what lies in it (no scan of the rows outside)",
+         [](HDC dc) {
+             WithTools(dc, [](HDC d) {
+                 const TPoint points[] = {{-1000000000, -1000000000}, {1000000000, -1000000000}, {5, 1000000000}};
+                 Polygon(d, points, 3);
+             }, PS_NULL);
+         },
+         [](Grid& g) { Box(g, 0, 0, 10, 10, 'r'); }},
+        {"a line between far-away points draws the pixels it crosses in the target",
+         [](HDC dc) {
+             WithTools(dc, [](HDC d) { MoveToEx(d, -1000000000, 3, nullptr); LineTo(d, 1000000000, 3); });
+             WithTools(dc, [](HDC d) { MoveToEx(d, 6, -1000000000, nullptr); LineTo(d, 6, 1000000000); }, PS_SOLID, 3);
+         },
+         [](Grid& g) { Box(g, 0, 3, 10, 4, 'k'); Box(g, 5, 0, 8, 10, 'k'); }},
+        {"an ellipse crossing the target's edges: a 3-pixel rim only where its own edge is",
+         [](HDC dc) { WithTools(dc, [](HDC d) { Ellipse(d, -3, -2, 12, 13); }, PS_SOLID, 3); },
+         [](Grid& g) { ShapeWithRim(g, InEllipse(-3, -2, 12, 13), 3, 'k', 'r'); }},
+        {"a rounded rectangle crossing the target's top edge",
+         [](HDC dc) { WithTools(dc, [](HDC d) { RoundRect(d, 1, -4, 9, 9, 6, 4); }, PS_SOLID, 2); },
+         [](Grid& g) { ShapeWithRim(g, InRoundRect(1, -4, 9, 9, 6, 4), 2, 'k', 'r'); }},
+        {"an ellipse with a huge box draws what lies in the target (no scan of the rows outside)",
+         [](HDC dc) { WithTools(dc, [](HDC d) { Ellipse(d, -1999999995, -1000000000, 5, 1000000000); }); },
+         [](Grid& g) { ShapeWithRim(g, InEllipse(-1999999995, -1000000000, 5, 1000000000), 1, 'k', 'r'); }},
+        {"a huge ellipse without a pen, and one with a pen a million pixels wide, around the target",
+         [](HDC dc) {
+             WithTools(dc, [](HDC d) { Ellipse(d, -1000000000, -1000000000, 1000000000, 1000000000); }, PS_NULL);
+             WithTools(dc, [](HDC d) { Ellipse(d, -1000000000, -1000000004, 1000000000, 1000000000); }, PS_SOLID, 1000000);
+         },
+         [](Grid& g) { Box(g, 0, 0, 10, 10, 'r'); }},
+        {"a rounded rectangle with a huge box and huge corners",
+         [](HDC dc) {
+             WithTools(dc, [](HDC d) { RoundRect(d, -1000000000, 2, 1000000000, 8, 2000000000, 4); });
+             WithTools(dc, [](HDC d) { RoundRect(d, INT_MIN, INT_MIN, INT_MAX, INT_MAX, INT_MAX, INT_MAX); }, PS_NULL);
+         },
+         [](Grid& g) { Box(g, 0, 0, 10, 10, 'r'); }},
+        {"an arc of a huge ellipse draws its part of the outline in the target",
+         [](HDC dc) {
+             // Counter-clockwise from 45 degrees below the centre's right to 45 above it.
+             WithTools(dc, [](HDC d) { Arc(d, -1999999995, -1000000000, 5, 1000000000, 5, 1000000000, 5, -1000000000); });
+         },
+         [](Grid& g) { Box(g, 4, 0, 5, 10, 'k'); }},
         {"a dotted pen: three on, three off, gaps in the background colour",
          [](HDC dc) {
              SetBkColor(dc, Blue);

@@ -89,6 +89,12 @@ TEST_F(SVGEngine, PathDataTokens)
         {"z 4 5", "z"},
         {"C1 2 3 4 5 6 7 8 9 10 11 12", "C 1 2 3 4 5 6 C 7 8 9 10 11 12"},
         {"C1 2 3 4 5 6 7 8 9 10 11 12 13", "C 1 2 3 4 5 6 7 8 9 10 11 12 13"},
+        // An arc's flags are single characters, with or without separators between them.
+        {"a1 1 0 00 1 1", "a 1 1 0 0 0 1 1"},
+        {"A5 5 0 0110 0", "A 5 5 0 0 1 10 0"},
+        {"a1 1 0 1 10 1a2 2 0 11-3 4", "a 1 1 0 1 1 0 1 a 2 2 0 1 1 -3 4"},
+        {"a1 1 0 0 0 1 1 2 2 0 1015 5", "a 1 1 0 0 0 1 1 a 2 2 0 1 0 15 5"},
+        {"a10 10 0 1 1 20 0", "a 10 10 0 1 1 20 0"},
     };
     for (const auto& [d, tokens] : cases)
         EXPECT_EQ(Import::ParsePathData(d).join(' '), tokens) << d;
@@ -134,6 +140,15 @@ TEST_F(SVGEngine, ArcsFollowTheEndpointParameterisation)
     ExpectPoint(rotated->PathData().back().Point, 0, 40, "rotated end");
     EXPECT_NEAR(rotated->PathData()[4].Point.X, 10, 1e-3);
     EXPECT_NEAR(rotated->PathData()[4].Point.Y, 20, 1e-3);
+    // Flags written without separators draw the same arcs as separated ones.
+    const std::pair<const char*, const char*> compact[] = {
+        {"M0 0A10 10 0 0120 0", "M0 0 A 10 10 0 0 1 20 0"},
+        {"m0 0a1 1 0 00 1 1a1 1 0 10-1-1", "m0 0 a 1 1 0 0 0 1 1 a 1 1 0 1 0 -1 -1"},
+    };
+    for (const auto& [written, separated] : compact) {
+        const QString expected = Points(*PathOf(separated));
+        EXPECT_EQ(Points(*PathOf(written)), expected) << written;
+    }
 }
 
 TEST_F(SVGEngine, PointLists)

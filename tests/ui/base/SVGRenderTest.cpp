@@ -34,16 +34,15 @@ QString Svg(const QString& body, const QString& rootAttributes = "viewBox='0 0 4
     return "<svg xmlns='http://www.w3.org/2000/svg' " + rootAttributes + ">" + body + "</svg>";
 }
 
-// The drawing of an SVG picture on a white bitmap of that size.
-QImage Render(const QString& svg, int width = 40, int height = 40)
+// The drawing of an SVG picture loaded from these bytes on a white bitmap of that size.
+QImage RenderBytes(const QByteArray& bytes, int width = 40, int height = 40)
 {
     NativeContextScope scope;
     TVodSVGBitmap picture;
     TMemoryStream stream;
-    const QByteArray bytes = svg.toUtf8();
     stream.Write(bytes.constData(), bytes.size());
     picture.LoadFromStream(stream);
-    EXPECT_TRUE(picture.HasSVG()) << svg.toStdString();
+    EXPECT_TRUE(picture.HasSVG()) << bytes.toStdString();
     TBitmap target;
     target.SetPixelFormat(pf32bit);
     target.SetSize(width, height);
@@ -51,6 +50,11 @@ QImage Render(const QString& svg, int width = 40, int height = 40)
     target.Canvas()->FillRect(TRect{0, 0, width, height});
     picture.Draw(target.Canvas(), TRect{0, 0, width, height});
     return target.Image()->copy();
+}
+
+QImage Render(const QString& svg, int width = 40, int height = 40)
+{
+    return RenderBytes(svg.toUtf8(), width, height);
 }
 
 QColor At(const QImage& image, int x, int y)
@@ -124,10 +128,12 @@ TEST(SVGRender, ClipPathClipsToTheCircle)
 {
     const QImage image = Render(Svg("<defs><clipPath id='c'><circle cx='20' cy='20' r='10'/></clipPath></defs>"
                                     "<style>.k{clip-path:url(#c)}</style>"
-                                    "<rect class='k' width='40' height='40'/>"));
+                                    "<rect class='k' width='40' height='40'/>"
+                                    "<rect width='6' height='6' fill='red'/>"));
     EXPECT_RGB(image, 20, 20, 0, 0, 0);
     EXPECT_RGB(image, 10, 10, 255, 255, 255);
     EXPECT_RGB(image, 2, 20, 255, 255, 255);
+    EXPECT_RGB(image, 2, 2, 255, 0, 0); // the clip ends with its element
 }
 
 TEST(SVGRender, PartsThatDifferFromSvg)
@@ -142,6 +148,57 @@ TEST(SVGRender, PartsThatDifferFromSvg)
     EXPECT_RGB(image, 33, 5, 255, 255, 255); // use draws nothing
     EXPECT_RGB(image, 5, 25, 255, 0, 0);     // an alpha other than 0 paints opaque
     EXPECT_RGB(image, 21, 21, 0, 255, 0);    // rx and ry are ignored
+}
+
+TEST(SVGRender, LineEndsAndEncodingsDrawAsTheLFFile)
+{
+    // Line breaks inside path data, point lists, transforms, a style sheet and a text.
+    const QString lines = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 40 40'>\n"
+                          "<style>\n.a{\n fill: blue;\n}\n</style>\n"
+                          "<path d='M2 2\nL18 2\nL18 18\nz' fill='red'/>\n"
+                          "<polygon class='a' points='22,2\n38,2\n38,18'/>\n"
+                          "<g transform='translate(0 20)\nscale(1)'><rect width='10' height='10' fill='lime'/></g>\n"
+                          "<text x='20' y='36' font-size='12'>a\nb</text>\n"
+                          "</svg>\n";
+    const QImage expected = Render(lines);
+    EXPECT_RGB(expected, 12, 6, 255, 0, 0);
+    EXPECT_RGB(expected, 36, 6, 0, 0, 255);
+    EXPECT_RGB(expected, 5, 25, 0, 255, 0);
+
+    auto utf16 = [](const QString& text, bool bigEndian) {
+        QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+        for (const QChar c : text) {
+            const char high = char(c.unicode() >> 8);
+            const char low = char(c.unicode() & 0xFF);
+            bytes += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1} : QByteArray{&low, 1} + QByteArray{&high, 1};
+        }
+        return bytes;
+    };
+    QString crlf = lines;
+    crlf.replace("\n", "\r\n");
+    QString cr = lines;
+    cr.replace("\n", "\r");
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"CR LF", crlf.toUtf8()},
+        {"lone CR", cr.toUtf8()},
+        {"UTF-8 byte-order mark, CR LF", "\xEF\xBB\xBF" + crlf.toUtf8()},
+        {"UTF-16 little-endian with its mark, CR LF", utf16(crlf, false)},
+        {"UTF-16 big-endian with its mark, LF", utf16(lines, true)},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        EXPECT_TRUE(RenderBytes(entry.Bytes) == expected);
+        TVodGraphicsSVGImport import;
+        TMemoryStream stream;
+        stream.Write(entry.Bytes.constData(), entry.Bytes.size());
+        import.LoadFromStream(&stream);
+        ASSERT_EQ(import.ElementCount(), 4);
+        EXPECT_EQ(import.ElementList().back()->FType, etText);
+        EXPECT_EQ(import.ElementList().back()->FText, "a\nb");
+    }
 }
 
 TEST(SVGRender, GenerateBitmapThroughTheGdiContext)

@@ -86,6 +86,33 @@ TEST(VodGraphicsWin, AVerticalGradientSpansTheGrownRectangle)
     EXPECT_EQ(target.At(9, 30), QColor(Qt::white)); // nothing outside the rectangle
 }
 
+TEST(VodGraphicsWin, APathsGradientSpansThePathAndASolidFillFollowsItsColour)
+{
+    BitmapCanvas target;
+    TVodGraphics& g = *target.Canvas;
+    g.Stroke()->SetKind(gskNone);
+    g.Fill()->SetKind(gfkGradient);
+    g.Fill()->SetOrientation(gfoVertical);
+    g.Fill()->SetColor(clBlack);
+    g.Fill()->SetColorTo(clWhite);
+    TVodGraphicsPath band;
+    band.AddRectangle(TRectF{10, 10, 50, 30});
+    g.DrawPath(&band, pdmPath);
+    // From the path's top (grown by 1) to its bottom, not over the canvas's 70 rows.
+    EXPECT_LT(target.At(30, 12).red(), 60);
+    EXPECT_GT(target.At(30, 28).red(), 195);
+
+    g.Fill()->SetKind(gfkSolid);
+    for (const TColor colour : {TColor(clRed), TColor(clBlue)}) {
+        g.Fill()->SetColor(colour);
+        TVodGraphicsPath square;
+        square.AddRectangle(TRectF{60, 10, 80, 30});
+        g.DrawPath(&square, pdmPath);
+        EXPECT_EQ(target.At(70, 20), QColor(colour == clRed ? Qt::red : Qt::blue));
+    }
+    g.EndScene();
+}
+
 TEST(VodGraphicsWin, APolygonOnACanvasOfAnExistingTCanvasRepeatsEveryThreeRows)
 {
     NativeContextScope scope;
@@ -252,6 +279,42 @@ TEST(VodGraphicsWin, AntiAliasingReturnsToTheDeviceContextsClipAndOrigin)
     }
     canvas.SetHandle(nullptr);
     EXPECT_EQ(InkBox(image, 0), QRect(QPoint(20, 10), QPoint(49, 29)));
+}
+
+TEST(VodGraphicsWin, SizingTakesTheDeviceContextAsItIsThen)
+{
+    // A canvas made on a device context whose clip or pixels change before it is sized draws
+    // with the new clip, into the new pixels.
+    NativeContextScope scope;
+    QImage image(40, 30, QImage::Format_ARGB32_Premultiplied);
+    image.fill(0);
+    ImageDC dc(&image);
+    TCanvas canvas;
+    canvas.SetHandle(dc.Handle());
+    {
+        TVodGraphics g(&canvas, true);
+        IntersectClipRect(dc.Handle(), 0, 0, 10, 10);
+        g.Context()->SetSize(40, 30);
+        g.Fill()->SetColor(clRed);
+        g.Context()->FillRect(g.Fill(), TRectF{-100, -100, 400, 400}, gcrmNone);
+        g.EndScene();
+    }
+    canvas.SetHandle(nullptr);
+    EXPECT_EQ(InkBox(image, 0), QRect(0, 0, 10, 10));
+
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(10, 10);
+    {
+        TVodGraphics g(bitmap.Canvas(), true);
+        bitmap.SetSize(30, 30);
+        bitmap.Image()->fill(0);
+        g.Context()->SetSize(30, 30);
+        g.Fill()->SetColor(clRed);
+        g.Context()->FillRect(g.Fill(), TRectF{0, 0, 30, 30}, gcrmNone);
+        g.EndScene();
+    }
+    EXPECT_EQ(InkBox(*bitmap.Image(), 0), QRect(0, 0, 30, 30));
 }
 
 TEST(VodGraphicsWin, NothingIsDrawnAfterEndSceneAndTheMatrixIsSafeWithoutGraphics)
