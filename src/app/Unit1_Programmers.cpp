@@ -421,7 +421,10 @@ void TForm1::QvAvrDude1ActionEnd(TObject*, TADaction act, int status, const QStr
             Memo3->SetText(FBurnProgrammer + QStringLiteral(" upload ok"));
             UploadBusy = true;
             ProgrammerBusy = false;
-            if (!QvComPort1->Connected()) {
+            // Over WiFi the module is the board's link, and it is up: opening the serial
+            // port only for the upload start to close it again would leave the status bar
+            // saying no link.
+            if (!cbxUseKovixWIFI->Checked() && !QvComPort1->Connected()) {
                 QvComPort1->SetActive(true);
                 QvComPort1->SetConnected(true);
             }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/rtl/AppPaths.h"
+#include "platform/rtl/SysUtils.h"
 #include "programmers/AvrDudeThreadU.h"
 #include "programmers/QvBootLoad.h"
 
@@ -67,8 +68,20 @@ void TQvAvrDude::AVRDUDE_START(const QString& avrdude_pathname, const QString& a
     worker->PauseMs = PauseMs;
     worker->PassTimeoutMs = PassTimeoutMs;
     worker->OnTerminate = [this](TObject*) { FWorker = nullptr; };
+    try {
+        worker->Start();
+    } catch (const Exception& error) {
+        // Never ran: freeing it gives the can-close flag back. The run ends as a failed first
+        // pass does, through the hidden window like the worker's own reports.
+        const TTADaction pass = !worker->FuseArgs.trimmed().isEmpty()    ? adtFuses
+                                : !worker->FlashArgs.trimmed().isEmpty() ? adtUpload
+                                                                          : adtLockBits;
+        delete worker;
+        PostTextMessage(FWindow, WM_AVR_ACTION_END, QStringLiteral("Error while programming: ") + error.Message(),
+                        AvrFailureNumber(pass));
+        return;
+    }
     FWorker = worker;
-    worker->Start();
 }
 
 void TQvAvrDude::avrdude_break()

@@ -5,9 +5,12 @@
 // Run: AVRDUDE_START fills a worker from the properties (or its arguments) and starts it.
 // Each pass that ran ends with one OnActionEnd: (adFuses, 2, "fuses"), (adUpload, 1,
 // "upload"), (adLockBits, 3, "lock"), or the failed pass's own action with -1 and the error
-// description, after which the run stops. OnProgress carries the flash pass's percent;
-// OnNeedFT232RESET asks for a reset pulse before and after the fuse pass and after the lock
-// pass when the ZEP-FT232R programmer is used.
+// description, after which the run stops. A worker the system refuses a thread is freed at
+// once and its run ends the same way: the first pass it would have run fails with
+// "Error while programming: " + the refusal's text, and the close stays allowed.
+// OnProgress carries the flash pass's percent; OnNeedFT232RESET asks for a reset pulse
+// before and after the fuse pass and after the lock pass when the ZEP-FT232R programmer is
+// used.
 //
 // Close guard: the component hooks its owner form's OnCloseQuery. While a worker runs it
 // refuses the close once: OnWaitThreadEnd, the form disabled and dimmed (alpha 230), the

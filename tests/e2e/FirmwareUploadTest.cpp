@@ -4,14 +4,19 @@
 // programmer path with a stand-in avrdude: its refusals, the question and the arguments.
 #include "e2e/FirmwarePageFixture.h"
 
+#include "platform/core/Thread.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "programmers/mxStorage.h"
+#include "support/fakeboard/UdpModule.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/controls/VodProgressBar.h"
 
 #include <QFileInfo>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -279,6 +284,109 @@ TEST_F(StandInProgrammer, The1284PThroughAUsbAspGetsItsImageAndArguments)
     EXPECT_TRUE(Form->btnUpload->Enabled());
     EXPECT_TRUE(Flash(512) == Padded(FirmwareImage(300, "11"), 256));
     ASSERT_TRUE(WaitForLinkUp(15000));
+}
+
+// The system refuses the avrdude runner its worker thread: the burn ends as a failed fuse pass
+// does, the page is ready for another START, the link comes back, and the window closes at
+// once, with no wait for a worker that never ran.
+TEST_F(StandInProgrammer, ARunnerWorkerThatCannotStartEndsTheBurnAndLetsTheWindowClose)
+{
+    AddProgrammerChip();
+    OpenConnected();
+    InstallStandInTool();
+    StoreImage(QStringLiteral("08_WIRELOOK_m644p.bin"), FirmwareImage(300, "11"));
+    StoreTestBootloader();
+    Boxes->Clear();
+    TThread::FailNextStartForTest(QStringLiteral("TAvrDudeThread"));
+    StartWithoutBootloader();
+    ASSERT_TRUE(PumpUntil([this] { return Form->lbUploadStat1->Caption() == QLatin1String("Upload ERROR"); }, 30000))
+        << Log().join(QLatin1Char('\n')).toStdString();
+
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log.mid(log.size() - 2),
+              (QStringList{QStringLiteral("ZEP-FT232R fuses error"),
+                           QStringLiteral("Error while programming: Thread creation error: ") +
+                               QString::fromLocal8Bit(std::strerror(EAGAIN))}));
+    EXPECT_TRUE(Form->btnUpload->Enabled());
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    EXPECT_FALSE(Form->ProgrammerBusy);
+    EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_FALSE(Form->QvAvrDude1->Busy());
+    EXPECT_TRUE(Form->QvAvrDude1->QvAvrDudeCanClose());
+    EXPECT_EQ(ResetPulses(), 0);
+    EXPECT_FALSE(QFileInfo::exists(RunsPath()));
+    ASSERT_TRUE(WaitForLinkUp(15000));
+
+    Boxes->Clear();
+    Form->Close();
+    EXPECT_FALSE(Form->isVisible());
+    EXPECT_TRUE(Boxes->Calls().empty()) << "no wait for a worker";
+}
+
+// WiFi ticked, the board's FT232R as the programmer: the serial link is not in the way, the
+// passes get the FT232R's arguments and reset pulses, and the firmware then goes up through
+// the module to the new bootloader while the WiFi link stays up.
+TEST_F(StandInProgrammer, OverWiFiTheFT232RBurnsAndTheFirmwareFollowsThroughTheModule)
+{
+    Board = std::make_unique<fakeboard::FakeBoard>();
+    std::string error;
+    ASSERT_TRUE(Board->StartUdp(fakeboard::UdpModuleOptions{}, &error)) << error;
+    fakeboard::UdpModule* module = Board->Udp();
+    module->SetAnswerOk(true);
+    WriteFile(IniPath(), "[set]\r\nuse_wifi=1\r\nremote_ip=" + QByteArray::fromStdString(module->Address()) +
+                             "\r\nremote_port=" + QByteArray::number(module->DataPort()) + "\r\n");
+    AddProgrammerChip();
+    Open();
+    FireFtdiScan();
+    ASSERT_TRUE(PumpUntil([this] { return Panel(0) == WiFiLinkPanelText(); }, 8000)) << "no WiFi link";
+    ASSERT_TRUE(WaitForRequests("ATI1", 1, 5000));
+    InstallStandInTool();
+    const QByteArray image = FirmwareImage(300, "11");
+    StoreImage(QStringLiteral("08_WIRELOOK_m644p.bin"), image);
+    StoreTestBootloader();
+    // The stand-in's flash pass "burns" the board's bootloader.
+    const auto end = Form->QvAvrDude1->OnActionEnd;
+    Form->QvAvrDude1->OnActionEnd = [this, end](TObject* sender, TADaction act, int status, const QString& text) {
+        if (act == adUpload && status == 1) {
+            fakeboard::BootloaderOptions burned;
+            burned.info = "\r\n&256,0xF800,atmega644p,11059200,1*\r\n";
+            burned.pageSize = 256;
+            burned.bootAddress = 0xF800;
+            Board->SetBootloader(burned);
+        }
+        end(sender, act, status, text);
+    };
+    Boxes->Clear();
+    StartWithoutBootloader();
+    ASSERT_TRUE(PumpUntil([this] { return Form->lbUploadStat1->Caption() == QLatin1String("Upload OK"); }, 60000))
+        << Log().join(QLatin1Char('\n')).toStdString();
+
+    const QString part =
+        QStringLiteral("-C +") + TempFolder() + QStringLiteral("zep.conf -p atmega644p -c ZEP-FT232R -P ft0 ");
+    EXPECT_EQ(QString::fromUtf8(ReadFile(RunsPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{part + QStringLiteral("-B 2400 -e -V -U lfuse:w:0xFF:m -U hfuse:w:0xDE:m -U efuse:w:0xFF:m"),
+                           part + QStringLiteral("-V -U flash:w:") +
+                               QFileInfo(Form->avrdude_path + QStringLiteral("Bootloader.hex")).canonicalFilePath() +
+                               QStringLiteral(":i"),
+                           part + QStringLiteral("-V -U lock:w:0x3C:m")}));
+    // Before and after the fuse pass, and after the lock pass.
+    EXPECT_EQ(ResetPulses(), 3);
+    EXPECT_TRUE(Boxes->Calls().size() == 1u && Boxes->Calls()[0].Caption == QStringLiteral("Question"));
+    const QStringList log = Log();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(), QStringLiteral("prepare upload WiFi"));
+    EXPECT_EQ(log.last(), QStringLiteral("Upload OK"));
+    EXPECT_FALSE(Form->ProgrammerBusy);
+    EXPECT_FALSE(Form->UploadBusy);
+    EXPECT_TRUE(Form->btnUpload->Enabled());
+    ASSERT_TRUE(PumpUntil([this] { return !Board->InBootloader(); }));
+    EXPECT_TRUE(Flash(512) == Padded(image, 256));
+    EXPECT_TRUE(Board->BootViolations().empty());
+    EXPECT_TRUE(Form->QvBootload1->WiFiActive());
+    // The serial port was left alone: the status bar still shows the WiFi link.
+    EXPECT_EQ(Panel(0), WiFiLinkPanelText());
+    EXPECT_FALSE(Form->QvComPort1->Active());
 }
 
 // Refusals before the question: the box, then the clean-up of a refused burn; avrdude never

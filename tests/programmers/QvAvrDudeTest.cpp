@@ -3,6 +3,8 @@
 // tool that never ends.
 #include "programmers/QvAvrDude.h"
 
+#include "platform/core/Thread.h"
+
 #include "support/PumpUntil.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -203,6 +206,56 @@ TEST_F(AvrDudeRunnerTest, ToolThatNeverEndsIsStoppedAfterTheTimeOut)
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].act, adFuses);
     EXPECT_EQ(ends[0].text, QStringLiteral("Error while programming: avrdude did not end"));
+}
+
+// The system refuses the worker a thread: the run ends at once as its first pass failing, the
+// tool never runs, the close is allowed, and the next run works.
+TEST_F(AvrDudeRunnerTest, AWorkerThatCannotStartEndsTheRunAsItsFirstPass)
+{
+    struct RefusedCase {
+        const char* name;
+        const char* fuses;
+        const char* flash;
+        const char* lock;
+        TADaction failedPass;
+    };
+    const RefusedCase cases[] = {
+        {"all passes", " -U lfuse:w:0xFF:m ", " -U flash:w:x:i ", " -U lock:w:0x3C:m", adFuses},
+        {"flash and lock", "", " -U flash:w:x:i ", " -U lock:w:0x3C:m", adUpload},
+        {"lock only", " ", "", " -U lock:w:0x3C:m", adLockBits},
+    };
+    Tool("echo ran >> \"$(dirname \"$0\")/runs.txt\"\n");
+    const QString refusal = QStringLiteral("Error while programming: Thread creation error: ") +
+                            QString::fromLocal8Bit(std::strerror(EAGAIN));
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ends.clear();
+        runner.AvrFuseBits = QString::fromLatin1(c.fuses);
+        runner.AvrDudeParams = QString::fromLatin1(c.flash);
+        runner.AvrLockBits = QString::fromLatin1(c.lock);
+        TThread::FailNextStartForTest(QStringLiteral("TAvrDudeThread"));
+        runner.AVRDUDE_START();
+        EXPECT_FALSE(runner.Busy());
+        EXPECT_TRUE(runner.QvAvrDudeCanClose());
+        ASSERT_TRUE(PumpUntil([&] { return !ends.empty(); }, 5000));
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].act, c.failedPass);
+        EXPECT_EQ(ends[0].status, -1);
+        EXPECT_EQ(ends[0].text, refusal);
+        EXPECT_EQ(runner.LastAction(), c.failedPass);
+        EXPECT_EQ(runner.ErrorDescription(), refusal);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("runs.txt"))));
+
+    ends.clear();
+    runner.AvrFuseBits.clear();
+    runner.AvrDudeParams = QStringLiteral(" -U flash:w:x:i ");
+    runner.AvrLockBits.clear();
+    ASSERT_TRUE(RunToEnd());
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].act, adUpload);
+    EXPECT_EQ(ends[0].status, 1);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("runs.txt"))));
 }
 
 }  // namespace
