@@ -121,6 +121,8 @@ void TForm1::FormCreate(TObject*)
         zip->SetFileName(archive);
         zip->OpenArchive(fmOpenRead);
         zip->SetBaseDir(avrdude_path);
+        // The files are rebuilt at every start: nothing is lost if they never reach the disk.
+        zip->Options()->FlushBuffers = false;
         zip->ExtractFiles(QStringLiteral("*.*"), 0x28BF, QString());
         zip->CloseArchive();
     } catch (const std::exception& error) {

@@ -82,9 +82,8 @@ private:
 TQvFT232a::TQvFT232a(TComponent* owner)
     : TComponent(owner), FScanBusy(std::make_shared<std::atomic<bool>>(false))
 {
-    TDllVersion version = {};
-    CFTChipID::GetDllVersion(version);
-
+    // The chip library's version is read when first asked for (CFTChipID::GetDllVersion):
+    // loading the library is kept off the start-up path.
     FTimer = new TTimer(nullptr);
     FTimer->SetInterval(1000);
     FTimer->SetOnTimer([this](TObject* sender) { TimerTick(sender); });

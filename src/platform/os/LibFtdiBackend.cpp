@@ -1,6 +1,7 @@
 #include "platform/os/LibFtdiBackend.h"
 
 #include "platform/os/FtdiEeprom.h"
+#include "platform/os/SharedLibrary.h"
 
 #include <QFile>
 
@@ -17,6 +18,75 @@
 #include <unistd.h>
 
 namespace {
+
+// libusb and libftdi are opened at the first open of a chip (or the first version asked
+// for): the window comes up without them and what they pull in.
+struct TUsbApi {
+    decltype(&libusb_init) init;
+    decltype(&libusb_exit) exit;
+    decltype(&libusb_close) close;
+    decltype(&libusb_wrap_sys_device) wrap_sys_device;
+    decltype(&libusb_claim_interface) claim_interface;
+    decltype(&libusb_release_interface) release_interface;
+    decltype(&libusb_kernel_driver_active) kernel_driver_active;
+    decltype(&libusb_detach_kernel_driver) detach_kernel_driver;
+    decltype(&libusb_attach_kernel_driver) attach_kernel_driver;
+    decltype(&libusb_control_transfer) control_transfer;
+    decltype(&libusb_bulk_transfer) bulk_transfer;
+};
+
+struct TFtdiApi {
+    decltype(&ftdi_new) new_context;
+    decltype(&ftdi_free) free_context;
+    decltype(&ftdi_set_usbdev) set_usbdev;
+    decltype(&ftdi_read_chipid) read_chipid;
+    decltype(&ftdi_get_library_version) get_library_version;
+};
+
+TSharedLibrary UsbLibrary("libusb-1.0.so.0");
+TUsbApi UsbFunctions{};
+TSharedLibrary FtdiLibrary("libftdi1.so.2");
+TFtdiApi FtdiFunctions{};
+
+bool LoadUsb()
+{
+    return UsbLibrary.Load([](TSharedLibrary::TResolver& resolve) {
+        resolve(UsbFunctions.init, "libusb_init");
+        resolve(UsbFunctions.exit, "libusb_exit");
+        resolve(UsbFunctions.close, "libusb_close");
+        resolve(UsbFunctions.wrap_sys_device, "libusb_wrap_sys_device");
+        resolve(UsbFunctions.claim_interface, "libusb_claim_interface");
+        resolve(UsbFunctions.release_interface, "libusb_release_interface");
+        resolve(UsbFunctions.kernel_driver_active, "libusb_kernel_driver_active");
+        resolve(UsbFunctions.detach_kernel_driver, "libusb_detach_kernel_driver");
+        resolve(UsbFunctions.attach_kernel_driver, "libusb_attach_kernel_driver");
+        resolve(UsbFunctions.control_transfer, "libusb_control_transfer");
+        resolve(UsbFunctions.bulk_transfer, "libusb_bulk_transfer");
+    });
+}
+
+bool LoadFtdi()
+{
+    return FtdiLibrary.Load([](TSharedLibrary::TResolver& resolve) {
+        resolve(FtdiFunctions.new_context, "ftdi_new");
+        resolve(FtdiFunctions.free_context, "ftdi_free");
+        resolve(FtdiFunctions.set_usbdev, "ftdi_set_usbdev");
+        resolve(FtdiFunctions.read_chipid, "ftdi_read_chipid");
+        resolve(FtdiFunctions.get_library_version, "ftdi_get_library_version");
+    });
+}
+
+// Valid once LoadUsb (LoadFtdi) returned true.
+const TUsbApi& Usb()
+{
+    return UsbFunctions;
+}
+
+const TFtdiApi& Ftdi()
+{
+    return FtdiFunctions;
+}
+
 
 constexpr quint16 FtdiVendorId = 0x0403;
 constexpr unsigned ControlTimeoutMs = 1000;
@@ -182,12 +252,12 @@ LibFtdiBackend::~LibFtdiBackend()
     for (auto& [handle, chip] : FChips) {
         // At the program's end the device monitor may be gone: nobody listens any more.
         Release(*chip, false);
-        libusb_close(chip->Usb);
+        Usb().close(chip->Usb);
         ::close(chip->Descriptor);
     }
     FChips.clear();
     if (FContext)
-        libusb_exit(FContext);
+        Usb().exit(FContext);
 }
 
 std::vector<LibFtdiBackend::Device> LibFtdiBackend::EnumerateDevices()
@@ -285,9 +355,14 @@ bool LibFtdiBackend::StartLibusb()
 {
     if (FContext)
         return true;
+    if (!LoadUsb()) {
+        // Reported like a refused open: the user learns why no chip can be opened.
+        NoteAccessProblem(UsbLibrary.ErrorText());
+        return false;
+    }
     if (FLibusbFailed)
         return false;
-    if (libusb_init(&FContext) != LIBUSB_SUCCESS) {
+    if (Usb().init(&FContext) != LIBUSB_SUCCESS) {
         FContext = nullptr;
         FLibusbFailed = true;
         return false;
@@ -305,7 +380,7 @@ FtdiStatus LibFtdiBackend::OpenDevice(const Device& device, libusb_device_handle
         }
         return errno == ENOENT || errno == ENODEV ? FtdiDeviceNotFound : FtdiDeviceNotOpened;
     }
-    if (!StartLibusb() || libusb_wrap_sys_device(FContext, intptr_t(descriptor), &usb) != LIBUSB_SUCCESS) {
+    if (!StartLibusb() || Usb().wrap_sys_device(FContext, intptr_t(descriptor), &usb) != LIBUSB_SUCCESS) {
         ::close(descriptor);
         return FtdiDeviceNotOpened;
     }
@@ -355,10 +430,10 @@ void LibFtdiBackend::Release(OpenChip& chip, bool suppressEvents)
     if (chip.Claimed) {
         if (suppressEvents)
             SuppressClaimEvents(chip.Entry, chip.SysPath);
-        libusb_release_interface(chip.Usb, chip.Interface);
+        Usb().release_interface(chip.Usb, chip.Interface);
         chip.Claimed = false;
         if (chip.DriverDetached)
-            libusb_attach_kernel_driver(chip.Usb, chip.Interface);
+            Usb().attach_kernel_driver(chip.Usb, chip.Interface);
         chip.DriverDetached = false;
     }
 }
@@ -370,7 +445,7 @@ FtdiStatus LibFtdiBackend::Close(FtdiHandle handle)
     if (!chip)
         return FtdiInvalidHandle;
     Release(*chip, true);
-    libusb_close(chip->Usb);
+    Usb().close(chip->Usb);
     if (chip->Descriptor >= 0)
         ::close(chip->Descriptor);
     FChips.erase(handle);
@@ -382,7 +457,7 @@ FtdiStatus LibFtdiBackend::Control(OpenChip& chip, quint8 request, quint16 value
 {
     const quint8 requestType = quint8(int(LIBUSB_REQUEST_TYPE_VENDOR) | int(LIBUSB_RECIPIENT_DEVICE) |
                                       int(in ? LIBUSB_ENDPOINT_IN : LIBUSB_ENDPOINT_OUT));
-    const int result = libusb_control_transfer(chip.Usb, requestType, request, value, index, data, length,
+    const int result = Usb().control_transfer(chip.Usb, requestType, request, value, index, data, length,
                                                ControlTimeoutMs);
     if (result < 0)
         return FromLibusb(result);
@@ -400,14 +475,14 @@ FtdiStatus LibFtdiBackend::Write(FtdiHandle handle, const quint8* data, quint32 
         if (IsDeviceFileLocked(chip->PortName))
             return FtdiIoError;
         SuppressClaimEvents(chip->Entry, chip->SysPath);
-        if (libusb_kernel_driver_active(chip->Usb, chip->Interface) == 1) {
-            if (libusb_detach_kernel_driver(chip->Usb, chip->Interface) != LIBUSB_SUCCESS)
+        if (Usb().kernel_driver_active(chip->Usb, chip->Interface) == 1) {
+            if (Usb().detach_kernel_driver(chip->Usb, chip->Interface) != LIBUSB_SUCCESS)
                 return FtdiIoError;
             chip->DriverDetached = true;
         }
-        if (libusb_claim_interface(chip->Usb, chip->Interface) != LIBUSB_SUCCESS) {
+        if (Usb().claim_interface(chip->Usb, chip->Interface) != LIBUSB_SUCCESS) {
             if (chip->DriverDetached)
-                libusb_attach_kernel_driver(chip->Usb, chip->Interface);
+                Usb().attach_kernel_driver(chip->Usb, chip->Interface);
             chip->DriverDetached = false;
             return FtdiIoError;
         }
@@ -415,7 +490,7 @@ FtdiStatus LibFtdiBackend::Write(FtdiHandle handle, const quint8* data, quint32 
     }
     int transferred = 0;
     const unsigned char endpoint = static_cast<unsigned char>(0x02 + 2 * chip->Interface);
-    const int result = libusb_bulk_transfer(chip->Usb, endpoint, const_cast<quint8*>(data), int(count),
+    const int result = Usb().bulk_transfer(chip->Usb, endpoint, const_cast<quint8*>(data), int(count),
                                             &transferred, BulkTimeoutMs);
     written = quint32(std::max(transferred, 0));
     return result == LIBUSB_SUCCESS ? FtdiOk : FromLibusb(result);
@@ -598,19 +673,19 @@ FtdiStatus LibFtdiBackend::ReadChipId(const FtdiDeviceEntry& device, quint32& ch
         if (OpenDevice(candidate, usb, descriptor) != FtdiOk)
             return FtdiOtherError;
         FtdiStatus status = FtdiOtherError;
-        if (ftdi_context* ftdi = ftdi_new()) {
-            ftdi_set_usbdev(ftdi, usb);
+        if (ftdi_context* ftdi = LoadFtdi() ? Ftdi().new_context() : nullptr) {
+            Ftdi().set_usbdev(ftdi, usb);
             ftdi->type = TYPE_R;
             unsigned int value = 0;
-            if (ftdi_read_chipid(ftdi, &value) == 0) {
+            if (Ftdi().read_chipid(ftdi, &value) == 0) {
                 chipId = value;
                 status = FtdiOk;
             }
             // The handle is ours: keep libftdi from closing it.
-            ftdi_set_usbdev(ftdi, nullptr);
-            ftdi_free(ftdi);
+            Ftdi().set_usbdev(ftdi, nullptr);
+            Ftdi().free_context(ftdi);
         }
-        libusb_close(usb);
+        Usb().close(usb);
         ::close(descriptor);
         return status;
     }
@@ -619,6 +694,8 @@ FtdiStatus LibFtdiBackend::ReadChipId(const FtdiDeviceEntry& device, quint32& ch
 
 QByteArray LibFtdiBackend::LibraryVersion()
 {
-    const ftdi_version_info version = ftdi_get_library_version();
+    if (!LoadFtdi())
+        return QByteArray();
+    const ftdi_version_info version = Ftdi().get_library_version();
     return QByteArray(version.version_str ? version.version_str : "");
 }

@@ -15,7 +15,9 @@
 // A device node that this user may not open ("Permission denied") makes the open fail with
 // FtdiDeviceNotOpened and leaves an explanation for TakeAccessProblem() naming the node and
 // the group that owns it. libusb is started at the first open, so a machine without a USB bus
-// lists nothing and reports nothing.
+// lists nothing and reports nothing. libusb and libftdi are loaded at that first open (libftdi
+// also when its version is first asked for); when libusb cannot be loaded, the open fails with
+// FtdiDeviceNotOpened and TakeAccessProblem() names the library and the reason.
 #include "platform/os/FtdiBackend.h"
 
 #include <map>

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -42,6 +43,13 @@ TEST(FtdiBackend, TheRealBackendListsOnlyFtdiChipsAndFindsNoOther)
     quint8 pins = 0;
     EXPECT_EQ(backend.GetBitMode(12345, pins), FtdiInvalidHandle);
     EXPECT_TRUE(backend.TakeAccessProblem().isEmpty());
+}
+
+TEST(FtdiBackend, TheRealBackendLoadsLibftdiToTellItsVersion)
+{
+    LibFtdiBackend backend;
+    const QString version = QString::fromLatin1(backend.LibraryVersion());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+")).match(version).hasMatch()) << version.toStdString();
 }
 
 TEST(FtdiBackend, TheFakeChipKeepsItsCbusLevelsAndModeAcrossOpens)
