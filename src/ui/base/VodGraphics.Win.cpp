@@ -280,8 +280,19 @@ void TVodGraphicsContextWin::FillChanged(TObject*)
 
 void TVodGraphicsContextWin::UpdateBrush(const TRectF& ARect)
 {
-    FGPBrush = CreateGPBrush(FFill.get(), ARect);
     FBrushStale = false;
+    // A fill set back to the colour of the solid brush at hand (as drawing elements one
+    // after another does) keeps that brush.
+    if (FFill->Kind() == gfkSolid) {
+        const Gp::ARGB color = ToGPColor(FFill->Color(), FFill->Opacity());
+        if (FGPBrush && FSolidBrushColor == color)
+            return;
+        FGPBrush = std::make_unique<Gp::TGPSolidBrush>(color);
+        FSolidBrushColor = color;
+        return;
+    }
+    FGPBrush = CreateGPBrush(FFill.get(), ARect);
+    FSolidBrushColor.reset();
 }
 
 Gp::TGPFont* TVodGraphicsContextWin::GPFont()

@@ -21,7 +21,9 @@
 // Thread-safety: the thread that paints.
 #include "ui/base/VodGraphics.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace VodGDIPlusClasses {
 class TGPBrush;
@@ -154,6 +156,8 @@ private:
     std::unique_ptr<VodGDIPlusClasses::TGPFont> FGPFont;
     TSizeF FContextSize;
     std::unique_ptr<VodGDIPlusClasses::TGPBrush> FGPBrush;
+    // The colour FGPBrush was made with while it is a plain solid brush.
+    std::optional<std::uint32_t> FSolidBrushColor;
     std::unique_ptr<VodGDIPlusClasses::TGPPen> FGPPen;
     std::unique_ptr<VodGDIPlusClasses::TGPGraphics> FGPGraphics;
     // True while the graphics is as SetSize made it: nothing has used it since.

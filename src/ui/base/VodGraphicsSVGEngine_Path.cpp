@@ -86,6 +86,9 @@ public:
     // the implicit-repeat expansion into Tokens.
     void Run(QStringView text)
     {
+        // Numbers with their separators take two characters or more, so this spares the
+        // list most of its regrowth.
+        Tokens.reserve(size_t(text.size() / 2) + 8);
         qsizetype start = 0;
         while (start < text.size()) {
             qsizetype next = start + 1;

@@ -103,12 +103,20 @@ TEST(VodGraphicsWin, APathsGradientSpansThePathAndASolidFillFollowsItsColour)
     EXPECT_GT(target.At(30, 28).red(), 195);
 
     g.Fill()->SetKind(gfkSolid);
-    for (const TColor colour : {TColor(clRed), TColor(clBlue)}) {
-        g.Fill()->SetColor(colour);
+    // Each fill in turn: a new colour, and the same colour made transparent on white.
+    struct Case {
+        TColor Colour;
+        float Opacity;
+        float Left;
+        Qt::GlobalColor Expected;
+    };
+    for (const Case& c : {Case{clRed, 1, 60, Qt::red}, Case{clBlue, 1, 60, Qt::blue}, Case{clBlue, 0, 90, Qt::white}}) {
+        g.Fill()->SetColor(c.Colour);
+        g.Fill()->SetOpacity(c.Opacity);
         TVodGraphicsPath square;
-        square.AddRectangle(TRectF{60, 10, 80, 30});
+        square.AddRectangle(TRectF{c.Left, 10, c.Left + 20, 30});
         g.DrawPath(&square, pdmPath);
-        EXPECT_EQ(target.At(70, 20), QColor(colour == clRed ? Qt::red : Qt::blue));
+        EXPECT_EQ(target.At(int(c.Left) + 10, 20), QColor(c.Expected)) << c.Left << " " << c.Opacity;
     }
     g.EndScene();
 }
