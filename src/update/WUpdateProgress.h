@@ -6,8 +6,8 @@
 // Thread-safety: UI thread only.
 #include "platform/gui/Forms.h"
 
-class QProgressBar;
 class TLabel;
+class TProgressBar;
 
 class TProgressForm : public TForm {
     Q_OBJECT
@@ -18,8 +18,5 @@ public:
     void SetProgress(const QString& fileName, int pos, int size);
 
     TLabel* Label = nullptr;
-    QProgressBar* Bar = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    TProgressBar* Bar = nullptr;
 };

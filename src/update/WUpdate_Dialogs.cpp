@@ -13,7 +13,6 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 
-#include <QProgressBar>
 
 namespace {
 
@@ -230,24 +229,17 @@ TProgressForm::TProgressForm(TComponent* owner) : TForm(owner)
     Label->SetName(QStringLiteral("Label"));
     Label->SetParent(this);
     Label->SetBounds(10, 10, 264, 13);
-    Bar = new QProgressBar(this);
-    Bar->setObjectName(QStringLiteral("ProgressBar"));
-    Bar->setGeometry(10, 40, 264, 17);
-    Bar->setTextVisible(false);
-}
-
-void TProgressForm::resizeEvent(QResizeEvent* event)
-{
-    TForm::resizeEvent(event);
-    // The bar is anchored left, top and right.
-    if (Bar)
-        Bar->setGeometry(10, 40, std::max(0, width() - 36), 17);
+    Bar = new TProgressBar(this);
+    Bar->SetName(QStringLiteral("ProgressBar"));
+    Bar->SetParent(this);
+    Bar->SetBounds(10, 40, 264, 17);
+    Bar->SetAnchors(AnchorBit(akLeft) | AnchorBit(akTop) | AnchorBit(akRight));
 }
 
 void TProgressForm::SetProgress(const QString& fileName, int pos, int size)
 {
-    Bar->setRange(0, std::max(0, size));
-    Bar->setValue(std::clamp(pos, 0, std::max(0, size)));
+    Bar->SetMax(std::max(0, size));
+    Bar->SetPosition(std::clamp(pos, 0, std::max(0, size)));
     Label->SetCaption(NetUpdateMessageText(977).replace(QStringLiteral("%s"), ExtractFileName(fileName)));
     SetCaption(NetUpdateMessageText(978));
 }

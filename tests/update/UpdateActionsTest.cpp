@@ -494,10 +494,12 @@ TEST(UpdateProgressForm, ShowsTheFileAndItsProgress)
     EXPECT_EQ(form.Caption(), QStringLiteral("Downloading..."));
     EXPECT_EQ(form.Width(), 300);
     EXPECT_EQ(form.Height(), 110);
-    form.SetProgress(QStringLiteral("/tmp/x/wirelook.cab"), 40, 160);
+    form.SetProgress(QStringLiteral("downloads/x/wirelook.cab"), 40, 160);
     EXPECT_EQ(form.Label->Caption(), QStringLiteral("Downloading : wirelook.cab"));
-    EXPECT_EQ(form.Bar->maximum(), 160);
-    EXPECT_EQ(form.Bar->value(), 40);
+    EXPECT_EQ(form.Bar->Max(), 160);
+    EXPECT_EQ(form.Bar->Position(), 40);
+    EXPECT_EQ(form.Bar->Bar()->maximum(), 160);
+    EXPECT_EQ(form.Bar->Bar()->value(), 40);
 }
 
 TEST(UpdateLogTexts, NameThisSystem)

@@ -1,6 +1,7 @@
 #pragma once
 // What the sandboxed WiFi tests share: the sandbox test, the broadcast route the module list
 // needs inside the namespace, and fake modules that answer the list's discovery.
+#include "e2e/MainWindowFixture.h"
 #include "support/fakeboard/FakeBoard.h"
 #include "support/fakeboard/UdpModule.h"
 
@@ -40,3 +41,15 @@ inline std::unique_ptr<fakeboard::FakeBoard> ModuleAt(const std::string& address
     EXPECT_TRUE(board->StartUdp(options, &error)) << error;
     return board;
 }
+
+// The main window inside the sandbox, with the broadcast route in place.
+class SandboxWindowFixture : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        if (!InSandbox())
+            GTEST_SKIP() << "runs only inside run-in-sandbox";
+        MainWindowFixture::SetUp();
+        AddBroadcastRoute();
+    }
+};

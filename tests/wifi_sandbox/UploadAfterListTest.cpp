@@ -12,16 +12,7 @@
 
 namespace {
 
-class UploadAfterListSandbox : public MainWindowFixture {
-protected:
-    void SetUp() override
-    {
-        if (!InSandbox())
-            GTEST_SKIP() << "runs only inside run-in-sandbox";
-        MainWindowFixture::SetUp();
-        AddBroadcastRoute();
-    }
-};
+using UploadAfterListSandbox = SandboxWindowFixture;
 
 TEST_F(UploadAfterListSandbox, AnUploadRightAfterAListWithALateQueryFillsTheFlash)
 {

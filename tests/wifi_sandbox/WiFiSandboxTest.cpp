@@ -257,16 +257,7 @@ TEST_F(IdentitySandbox, AnAdapterWithADefaultRouteGivesTheAddressAndMac)
 }
 
 // The main window's module list inside the sandbox.
-class WindowListSandbox : public MainWindowFixture {
-protected:
-    void SetUp() override
-    {
-        if (!InSandbox())
-            GTEST_SKIP() << "runs only inside run-in-sandbox";
-        MainWindowFixture::SetUp();
-        AddBroadcastRoute();
-    }
-};
+using WindowListSandbox = SandboxWindowFixture;
 
 TEST_F(WindowListSandbox, GetWifiListFillsTheRowsAndADoubleClickTheEdits)
 {

@@ -1,7 +1,9 @@
 // The archive component on fixtures this test writes itself: defaults and options, opening,
 // the process lock, names, extraction with times and attributes, passwords, the built-in
 // dialogs through their fakes, hostile names, damaged archives and bombs.
+#include "support/FileBytes.h"
 #include "zip/ZipBuilder.h"
+#include "zip/ZipTestSupport.h"
 
 #include "platform/core/Application.h"
 #include "platform/gui/MessageDlg.h"
@@ -27,32 +29,6 @@
 using namespace ZipTest;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-// The native error an operation raises, or -1 when it raises none.
-template <class F>
-int NativeErrorOf(F&& operation)
-{
-    try {
-        operation();
-    } catch (const EZFException& error) {
-        return error.NativeError();
-    }
-    return -1;
-}
 
 struct Failure {
     QString Name;

@@ -7,8 +7,10 @@
 // as on real media.
 #include "platform/core/Application.h"
 #include "platform/rtl/FileAttributes.h"
+#include "support/FileBytes.h"
 #include "zip/ZFExcept.h"
 #include "zip/ZipArchiver.h"
+#include "zip/ZipTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +23,6 @@
 #include <map>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 QByteArray Sha256(const QByteArray& bytes)
 {
@@ -50,17 +37,6 @@ QByteArray Noise(int size, uint32_t seed)
         byte = char(seed >> 24);
     }
     return data;
-}
-
-template <class F>
-int NativeErrorOf(F&& operation)
-{
-    try {
-        operation();
-    } catch (const EZFException& error) {
-        return error.NativeError();
-    }
-    return -1;
 }
 
 // One removable drive and the media put in it: disk n lies on the shelf as "disk<n>" while

@@ -2,9 +2,11 @@
 // rollback of cancelled and failed commits over a stream that runs full, faults of sources,
 // names written, renaming, deleting, overwrite modes and moving.
 #include "platform/rtl/FileAttributes.h"
+#include "support/FileBytes.h"
 #include "zip/ZFExcept.h"
 #include "zip/ZipArchiver.h"
 #include "zip/ZipBuilder.h"
+#include "zip/ZipTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,32 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-template <class F>
-int NativeErrorOf(F&& operation)
-{
-    try {
-        operation();
-    } catch (const EZFException& error) {
-        return error.NativeError();
-    }
-    return -1;
-}
 
 QByteArray Text(int size, char seed = 'a')
 {

@@ -2,6 +2,7 @@
 // end, and clear reasons when they cannot start.
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
+#include "support/FileBytes.h"
 
 #include "support/PumpUntil.h"
 
@@ -15,12 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST(DetachedStart, RunsInItsOwnSessionWithOnlyTheStandardFilesAndIsReaped)
 {

@@ -1,5 +1,7 @@
 #pragma once
 // Small fixtures shared by the run-time library tests.
+#include "support/FileBytes.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -13,20 +15,8 @@
 
 namespace rtltest {
 
-inline QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-inline void WriteAll(const QString& fileName, const QByteArray& bytes)
-{
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << fileName.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+using ::ReadAll;
+using ::WriteAll;
 
 // Sets an environment variable for the life of the object.
 class TEnvironmentOverride {

@@ -3,6 +3,7 @@
 // make_fixtures.py with a manifest of python's listing and each file's SHA-256.
 #include "platform/core/Application.h"
 #include "platform/rtl/FileAttributes.h"
+#include "support/FileBytes.h"
 #include "zip/ZFExcept.h"
 #include "zip/ZipArchiver.h"
 
@@ -29,13 +30,6 @@ QString Fixtures()
 QString FixturePath(const QString& name)
 {
     return Fixtures() + "/" + name;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 QJsonArray ManifestOf(const QString& archive)
