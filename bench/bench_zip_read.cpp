@@ -4,6 +4,7 @@
 // CRC-32 (python zlib.crc32). Prints MB/s of uncompressed data and peer time / ours, each the
 // best of three runs.
 //   bench/bench_zip_read [work folder]
+#include "ZipCorpus.h"
 #include "platform/rtl/Classes.h"
 #include "zip/ZipArchiver.h"
 
@@ -15,27 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-const char* const MakeCorpus = R"(
-import os, random, sys, zipfile
-out = sys.argv[1]
-rng = random.Random(20261212)
-words = [("w%d" % i) * (1 + i % 5) for i in range(2000)]
-def text(n):
-    parts, size = [], 0
-    while size < n:
-        line = " ".join(rng.choice(words) for _ in range(14)) + "\n"
-        parts.append(line)
-        size += len(line)
-    return "".join(parts).encode()[:n]
-with zipfile.ZipFile(os.path.join(out, "corpus.zip"), "w", zipfile.ZIP_DEFLATED, compresslevel=6) as zf:
-    for i in range(4):
-        zf.writestr("text/part%d.txt" % i, text(25 * 1000 * 1000))
-    for i in range(2):
-        zf.writestr("random/part%d.bin" % i, rng.randbytes(25 * 1000 * 1000))
-    for i in range(5000):
-        zf.writestr("small/%02d/file%04d.txt" % (i % 50, i), text(200 + (i * 37) % 19600))
-)";
 
 // Each figure is the best of Runs runs, so the page cache and the machine's other work
 // weigh alike on both sides.
@@ -99,11 +79,7 @@ int main(int argc, char** argv)
     QTemporaryDir temporary;
     const QString work = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     QDir().mkpath(work);
-    const QString archive = work + "/corpus.zip";
-    if (!QFile::exists(archive)) {
-        std::printf("making the corpus in %s ...\n", qPrintable(work));
-        QProcess::execute("/usr/bin/python3", {"-c", MakeCorpus, work});
-    }
+    const QString archive = zipbench::CorpusArchive(work);
 
     TZipArchiver zip(nullptr);
     zip.SetFileName(archive);

@@ -4,6 +4,7 @@
 // and peer time / ours, each the best of three runs. "zip -1" is printed without a target:
 // it runs Info-ZIP's own deflate, not zlib's.
 //   bench/bench_zip_write [work folder]
+#include "ZipCorpus.h"
 #include "platform/rtl/Classes.h"
 #include "zip/ZipArchiver.h"
 
@@ -17,27 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-const char* const MakeCorpus = R"(
-import os, random, sys, zipfile
-out = sys.argv[1]
-rng = random.Random(20261212)
-words = [("w%d" % i) * (1 + i % 5) for i in range(2000)]
-def text(n):
-    parts, size = [], 0
-    while size < n:
-        line = " ".join(rng.choice(words) for _ in range(14)) + "\n"
-        parts.append(line)
-        size += len(line)
-    return "".join(parts).encode()[:n]
-with zipfile.ZipFile(os.path.join(out, "corpus.zip"), "w", zipfile.ZIP_DEFLATED, compresslevel=6) as zf:
-    for i in range(4):
-        zf.writestr("text/part%d.txt" % i, text(25 * 1000 * 1000))
-    for i in range(2):
-        zf.writestr("random/part%d.bin" % i, rng.randbytes(25 * 1000 * 1000))
-    for i in range(5000):
-        zf.writestr("small/%02d/file%04d.txt" % (i % 50, i), text(200 + (i * 37) % 19600))
-)";
 
 constexpr int Runs = 3;
 
@@ -81,11 +61,7 @@ int main(int argc, char** argv)
     QTemporaryDir temporary;
     const QString work = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     QDir().mkpath(work);
-    const QString corpus = work + "/corpus.zip";
-    if (!QFile::exists(corpus)) {
-        std::printf("making the corpus in %s ...\n", qPrintable(work));
-        QProcess::execute("/usr/bin/python3", {"-c", MakeCorpus, work});
-    }
+    const QString corpus = zipbench::CorpusArchive(work);
     const QString tree = work + "/tree";
     if (!QDir(tree).exists())
         QProcess::execute("unzip", {"-qo", corpus, "-d", tree});
