@@ -363,6 +363,45 @@ GpStatus SetClipPath(GpGraphics* graphics, GpPath* path, GpCombineMode mode)
     return ApplyClip(graphics, mode, [=](GpCombineMode applied) { return GdipSetClipPath(graphics, path, applied); });
 }
 
+GpStatus FillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path)
+{
+    INT type = -1;
+    if (!graphics || !brush || !path || GdipGetBrushType(brush, &type) != Ok || type != BrushTypeSolidColor)
+        return GdipFillPath(graphics, brush, path);
+    GpMatrix* saved = nullptr;
+    if (GdipCreateMatrix(&saved) != Ok)
+        return GdipFillPath(graphics, brush, path);
+    REAL elements[6] = {};
+    GpStatus status = GdipGetWorldTransform(graphics, saved);
+    if (status == Ok)
+        status = GdipGetMatrixElements(saved, elements);
+    if (status != Ok) {
+        GdipDeleteMatrix(saved);
+        return status;
+    }
+    // libgdiplus outlines the fill while the device transform's diagonal holds ones; the
+    // factor keeps them away from one.
+    const REAL factor = (elements[0] == 0.5f || elements[3] == 0.5f) ? 4.0f : 2.0f;
+    GpMatrix* toWorld = nullptr;
+    GpMatrix* back = nullptr;
+    status = GdipCreateMatrix2(1 / factor, 0, 0, 1 / factor, 0, 0, &toWorld);
+    if (status == Ok)
+        status = GdipCreateMatrix2(factor, 0, 0, factor, 0, 0, &back);
+    if (status == Ok)
+        status = GdipTransformPath(path, toWorld);
+    if (status == Ok) {
+        status = GdipScaleWorldTransform(graphics, factor, factor, MatrixOrderPrepend);
+        if (status == Ok)
+            status = GdipFillPath(graphics, brush, path);
+        GdipSetWorldTransform(graphics, saved);
+        GdipTransformPath(path, back);
+    }
+    GdipDeleteMatrix(back);
+    GdipDeleteMatrix(toWorld);
+    GdipDeleteMatrix(saved);
+    return status;
+}
+
 namespace {
 
 // An affine map in GDI+'s row-vector form: x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.

@@ -14,6 +14,9 @@
 //    graphics objects. CreateGraphicsFromSurface draws on the surface's pixels instead.
 //  - Clip resets inside a container. libgdiplus re-derives a container's clip through the
 //    current world transform; ResetClip and the SetClip calls here keep it in place.
+//  - Path fills. Under an unscaled device transform libgdiplus strokes a one-pixel outline
+//    around every path it fills, which widens the shape by half a pixel on each side and
+//    costs twice the fill itself; GDI+ fills the outline alone.
 //  - Image streams. libgdiplus's IStream calls are not implemented; ours read and write a
 //    TStream through its delegate interface.
 //  - Font families and fonts. libgdiplus never reports a missing family; ours asks
@@ -85,6 +88,13 @@ GpStatus SetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL heig
 GpStatus SetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, GpCombineMode mode);
 GpStatus SetClipRegion(GpGraphics* graphics, GpRegion* region, GpCombineMode mode);
 GpStatus SetClipPath(GpGraphics* graphics, GpPath* path, GpCombineMode mode);
+
+// Fills a path as GDI+ does, without libgdiplus's outline. A solid brush paints the same
+// under any transform, so its fill runs under the world transform scaled by a power of two
+// with the path's points scaled back (the same device geometry, exactly), where libgdiplus
+// strokes no outline; the path is left as it was. Other brushes are laid out in world space
+// and keep libgdiplus's own fill.
+GpStatus FillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
 
 // Graphics on a window: no window pixels exist outside a paint, so NotImplemented.
 GpStatus CreateGraphicsFromWindow(ULONG_PTR window, GpGraphics** graphics);

@@ -68,6 +68,7 @@ inline constexpr GpUnit UnitInch = 4;
 inline constexpr GpUnit UnitDocument = 5;
 inline constexpr GpUnit UnitMillimeter = 6;
 inline constexpr GpFillMode FillModeAlternate = 0;
+inline constexpr INT BrushTypeSolidColor = 0;
 inline constexpr GpMatrixOrder MatrixOrderPrepend = 0;
 inline constexpr GpMatrixOrder MatrixOrderAppend = 1;
 inline constexpr GpCombineMode CombineModeReplace = 0;
@@ -418,6 +419,7 @@ GpStatus GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* m
 GpStatus GdipGetPointCount(GpPath* path, INT* count);
 GpStatus GdipGetPathPoints(GpPath* path, GpPointF* points, INT count);
 GpStatus GdipGetPathTypes(GpPath* path, BYTE* types, INT count);
+GpStatus GdipTransformPath(GpPath* path, GpMatrix* matrix);
 
 // Images and bitmaps (streams, device bitmaps and bit locking come from the facade).
 GpStatus GdipLoadImageFromFile(const WCHAR* fileName, GpImage** image);

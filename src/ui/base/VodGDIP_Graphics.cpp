@@ -291,7 +291,7 @@ Status TGPGraphics::FillPolygon(TGPBrush* brush, const TGPPoint* points, int cou
 
 Status TGPGraphics::FillPath(TGPBrush* brush, TGPGraphicsPath* path)
 {
-    return SetStatus(Status(Flat::GdipFillPath(nativeGraphics, TGPNative::Of(brush), TGPNative::Of(path))));
+    return SetStatus(Status(Flat::FillPath(nativeGraphics, TGPNative::Of(brush), TGPNative::Of(path))));
 }
 
 // ---- Images -------------------------------------------------------------------------------

@@ -69,6 +69,7 @@ void PutPlatformReplacements(TGdiplusEntryPoints& table)
     table.GdipSetClipHrgn = Gp::SetClipHrgn;
     table.GdipResetClip = Gp::ResetClip;
     table.GdipComment = Gp::Comment;
+    table.GdipFillPath = Gp::FillPath;
     table.GdipCreateFontFamilyFromName = Gp::CreateFontFamilyFromName;
     table.GdipDeleteFontFamily = Gp::DeleteFontFamily;
     table.GdipCloneFontFamily = Gp::CloneFontFamily;

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -287,6 +288,117 @@ TEST(GdiPlusSurface, HandsOutItsDeviceContextOnce)
     EXPECT_EQ(GetSurfaceDC(graphics, &dc), NotImplemented);
     DeleteGraphics(graphics);
     GdipDisposeImage(bitmap);
+}
+
+// A filled path covers what the same outline filled as a polygon covers: no one-pixel outline
+// around it, under any transform, clip or smoothing, and the path and transform are left as
+// they were.
+TEST(GdiPlusPathFills, CoverWhatTheirOutlineCovers)
+{
+    struct Case {
+        const char* name;
+        REAL scale, angle, dx, dy;
+        INT smoothing; // 3: none, 4: anti-aliased
+    };
+    const Case cases[] = {
+        {"identity, anti-aliased", 1, 0, 0, 0, 4},
+        {"identity, aliased", 1, 0, 0, 0, 3},
+        {"rotated and moved", 1, 30, 3.25f, -1.5f, 4},
+        {"half scale", 0.5f, 0, 0, 0, 4},
+        {"double scale", 2, 0, 0, 0, 4},
+    };
+    const GpPointF triangle[] = {{1.5f, 1}, {13.25f, 4.5f}, {4, 12.75f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage covered[2];
+        for (int polygon = 0; polygon < 2; ++polygon) {
+            TestSurface surface(20, 20);
+            surface.Origin = QPoint(2, 1);
+            surface.Clip = Rects({QRect(0, 0, 14, 20), QRect(14, 3, 6, 5)});
+            GpGraphics* graphics = nullptr;
+            ASSERT_EQ(CreateGraphicsFromSurface(&surface, &graphics), Ok);
+            GdipSetSmoothingMode(graphics, c.smoothing);
+            GdipScaleWorldTransform(graphics, c.scale, c.scale, MatrixOrderPrepend);
+            GdipRotateWorldTransform(graphics, c.angle, MatrixOrderPrepend);
+            GdipTranslateWorldTransform(graphics, c.dx, c.dy, MatrixOrderAppend);
+            GpSolidFill* brush = nullptr;
+            ASSERT_EQ(GdipCreateSolidFill(0xFF2040C0, &brush), Ok);
+            if (polygon) {
+                ASSERT_EQ(GdipFillPolygon(graphics, brush, triangle, 3, FillModeAlternate), Ok);
+            } else {
+                GpPath* path = nullptr;
+                ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+                ASSERT_EQ(GdipAddPathPolygon(path, triangle, 3), Ok);
+                GpMatrix* before = nullptr;
+                GdipCreateMatrix(&before);
+                GdipGetWorldTransform(graphics, before);
+                ASSERT_EQ(FillPath(graphics, brush, path), Ok);
+                INT count = 0;
+                GdipGetPointCount(path, &count);
+                ASSERT_GE(count, 3);
+                std::vector<GpPointF> kept(count);
+                ASSERT_EQ(GdipGetPathPoints(path, kept.data(), count), Ok);
+                for (int i = 0; i < 3; ++i) {
+                    EXPECT_EQ(kept[i].X, triangle[i].X);
+                    EXPECT_EQ(kept[i].Y, triangle[i].Y);
+                }
+                GpMatrix* after = nullptr;
+                GdipCreateMatrix(&after);
+                GdipGetWorldTransform(graphics, after);
+                REAL was[6] = {}, is[6] = {};
+                GdipGetMatrixElements(before, was);
+                GdipGetMatrixElements(after, is);
+                EXPECT_TRUE(std::equal(std::begin(was), std::end(was), std::begin(is)));
+                GdipDeleteMatrix(before);
+                GdipDeleteMatrix(after);
+                GdipDeletePath(path);
+            }
+            // The context's clip still holds after the fill.
+            GdipResetWorldTransform(graphics);
+            Fill(graphics, 14, -1, 1, 1, 0xFF00FF00); // device (16, 0): outside the clip
+            GdipDeleteBrush(brush);
+            DeleteGraphics(graphics);
+            EXPECT_EQ(RawPixel(surface.Image, 16, 0), 0u);
+            covered[polygon] = surface.Image;
+        }
+        EXPECT_EQ(covered[0], covered[1]);
+        EXPECT_NE(covered[0], QImage(20, 20, QImage::Format_ARGB32_Premultiplied)); // something was drawn
+    }
+}
+
+// A 10 x 10 path covers 10 x 10 pixels, as FillRectangle does, and an alternate figure inside
+// it leaves its hole; another brush is filled by libgdiplus itself.
+TEST(GdiPlusPathFills, RectanglesKeepTheirSizeAndHoles)
+{
+    TestSurface surface(16, 16);
+    GpGraphics* graphics = nullptr;
+    ASSERT_EQ(CreateGraphicsFromSurface(&surface, &graphics), Ok);
+    GpPath* path = nullptr;
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+    GdipAddPathRectangle(path, 2, 3, 10, 10);
+    GdipAddPathRectangle(path, 5, 6, 4, 4);
+    GpSolidFill* brush = nullptr;
+    ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &brush), Ok);
+    for (INT smoothing : {3, 4}) {
+        SCOPED_TRACE(smoothing);
+        surface.Image.fill(0);
+        GdipSetSmoothingMode(graphics, smoothing);
+        ASSERT_EQ(FillPath(graphics, brush, path), Ok);
+        EXPECT_TRUE(SameArea(surface.Covered(), QRegion(2, 3, 10, 10) - QRegion(5, 6, 4, 4)));
+    }
+    GpHatch* hatch = nullptr;
+    ASSERT_EQ(GdipCreateHatchBrush(0, 0xFF000000, 0xFF000000, &hatch), Ok);
+    surface.Image.fill(0);
+    ASSERT_EQ(FillPath(graphics, hatch, path), Ok);
+    const QImage byFacade = surface.Image.copy();
+    surface.Image.fill(0);
+    ASSERT_EQ(GdipFillPath(graphics, hatch, path), Ok);
+    EXPECT_EQ(byFacade, surface.Image);
+    EXPECT_EQ(FillPath(nullptr, brush, path), InvalidParameter);
+    GdipDeleteBrush(hatch);
+    GdipDeleteBrush(brush);
+    GdipDeletePath(path);
+    DeleteGraphics(graphics);
 }
 
 TEST(GdiPlusSurface, TransformPointsBetweenSpaces)
