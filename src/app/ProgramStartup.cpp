@@ -6,6 +6,7 @@
 #include "platform/core/Startup.h"
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdiplus/GdiPlusStartup.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/GuiStartup.h"
 #include "platform/os/DeviceMonitor.h"
 #include "platform/os/SerialPortMap.h"
@@ -113,6 +114,17 @@ void InitializeProgram()
     RegisterHTMLabel();
     RegisterVodOfficeStatusBarStylers();
     RegisterVodOfficeStatusBar();
+}
+
+void PrepareProgramInBackground()
+{
+    // The main window's text fonts: the default "Tahoma" 8 points and its bold, the status
+    // bar's bold "CONSOLAS" 12 points and the progress bar's "Verdana" 10 points.
+    StartPlatformGdiPlusInBackground({{QStringLiteral("Tahoma"), -11, GdiPlus::FontStyleRegular},
+                                      {QStringLiteral("Tahoma"), -11, GdiPlus::FontStyleBold},
+                                      {QStringLiteral("CONSOLAS"), -16, GdiPlus::FontStyleBold},
+                                      {QStringLiteral("Verdana"), -13, GdiPlus::FontStyleRegular}},
+                                     TScreen::MappedFaces());
 }
 
 void FinalizeProgram()

@@ -9,6 +9,11 @@
 void InitializeProgram();
 void FinalizeProgram();
 
+// Called by main before the Qt application object is made: starts what the main window's
+// first text needs of the text engine (the GDI+ session, the window's fonts and the faces
+// the program names) on a thread of its own, which InitializeProgram waits for.
+void PrepareProgramInBackground();
+
 #include <QString>
 #include <functional>
 #include <vector>

@@ -9,6 +9,7 @@
 int main(int argc, char** argv)
 {
     UseProgramFontConfiguration();
+    PrepareProgramInBackground();
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wirelook"));
     InitializeProgram();

@@ -1,15 +1,28 @@
 #include "platform/gdiplus/GdiPlusStartup.h"
 
 #include "platform/gdiplus/GdiPlusFacade.h"
-#include "platform/gdiplus/GdiText.h"
+
+#include <system_error>
+#include <thread>
 
 namespace {
 
 GdiPlus::ULONG_PTR platformToken = 0;
 
-} // namespace
+std::thread& BackgroundStart()
+{
+    static std::thread thread;
+    return thread;
+}
 
-void InitializePlatformGdiPlus()
+void WaitForBackgroundStart()
+{
+    std::thread& thread = BackgroundStart();
+    if (thread.joinable())
+        thread.join();
+}
+
+void OpenSession()
 {
     if (platformToken != 0)
         return;
@@ -19,8 +32,38 @@ void InitializePlatformGdiPlus()
         platformToken = 0;
 }
 
+} // namespace
+
+void StartPlatformGdiPlusInBackground(std::vector<GdiPlus::GdiFontRequest> fonts, QStringList faces)
+{
+    std::thread& thread = BackgroundStart();
+    if (platformToken != 0 || thread.joinable())
+        return;
+    try {
+        thread = std::thread([fonts = std::move(fonts), faces = std::move(faces)] {
+            OpenSession();
+            if (platformToken == 0)
+                return;
+            // The shared set keeps each font for the first window that asks for it.
+            for (const GdiPlus::GdiFontRequest& font : fonts)
+                GdiPlus::GdiTextFont::Shared(font);
+            for (const QString& face : faces)
+                GdiPlus::FontFamilyExists(face);
+        });
+    } catch (const std::system_error&) {
+        // No thread: InitializePlatformGdiPlus opens the session on the caller's thread.
+    }
+}
+
+void InitializePlatformGdiPlus()
+{
+    WaitForBackgroundStart();
+    OpenSession();
+}
+
 void FinalizePlatformGdiPlus()
 {
+    WaitForBackgroundStart();
     GdiPlus::ReleaseTextResources();
     if (platformToken == 0)
         return;

@@ -8,5 +8,20 @@
 // finalisation frees the text measuring resources and ends that session. libgdiplus itself
 // shuts down only once every session has ended and no font object is left. Both may run
 // more than once; a second start-up without finalisation does nothing.
+#include "platform/gdiplus/GdiText.h"
+
+#include <QStringList>
+#include <vector>
+
 void InitializePlatformGdiPlus();
 void FinalizePlatformGdiPlus();
+
+// Opens the platform's session on a thread of its own, makes the shared text-engine font of
+// each request and looks each face up in fontconfig (FontFamilyExists keeps the answer),
+// while the caller goes on (building the application object, say): fontconfig's
+// configuration, Pango's font map and the first fonts' metrics are most of the cost of a
+// window's first text, and none of it needs the caller. InitializePlatformGdiPlus waits for
+// that thread; until it has returned, nothing else may use GDI+. When the thread cannot be
+// started, InitializePlatformGdiPlus does the start-up itself. Does nothing once the session
+// is open or a preparation runs.
+void StartPlatformGdiPlusInBackground(std::vector<GdiPlus::GdiFontRequest> fonts, QStringList faces);

@@ -11,7 +11,8 @@
 // Error model: font creation never fails (an unknown face falls back to the generic sans
 // serif; IsValid is false only when GDI+ is not running); measuring a text with an invalid
 // font gives an empty size; drawing returns a GpStatus.
-// Thread-safety: UI thread only.
+// Thread-safety: UI thread only; the start-up preparation of GdiPlusStartup.h may make fonts
+// on its own thread before the UI thread uses any of this.
 #include "platform/gdiplus/GdiPlusFlat.h"
 
 #include <QPointF>

@@ -354,14 +354,20 @@ TScreen::TScreen() : FMenuFont(SystemFont()), FHintFont(SystemFont()), FIconFont
 
 TScreen::~TScreen() = default;
 
+const QStringList& TScreen::MappedFaces()
+{
+    static const QStringList faces{QStringLiteral("Arial"),    QStringLiteral("Courier New"),
+                                   QStringLiteral("MS Sans Serif"), QStringLiteral("Segoe UI"),
+                                   QStringLiteral("Tahoma"),   QStringLiteral("Times New Roman"),
+                                   QStringLiteral("Verdana")};
+    return faces;
+}
+
 QStringList TScreen::Fonts() const
 {
     if (FFonts.isEmpty()) {
         QStringList fonts = QFontDatabase::families();
-        // The faces the program names map onto installed ones by the font configuration.
-        for (const QString& face : {QStringLiteral("Arial"), QStringLiteral("Courier New"), QStringLiteral("MS Sans Serif"),
-                                    QStringLiteral("Segoe UI"), QStringLiteral("Tahoma"), QStringLiteral("Times New Roman"),
-                                    QStringLiteral("Verdana")})
+        for (const QString& face : MappedFaces())
             if (!fonts.contains(face, Qt::CaseInsensitive) && GdiPlus::FontFamilyExists(face))
                 fonts << face;
         fonts.sort(Qt::CaseInsensitive);

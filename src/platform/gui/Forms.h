@@ -166,6 +166,9 @@ public:
     // The installed font families, sorted, with the Windows face names the font
     // configuration maps to an installed face ("Tahoma", "Segoe UI"...).
     QStringList Fonts() const;
+    // The Windows face names the program uses, which its font configuration maps onto
+    // installed faces.
+    static const QStringList& MappedFaces();
     // The system's fonts for menus, hints and icon titles ("Segoe UI", 9 points).
     TFont* MenuFont() const { return FMenuFont.get(); }
     TFont* HintFont() const { return FHintFont.get(); }

@@ -3,6 +3,7 @@
 // conversions and the exports libgdiplus lacks.
 #include "platform/gdiplus/GdiPlusFacade.h"
 #include "platform/gdiplus/GdiPlusStartup.h"
+#include "platform/gdiplus/GdiText.h"
 #include "platform/rtl/Classes.h"
 #include "TestSurface.h"
 
@@ -134,6 +135,31 @@ void EndAndRestartWithoutFonts()
         std::_Exit(3);
     InitializePlatformGdiPlus();
     std::exit(IsRunning() ? 0 : 4);
+}
+
+// The start-up prepared on a thread of its own is waited for by the start-up and by the
+// finalisation; a second preparation while one runs does nothing.
+void PrepareInBackgroundThenInitialize()
+{
+    FinalizePlatformGdiPlus();
+    if (SessionCount() != 0)
+        std::_Exit(3);
+    const GdiFontRequest font{QStringLiteral("DejaVu Sans"), -13, FontStyleBold};
+    StartPlatformGdiPlusInBackground({font}, {QStringLiteral("Tahoma")});
+    StartPlatformGdiPlusInBackground({}, {});
+    InitializePlatformGdiPlus();
+    if (SessionCount() != 1 || !GdiTextFont::Shared(font)->IsValid() || !FontFamilyExists(QStringLiteral("Tahoma")))
+        std::_Exit(4);
+    FinalizePlatformGdiPlus();
+    StartPlatformGdiPlusInBackground({font}, {});
+    FinalizePlatformGdiPlus(); // never initialised: the preparation's session ends all the same
+    std::exit(SessionCount() == 0 ? 0 : 5);
+}
+
+TEST(GdiPlusSessionsDeathTest, APreparationOnItsOwnThreadIsWaitedFor)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(PrepareInBackgroundThenInitialize(), ::testing::ExitedWithCode(0), "");
 }
 
 // libgdiplus aborts in fontconfig when it is shut down after fonts were used; the facade
