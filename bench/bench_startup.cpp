@@ -5,7 +5,8 @@
 // usage: bench_startup [WIRELOOK] [--runs N]
 // WIRELOOK defaults to the program built beside this bench. It runs from a temporary folder
 // with its INI file beside it (the serial link on a path that does not exist, so no port
-// opens). The bare window is this program started again with --bare.
+// opens). The bare window is this program started again with --bare. CuteCom, a serial
+// terminal on Qt, is timed as well when it is installed (/usr/bin/cutecom).
 #include <QApplication>
 #include <QWidget>
 
@@ -187,10 +188,14 @@ int main(int argc, char** argv)
     environment.push_back("XDG_CONFIG_HOME=" + folder + "/xdg");
     environment.push_back("TMPDIR=" + folder);
 
-    std::vector<double> ours, bare;
+    const std::string cutecom = "/usr/bin/cutecom";
+    const bool withCutecom = ::access(cutecom.c_str(), X_OK) == 0;
+    std::vector<double> ours, bare, terminal;
     for (int run = 0; run < runs; ++run) {
         ours.push_back(TimeToWindow(connection, {program}, environment));
         bare.push_back(TimeToWindow(connection, {self.string(), "--bare"}, environment));
+        if (withCutecom)
+            terminal.push_back(TimeToWindow(connection, {cutecom}, environment));
     }
     xcb_disconnect(connection);
     StopChild(server);
@@ -201,6 +206,8 @@ int main(int argc, char** argv)
     std::printf("start to window shown, median of %d runs under Xvfb:\n", runs);
     std::printf("  wirelook        %7.1f ms\n", oursMedian);
     std::printf("  bare Qt window  %7.1f ms\n", bareMedian);
+    if (withCutecom)
+        std::printf("  CuteCom         %7.1f ms\n", Median(terminal));
     if (bareMedian > 0)
         std::printf("  ratio           %7.2fx\n", oursMedian / bareMedian);
     return 0;
