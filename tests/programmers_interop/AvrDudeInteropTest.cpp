@@ -70,7 +70,7 @@ protected:
         return PumpUntil([&] { return !runner.Busy() && runner.QvAvrDudeCanClose(); }, 120000);
     }
 
-    std::map<int, QByteArray> blocks{{0x0000, QByteArray("\x0c\x94\x2a\x00 first page of the image", 32)},
+    std::map<int, QByteArray> blocks{{0x0000, QByteArray("\x0c\x94\x2a\x00 first page of the image....", 32)},
                                      {0x7000, QByteArray("WIRELOOK test bootloader bytes..", 32)}};
     QString tool;
     QTemporaryDir dir;

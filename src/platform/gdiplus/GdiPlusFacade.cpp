@@ -10,6 +10,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -363,45 +364,6 @@ GpStatus SetClipPath(GpGraphics* graphics, GpPath* path, GpCombineMode mode)
     return ApplyClip(graphics, mode, [=](GpCombineMode applied) { return GdipSetClipPath(graphics, path, applied); });
 }
 
-GpStatus FillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path)
-{
-    INT type = -1;
-    if (!graphics || !brush || !path || GdipGetBrushType(brush, &type) != Ok || type != BrushTypeSolidColor)
-        return GdipFillPath(graphics, brush, path);
-    GpMatrix* saved = nullptr;
-    if (GdipCreateMatrix(&saved) != Ok)
-        return GdipFillPath(graphics, brush, path);
-    REAL elements[6] = {};
-    GpStatus status = GdipGetWorldTransform(graphics, saved);
-    if (status == Ok)
-        status = GdipGetMatrixElements(saved, elements);
-    if (status != Ok) {
-        GdipDeleteMatrix(saved);
-        return status;
-    }
-    // libgdiplus outlines the fill while the device transform's diagonal holds ones; the
-    // factor keeps them away from one.
-    const REAL factor = (elements[0] == 0.5f || elements[3] == 0.5f) ? 4.0f : 2.0f;
-    GpMatrix* toWorld = nullptr;
-    GpMatrix* back = nullptr;
-    status = GdipCreateMatrix2(1 / factor, 0, 0, 1 / factor, 0, 0, &toWorld);
-    if (status == Ok)
-        status = GdipCreateMatrix2(factor, 0, 0, factor, 0, 0, &back);
-    if (status == Ok)
-        status = GdipTransformPath(path, toWorld);
-    if (status == Ok) {
-        status = GdipScaleWorldTransform(graphics, factor, factor, MatrixOrderPrepend);
-        if (status == Ok)
-            status = GdipFillPath(graphics, brush, path);
-        GdipSetWorldTransform(graphics, saved);
-        GdipTransformPath(path, back);
-    }
-    GdipDeleteMatrix(back);
-    GdipDeleteMatrix(toWorld);
-    GdipDeleteMatrix(saved);
-    return status;
-}
-
 namespace {
 
 // An affine map in GDI+'s row-vector form: x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.
@@ -514,6 +476,40 @@ GpStatus SpaceToSpace(GpGraphics* graphics, INT destinationSpace, INT sourceSpac
     return Ok;
 }
 
+// The largest distance, in device pixels, between a curve and the lines that fill it
+// (cairo's own tolerance for curves), and a bound on the lines of one curve.
+constexpr double DeviceFlatness = 0.1;
+constexpr double MostCurveSteps = 1024;
+
+// Whether a smoothing mode draws anti-aliased (AntiAlias, HighQuality and the 8 x 4 and 8 x 8
+// forms).
+bool IsAntiAliased(INT smoothing)
+{
+    return smoothing == 2 || smoothing >= 4;
+}
+
+// Appends the cubic curve from the polygon's last point through p1 and p2 to p3 as lines:
+// steps of t = 1/n stray at most 3/4 |second difference| / n^2 from the curve, measured on
+// the device through the linear part of toDevice.
+void AppendCurve(std::vector<GpPointF>& polygon, const GpPointF& p1, const GpPointF& p2, const GpPointF& p3,
+                 const Affine& toDevice)
+{
+    const GpPointF p0 = polygon.back();
+    auto onDevice = [&toDevice](double x, double y) {
+        return std::hypot(x * toDevice.m11 + y * toDevice.m21, x * toDevice.m12 + y * toDevice.m22);
+    };
+    const double bend = std::max(onDevice(double(p0.X) - 2.0 * p1.X + p2.X, double(p0.Y) - 2.0 * p1.Y + p2.Y),
+                                 onDevice(double(p1.X) - 2.0 * p2.X + p3.X, double(p1.Y) - 2.0 * p2.Y + p3.Y));
+    const double wanted = std::ceil(std::sqrt(0.75 * bend / DeviceFlatness));
+    const int steps = std::isfinite(wanted) ? int(std::clamp(wanted, 1.0, MostCurveSteps)) : 1;
+    for (int i = 1; i <= steps; ++i) {
+        const double t = double(i) / steps, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        polygon.push_back(GpPointF{REAL(a * p0.X + b * p1.X + c * p2.X + d * p3.X),
+                                   REAL(a * p0.Y + b * p1.Y + c * p2.Y + d * p3.Y)});
+    }
+}
+
 } // namespace
 
 GpStatus TransformPoints(GpGraphics* graphics, INT destinationSpace, INT sourceSpace, GpPointF* points, INT count)
@@ -546,6 +542,57 @@ GpStatus TransformPointsI(GpGraphics* graphics, INT destinationSpace, INT source
         points[i] = GpPoint{INT(std::nearbyint(x)), INT(std::nearbyint(y))};
     }
     return Ok;
+}
+
+GpStatus FillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path)
+{
+    GpFillMode fillMode = FillModeAlternate;
+    INT count = 0;
+    if (!graphics || !brush || !path || GdipGetPathFillMode(path, &fillMode) != Ok
+        || GdipGetPointCount(path, &count) != Ok || count < 2)
+        return GdipFillPath(graphics, brush, path);
+    std::vector<GpPointF> points(static_cast<size_t>(count));
+    std::vector<BYTE> types(static_cast<size_t>(count));
+    Affine toDevice;
+    GpStatus status = GdipGetPathPoints(path, points.data(), count);
+    if (status == Ok)
+        status = GdipGetPathTypes(path, types.data(), count);
+    if (status == Ok)
+        status = SpaceToDevice(graphics, CoordinateSpaceWorld, toDevice);
+    if (status != Ok)
+        return status;
+
+    // One polygon: each figure closed back to its start, the figures joined at their starts
+    // and the joins walked back at the end, so each join is crossed twice in opposite
+    // directions and adds nothing under either fill rule. Only the anti-aliased rasteriser
+    // cancels such a join exactly; aliased, a path of several figures keeps libgdiplus's fill.
+    const auto figureStarts = std::count_if(types.begin(), types.end(), [](BYTE type) {
+        return (type & PathPointTypePathTypeMask) == PathPointTypeStart;
+    });
+    INT smoothing = 0;
+    if (figureStarts > 1 && (GdipGetSmoothingMode(graphics, &smoothing) != Ok || !IsAntiAliased(smoothing)))
+        return GdipFillPath(graphics, brush, path);
+    std::vector<GpPointF> polygon;
+    polygon.reserve(points.size() * 4);
+    std::vector<GpPointF> starts;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const BYTE type = types[i] & PathPointTypePathTypeMask;
+        if (type == PathPointTypeStart || starts.empty()) {
+            if (!starts.empty())
+                polygon.push_back(starts.back());
+            starts.push_back(points[i]);
+            polygon.push_back(points[i]);
+        } else if (type == PathPointTypeBezier && i + 2 < points.size()) {
+            AppendCurve(polygon, points[i], points[i + 1], points[i + 2], toDevice);
+            i += 2;
+        } else {
+            polygon.push_back(points[i]);
+        }
+    }
+    polygon.push_back(starts.back());
+    for (size_t i = starts.size() - 1; i-- > 0;)
+        polygon.push_back(starts[i]);
+    return GdipFillPolygon(graphics, brush, polygon.data(), INT(polygon.size()), fillMode);
 }
 
 // ---- Images and streams ---------------------------------------------------------------

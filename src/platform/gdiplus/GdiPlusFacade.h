@@ -89,11 +89,11 @@ GpStatus SetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height,
 GpStatus SetClipRegion(GpGraphics* graphics, GpRegion* region, GpCombineMode mode);
 GpStatus SetClipPath(GpGraphics* graphics, GpPath* path, GpCombineMode mode);
 
-// Fills a path as GDI+ does, without libgdiplus's outline. A solid brush paints the same
-// under any transform, so its fill runs under the world transform scaled by a power of two
-// with the path's points scaled back (the same device geometry, exactly), where libgdiplus
-// strokes no outline; the path is left as it was. Other brushes are laid out in world space
-// and keep libgdiplus's own fill.
+// Fills a path as GDI+ does, without libgdiplus's outline: the path's figures, their curves
+// as lines within a tenth of a device pixel, go to libgdiplus as one polygon with the path's
+// fill mode, which it fills without an outline, under any brush, transform and clip. A path
+// of several figures drawn aliased keeps libgdiplus's own fill, outline included: its aliased
+// rasteriser does not cancel the joins between the figures exactly.
 GpStatus FillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
 
 // Graphics on a window: no window pixels exist outside a paint, so NotImplemented.

@@ -68,7 +68,9 @@ inline constexpr GpUnit UnitInch = 4;
 inline constexpr GpUnit UnitDocument = 5;
 inline constexpr GpUnit UnitMillimeter = 6;
 inline constexpr GpFillMode FillModeAlternate = 0;
-inline constexpr INT BrushTypeSolidColor = 0;
+inline constexpr BYTE PathPointTypeStart = 0;
+inline constexpr BYTE PathPointTypeBezier = 3;
+inline constexpr BYTE PathPointTypePathTypeMask = 0x07;
 inline constexpr GpMatrixOrder MatrixOrderPrepend = 0;
 inline constexpr GpMatrixOrder MatrixOrderAppend = 1;
 inline constexpr GpCombineMode CombineModeReplace = 0;
@@ -396,6 +398,7 @@ GpStatus GdipGetRegionScansI(GpRegion* region, GpRect* rects, INT* count, GpMatr
 GpStatus GdipCreatePath(GpFillMode fillMode, GpPath** path);
 GpStatus GdipCreatePath2(const GpPointF* points, const BYTE* types, INT count, GpFillMode fillMode, GpPath** path);
 GpStatus GdipClonePath(GpPath* path, GpPath** clone);
+GpStatus GdipGetPathFillMode(GpPath* path, GpFillMode* fillMode);
 GpStatus GdipDeletePath(GpPath* path);
 GpStatus GdipResetPath(GpPath* path);
 GpStatus GdipStartPathFigure(GpPath* path);
@@ -419,7 +422,6 @@ GpStatus GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* m
 GpStatus GdipGetPointCount(GpPath* path, INT* count);
 GpStatus GdipGetPathPoints(GpPath* path, GpPointF* points, INT count);
 GpStatus GdipGetPathTypes(GpPath* path, BYTE* types, INT count);
-GpStatus GdipTransformPath(GpPath* path, GpMatrix* matrix);
 
 // Images and bitmaps (streams, device bitmaps and bit locking come from the facade).
 GpStatus GdipLoadImageFromFile(const WCHAR* fileName, GpImage** image);

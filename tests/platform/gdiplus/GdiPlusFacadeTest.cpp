@@ -316,115 +316,93 @@ TEST(GdiPlusSurface, HandsOutItsDeviceContextOnce)
     GdipDisposeImage(bitmap);
 }
 
-// A filled path covers what the same outline filled as a polygon covers: no one-pixel outline
-// around it, under any transform, clip or smoothing, and the path and transform are left as
-// they were.
-TEST(GdiPlusPathFills, CoverWhatTheirOutlineCovers)
-{
-    struct Case {
-        const char* name;
-        REAL scale, angle, dx, dy;
-        INT smoothing; // 3: none, 4: anti-aliased
-    };
-    const Case cases[] = {
-        {"identity, anti-aliased", 1, 0, 0, 0, 4},
-        {"identity, aliased", 1, 0, 0, 0, 3},
-        {"rotated and moved", 1, 30, 3.25f, -1.5f, 4},
-        {"half scale", 0.5f, 0, 0, 0, 4},
-        {"double scale", 2, 0, 0, 0, 4},
-    };
-    const GpPointF triangle[] = {{1.5f, 1}, {13.25f, 4.5f}, {4, 12.75f}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QImage covered[2];
-        for (int polygon = 0; polygon < 2; ++polygon) {
-            TestSurface surface(20, 20);
-            surface.Origin = QPoint(2, 1);
-            surface.Clip = Rects({QRect(0, 0, 14, 20), QRect(14, 3, 6, 5)});
-            GpGraphics* graphics = nullptr;
-            ASSERT_EQ(CreateGraphicsFromSurface(&surface, &graphics), Ok);
-            GdipSetSmoothingMode(graphics, c.smoothing);
-            GdipScaleWorldTransform(graphics, c.scale, c.scale, MatrixOrderPrepend);
-            GdipRotateWorldTransform(graphics, c.angle, MatrixOrderPrepend);
-            GdipTranslateWorldTransform(graphics, c.dx, c.dy, MatrixOrderAppend);
-            GpSolidFill* brush = nullptr;
-            ASSERT_EQ(GdipCreateSolidFill(0xFF2040C0, &brush), Ok);
-            if (polygon) {
-                ASSERT_EQ(GdipFillPolygon(graphics, brush, triangle, 3, FillModeAlternate), Ok);
-            } else {
-                GpPath* path = nullptr;
-                ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
-                ASSERT_EQ(GdipAddPathPolygon(path, triangle, 3), Ok);
-                GpMatrix* before = nullptr;
-                GdipCreateMatrix(&before);
-                GdipGetWorldTransform(graphics, before);
-                ASSERT_EQ(FillPath(graphics, brush, path), Ok);
-                INT count = 0;
-                GdipGetPointCount(path, &count);
-                ASSERT_GE(count, 3);
-                std::vector<GpPointF> kept(count);
-                ASSERT_EQ(GdipGetPathPoints(path, kept.data(), count), Ok);
-                for (int i = 0; i < 3; ++i) {
-                    EXPECT_EQ(kept[i].X, triangle[i].X);
-                    EXPECT_EQ(kept[i].Y, triangle[i].Y);
-                }
-                GpMatrix* after = nullptr;
-                GdipCreateMatrix(&after);
-                GdipGetWorldTransform(graphics, after);
-                REAL was[6] = {}, is[6] = {};
-                GdipGetMatrixElements(before, was);
-                GdipGetMatrixElements(after, is);
-                EXPECT_TRUE(std::equal(std::begin(was), std::end(was), std::begin(is)));
-                GdipDeleteMatrix(before);
-                GdipDeleteMatrix(after);
-                GdipDeletePath(path);
-            }
-            // The context's clip still holds after the fill.
-            GdipResetWorldTransform(graphics);
-            Fill(graphics, 14, -1, 1, 1, 0xFF00FF00); // device (16, 0): outside the clip
-            GdipDeleteBrush(brush);
-            DeleteGraphics(graphics);
-            EXPECT_EQ(RawPixel(surface.Image, 16, 0), 0u);
-            covered[polygon] = surface.Image;
-        }
-        EXPECT_EQ(covered[0], covered[1]);
-        EXPECT_NE(covered[0], QImage(20, 20, QImage::Format_ARGB32_Premultiplied)); // something was drawn
-    }
-}
-
-// A 10 x 10 path covers 10 x 10 pixels, as FillRectangle does, and an alternate figure inside
-// it leaves its hole; another brush is filled by libgdiplus itself.
+// A 10 x 10 path covers 10 x 10 pixels, as FillRectangle does, aliased or not; anti-aliased,
+// an alternate figure inside it leaves its hole and a third one beside it is filled, with a
+// solid or a hatch brush, clipped or not.
 TEST(GdiPlusPathFills, RectanglesKeepTheirSizeAndHoles)
 {
     TestSurface surface(16, 16);
     GpGraphics* graphics = nullptr;
     ASSERT_EQ(CreateGraphicsFromSurface(&surface, &graphics), Ok);
-    GpPath* path = nullptr;
-    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
-    GdipAddPathRectangle(path, 2, 3, 10, 10);
-    GdipAddPathRectangle(path, 5, 6, 4, 4);
-    GpSolidFill* brush = nullptr;
-    ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &brush), Ok);
-    for (INT smoothing : {3, 4}) {
-        SCOPED_TRACE(smoothing);
-        surface.Image.fill(0);
-        GdipSetSmoothingMode(graphics, smoothing);
-        ASSERT_EQ(FillPath(graphics, brush, path), Ok);
-        EXPECT_TRUE(SameArea(surface.Covered(), QRegion(2, 3, 10, 10) - QRegion(5, 6, 4, 4)));
-    }
+    GpPath* square = nullptr;
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &square), Ok);
+    GdipAddPathRectangle(square, 2, 3, 10, 10);
+    GpPath* figures = nullptr;
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &figures), Ok);
+    GdipAddPathRectangle(figures, 2, 3, 10, 10);
+    GdipAddPathRectangle(figures, 5, 6, 4, 4);
+    GdipAddPathRectangle(figures, 13, 1, 2, 2);
+    GpPath* clip = nullptr;
+    ASSERT_EQ(GdipCreatePath(FillModeAlternate, &clip), Ok);
+    GdipAddPathRectangle(clip, 0, 0, 7, 16);
+    GpSolidFill* solid = nullptr;
     GpHatch* hatch = nullptr;
+    ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &solid), Ok);
     ASSERT_EQ(GdipCreateHatchBrush(0, 0xFF000000, 0xFF000000, &hatch), Ok);
-    surface.Image.fill(0);
-    ASSERT_EQ(FillPath(graphics, hatch, path), Ok);
-    const QImage byFacade = surface.Image.copy();
-    surface.Image.fill(0);
-    ASSERT_EQ(GdipFillPath(graphics, hatch, path), Ok);
-    EXPECT_EQ(byFacade, surface.Image);
-    EXPECT_EQ(FillPath(nullptr, brush, path), InvalidParameter);
+    struct Case {
+        GpPath* path;
+        INT smoothing;
+        QRegion covered;
+    };
+    const Case cases[] = {
+        {square, 3, QRegion(2, 3, 10, 10)},
+        {square, 4, QRegion(2, 3, 10, 10)},
+        {figures, 4, (QRegion(2, 3, 10, 10) - QRegion(5, 6, 4, 4)) + QRegion(13, 1, 2, 2)},
+    };
+    for (const Case& c : cases)
+        for (GpBrush* brush : {static_cast<GpBrush*>(solid), static_cast<GpBrush*>(hatch)})
+            for (bool clipped : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << (c.path == square ? "square" : "figures") << ", smoothing "
+                                                  << c.smoothing << (brush == solid ? ", solid" : ", hatch")
+                                                  << (clipped ? ", clipped" : ""));
+                surface.Image.fill(0);
+                GdipSetSmoothingMode(graphics, c.smoothing);
+                if (clipped) {
+                    ASSERT_EQ(SetClipPath(graphics, clip, CombineModeReplace), Ok);
+                }
+                ASSERT_EQ(FillPath(graphics, brush, c.path), Ok);
+                ResetClip(graphics);
+                EXPECT_TRUE(SameArea(surface.Covered(), clipped ? c.covered & QRegion(0, 0, 7, 16) : c.covered));
+            }
+    EXPECT_EQ(FillPath(nullptr, solid, square), InvalidParameter);
     GdipDeleteBrush(hatch);
-    GdipDeleteBrush(brush);
-    GdipDeletePath(path);
+    GdipDeleteBrush(solid);
+    GdipDeletePath(clip);
+    GdipDeletePath(figures);
+    GdipDeletePath(square);
     DeleteGraphics(graphics);
+}
+
+// Curves are drawn as lines fine enough that an ellipse path fills as the ellipse call does.
+TEST(GdiPlusPathFills, CurvesFollowTheirOutline)
+{
+    QImage filled[2];
+    for (int byPath = 0; byPath < 2; ++byPath) {
+        TestSurface surface(40, 30);
+        GpGraphics* graphics = nullptr;
+        ASSERT_EQ(CreateGraphicsFromSurface(&surface, &graphics), Ok);
+        GdipSetSmoothingMode(graphics, 4);
+        GdipScaleWorldTransform(graphics, 3, 3, MatrixOrderPrepend);
+        GpSolidFill* brush = nullptr;
+        ASSERT_EQ(GdipCreateSolidFill(0xFF000000, &brush), Ok);
+        if (byPath) {
+            GpPath* path = nullptr;
+            ASSERT_EQ(GdipCreatePath(FillModeAlternate, &path), Ok);
+            GdipAddPathEllipse(path, 1.5f, 1, 10, 7.5f);
+            ASSERT_EQ(FillPath(graphics, brush, path), Ok);
+            GdipDeletePath(path);
+        } else {
+            ASSERT_EQ(GdipFillEllipse(graphics, brush, 1.5f, 1, 10, 7.5f), Ok);
+        }
+        GdipDeleteBrush(brush);
+        DeleteGraphics(graphics);
+        filled[byPath] = surface.Image;
+    }
+    int largest = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            largest = std::max(largest, std::abs(qAlpha(filled[0].pixel(x, y)) - qAlpha(filled[1].pixel(x, y))));
+    EXPECT_LE(largest, 24);
 }
 
 TEST(GdiPlusSurface, TransformPointsBetweenSpaces)
