@@ -250,14 +250,17 @@ void TQvUDPS::SetUDPActive(bool value)
         thread->FUDPLocalHostIP = FUDPLocalIP;
         thread->FUDPLocalPort = FUDPRxPort;
         FThread = thread;
+        ++FThreadsStarted;
         FUDPActive = true;
         thread->Start();
         return;
     }
     if (FThread) {
         FThread->F_STOP = true;
-        // Ended: its end handler ran (and cleared FThread), or, during shutdown, it finished.
-        const auto ended = [this] { return !FThread || FThread->Finished(); };
+        // Ended: its end handler ran (and cleared FThread; a handler may have started another
+        // thread since), or, during shutdown, it finished.
+        const quint64 stopping = FThreadsStarted;
+        const auto ended = [this, stopping] { return FThreadsStarted != stopping || !FThread || FThread->Finished(); };
         for (int i = 0; i < 31 && !ended(); ++i) {
             SleepMs(1);
             WaitPumpingMessages(0);
@@ -271,6 +274,10 @@ void TQvUDPS::SetUDPActive(bool value)
         // A thread cannot be ended by force: its reads are bounded, so it ends soon.
         while (!ended())
             WaitPumpingMessages(5);
+        // The stop wins over a start made by a handler while it waited: that thread is
+        // stopped and joined here as well, without its end handler.
+        if (FThread && FThreadsStarted != stopping)
+            FThread->OnTerminate = nullptr;
         delete FThread;
         FThread = nullptr;
     }

@@ -173,6 +173,8 @@ private:
     mutable QString FpcMAC;
 
     TUDPThread* FThread = nullptr;
+    // Counts the server threads started, so a stop knows when the one it stopped is gone.
+    quint64 FThreadsStarted = 0;
     std::vector<TUDPClientThread*> FClients;
     IFormCloseHook* FHookedForm = nullptr;
     TCloseEvent FSavedOnClose;

@@ -287,6 +287,25 @@ TEST_F(QvUDPSTest, StoppingDuringAPartialLineWarnsOnceThenEnds)
     EXPECT_EQ(calls[0].Text, QStringLiteral("Wait for thread end!"));
 }
 
+// A status handler that starts the link again while a stop waits for the thread: the stop
+// waits for the thread it stopped only, and the link ends stopped.
+TEST_F(QvUDPSTest, AStartFromAHandlerWhileStoppingDoesNotHoldTheStop)
+{
+    Start(FreePort(Address));
+    bool restarted = false;
+    udps->OnUDPStatus = [this, &restarted](TObject*, bool active, int error, const QString& description) {
+        statuses.push_back({active, error, description});
+        if (!active && !restarted) {
+            restarted = true;
+            udps->SetUDPActive(true);
+        }
+    };
+    udps->SetUDPActive(false);
+    EXPECT_TRUE(restarted);
+    EXPECT_FALSE(udps->UDPActive());
+    EXPECT_FALSE(udps->ThreadRunning());
+}
+
 TEST_F(QvUDPSTest, DestroyingTheComponentStopsItsThread)
 {
     Start(FreePort(Address));

@@ -81,8 +81,9 @@ TEST(WorkerLifetime, AWorkerDeletedBeforeStartLeavesNothingBehind)
         SCOPED_TRACE(c.name);
         Owner owner;
         TThread* worker = c.make(owner);
-        if (c.holdsCanClose)
+        if (c.holdsCanClose) {
             EXPECT_FALSE(*owner.canClose) << "a worker that exists keeps its owner open";
+        }
         delete worker;
         EXPECT_TRUE(*owner.canClose) << "no worker runs any more";
     }
