@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 inline bool InSandbox()
 {
@@ -51,5 +52,16 @@ protected:
             GTEST_SKIP() << "runs only inside run-in-sandbox";
         MainWindowFixture::SetUp();
         AddBroadcastRoute();
+    }
+
+    // Records the texts of the bootloader component's status events, passing each on to the
+    // window's own handler.
+    void RecordBootloadStatuses(std::vector<QString>& statuses)
+    {
+        const auto status = Form->QvBootload1->OnStatus;
+        Form->QvBootload1->OnStatus = [&statuses, status](TObject* sender, const QString& text, int code) {
+            statuses.push_back(text);
+            status(sender, text, code);
+        };
     }
 };

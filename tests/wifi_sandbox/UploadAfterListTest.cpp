@@ -32,11 +32,7 @@ TEST_F(UploadAfterListSandbox, AnUploadRightAfterAListWithALateQueryFillsTheFlas
     Form->mxStorage1->ItemByName(QStringLiteral("08_WIRELOOK_m32.bin"))->LoadFromFile(path);
 
     std::vector<QString> statuses;
-    const auto status = Form->QvBootload1->OnStatus;
-    Form->QvBootload1->OnStatus = [&, status](TObject* sender, const QString& text, int code) {
-        statuses.push_back(text);
-        status(sender, text, code);
-    };
+    RecordBootloadStatuses(statuses);
     Form->Button4Click(Form);
     ASSERT_TRUE(PumpUntil([this] { return !Form->QvBootload1->Busy(); }, 8000));
     ASSERT_EQ(statuses, std::vector<QString>{QStringLiteral("Get WiFi modules list - Timeout")})

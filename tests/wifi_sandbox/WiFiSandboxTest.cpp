@@ -280,11 +280,7 @@ TEST_F(WindowListSandbox, NoModuleReportsTheTimeoutAndClosingWaitsForTheList)
 {
     Open();
     std::vector<QString> statuses;
-    const auto status = Form->QvBootload1->OnStatus;
-    Form->QvBootload1->OnStatus = [&, status](TObject* sender, const QString& text, int code) {
-        statuses.push_back(text);
-        status(sender, text, code);
-    };
+    RecordBootloadStatuses(statuses);
     Form->Button4Click(Form);
     Form->Close();
     ASSERT_GE(Boxes->Calls().size(), 1u);
