@@ -49,7 +49,7 @@ void TTimer::UpdateTimer()
 {
     FTimer->stop();
     if (FEnabled && FInterval > 0)
-        FTimer->start(int(std::min<unsigned>(FInterval, INT_MAX)));
+        FTimer->start(std::max(UserTimerMinimum, int(std::min<unsigned>(FInterval, INT_MAX))));
 }
 
 void TTimer::Timer()

@@ -4,14 +4,20 @@
 // The timer runs while Enabled, Interval > 0 and OnTimer is assigned; each tick raises
 // OnTimer. Changing Interval, switching Enabled or assigning a handler through SetOnTimer
 // starts the count again; setting the same value changes nothing. (A handler assigned to
-// OnTimer directly takes effect at the next tick of a count already running.) A handler may free the timer; an exception from
-// the handler goes to Application->HandleException.
+// OnTimer directly takes effect at the next tick of a count already running.) As window
+// timers do, an interval below UserTimerMinimum milliseconds runs at UserTimerMinimum
+// (Interval still reads the value set), so a 1-ms timer cannot keep the program busy.
+// A handler may free the timer; an exception from the handler goes to
+// Application->HandleException.
 //
 // Thread-safety: UI thread only.
 #include "platform/core/Component.h"
 #include <memory>
 
 class QTimer;
+
+// The shortest period of a timer, in milliseconds: shorter intervals run at this one.
+constexpr int UserTimerMinimum = 10;
 
 class TTimer : public TComponent {
     WL_CLASS(TTimer, TComponent)

@@ -5,6 +5,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
+#include "platform/core/Timer.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImgList.h"
 
@@ -431,7 +432,7 @@ void TControl::SendToBack()
 void TControl::SetTimer(unsigned id, int milliseconds)
 {
     KillTimer(id);
-    const int timer = startTimer(std::max(milliseconds, 0));
+    const int timer = startTimer(std::max(milliseconds, UserTimerMinimum));
     if (timer != 0)
         FTimers[id] = timer;
 }

@@ -468,7 +468,7 @@ public:
     void SendToBack();
 
     // A timer whose ticks come as WM_TIMER (WParam = id) to this control. Setting an id
-    // again restarts it with the new interval.
+    // again restarts it with the new interval; below UserTimerMinimum it runs at that.
     void SetTimer(unsigned id, int milliseconds);
     void KillTimer(unsigned id);
     bool TimerActive(unsigned id) const { return FTimers.count(id) != 0; }

@@ -55,6 +55,22 @@ TEST_F(Timers, FiresWithARealShortInterval)
     EXPECT_EQ(sender, &timer);
 }
 
+TEST_F(Timers, IntervalsBelowTheMinimumRunAtTheMinimum)
+{
+    // A 1-ms timer ticks as a 10-ms one: at most 20 ticks in 200 ms, with slack for a late
+    // first tick; the property keeps the value set.
+    int ticks = 0;
+    TTimer timer(nullptr);
+    timer.SetInterval(1);
+    timer.SetOnTimer([&](TObject*) { ++ticks; });
+    EXPECT_EQ(timer.Interval(), 1u);
+    QElapsedTimer clock;
+    clock.start();
+    PumpUntil([&] { return clock.elapsed() >= 200; }, 1000);
+    EXPECT_GE(ticks, 1);
+    EXPECT_LE(ticks, 25);
+}
+
 TEST_F(Timers, TimerRaisesOnTimerLikeATick)
 {
     int ticks = 0;

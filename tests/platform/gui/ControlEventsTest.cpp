@@ -6,9 +6,11 @@
 #include "platform/gui/Forms.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -383,6 +385,21 @@ TEST(ControlEvents, TimersTickAsWMTimer)
     fixture.Entries.clear();
     control->Perform(WM_TIMER, 3, 0); // tests drive ticks directly
     EXPECT_EQ(fixture.Entries, (Log{"timer 3"}));
+}
+
+TEST(ControlEvents, ControlTimersBelowTheMinimumRunAtTheMinimum)
+{
+    Fixture fixture;
+    Recorder* control = fixture.Add("Fast", 0, 0);
+    fixture.Entries.clear();
+    control->SetTimer(1, 1);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWaitFor([&] { return clock.elapsed() >= 200; }, 1000);
+    control->KillTimer(1);
+    const auto ticks = std::count(fixture.Entries.begin(), fixture.Entries.end(), "timer 1");
+    EXPECT_GE(ticks, 1);
+    EXPECT_LE(ticks, 25) << "a 1-ms timer ticks at the 10-ms minimum";
 }
 
 TEST(ControlEvents, HandlerExceptionsEndInHandleException)
