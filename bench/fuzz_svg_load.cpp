@@ -1,7 +1,10 @@
 // libFuzzer entry for the SVG engine: the input is loaded as an SVG document and, when it
 // loads, drawn at 64 x 64 through the GDI+ context. A load raises an Exception of the system
 // or completes; anything else (a crash, a hang past -timeout, a sanitizer report) is a find.
-//   QT_QPA_PLATFORM=offscreen bench/fuzz_svg_load -timeout=2 -max_total_time=300 corpus/
+// The font libraries keep caches that the leak checker reports within seconds, so run it
+// with the tests' leak suppressions (<source> is the source folder), else it stops on them:
+//   QT_QPA_PLATFORM=offscreen LSAN_OPTIONS=suppressions=<source>/tests/support/lsan.supp \
+//     bench/fuzz_svg_load -timeout=2 -max_total_time=300 corpus/
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/gdiplus/GdiPlusStartup.h"

@@ -400,7 +400,12 @@ private:
     bool CopyLocalFile(const QString& source, const QString& target);
     bool SftpLogin();
     bool ShowLogin(const QString& url);
+    // Puts a finished download in place of target (see PlaceUpdateFile); a failure is reported
+    // as an old target that cannot be deleted (972) or a file that cannot be renamed (973).
     bool ReplaceTarget(const QString& temporary, const QString& target, bool localCopy);
+    // True when fileName names a program the control file runs: [application] appname or
+    // [action] runbefore or runafter have its file name. Such a file is placed runnable.
+    bool RunMarked(const QString& fileName) const;
     void UnpackByName(const QString& path, const QString& targetFolder);
     bool VerifyPlainDownload(const TFileDescription& item, const QString& path);
     // Starts a program of runbefore or runafter without waiting.

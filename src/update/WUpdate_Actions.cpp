@@ -310,8 +310,10 @@ void TNetUpdate::DoRestart()
     QString reason;
     const bool extracted = ExtractUpdater(&reason);
 
-    // The updater's log file name, read from the documents folder.
+    // The updater's log file name, read from the documents folder, which a home need not
+    // have yet (the log writer makes its folder the same way).
     try {
+        QDir().mkpath(DocumentsFolder());
         TIniFile handOff(DocumentsFolder() + QStringLiteral("WUPDATE.INI"));
         handOff.WriteString(QStringLiteral("CONFIG"), QStringLiteral("LOGFILENAME"), FLogFileName);
     } catch (const Exception&) {

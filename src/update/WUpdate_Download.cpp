@@ -1,6 +1,7 @@
 // Connections and downloads of the update engine.
 #include "update/WUpdate.h"
 
+#include "update/UpdatePlaceFile.h"
 #include "update/WuBase64.h"
 #include "update/WuLogin.h"
 
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <cerrno>
 
 namespace {
 
@@ -465,27 +468,21 @@ bool TNetUpdate::URLGetFile(HINTERNET connection, const QString& url, const QStr
 
 bool TNetUpdate::ReplaceTarget(const QString& temporary, const QString& target, bool localCopy)
 {
-    const QFileInfo existing(target);
-    if (existing.exists() || existing.isSymLink()) {
-        if (!QFile::remove(target)) {
-            ClearReadOnlyHidden(target);
-            if (!QFile::remove(target)) {
-                DoStatus(972, localCopy ? QStringLiteral("Delete error %1 for %2").arg(errno).arg(target) : target, 19, 6);
-                AddToLog(QStringLiteral("Unable to delete file ") + target);
-                // The old target stays; the new file is not placed anywhere else.
-                QFile::remove(temporary);
-                return false;
-            }
-        }
-    }
-    if (!QFile::rename(temporary, target)) {
-        DoStatus(973, localCopy ? QStringLiteral("Rename file error %1 for %2").arg(errno).arg(temporary) : temporary + QStringLiteral(" to ") + target,
+    const bool existed = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
+    const int error = PlaceUpdateFile(temporary, target, RunMarked(target));
+    if (error == 0)
+        return true;
+    // The old target stays; the new file is not placed anywhere else.
+    QFile::remove(temporary);
+    if (existed && (error == EISDIR || error == EACCES || error == EPERM || error == EROFS || error == EBUSY)) {
+        DoStatus(972, localCopy ? QStringLiteral("Delete error %1 for %2").arg(error).arg(target) : target, 19, 6);
+        AddToLog(QStringLiteral("Unable to delete file ") + target);
+    } else {
+        DoStatus(973, localCopy ? QStringLiteral("Rename file error %1 for %2").arg(error).arg(temporary) : temporary + QStringLiteral(" to ") + target,
                  19, 7);
         AddToLog(QStringLiteral("Unable to rename file ") + temporary + QStringLiteral(" to ") + target);
-        QFile::remove(temporary);
-        return false;
     }
-    return true;
+    return false;
 }
 
 bool TNetUpdate::CopyLocalFile(const QString& source, const QString& target)

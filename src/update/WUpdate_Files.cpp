@@ -2,6 +2,7 @@
 // downloading and placing them.
 #include "update/WUpdate.h"
 
+#include "update/UpdatePlaceFile.h"
 #include "update/cabfdi.h"
 #include "update/wucrc32.h"
 
@@ -193,9 +194,7 @@ int TNetUpdate::GetFileUpdates()
         if (plain && FUseWinTempDir && !item->TargetDir().isEmpty()) {
             const QString target = item->TargetDir() + fileName;
             if (target != downloadedPath) {
-                if (FileExists(target))
-                    QFile::remove(target);
-                if (MoveFile(downloadedPath, target)) {
+                if (PlaceUpdateFile(downloadedPath, target, RunMarked(target)) == 0) {
                     downloadedPath = target;
                 } else {
                     DoStatus(973, downloadedPath + QStringLiteral(" to ") + target, 19, 7);
@@ -257,7 +256,24 @@ int TNetUpdate::GetFileUpdates()
 
 int TNetUpdate::ExtractCabinet(const QString& cabFile, const QString& targetFolder)
 {
-    return CabinetCopy(cabFile, targetFolder) ? 0 : -1;
+    return CabinetCopy(cabFile, targetFolder, nullptr, [this](const QString& target) { return RunMarked(target); }) ? 0 : -1;
+}
+
+bool TNetUpdate::RunMarked(const QString& fileName) const
+{
+    const auto nameOf = [](QString path) {
+        path.replace(u'\\', u'/');
+        return path.mid(path.lastIndexOf(u'/') + 1);
+    };
+    const QString name = nameOf(fileName);
+    if (name.isEmpty())
+        return false;
+    const QString action = QStringLiteral("action");
+    for (const QString& program : {FAppName, ControlValue(action, QStringLiteral("runbefore")), ControlValue(action, QStringLiteral("runafter"))}) {
+        if (nameOf(program) == name)
+            return true;
+    }
+    return false;
 }
 
 QString TNetUpdate::ExpandLZFile(const QString& fileName)
@@ -281,8 +297,7 @@ QString TNetUpdate::ExpandLZFile(const QString& fileName)
     temporary.close();
     if (!ExpandSzddFile(fileName, temporary.fileName()))
         return fileName;
-    QFile::remove(expanded);
-    if (!QFile::rename(temporary.fileName(), expanded))
+    if (PlaceUpdateFile(temporary.fileName(), expanded, RunMarked(expanded)) != 0)
         return fileName;
     temporary.setAutoRemove(false);
     QFile::remove(fileName);

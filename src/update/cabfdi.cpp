@@ -1,5 +1,7 @@
 #include "update/cabfdi.h"
 
+#include "update/UpdatePlaceFile.h"
+
 #include "platform/os/Cabinet.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -8,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 QString SafeRelativeName(const QString& storedName)
 {
@@ -25,7 +30,8 @@ QString SafeRelativeName(const QString& storedName)
     return kept.join(u'/');
 }
 
-bool CabinetCopy(const QString& cabFile, const QString& targetFolder, QString* errorText)
+bool CabinetCopy(const QString& cabFile, const QString& targetFolder, QString* errorText,
+                 const std::function<bool(const QString& target)>& runnable)
 {
     TCabinetReader reader;
     if (!reader.Open(cabFile, errorText))
@@ -69,18 +75,16 @@ bool CabinetCopy(const QString& cabFile, const QString& targetFolder, QString* e
             if (date.isValid() && time.isValid())
                 stamp = QDateTime(date, time, Qt::LocalTime);
         }
-        QFile placed(temporary.fileName());
-        if (placed.open(QIODevice::ReadWrite)) {
-            placed.setFileTime(stamp, QFileDevice::FileModificationTime);
-            placed.close();
-        }
-        QFile::remove(target);
-        if (!QFile::rename(temporary.fileName(), target)) {
+        if (PlaceUpdateFile(temporary.fileName(), target, runnable && runnable(target)) != 0) {
             if (errorText)
                 *errorText = QStringLiteral("Cannot rename to %1").arg(target);
             return false;
         }
         temporary.setAutoRemove(false);
+        // Set by name: a placed file that kept a read-only mode cannot be opened for it.
+        const qint64 ms = stamp.toMSecsSinceEpoch();
+        const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
     }
     return true;
 }

@@ -307,6 +307,42 @@ TEST_F(UpdateActions, RestartHandsTheUpdaterItsCommandLine)
     EXPECT_EQ(handOff.ReadString(QStringLiteral("CONFIG"), QStringLiteral("LOGFILENAME"), QString()), Engine.LogFileName());
 }
 
+TEST_F(UpdateActions, TheHandOffFileIsWrittenWhereTheHomeHasNoDocumentsFolderYet)
+{
+    // Without logging nothing else makes the documents folder first.
+    struct TDocumentsCase {
+        const char* Name;
+        QByteArray UserDirs; // user-dirs.dirs in the configuration folder; empty: none
+        QString Folder;      // the documents folder below the home
+    };
+    const std::vector<TDocumentsCase> cases = {
+        {"default", QByteArray(), QStringLiteral("/Documents/")},
+        {"named by the user's folders", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente/Briefe\"\n", QStringLiteral("/Dokumente/Briefe/")},
+    };
+    const QByteArray previousConfig = qgetenv("XDG_CONFIG_HOME");
+    for (const TDocumentsCase& test : cases) {
+        QTemporaryDir home;
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+        if (!test.UserDirs.isEmpty())
+            WriteBytes(home.path() + QStringLiteral("/.config/user-dirs.dirs"), test.UserDirs);
+        ASSERT_EQ(DocumentsFolder(), home.path() + test.Folder) << test.Name;
+        LoadControl("[application]\r\nappupdate=1\r\nappname=wirelook\r\nappcomps=wirelook\r\n");
+        Engine.SetLogFileName(QStringLiteral("{APP}upd.log"));
+        Engine.OnAppRestart = [](TObject*, bool& allow) { allow = true; };
+        Engine.OnAppDoClose = [](TObject*) {};
+        Engine.DoRestart();
+        Engine.StopConnection();
+        TIniFile handOff(home.path() + test.Folder + QStringLiteral("WUPDATE.INI"));
+        EXPECT_EQ(handOff.ReadString(QStringLiteral("CONFIG"), QStringLiteral("LOGFILENAME"), QString()), QStringLiteral("{APP}upd.log")) << test.Name;
+    }
+    if (previousConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", previousConfig);
+    qputenv("HOME", Home.path().toUtf8());
+}
+
 TEST_F(UpdateActions, RestartWithoutPermissionOrWithCancelDoesNothing)
 {
     LoadControl("[application]\r\nappupdate=1\r\nappname=wirelook\r\nappcomps=wirelook\r\n");

@@ -133,6 +133,73 @@ TEST_F(FilesUpdate, ComponentsStayAndPlainFilesMove)
     EXPECT_FALSE(QFile::exists(TempFolder() + "notes.txt"));
 }
 
+// The permission bits of path, or -1 when it does not exist.
+int ModeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+struct TModeCase {
+    const char* Name;
+    int OldMode; // -1: no old file
+    int Expected;
+};
+
+TEST_F(FilesUpdate, PlacedFilesKeepTheModeOfTheFilesTheyReplace)
+{
+    // Under umask 027 a new file is 0640, a new program 0750.
+    struct TUmaskGuard {
+        mode_t Previous;
+        ~TUmaskGuard() { ::umask(Previous); }
+    } umaskGuard{::umask(027)};
+    const std::vector<TModeCase> cases = {
+        {"readme.txt", 0644, 0644}, {"tool", 0755, 0755}, {"private.txt", 0600, 0600},
+        {"locked.txt", 0444, 0444}, {"new.txt", -1, 0640}, {"after.sh", -1, 0750},
+    };
+    QString sections;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const TModeCase& test = cases[i];
+        WriteBytes(Source(test.Name), "new " + QByteArray(test.Name));
+        if (test.OldMode >= 0) {
+            WriteBytes(Target(test.Name), "old");
+            ASSERT_TRUE(::chmod(QFile::encodeName(Target(test.Name)).constData(), mode_t(test.OldMode)) == 0);
+        }
+        sections += FileSection(int(i) + 1, test.Name);
+    }
+    // A component the updater places: the program it restarts waits runnable.
+    WriteBytes(Source("wirelook"), "program");
+    sections += QStringLiteral("[file%1]\r\nurl=%2\r\n").arg(cases.size() + 1).arg(Source("wirelook"));
+    LoadControl(QStringLiteral("[application]\r\nappname=/opt/wl/wirelook\r\nappcomps=wirelook\r\n[action]\r\nrunafter=%1\r\n"
+                               "[files]\r\ncount=%2\r\n")
+                    .arg(Target("after.sh"))
+                    .arg(cases.size() + 1) +
+                sections);
+    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
+    for (const TModeCase& test : cases) {
+        EXPECT_EQ(ReadBytes(Target(test.Name)), "new " + QByteArray(test.Name)) << test.Name;
+        EXPECT_EQ(ModeOf(Target(test.Name)), test.Expected) << test.Name << " mode " << std::oct << ModeOf(Target(test.Name));
+    }
+    EXPECT_EQ(ModeOf(TempFolder() + "wirelook"), 0750);
+    QFile::remove(TempFolder() + "wirelook");
+
+    // A cabinet's file over a program keeps the program's mode and gets the entry's date.
+    const QString work = SourceFolder.path() + "/work";
+    WriteBytes(work + "/tool", "cabinet tool");
+    const QDateTime stamp(QDate(2024, 5, 6), QTime(7, 8, 10));
+    {
+        QFile file(work + "/tool");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(stamp, QFileDevice::FileModificationTime);
+    }
+    ASSERT_TRUE(MakeCabinet(Source("pack.cab"), work, {"tool"}));
+    ASSERT_TRUE(::chmod(QFile::encodeName(Target("tool")).constData(), 0555) == 0);
+    EXPECT_EQ(Engine.ExtractCabinet(Source("pack.cab"), Target()), 0);
+    EXPECT_EQ(ReadBytes(Target("tool")), QByteArray("cabinet tool"));
+    EXPECT_EQ(ModeOf(Target("tool")), 0555);
+    EXPECT_LE(std::abs(QFileInfo(Target("tool")).lastModified().secsTo(stamp)), 2);
+}
+
 TEST_F(FilesUpdate, MovesCrossFileSystems)
 {
     // A target folder on another file system than the temporary folder (a tmpfs).
