@@ -58,7 +58,9 @@ constexpr TImageSignature ImageSignatures[] = {
 template <typename Char>
 QString UnescapeText(const Char* text, qsizetype length)
 {
-    const auto find = [&](qsizetype from) {
+    const auto find = [&](qsizetype from) -> qsizetype {
+        if (from >= length)
+            return length;
         if constexpr (sizeof(Char) == 1) {
             const void* found = std::memchr(text + from, '\\', size_t(length - from));
             return found ? static_cast<const Char*>(found) - text : length;
