@@ -1,13 +1,14 @@
-// Throughput of the JSON reader and writer beside Qt's QJsonDocument, on the same document
-// of about 10 MB, in one run. Prints MB/s (1 MB = 10^6 bytes of JSON text), best of a few
-// rounds:
+// Throughput of the JSON reader and writer beside Qt's QJsonDocument, RapidJSON and
+// nlohmann-json, on the same document of about 10 MB, in one run. Every reader does the same
+// work: every name and string becomes a QString, every number a double, and all checksums
+// must agree. Prints MB/s (1 MB = 10^6 bytes of JSON text) of thread CPU time, best of a few
+// rounds, and the ratio of ours to each peer (above 1: ours is faster):
 //   bench_json [megabytes] [rounds]
 #include "platform/rtl/Classes.h"
 #include "ui/base/VodJSONReader.h"
 #include "ui/base/VodJSONWriter.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,7 +17,15 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 #include <malloc.h>
+#include <time.h>
+
+#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 namespace {
 
@@ -174,17 +183,247 @@ qint64 VisitQt(const QJsonValue& value)
     }
 }
 
-// Best time of rounds runs after one run that is not timed (it settles the allocator's
-// state, which otherwise favours whichever test comes later), in seconds.
-double Best(int rounds, const std::function<void()>& run)
+// ---- RapidJSON -----------------------------------------------------------------------
+
+// SAX handler doing the work ReadOurs does: names and strings to QString, numbers to double.
+struct TRapidHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TRapidHandler> {
+    qint64 Sum = 0;
+    bool Null() { return true; }
+    bool Bool(bool value)
+    {
+        Sum += value;
+        return true;
+    }
+    bool Number(double value)
+    {
+        Sum += qint64(value);
+        return true;
+    }
+    bool Int(int value) { return Number(double(value)); }
+    bool Uint(unsigned value) { return Number(double(value)); }
+    bool Int64(int64_t value) { return Number(double(value)); }
+    bool Uint64(uint64_t value) { return Number(double(value)); }
+    bool Double(double value) { return Number(value); }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        Sum += QString::fromUtf8(text, length).size();
+        return true;
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return String(text, length, copy); }
+    bool StartObject() { return true; }
+    bool EndObject(rapidjson::SizeType) { return true; }
+    bool StartArray() { return true; }
+    bool EndArray(rapidjson::SizeType) { return true; }
+};
+
+template <unsigned Flags>
+qint64 ReadRapidSax(const QByteArray& text)
 {
-    run();
-    double best = 1e300;
-    for (int round = 0; round < rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
+    TRapidHandler handler;
+    rapidjson::Reader reader;
+    rapidjson::StringStream stream(text.constData());
+    if (reader.Parse<Flags>(stream, handler).IsError())
+        return -1;
+    return handler.Sum;
+}
+
+qint64 VisitRapid(const rapidjson::Value& value)
+{
+    switch (value.GetType()) {
+    case rapidjson::kArrayType: {
+        qint64 sum = 0;
+        for (const rapidjson::Value& item : value.GetArray())
+            sum += VisitRapid(item);
+        return sum;
+    }
+    case rapidjson::kObjectType: {
+        qint64 sum = 0;
+        for (const auto& member : value.GetObject())
+            sum += QString::fromUtf8(member.name.GetString(), member.name.GetStringLength()).size() + VisitRapid(member.value);
+        return sum;
+    }
+    case rapidjson::kStringType:
+        return QString::fromUtf8(value.GetString(), value.GetStringLength()).size();
+    case rapidjson::kNumberType:
+        return qint64(value.GetDouble());
+    case rapidjson::kTrueType:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+qint64 ReadRapidDom(const QByteArray& text)
+{
+    rapidjson::Document document;
+    document.Parse(text.constData(), size_t(text.size()));
+    return document.HasParseError() ? -1 : VisitRapid(document);
+}
+
+// The records through RapidJSON's Writer with ASCII output (non-ASCII as \\u escapes, as ours).
+qsizetype WriteRapid(const std::vector<TRecord>& records)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>> writer(buffer);
+    const auto string = [&](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        writer.String(bytes.constData(), rapidjson::SizeType(bytes.size()));
+    };
+    writer.StartArray();
+    for (const TRecord& record : records) {
+        writer.StartObject();
+        writer.Key("Name");
+        string(record.Name);
+        writer.Key("Caption");
+        string(record.Caption);
+        writer.Key("Id");
+        writer.Int64(record.Id);
+        writer.Key("Count");
+        writer.Int(record.Count);
+        writer.Key("Ratio");
+        writer.Double(record.Ratio);
+        writer.Key("Enabled");
+        writer.Bool(record.Enabled);
+        writer.Key("Parent");
+        writer.Null();
+        writer.Key("Values");
+        writer.StartArray();
+        for (qint64 value : record.Values)
+            writer.Int64(value);
+        writer.EndArray();
+        writer.EndObject();
+    }
+    writer.EndArray();
+    return qsizetype(buffer.GetSize());
+}
+
+// ---- nlohmann-json -------------------------------------------------------------------
+
+struct TNlohmannHandler : nlohmann::json_sax<nlohmann::json> {
+    qint64 Sum = 0;
+    bool null() override { return true; }
+    bool boolean(bool value) override
+    {
+        Sum += value;
+        return true;
+    }
+    bool number_integer(number_integer_t value) override
+    {
+        Sum += qint64(double(value));
+        return true;
+    }
+    bool number_unsigned(number_unsigned_t value) override
+    {
+        Sum += qint64(double(value));
+        return true;
+    }
+    bool number_float(number_float_t value, const string_t&) override
+    {
+        Sum += qint64(value);
+        return true;
+    }
+    bool string(string_t& value) override
+    {
+        Sum += QString::fromUtf8(value.data(), qsizetype(value.size())).size();
+        return true;
+    }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t& value) override { return string(value); }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+qint64 ReadNlohmannSax(const QByteArray& text)
+{
+    TNlohmannHandler handler;
+    if (!nlohmann::json::sax_parse(text.constData(), text.constData() + text.size(), &handler))
+        return -1;
+    return handler.Sum;
+}
+
+qint64 VisitNlohmann(const nlohmann::json& value)
+{
+    switch (value.type()) {
+    case nlohmann::json::value_t::array: {
+        qint64 sum = 0;
+        for (const nlohmann::json& item : value)
+            sum += VisitNlohmann(item);
+        return sum;
+    }
+    case nlohmann::json::value_t::object: {
+        qint64 sum = 0;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            sum += QString::fromUtf8(it.key().data(), qsizetype(it.key().size())).size() + VisitNlohmann(it.value());
+        return sum;
+    }
+    case nlohmann::json::value_t::string: {
+        const std::string& text = value.get_ref<const std::string&>();
+        return QString::fromUtf8(text.data(), qsizetype(text.size())).size();
+    }
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned:
+    case nlohmann::json::value_t::number_float:
+        return qint64(value.get<double>());
+    case nlohmann::json::value_t::boolean:
+        return value.get<bool>();
+    default:
+        return 0;
+    }
+}
+
+qint64 ReadNlohmannDom(const QByteArray& text)
+{
+    return VisitNlohmann(nlohmann::json::parse(text.constData(), text.constData() + text.size()));
+}
+
+// The DOM that nlohmann-json's dump writes (built outside the timing, as Qt's).
+nlohmann::json MakeNlohmannDocument(const std::vector<TRecord>& records)
+{
+    nlohmann::json array = nlohmann::json::array();
+    for (const TRecord& record : records) {
+        nlohmann::json object = nlohmann::json::object();
+        object["Name"] = record.Name.toStdString();
+        object["Caption"] = record.Caption.toStdString();
+        object["Id"] = record.Id;
+        object["Count"] = record.Count;
+        object["Ratio"] = record.Ratio;
+        object["Enabled"] = record.Enabled;
+        object["Parent"] = nullptr;
+        nlohmann::json values = nlohmann::json::array();
+        for (qint64 value : record.Values)
+            values.push_back(value);
+        object["Values"] = values;
+        array.push_back(std::move(object));
+    }
+    return array;
+}
+
+// The CPU time of the calling thread, in seconds: on a shared, loaded machine it counts the
+// work done and not the time spent waiting for a core.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// The contenders run in turns, one run each per round, so that a change of load hits them
+// all alike; each keeps its best CPU time, in seconds. One run of each before the timing
+// settles the allocator's state, which otherwise favours whichever comes later.
+std::vector<double> BestInTurns(int rounds, const std::vector<std::function<void()>>& runs)
+{
+    for (const auto& run : runs)
         run();
-        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    std::vector<double> best(runs.size(), 1e300);
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const double start = ThreadSeconds();
+            runs[i]();
+            best[i] = std::min(best[i], ThreadSeconds() - start);
+        }
     }
     return best;
 }
@@ -199,32 +438,72 @@ int main(int argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     const double megabytes = argc > 1 ? std::atof(argv[1]) : 10.0;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
 
     const std::vector<TRecord> records = MakeRecords(qint64(megabytes * 1e6));
     const QByteArray text = WriteOurs(records);
     const QJsonDocument qtDocument = MakeQtDocument(records);
     const double size = text.size() / 1e6;
 
-    // Both readers must see the same values.
+    const nlohmann::json nlohmannDocument = MakeNlohmannDocument(records);
+
+    // Every reader must see the same values.
+    constexpr unsigned fullPrecision = rapidjson::kParseFullPrecisionFlag;
     const QJsonDocument parsed = QJsonDocument::fromJson(text);
-    if (parsed.isNull() || VisitQt(parsed.array()) != ReadOurs(text)) {
-        std::fprintf(stderr, "the readers disagree on the document\n");
-        return 1;
+    const qint64 expected = ReadOurs(text);
+    const qint64 checksums[] = {
+        parsed.isNull() ? -1 : VisitQt(parsed.array()),
+        ReadRapidSax<rapidjson::kParseDefaultFlags>(text),
+        ReadRapidSax<fullPrecision>(text),
+        ReadRapidDom(text),
+        ReadNlohmannSax(text),
+        ReadNlohmannDom(text),
+    };
+    for (const qint64 checksum : checksums) {
+        if (checksum != expected) {
+            std::fprintf(stderr, "the readers disagree on the document (%lld, %lld)\n", (long long)expected,
+                         (long long)checksum);
+            return 1;
+        }
     }
 
     qint64 sink = 0;
-    const double ourWrite = Best(rounds, [&] { sink += WriteOurs(records).size(); });
-    const double qtWrite = Best(rounds, [&] { sink += qtDocument.toJson(QJsonDocument::Compact).size(); });
-    const double ourRead = Best(rounds, [&] { sink += ReadOurs(text); });
-    const double qtParse = Best(rounds, [&] { sink += QJsonDocument::fromJson(text).array().size(); });
-    const double qtRead = Best(rounds, [&] { sink += VisitQt(QJsonDocument::fromJson(text).array()); });
+    const std::vector<double> writes = BestInTurns(rounds, {
+        [&] { sink += WriteOurs(records).size(); },
+        [&] { sink += qtDocument.toJson(QJsonDocument::Compact).size(); },
+        [&] { sink += WriteRapid(records); },
+        [&] { sink += qsizetype(nlohmannDocument.dump(-1, ' ', true).size()); },
+    });
+    const std::vector<double> reads = BestInTurns(rounds, {
+        [&] { sink += ReadOurs(text); },
+        [&] { sink += QJsonDocument::fromJson(text).array().size(); },
+        [&] { sink += VisitQt(QJsonDocument::fromJson(text).array()); },
+        [&] { sink += ReadRapidSax<rapidjson::kParseDefaultFlags>(text); },
+        [&] { sink += ReadRapidSax<fullPrecision>(text); },
+        [&] { sink += ReadRapidDom(text); },
+        [&] { sink += ReadNlohmannSax(text); },
+        [&] { sink += ReadNlohmannDom(text); },
+    });
 
-    std::printf("document: %.2f MB, %zu records, %d rounds (best)\n", size, records.size(), rounds);
-    std::printf("write  TVodJSONWriter                 %8.1f MB/s\n", size / ourWrite);
-    std::printf("write  QJsonDocument::toJson          %8.1f MB/s\n", size / qtWrite);
-    std::printf("read   TVodJSONReader (every value)   %8.1f MB/s\n", size / ourRead);
-    std::printf("read   QJsonDocument::fromJson        %8.1f MB/s\n", size / qtParse);
-    std::printf("read   fromJson + visit every value   %8.1f MB/s\n", size / qtRead);
+    // A line per contender: its rate and, for a peer, ours relative to it.
+    const auto line = [&](const char* what, double seconds, double ours) {
+        if (ours > 0)
+            std::printf("%-44s %8.1f MB/s   ours %5.2fx\n", what, size / seconds, seconds / ours);
+        else
+            std::printf("%-44s %8.1f MB/s\n", what, size / seconds);
+    };
+    std::printf("document: %.2f MB, %zu records, %d rounds in turns (best)\n", size, records.size(), rounds);
+    line("write  TVodJSONWriter", writes[0], 0);
+    line("write  QJsonDocument::toJson", writes[1], writes[0]);
+    line("write  RapidJSON Writer (ASCII output)", writes[2], writes[0]);
+    line("write  nlohmann::json::dump (ASCII output)", writes[3], writes[0]);
+    line("read   TVodJSONReader (every value)", reads[0], 0);
+    line("read   QJsonDocument::fromJson", reads[1], reads[0]);
+    line("read   fromJson + visit every value", reads[2], reads[0]);
+    line("read   RapidJSON SAX Reader", reads[3], reads[0]);
+    line("read   RapidJSON SAX Reader, full precision", reads[4], reads[0]);
+    line("read   RapidJSON Document + visit", reads[5], reads[0]);
+    line("read   nlohmann::json::sax_parse", reads[6], reads[0]);
+    line("read   nlohmann::json::parse + visit", reads[7], reads[0]);
     return sink == 42 ? 2 : 0;
 }

@@ -3,20 +3,29 @@
 #include "platform/rtl/Classes.h"
 #include "ui/base/VodUtils.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 namespace {
 
-bool IsWhitespace(int c)
+// One flag per byte value: tables, as these tests run for every character of the text.
+template <typename Predicate>
+constexpr std::array<bool, 256> ByteClass(Predicate predicate)
 {
-    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+    std::array<bool, 256> flags{};
+    for (int c = 0; c < 256; ++c)
+        flags[size_t(c)] = predicate(c);
+    return flags;
 }
 
+constexpr std::array<bool, 256> Whitespace =
+    ByteClass([](int c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; });
+
 // The characters that may follow a number or a literal (the quotation mark is not one).
-bool IsDelimiter(int c)
-{
+constexpr std::array<bool, 256> Delimiters = ByteClass([](int c) {
     switch (c) {
     case '/':
     case '\\':
@@ -38,6 +47,16 @@ bool IsDelimiter(int c)
     default:
         return false;
     }
+});
+
+bool IsWhitespace(int c)
+{
+    return Whitespace[size_t(c)];
+}
+
+bool IsDelimiter(int c)
+{
+    return Delimiters[size_t(c)];
 }
 
 // Only "0" to "9": superscripts and other Unicode numbers of the Latin-1 range are no digits.
@@ -79,16 +98,20 @@ TVodJSONStreamReader::TVodJSONStreamReader(TStream* aStream)
 {
     if (!aStream)
         return;
+    // Straight into the buffer, sized one byte past what the stream says is left so that
+    // the end shows without growing it; a stream that gives more makes it grow.
     const qint64 available = aStream->Size() - aStream->Position();
-    if (available > 0)
-        FReadBuffer.reserve(qsizetype(available));
-    char chunk[65536];
+    FReadBuffer.resize(std::max<qsizetype>(qsizetype(available), 0) + 1);
+    qsizetype filled = 0;
     for (;;) {
-        const qint64 count = aStream->Read(chunk, sizeof chunk);
+        if (filled == FReadBuffer.size())
+            FReadBuffer.resize(filled + std::max<qsizetype>(filled, 65536));
+        const qint64 count = aStream->Read(FReadBuffer.data() + filled, FReadBuffer.size() - filled);
         if (count <= 0)
             break;
-        FReadBuffer.append(chunk, qsizetype(count));
+        filled += qsizetype(count);
     }
+    FReadBuffer.resize(filled);
 }
 
 QChar TVodJSONStreamReader::ReadChar()
@@ -162,20 +185,21 @@ TVodJSONReader::~TVodJSONReader()
     delete FReader;
 }
 
-int TVodJSONReader::NextSignificant()
+inline int TVodJSONReader::NextSignificant()
 {
     const QByteArray& data = FReader->FReadBuffer;
     qsizetype& position = FReader->FPosition;
     const qsizetype size = data.size();
-    while (position < size && IsWhitespace(uchar(data[position])))
+    const char* const text = data.constData();
+    while (position < size && IsWhitespace(uchar(text[position])))
         ++position;
-    return position < size ? uchar(data[position]) : -1;
+    return position < size ? uchar(text[position]) : -1;
 }
 
-void TVodJSONReader::Consume()
+inline void TVodJSONReader::Consume()
 {
+    // The whitespace after it is skipped by the next NextSignificant.
     ++FReader->FPosition;
-    NextSignificant();
 }
 
 void TVodJSONReader::Push(TVodJSONScope scope)
@@ -271,17 +295,34 @@ TVodJSONReader::TVodJSONState TVodJSONReader::PeekValue(TVodJSONScope scope)
             return jstEndArray;
         }
         break;
+    case 't':
+    case 'T':
+    case 'f':
+    case 'F':
+    case 'n':
+    case 'N':
+        if (!topLevel)
+            return PeekKeyword();
+        break;
+    case '-':
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9':
+        if (!topLevel)
+            return PeekNumber();
+        break;
     default:
         break;
     }
     if (topLevel)
         throw EObjectOrArrayExpected();
-    TVodJSONState state = PeekKeyword();
-    if (state != jstNone)
-        return state;
-    state = PeekNumber();
-    if (state != jstNone)
-        return state;
     throw EExpectedValue();
 }
 
@@ -289,8 +330,6 @@ TVodJSONReader::TVodJSONState TVodJSONReader::PeekKeyword()
 {
     const QByteArray& data = FReader->FReadBuffer;
     qsizetype& position = FReader->FPosition;
-    if (position >= data.size())
-        return jstNone;
     const char* keyword;
     TVodJSONState state;
     switch (LowerAscii(uchar(data[position]))) {
@@ -307,7 +346,7 @@ TVodJSONReader::TVodJSONState TVodJSONReader::PeekKeyword()
         state = jstNull;
         break;
     default:
-        return jstNone;
+        throw EExpectedValue();
     }
     const qsizetype length = qsizetype(std::strlen(keyword));
     for (qsizetype i = 1; i < length; ++i) {
@@ -324,125 +363,98 @@ TVodJSONReader::TVodJSONState TVodJSONReader::PeekKeyword()
 
 TVodJSONReader::TVodJSONState TVodJSONReader::PeekNumber()
 {
-    enum { None, Sign, Digit, DecimalPoint, FractionDigit, ExponentMark, ExponentSign, ExponentDigit };
     // The lowest value that one more digit cannot take below the 64-bit range.
     constexpr qint64 lowestIncomplete = std::numeric_limits<qint64>::min() / 10;
 
-    const QByteArray& data = FReader->FReadBuffer;
+    // Reached only at a "-" or a digit. The character after the number must come within the
+    // first 255: the end of input before it cuts the number off, 255 characters of number
+    // make it too long.
+    const char* const data = FReader->FReadBuffer.constData();
     qsizetype& position = FReader->FPosition;
-    if (position >= data.size())
-        return jstNone;
-    const int first = uchar(data[position]);
-    if (first != '-' && !IsDigit(first))
-        return jstNone;
-
-    qint64 value = 0; // accumulated negative, so the lowest 64-bit value fits
-    bool negative = false;
-    bool fits = true;
-    int state = None;
-    FPeekedNumberLength = 0;
-    // The character after the number must come within the first 255.
-    for (int i = 0; i < 255; ++i) {
-        if (position + i >= data.size())
-            throw TVodJSONStreamReader::EEndOfInputReached();
-        const int c = uchar(data[position + i]);
-        bool partOfNumber = true;
-        if (c == '-') {
-            if (state == None) {
-                negative = true;
-                state = Sign;
-            } else if (state == ExponentMark) {
-                state = ExponentSign;
-            } else {
-                partOfNumber = false;
-            }
-        } else if (c == '+') {
-            if (state == ExponentMark)
-                state = ExponentSign;
-            else
-                partOfNumber = false;
-        } else if (c == '.') {
-            if (state == Digit)
-                state = DecimalPoint;
-            else
-                partOfNumber = false;
-        } else if (c == 'e' || c == 'E') {
-            if (state == Digit || state == FractionDigit)
-                state = ExponentMark;
-            else
-                partOfNumber = false;
-        } else if (IsDigit(c)) {
-            const int digit = c - '0';
-            if (state == None || state == Sign) {
-                value = -digit;
-                state = Digit;
-            } else if (state == Digit) {
-                if (value == 0) {
-                    partOfNumber = false; // no leading zeros
-                } else if (fits) {
-                    fits = value > lowestIncomplete || (value == lowestIncomplete && digit <= 8);
-                    if (fits)
-                        value = value * 10 - digit;
-                }
-            } else if (state == DecimalPoint || state == FractionDigit) {
-                state = FractionDigit;
-            } else {
-                state = ExponentDigit;
-            }
-        } else {
-            partOfNumber = false;
-        }
-
-        if (partOfNumber) {
-            FPeekedNumber[FPeekedNumberLength++] = char(c);
-            continue;
-        }
-        if (!IsDelimiter(c))
+    const char* const begin = data + position;
+    const qsizetype available = FReader->FReadBuffer.size() - position;
+    const char* const limit = begin + std::min<qsizetype>(available, 255);
+    const char* p = begin;
+    // The character at p; raises at the limit.
+    const auto at = [&]() -> int {
+        if (p == limit) {
+            if (available < 255)
+                throw TVodJSONStreamReader::EEndOfInputReached();
             throw EExpectedValue();
-        position += i;
-        FPeekedNumber[FPeekedNumberLength] = '\0';
-        if (state == Digit && fits && (value != std::numeric_limits<qint64>::min() || negative)) {
-            FPeekedInt64 = negative ? value : -value;
-            return jstInt64;
         }
-        if (state == Digit || state == FractionDigit || state == ExponentDigit)
-            return jstNumber;
-        throw EExpectedValue();
+        return uchar(*p);
+    };
+
+    // Every character that cannot continue the number where it stands has to be a
+    // delimiter, and the number must then end in a digit: anything else is no value.
+    int c = at();
+    const bool negative = c == '-';
+    if (negative) {
+        ++p;
+        c = at();
     }
-    throw EExpectedValue();
+    if (!IsDigit(c))
+        throw EExpectedValue();
+    // The integer part, accumulated negative so that the lowest 64-bit value fits. After a
+    // leading 0 a further digit is refused (and, being no delimiter, raises below).
+    qint64 value = -(c - '0');
+    bool fits = true;
+    ++p;
+    c = at();
+    if (value != 0) {
+        while (IsDigit(c)) {
+            const int digit = c - '0';
+            if (fits) {
+                fits = value > lowestIncomplete || (value == lowestIncomplete && digit <= 8);
+                if (fits)
+                    value = value * 10 - digit;
+            }
+            ++p;
+            c = at();
+        }
+    }
+    bool whole = true;
+    if (c == '.') {
+        whole = false;
+        ++p;
+        c = at();
+        if (!IsDigit(c))
+            throw EExpectedValue();
+        do {
+            ++p;
+            c = at();
+        } while (IsDigit(c));
+    }
+    if (c == 'e' || c == 'E') {
+        whole = false;
+        ++p;
+        c = at();
+        if (c == '+' || c == '-') {
+            ++p;
+            c = at();
+        }
+        if (!IsDigit(c))
+            throw EExpectedValue();
+        do {
+            ++p;
+            c = at();
+        } while (IsDigit(c));
+    }
+    if (!IsDelimiter(c))
+        throw EExpectedValue();
+
+    FPeekedNumberStart = position;
+    FPeekedNumberLength = p - begin;
+    position += FPeekedNumberLength;
+    if (whole && fits && (value != std::numeric_limits<qint64>::min() || negative)) {
+        FPeekedInt64 = negative ? value : -value;
+        return jstInt64;
+    }
+    return jstNumber;
 }
 
-TVodJSONToken TVodJSONReader::Peek()
+void TVodJSONReader::NoToken()
 {
-    if (FPeeked == jstNone)
-        FPeeked = DoPeek();
-    switch (FPeeked) {
-    case jstBeginObject:
-        return jstoBeginObject;
-    case jstEndObject:
-        return jstoEndObject;
-    case jstBeginArray:
-        return jstoBeginArray;
-    case jstEndArray:
-        return jstoEndArray;
-    case jstTrue:
-    case jstFalse:
-        return jstoBoolean;
-    case jstNull:
-        return jstoNull;
-    case jstDoubleQuoted:
-    case jstBuffered:
-        return jstoText;
-    case jstDoubleQuotedName:
-        return jstoName;
-    case jstInt64:
-    case jstNumber:
-        return jstoNumber;
-    case jstEOF:
-        return jstoEOF;
-    case jstNone:
-        break;
-    }
     Q_ASSERT_X(false, "TVodJSONReader::Peek", "invalid state");
     throw EInvalidStateException(jstNone);
 }
@@ -455,8 +467,7 @@ bool TVodJSONReader::HasNext()
 
 void TVodJSONReader::ReadBeginArray()
 {
-    Peek();
-    if (FPeeked != jstBeginArray)
+    if (Peeked() != jstBeginArray)
         throw EInvalidStateException(jstBeginArray);
     Push(TVodJSONScope::EmptyArray);
     FPeeked = jstNone;
@@ -464,8 +475,7 @@ void TVodJSONReader::ReadBeginArray()
 
 void TVodJSONReader::ReadEndArray()
 {
-    Peek();
-    if (FPeeked != jstEndArray)
+    if (Peeked() != jstEndArray)
         throw EInvalidStateException(jstEndArray);
     Pop();
     FPeeked = jstNone;
@@ -473,8 +483,7 @@ void TVodJSONReader::ReadEndArray()
 
 void TVodJSONReader::ReadBeginObject()
 {
-    Peek();
-    if (FPeeked != jstBeginObject)
+    if (Peeked() != jstBeginObject)
         throw EInvalidStateException(jstBeginObject);
     Push(TVodJSONScope::EmptyObject);
     FPeeked = jstNone;
@@ -482,8 +491,7 @@ void TVodJSONReader::ReadBeginObject()
 
 void TVodJSONReader::ReadEndObject()
 {
-    Peek();
-    if (FPeeked != jstEndObject)
+    if (Peeked() != jstEndObject)
         throw EInvalidStateException(jstEndObject);
     Pop();
     FPeeked = jstNone;
@@ -491,28 +499,62 @@ void TVodJSONReader::ReadEndObject()
 
 QString TVodJSONReader::ReadQuoted()
 {
+    const qsizetype start = FReader->FPosition;
+    const qsizetype length = SkipQuoted();
+    return QString::fromLatin1(FReader->FReadBuffer.constData() + start, length);
+}
+
+qsizetype TVodJSONReader::SkipQuoted()
+{
     const QByteArray& data = FReader->FReadBuffer;
     qsizetype& position = FReader->FPosition;
     const qsizetype start = std::min(position, data.size());
     const void* quote = std::memchr(data.constData() + start, '"', size_t(data.size() - start));
     const qsizetype end = quote ? static_cast<const char*>(quote) - data.constData() : data.size();
     position = quote ? end + 1 : end;
-    return QString::fromLatin1(data.constData() + start, end - start);
+    return end - start;
 }
 
 QString TVodJSONReader::NumberText() const
 {
-    return QString::fromLatin1(FPeekedNumber, FPeekedNumberLength);
+    return QString::fromLatin1(FReader->FReadBuffer.constData() + FPeekedNumberStart, FPeekedNumberLength);
+}
+
+double TVodJSONReader::NumberValue() const
+{
+    // With "." as the decimal separator the number text is already in the form the text
+    // conversion parses, so it is parsed in place; any other case (another separator, a
+    // value beyond the double range) takes the conversion itself.
+    if (FormatSettings.DecimalSeparator == u'.') {
+        const char* const first = FReader->FReadBuffer.constData() + FPeekedNumberStart;
+        const char* const last = first + FPeekedNumberLength;
+        double value = 0.0;
+        const std::from_chars_result read = std::from_chars(first, last, value);
+        if (read.ec == std::errc() && read.ptr == last)
+            return value;
+    }
+    return StrToFloat(NumberText());
 }
 
 QString TVodJSONReader::ReadName()
 {
-    Peek();
-    if (FPeeked != jstDoubleQuotedName)
+    if (Peeked() != jstDoubleQuotedName)
         throw EInvalidStateException(jstDoubleQuotedName);
-    const QString name = ReadQuoted();
+    const qsizetype start = FReader->FPosition;
+    const qsizetype length = SkipQuoted();
     FPeeked = jstNone;
-    return name;
+    const char* const text = FReader->FReadBuffer.constData() + start;
+    if (length > MaxCachedNameLength)
+        return QString::fromLatin1(text, length);
+    // Documents repeat the same few names: a name read before is handed out again as a
+    // shared copy instead of a new string.
+    size_t hash = size_t(length);
+    for (qsizetype i = 0; i < length; ++i)
+        hash = hash * 31 + uchar(text[i]);
+    QString& cached = FNames[hash % std::size(FNames)];
+    if (cached.size() != length || QLatin1StringView(text, length) != cached)
+        cached = QString::fromLatin1(text, length);
+    return cached;
 }
 
 QString TVodJSONReader::PeekName()
@@ -527,31 +569,32 @@ QString TVodJSONReader::PeekName()
 
 QString TVodJSONReader::ReadString()
 {
-    Peek();
-    QString text;
-    switch (FPeeked) {
-    case jstDoubleQuoted:
-        text = ReadQuoted();
-        break;
+    switch (Peeked()) {
+    case jstDoubleQuoted: {
+        const qsizetype start = FReader->FPosition;
+        const qsizetype length = SkipQuoted();
+        FPeeked = jstNone;
+        // Escapes are resolved straight from the one-byte text.
+        return TVodUtils::UnescapeString(QLatin1StringView(FReader->FReadBuffer.constData() + start, length));
+    }
     case jstInt64:
     case jstNumber:
-        text = NumberText();
-        break;
-    case jstBuffered:
-        text = FPeekedString;
-        break;
+        // A number's text holds no backslash.
+        FPeeked = jstNone;
+        return NumberText();
+    case jstBuffered: {
+        const QString text = FPeekedString;
+        FPeeked = jstNone;
+        return text.contains(u'\\') ? TVodUtils::UnescapeString(text) : text;
+    }
     default:
         throw EInvalidStateException(jstDoubleQuoted);
     }
-    FPeeked = jstNone;
-    // Text without a backslash has nothing to resolve.
-    return text.contains(u'\\') ? TVodUtils::UnescapeString(text) : text;
 }
 
 bool TVodJSONReader::ReadBoolean()
 {
-    Peek();
-    if (FPeeked != jstTrue && FPeeked != jstFalse)
+    if (Peeked() != jstTrue && FPeeked != jstFalse)
         throw EInvalidStateException(jstTrue);
     const bool value = FPeeked == jstTrue;
     FPeeked = jstNone;
@@ -560,22 +603,20 @@ bool TVodJSONReader::ReadBoolean()
 
 void TVodJSONReader::ReadNull()
 {
-    Peek();
-    if (FPeeked != jstNull)
+    if (Peeked() != jstNull)
         throw EInvalidStateException(jstNull);
     FPeeked = jstNone;
 }
 
 double TVodJSONReader::ReadDouble()
 {
-    Peek();
     double value;
-    switch (FPeeked) {
+    switch (Peeked()) {
     case jstInt64:
         value = double(FPeekedInt64);
         break;
     case jstNumber:
-        value = StrToFloat(NumberText());
+        value = NumberValue();
         break;
     case jstDoubleQuoted:
         FPeekedString = ReadQuoted();
@@ -594,9 +635,8 @@ double TVodJSONReader::ReadDouble()
 
 qint64 TVodJSONReader::ReadWholeNumber(qint64 lowest, qint64 highest)
 {
-    Peek();
     const TVodJSONState expected = jstInt64;
-    switch (FPeeked) {
+    switch (Peeked()) {
     case jstInt64:
         if (FPeekedInt64 < lowest || FPeekedInt64 > highest)
             throw EInvalidStateException(expected);
@@ -640,8 +680,7 @@ void TVodJSONReader::SkipValue()
 {
     int depth = 0;
     do {
-        Peek();
-        switch (FPeeked) {
+        switch (Peeked()) {
         case jstBeginArray:
             Push(TVodJSONScope::EmptyArray);
             ++depth;
@@ -657,7 +696,7 @@ void TVodJSONReader::SkipValue()
             break;
         case jstDoubleQuoted:
         case jstDoubleQuotedName:
-            ReadQuoted();
+            SkipQuoted();
             break;
         default:
             break;

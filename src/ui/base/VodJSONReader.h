@@ -159,7 +159,7 @@ public:
     TVodJSONReader& operator=(const TVodJSONReader&) = delete;
 
     // The kind of the next token, recognising it when needed.
-    TVodJSONToken Peek();
+    TVodJSONToken Peek() { return TokenOf(Peeked()); }
     // False when the next token ends an object or array.
     bool HasNext();
     bool IsNull() { return Peek() == jstoNull; }
@@ -198,6 +198,25 @@ public:
     VOD_JSON_MEMBERS
 
 private:
+    // The state of the next token, recognising it when none is pending.
+    TVodJSONState Peeked()
+    {
+        if (FPeeked == jstNone)
+            FPeeked = DoPeek();
+        return FPeeked;
+    }
+    static TVodJSONToken TokenOf(TVodJSONState state)
+    {
+        static constexpr TVodJSONToken tokens[] = {
+            jstoEOF, // jstNone has no token: NoToken raises
+            jstoBeginObject, jstoEndObject, jstoBeginArray, jstoEndArray, jstoBoolean, jstoBoolean,
+            jstoNull, jstoText, jstoText, jstoName, jstoNumber, jstoNumber, jstoEOF,
+        };
+        if (state == jstNone)
+            NoToken();
+        return tokens[state];
+    }
+    [[noreturn]] static void NoToken();
     TVodJSONState DoPeek();
     TVodJSONState PeekValue(TVodJSONScope scope);
     TVodJSONState PeekKeyword();
@@ -205,14 +224,18 @@ private:
     // Skips whitespace and returns the next character (0-255) without consuming it; -1 when
     // only whitespace is left.
     int NextSignificant();
-    // Moves past the current character and any whitespace after it.
+    // Moves past the current character.
     void Consume();
     void Push(TVodJSONScope scope);
     void Pop() { --FStackSize; }
     TVodJSONScope& Top() { return FStack[FStackSize - 1]; }
     // The text of a quoted string or name up to the closing quotation mark, which is consumed.
     QString ReadQuoted();
+    // Moves past the closing quotation mark; the length of the text before it.
+    qsizetype SkipQuoted();
     QString NumberText() const;
+    // The number text of jstNumber as a double (FormatSettings' decimal separator).
+    double NumberValue() const;
     // jstDoubleQuoted and jstNumber as the text ReadInt64/ReadInteger convert.
     qint64 ReadWholeNumber(qint64 lowest, qint64 highest);
 
@@ -221,7 +244,11 @@ private:
     int FStackSize = 1;
     TVodJSONState FPeeked = jstNone;
     qint64 FPeekedInt64 = 0;
-    char FPeekedNumber[256] = {};
-    int FPeekedNumberLength = 0;
+    // The text of a peeked number, which stays in the reader's buffer.
+    qsizetype FPeekedNumberStart = 0;
+    qsizetype FPeekedNumberLength = 0;
     QString FPeekedString;
+    // Names read lately, by a hash of their text (ReadName).
+    static constexpr qsizetype MaxCachedNameLength = 32;
+    QString FNames[64];
 };

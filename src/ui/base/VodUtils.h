@@ -157,6 +157,8 @@ public:
     // lone backslash and "Invalid code at position <n>" (n = the backslash's position) for
     // any other escape.
     static QString UnescapeString(const QString& AValue);
+    // The same for one-byte (Latin-1) text, as the JSON reader holds it.
+    static QString UnescapeString(QLatin1StringView AValue);
     // The UTF-8 bytes of AURL with "-", ".", "0"-"9", "A"-"Z", "_", "a"-"z" kept and every
     // other byte written as "%" and two upper-case hexadecimal digits.
     static QString URLEncode(const QString& AURL);

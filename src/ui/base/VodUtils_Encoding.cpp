@@ -4,7 +4,9 @@
 
 #include "platform/rtl/HexDigit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -51,6 +53,61 @@ constexpr TImageSignature ImageSignatures[] = {
     {".empty", 4, {0x00, 0x00, 0x00, 0x00}},
 };
 
+// UnescapeString for UTF-16 or one-byte text: the text between backslashes is copied in
+// runs, each escape is resolved on its own.
+template <typename Char>
+QString UnescapeText(const Char* text, qsizetype length)
+{
+    const auto find = [&](qsizetype from) -> qsizetype {
+        if (from >= length)
+            return length;
+        if constexpr (sizeof(Char) == 1) {
+            const void* found = std::memchr(text + from, '\\', size_t(length - from));
+            return found ? static_cast<const Char*>(found) - text : length;
+        } else {
+            return std::find(text + from, text + length, Char('\\')) - text;
+        }
+    };
+    qsizetype backslash = find(0);
+    if (backslash == length) {
+        if constexpr (sizeof(Char) == 1)
+            return QString::fromLatin1(reinterpret_cast<const char*>(text), length);
+        else
+            return QString(reinterpret_cast<const QChar*>(text), length);
+    }
+    // Escapes only shorten the text.
+    QString result(length, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
+    char16_t* out = std::copy(text, text + backslash, begin);
+    qsizetype index = backslash;
+    while (index < length) {
+        if (index == length - 1)
+            throw Exception(QStringLiteral("Unexpected end of string"));
+        const char16_t next = text[index + 1];
+        if (next == u'\\') {
+            *out++ = u'\\';
+            index += 2;
+        } else {
+            int code = 0;
+            bool valid = next == u'u' && index + 6 <= length;
+            for (qsizetype digit = index + 2; valid && digit < index + 6; ++digit) {
+                const int value = HexDigitValue(char16_t(text[digit]));
+                valid = value >= 0;
+                code = code * 16 + value;
+            }
+            if (!valid)
+                throw Exception(Format(QStringLiteral("Invalid code at position %s"), {IntToStr(int(index + 1))}));
+            *out++ = char16_t(code);
+            index += 6;
+        }
+        backslash = find(index);
+        out = std::copy(text + index, text + backslash, out);
+        index = backslash;
+    }
+    result.truncate(out - begin);
+    return result;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -87,42 +144,14 @@ QString TVodUtils::EscapeString(const QString& AValue)
 
 QString TVodUtils::UnescapeString(const QString& AValue)
 {
-    QString result;
-    result.reserve(AValue.size());
-    const qsizetype length = AValue.size();
-    qsizetype index = 0;
-    while (index < length) {
-        const QChar character = AValue.at(index);
-        if (character != u'\\') {
-            result += character;
-            ++index;
-            continue;
-        }
-        if (index == length - 1)
-            throw Exception(QStringLiteral("Unexpected end of string"));
-        const QChar next = AValue.at(index + 1);
-        if (next == u'\\') {
-            result += u'\\';
-            index += 2;
-            continue;
-        }
-        if (next == u'u' && index + 6 <= length) {
-            int code = 0;
-            bool valid = true;
-            for (qsizetype digit = index + 2; digit < index + 6; ++digit) {
-                const int value = HexDigitValue(AValue.at(digit).unicode());
-                valid = valid && value >= 0;
-                code = code * 16 + std::max(value, 0);
-            }
-            if (valid) {
-                result += QChar(char16_t(code));
-                index += 6;
-                continue;
-            }
-        }
-        throw Exception(Format(QStringLiteral("Invalid code at position %s"), {IntToStr(int(index + 1))}));
-    }
-    return result;
+    if (!AValue.contains(u'\\'))
+        return AValue;
+    return UnescapeText(reinterpret_cast<const char16_t*>(AValue.constData()), AValue.size());
+}
+
+QString TVodUtils::UnescapeString(QLatin1StringView AValue)
+{
+    return UnescapeText(reinterpret_cast<const unsigned char*>(AValue.data()), AValue.size());
 }
 
 // ---------------------------------------------------------------------------------------

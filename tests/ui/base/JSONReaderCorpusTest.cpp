@@ -1,5 +1,6 @@
 // Broken and hostile JSON: the reader and the persistence either read it or raise an
 // exception of the system; they never crash, hang or throw anything else.
+#include "JSONHostileCorpus.h"
 #include "JSONTestClasses.h"
 
 #include "platform/rtl/Classes.h"
@@ -97,58 +98,16 @@ void ExpectControlled(const QByteArray& text)
     });
 }
 
-const QByteArray Valid =
-    "{\"$type\":\"TJsonOwner\",\"Items\":[{\"$type\":\"TJsonItem\",\"Caption\":\"a\\u00E9\"}],"
-    "\"Lines\":[\"x\",\"y\"],\"List\":[{\"$type\":\"TJsonSample\",\"Color\":\"#0000FF\",\"Value\":-12}],"
-    "\"Map\":[{\"k\":{\"$type\":\"TJsonSample\",\"Value\":2.5e1}}],\"Names\":[\"n\"],"
-    "\"Picture\":\"01AB\",\"Sub\":{\"$type\":\"TJsonSample\",\"Color\":\"gcNull\",\"Value\":7}}";
-
 } // namespace
 
 TEST(JSONReaderCorpus, HostileInputs)
 {
     RegisterJsonTestClasses();
-    const QList<QByteArray> corpus = {
-        "",
-        QByteArray(1, '\0'),
-        "[\0]",
-        QByteArray("[1,\0 2]", 7),
-        QByteArray(200000, '['),
-        QByteArray(200000, '{'),
-        "{\"a\":" + QByteArray(100000, '['),
-        QByteArray(100000, '[') + QByteArray(100000, ']'),
-        "[" + QByteArray(5000, '9') + "]",
-        "[-" + QByteArray(300, '0') + "]",
-        "[1e999999,-1e-999999,1e308,4.9e-324]",
-        "[0." + QByteArray(253, '1') + "]",
-        "[\"\\u12G4\",\"\\uD800\",\"\\u\",\"\\x41\",\"\\\"]",
-        "[\"\xC3\x28\",\"\xFF\xFE\",\"\xED\xA0\x80\"]",
-        "\xEF\xBB\xBF[1]",
-        "[\"unterminated",
-        "{\"unterminated name",
-        "{\"a\":\"b\"",
-        "{\"a\":tru}",
-        "{\"Items\":{\"x\":1}}",
-        "{\"$type\":\"TJsonOwner\",\"Items\":7,\"Lines\":{},\"List\":[1],\"Map\":[[1]],\"Picture\":\"XYZ\"}",
-        "{\"$type\":\"TJsonOwner\",\"List\":[{\"$type\":\"TJsonOwner\"}],\"Map\":[{\"k\":null}],\"Picture\":\"0\"}",
-        "{\"$type\":\"TJsonOwner\",\"Sub\":{\"$type\":\"TNoSuch\",\"Sub\":{\"Sub\":[]}}}",
-        "{\"$type\":\"TJsonOwner\",\"Sub\":{\"$type\":\"TJsonSample\",\"Color\":\"#\",\"Value\":\"99999999999999999999\"}}",
-        "{\"$type\":\"TJsonOwner\",\"Sub\":{\"$type\":\"TJsonSample\",\"Value\":9223372036854775808}}",
-        "[{}]]",
-        "]]]]",
-        "}{",
-        ",",
-        ":",
-        "[:]",
-        "{\"a\"::1}",
-        "[1,,2]",
-        "[NaN,Infinity,-Infinity]",
-        "[1]   x",
-    };
-    for (const QByteArray& text : corpus)
+    for (const QByteArray& text : JsonHostileCorpus())
         ExpectControlled(text);
 
     // Every cut of a valid document.
+    const QByteArray Valid = JsonValidDocument();
     for (int length = 0; length <= Valid.size(); ++length)
         ExpectControlled(Valid.left(length));
 
