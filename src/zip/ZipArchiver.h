@@ -15,8 +15,8 @@
 //
 // Records in the file are little-endian and packed; the in-memory directory keeps every
 // central-header field of an item (TDirItem). Names: "/" separates folders; names without
-// the UTF-8 flag are read in the OEM code page (437) converted to ANSI (1252), except that
-// valid UTF-8 from a Unix host (or from a local header, rebuilt) stays UTF-8; "\" from
+// the UTF-8 flag are read in the OEM code page (437) straight to Unicode, except that valid
+// UTF-8 from a Unix host (or from a local header, rebuilt) stays UTF-8; "\" from
 // DOS-like hosts reads as "/". The name index keeps exact case; masks compare ASCII letters
 // without case. Names given to events and search results use "/".
 //
@@ -277,8 +277,9 @@ bool WildcardMatch(const QString& text, const QString& mask, bool ignoreCase);
 // Valid UTF-8 with a non-ASCII byte decodes as UTF-8 (true); anything else as ANSI (false).
 bool FromArchiveName(const QByteArray& bytes, QString& name);
 // The bytes a name is written with: the code page written (OEM with oemFileNames, else ANSI)
-// when the name survives it and the reader's way back through ANSI (false), otherwise UTF-8
-// (true: flag bit 11). Names are never cut; past 65,535 bytes raises native error 61.
+// when ANSI and that code page hold the name and its bytes do not read as UTF-8 (false),
+// otherwise UTF-8 (true: flag bit 11). Names are never cut; past 65,535 bytes raises native
+// error 61.
 bool ToArchiveName(const QString& name, bool oemFileNames, QByteArray& bytes);
 // The absolute path of name relative to base ("/" separators); an empty base means
 // currentDir, an empty currentDir the process's current folder.
@@ -415,7 +416,8 @@ private:
     // Position of the valid end record nearest the end, or -1.
     int64_t FindDirEndRecord(uint32_t signature, TZFZipCentralDirEnd& record);
     void RebuildFromLocalHeaders();
-    void DetectStub(int64_t endPosition);
+    // Sets StubSize from the first item's local header; firstName is its stored name.
+    void DetectStub(int64_t endPosition, const QByteArray& firstName);
     // Searches signature from position on in windows; -1 when absent. minimumAfter bytes
     // must follow a hit.
     int64_t FindSignature(uint32_t signature, int64_t position, int window, int minimumAfter);

@@ -381,7 +381,8 @@ void TZFDirManager::ReadName(TDirItem& item, const QByteArray& bytes, bool zipSi
         if ((host == 3 || !hostKnown) && nonAscii && IsValidUtf8(bytes))
             name = QString::fromUtf8(bytes);
         else if (zipSignature && (!FArc || FArc->Options()->OEMFileNames))
-            FromArchiveName(CodePageFromString(StringFromCodePage(bytes, ProcessOemCodePage), ProcessAnsiCodePage), name);
+            // Straight to Unicode: every OEM byte has its character, so distinct names stay distinct.
+            name = StringFromCodePage(bytes, ProcessOemCodePage);
         else
             FromArchiveName(bytes, name);
     }
@@ -504,6 +505,7 @@ void TZFDirManager::LoadDir()
     const uint64_t count = FZip64 ? Zip64CentralDirEnd.entriesCentralDir : CentralDirEnd.entriesCentralDir;
     const uint64_t dirSize = FZip64 ? Zip64CentralDirEnd.centralDirSize : CentralDirEnd.centralDirSize;
     int64_t position = dirSize > uint64_t(p) ? -1 : p - int64_t(dirSize);
+    QByteArray firstName;  // the first item's name as stored, for the prefix search
     if (!VolumeBases.empty()) {
         // A joined split set: the directory starts on its own volume.
         const uint32_t startDisk = CentralDirEnd.startDiskNumber != 0xFFFF
@@ -543,7 +545,10 @@ void TZFDirManager::LoadDir()
             if ((cd.genPurposeFlag & 1) && cd.extractVersion < OwnVariantVersion)
                 item.ZFEncryptionAlgorithm = caPkzipClassic;
             item.CompressionMethod = cd.compMethod;
-            ReadName(item, directory.mid(int(at), cd.nameLength), zipSignature);
+            const QByteArray nameBytes = directory.mid(int(at), cd.nameLength);
+            if (i == 0)
+                firstName = nameBytes;
+            ReadName(item, nameBytes, zipSignature);
             at += cd.nameLength;
             ReadExtraField(item, directory.mid(int(at), cd.extraLength));
             at += cd.extraLength;
@@ -574,7 +579,7 @@ void TZFDirManager::LoadDir()
         }
     }
     if (lastDisk == 0)
-        DetectStub(p);
+        DetectStub(p, firstName);
     // The offsets count from the start of the ZIP data when the first item with data lies
     // before the prefix's end.
     for (int i = 0; i < CDir.Count(); ++i) {
@@ -622,7 +627,7 @@ void TZFDirManager::ApplyStubOffset()
     }
 }
 
-void TZFDirManager::DetectStub(int64_t endPosition)
+void TZFDirManager::DetectStub(int64_t endPosition, const QByteArray& firstName)
 {
     if (CentralDirEnd.entriesCentralDir == 0 && !(FZip64 && Zip64CentralDirEnd.entriesCentralDir)) {
         StubSize = endPosition;
@@ -631,7 +636,9 @@ void TZFDirManager::DetectStub(int64_t endPosition)
     if (CDir.Count() == 0)
         return;
     const TDirItem* first = CDir.GetItemPtr(0);
+    const TZFZipCentralDir& cd = first->CentralDir;
     const uint32_t signature = (!FArc || FArc->isZIPFormat) ? ZipLocalSignature : ZipOwnLocalSignature;
+    const int64_t streamSize = FCompressedStream->Size();
     int64_t position = first->LocalHeaderOffset();
     while (true) {
         const int64_t hit = FindSignature(signature, position, StubSearchWindow, LocalHeaderSize);
@@ -642,10 +649,29 @@ void TZFDirManager::DetectStub(int64_t endPosition)
         if (FCompressedStream->Read(header, LocalHeaderSize) != LocalHeaderSize)
             return;
         const TZFZipLocalHeader local = TZFZipLocalHeader::FromBytes(header);
-        const TZFZipCentralDir& cd = first->CentralDir;
-        if (hit == 0 || (local.extractVersion == cd.extractVersion && local.compMethod == cd.compMethod &&
-                         local.lastModTime == cd.lastModTime && local.lastModDate == cd.lastModDate &&
-                         local.crc32 == cd.crc32 && local.compSize == cd.compSize && local.unCompSize == cd.unCompSize)) {
+        bool match = hit == 0;
+        if (!match) {
+            QByteArray nameAndExtra(local.nameLength + local.extraLength, '\0');
+            const bool complete =
+                hit + LocalHeaderSize + nameAndExtra.size() <= streamSize &&
+                FCompressedStream->Read(nameAndExtra.data(), nameAndExtra.size()) == nameAndExtra.size();
+            const auto* extra = reinterpret_cast<const uint8_t*>(nameAndExtra.constData()) + local.nameLength;
+            bool zip64Block = false;
+            for (int at = 0; complete && at + 4 <= local.extraLength; at += 4 + U16(extra + at + 2))
+                zip64Block |= U16(extra + at) == 0x0001;
+            // A header written as a stream has no CRC or sizes yet (flag bit 3), or keeps them
+            // in its Zip64 block; it is known by its name, method and flags.
+            const bool streamed = (local.genPurposeFlag & 0x8) ||
+                                  ((local.compSize == 0xFFFFFFFF || local.unCompSize == 0xFFFFFFFF) && zip64Block);
+            if (streamed)
+                match = complete && local.compMethod == cd.compMethod && local.genPurposeFlag == cd.genPurposeFlag &&
+                        nameAndExtra.left(local.nameLength) == firstName;
+            else
+                match = local.extractVersion == cd.extractVersion && local.compMethod == cd.compMethod &&
+                        local.lastModTime == cd.lastModTime && local.lastModDate == cd.lastModDate &&
+                        local.crc32 == cd.crc32 && local.compSize == cd.compSize && local.unCompSize == cd.unCompSize;
+        }
+        if (match) {
             StubSize = hit;
             return;
         }

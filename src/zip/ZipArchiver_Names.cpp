@@ -343,24 +343,17 @@ int CompressionModeOfLevel(TZFCompressionLevel level)
 
 bool ToArchiveName(const QString& name, bool oemFileNames, QByteArray& bytes)
 {
-    // The reader takes 8-bit names back through ANSI; a name written in OEM must survive both.
-    const QByteArray ansi = CodePageFromString(name, ProcessAnsiCodePage);
-    bool fits = StringFromCodePage(ansi, ProcessAnsiCodePage) == name;
+    // A name goes 8-bit only when ANSI holds it, and then in OEM when OEM holds it too.
+    bytes = CodePageFromString(name, ProcessAnsiCodePage);
+    bool fits = StringFromCodePage(bytes, ProcessAnsiCodePage) == name;
     if (fits && oemFileNames) {
         bytes = CodePageFromString(name, ProcessOemCodePage);
         fits = StringFromCodePage(bytes, ProcessOemCodePage) == name;
-    } else {
-        bytes = ansi;
     }
-    // Bytes that happen to form UTF-8 with non-ASCII characters would read back as UTF-8.
-    if (fits) {
-        QString back;
-        if (FromArchiveName(oemFileNames ? CodePageFromString(StringFromCodePage(bytes, ProcessOemCodePage),
-                                                              ProcessAnsiCodePage)
-                                         : bytes,
-                            back))
-            fits = back == name;
-    }
+    // Bytes that happen to form UTF-8 with non-ASCII characters may read back as UTF-8.
+    QString asUtf8;
+    if (fits && FromArchiveName(bytes, asUtf8))
+        fits = false;
     if (!fits)
         bytes = name.toUtf8();
     if (bytes.size() > 65535)

@@ -590,6 +590,99 @@ TEST_F(ZipArchiverTest, PrefixedArchivesAndZip64Records)
     EXPECT_EQ(withComment->FileCount(), 2);
 }
 
+// A prefix before an archive written as a stream: its local headers carry no CRC or sizes
+// (flag bit 3), or 0xFFFFFFFF with the sizes in a Zip64 block, so the prefix search knows the
+// first header by its name, method and flags; a header of another name in the prefix is not it.
+TEST_F(ZipArchiverTest, PrefixBeforeAStreamedArchive)
+{
+    const QByteArray big = Text(5000);
+    // A Zip64 block with both sizes; the central record has them in its own fields.
+    QByteArray zip64Block("\x01\x00\x10\x00", 4);
+    for (uint64_t size : {uint64_t(big.size()), uint64_t(RawDeflate(big).size())})
+        for (int i = 0; i < 8; ++i)
+            zip64Block.append(char(size >> (8 * i)));
+    // A local header of another item, flag bit 3, in the prefix.
+    const QByteArray decoy = QByteArray("PK\x03\x04\x14\x00\x08\x00\x08\x00", 10) + QByteArray(16, '\0') +
+                             QByteArray("\x05\x00\x00\x00other", 9);
+    struct Case {
+        const char* Name;
+        bool Descriptor;
+        bool Zip64Local;
+        QByteArray Prefix;
+    };
+    const Case cases[] = {
+        {"descriptor", true, false, QByteArray(1000, 'S')},
+        {"zip64 local", false, true, QByteArray(1000, 'S')},
+        {"descriptor, decoy", true, false, QByteArray(300, 'S') + decoy + QByteArray(300, 'S')},
+        {"descriptor, no prefix", true, false, QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Failures.clear();
+        std::vector<Entry> entries = {
+            Entry{.Name = "big.txt",
+                  .Data = big,
+                  .Descriptor = c.Descriptor,
+                  .Extra = c.Zip64Local ? zip64Block : QByteArray()},
+            Entry{.Name = "small.txt", .Data = "small", .Method = 0, .Descriptor = c.Descriptor}};
+        Options options;
+        options.Prefix = c.Prefix;
+        QByteArray archive = Build(entries, options);
+        if (c.Zip64Local)
+            archive.replace(c.Prefix.size() + 18, 8, QByteArray(8, '\xFF'));
+        auto zip = Open(archive, "streamed.zip");
+        EXPECT_EQ(zip->DirManager()->StubSize, c.Prefix.size());
+        zip->TestFiles("*.*", 10431, QString());
+        zip->ExtractFiles("*.*", 10431, QString());
+        for (const Failure& failure : Failures)
+            ADD_FAILURE() << failure.Name.toStdString() << " failed with " << failure.Native;
+        EXPECT_EQ(ReadAll(Out + "big.txt"), big);
+        EXPECT_EQ(ReadAll(Out + "small.txt"), QByteArray("small"));
+        QFile::remove(Out + "big.txt");
+        QFile::remove(Out + "small.txt");
+    }
+}
+
+// Names in CP437 without the UTF-8 flag decode straight to Unicode, so characters that code
+// page 1252 lacks keep names apart in the listing, the events and on disk.
+TEST_F(ZipArchiverTest, OemNamesOutsideTheAnsiCodePageStayDistinct)
+{
+    std::vector<Entry> entries = {
+        Entry{.Name = "\xE4.txt", .Data = "sigma"},           // Σ
+        Entry{.Name = "\xE0.txt", .Data = "alpha"},           // α
+        Entry{.Name = "\x8E\xF1.txt", .Data = "not utf-8"},  // Ä±, which is C4 B1 in 1252
+        Entry{.Name = "\xE0\xE1.txt", .Data = "unix", .Host = 3, .ExternalAttr = 0100644u << 16},  // αß
+        Entry{.Name = "\xCE\xA3.txt", .Data = "utf-8", .Host = 3, .ExternalAttr = 0100644u << 16}, // Σ, UTF-8
+        Entry{.Name = "\xCE\xB1.txt", .Data = "flagged", .Flags = 0x800},  // α, UTF-8 with the flag
+    };
+    const QStringList expected = {QString::fromUtf8("Σ.txt"),  QString::fromUtf8("α.txt"),
+                                  QString::fromUtf8("Ä±.txt"), QString::fromUtf8("αß.txt"),
+                                  QString::fromUtf8("Σ.txt"),  QString::fromUtf8("α.txt")};
+    auto zip = Open(Build({entries[0], entries[1], entries[2], entries[3]}));
+    QStringList names;
+    TZFArchiveItem f;
+    for (bool found = zip->FindFirst("*.*", f, 10431, QString()); found; found = zip->FindNext(f))
+        names << f.StoredPath + f.FileName;
+    EXPECT_EQ(names, expected.mid(0, 4));
+    QStringList progressed;
+    zip->OnFileProgress = [&](TObject*, const QString& name, double, TZFProcessOperation, TZFProgressPhase phase,
+                              bool&) {
+        if (phase == ppStart)
+            progressed << name;
+    };
+    zip->ExtractFiles("*.*", 10431, QString());
+    EXPECT_TRUE(Failures.empty());
+    EXPECT_EQ(progressed, expected.mid(0, 4));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(ReadAll(Out + expected[i]), entries[i].Data) << expected[i].toStdString();
+    EXPECT_EQ(QDir(Out).entryList(QDir::Files).size(), 4);
+
+    // UTF-8 names, from a Unix host or with the flag, stay UTF-8.
+    auto utf8 = Open(Build({entries[4], entries[5]}), "utf8.zip");
+    EXPECT_EQ(utf8->DirManager()->CDir.GetItemPtr(0)->Name, expected[4]);
+    EXPECT_EQ(utf8->DirManager()->CDir.GetItemPtr(1)->Name, expected[5]);
+}
+
 TEST_F(ZipArchiverTest, BombsStopEarly)
 {
     // 100 declared bytes that inflate to 1 GiB.

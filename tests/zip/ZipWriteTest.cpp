@@ -304,15 +304,48 @@ TEST_F(ZipWriteTest, NamesWrittenInTheirCodePage)
         bool Oem;
         bool Utf8;
     };
-    for (const Case& c : {Case{"plain.txt", true, false}, Case{"Grüße.txt", true, false},
-                          Case{"€.txt", true, true}, Case{"€.txt", false, false}, Case{"zażółć.txt", true, true},
-                          Case{"zażółć.txt", false, true}}) {
+    // "Ä±" is 8E F1 in OEM and C4 B1 in ANSI, which reads as UTF-8.
+    const Case cases[] = {{"plain.txt", true, false}, {"Grüße.txt", true, false},  {"€.txt", true, true},
+                          {"€.txt", false, false},    {"zażółć.txt", true, true},  {"zażółć.txt", false, true},
+                          {"Σ.txt", true, true},      {"Ä±.txt", true, false},     {"Ä±.txt", false, true}};
+    for (const Case& c : cases) {
         QByteArray bytes;
         const QString name = QString::fromUtf8(c.Name);
         EXPECT_EQ(ToArchiveName(name, c.Oem, bytes), c.Utf8) << c.Name << c.Oem;
         if (c.Utf8) {
             EXPECT_EQ(QString::fromUtf8(bytes), name);
         }
+    }
+    // Written and read back, with OEM names and without: every name comes back as it was,
+    // flagged as UTF-8 as above.
+    const std::vector<std::pair<QString, bool>> oemNames = {
+        {QString::fromUtf8("plain.txt"), false}, {QString::fromUtf8("Grüße.txt"), false},
+        {QString::fromUtf8("€.txt"), true},      {QString::fromUtf8("zażółć.txt"), true},
+        {QString::fromUtf8("Σ.txt"), true},      {QString::fromUtf8("Ä±.txt"), false}};
+    const std::vector<std::pair<QString, bool>> ansiNames = {
+        {QString::fromUtf8("plain.txt"), false}, {QString::fromUtf8("€.txt"), false},
+        {QString::fromUtf8("Σ.txt"), true},      {QString::fromUtf8("Ä±.txt"), true}};
+    for (const bool oem : {true, false}) {
+        SCOPED_TRACE(oem);
+        QFile::remove(Archive);
+        const std::map<QString, bool> written = oem ? std::map<QString, bool>(oemNames.begin(), oemNames.end())
+                                                    : std::map<QString, bool>(ansiNames.begin(), ansiNames.end());
+        {
+            auto zip = Make([oem](TZipArchiver& z) { z.Options()->OEMFileNames = oem; });
+            for (const auto& [name, utf8] : written)
+                zip->AddFromString(name, name);
+            zip->CloseArchive();
+        }
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(Archive);
+        zip.Options()->OEMFileNames = oem;
+        zip.OpenArchive(fmOpenRead);
+        std::map<QString, bool> read;
+        for (int i = 0; i < zip.DirManager()->CDir.Count(); ++i) {
+            const TDirItem* item = zip.DirManager()->CDir.GetItemPtr(i);
+            read[item->Name] = item->CentralDir.genPurposeFlag & 0x800;
+        }
+        EXPECT_EQ(read, written);
     }
     QByteArray bytes;
     EXPECT_FALSE(ToArchiveName(QString(300, u'n'), true, bytes));

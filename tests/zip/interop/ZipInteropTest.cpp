@@ -206,6 +206,26 @@ TEST_F(ZipInterop, PrefixesAndHandMadeNames)
     CheckFixture("aes-oracle.zip", "oracle-pass");
 }
 
+TEST_F(ZipInterop, StubBeforeAStreamedArchive)
+{
+    for (const char* name : {"stub-streamed-zip.zip", "stub-streamed-zip-A.zip", "stub-streamed-7z.zip",
+                             "stub-streamed-py.zip", "stub-streamed-py64.zip", "stub-streamed-py64-file.zip"}) {
+        CheckFixture(name, QByteArray(), Check::TestOnly);
+        CheckFixture(name);
+    }
+    CheckFixture("stub-streamed-py-4g.zip", QByteArray(), Check::TestOnly);
+}
+
+// CP437 names without the UTF-8 flag whose characters code page 1252 lacks ("Σ.txt" and
+// "α.txt" would both be "?.txt") stay distinct; "Ä±.txt" is not taken for UTF-8.
+TEST_F(ZipInterop, Cp437NamesOutsideTheAnsiCodePage)
+{
+    for (const char* name : {"cp437-zip.zip", "cp437-7z.zip", "cp437-py.zip"}) {
+        CheckFixture(name, QByteArray(), Check::TestOnly);
+        CheckFixture(name);
+    }
+}
+
 TEST_F(ZipInterop, PartialExtractionMatchesPython)
 {
     std::vector<Failure> failures;

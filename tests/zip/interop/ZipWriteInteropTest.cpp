@@ -221,7 +221,11 @@ TEST_F(ZipWriteInterop, TraditionalAndAesPasswords)
 
 TEST_F(ZipWriteInterop, NamesAndComments)
 {
-    std::map<QString, QByteArray> files{{QString::fromUtf8("zażółć.txt"), "pl"}, {QString::fromUtf8("Grüße.txt"), "de"}};
+    // "Ä±" goes in CP437 (8E F1), "Σ" (which ANSI lacks) in UTF-8.
+    std::map<QString, QByteArray> files{{QString::fromUtf8("zażółć.txt"), "pl"},
+                                        {QString::fromUtf8("Grüße.txt"), "de"},
+                                        {QString::fromUtf8("Ä±.txt"), "tr"},
+                                        {QString::fromUtf8("Σ.txt"), "el"}};
     const QString archive = Write(files, nullptr);
     // A 300-byte UTF-8 name (no file system takes it as one part).
     const QString longName = QString::fromUtf8("ż").repeated(150);
@@ -240,6 +244,8 @@ TEST_F(ZipWriteInterop, NamesAndComments)
         archive});
     EXPECT_TRUE(flags.Output.contains(QString::fromUtf8("2048 zażółć.txt").toUtf8())) << flags.Output.constData();
     EXPECT_TRUE(flags.Output.contains(QString::fromUtf8("0 Grüße.txt").toUtf8())) << flags.Output.constData();
+    EXPECT_TRUE(flags.Output.contains(QString::fromUtf8("0 Ä±.txt").toUtf8())) << flags.Output.constData();
+    EXPECT_TRUE(flags.Output.contains(QString::fromUtf8("2048 Σ.txt").toUtf8())) << flags.Output.constData();
 
     const QString euro = Write({{QString::fromUtf8("€.txt"), "eur"}}, nullptr);
     const PeerRun euroFlags = RunPeer("/usr/bin/python3", {"-c",

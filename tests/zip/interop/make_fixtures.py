@@ -20,7 +20,7 @@ import zlib
 
 OUT = os.path.abspath(sys.argv[1])
 STAMP = os.path.join(OUT, "fixtures.stamp")
-VERSION = "5"
+VERSION = "6"
 SRC = os.path.join(OUT, "src")
 FIXED_TIME = time.mktime((2024, 5, 17, 13, 45, 20, 0, 0, -1))
 
@@ -131,6 +131,27 @@ def cp437_fixture(path):
     name = "Grüße.txt".encode("cp437")
     write_zip(path, [lambda off: local_header_and_central(name, data, 0, 0, 0, 0x20, zlib.crc32(data), offset=off)])
     return {"Grüße.txt": data}
+
+
+class PipeOut:
+    """A sink without seek or tell: python's zipfile writes to it as to a pipe."""
+
+    def __init__(self):
+        self.data = bytearray()
+
+    def write(self, data):
+        self.data += data
+        return len(data)
+
+    def flush(self):
+        pass
+
+
+class Cp437Info(zipfile.ZipInfo):
+    """Stores its name in CP437 without the UTF-8 flag."""
+
+    def _encodeFilenameFlags(self):
+        return self.filename.encode("cp437"), self.flag_bits
 
 
 def openssl_ecb(key, blocks):
@@ -247,6 +268,61 @@ def main():
     shutil.copy(z("stub-raw.zip"), z("stub-A.zip"))
     run(["zip", "-A", "-q", z("stub-A.zip")])
     shutil.copy(z("zip-r9.zip") + ".json", z("stub-A.zip") + ".json")
+
+    # Archives written as a stream (data descriptors, or sizes in the local Zip64 block) behind
+    # the stub: zip and 7-Zip to a pipe, python's zipfile to a pipe and with Zip64 forced, and
+    # zip -A over the piped one.
+    streamed = ["text.txt", "one.txt", "empty.txt", "sub/dir/nested.txt", "random.bin"]
+    written = {
+        "zip": subprocess.run(["zip", "-q", "-"] + streamed, cwd=SRC, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, check=True).stdout,
+        "7z": subprocess.run(["7z", "a", "-tzip", "-so", "-an"] + streamed, cwd=SRC, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, check=True).stdout,
+    }
+    for kind, zip64 in (("py", False), ("py64", True)):
+        pipe = PipeOut()
+        with zipfile.ZipFile(pipe, "w", zipfile.ZIP_DEFLATED) as zf:
+            for name in streamed:
+                with zf.open(name, "w", force_zip64=zip64) as f:
+                    f.write(files[name])
+        written[kind] = bytes(pipe.data)
+    with open(z("py-zip64.zip"), "rb") as f:
+        written["py64-file"] = f.read()
+    # Over 4 GiB: 0xFFFFFFFF for both sizes in the local header, the sizes in its Zip64 block.
+    with open(z("py-4g.zip"), "rb") as f:
+        written["py-4g"] = f.read()
+    for kind, data in written.items():
+        name = "stub-streamed-%s.zip" % kind
+        with open(z(name), "wb") as f:
+            f.write(stub + data)
+        manifest(z(name), contents)
+    shutil.copy(z("stub-streamed-zip.zip"), z("stub-streamed-zip-A.zip"))
+    run(["zip", "-A", "-q", z("stub-streamed-zip-A.zip")])
+    manifest(z("stub-streamed-zip-A.zip"), contents)
+
+    # Names in CP437 without the UTF-8 flag, some of whose characters code page 1252 lacks:
+    # zip and 7-Zip store the bytes of names on disk, python's zipfile is told the code page.
+    oem = {"Σ.txt": b"first sigma\n", "α.txt": b"second alpha\n", "Ä±.txt": b"third\n"}
+    oem_src = os.path.join(OUT, "cp437src")
+    shutil.rmtree(oem_src, ignore_errors=True)
+    os.makedirs(oem_src)
+    for name, data in oem.items():
+        path = os.path.join(os.fsencode(oem_src), name.encode("cp437"))
+        with open(path, "wb") as f:
+            f.write(data)
+        os.utime(path, (FIXED_TIME, FIXED_TIME))
+    oem_names = [name.encode("cp437") for name in oem]
+    run([b"zip", b"-q", os.fsencode(z("cp437-zip.zip"))] + oem_names, cwd=oem_src)
+    subprocess.run([b"7z", b"a", b"-tzip", os.fsencode(z("cp437-7z.zip"))] + oem_names, cwd=oem_src, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=dict(os.environ, LC_ALL="C", LANG="C"))
+    with zipfile.ZipFile(z("cp437-py.zip"), "w", zipfile.ZIP_DEFLATED) as zf:
+        for name, data in oem.items():
+            info = Cp437Info(name, time.localtime(FIXED_TIME)[:6])
+            info.create_system = 0
+            info.compress_type = zipfile.ZIP_DEFLATED
+            zf.writestr(info, data)
+    for name in ("cp437-zip.zip", "cp437-7z.zip", "cp437-py.zip"):
+        manifest(z(name), oem)
 
     # Hand-made: a CP437 name from a DOS host; the AES oracle.
     manifest(z("cp437.zip"), cp437_fixture(z("cp437.zip")))
