@@ -1,9 +1,11 @@
 // The cost of one board reply line in the main window as its result pane fills. The real
 // window, offscreen, gets "+PROGRESS:", "+FOUND:" and lines that match nothing through its
-// reply handler with the pane holding 0, 1,000 and 3,000 lines; each line is followed by one
-// pass of the event loop, where the window repaints as it would between two lines from the
-// board. Beside it, a bare QTextEdit of the pane's size and font appends the same coloured
-// "+FOUND:" line and scrolls its caret into view: the toolkit's own cost of a line.
+// reply handler with the pane holding 0, 1,000 and 3,000 lines, two ways: as a burst (the
+// lines one after the other, then one pass of the event loop, which repaints what they
+// changed once, as a backlog of lines from the board is handled), and with a pass of the
+// event loop after every line (a repaint per line). Beside it, a bare QTextEdit of the pane's
+// size and font appends the same coloured "+FOUND:" line and scrolls its caret into view:
+// the toolkit's own cost of a line.
 //
 // usage: bench_reply_lines [--lines N]   (N lines timed per kind and pane size, default 200)
 //
@@ -54,15 +56,19 @@ QString FoundLine(int index)
     return QStringLiteral("+FOUND:%1,%2").arg(2 * (index % 120) + 8).arg(index % 120 + 1);
 }
 
-// Microseconds per line over count lines, each followed by one pass of the event loop.
-double TimePerLine(int count, const std::function<void(int)>& feed)
+enum TRepaint { RepaintAfterBurst, RepaintAfterEachLine };
+
+// Microseconds per line over count lines and the event-loop passes that repaint them.
+double TimePerLine(int count, TRepaint repaint, const std::function<void(int)>& feed)
 {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
         feed(i);
-        QCoreApplication::processEvents();
+        if (repaint == RepaintAfterEachLine)
+            QCoreApplication::processEvents();
     }
+    QCoreApplication::processEvents();
     return timer.nsecsElapsed() / 1000.0 / count;
 }
 
@@ -150,36 +156,47 @@ int main(int argc, char** argv)
         // Last: each adds a line to the pane.
         {"+FOUND:", FoundLine},
     };
-    std::map<std::string, std::vector<double>> figures;
+    // figures[repaint][row]: microseconds per line for each pane size.
+    std::map<std::string, std::vector<double>> figures[2];
     int filled = 0;
     for (const int size : PaneSizes) {
-        while (PaneLines(form) < size)
-            form->ParseDeviceReply(FoundLine(filled++));
-        QCoreApplication::processEvents();
-        const int before = PaneLines(form);
-        for (const TKind& kind : kinds)
-            figures[kind.Name].push_back(TimePerLine(count, [&](int i) { form->ParseDeviceReply(kind.Line(i)); }));
-        std::fprintf(stderr, "pane %d lines (%d after the +FOUND: lines)\n", before, PaneLines(form));
-        filled += count;
+        for (const TRepaint repaint : {RepaintAfterBurst, RepaintAfterEachLine}) {
+            if (size == 0)
+                form->ParseDeviceReply(QStringLiteral("+START:")); // empties the pane
+            while (PaneLines(form) < size)
+                form->ParseDeviceReply(FoundLine(filled++));
+            QCoreApplication::processEvents();
+            const int before = PaneLines(form);
+            for (const TKind& kind : kinds)
+                figures[repaint][kind.Name].push_back(
+                    TimePerLine(count, repaint, [&](int i) { form->ParseDeviceReply(kind.Line(i)); }));
+            std::fprintf(stderr, "pane %d lines (%d after the +FOUND: lines)\n", before, PaneLines(form));
+            filled += count;
 
-        while (bare.document()->blockCount() - 1 < size)
-            AppendBareLine(&bare, bare.document()->blockCount());
-        QCoreApplication::processEvents();
-        figures["bare QTextEdit"].push_back(TimePerLine(count, [&](int i) { AppendBareLine(&bare, i); }));
-        bare.clear();
+            while (bare.document()->blockCount() - 1 < size)
+                AppendBareLine(&bare, bare.document()->blockCount());
+            QCoreApplication::processEvents();
+            figures[repaint]["bare QTextEdit"].push_back(
+                TimePerLine(count, repaint, [&](int i) { AppendBareLine(&bare, i); }));
+            bare.clear();
+        }
     }
 
-    std::printf("microseconds per reply line (%d lines each; each followed by one event-loop pass)\n", count);
-    std::printf("%-16s", "pane lines");
-    for (const int size : PaneSizes)
-        std::printf("%12d", size);
-    std::printf("%14s%16s\n", "3000 / 0", "lines/s @3000");
-    for (const char* name : {"+PROGRESS:", "unknown", "+FOUND:", "bare QTextEdit"}) {
-        const std::vector<double>& row = figures[name];
-        std::printf("%-16s", name);
-        for (const double value : row)
-            std::printf("%12.1f", value);
-        std::printf("%13.2fx%16.0f\n", row.back() / row.front(), 1e6 / row.back());
+    for (const TRepaint repaint : {RepaintAfterBurst, RepaintAfterEachLine}) {
+        std::printf("microseconds per reply line, %d lines each, %s\n", count,
+                    repaint == RepaintAfterBurst ? "as a burst with one repaint after it"
+                                                 : "with a repaint after every line");
+        std::printf("%-16s", "pane lines");
+        for (const int size : PaneSizes)
+            std::printf("%12d", size);
+        std::printf("%14s%16s\n", "3000 / 0", "lines/s @3000");
+        for (const char* name : {"+PROGRESS:", "unknown", "+FOUND:", "bare QTextEdit"}) {
+            const std::vector<double>& row = figures[repaint][name];
+            std::printf("%-16s", name);
+            for (const double value : row)
+                std::printf("%12.1f", value);
+            std::printf("%13.2fx%16.0f\n", row.back() / row.front(), 1e6 / row.back());
+        }
     }
     std::fflush(stdout);
 
