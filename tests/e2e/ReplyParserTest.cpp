@@ -4,7 +4,12 @@
 #include "platform/rtl/Classes.h"
 #include "programmers/mxStorage.h"
 #include "ui/controls/VodEdit.h"
+#include "ui/controls/VodGlassButton.h"
 
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <cerrno>
@@ -238,4 +243,43 @@ TEST_F(ReplyParser, NewerStoredFirmwareOpensTheFirmwarePage)
         EXPECT_EQ(Form->PageControl1->ActivePageIndex(), c.offersUpdate ? 3 : 0) << c.stored.constData();
         EXPECT_EQ(Panel(1).contains(QLatin1String("UPDATE I2C FIRMWARE")), c.offersUpdate);
     }
+}
+
+// The board's lines reach the parser from any sender, and each one added to the result pane
+// costs the same however full the pane is: after 20,000 "+FOUND:" lines the pane shows its
+// last line, and the window still changes pages on a click and runs a scan.
+class ReplyFlood : public MainWindowFixture {};
+
+TEST_F(ReplyFlood, TheWindowStillAnswersAfterTwentyThousandFoundLines)
+{
+    WriteFile(ChipListPath(), "0x40,0x41:PCF8574\r\n0xA0,0xA2:24C02\r\n");
+    OpenConnected();
+    constexpr int Count = 20000;
+    for (int line = 0; line < Count; ++line) {
+        Form->ParseDeviceReply(QStringLiteral("+FOUND:%1,%2").arg(line % 2 ? 160 : 64).arg(line + 1));
+        if (line % 500 == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Panel(1), QStringLiteral("detected [ 20000 ]"));
+    ASSERT_EQ(Form->Memo1->Lines()->Count(), Count);
+    EXPECT_EQ(Form->Memo1->Lines()->Strings(0), QStringLiteral("Addr: 0x40 = [PCF8574]"));
+    EXPECT_EQ(Form->Memo1->Lines()->Strings(Count - 1), QStringLiteral("Addr: 0xA0 = [24C02]"));
+    // The pane shows its end.
+    QTextEdit* pane = Form->Memo1->Editor();
+    EXPECT_GT(pane->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(pane->viewport()->rect().contains(pane->cursorRect()));
+
+    QTabBar* tabs = Form->PageControl1->TabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(Form->PageControl1->ActivePageIndex(), 1);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    ASSERT_EQ(Form->PageControl1->ActivePageIndex(), 0);
+
+    QTest::mouseClick(Form->btnScan, Qt::LeftButton, {}, Form->btnScan->rect().center());
+    ASSERT_TRUE(WaitForRequests("AT+SCAN", 1));
+    ASSERT_TRUE(PumpUntil([this] { return Form->Memo1->Text().contains(QLatin1String("Number of detected devices: 2")); },
+                          60000));
+    EXPECT_LT(Form->Memo1->Lines()->Count(), 5); // the scan started a new pane
+    EXPECT_EQ(Panel(1), QStringLiteral("detected [ 2 ]"));
 }

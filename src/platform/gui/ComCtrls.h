@@ -8,10 +8,14 @@
 // active page from code (SetActivePage, SetActivePageIndex) runs neither event.
 //
 // TRichEdit shows its text in a QTextEdit. Lines() is a string list kept equal to the
-// plain text both ways: editing the text updates the list; changing the list rewrites only
-// the lines that changed, so the formatting of the other lines stays. SelAttributes() reads
-// and sets the format of the selection, or, with an empty selection, of the text inserted
-// next (SelText). Selection positions count one character per line break.
+// plain text both ways: editing the text marks the list out of date and Lines() brings it up
+// to date when it is asked for, so text appended to a long log costs no copy of the whole
+// text; changing the list rewrites only the lines that changed, so the formatting of the
+// other lines stays. SelAttributes() reads and sets the format of the selection, or, with an
+// empty selection, of the text inserted next (SelText). Selection positions count one
+// character per line break. Changing HideSelection, moving the caret and scrolling never
+// reset the editor's font (which would lay the whole text out again), and touch its palette
+// only when what it shows changes.
 //
 // TListView shows rows (TListItem: caption and sub-items) under column headers
 // (TListColumn) in a QTreeWidget.
@@ -233,8 +237,10 @@ public:
     explicit TRichEdit(TComponent* owner);
     ~TRichEdit() override;
 
-    // The lines of the plain text (see the top of this header). Owned by the control.
-    TStringList* Lines() const { return FLines.get(); }
+    // The lines of the plain text (see the top of this header). Owned by the control. Ask
+    // Lines() again after the text changed rather than keeping the pointer: the list catches
+    // up with the text here.
+    TStringList* Lines() const;
     // The plain text, lines separated by CR LF. Setting it replaces all text (unformatted).
     QString Text() const;
     void SetText(const QString& value);
@@ -292,12 +298,17 @@ private:
     friend class TTextAttributes;
     void DocumentChanged();
     void LinesChanged();
-    void UpdateAppearance();
+    // The editor's font; its colours, with those of a selection while the editor has no
+    // focus (hidden or shown as HideSelection says). Each changes the editor only when a
+    // value differs.
+    void ApplyFont();
+    void ApplyColors();
 
     QTextEdit* FEdit = nullptr;
     std::unique_ptr<TStringList> FLines;
-    QStringList FKnownLines; // the lines as last synchronised
-    bool FSyncing = false;
+    mutable QStringList FKnownLines; // the lines as last synchronised
+    mutable bool FLinesStale = false; // the text changed since FLines was last synchronised
+    mutable bool FSyncing = false;
     std::unique_ptr<TTextAttributes> FSelAttributes;
     std::unique_ptr<TTextAttributes> FDefAttributes;
     bool FReadOnly = false;

@@ -203,16 +203,32 @@ TRichEdit::TRichEdit(TComponent* owner)
     FLines->OnChange = [this](TStrings*) { LinesChanged(); };
     QObject::connect(FEdit->document(), &QTextDocument::contentsChanged, this,
                      [this] { Application->GuardedCall([this] { DocumentChanged(); }); });
+    QObject::connect(FEdit, &QTextEdit::selectionChanged, this,
+                     [this] { Application->GuardedCall([this] { ApplyColors(); }); });
     SetBounds(Left(), Top(), 185, 89);
     SetScrollBars(ssNone);
-    UpdateAppearance();
+    ApplyFont();
+    ApplyColors();
 }
 
 TRichEdit::~TRichEdit()
 {
     // The editor's signals must not reach a half-destroyed control.
     FEdit->document()->disconnect(this);
+    FEdit->disconnect(this);
     FLines->OnChange = nullptr;
+}
+
+TStringList* TRichEdit::Lines() const
+{
+    if (FLinesStale && !FSyncing) {
+        FSyncing = true;
+        FLines->SetText(FEdit->toPlainText());
+        FKnownLines = FLines->ToStringList();
+        FLinesStale = false;
+        FSyncing = false;
+    }
+    return FLines.get();
 }
 
 QString TRichEdit::Text() const
@@ -280,7 +296,11 @@ void TRichEdit::SetWordWrap(bool value)
 void TRichEdit::SetHideSelection(bool value)
 {
     FHideSelection = value;
-    UpdateAppearance();
+    // The option shows only on a selection: with none (the caret put at the end of a log
+    // and scrolled into view, say) the palette stays, and a selection made later gets the
+    // colours from the selection-changed hook.
+    if (FEdit->textCursor().hasSelection())
+        ApplyColors();
 }
 
 int TRichEdit::SelStart() const
@@ -362,12 +382,10 @@ void TRichEdit::Dispatch(TMessage& message)
 
 void TRichEdit::DocumentChanged()
 {
-    if (!FSyncing) {
-        FSyncing = true;
-        FLines->SetText(FEdit->toPlainText());
-        FKnownLines = FLines->ToStringList();
-        FSyncing = false;
-    }
+    // Copying the whole text into the lines on every insertion would make each line added
+    // to a log cost as much as the log: the lines catch up when Lines() is next asked for.
+    if (!FSyncing)
+        FLinesStale = true;
     if (OnChange)
         OnChange(this);
 }
@@ -427,36 +445,49 @@ void TRichEdit::LinesChanged()
     }
 }
 
-void TRichEdit::UpdateAppearance()
+void TRichEdit::ApplyFont()
+{
+    // A new default font lays the whole text out again: set it only when it differs.
+    const QFont font = QtFontOf(Font());
+    if (FEdit->font() != font)
+        FEdit->setFont(font);
+    if (FEdit->document()->defaultFont() != font)
+        FEdit->document()->setDefaultFont(font);
+}
+
+void TRichEdit::ApplyColors()
 {
     QPalette palette = FEdit->palette();
     const QColor base = QtColorOf(Color());
+    const QColor text = QtColorOf(Font()->Color());
     palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::Text, QtColorOf(Font()->Color()));
+    palette.setColor(QPalette::Text, text);
+    // Hidden, the selection of an editor without focus shows in the text's own colours.
     if (FHideSelection) {
         palette.setColor(QPalette::Inactive, QPalette::Highlight, base);
-        palette.setColor(QPalette::Inactive, QPalette::HighlightedText, QtColorOf(Font()->Color()));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
     } else {
         palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
         palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                          palette.color(QPalette::Active, QPalette::HighlightedText));
     }
-    FEdit->setPalette(palette);
-    const QFont font = QtFontOf(Font());
-    FEdit->setFont(font);
-    FEdit->document()->setDefaultFont(font);
+    // A palette change repaints the editor and its scroll bars.
+    const QPalette& current = FEdit->palette();
+    if (palette != current || palette.resolveMask() != current.resolveMask())
+        FEdit->setPalette(palette);
 }
 
 void TRichEdit::CMFontChanged(TMessage& message)
 {
     TWinControl::CMFontChanged(message);
-    UpdateAppearance();
+    ApplyFont();
+    ApplyColors();
 }
 
 void TRichEdit::CMColorChanged(TMessage& message)
 {
     TWinControl::CMColorChanged(message);
-    UpdateAppearance();
+    ApplyColors();
 }
 
 void TRichEdit::CMEnabledChanged(TMessage& message)

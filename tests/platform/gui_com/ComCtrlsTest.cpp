@@ -4,6 +4,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -323,6 +324,114 @@ TEST(RichEdit, SelectionMessagesAndScrollingTheCaretIntoView)
     rich.Edit->Perform(EM_SCROLLCARET, 0, 0);
     EXPECT_GT(rich.Edit->Editor()->verticalScrollBar()->value(), 0);
     EXPECT_TRUE(viewport.contains(rich.Edit->Editor()->cursorRect()));
+}
+
+// Counts the font and palette changes an editor receives.
+struct TAppearanceChanges : QObject {
+    int Fonts = 0;
+    int Palettes = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Fonts += event->type() == QEvent::FontChange;
+        Palettes += event->type() == QEvent::PaletteChange;
+        return false;
+    }
+};
+
+// A log's line: the caret to the end, the selection's colour, the text, then the caret
+// scrolled into view with the hide-selection option off for that moment, as the program's
+// result pane does it. None of it may reset the font or the palette, nor lay out again the
+// text above the new line (which made each line cost as much as the whole log).
+TEST(RichEdit, AppendingAndScrollingToTheEndLeaveTheLayoutAboveAlone)
+{
+    TRichFixture rich;
+    rich.Edit->SetScrollBars(ssVertical);
+    rich.Edit->SetReadOnly(true);
+    for (int line = 0; line < 60; ++line)
+        rich.Append(line % 2 ? clRed : clBlue, 10, 0, QStringLiteral("line %1\r\n").arg(line));
+    QApplication::processEvents();
+    QTextDocument* document = rich.Edit->Editor()->document();
+    const qreal lastTop = document->documentLayout()->blockBoundingRect(document->lastBlock()).top();
+    ASSERT_GT(lastTop, 0);
+
+    TAppearanceChanges changes;
+    rich.Edit->Editor()->installEventFilter(&changes);
+    qreal highestUpdate = lastTop;
+    QObject::connect(document->documentLayout(), &QAbstractTextDocumentLayout::update, &changes,
+                     [&](const QRectF& area) { highestUpdate = std::min(highestUpdate, area.top()); });
+    for (int line = 0; line < 3; ++line) {
+        rich.Append(clGreen, 12, FontStyleBit(fsBold), QStringLiteral("new %1\r\n").arg(line));
+        rich.Edit->SetSelStart(rich.Edit->GetTextLen());
+        const bool hideSelection = rich.Edit->HideSelection();
+        rich.Edit->SetHideSelection(false);
+        rich.Edit->Perform(EM_SCROLLCARET, 0, 0);
+        rich.Edit->SetHideSelection(hideSelection);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(changes.Fonts, 0);
+    EXPECT_EQ(changes.Palettes, 0);
+    EXPECT_GE(highestUpdate, lastTop);
+    // What shows is the end of the text, in the runs' own colours.
+    EXPECT_GT(rich.Edit->Editor()->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(rich.Edit->Editor()->viewport()->rect().contains(rich.Edit->Editor()->cursorRect()));
+    EXPECT_EQ(rich.FormatAt(rich.Find("new 2")).foreground().color(), QColor(0, 128, 0));
+    EXPECT_EQ(rich.FormatAt(rich.Find("line 59")).foreground().color(), QColor(255, 0, 0));
+}
+
+// An editor without the focus shows its selection only when HideSelection is off, whether
+// the option changed before or after the text was selected.
+TEST(RichEdit, HideSelectionHidesTheSelectionOfAnEditorWithoutFocus)
+{
+    struct TCase {
+        const char* Name;
+        bool Hide;
+        bool SelectFirst;
+    };
+    const TCase cases[] = {
+        {"hidden, option set on the selection", true, true},
+        {"shown, option set on the selection", false, true},
+        {"hidden, selection made after", true, false},
+        {"shown, selection made after", false, false},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        TRichFixture rich;
+        rich.Edit->SetColor(clWhite);
+        rich.Edit->SetText("select some of this");
+        // The option passes through the other value first, as scrolling to the end does.
+        rich.Edit->SetHideSelection(!test.Hide);
+        if (test.SelectFirst)
+            rich.Edit->Perform(EM_SETSEL, 0, 6);
+        rich.Edit->SetHideSelection(test.Hide);
+        if (!test.SelectFirst)
+            rich.Edit->Perform(EM_SETSEL, 0, 6);
+        const QPalette palette = rich.Edit->Editor()->palette();
+        const QColor shown = palette.color(QPalette::Inactive, QPalette::Highlight);
+        EXPECT_EQ(shown, test.Hide ? QColor(255, 255, 255) : palette.color(QPalette::Active, QPalette::Highlight));
+        EXPECT_NE(palette.color(QPalette::Active, QPalette::Highlight), QColor(255, 255, 255));
+    }
+}
+
+// The lines follow text inserted at the caret, read when they are asked for: inserting does
+// not rewrite the list each time (a copy of the whole text per line of a log).
+TEST(RichEdit, InsertedTextReachesTheLinesWhenTheyAreRead)
+{
+    TRichFixture rich;
+    int rewrites = 0;
+    rich.Edit->Lines()->OnChanging = [&](TStrings*) { ++rewrites; };
+    for (int line = 0; line < 20; ++line)
+        rich.Append(clBlue, 10, 0, QStringLiteral("line %1\r\n").arg(line));
+    EXPECT_EQ(rewrites, 0);
+    ASSERT_EQ(rich.Edit->Lines()->Count(), 20);
+    EXPECT_EQ(rich.Edit->Lines()->Strings(19), "line 19");
+    EXPECT_EQ(rewrites, 1);
+    // Lines changed through the list still rewrite the text and keep the others' format.
+    rich.Edit->Lines()->Delete(0);
+    EXPECT_TRUE(rich.Edit->Editor()->toPlainText().startsWith("line 1\n"));
+    rich.Append(clRed, 10, 0, "tail");
+    EXPECT_EQ(rich.Edit->Lines()->Count(), 20);
+    EXPECT_EQ(rich.Edit->Lines()->Strings(19), "tail");
+    EXPECT_EQ(rich.FormatAt(rich.Find("line 1")).foreground().color(), QColor(0, 0, 255));
 }
 
 TEST(RichEdit, ReadOnlyRefusesTypingAndFontAndColourReachTheEditor)
