@@ -11,7 +11,9 @@
 // rest is rewritten from it. A cancel, an Abort answer or an exception puts the copy back,
 // so the file is byte for byte as before. Sources of MoveFiles are deleted only after the
 // new directory is written and flushed. Names are written in the OEM code page (with
-// OEMFileNames, else ANSI) when they survive it, otherwise as UTF-8 with flag bit 11.
+// OEMFileNames, else ANSI) when they survive it, otherwise as UTF-8 with flag bit 11; an
+// item that an update leaves alone keeps the name bytes and flag it was stored with, so its
+// directory record names it as its copied local header does.
 //
 // Records in the file are little-endian and packed; the in-memory directory keeps every
 // central-header field of an item (TDirItem). Names: "/" separates folders; names without
@@ -57,6 +59,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TZFBaseArchiver;
@@ -195,6 +198,9 @@ struct TDirItem {
     TZFZipCentralDir CentralDir;
     QString Name;
     QString OldName;
+    // The name bytes of the item's local header and directory record as they stand in the
+    // file (flag bit 11 as stored); none for an item not written yet.
+    std::optional<QByteArray> StoredName;
     QByteArray Comment;
     std::vector<TZFExtraFieldDataBlock> ExtraFields;
     TZFCryptoAlgorithm ZFEncryptionAlgorithm = caPkzipClassic;

@@ -66,6 +66,7 @@ void TZFBaseArchiver::FillItem(TDirItem& item, const QString& name, bool folder,
 {
     UpdateCompressionMethod();
     item.Name = name;
+    item.StoredName.reset();
     item.Modified = true;
     item.Password = FPassword;
     item.SrcFileName = source;

@@ -389,6 +389,7 @@ void TZFDirManager::ReadName(TDirItem& item, const QByteArray& bytes, bool zipSi
     if (IsDosLikeHost(host))
         name.replace(u'\\', u'/');
     item.Name = name;
+    item.StoredName = bytes;
 }
 
 void TZFDirManager::ReadExtraField(TDirItem& item, const QByteArray& extra)
@@ -834,8 +835,11 @@ void TZFDirManager::SaveDir(bool recreateCDirEnd, TStream* stream)
             Put16(extra, uint16_t(block.pData.size()));
             extra += block.pData;
         }
+        // An item in the file keeps its name as stored; a new one takes the writing rule.
         QByteArray name;
-        if (ToArchiveName(item.Name, oem && zipFormat, name))
+        if (item.StoredName)
+            name = *item.StoredName;
+        else if (ToArchiveName(item.Name, oem && zipFormat, name))
             cd.genPurposeFlag |= 0x800;
         else
             cd.genPurposeFlag &= ~0x800;

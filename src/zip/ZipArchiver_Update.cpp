@@ -413,6 +413,7 @@ void TZFBaseArchiver::CopyItem(int index)
         flag = utf8 ? (flag | 0x800) : (flag & ~0x800);
         item.CentralDir.genPurposeFlag = utf8 ? (item.CentralDir.genPurposeFlag | 0x800)
                                               : (item.CentralDir.genPurposeFlag & ~0x800);
+        item.StoredName = name;
         // The local extra field stays, except an old Unicode name block, which would name the
         // item by its old name.
         QByteArray extra;
@@ -472,6 +473,7 @@ bool TZFBaseArchiver::WriteItem(int index, TZFAction& action)
         const bool utf8 = ToArchiveName(item.Name, FOptions.OEMFileNames && isZIPFormat, name);
         item.CentralDir.genPurposeFlag = utf8 ? (item.CentralDir.genPurposeFlag | 0x800)
                                               : (item.CentralDir.genPurposeFlag & ~0x800);
+        item.StoredName = name;
         item.bHugeFile = false;
         item.ExtraFields.clear();
 

@@ -353,6 +353,93 @@ TEST_F(ZipWriteTest, NamesWrittenInTheirCodePage)
     EXPECT_EQ(NativeErrorOf([&] { ToArchiveName(QString(65536, u'n'), true, bytes); }), 61);
 }
 
+// Each item's name bytes and UTF-8 flag in the central directory and in its local header.
+struct StoredName {
+    QByteArray Central;
+    QByteArray Local;
+    bool CentralUtf8 = false;
+    bool LocalUtf8 = false;
+};
+
+std::vector<StoredName> StoredNames(const QByteArray& archive)
+{
+    std::vector<StoredName> names;
+    const int end = int(archive.lastIndexOf(QByteArray("PK\x05\x06", 4)));
+    if (end < 0)
+        return names;
+    int at = int(U32(archive, end + 16));
+    for (int i = 0; i < U16(archive, end + 10); ++i) {
+        const int nameLength = U16(archive, at + 28);
+        const int local = int(U32(archive, at + 42));
+        names.push_back({archive.mid(at + 46, nameLength), archive.mid(local + 30, U16(archive, local + 26)),
+                         bool(U16(archive, at + 8) & 0x800), bool(U16(archive, local + 6) & 0x800)});
+        at += 46 + nameLength + U16(archive, at + 30) + U16(archive, at + 32);
+    }
+    return names;
+}
+
+// An archive of another program updated in any way: the items that the update does not
+// change keep the name bytes and flag they were stored with, as their copied local headers
+// have them; a renamed item is written by the writing rule, in both places alike.
+TEST_F(ZipWriteTest, UnchangedItemsKeepTheirStoredNames)
+{
+    using ZipTest::Entry;
+    const std::vector<Entry> entries = {
+        // Unix zip's UTF-8 without the flag, and CP437 from DOS hosts with characters ANSI lacks.
+        Entry{.Name = "Gr\xC3\xBC\xC3\x9F" "e-\xC3\xBC.txt", .Data = "de", .Host = 3, .ExternalAttr = 0100644u << 16},
+        Entry{.Name = "\xE4.txt", .Data = "sigma"},
+        Entry{.Name = "\xE0.txt", .Data = "alpha"},
+        Entry{.Name = "other.txt", .Data = "other"},
+    };
+    const QStringList names = {QString::fromUtf8("Grüße-ü.txt"), QString::fromUtf8("Σ.txt"),
+                               QString::fromUtf8("α.txt"), "other.txt"};
+    struct Case {
+        const char* Name;
+        std::function<void(TZipArchiver&)> Update;
+        QString Added;    // the name of a new item, if any
+        QString Renamed;  // the new name of other.txt, if any
+    };
+    const QString renamed = QString::fromUtf8("Σσ.txt");
+    const Case cases[] = {
+        {"added", [](TZipArchiver& zip) { zip.AddFromString("added.txt", "added"); }, "added.txt", QString()},
+        {"archive comment", [](TZipArchiver& zip) { zip.SetComment("comment"); }, QString(), QString()},
+        {"attributes", [](TZipArchiver& zip) { zip.ChangeFilesAttr("other.txt", 0x21); }, QString(), QString()},
+        {"renamed", [&](TZipArchiver& zip) { zip.RenameFile("other.txt", renamed); }, QString(), renamed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteAll(Archive, ZipTest::Build(entries));
+        c.Update(*Make());
+        const std::vector<StoredName> stored = StoredNames(ReadAll(Archive));
+        ASSERT_EQ(stored.size(), entries.size() + (c.Added.isEmpty() ? 0 : 1));
+        for (size_t i = 0; i < stored.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(stored[i].Central, stored[i].Local);
+            EXPECT_EQ(stored[i].CentralUtf8, stored[i].LocalUtf8);
+            if (i < 3 || (i == 3 && c.Renamed.isEmpty())) {
+                EXPECT_EQ(stored[i].Central, entries[i].Name);
+                EXPECT_FALSE(stored[i].CentralUtf8);
+            }
+        }
+        if (!c.Renamed.isEmpty()) {
+            EXPECT_EQ(stored[3].Central, c.Renamed.toUtf8());
+            EXPECT_TRUE(stored[3].CentralUtf8);
+        }
+        QStringList expected = names;
+        if (!c.Renamed.isEmpty())
+            expected[3] = c.Renamed;
+        if (!c.Added.isEmpty())
+            expected << c.Added;
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(Archive);
+        zip.OpenArchive(fmOpenRead);
+        QStringList read;
+        for (int i = 0; i < zip.DirManager()->CDir.Count(); ++i)
+            read << zip.DirManager()->CDir.GetItemPtr(i)->Name;
+        EXPECT_EQ(read, expected);
+    }
+}
+
 TEST_F(ZipWriteTest, RenameDeleteAndOverwriteModes)
 {
     {

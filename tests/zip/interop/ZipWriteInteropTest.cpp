@@ -10,6 +10,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -321,6 +324,63 @@ TEST_F(ZipWriteInterop, RenameAndMerge)
     other.MergeWith(prefixed);
     other.CloseArchive();
     CheckPeers(second, {{"x.txt", "x"}, {"py.txt", QByteArray("from python").repeated(100)}});
+}
+
+// Archives of other programs updated by adding an item: Info-ZIP's "Grüße-ü.txt" in UTF-8
+// without the flag, and "Σ.txt" and "α.txt" in CP437 from zip, 7-Zip and python. The items
+// that stay keep their names as stored, so the peers find the directory and the local headers
+// alike, and the engine reads the same names back.
+TEST_F(ZipWriteInterop, AddingToPeerArchivesKeepsTheirNames)
+{
+    const QString fixtures = qEnvironmentVariable("WIRELOOK_ZIP_FIXTURES");
+    if (fixtures.isEmpty())
+        GTEST_SKIP() << "WIRELOOK_ZIP_FIXTURES is not set";
+    for (const char* name : {"zip-r9.zip", "cp437-zip.zip", "cp437-7z.zip", "cp437-py.zip"}) {
+        SCOPED_TRACE(name);
+        const QString archive = Folder.path() + "/" + name;
+        ASSERT_TRUE(QFile::copy(fixtures + "/" + name, archive));
+        QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
+        // Python's listing of the fixture, with each file's SHA-256.
+        QFile manifestFile(fixtures + "/" + name + ".json");
+        ASSERT_TRUE(manifestFile.open(QIODevice::ReadOnly));
+        std::map<QString, QString> expected;
+        for (const QJsonValue& entry : QJsonDocument::fromJson(manifestFile.readAll()).object()["entries"].toArray())
+            expected[entry["name"].toString()] = entry["sha256"].toString();
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            zip.OpenArchive();
+            zip.AddFromString("added.txt", "added");
+            zip.CloseArchive();
+        }
+        expected["added.txt"] = Sha("added");
+
+        const PeerRun unzip = RunPeer("unzip", {"-t", archive});
+        EXPECT_EQ(unzip.ExitCode, 0) << unzip.Output.constData();
+        EXPECT_FALSE(unzip.Output.contains("mismatch")) << unzip.Output.constData();
+        const PeerRun python = RunPeer("/usr/bin/python3",
+                                       {"-c", "import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).testzip())", archive});
+        EXPECT_EQ(python.ExitCode, 0) << python.Output.constData();
+        EXPECT_EQ(python.Output.trimmed(), QByteArray("None")) << python.Output.constData();
+        const PeerRun sevenZip = RunPeer("7z", {"t", archive});
+        EXPECT_EQ(sevenZip.ExitCode, 0) << sevenZip.Output.constData();
+        EXPECT_TRUE(sevenZip.Output.contains("Everything is Ok")) << sevenZip.Output.constData();
+
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.OpenArchive(fmOpenRead);
+        std::map<QString, QString> read;
+        for (int i = 0; i < zip.DirManager()->CDir.Count(); ++i) {
+            const TDirItem* item = zip.DirManager()->CDir.GetItemPtr(i);
+            TMemoryStream stream;
+            if (!item->IsFolder())
+                zip.ExtractToStream(item->Name, &stream);
+            read[item->Name] = item->IsFolder()
+                                   ? QString()
+                                   : Sha(QByteArray(static_cast<const char*>(stream.Memory()), int(stream.Size())));
+        }
+        EXPECT_EQ(read, expected);
+    }
 }
 
 } // namespace
