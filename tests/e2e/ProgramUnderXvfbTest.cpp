@@ -177,6 +177,29 @@ TEST_F(ProgramUnderXvfb, StartsConnectsAndDrawsItsWindow)
     EXPECT_GT(colours.size(), 30) << "the window was not drawn";
 }
 
+// libgdiplus is loaded at run time: where it cannot be loaded (here an empty file of its name
+// comes first in the library path) the program says which library and package it needs and
+// exits with a failure code, rather than crashing or hanging at its first drawing.
+TEST_F(ProgramUnderXvfb, WithoutLibgdiplusSaysSoAndExitsWithAFailure)
+{
+    const QString libraries = folder + QStringLiteral("/libraries");
+    ASSERT_TRUE(QDir().mkpath(libraries));
+    QFile broken(libraries + QStringLiteral("/libgdiplus.so.0"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.close();
+    const QString inherited = qEnvironmentVariable("LD_LIBRARY_PATH");
+    extraEnvironment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                            inherited.isEmpty() ? libraries : libraries + QLatin1Char(':') + inherited);
+    StartProgram();
+
+    ASSERT_TRUE(wirelook.waitForFinished(20000)) << "the program did not end";
+    const QString output = QString::fromLocal8Bit(wirelook.readAll());
+    EXPECT_EQ(wirelook.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_NE(wirelook.exitCode(), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("libgdiplus.so.0 cannot be loaded"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("install the package libgdiplus"))) << output.toStdString();
+}
+
 TEST_F(ProgramUnderXvfb, ConnectsOverWiFiAndIdentifiesTheBoard)
 {
     fakeboard::FakeBoard board;

@@ -7,10 +7,6 @@
 
 namespace GdiPlus {
 
-extern "C" {
-GpStatus GdipGetFamily(GpFont* font, GpFontFamily** family);
-}
-
 GpStatus CreateGraphicsFromHDC(HDC dc, GpGraphics** graphics)
 {
     return CreateGraphicsFromSurface(SurfaceOf(dc), graphics);
@@ -160,7 +156,7 @@ GpStatus GetLogFont(GpFont* font, GpGraphics*, LOGFONT* logFont)
     if (status == Ok)
         status = GdipGetFontUnit(font, &unit);
     if (status == Ok)
-        status = GdipGetFamily(font, &family);
+        status = Library().GdipGetFamily(font, &family);
     if (status != Ok)
         return status;
     WCHAR name[32] = {};

@@ -21,42 +21,6 @@
 
 namespace GdiPlus {
 
-// The libgdiplus calls the facade replaces: declared here only, so the rest of the program
-// reaches them through the facade.
-using GetHeaderDelegate = int (*)(BYTE* buffer, int size);
-using GetBytesDelegate = int (*)(BYTE* buffer, int size, BOOL peek);
-using SeekDelegate = long (*)(int offset, int whence);
-using PutBytesDelegate = int (*)(BYTE* buffer, int size);
-using CloseDelegate = void (*)();
-using SizeDelegate = long (*)();
-
-extern "C" {
-GpStatus GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput* output);
-void GdiplusShutdown(ULONG_PTR token);
-GpStatus GdipDeleteGraphics(GpGraphics* graphics);
-GpStatus GdipResetClip(GpGraphics* graphics);
-GpStatus GdipSetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, GpCombineMode mode);
-GpStatus GdipSetClipRegion(GpGraphics* graphics, GpRegion* region, GpCombineMode mode);
-GpStatus GdipSetClipPath(GpGraphics* graphics, GpPath* path, GpCombineMode mode);
-GpStatus GdipLoadImageFromDelegate_linux(GetHeaderDelegate getHeader, GetBytesDelegate getBytes,
-                                         PutBytesDelegate putBytes, SeekDelegate seek, CloseDelegate close,
-                                         SizeDelegate size, GpImage** image);
-GpStatus GdipSaveImageToDelegate_linux(GpImage* image, GetBytesDelegate getBytes, PutBytesDelegate putBytes,
-                                       SeekDelegate seek, CloseDelegate close, SizeDelegate size,
-                                       const CLSID* encoder, const EncoderParameters* parameters);
-GpStatus GdipBitmapLockBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format, void* data);
-GpStatus GdipBitmapUnlockBits(GpBitmap* bitmap, void* data);
-GpStatus GdipCreateFontFamilyFromName(const WCHAR* name, GpFontCollection* collection, GpFontFamily** family);
-GpStatus GdipCloneFontFamily(GpFontFamily* family, GpFontFamily** clone);
-GpStatus GdipDeleteFontFamily(GpFontFamily* family);
-GpStatus GdipGetGenericFontFamilySansSerif(GpFontFamily** family);
-GpStatus GdipGetGenericFontFamilySerif(GpFontFamily** family);
-GpStatus GdipGetGenericFontFamilyMonospace(GpFontFamily** family);
-GpStatus GdipCreateFont(const GpFontFamily* family, REAL emSize, INT style, INT unit, GpFont** font);
-GpStatus GdipCloneFont(GpFont* font, GpFont** clone);
-GpStatus GdipDeleteFont(GpFont* font);
-}
-
 static_assert(sizeof(GdiplusStartupInput) == 24 && sizeof(GdiplusStartupOutput) == 16);
 static_assert(offsetof(BitmapData, Scan0) == 16 && sizeof(BitmapData) >= 84);
 static_assert(sizeof(BITMAPINFOHEADER) == 40 && offsetof(BITMAPINFO, bmiColors) == 40);
@@ -95,7 +59,7 @@ void NotificationUnhookNoOp(ULONG_PTR) {}
 // Ends libgdiplus; the caller holds the session lock.
 void ShutDownLibrary(Session& session)
 {
-    GdiplusShutdown(session.libraryToken);
+    Library().GdiplusShutdown(session.libraryToken);
     session.running = false;
     session.genericSansSerif = session.genericSerif = session.genericMonospace = nullptr;
 }
@@ -112,7 +76,7 @@ GpStatus Startup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStar
     std::lock_guard guard(session.lock);
     if (!session.running) {
         GdiplusStartupOutput libraryOutput{};
-        const GpStatus status = GdiplusStartup(&session.libraryToken, input, &libraryOutput);
+        const GpStatus status = Library().GdiplusStartup(&session.libraryToken, input, &libraryOutput);
         if (status != Ok)
             return status;
         session.running = true;
@@ -244,7 +208,7 @@ GpStatus CreateGraphicsFromSurface(GdiSurface* surface, GpGraphics** graphics)
         GpRegion* region = nullptr;
         status = CreateRegionFromQRegion(clip, &region);
         if (status == Ok) {
-            status = GdipSetClipRegion(result, region, CombineModeReplace);
+            status = Library().GdipSetClipRegion(result, region, CombineModeReplace);
             GdipDeleteRegion(region);
         }
     }
@@ -258,7 +222,7 @@ GpStatus CreateGraphicsFromSurface(GdiSurface* surface, GpGraphics** graphics)
     if (status == Ok)
         status = GdipResetWorldTransform(result);
     if (status != Ok) {
-        GdipDeleteGraphics(result);
+        Library().GdipDeleteGraphics(result);
         GdipDisposeImage(bitmap);
         return status;
     }
@@ -274,7 +238,7 @@ GpStatus DeleteGraphics(GpGraphics* graphics)
         return InvalidParameter;
     auto& table = SurfaceGraphicsTable();
     const auto found = table.find(graphics);
-    const GpStatus status = GdipDeleteGraphics(graphics);
+    const GpStatus status = Library().GdipDeleteGraphics(graphics);
     if (found != table.end()) {
         GdipDisposeImage(found->second.bitmap);
         table.erase(found);
@@ -329,14 +293,14 @@ GpStatus ResetClip(GpGraphics* graphics)
     if (!graphics)
         return InvalidParameter;
     if (!IsSurfaceGraphics(graphics))
-        return GdipResetClip(graphics);
-    return WithContainerBaseTransform(graphics, [graphics] { return GdipResetClip(graphics); });
+        return Library().GdipResetClip(graphics);
+    return WithContainerBaseTransform(graphics, [graphics] { return Library().GdipResetClip(graphics); });
 }
 
 GpStatus SetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, GpCombineMode mode)
 {
     return ApplyClip(graphics, mode, [=](GpCombineMode applied) {
-        return GdipSetClipRect(graphics, x, y, width, height, applied);
+        return Library().GdipSetClipRect(graphics, x, y, width, height, applied);
     });
 }
 
@@ -354,14 +318,16 @@ GpStatus SetClipRegion(GpGraphics* graphics, GpRegion* region, GpCombineMode mod
 {
     if (!region)
         return InvalidParameter;
-    return ApplyClip(graphics, mode, [=](GpCombineMode applied) { return GdipSetClipRegion(graphics, region, applied); });
+    return ApplyClip(graphics, mode,
+                     [=](GpCombineMode applied) { return Library().GdipSetClipRegion(graphics, region, applied); });
 }
 
 GpStatus SetClipPath(GpGraphics* graphics, GpPath* path, GpCombineMode mode)
 {
     if (!path)
         return InvalidParameter;
-    return ApplyClip(graphics, mode, [=](GpCombineMode applied) { return GdipSetClipPath(graphics, path, applied); });
+    return ApplyClip(graphics, mode,
+                     [=](GpCombineMode applied) { return Library().GdipSetClipPath(graphics, path, applied); });
 }
 
 namespace {
@@ -683,8 +649,8 @@ GpStatus LoadImageFromStream(TStream* stream, GpImage** image)
     if (!stream || !image)
         return InvalidParameter;
     StreamCallScope scope(stream);
-    return GdipLoadImageFromDelegate_linux(StreamGetHeader, StreamGetBytes, StreamPutBytes, StreamSeek, StreamClose,
-                                           StreamSize, image);
+    return Library().GdipLoadImageFromDelegate_linux(StreamGetHeader, StreamGetBytes, StreamPutBytes, StreamSeek,
+                                                     StreamClose, StreamSize, image);
 }
 
 GpStatus CreateBitmapFromStream(TStream* stream, GpBitmap** bitmap)
@@ -725,22 +691,22 @@ GpStatus SaveImageToStream(GpImage* image, TStream* stream, const CLSID* encoder
     if (!image || !stream || !encoder)
         return InvalidParameter;
     StreamCallScope scope(stream);
-    return GdipSaveImageToDelegate_linux(image, StreamGetBytes, StreamPutBytes, StreamSeek, StreamClose, StreamSize,
-                                         encoder, parameters);
+    return Library().GdipSaveImageToDelegate_linux(image, StreamGetBytes, StreamPutBytes, StreamSeek, StreamClose,
+                                                   StreamSize, encoder, parameters);
 }
 
 GpStatus LockBitmapBits(GpBitmap* bitmap, const GpRect* rect, UINT flags, PixelFormat format, BitmapData* data)
 {
     if (!bitmap || !data)
         return InvalidParameter;
-    return GdipBitmapLockBits(bitmap, rect, flags, format, data);
+    return Library().GdipBitmapLockBits(bitmap, rect, flags, format, data);
 }
 
 GpStatus UnlockBitmapBits(GpBitmap* bitmap, BitmapData* data)
 {
     if (!bitmap || !data)
         return InvalidParameter;
-    return GdipBitmapUnlockBits(bitmap, data);
+    return Library().GdipBitmapUnlockBits(bitmap, data);
 }
 
 GpStatus CreateBitmapFromImage(const QImage& image, ImageAlpha alpha, GpBitmap** bitmap)
@@ -756,12 +722,12 @@ GpStatus CreateBitmapFromImage(const QImage& image, ImageAlpha alpha, GpBitmap**
         return status;
     const GpRect all{0, 0, source.width(), source.height()};
     BitmapData data{};
-    status = GdipBitmapLockBits(result, &all, ImageLockModeWrite, PixelFormat32bppARGB, &data);
+    status = Library().GdipBitmapLockBits(result, &all, ImageLockModeWrite, PixelFormat32bppARGB, &data);
     if (status == Ok) {
         for (int y = 0; y < source.height(); ++y)
             std::memcpy(static_cast<BYTE*>(data.Scan0) + qint64(y) * data.Stride, source.constScanLine(y),
                         size_t(source.width()) * 4);
-        status = GdipBitmapUnlockBits(result, &data);
+        status = Library().GdipBitmapUnlockBits(result, &data);
     }
     if (status != Ok) {
         GdipDisposeImage(result);
@@ -787,13 +753,13 @@ GpStatus CreateImageFromBitmap(GpBitmap* bitmap, ARGB background, QImage* image)
         return OutOfMemory;
     const GpRect all{0, 0, INT(width), INT(height)};
     BitmapData data{};
-    status = GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppARGB, &data);
+    status = Library().GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppARGB, &data);
     if (status != Ok)
         return status;
     for (UINT y = 0; y < height; ++y)
         std::memcpy(pixels.scanLine(int(y)), static_cast<const BYTE*>(data.Scan0) + qint64(y) * data.Stride,
                     size_t(width) * 4);
-    GdipBitmapUnlockBits(bitmap, &data);
+    Library().GdipBitmapUnlockBits(bitmap, &data);
     pixels = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if ((background >> 24) != 0) {
         QImage composed(pixels.size(), QImage::Format_ARGB32_Premultiplied);
@@ -915,14 +881,14 @@ GpStatus CreateFontFamilyFromName(const WCHAR* name, GpFontCollection*, GpFontFa
         return InvalidParameter;
     if (!FontFamilyExists(QString::fromUtf16(name)))
         return FontFamilyNotFound;
-    return GdipCreateFontFamilyFromName(name, nullptr, family);
+    return Library().GdipCreateFontFamilyFromName(name, nullptr, family);
 }
 
 GpStatus CloneFontFamily(GpFontFamily* family, GpFontFamily** clone)
 {
     if (!family || !clone)
         return InvalidParameter;
-    return GdipCloneFontFamily(family, clone);
+    return Library().GdipCloneFontFamily(family, clone);
 }
 
 GpStatus DeleteFontFamily(GpFontFamily* family)
@@ -935,7 +901,7 @@ GpStatus DeleteFontFamily(GpFontFamily* family)
         if (family == session.genericSansSerif || family == session.genericSerif || family == session.genericMonospace)
             return Ok;
     }
-    return GdipDeleteFontFamily(family);
+    return Library().GdipDeleteFontFamily(family);
 }
 
 namespace {
@@ -966,17 +932,17 @@ void NoteFontMade()
 
 GpStatus GetGenericFontFamilySansSerif(GpFontFamily** family)
 {
-    return GenericFamily(&Session::genericSansSerif, GdipGetGenericFontFamilySansSerif, family);
+    return GenericFamily(&Session::genericSansSerif, Library().GdipGetGenericFontFamilySansSerif, family);
 }
 
 GpStatus GetGenericFontFamilySerif(GpFontFamily** family)
 {
-    return GenericFamily(&Session::genericSerif, GdipGetGenericFontFamilySerif, family);
+    return GenericFamily(&Session::genericSerif, Library().GdipGetGenericFontFamilySerif, family);
 }
 
 GpStatus GetGenericFontFamilyMonospace(GpFontFamily** family)
 {
-    return GenericFamily(&Session::genericMonospace, GdipGetGenericFontFamilyMonospace, family);
+    return GenericFamily(&Session::genericMonospace, Library().GdipGetGenericFontFamilyMonospace, family);
 }
 
 GpStatus CreateFont(const GpFontFamily* family, REAL emSize, INT style, GpUnit unit, GpFont** font)
@@ -984,7 +950,7 @@ GpStatus CreateFont(const GpFontFamily* family, REAL emSize, INT style, GpUnit u
     if (!family || !font)
         return InvalidParameter;
     NoteFontMade();
-    return GdipCreateFont(family, emSize, style, unit, font);
+    return Library().GdipCreateFont(family, emSize, style, unit, font);
 }
 
 GpStatus CloneFont(GpFont* font, GpFont** clone)
@@ -992,14 +958,14 @@ GpStatus CloneFont(GpFont* font, GpFont** clone)
     if (!font || !clone)
         return InvalidParameter;
     NoteFontMade();
-    return GdipCloneFont(font, clone);
+    return Library().GdipCloneFont(font, clone);
 }
 
 GpStatus DeleteFont(GpFont* font)
 {
     if (!font)
         return InvalidParameter;
-    return GdipDeleteFont(font);
+    return Library().GdipDeleteFont(font);
 }
 
 // ---- Exports libgdiplus lacks -----------------------------------------------------------

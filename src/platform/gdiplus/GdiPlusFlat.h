@@ -2,19 +2,24 @@
 // The GDI+ flat interface as libgdiplus exports it: the records in the LP64 layouts it
 // expects and the functions the GDI+ object layer, the pictures and the text code call.
 //
-// Everything lives in namespace GdiPlus; the functions have C linkage, so they bind to
-// libgdiplus's own exports. Calls that libgdiplus gets wrong or lacks for us (graphics on
-// a device context, image streams, bitmap locking, point transforms, font families,
-// start-up and shut-down, device bitmaps and regions) are deliberately not declared here:
-// use the facade of GdiPlusFacade.h instead, which has its own names.
+// Everything lives in namespace GdiPlus. The functions (listed in GdiPlusFlatFunctions.h)
+// are called through one table of libgdiplus's entry points, filled once from the library
+// loaded at run time. Calls that libgdiplus gets wrong or lacks for us (graphics on a device
+// context, image streams, bitmap locking, point transforms, font families, start-up and
+// shut-down, device bitmaps and regions) have no call here: use the facade of
+// GdiPlusFacade.h instead, which has its own names.
 //
 // Types: REAL is float, BOOL a 32-bit int (TRUE = any non-zero value), ARGB a 32-bit
 // colour (alpha 24-31, red 16-23, green 8-15, blue 0-7), WCHAR a UTF-16 unit (char16_t).
 // Every enumeration travels as a 32-bit int with GDI+'s published values.
 //
 // Error model: every function returns a GpStatus (Ok = 0) and writes its outputs only on Ok.
-// Thread-safety: libgdiplus objects are not thread-safe; a handle belongs to one thread.
+// Thread-safety: the library loads once for all threads; libgdiplus objects are not
+// thread-safe: a handle belongs to one thread.
+#include <QString>
+
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <iterator>
 #include <cstdint>
@@ -251,281 +256,74 @@ struct GdiplusStartupOutput {
 // Abort callbacks of thumbnails and image drawing: return TRUE to stop.
 using ImageAbort = BOOL (*)(void* callbackData);
 
-extern "C" {
+// Image stream callbacks of libgdiplus's delegate calls (used by the facade).
+using GetHeaderDelegate = int (*)(BYTE* buffer, int size);
+using GetBytesDelegate = int (*)(BYTE* buffer, int size, BOOL peek);
+using SeekDelegate = long (*)(int offset, int whence);
+using PutBytesDelegate = int (*)(BYTE* buffer, int size);
+using CloseDelegate = void (*)();
+using SizeDelegate = long (*)();
 
-// Memory.
-void* GdipAlloc(std::size_t size);
-void GdipFree(void* pointer);
+// ---- The library ------------------------------------------------------------------------
 
-// Matrices.
-GpStatus GdipCreateMatrix(GpMatrix** matrix);
-GpStatus GdipCreateMatrix2(REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy, GpMatrix** matrix);
-GpStatus GdipCreateMatrix3(const GpRectF* rect, const GpPointF* destinationPoints, GpMatrix** matrix);
-GpStatus GdipCreateMatrix3I(const GpRect* rect, const GpPoint* destinationPoints, GpMatrix** matrix);
-GpStatus GdipCloneMatrix(GpMatrix* matrix, GpMatrix** clone);
-GpStatus GdipDeleteMatrix(GpMatrix* matrix);
-GpStatus GdipSetMatrixElements(GpMatrix* matrix, REAL m11, REAL m12, REAL m21, REAL m22, REAL dx, REAL dy);
-GpStatus GdipGetMatrixElements(const GpMatrix* matrix, REAL* elements);
-GpStatus GdipMultiplyMatrix(GpMatrix* matrix, GpMatrix* other, GpMatrixOrder order);
-GpStatus GdipTranslateMatrix(GpMatrix* matrix, REAL offsetX, REAL offsetY, GpMatrixOrder order);
-GpStatus GdipScaleMatrix(GpMatrix* matrix, REAL scaleX, REAL scaleY, GpMatrixOrder order);
-GpStatus GdipRotateMatrix(GpMatrix* matrix, REAL angle, GpMatrixOrder order);
-GpStatus GdipShearMatrix(GpMatrix* matrix, REAL shearX, REAL shearY, GpMatrixOrder order);
-GpStatus GdipInvertMatrix(GpMatrix* matrix);
-GpStatus GdipTransformMatrixPoints(GpMatrix* matrix, GpPointF* points, INT count);
-GpStatus GdipTransformMatrixPointsI(GpMatrix* matrix, GpPoint* points, INT count);
-GpStatus GdipVectorTransformMatrixPoints(GpMatrix* matrix, GpPointF* points, INT count);
-GpStatus GdipVectorTransformMatrixPointsI(GpMatrix* matrix, GpPoint* points, INT count);
-GpStatus GdipIsMatrixInvertible(const GpMatrix* matrix, BOOL* result);
-GpStatus GdipIsMatrixIdentity(const GpMatrix* matrix, BOOL* result);
+// libgdiplus is loaded at run time, not by the program loader: mapping it and the libraries
+// it needs (cairo, Pango, GLib, the image codecs) then runs beside the making of the
+// application object instead of before main.
+inline constexpr char LibraryName[] = "libgdiplus.so.0";
 
-// String formats.
-GpStatus GdipCreateStringFormat(INT formatFlags, LANGID language, GpStringFormat** format);
-GpStatus GdipCloneStringFormat(const GpStringFormat* format, GpStringFormat** clone);
-GpStatus GdipDeleteStringFormat(GpStringFormat* format);
-GpStatus GdipSetStringFormatAlign(GpStringFormat* format, INT align);
-GpStatus GdipGetStringFormatAlign(const GpStringFormat* format, INT* align);
-GpStatus GdipSetStringFormatLineAlign(GpStringFormat* format, INT align);
-GpStatus GdipGetStringFormatLineAlign(const GpStringFormat* format, INT* align);
-GpStatus GdipSetStringFormatTrimming(GpStringFormat* format, INT trimming);
-GpStatus GdipGetStringFormatTrimming(const GpStringFormat* format, INT* trimming);
-GpStatus GdipSetStringFormatFlags(GpStringFormat* format, INT flags);
-GpStatus GdipGetStringFormatFlags(const GpStringFormat* format, INT* flags);
-GpStatus GdipSetStringFormatHotkeyPrefix(GpStringFormat* format, INT hotkeyPrefix);
-GpStatus GdipGetStringFormatHotkeyPrefix(const GpStringFormat* format, INT* hotkeyPrefix);
+// Loads libgdiplus and fills the table of its entry points, once per process: the first call
+// does the work, calls on other threads meanwhile wait for it, and later calls give its
+// result at once. False when the library or one of its entry points is missing; error (when
+// given) then receives a message for the user naming the library and its package. The
+// library stays loaded for the life of the process.
+bool LoadLibrary(QString* error = nullptr);
 
-// Pens.
-GpStatus GdipCreatePen1(ARGB color, REAL width, GpUnit unit, GpPen** pen);
-GpStatus GdipCreatePen2(GpBrush* brush, REAL width, GpUnit unit, GpPen** pen);
-GpStatus GdipDeletePen(GpPen* pen);
-GpStatus GdipSetPenBrushFill(GpPen* pen, GpBrush* brush);
-GpStatus GdipGetPenBrushFill(GpPen* pen, GpBrush** brush);
-GpStatus GdipGetPenFillType(GpPen* pen, INT* type);
-GpStatus GdipSetPenDashStyle(GpPen* pen, INT dashStyle);
-GpStatus GdipGetPenDashStyle(GpPen* pen, INT* dashStyle);
-GpStatus GdipSetPenEndCap(GpPen* pen, INT endCap);
-GpStatus GdipSetPenWidth(GpPen* pen, REAL width);
-GpStatus GdipGetPenWidth(GpPen* pen, REAL* width);
-GpStatus GdipSetPenColor(GpPen* pen, ARGB color);
-GpStatus GdipGetPenColor(GpPen* pen, ARGB* color);
+// The entry points, one pointer per function of GdiPlusFlatFunctions.h.
+struct LibraryEntryPoints {
+#define WL_GDIPLUS_FLAT(result, name, parameters) result(*name) parameters = nullptr;
+#define WL_GDIPLUS_FACADE_ONLY WL_GDIPLUS_FLAT
+#include "platform/gdiplus/GdiPlusFlatFunctions.h"
+#undef WL_GDIPLUS_FLAT
+#undef WL_GDIPLUS_FACADE_ONLY
+};
 
-// Brushes.
-GpStatus GdipDeleteBrush(GpBrush* brush);
-GpStatus GdipCloneBrush(GpBrush* brush, GpBrush** clone);
-GpStatus GdipGetBrushType(GpBrush* brush, INT* type);
-GpStatus GdipCreateSolidFill(ARGB color, GpSolidFill** brush);
-GpStatus GdipSetSolidFillColor(GpSolidFill* brush, ARGB color);
-GpStatus GdipGetSolidFillColor(GpSolidFill* brush, ARGB* color);
-GpStatus GdipCreateHatchBrush(INT hatchStyle, ARGB foreColor, ARGB backColor, GpHatch** brush);
-GpStatus GdipGetHatchStyle(GpHatch* brush, INT* hatchStyle);
-GpStatus GdipGetHatchForegroundColor(GpHatch* brush, ARGB* color);
-GpStatus GdipGetHatchBackgroundColor(GpHatch* brush, ARGB* color);
-GpStatus GdipCreateTexture(GpImage* image, GpWrapMode wrapMode, GpTexture** texture);
-GpStatus GdipCreateTexture2(GpImage* image, GpWrapMode wrapMode, REAL x, REAL y, REAL width, REAL height,
-                            GpTexture** texture);
-GpStatus GdipCreateTexture2I(GpImage* image, GpWrapMode wrapMode, INT x, INT y, INT width, INT height,
-                             GpTexture** texture);
-GpStatus GdipCreateTextureIA(GpImage* image, const GpImageAttributes* attributes, REAL x, REAL y, REAL width,
-                             REAL height, GpTexture** texture);
-GpStatus GdipCreateTextureIAI(GpImage* image, const GpImageAttributes* attributes, INT x, INT y, INT width,
-                              INT height, GpTexture** texture);
-GpStatus GdipResetTextureTransform(GpTexture* brush);
-GpStatus GdipTranslateTextureTransform(GpTexture* brush, REAL dx, REAL dy, GpMatrixOrder order);
-GpStatus GdipScaleTextureTransform(GpTexture* brush, REAL sx, REAL sy, GpMatrixOrder order);
-GpStatus GdipRotateTextureTransform(GpTexture* brush, REAL angle, GpMatrixOrder order);
-GpStatus GdipSetTextureWrapMode(GpTexture* brush, GpWrapMode wrapMode);
-GpStatus GdipGetTextureWrapMode(GpTexture* brush, GpWrapMode* wrapMode);
-GpStatus GdipGetTextureImage(GpTexture* brush, GpImage** image);
-GpStatus GdipCreateLineBrush(const GpPointF* point1, const GpPointF* point2, ARGB color1, ARGB color2,
-                             GpWrapMode wrapMode, GpLineGradient** brush);
-GpStatus GdipCreateLineBrushI(const GpPoint* point1, const GpPoint* point2, ARGB color1, ARGB color2,
-                              GpWrapMode wrapMode, GpLineGradient** brush);
-GpStatus GdipCreateLineBrushFromRect(const GpRectF* rect, ARGB color1, ARGB color2, INT mode, GpWrapMode wrapMode,
-                                     GpLineGradient** brush);
-GpStatus GdipCreateLineBrushFromRectI(const GpRect* rect, ARGB color1, ARGB color2, INT mode, GpWrapMode wrapMode,
-                                      GpLineGradient** brush);
-GpStatus GdipCreateLineBrushFromRectWithAngle(const GpRectF* rect, ARGB color1, ARGB color2, REAL angle,
-                                              BOOL isAngleScalable, GpWrapMode wrapMode, GpLineGradient** brush);
-GpStatus GdipCreateLineBrushFromRectWithAngleI(const GpRect* rect, ARGB color1, ARGB color2, REAL angle,
-                                               BOOL isAngleScalable, GpWrapMode wrapMode, GpLineGradient** brush);
-GpStatus GdipSetLineGammaCorrection(GpLineGradient* brush, BOOL useGammaCorrection);
-GpStatus GdipSetLinePresetBlend(GpLineGradient* brush, const ARGB* colors, const REAL* positions, INT count);
-GpStatus GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** brush);
-GpStatus GdipGetPathGradientCenterColor(GpPathGradient* brush, ARGB* color);
-GpStatus GdipSetPathGradientCenterColor(GpPathGradient* brush, ARGB color);
-GpStatus GdipGetPathGradientPointCount(GpPathGradient* brush, INT* count);
-GpStatus GdipGetPathGradientCenterPoint(GpPathGradient* brush, GpPointF* point);
-GpStatus GdipGetPathGradientCenterPointI(GpPathGradient* brush, GpPoint* point);
-GpStatus GdipSetPathGradientCenterPoint(GpPathGradient* brush, const GpPointF* point);
-GpStatus GdipSetPathGradientCenterPointI(GpPathGradient* brush, const GpPoint* point);
-GpStatus GdipSetPathGradientWrapMode(GpPathGradient* brush, GpWrapMode wrapMode);
-GpStatus GdipSetPathGradientGammaCorrection(GpPathGradient* brush, BOOL useGammaCorrection);
-GpStatus GdipSetPathGradientPresetBlend(GpPathGradient* brush, const ARGB* colors, const REAL* positions, INT count);
-GpStatus GdipGetPathGradientSurroundColorCount(GpPathGradient* brush, INT* count);
-GpStatus GdipGetPathGradientSurroundColorsWithCount(GpPathGradient* brush, ARGB* colors, INT* count);
-GpStatus GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* brush, const ARGB* colors, INT* count);
+namespace Detail {
+extern LibraryEntryPoints entryPoints;
+extern std::atomic<bool> entryPointsReady;
+// Loads the library on the caller's behalf (waiting for a load under way); when it cannot be
+// loaded, says so on the standard error and aborts the process.
+void LoadLibraryOrAbort();
+} // namespace Detail
 
-// Fonts (families come from the facade).
-GpStatus GdipGetFamilyName(const GpFontFamily* family, WCHAR name[32], LANGID language);
-GpStatus GdipGetEmHeight(const GpFontFamily* family, INT style, std::uint16_t* emHeight);
-GpStatus GdipGetCellAscent(const GpFontFamily* family, INT style, std::uint16_t* cellAscent);
-GpStatus GdipGetCellDescent(const GpFontFamily* family, INT style, std::uint16_t* cellDescent);
-GpStatus GdipGetLineSpacing(const GpFontFamily* family, INT style, std::uint16_t* lineSpacing);
-GpStatus GdipGetFontSize(GpFont* font, REAL* size);
-GpStatus GdipGetFontStyle(GpFont* font, INT* style);
-GpStatus GdipGetFontUnit(GpFont* font, GpUnit* unit);
+// The filled table. The first use loads the library (or waits for the load under way on
+// another thread), so nothing reaches libgdiplus before its table is ready.
+inline const LibraryEntryPoints& Library()
+{
+    if (!Detail::entryPointsReady.load(std::memory_order_acquire)) [[unlikely]]
+        Detail::LoadLibraryOrAbort();
+    return Detail::entryPoints;
+}
 
-// Regions.
-GpStatus GdipCreateRegion(GpRegion** region);
-GpStatus GdipCreateRegionRect(const GpRectF* rect, GpRegion** region);
-GpStatus GdipCreateRegionRectI(const GpRect* rect, GpRegion** region);
-GpStatus GdipCreateRegionPath(GpPath* path, GpRegion** region);
-GpStatus GdipCloneRegion(GpRegion* region, GpRegion** clone);
-GpStatus GdipDeleteRegion(GpRegion* region);
-GpStatus GdipCombineRegionRect(GpRegion* region, const GpRectF* rect, GpCombineMode mode);
-GpStatus GdipCombineRegionRectI(GpRegion* region, const GpRect* rect, GpCombineMode mode);
-GpStatus GdipCombineRegionPath(GpRegion* region, GpPath* path, GpCombineMode mode);
-GpStatus GdipCombineRegionRegion(GpRegion* region, GpRegion* other, GpCombineMode mode);
-GpStatus GdipGetRegionBounds(GpRegion* region, GpGraphics* graphics, GpRectF* rect);
-GpStatus GdipIsEmptyRegion(GpRegion* region, GpGraphics* graphics, BOOL* result);
-GpStatus GdipSetEmpty(GpRegion* region);
-GpStatus GdipSetInfinite(GpRegion* region);
-GpStatus GdipTranslateRegion(GpRegion* region, REAL dx, REAL dy);
-GpStatus GdipGetRegionScansCount(GpRegion* region, UINT* count, GpMatrix* matrix);
-GpStatus GdipGetRegionScansI(GpRegion* region, GpRect* rects, INT* count, GpMatrix* matrix);
+// ---- The calls ----------------------------------------------------------------------------
 
-// Paths.
-GpStatus GdipCreatePath(GpFillMode fillMode, GpPath** path);
-GpStatus GdipCreatePath2(const GpPointF* points, const BYTE* types, INT count, GpFillMode fillMode, GpPath** path);
-GpStatus GdipClonePath(GpPath* path, GpPath** clone);
-GpStatus GdipGetPathFillMode(GpPath* path, GpFillMode* fillMode);
-GpStatus GdipDeletePath(GpPath* path);
-GpStatus GdipResetPath(GpPath* path);
-GpStatus GdipStartPathFigure(GpPath* path);
-GpStatus GdipClosePathFigure(GpPath* path);
-GpStatus GdipAddPathLine(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2);
-GpStatus GdipAddPathLine2I(GpPath* path, const GpPoint* points, INT count);
-GpStatus GdipAddPathRectangle(GpPath* path, REAL x, REAL y, REAL width, REAL height);
-GpStatus GdipAddPathRectangleI(GpPath* path, INT x, INT y, INT width, INT height);
-GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
-GpStatus GdipAddPathEllipse(GpPath* path, REAL x, REAL y, REAL width, REAL height);
-GpStatus GdipAddPathPie(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle);
-GpStatus GdipAddPathPolygon(GpPath* path, const GpPointF* points, INT count);
-GpStatus GdipAddPathPolygonI(GpPath* path, const GpPoint* points, INT count);
-GpStatus GdipAddPathCurve(GpPath* path, const GpPointF* points, INT count);
-GpStatus GdipAddPathCurveI(GpPath* path, const GpPoint* points, INT count);
-GpStatus GdipAddPathCurve2I(GpPath* path, const GpPoint* points, INT count, REAL tension);
-GpStatus GdipAddPathBezier(GpPath* path, REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3, REAL x4, REAL y4);
-GpStatus GdipAddPathString(GpPath* path, const WCHAR* text, INT length, const GpFontFamily* family, INT style,
-                           REAL emSize, const GpRectF* layoutRect, const GpStringFormat* format);
-GpStatus GdipGetPathWorldBounds(GpPath* path, GpRectF* bounds, const GpMatrix* matrix, const GpPen* pen);
-GpStatus GdipGetPointCount(GpPath* path, INT* count);
-GpStatus GdipGetPathPoints(GpPath* path, GpPointF* points, INT count);
-GpStatus GdipGetPathTypes(GpPath* path, BYTE* types, INT count);
+// Each function of the list is an object of the same name here whose call goes through the
+// table with the function's own parameter types: GdipCreatePen1(color, 1, UnitPixel, &pen).
+// Nothing of ours is exported under a libgdiplus name, so libgdiplus's calls to itself stay
+// its own.
+namespace Detail {
+template <auto Slot, typename Function>
+struct FlatCall;
+template <auto Slot, typename Result, typename... Parameters>
+struct FlatCall<Slot, Result (*)(Parameters...)> {
+    Result operator()(Parameters... arguments) const { return (Library().*Slot)(arguments...); }
+};
+} // namespace Detail
 
-// Images and bitmaps (streams, device bitmaps and bit locking come from the facade).
-GpStatus GdipLoadImageFromFile(const WCHAR* fileName, GpImage** image);
-GpStatus GdipLoadImageFromFileICM(const WCHAR* fileName, GpImage** image);
-GpStatus GdipCloneImage(GpImage* image, GpImage** clone);
-GpStatus GdipDisposeImage(GpImage* image);
-GpStatus GdipSaveImageToFile(GpImage* image, const WCHAR* fileName, const CLSID* encoder,
-                             const EncoderParameters* parameters);
-GpStatus GdipSaveAddImage(GpImage* image, GpImage* newImage, const EncoderParameters* parameters);
-GpStatus GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics);
-GpStatus GdipGetImageWidth(GpImage* image, UINT* width);
-GpStatus GdipGetImageHeight(GpImage* image, UINT* height);
-GpStatus GdipGetImageRawFormat(GpImage* image, GUID* format);
-GpStatus GdipGetImagePixelFormat(GpImage* image, PixelFormat* format);
-GpStatus GdipGetImageType(GpImage* image, INT* type);
-GpStatus GdipGetImageThumbnail(GpImage* image, UINT thumbWidth, UINT thumbHeight, GpImage** thumbnail,
-                               ImageAbort callback, void* callbackData);
-GpStatus GdipImageRotateFlip(GpImage* image, INT rotateFlipType);
-GpStatus GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
-                                   GpBitmap** bitmap);
-GpStatus GdipCloneBitmapAreaI(INT x, INT y, INT width, INT height, PixelFormat format, GpBitmap* source,
-                              GpBitmap** clone);
-GpStatus GdipBitmapGetPixel(GpBitmap* bitmap, INT x, INT y, ARGB* color);
-GpStatus GdipBitmapSetPixel(GpBitmap* bitmap, INT x, INT y, ARGB color);
-
-// Image attributes.
-GpStatus GdipCreateImageAttributes(GpImageAttributes** attributes);
-GpStatus GdipCloneImageAttributes(const GpImageAttributes* attributes, GpImageAttributes** clone);
-GpStatus GdipDisposeImageAttributes(GpImageAttributes* attributes);
-GpStatus GdipSetImageAttributesToIdentity(GpImageAttributes* attributes, INT type);
-GpStatus GdipResetImageAttributes(GpImageAttributes* attributes, INT type);
-GpStatus GdipSetImageAttributesColorMatrix(GpImageAttributes* attributes, INT type, BOOL enable,
-                                           const ColorMatrix* colorMatrix, const ColorMatrix* grayMatrix, INT flags);
-GpStatus GdipSetImageAttributesThreshold(GpImageAttributes* attributes, INT type, BOOL enable, REAL threshold);
-GpStatus GdipSetImageAttributesGamma(GpImageAttributes* attributes, INT type, BOOL enable, REAL gamma);
-GpStatus GdipSetImageAttributesNoOp(GpImageAttributes* attributes, INT type, BOOL enable);
-GpStatus GdipSetImageAttributesColorKeys(GpImageAttributes* attributes, INT type, BOOL enable, ARGB colorLow,
-                                         ARGB colorHigh);
-GpStatus GdipSetImageAttributesOutputChannel(GpImageAttributes* attributes, INT type, BOOL enable, INT channelFlags);
-GpStatus GdipSetImageAttributesOutputChannelColorProfile(GpImageAttributes* attributes, INT type, BOOL enable,
-                                                         const WCHAR* colorProfileFileName);
-GpStatus GdipSetImageAttributesRemapTable(GpImageAttributes* attributes, INT type, BOOL enable, UINT mapSize,
-                                          const ColorMap* map);
-GpStatus GdipSetImageAttributesWrapMode(GpImageAttributes* attributes, GpWrapMode wrap, ARGB color, BOOL clamp);
-GpStatus GdipGetImageAttributesAdjustedPalette(GpImageAttributes* attributes, ColorPalette* palette, INT type);
-
-// Graphics (made by the facade, or from an image; deleted and clipped by the facade).
-GpStatus GdipFlush(GpGraphics* graphics, GpFlushIntention intention);
-GpStatus GdipGraphicsClear(GpGraphics* graphics, ARGB color);
-GpStatus GdipSaveGraphics(GpGraphics* graphics, GraphicsState* state);
-GpStatus GdipRestoreGraphics(GpGraphics* graphics, GraphicsState state);
-GpStatus GdipBeginContainer2(GpGraphics* graphics, GraphicsContainer* state);
-GpStatus GdipEndContainer(GpGraphics* graphics, GraphicsContainer state);
-GpStatus GdipSetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
-GpStatus GdipGetWorldTransform(GpGraphics* graphics, GpMatrix* matrix);
-GpStatus GdipResetWorldTransform(GpGraphics* graphics);
-GpStatus GdipMultiplyWorldTransform(GpGraphics* graphics, GpMatrix* matrix, GpMatrixOrder order);
-GpStatus GdipTranslateWorldTransform(GpGraphics* graphics, REAL dx, REAL dy, GpMatrixOrder order);
-GpStatus GdipScaleWorldTransform(GpGraphics* graphics, REAL sx, REAL sy, GpMatrixOrder order);
-GpStatus GdipRotateWorldTransform(GpGraphics* graphics, REAL angle, GpMatrixOrder order);
-GpStatus GdipGetPageUnit(GpGraphics* graphics, GpUnit* unit);
-GpStatus GdipGetPageScale(GpGraphics* graphics, REAL* scale);
-GpStatus GdipGetDpiX(GpGraphics* graphics, REAL* dpi);
-GpStatus GdipGetDpiY(GpGraphics* graphics, REAL* dpi);
-GpStatus GdipSetSmoothingMode(GpGraphics* graphics, INT mode);
-GpStatus GdipGetSmoothingMode(GpGraphics* graphics, INT* mode);
-GpStatus GdipSetTextRenderingHint(GpGraphics* graphics, INT mode);
-GpStatus GdipGetTextRenderingHint(GpGraphics* graphics, INT* mode);
-GpStatus GdipSetCompositingQuality(GpGraphics* graphics, INT quality);
-GpStatus GdipGetCompositingQuality(GpGraphics* graphics, INT* quality);
-GpStatus GdipSetInterpolationMode(GpGraphics* graphics, INT mode);
-GpStatus GdipGetClipBounds(GpGraphics* graphics, GpRectF* rect);
-
-// Drawing and filling.
-GpStatus GdipDrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
-GpStatus GdipDrawRectangle(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height);
-GpStatus GdipDrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
-                     REAL sweepAngle);
-GpStatus GdipDrawBezier(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3,
-                        REAL x4, REAL y4);
-GpStatus GdipDrawBeziers(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count);
-GpStatus GdipDrawEllipse(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height);
-GpStatus GdipDrawEllipseI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height);
-GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path);
-GpStatus GdipFillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height);
-GpStatus GdipFillEllipse(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height);
-GpStatus GdipFillEllipseI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height);
-GpStatus GdipFillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count, GpFillMode fillMode);
-GpStatus GdipFillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, INT count, GpFillMode fillMode);
-GpStatus GdipFillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
-GpStatus GdipFillRegion(GpGraphics* graphics, GpBrush* brush, GpRegion* region);
-GpStatus GdipDrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y);
-GpStatus GdipDrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height);
-GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstX, REAL dstY, REAL dstWidth,
-                               REAL dstHeight, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight, GpUnit srcUnit,
-                               const GpImageAttributes* attributes, ImageAbort callback, void* callbackData);
-
-// Text.
-GpStatus GdipDrawString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
-                        const GpRectF* layoutRect, const GpStringFormat* format, const GpBrush* brush);
-GpStatus GdipMeasureString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
-                           const GpRectF* layoutRect, const GpStringFormat* format, GpRectF* boundingBox,
-                           INT* codepointsFitted, INT* linesFilled);
-
-} // extern "C"
+#define WL_GDIPLUS_FLAT(result, name, parameters) \
+    inline constexpr Detail::FlatCall<&LibraryEntryPoints::name, result(*) parameters> name{};
+#define WL_GDIPLUS_FACADE_ONLY(result, name, parameters)
+#include "platform/gdiplus/GdiPlusFlatFunctions.h"
+#undef WL_GDIPLUS_FLAT
+#undef WL_GDIPLUS_FACADE_ONLY
 
 } // namespace GdiPlus

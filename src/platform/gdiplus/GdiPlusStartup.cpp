@@ -24,7 +24,7 @@ void WaitForBackgroundStart()
 
 void OpenSession()
 {
-    if (platformToken != 0)
+    if (platformToken != 0 || !GdiPlus::LoadLibrary())
         return;
     const GdiPlus::GdiplusStartupInput input{1, nullptr, 1, 0};
     GdiPlus::GdiplusStartupOutput output{};
@@ -41,6 +41,8 @@ void StartPlatformGdiPlusInBackground(std::vector<GdiPlus::GdiFontRequest> fonts
         return;
     try {
         thread = std::thread([fonts = std::move(fonts), faces = std::move(faces)] {
+            // Loading libgdiplus maps and relocates the libraries it needs, which is most of
+            // the start-up's library loading; here it runs beside the caller.
             OpenSession();
             if (platformToken == 0)
                 return;
@@ -55,10 +57,13 @@ void StartPlatformGdiPlusInBackground(std::vector<GdiPlus::GdiFontRequest> fonts
     }
 }
 
-void InitializePlatformGdiPlus()
+bool InitializePlatformGdiPlus(QString* error)
 {
     WaitForBackgroundStart();
+    if (!GdiPlus::LoadLibrary(error))
+        return false;
     OpenSession();
+    return true;
 }
 
 void FinalizePlatformGdiPlus()

@@ -13,15 +13,18 @@
 #include <QStringList>
 #include <vector>
 
-void InitializePlatformGdiPlus();
+// InitializePlatformGdiPlus answers false when libgdiplus cannot be loaded, with the message
+// for the user in error (when given); nothing may then use GDI+.
+bool InitializePlatformGdiPlus(QString* error = nullptr);
 void FinalizePlatformGdiPlus();
 
-// Opens the platform's session on a thread of its own, makes the shared text-engine font of
-// each request and looks each face up in fontconfig (FontFamilyExists keeps the answer),
-// while the caller goes on (building the application object, say): fontconfig's
-// configuration, Pango's font map and the first fonts' metrics are most of the cost of a
-// window's first text, and none of it needs the caller. InitializePlatformGdiPlus waits for
-// that thread; until it has returned, nothing else may use GDI+. When the thread cannot be
-// started, InitializePlatformGdiPlus does the start-up itself. Does nothing once the session
-// is open or a preparation runs.
+// Loads libgdiplus (GdiPlus::LoadLibrary), opens the platform's session, makes the shared
+// text-engine font of each request and looks each face up in fontconfig (FontFamilyExists
+// keeps the answer) on a thread of its own, while the caller goes on (building the
+// application object, say): the library loading of libgdiplus and what it needs,
+// fontconfig's configuration, Pango's font map and the first fonts' metrics are most of the
+// cost of a window's first text, and none of it needs the caller. InitializePlatformGdiPlus
+// waits for that thread; until it has returned, nothing else may use GDI+ (a call before the
+// library is loaded would wait for the load). When the thread cannot be started, InitializePlatformGdiPlus does the start-up
+// itself. Does nothing once the session is open or a preparation runs.
 void StartPlatformGdiPlusInBackground(std::vector<GdiPlus::GdiFontRequest> fonts, QStringList faces);

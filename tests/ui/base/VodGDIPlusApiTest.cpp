@@ -15,11 +15,6 @@
 using namespace VodGDIPlusClasses;
 using namespace GDIPlusBindingTest;
 
-namespace GdiPlus {
-extern "C" GpStatus GdipCreateMatrix(GpMatrix** matrix);
-extern "C" GpStatus GdipDrawLine(GpGraphics*, GpPen*, REAL, REAL, REAL, REAL);
-}
-
 // ---- Loading ------------------------------------------------------------------------------------
 
 TEST(VodGDIPlusApi, LoadingBindsEverySlotToTheLinkedLibraryAndThePlatformReplacements)
@@ -32,9 +27,9 @@ TEST(VodGDIPlusApi, LoadingBindsEverySlotToTheLinkedLibraryAndThePlatformReplace
     EXPECT_STREQ(EntryPointName(4), "GdipCreatePath");
     EXPECT_STREQ(EntryPointName(593), "GdipEmfToWmfBits");
     EXPECT_EQ(EntryPointName(594), nullptr);
-    // The copy the program links: the same addresses.
-    EXPECT_EQ(GdiplusEntryPoints.GdipCreateMatrix, &GdiPlus::GdipCreateMatrix);
-    EXPECT_EQ(GdiplusEntryPoints.GdipDrawLine, &GdiPlus::GdipDrawLine);
+    // The library instance the platform layer loaded: the same addresses.
+    EXPECT_EQ(GdiplusEntryPoints.GdipCreateMatrix, GdiPlus::Library().GdipCreateMatrix);
+    EXPECT_EQ(GdiplusEntryPoints.GdipDrawLine, GdiPlus::Library().GdipDrawLine);
     // The replaced slots hold the platform's adapters, never libgdiplus's own.
     void* library = dlopen("libgdiplus.so.0", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr);
