@@ -50,24 +50,6 @@ public:
     TImageLoadGuard& operator=(const TImageLoadGuard&) = delete;
 };
 
-// The pieces of a text between runs of ASCII white space.
-std::vector<QStringView> SplitAtWhiteSpace(QStringView text)
-{
-    std::vector<QStringView> pieces;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const char16_t c = i < text.size() ? text[i].unicode() : u' ';
-        const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-        if (blank && start >= 0) {
-            pieces.push_back(text.mid(start, i - start));
-            start = -1;
-        } else if (!blank && start < 0) {
-            start = i;
-        }
-    }
-    return pieces;
-}
-
 TVodGraphicsSVGElementType ElementType(const QString& name)
 {
     static const QHash<QString, TVodGraphicsSVGElementType> types = {
@@ -273,7 +255,7 @@ void TVodGraphicsSVGImport::LoadFromText(const QString& AText)
     TRectF view = UnsetRect();
     const QString viewBox = root->Attribute(QStringLiteral("viewBox"));
     if (!viewBox.isEmpty()) {
-        const std::vector<QStringView> pieces = SplitAtWhiteSpace(viewBox);
+        const std::vector<QStringView> pieces = SVGNumberList(viewBox);
         if (pieces.size() == 4) {
             float values[4] = {0, 0, 0, 0};
             for (int i = 0; i < 4; ++i)

@@ -9,6 +9,7 @@
 //
 // Numbers are read by SVGStrToFloat: '.' as decimal separator whatever the locale or the
 // program's number format; numbers beyond the Single range, infinities and NaN are unreadable.
+// Path data and every number list cut their numbers by the one scanner of SVG's number grammar.
 //
 // Error model: LoadFromText raises EXMLParseError for text that is not well-formed XML,
 // ESVGError for refused input (nesting deeper than MaxSVGDepth, an image naming its own
@@ -140,7 +141,8 @@ public:
     static void ReadPoints(TVodGraphicsSVGElement* AElement, const QString& AText, bool AClose);
     static void AppendArc(TVodGraphicsPath* APath, const TPointF& AStart, const TPointF& AEnd, float ARx, float ARy,
                           float AAngle, bool ALargeArc, bool ASweep);
-    // The all-zero matrix for a missing attribute (AText nullptr).
+    // A transform list as one matrix: the last-listed transform applies to the element first,
+    // as in SVG. The all-zero matrix for a missing attribute (AText nullptr).
     static TVodGraphicsMatrix ParseTransform(const QString* AText);
     static float ParseAngle(const QString& AText);
 
@@ -193,3 +195,8 @@ inline bool SVGStrToFloat(const QString& AText, float& AValue)
 {
     return SVGStrToFloat(QStringView(AText), AValue);
 }
+// The pieces of a number list (a viewBox, a points list, transform arguments), each to be
+// read by SVGStrToFloat. White space and commas separate; as in path data a sign or a second
+// decimal point begins the next number, so "10-20" and "0.5.5" are two numbers each while
+// "1e-5" is one. Other characters stay in the piece they follow ("45deg", "2px").
+std::vector<QStringView> SVGNumberList(QStringView AText);

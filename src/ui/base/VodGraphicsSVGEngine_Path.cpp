@@ -67,6 +67,61 @@ bool ReadNumber(const char* first, const char* last, float& value)
     return true;
 }
 
+// SVG's number grammar over a run of characters: where one number ends and the next begins.
+// White space and commas separate numbers; a sign begins a number except right after the
+// "e" of an exponent; a second decimal point, a decimal point in the exponent and a second
+// "e" begin the next number. So "10-20", "0.5.5" and "1e-5-3" are two numbers each, and
+// "1e-5" is one. Any other character is reported to the caller and leaves the state.
+class TSVGNumberScanner {
+public:
+    enum TStep { Separator, Begin, Continue, Other };
+
+    TStep Step(char16_t c)
+    {
+        switch (c) {
+        case ' ': case '\t': case '\n': case '\r': case '\f': case '\v': case ',':
+            Reset();
+            return Separator;
+        case '+':
+        case '-':
+            if (FExponentSign) {
+                FExponentSign = false;
+                return Continue;
+            }
+            Reset();
+            return Begin;
+        case '.':
+            if (FPoint || FExponent) {
+                Reset();
+                FPoint = true;
+                return Begin;
+            }
+            FPoint = true;
+            return Continue;
+        case 'e':
+        case 'E': {
+            const bool begin = FExponent;
+            Reset();
+            FExponent = FExponentSign = true;
+            return begin ? Begin : Continue;
+        }
+        default:
+            if (c < '0' || c > '9')
+                return Other;
+            FExponentSign = false;
+            return Continue;
+        }
+    }
+
+    void Reset() { FPoint = FExponent = FExponentSign = false; }
+
+private:
+    bool FPoint = false;
+    bool FExponent = false;
+    // Directly after the "e": a sign here belongs to the exponent.
+    bool FExponentSign = false;
+};
+
 // One item of the token list: a character that stands in a letter's place (the command
 // letters, the repeat letters made explicit, and whatever character begins the data) or a
 // number text with its value. Text is kept only when the caller asks for the list of texts.
@@ -145,8 +200,7 @@ private:
     {
         AddLetter(letter);
         FToken.clear();
-        bool pointSeen = false;
-        bool exponentSeen = false;
+        TSVGNumberScanner scanner;
         // An arc's two flags are single characters, so "00" or "01" written without
         // separators are two flags, not one number.
         const bool arc = letter == u'A' || letter == u'a';
@@ -158,43 +212,23 @@ private:
                 if (position == 3 || position == 4) {
                     FToken.push_back(char(c));
                     Flush();
-                    pointSeen = exponentSeen = false;
+                    scanner.Reset();
                     continue;
                 }
             }
-            switch (c) {
-            case '\t':
-            case '\n':
-            case '\r':
-            case ' ':
-            case ',':
+            // Characters outside the number grammar are skipped.
+            switch (scanner.Step(c)) {
+            case TSVGNumberScanner::Separator:
                 Flush();
-                pointSeen = exponentSeen = false;
                 break;
-            case '+':
-            case '-':
-                if (!exponentSeen) {
-                    Flush();
-                    pointSeen = false;
-                }
+            case TSVGNumberScanner::Begin:
+                Flush();
                 FToken.push_back(char(c));
                 break;
-            case '.':
-                if (pointSeen)
-                    Flush();
-                FToken.push_back('.');
-                pointSeen = true;
-                break;
-            case 'e':
-            case 'E':
-                if (exponentSeen)
-                    Flush();
+            case TSVGNumberScanner::Continue:
                 FToken.push_back(char(c));
-                exponentSeen = true;
                 break;
-            default:
-                if (c >= '0' && c <= '9')
-                    FToken.push_back(char(c));
+            case TSVGNumberScanner::Other:
                 break;
             }
         }
@@ -293,6 +327,36 @@ bool SVGStrToFloat(QStringView AText, float& AValue)
         buffer[i] = char(c);
     }
     return ReadNumber(buffer, buffer + text.size(), AValue);
+}
+
+std::vector<QStringView> SVGNumberList(QStringView AText)
+{
+    std::vector<QStringView> pieces;
+    TSVGNumberScanner scanner;
+    qsizetype start = -1;
+    auto end = [&](qsizetype at) {
+        if (start >= 0)
+            pieces.push_back(AText.mid(start, at - start));
+        start = -1;
+    };
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        switch (scanner.Step(AText[i].unicode())) {
+        case TSVGNumberScanner::Separator:
+            end(i);
+            break;
+        case TSVGNumberScanner::Begin:
+            end(i);
+            start = i;
+            break;
+        case TSVGNumberScanner::Continue:
+        case TSVGNumberScanner::Other:
+            if (start < 0)
+                start = i;
+            break;
+        }
+    }
+    end(AText.size());
+    return pieces;
 }
 
 QStringList TVodGraphicsSVGImport::ParsePathData(const QString& AText)
@@ -425,30 +489,7 @@ void TVodGraphicsSVGImport::ReadPathData(TVodGraphicsSVGElement* AElement, const
 
 void TVodGraphicsSVGImport::ReadPoints(TVodGraphicsSVGElement* AElement, const QString& AText, bool AClose)
 {
-    // Pieces end at white space and commas; a "-" begins a piece of its own.
-    std::vector<QStringView> pieces;
-    qsizetype start = -1;
-    auto piece = [&](qsizetype end) {
-        if (start >= 0)
-            pieces.push_back(QStringView(AText).mid(start, end - start));
-        start = -1;
-    };
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        switch (AText[i].unicode()) {
-        case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': case ',':
-            piece(i);
-            break;
-        case '-':
-            piece(i);
-            start = i;
-            break;
-        default:
-            if (start < 0)
-                start = i;
-            break;
-        }
-    }
-    piece(AText.size());
+    const std::vector<QStringView> pieces = SVGNumberList(AText);
     if (pieces.size() % 2 != 0)
         return;
     AElement->Paths().push_back(std::make_unique<TVodGraphicsPath>());
@@ -562,81 +603,65 @@ float TVodGraphicsSVGImport::ParseAngle(const QString& AText)
     return float(value * factor);
 }
 
-namespace {
-
-QStringList Arguments(const QString& text)
-{
-    QString arguments = text;
-    arguments.replace(u' ', u',');
-    return arguments.split(u',', Qt::SkipEmptyParts);
-}
-
-bool ReadArgument(const QString& text, float& value)
-{
-    return SVGStrToFloat(text, value);
-}
-
-} // namespace
-
 TVodGraphicsMatrix TVodGraphicsSVGImport::ParseTransform(const QString* AText)
 {
     if (!AText)
         return MakeZeroMatrix();
     TVodGraphicsMatrix result = MakeIdentityMatrix();
     QString text = AText->trimmed();
-    TPointF translated;
     int guard = 0;
     while (text.contains(u'(') && text.contains(u')') && ++guard <= 10000) {
         const qsizetype open = text.indexOf(u'(');
         const qsizetype close = text.indexOf(u')');
         const QString name = text.left(open);
-        const QStringList args = close > open ? Arguments(text.mid(open + 1, close - open - 1).trimmed()) : QStringList();
+        const std::vector<QStringView> args =
+            close > open ? SVGNumberList(QStringView(text).mid(open + 1, close - open - 1)) : std::vector<QStringView>();
         TVodGraphicsMatrix m = MakeIdentityMatrix();
         if (name == QLatin1String("matrix")) {
             if (args.size() == 6) {
                 float* entries[6] = {&m.m11, &m.m12, &m.m21, &m.m22, &m.m31, &m.m32};
                 for (int i = 0; i < 6; ++i)
-                    ReadArgument(args[i], *entries[i]);
+                    SVGStrToFloat(args[size_t(i)], *entries[i]);
             }
         } else if (name == QLatin1String("translate")) {
             if (args.size() == 1 || args.size() == 2) {
                 float tx = 0, ty = 0;
-                ReadArgument(args[0], tx);
+                SVGStrToFloat(args[0], tx);
                 if (args.size() == 2)
-                    ReadArgument(args[1], ty);
+                    SVGStrToFloat(args[1], ty);
                 m = MakeTranslationMatrix(tx, ty);
-                translated = {tx, ty};
             }
         } else if (name == QLatin1String("scale")) {
             if (args.size() == 1 || args.size() == 2) {
                 float sx = 1;
-                ReadArgument(args[0], sx);
+                SVGStrToFloat(args[0], sx);
                 float sy = sx;
                 if (args.size() == 2)
-                    ReadArgument(args[1], sy);
+                    SVGStrToFloat(args[1], sy);
                 m = MakeScaleMatrix(sx, sy);
             }
         } else if (name == QLatin1String("rotate")) {
-            if (args.isEmpty())
+            if (args.empty())
                 throw EStringListError(QStringLiteral("List index out of bounds (0)"));
-            const float angle = ParseAngle(args[0]);
-            TPointF centre = translated;
+            const float angle = ParseAngle(args[0].toString());
+            TPointF centre;
             if (args.size() == 3) {
-                centre = {};
-                ReadArgument(args[1], centre.X);
-                ReadArgument(args[2], centre.Y);
+                SVGStrToFloat(args[1], centre.X);
+                SVGStrToFloat(args[2], centre.Y);
             }
             m = MultiplyMatrix(MultiplyMatrix(MakeTranslationMatrix(-centre.X, -centre.Y), MakeRotationMatrix(angle)),
                                MakeTranslationMatrix(centre.X, centre.Y));
         } else if (name == QLatin1String("skewX") || name == QLatin1String("skewY")) {
             if (args.size() == 1) {
                 float degrees = 0;
-                ReadArgument(args[0], degrees);
+                SVGStrToFloat(args[0], degrees);
                 const float t = float(std::tan(double(degrees) * std::numbers::pi / 180));
                 (name == QLatin1String("skewX") ? m.m21 : m.m12) = t;
             }
         }
-        result = MultiplyMatrix(result, m);
+        // The last-listed transform acts on the element first, the first-listed one is
+        // outermost: with row vectors each further item is multiplied on the left.
+        result = MultiplyMatrix(m, result);
         text = text.mid(close + 1).trimmed();
     }
     // A product beyond the Single range would put infinities into paths and the view.

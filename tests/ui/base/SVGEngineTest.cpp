@@ -85,6 +85,9 @@ TEST_F(SVGEngine, PathDataTokens)
         {"L10-5", "L 10 -5"},
         {"L.5.5", "L .5 .5"},
         {"M1e-5,2E3", "M 1e-5 2E3"},
+        // A sign after the exponent's digits, or a point in the exponent, begins a number.
+        {"M1e-5-3 2e2.5", "M 1e-5 -3 L 2e2 .5"},
+        {"L+1+2", "L +1 +2"},
         {"h1 2 3", "h 1 h 2 h 3"},
         {"z 4 5", "z"},
         {"C1 2 3 4 5 6 7 8 9 10 11 12", "C 1 2 3 4 5 6 C 7 8 9 10 11 12"},
@@ -154,26 +157,31 @@ TEST_F(SVGEngine, ArcsFollowTheEndpointParameterisation)
 TEST_F(SVGEngine, PointLists)
 {
     auto polygon = Load(Svg("<polygon points='0,0 10,0 10,10'/><polyline points='0,0 10,0 10'/>"
-                            "<polyline points='1-2 3-4'/>"));
-    ASSERT_EQ(polygon->ElementCount(), 3);
+                            "<polyline points='1-2 3-4'/><polyline points='0.5.5+1e1-2e0'/>"
+                            "<polyline points='1\f2\v3\t4'/>"));
+    ASSERT_EQ(polygon->ElementCount(), 5);
     auto& elements = polygon->ElementList();
     ASSERT_EQ(elements[0]->Paths().size(), 1u);
     EXPECT_EQ(Points(*elements[0]->CombinedPath()), "M0,0 L10,0 L10,0 L10,10 Z0,0");
     EXPECT_FALSE(elements[1]->HasPaths());
     EXPECT_EQ(Points(*elements[2]->CombinedPath()), "M1,-2 L3,-4");
+    // Numbers run together as SVG's number grammar allows; an exponent keeps its sign.
+    EXPECT_EQ(Points(*elements[3]->CombinedPath()), "M0.5,0.5 L10,-2");
+    EXPECT_EQ(Points(*elements[4]->CombinedPath()), "M1,2 L3,4");
 }
 
 TEST_F(SVGEngine, Transforms)
 {
     ExpectPoint(Map("translate(50,50) rotate(90)", {10, 0}), 50, 60, "rotate after translate");
-    ExpectPoint(Map("translate(10, 0) scale(2)", {1, 1}), 22, 2, "first listed first");
+    ExpectPoint(Map("translate(10, 0) scale(2)", {1, 1}), 12, 2, "last listed first");
+    ExpectPoint(Map("translate(10,0) rotate(90)", {1, 0}), 10, 1, "rotate about the origin");
     ExpectPoint(Map("rotate(90 10 10)", {20, 10}), 10, 20, "rotate about a centre");
     ExpectPoint(Map("matrix(1 2 3 4 5 6)", {1, 1}), 9, 12, "matrix");
     ExpectPoint(Map("scale(2 3)", {1, 1}), 2, 3, "scale");
     ExpectPoint(Map("translate(10,0),scale(2)", {1, 1}), 11, 1, "a comma keeps only the first");
     ExpectPoint(Map("skewY(45)", {1, 0}), 1, 1, "skewY");
     ExpectPoint(Map("unknown(4) translate(1 2 3)", {1, 1}), 1, 1, "identity");
-    for (const char* right : {"rotate(100grad)", "rotate(1.5708rad)", "rotate(90deg)"})
+    for (const char* right : {"rotate(100grad)", "rotate(1.5708rad)", "rotate(90deg)", "rotate(9e1)"})
         ExpectPoint(Map(right, {1, 0}), 0, 1, right);
     EXPECT_EQ(Transform(("rotate(45deg)")), Transform(("rotate(45)")));
     EXPECT_NEAR(Transform(("skewX(45)")).m21, 1, 1e-6);
@@ -183,6 +191,51 @@ TEST_F(SVGEngine, Transforms)
     // A product beyond the Single range never reaches the element.
     const TVodGraphicsMatrix huge = Transform(("scale(1e30) scale(1e30)"));
     EXPECT_TRUE(std::isfinite(huge.m11));
+}
+
+// Lists against matrices computed by hand (row vectors: x' = x·m11 + y·m21 + m31), and
+// arguments whose numbers run together as SVG's number grammar allows.
+TEST_F(SVGEngine, TransformListsAndRunTogetherArguments)
+{
+    struct Case {
+        const char* Text;
+        float M11, M12, M21, M22, M31, M32;
+    };
+    const Case cases[] = {
+        // Scale first, then the translation: (x, y) -> (2x + 10, 2y).
+        {"translate(10,0) scale(2)", 2, 0, 0, 2, 10, 0},
+        // Translate first, then the quarter turn: (x, y) -> (-y, x + 5).
+        {"rotate(90) translate(5,0)", 0, 1, -1, 0, 0, 5},
+        {"scale(2) translate(10,0)", 2, 0, 0, 2, 20, 0},
+        {"translate(1 2) translate(3 4) scale(3)", 3, 0, 0, 3, 4, 6},
+        {"translate(-384.57-515.8)", 1, 0, 0, 1, -384.57f, -515.8f},
+        {"scale(.5.5)", 0.5f, 0, 0, 0.5f, 0, 0},
+        {"scale(+2-1e0)", 2, 0, 0, -1, 0, 0},
+        {"matrix(1,0,0,1,1e1-2E-1)", 1, 0, 0, 1, 10, -0.2f},
+        {"translate(3\n4)", 1, 0, 0, 1, 3, 4},
+        // A quarter turn about (-1, 1): (x, y) -> (-y, x + 2).
+        {"rotate(90-1+1)", 0, 1, -1, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        const TVodGraphicsMatrix m = Transform(QString::fromLatin1(c.Text));
+        const float actual[6] = {m.m11, m.m12, m.m21, m.m22, m.m31, m.m32};
+        const float expected[6] = {c.M11, c.M12, c.M21, c.M22, c.M31, c.M32};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(actual[i], expected[i], 1e-4) << c.Text << " entry " << i;
+    }
+    // An element placed by run-together numbers lands in the view; a list drawn on a path
+    // and on a rect ends in the same place.
+    auto import = Load(Svg("<g transform='translate(-384.57-515.8)'><rect x='394.57' y='525.8' width='4' height='4'/></g>"
+                           "<path d='M0 0 L1 1' transform='rotate(90) translate(5,0)'/>",
+                           "viewBox='0 0 16 16'"));
+    ASSERT_EQ(import->ElementCount(), 2);
+    const TVodGraphicsSVGElement* group = import->ElementList()[0].get();
+    const TVodGraphicsSVGElement* rect = group->ElementsIfAny()->front().get();
+    ExpectPoint(TransformPoint({rect->FX, rect->FY}, group->FMatrix), 10, 10, "rect in view");
+    const auto& points = import->ElementList()[1]->CombinedPath()->PathData();
+    ASSERT_EQ(points.size(), 2u);
+    ExpectPoint(points[0].Point, 0, 5, "path start");
+    ExpectPoint(points[1].Point, -1, 6, "path end");
 }
 
 TEST_F(SVGEngine, NumbersAreLocaleFreeAndWithinSingleRange)
@@ -290,7 +343,9 @@ TEST_F(SVGEngine, ViewRectangle)
     const Case cases[] = {
         {Svg(rect, "viewBox='0 0 100 50'"), {0, 0, 100, 50}},
         {Svg(rect, "viewBox='10 10 110 60'"), {10, 10, 110, 60}},
-        {Svg(rect, "viewBox='0,0,100,50'"), {10, 20, 40, 60}},
+        {Svg(rect, "viewBox='0,0,100,50'"), {0, 0, 100, 50}},
+        {Svg(rect, "viewBox='-1-2 16,16.5'"), {-1, -2, 16, 16.5f}},
+        {Svg(rect, "viewBox='0 0 100'"), {10, 20, 40, 60}},
         {Svg(rect), {10, 20, 40, 60}},
         {Svg("<g transform='translate(5,5)'>" + rect + "</g>"), {15, 25, 45, 65}},
         {Svg("<defs>" + rect + "</defs>"), {0, 0, 0, 0}},
