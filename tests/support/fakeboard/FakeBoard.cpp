@@ -504,7 +504,8 @@ struct FakeBoard::Impl {
         std::lock_guard lock(mutex);
         while (!output.empty()) {
             const Chunk& head = output.front();
-            if (HeadDueLocked(Clock::now()) > Clock::now())
+            const auto now = Clock::now();
+            if (HeadDueLocked(now) > now)
                 return;
             const ssize_t count =
                 ::write(master, head.bytes.data() + headWritten, head.bytes.size() - headWritten);
@@ -546,10 +547,11 @@ struct FakeBoard::Impl {
                         AnswerNextLocked();
                     if (!output.empty()) {
                         const auto now = Clock::now();
-                        if (HeadDueLocked(now) <= now)
+                        const auto due = HeadDueLocked(now);
+                        if (due <= now)
                             events |= POLLOUT;
                         else
-                            deadline = std::min(deadline, headDue);
+                            deadline = std::min(deadline, due);
                     }
                     if (!stopReading)
                         events |= POLLIN;
