@@ -2,6 +2,7 @@
 
 #include "support/fakeboard/AtProtocol.h"
 #include "support/fakeboard/BoardModel.h"
+#include "support/fakeboard/Poll.h"
 #include "support/fakeboard/Pty.h"
 #include "support/fakeboard/UdpModule.h"
 
@@ -14,7 +15,7 @@
 #include <fcntl.h>
 #include <future>
 #include <mutex>
-#include <poll.h>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -24,14 +25,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The longest the I/O thread sleeps in poll; the wake pipe usually ends the sleep sooner.
-constexpr int PollIntervalMs = 10;
+// The longest the I/O thread sleeps in poll; the wake pipe or a deadline (a reply's pause, a
+// paced byte, a prompt) usually ends the sleep sooner.
+constexpr auto PollInterval = std::chrono::milliseconds(10);
 
 // A piece of output and the pause before it, counted from the moment it reaches the head of
-// the queue (that is, once everything before it has been written).
+// the queue (that is, once everything before it has been written), or from the moment the
+// board made it, when that is given: a paced bootloader reply counts from the arrival of the
+// byte that asked for it, so the fake's own lateness in waking does not lengthen the board's
+// timing.
 struct Chunk {
+    Chunk(std::string text, std::chrono::microseconds pause = {})
+        : bytes(std::move(text)), delay(pause)
+    {
+    }
+
     std::string bytes;
-    int delayMs = 0;
+    std::chrono::microseconds delay;
+    std::optional<Clock::time_point> made;
 };
 
 } // namespace
@@ -78,10 +89,10 @@ struct FakeBoard::Impl {
     bool bootMode = false;
     Transport bootTransport = Transport::Pty;
     bool prompting = false;
-    int64_t bootStartMs = 0;
-    int64_t nextPromptMs = 0;
-    int64_t lastBootByteMs = 0;
-    int64_t atDueMs = 0;
+    Clock::time_point bootStart;
+    Clock::time_point nextPrompt;
+    Clock::time_point lastBootByte;
+    Clock::time_point atDue;
     enum class BootState { Idle, AfterU, InPage } bootState = BootState::Idle;
     std::string pageBuffer;
     bool pageEarly = false;
@@ -115,9 +126,9 @@ struct FakeBoard::Impl {
             ::close(wakeWrite);
     }
 
-    int64_t NowUs() const
+    int64_t SinceEpochUs(Clock::time_point time) const
     {
-        return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch).count();
+        return std::chrono::duration_cast<std::chrono::microseconds>(time - epoch).count();
     }
 
     // The time count bytes take on the wire at wireBaud.
@@ -128,28 +139,28 @@ struct FakeBoard::Impl {
         return std::chrono::microseconds(int64_t(count) * 10 * 1000000 / boot.wireBaud);
     }
 
-    // Takes the paced input whose time has come; returns the wait until the next, in ms.
-    int TakePacedInputLocked()
+    // Takes the paced input whose time has come; returns when the next is due (max when none
+    // waits).
+    Clock::time_point TakePacedInputLocked()
     {
-        const auto now = Clock::now();
-        while (!pacedInput.empty() && pacedInput.front().second <= now) {
+        while (!pacedInput.empty() && pacedInput.front().second <= Clock::now()) {
+            const Clock::time_point arrival = pacedInput.front().second;
             const std::string bytes = std::move(pacedInput.front().first);
             pacedInput.pop_front();
             if (!bootMode)
                 continue;
-            for (Chunk& chunk : BootReceiveLocked(bytes, false))
-                QueueBootOutputLocked(std::move(chunk));
+            for (Chunk& chunk : BootReceiveLocked(bytes, false, arrival))
+                QueueBootOutputLocked(std::move(chunk), arrival);
         }
-        if (pacedInput.empty())
-            return PollIntervalMs;
-        return int(std::chrono::ceil<std::chrono::milliseconds>(pacedInput.front().second - now).count());
+        return pacedInput.empty() ? Clock::time_point::max() : pacedInput.front().second;
     }
 
-    // Queues bootloader output; with pacing each chunk waits for its own wire time too.
-    void QueueBootOutputLocked(Chunk chunk)
+    // Queues bootloader output made at arrival; with pacing each chunk waits for its own wire
+    // time too.
+    void QueueBootOutputLocked(Chunk chunk, Clock::time_point arrival)
     {
-        if (boot.wireBaud > 0)
-            chunk.delayMs += int((WireTime(chunk.bytes.size()).count() + 500) / 1000);
+        chunk.delay += WireTime(chunk.bytes.size());
+        chunk.made = arrival;
         output.push_back(std::move(chunk));
     }
 
@@ -157,10 +168,10 @@ struct FakeBoard::Impl {
     {
         bootMode = true;
         prompting = true;
-        bootStartMs = NowMs();
-        nextPromptMs = bootStartMs;
-        lastBootByteMs = bootStartMs;
-        atDueMs = 0;
+        bootStart = Clock::now();
+        nextPrompt = bootStart;
+        lastBootByte = bootStart;
+        atDue = {};
         bootState = BootState::Idle;
         pageBuffer.clear();
         pageIndex = 0;
@@ -182,12 +193,12 @@ struct FakeBoard::Impl {
             board.SetFirmwareVersion(std::string(found + std::ptrdiff_t(tag.size()), found + std::ptrdiff_t(tag.size() + 2)));
     }
 
-    // The bootloader's answer to bytes; whole (UDP) says bytes came as one datagram.
-    std::vector<Chunk> BootReceiveLocked(std::string_view bytes, bool whole)
+    // The bootloader's answer to bytes that arrived at now; whole (UDP) says bytes came as one
+    // datagram.
+    std::vector<Chunk> BootReceiveLocked(std::string_view bytes, bool whole, Clock::time_point now)
     {
         std::vector<Chunk> replies;
-        const int64_t now = NowMs();
-        lastBootByteMs = now;
+        lastBootByte = now;
         bootReceived.append(bytes);
         if (whole && !bytes.empty() && bytes[0] == 1 && bootState == BootState::Idle &&
             int(bytes.size()) != boot.pageSize + 1)
@@ -210,10 +221,11 @@ struct FakeBoard::Impl {
                         std::copy(pageBuffer.begin(), pageBuffer.end(), flash.begin() + address);
                         ++pagesWritten;
                         if (atNext) {
+                            const std::chrono::microseconds writing = std::chrono::milliseconds(boot.pageWriteDelayMs);
                             if (whole && boot.emptyBeforeAt)
-                                replies.push_back({std::string(), boot.pageWriteDelayMs});
-                            replies.push_back({"@", whole && boot.emptyBeforeAt ? 0 : boot.pageWriteDelayMs});
-                            atDueMs = now + boot.pageWriteDelayMs;
+                                replies.push_back({std::string(), writing});
+                            replies.push_back({"@", whole && boot.emptyBeforeAt ? std::chrono::microseconds(0) : writing});
+                            atDue = now + writing;
                         }
                     }
                     ++pageIndex;
@@ -221,7 +233,7 @@ struct FakeBoard::Impl {
                 break;
             case BootState::AfterU:
                 bootState = BootState::Idle;
-                replies.push_back({boot.info, 0});
+                replies.push_back({boot.info});
                 break;
             case BootState::Idle:
                 if (byte == 'u') {
@@ -229,19 +241,19 @@ struct FakeBoard::Impl {
                     bootState = BootState::AfterU;
                 } else if (byte == 'w') {
                     prompting = false;
-                    writeStartUs = NowUs();
+                    writeStartUs = SinceEpochUs(now);
                     if (whole && boot.emptyBeforeAt)
-                        replies.push_back({std::string(), 0});
-                    replies.push_back({"@", 0});
-                    atDueMs = now;
+                        replies.push_back({std::string()});
+                    replies.push_back({"@"});
+                    atDue = now;
                 } else if (byte == 1) {
-                    pageEarly = now < atDueMs;
+                    pageEarly = now < atDue;
                     if (pageEarly)
                         violations.push_back("page " + std::to_string(pageIndex) + " before its @");
                     bootState = BootState::InPage;
                     pageBuffer.clear();
                 } else if (byte == 0) {
-                    endUs = NowUs();
+                    endUs = SinceEpochUs(now);
                     LeaveBootloaderLocked();
                 }
                 break;
@@ -253,14 +265,17 @@ struct FakeBoard::Impl {
     // The prompt and the silence limit; returns the prompt to send, if due.
     std::string BootTickLocked()
     {
-        const int64_t now = NowMs();
-        if (now - lastBootByteMs > 5000 || (prompting && now - bootStartMs > 3000)) {
+        const auto now = Clock::now();
+        if (now - lastBootByte > std::chrono::seconds(5) || (prompting && now - bootStart > std::chrono::seconds(3))) {
             LeaveBootloaderLocked();
             return {};
         }
-        if (!prompting || now < nextPromptMs)
+        if (!prompting || now < nextPrompt)
             return {};
-        nextPromptMs += 50;
+        // Every 50 ms; after a stall of the fake, on from now rather than in a burst.
+        nextPrompt += std::chrono::milliseconds(50);
+        if (nextPrompt <= now)
+            nextPrompt = now + std::chrono::milliseconds(50);
         switch (boot.prompt) {
         case BootloaderOptions::Prompt::Question: return "?";
         case BootloaderOptions::Prompt::Zeros: return std::string(1, '\0');
@@ -405,16 +420,16 @@ struct FakeBoard::Impl {
             pendingRequests.pop_front();
             if (silence)
                 continue;
-            int delayMs = replyDelayMs;
+            std::chrono::microseconds delay = std::chrono::milliseconds(replyDelayMs);
             for (const std::string& line : protocol->Answer(request, board)) {
                 if (splitLines && line.size() >= 2) {
                     const std::size_t half = line.size() / 2;
-                    output.push_back({line.substr(0, half), delayMs});
-                    output.push_back({line.substr(half) + LineEnd(), splitDelayMs});
+                    output.push_back({line.substr(0, half), delay});
+                    output.push_back({line.substr(half) + LineEnd(), std::chrono::milliseconds(splitDelayMs)});
                 } else {
-                    output.push_back({line + LineEnd(), delayMs});
+                    output.push_back({line + LineEnd(), delay});
                 }
-                delayMs = 0;
+                delay = {};
             }
         }
     }
@@ -441,8 +456,9 @@ struct FakeBoard::Impl {
                     pacedInput.emplace_back(std::string(buffer.data(), std::size_t(count)), rxBusyUntil);
                     return;
                 }
-                for (Chunk& chunk : BootReceiveLocked(std::string_view(buffer.data(), std::size_t(count)), false))
-                    QueueBootOutputLocked(std::move(chunk));
+                const auto now = Clock::now();
+                for (Chunk& chunk : BootReceiveLocked(std::string_view(buffer.data(), std::size_t(count)), false, now))
+                    QueueBootOutputLocked(std::move(chunk), now);
                 return;
             }
             protocol->Receive(std::string_view(buffer.data(), std::size_t(count)), lines);
@@ -469,6 +485,18 @@ struct FakeBoard::Impl {
         }
     }
 
+    // When the head of the output queue is due; fixed when first asked for the head, now being
+    // the moment it reached the head.
+    Clock::time_point HeadDueLocked(Clock::time_point now)
+    {
+        if (!headDueSet) {
+            const Chunk& head = output.front();
+            headDue = head.made ? std::max(now, *head.made + head.delay) : now + head.delay;
+            headDueSet = true;
+        }
+        return headDue;
+    }
+
     // Writes the due head of the output queue, and what follows it without a pause, as far as
     // the pty takes it.
     void WriteOutput(int master)
@@ -476,11 +504,8 @@ struct FakeBoard::Impl {
         std::lock_guard lock(mutex);
         while (!output.empty()) {
             const Chunk& head = output.front();
-            if (!headDueSet) {
-                headDue = Clock::now() + std::chrono::milliseconds(head.delayMs);
-                headDueSet = true;
-            }
-            if (headDue > Clock::now())
+            const auto now = Clock::now();
+            if (HeadDueLocked(now) > now)
                 return;
             const ssize_t count =
                 ::write(master, head.bytes.data() + headWritten, head.bytes.size() - headWritten);
@@ -499,37 +524,34 @@ struct FakeBoard::Impl {
     void Run()
     {
         ioThreadId = std::this_thread::get_id();
+        SetFineTimerSlack();
         std::vector<char> buffer(4096);
         while (!stopRequested) {
             RunCommands(false);
             const int master = pty.MasterFd();
-            int timeoutMs = PollIntervalMs;
+            auto deadline = Clock::now() + PollInterval;
             short events = 0;
             {
                 std::lock_guard lock(mutex);
                 if (master >= 0) {
-                    if (bootMode && bootTransport == Transport::Pty) {
-                        timeoutMs = std::min(timeoutMs, std::max(0, TakePacedInputLocked()));
-                    }
+                    if (bootMode && bootTransport == Transport::Pty)
+                        deadline = std::min(deadline, TakePacedInputLocked());
                     if (bootMode && bootTransport == Transport::Pty) {
                         std::string prompt = BootTickLocked();
                         if (!prompt.empty())
-                            output.push_back({std::move(prompt), 0});
+                            output.push_back({std::move(prompt)});
+                        if (prompting)
+                            deadline = std::min(deadline, nextPrompt);
                     }
                     if (output.empty() && !(bootMode && bootTransport == Transport::Pty))
                         AnswerNextLocked();
                     if (!output.empty()) {
                         const auto now = Clock::now();
-                        if (!headDueSet) {
-                            headDue = now + std::chrono::milliseconds(output.front().delayMs);
-                            headDueSet = true;
-                        }
-                        if (headDue <= now) {
+                        const auto due = HeadDueLocked(now);
+                        if (due <= now)
                             events |= POLLOUT;
-                        } else {
-                            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(headDue - now);
-                            timeoutMs = std::min<int>(timeoutMs, int(wait.count()));
-                        }
+                        else
+                            deadline = std::min(deadline, due);
                     }
                     if (!stopReading)
                         events |= POLLIN;
@@ -537,7 +559,7 @@ struct FakeBoard::Impl {
             }
             pollfd fds[2] = {{wakeRead, POLLIN, 0}, {master, events, 0}};
             const nfds_t count = master >= 0 ? 2 : 1;
-            if (::poll(fds, count, timeoutMs) < 0)
+            if (PollUntil(fds, count, deadline) < 0)
                 continue;
             if (fds[0].revents & POLLIN)
                 DrainWake();
@@ -550,7 +572,7 @@ struct FakeBoard::Impl {
                 WriteOutput(master);
             // A hung-up master would wake poll at once, again and again.
             if ((happened & (POLLHUP | POLLERR)) && !(happened & (POLLIN | POLLOUT)))
-                std::this_thread::sleep_for(std::chrono::milliseconds(PollIntervalMs));
+                std::this_thread::sleep_for(PollInterval);
         }
         RunCommands(true);
         ioThreadId = std::thread::id();
@@ -593,12 +615,12 @@ bool FakeBoard::StartUdp(const UdpModuleOptions& options, std::string* error)
     auto module = std::make_unique<UdpModule>(
         [&impl](const std::string& line, Transport transport) { return impl.ServeUdp(line, transport); });
     module->SetBootloaderHooks(
-        [&impl](const std::string& datagram, std::vector<std::pair<std::string, int>>& replies) {
+        [&impl](const std::string& datagram, std::vector<std::pair<std::string, std::chrono::microseconds>>& replies) {
             std::lock_guard lock(impl.mutex);
             if (!impl.bootMode || impl.bootTransport != Transport::Udp)
                 return false;
-            for (Chunk& chunk : impl.BootReceiveLocked(datagram, true))
-                replies.emplace_back(std::move(chunk.bytes), chunk.delayMs);
+            for (Chunk& chunk : impl.BootReceiveLocked(datagram, true, Clock::now()))
+                replies.emplace_back(std::move(chunk.bytes), chunk.delay);
             return true;
         },
         [&impl] {
@@ -792,7 +814,7 @@ void FakeBoard::SendRaw(std::string bytes)
         std::lock_guard lock(impl_->mutex);
         if (!impl_->running || !impl_->plugged)
             return;
-        impl_->output.push_back({std::move(bytes), 0});
+        impl_->output.push_back({std::move(bytes)});
     }
     impl_->Wake();
 }

@@ -72,7 +72,8 @@ struct BootloaderOptions {
     std::set<int> noAtAfterPages;  // 0-based page numbers answered without "@"
     Prompt prompt = Prompt::Question;
     // Pty only: paces the wire at this many bits per second, 10 bits per byte both ways (a
-    // received byte is taken when its last bit would have arrived); 0 for no pacing.
+    // received byte is taken when its last bit would have arrived, and the reply's pauses
+    // count from then, to the microsecond); 0 for no pacing.
     int wireBaud = 0;
     // UDP only: an empty datagram before every "@".
     bool emptyBeforeAt = false;
@@ -155,8 +156,8 @@ public:
     std::string BootloaderReceived() const;
     std::vector<std::string> BootViolations() const;
     int PagesWritten() const;
-    // When the bootloader took its "w" and its end byte 00h (NowMs clock, in microseconds);
-    // -1 until it did.
+    // When the bootloader took its "w" and its end byte 00h (NowMs clock, in microseconds;
+    // with pacing, when their last bit arrived); -1 until it did.
     int64_t BootWriteStartUs() const;
     int64_t BootEndUs() const;
 

@@ -1,6 +1,7 @@
 #include "support/fakeboard/UdpModule.h"
 
 #include "support/fakeboard/FakeBoard.h"
+#include "support/fakeboard/Poll.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -14,7 +15,6 @@
 #include <future>
 #include <mutex>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -25,9 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int PollIntervalMs = 10;
-constexpr int PartialTailDelayMs = 50;
-constexpr int SlowAnswerMs = 700;
+constexpr auto PollInterval = std::chrono::milliseconds(10);
+constexpr auto PartialTailDelay = std::chrono::milliseconds(50);
+constexpr auto SlowAnswer = std::chrono::milliseconds(700);
 
 // One datagram to send once it is due.
 struct Outgoing {
@@ -202,23 +202,23 @@ struct UdpModule::Impl {
 
     // The bootloader's bytes as datagrams: pieces that fit a datagram, each after an empty
     // datagram under EmptyBeforeReply.
-    void QueueBootLocked(const sockaddr_in& to, const std::string& bytes, int delayMs)
+    void QueueBootLocked(const sockaddr_in& to, const std::string& bytes, std::chrono::microseconds delay)
     {
         constexpr std::size_t MaxDatagram = 60000;
         std::size_t offset = 0;
         do {
             if (emptyBefore)
-                QueueLocked(dataFd, to, std::string(), delayMs);
-            QueueLocked(dataFd, to, bytes.substr(offset, MaxDatagram), emptyBefore ? 0 : delayMs);
-            delayMs = 0;
+                QueueLocked(dataFd, to, std::string(), delay);
+            QueueLocked(dataFd, to, bytes.substr(offset, MaxDatagram), emptyBefore ? std::chrono::microseconds(0) : delay);
+            delay = {};
             offset += MaxDatagram;
         } while (offset < bytes.size());
     }
 
-    void QueueLocked(int fd, const sockaddr_in& to, std::string bytes, int delayMs)
+    void QueueLocked(int fd, const sockaddr_in& to, std::string bytes, std::chrono::microseconds delay)
     {
         const auto now = Clock::now();
-        Clock::time_point due = std::max(now, lastDue) + std::chrono::milliseconds(delayMs);
+        Clock::time_point due = std::max(now, lastDue) + delay;
         if (output.empty() && due < now)
             due = now;
         lastDue = due;
@@ -235,17 +235,18 @@ struct UdpModule::Impl {
             const std::size_t end = std::min(lines.size(), start + group);
             for (std::size_t i = start; i < end; ++i)
                 datagram += lines[i] + "\r";
-            const int pace = (first && output.empty()) ? 0 : paceMs;
+            const std::chrono::microseconds pace = std::chrono::milliseconds((first && output.empty()) ? 0 : paceMs);
+            const std::chrono::microseconds paceAfterEmpty = emptyBefore ? std::chrono::microseconds(0) : pace;
             first = false;
             if (emptyBefore)
                 QueueLocked(dataFd, to, std::string(), pace);
             if (partialTail && lines[end - 1].size() >= 2) {
                 // Cut inside the last line of the burst; the rest follows later.
                 const std::size_t cut = datagram.size() - 1 - lines[end - 1].size() / 2;
-                QueueLocked(dataFd, to, datagram.substr(0, cut), emptyBefore ? 0 : pace);
-                QueueLocked(dataFd, to, datagram.substr(cut), PartialTailDelayMs);
+                QueueLocked(dataFd, to, datagram.substr(0, cut), paceAfterEmpty);
+                QueueLocked(dataFd, to, datagram.substr(cut), PartialTailDelay);
             } else {
-                QueueLocked(dataFd, to, std::move(datagram), emptyBefore ? 0 : pace);
+                QueueLocked(dataFd, to, std::move(datagram), paceAfterEmpty);
             }
         }
     }
@@ -296,12 +297,12 @@ struct UdpModule::Impl {
                 haveSender = true;
                 rawHook = raw;
             }
-            std::vector<std::pair<std::string, int>> rawReplies;
+            std::vector<std::pair<std::string, std::chrono::microseconds>> rawReplies;
             if (rawHook && rawHook(datagram, rawReplies)) {
                 std::lock_guard lock(mutex);
                 if (plugged) {
-                    for (auto& [bytes, delayMs] : rawReplies)
-                        QueueBootLocked(from, bytes, delayMs);
+                    for (auto& [bytes, delay] : rawReplies)
+                        QueueBootLocked(from, bytes, delay);
                 }
                 return;
             }
@@ -319,7 +320,8 @@ struct UdpModule::Impl {
             return;
         std::string answer = CommandAnswerLocked(datagram, transport == Transport::Discovery);
         if (!answer.empty())
-            QueueLocked(fd, from, std::move(answer), slow && transport != Transport::Discovery ? SlowAnswerMs : 0);
+            QueueLocked(fd, from, std::move(answer),
+                        slow && transport != Transport::Discovery ? SlowAnswer : std::chrono::milliseconds(0));
     }
 
     void WriteDue()
@@ -367,12 +369,13 @@ struct UdpModule::Impl {
     void Run()
     {
         threadId = std::this_thread::get_id();
+        SetFineTimerSlack();
         while (!stopRequested) {
             RunCommands();
             pollfd fds[4];
             Transport kinds[4];
             nfds_t count = 0;
-            int timeoutMs = PollIntervalMs;
+            auto deadline = Clock::now() + PollInterval;
             fds[count++] = {wakeRead, POLLIN, 0};
             {
                 std::lock_guard lock(mutex);
@@ -384,13 +387,10 @@ struct UdpModule::Impl {
                         fds[count++] = {fd, POLLIN, 0};
                     }
                 }
-                if (!output.empty()) {
-                    const auto wait =
-                        std::chrono::ceil<std::chrono::milliseconds>(output.front().due - Clock::now()).count();
-                    timeoutMs = std::max<int>(0, std::min<int>(timeoutMs, int(wait)));
-                }
+                if (!output.empty())
+                    deadline = std::min(deadline, output.front().due);
             }
-            if (::poll(fds, count, timeoutMs) < 0)
+            if (PollUntil(fds, count, deadline) < 0)
                 continue;
             if (fds[0].revents & POLLIN) {
                 char bytes[64];
@@ -411,7 +411,7 @@ struct UdpModule::Impl {
                 std::lock_guard lock(mutex);
                 for (std::string& bytes : due) {
                     if (plugged && haveSender)
-                        QueueBootLocked(lastSender, bytes, 0);
+                        QueueBootLocked(lastSender, bytes, {});
                 }
             }
             WriteDue();

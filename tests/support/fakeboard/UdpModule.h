@@ -26,6 +26,7 @@
 // sockets between Start() and Stop().
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,10 +52,11 @@ public:
     using Serve = std::function<std::vector<std::string>(const std::string& request, Transport transport)>;
 
     // The board's bootloader on the data port: Raw sees every datagram first and, when it
-    // takes it (returns true), fills the datagrams to send back, each with its delay in ms;
+    // takes it (returns true), fills the datagrams to send back, each with its delay;
     // Tick runs after every poll (about every 10 ms) and returns datagrams for the last
     // sender (the prompt).
-    using Raw = std::function<bool(const std::string& datagram, std::vector<std::pair<std::string, int>>& replies)>;
+    using Raw = std::function<bool(const std::string& datagram,
+                                   std::vector<std::pair<std::string, std::chrono::microseconds>>& replies)>;
     using Tick = std::function<std::vector<std::string>()>;
 
     explicit UdpModule(Serve serve);
