@@ -1,6 +1,10 @@
 // libFuzzer entry for the update engine's control file: the input is served as a control
 // file from a folder, then read, decided on and its file list built; the same bytes are also
-// parsed as a version text and expanded as a path with prefixes.
+// parsed as a version text and expanded as a path with prefixes. Each run places the control
+// file as a download (copied and flushed), so keep the temporary folder in memory, and give
+// the control file's names as a dictionary:
+//   TMPDIR=/dev/shm bench/fuzz_update_control -dict=<source>/bench/fuzz_update_control.dict \
+//     -timeout=5 -max_total_time=300 corpus/
 #include "update/WUpdate.h"
 
 #include <QCoreApplication>
