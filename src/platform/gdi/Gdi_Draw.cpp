@@ -289,21 +289,42 @@ bool LinePartIn(const QRect& area, TPoint a, TPoint b, TPoint& from, TPoint& to,
     return true;
 }
 
-// The square or round dot of a wide pen, as offsets from the pixel it is centred on: a pen
-// of width w covers w pixels across, from w/2 before the line.
-std::vector<QPoint> PenDot(int width)
+// The columns first..last that row dy of a wide pen's dot covers, as offsets from the pixel
+// the dot is centred on; false when the row misses the dot. A pen of width w covers w pixels
+// across, from w/2 before the line; the dot is square up to width 3 and round above.
+bool PenDotRow(int width, qint64 dy, qint64& first, qint64& last)
 {
-    std::vector<QPoint> dot;
+    const qint64 low = -(width / 2);
+    const qint64 high = width - width / 2 - 1;
+    if (dy < low || dy > high)
+        return false;
+    first = low;
+    last = high;
+    if (width <= 3)
+        return true;
     const double radius = width / 2.0;
     const double centre = width % 2 == 0 ? 0.0 : 0.5; // even widths centre on a pixel corner
-    for (int dy = -width / 2; dy < width - width / 2; ++dy)
-        for (int dx = -width / 2; dx < width - width / 2; ++dx) {
-            const double cx = dx + 0.5 - centre;
-            const double cy = dy + 0.5 - centre;
-            if (width <= 3 || cx * cx + cy * cy <= radius * radius + 0.25)
-                dot.emplace_back(dx, dy);
-        }
-    return dot;
+    const double cy = double(dy) + 0.5 - centre;
+    const double room = radius * radius + 0.25 - cy * cy;
+    if (room < 0)
+        return false;
+    auto inside = [&](qint64 dx) {
+        const double cx = double(dx) + 0.5 - centre;
+        return cx * cx + cy * cy <= radius * radius + 0.25;
+    };
+    // The row's span solved directly, then settled pixel by pixel against the rule itself.
+    const double reach = std::sqrt(room);
+    first = std::clamp<qint64>(qint64(std::ceil(centre - 0.5 - reach)), low, high);
+    last = std::clamp<qint64>(qint64(std::floor(centre - 0.5 + reach)), low, high);
+    while (first > low && inside(first - 1))
+        --first;
+    while (first <= last && !inside(first))
+        ++first;
+    while (last < high && inside(last + 1))
+        ++last;
+    while (last >= first && !inside(last))
+        --last;
+    return first <= last;
 }
 
 // Draws the pen along the device points (open or closed), as one call: a style pattern runs
@@ -372,15 +393,38 @@ void StrokePoints(TTarget& target, const std::vector<TPoint>& points, bool close
         return;
     }
 
-    // Wide pens are solid and round: collect every pixel, then paint each once.
-    const std::vector<QPoint> dot = PenDot(pen->Width);
-    std::vector<QPoint> pixels;
+    // Wide pens are solid and round: mark the pixels of the target that the dots cover, then
+    // paint each once, row by row. Only the target's rows and columns are visited, so the
+    // cost does not grow with the square of the width.
+    const QRect bounds = target.Bounds();
+    if (bounds.isEmpty())
+        return;
+    const int width = pen->Width;
+    std::vector<char> covered(size_t(bounds.width()) * size_t(bounds.height()), 0);
+    qint64 uncovered = qint64(bounds.width()) * bounds.height();
     auto stamp = [&](int x, int y) {
-        for (const QPoint& offset : dot)
-            pixels.emplace_back(x + offset.x(), y + offset.y());
+        if (uncovered == 0)
+            return;
+        const qint64 top = std::max<qint64>(bounds.top(), qint64(y) - width / 2);
+        const qint64 bottom = std::min<qint64>(bounds.bottom(), qint64(y) + (width - width / 2 - 1));
+        for (qint64 row = top; row <= bottom; ++row) {
+            qint64 first = 0, last = 0;
+            if (!PenDotRow(width, row - y, first, last))
+                continue;
+            const qint64 from = std::max<qint64>(bounds.left(), x + first);
+            const qint64 to = std::min<qint64>(bounds.right(), x + last);
+            char* line = covered.data() + size_t(row - bounds.top()) * size_t(bounds.width());
+            for (qint64 column = from; column <= to; ++column) {
+                char& mark = line[column - bounds.left()];
+                if (!mark) {
+                    mark = 1;
+                    --uncovered;
+                }
+            }
+        }
     };
-    const int reach = pen->Width + 2;
-    const QRect area = target.Bounds().adjusted(-reach, -reach, reach, reach);
+    const int reach = int(std::min<qint64>(qint64(width) + 2, 1 << 29));
+    const QRect area = bounds.adjusted(-reach, -reach, reach, reach);
     for (size_t index = 0; index + 1 < path.size(); ++index) {
         TPoint from, to;
         qint64 before = 0, count = 0;
@@ -389,12 +433,12 @@ void StrokePoints(TTarget& target, const std::vector<TPoint>& points, bool close
     }
     if (area.contains(path.back().X, path.back().Y))
         stamp(path.back().X, path.back().Y); // the round cap
-    std::sort(pixels.begin(), pixels.end(), [](const QPoint& a, const QPoint& b) {
-        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
-    });
-    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
-    for (const QPoint& pixel : pixels)
-        target.Plot(pixel.x(), pixel.y(), color, rop2);
+    for (int row = 0; row < bounds.height(); ++row) {
+        const char* line = covered.data() + size_t(row) * size_t(bounds.width());
+        for (int column = 0; column < bounds.width(); ++column)
+            if (line[column])
+                target.Plot(bounds.left() + column, bounds.top() + row, color, rop2);
+    }
 }
 
 std::vector<TPoint> ToDevice(const TDeviceContext* dc, const TPoint* points, int count)

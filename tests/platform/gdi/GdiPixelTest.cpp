@@ -208,6 +208,19 @@ TEST(GdiPixels, ShapesFollowGdiIntegerRules)
              WithTools(dc, [](HDC d) { MoveToEx(d, 6, -1000000000, nullptr); LineTo(d, 6, 1000000000); }, PS_SOLID, 3);
          },
          [](Grid& g) { Box(g, 0, 3, 10, 4, 'k'); Box(g, 5, 0, 8, 10, 'k'); }},
+        {"a short line with a pen thirteen million pixels wide covers the target (no dot of width squared pixels)",
+         [](HDC dc) { WithTools(dc, [](HDC d) { MoveToEx(d, 0, 0, nullptr); LineTo(d, 0, 4); }, PS_SOLID, 13333333); },
+         [](Grid& g) { Box(g, 0, 0, 10, 10, 'k'); }},
+        {"a line with a 5-pixel pen: round dots along it, end cap included",
+         [](HDC dc) { WithTools(dc, [](HDC d) { MoveToEx(d, 2, 5, nullptr); LineTo(d, 7, 5); }, PS_SOLID, 5); },
+         [](Grid& g) {
+             // A dot of width 5 is centred on its pixel: rows 3..7, the corners of the square left out.
+             for (int x = 2; x <= 7; ++x)
+                 for (int dy = -2; dy <= 2; ++dy)
+                     for (int dx = -2; dx <= 2; ++dx)
+                         if (dx * dx + dy * dy <= 6 + 0.25)
+                             Dot(g, x + dx, 5 + dy, 'k');
+         }},
         {"an ellipse crossing the target's edges: a 3-pixel rim only where its own edge is",
          [](HDC dc) { WithTools(dc, [](HDC d) { Ellipse(d, -3, -2, 12, 13); }, PS_SOLID, 3); },
          [](Grid& g) { ShapeWithRim(g, InEllipse(-3, -2, 12, 13), 3, 'k', 'r'); }},
