@@ -150,7 +150,8 @@ bool PenIsNull(const TGdiPen* pen)
 class TTarget {
 public:
     explicit TTarget(TDeviceContext* dc)
-        : FDc(dc), FImage(dc->Image()), FVisible(dc->VisibleRegion()), FBounds(FVisible.boundingRect())
+        : FDc(dc), FImage(dc->Image()), FVisible(dc->VisibleRegion()), FBounds(FVisible.boundingRect()),
+          FSingleRect(FVisible.rectCount() <= 1)
     {
         if (FImage && !FImage->isNull()
             && (FImage->format() == QImage::Format_ARGB32_Premultiplied || FImage->format() == QImage::Format_RGB32)) {
@@ -167,28 +168,47 @@ public:
 
     quint32& At(int x, int y) { return FBits[qsizetype(y) * FStride + x]; }
 
-    bool IsVisible(int x, int y) const { return FVisible.contains(QPoint(x, y)); }
+    // The bounds are tested first and decide alone when the visible region is one rectangle,
+    // as it mostly is: a line then costs no region search per pixel.
+    bool IsVisible(int x, int y) const
+    {
+        if (x < FBounds.left() || x > FBounds.right() || y < FBounds.top() || y > FBounds.bottom())
+            return false;
+        return FSingleRect || FVisible.contains(QPoint(x, y));
+    }
 
     // Paints the mask's visible pixels with ink.
     void Fill(const QRegion& mask, const TInk& ink)
     {
         if (!FBits || ink.IsNone())
             return;
-        const QRegion area = mask & FVisible;
-        for (const QRect& rect : area) {
-            for (int y = rect.top(); y <= rect.bottom(); ++y) {
-                quint32* row = FBits + qsizetype(y) * FStride;
-                if (ink.InkKind == TInk::Solid && ink.Rop2 == R2_COPYPEN) {
-                    std::fill(row + rect.left(), row + rect.right() + 1, ink.Color);
-                    continue;
-                }
-                for (int x = rect.left(); x <= rect.right(); ++x) {
-                    quint32 color;
-                    if (ink.At(x, y, color))
-                        row[x] = ApplyRop2(ink.Rop2, color, row[x]);
-                }
-            }
+        if (FSingleRect) {
+            // The mask's rectangles are disjoint: each one cut by the bounds is its visible part.
+            for (const QRect& rect : mask)
+                FillRect(rect & FBounds, ink);
+            return;
         }
+        for (const QRect& rect : mask & FVisible)
+            FillRect(rect, ink);
+    }
+
+    // Paints the visible pixels of the box left..right, top..bottom (inclusive, any 64-bit
+    // values) with ink, as one run per row.
+    void FillBox(qint64 left, qint64 top, qint64 right, qint64 bottom, const TInk& ink)
+    {
+        if (!FBits || ink.IsNone() || FBounds.isEmpty())
+            return;
+        left = std::max<qint64>(left, FBounds.left());
+        top = std::max<qint64>(top, FBounds.top());
+        right = std::min<qint64>(right, FBounds.right());
+        bottom = std::min<qint64>(bottom, FBounds.bottom());
+        if (left > right || top > bottom)
+            return;
+        const QRect box{QPoint(int(left), int(top)), QPoint(int(right), int(bottom))};
+        if (FSingleRect)
+            FillRect(box, ink);
+        else
+            Fill(QRegion(box), ink);
     }
 
     // Paints one pixel when it is visible.
@@ -201,10 +221,28 @@ public:
     }
 
 private:
+    // Paints every pixel of the rectangle, which lies within the visible region.
+    void FillRect(const QRect& rect, const TInk& ink)
+    {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            quint32* row = FBits + qsizetype(y) * FStride;
+            if (ink.InkKind == TInk::Solid && ink.Rop2 == R2_COPYPEN) {
+                std::fill(row + rect.left(), row + rect.right() + 1, ink.Color);
+                continue;
+            }
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                quint32 color;
+                if (ink.At(x, y, color))
+                    row[x] = ApplyRop2(ink.Rop2, color, row[x]);
+            }
+        }
+    }
+
     TDeviceContext* FDc;
     QImage* FImage;
     QRegion FVisible;
     QRect FBounds;
+    bool FSingleRect;
     quint32* FBits = nullptr;
     int FStride = 0;
 };
@@ -370,9 +408,21 @@ void StrokePoints(TTarget& target, const std::vector<TPoint>& points, bool close
                 target.Plot(x, y, back, rop2);
         };
         const QRect area = target.Bounds().adjusted(-2, -2, 2, 2);
+        const TInk solid = SolidInk(pen->Color, rop2);
         for (size_t index = 0; index + 1 < path.size(); ++index) {
             const TPoint a = path[index];
             const TPoint b = path[index + 1];
+            if (total == 0 && (a.X == b.X || a.Y == b.Y)) {
+                // A solid level or upright segment is one run of pixels, b left out; each
+                // pixel of a segment is visited once, so painting the run at once is the same.
+                if (a.Y == b.Y && a.X != b.X)
+                    target.FillBox(a.X < b.X ? a.X : qint64(b.X) + 1, a.Y, a.X < b.X ? qint64(b.X) - 1 : a.X, a.Y,
+                                   solid);
+                else if (a.X == b.X && a.Y != b.Y)
+                    target.FillBox(a.X, a.Y < b.Y ? a.Y : qint64(b.Y) + 1, a.X, a.Y < b.Y ? qint64(b.Y) - 1 : a.Y,
+                                   solid);
+                continue;
+            }
             if (area.contains(a.X, a.Y) && area.contains(b.X, b.Y)) {
                 WalkLine(a, b, plot);
                 continue;

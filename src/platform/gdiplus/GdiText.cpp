@@ -2,6 +2,8 @@
 
 #include "platform/gdiplus/GdiPlusFacade.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -308,12 +310,67 @@ GdiTextFont::~GdiTextFont()
         DeleteFont(FFont);
 }
 
+namespace {
+
+// The widths of one-line texts measured lately. A width depends only on the text, the font
+// (its request and the face and size made from it) and the rendering hint, and the engine
+// takes far longer to lay a text out than a look-up takes, while a window measures the same
+// few texts on every repaint. Cleared when full and with the text resources.
+struct MeasuredWidths {
+    struct Key {
+        QString Text;
+        QString Face;     // as asked for
+        QString FaceUsed; // after fontconfig's substitution
+        int Height = 0;
+        int Style = 0;
+        double EmPixels = 0;
+        bool AntiAlias = true;
+
+        bool operator==(const Key& other) const
+        {
+            return Text == other.Text && Face == other.Face && FaceUsed == other.FaceUsed && Height == other.Height && Style == other.Style
+                   && EmPixels == other.EmPixels && AntiAlias == other.AntiAlias;
+        }
+    };
+    static constexpr qsizetype Limit = 4096;
+    std::mutex Lock;
+    QHash<Key, REAL> Widths;
+};
+
+size_t qHash(const MeasuredWidths::Key& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.Text, key.Face, key.Height, key.Style, key.AntiAlias);
+}
+
+MeasuredWidths& TheMeasuredWidths()
+{
+    static MeasuredWidths measured;
+    return measured;
+}
+
+} // namespace
+
 QSizeF MeasureText(const GdiTextFont& font, const QString& text, bool antiAlias)
 {
     if (!font.IsValid())
         return {};
+    MeasuredWidths& measured = TheMeasuredWidths();
+    const MeasuredWidths::Key key{text, font.Request().Face, font.FaceName(), font.Request().Height,
+                                  font.Request().Style, font.EmPixels(), antiAlias};
+    {
+        std::lock_guard guard(measured.Lock);
+        const auto found = measured.Widths.constFind(key);
+        if (found != measured.Widths.constEnd())
+            return QSizeF(*found, font.Metrics().Height);
+    }
     const Format format(false, false, nullptr);
     const GpRectF box = Measure(font, text, GpRectF{0, 0, 0, 0}, format, antiAlias);
+    {
+        std::lock_guard guard(measured.Lock);
+        if (measured.Widths.size() >= MeasuredWidths::Limit)
+            measured.Widths.clear();
+        measured.Widths.insert(key, box.Width);
+    }
     return QSizeF(box.Width, font.Metrics().Height);
 }
 
@@ -349,6 +406,11 @@ GpStatus DrawTextInRect(GdiSurface& surface, const GdiTextFont& font, const QStr
 
 void ReleaseTextResources()
 {
+    {
+        MeasuredWidths& measured = TheMeasuredWidths();
+        std::lock_guard guard(measured.Lock);
+        measured.Widths.clear();
+    }
     {
         SharedFonts& shared = TheSharedFonts();
         std::lock_guard guard(shared.Lock);

@@ -389,6 +389,72 @@ TEST(GdiRegions, ClipRegionsAndRegionArithmetic)
         EXPECT_TRUE(DeleteObject(object));
 }
 
+// Solid level and upright strokes are painted a run at a time: each pixel the per-pixel
+// walk would visit, once per visit, cut by a clip of more than one rectangle.
+TEST(GdiPixels, SolidRunsMatchThePixelWalk)
+{
+    // Columns 4 and 5 lie outside the clip.
+    auto twoColumns = [](HDC dc) {
+        HRGN left = CreateRectRgn(0, 0, 4, 10);
+        HRGN right = CreateRectRgn(6, 0, 10, 10);
+        CombineRgn(left, left, right, RGN_OR);
+        SelectClipRgn(dc, left);
+        DeleteObject(left);
+        DeleteObject(right);
+    };
+    auto outsideTheClip = [](Grid& g) {
+        for (std::string& row : g)
+            row[4] = row[5] = '.';
+    };
+    const ShapeCase cases[] = {
+        {"a rectangle through a clip of two rectangles",
+         [&](HDC dc) {
+             twoColumns(dc);
+             WithTools(dc, [](HDC d) { Rectangle(d, 1, 1, 9, 8); });
+         },
+         [&](Grid& g) {
+             Box(g, 1, 1, 9, 8, 'r');
+             Frame(g, 1, 1, 9, 8, 'k');
+             outsideTheClip(g);
+         }},
+        {"lines drawn right to left and upwards leave out their end points",
+         [&](HDC dc) {
+             twoColumns(dc);
+             WithTools(dc, [](HDC d) {
+                 MoveToEx(d, 9, 9, nullptr);
+                 LineTo(d, 0, 9);
+                 MoveToEx(d, 2, 8, nullptr);
+                 LineTo(d, 2, 0);
+             });
+         },
+         [&](Grid& g) {
+             Box(g, 1, 9, 10, 10, 'k');
+             Box(g, 2, 1, 3, 9, 'k');
+             outsideTheClip(g);
+         }},
+        {"a one-pixel-wide rectangle in a NOTXOR pen: the pixels its outline visits twice come back",
+         [](HDC dc) {
+             WithTools(dc, [](HDC d) {
+                 SetROP2(d, R2_NOTXORPEN);
+                 Rectangle(d, 2, 1, 3, 6);
+                 Rectangle(d, 4, 3, 9, 4);
+             });
+         },
+         [](Grid& g) {
+             Dot(g, 2, 5, 'k');
+             Dot(g, 8, 3, 'k');
+         }},
+    };
+    for (const ShapeCase& shape : cases) {
+        SCOPED_TRACE(shape.Name);
+        Surface surface;
+        shape.Draw(surface.Dc);
+        Grid expected = Blank();
+        shape.Model(expected);
+        EXPECT_EQ(Picture(surface.Image), expected);
+    }
+}
+
 TEST(GdiPixels, EllipseStaysInsideItsBoxAndIsSymmetric)
 {
     Surface surface;
