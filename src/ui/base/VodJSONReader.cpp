@@ -413,17 +413,21 @@ TVodJSONReader::TVodJSONState TVodJSONReader::PeekNumber()
             c = at();
         }
     }
-    bool whole = true;
-    if (c == '.') {
-        whole = false;
-        ++p;
-        c = at();
+    // A fraction or an exponent needs at least one digit.
+    auto skipDigits = [&] {
         if (!IsDigit(c))
             throw EExpectedValue();
         do {
             ++p;
             c = at();
         } while (IsDigit(c));
+    };
+    bool whole = true;
+    if (c == '.') {
+        whole = false;
+        ++p;
+        c = at();
+        skipDigits();
     }
     if (c == 'e' || c == 'E') {
         whole = false;
@@ -433,12 +437,7 @@ TVodJSONReader::TVodJSONState TVodJSONReader::PeekNumber()
             ++p;
             c = at();
         }
-        if (!IsDigit(c))
-            throw EExpectedValue();
-        do {
-            ++p;
-            c = at();
-        } while (IsDigit(c));
+        skipDigits();
     }
     if (!IsDelimiter(c))
         throw EExpectedValue();

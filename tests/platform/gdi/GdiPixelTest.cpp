@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,19 @@ struct ShapeCase {
     std::function<void(HDC)> Draw;
     std::function<void(Grid&)> Model;
 };
+
+// Draws each case on a fresh surface and compares it with its model.
+void ExpectShapes(std::span<const ShapeCase> cases)
+{
+    for (const ShapeCase& shape : cases) {
+        SCOPED_TRACE(shape.Name);
+        Surface surface;
+        shape.Draw(surface.Dc);
+        Grid expected = Blank();
+        shape.Model(expected);
+        EXPECT_EQ(Picture(surface.Image), expected);
+    }
+}
 
 // A black 1-pixel pen and a red brush selected; objects released after the drawing.
 void WithTools(HDC dc, const std::function<void(HDC)>& draw, int penStyle = PS_SOLID, int penWidth = 1)
@@ -313,14 +327,7 @@ TEST(GdiPixels, ShapesFollowGdiIntegerRules)
          },
          [](Grid&) {}},
     };
-    for (const ShapeCase& shape : cases) {
-        SCOPED_TRACE(shape.Name);
-        Surface surface;
-        shape.Draw(surface.Dc);
-        Grid expected = Blank();
-        shape.Model(expected);
-        EXPECT_EQ(Picture(surface.Image), expected);
-    }
+    ExpectShapes(cases);
 }
 
 // The model of an elliptic region: the pixels whose centres lie in the inscribed ellipse.
@@ -445,14 +452,7 @@ TEST(GdiPixels, SolidRunsMatchThePixelWalk)
              Dot(g, 8, 3, 'k');
          }},
     };
-    for (const ShapeCase& shape : cases) {
-        SCOPED_TRACE(shape.Name);
-        Surface surface;
-        shape.Draw(surface.Dc);
-        Grid expected = Blank();
-        shape.Model(expected);
-        EXPECT_EQ(Picture(surface.Image), expected);
-    }
+    ExpectShapes(cases);
 }
 
 TEST(GdiPixels, EllipseStaysInsideItsBoxAndIsSymmetric)

@@ -51,6 +51,14 @@ protected:
         return RunTool("gcab", QStringList{"-c", "-z", cabinet} + names, folder);
     }
 
+    // Writes a file that a cabinet will carry, with the date its entry is to have.
+    static bool WriteDatedFile(const QString& path, const QByteArray& content, const QDateTime& stamp)
+    {
+        WriteBytes(path, content);
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.setFileTime(stamp, QFileDevice::FileModificationTime);
+    }
+
     // Replaces a stored name in the cabinet by another of the same length.
     void RenameInCabinet(const QString& cabinet, const QByteArray& from, const QByteArray& to)
     {
@@ -185,13 +193,8 @@ TEST_F(FilesUpdate, PlacedFilesKeepTheModeOfTheFilesTheyReplace)
 
     // A cabinet's file over a program keeps the program's mode and gets the entry's date.
     const QString work = SourceFolder.path() + "/work";
-    WriteBytes(work + "/tool", "cabinet tool");
     const QDateTime stamp(QDate(2024, 5, 6), QTime(7, 8, 10));
-    {
-        QFile file(work + "/tool");
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.setFileTime(stamp, QFileDevice::FileModificationTime);
-    }
+    ASSERT_TRUE(WriteDatedFile(work + "/tool", "cabinet tool", stamp));
     ASSERT_TRUE(MakeCabinet(Source("pack.cab"), work, {"tool"}));
     ASSERT_TRUE(::chmod(QFile::encodeName(Target("tool")).constData(), 0555) == 0);
     EXPECT_EQ(Engine.ExtractCabinet(Source("pack.cab"), Target()), 0);
@@ -230,13 +233,8 @@ TEST_F(FilesUpdate, FailedMoveIsReported)
 TEST_F(FilesUpdate, CabinetsUnpackIntoTheTargetFolder)
 {
     const QString work = SourceFolder.path() + "/work";
-    WriteBytes(work + "/sub/x.bin", "cabinet content");
     const QDateTime stamp(QDate(2024, 5, 6), QTime(7, 8, 10));
-    {
-        QFile file(work + "/sub/x.bin");
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.setFileTime(stamp, QFileDevice::FileModificationTime);
-    }
+    ASSERT_TRUE(WriteDatedFile(work + "/sub/x.bin", "cabinet content", stamp));
     ASSERT_TRUE(MakeCabinet(Source("pack.cab"), work, {"sub/x.bin"}));
     LoadControl("[files]\r\ncount=1\r\n" + FileSection(1, "pack.cab", "compressed=1"));
 
