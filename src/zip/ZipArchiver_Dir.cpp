@@ -159,11 +159,15 @@ void TZFDirArray::SetCount(int count)
         ItemCount = 0;
         return;
     }
+    // Room grows by the allocation step; items are made only as the count reaches them, so a
+    // one-item archive does not construct a thousand empty ones.
     if (count > AllocItemCount) {
         AllocBy = qMin(AllocBy * 2, MaxAllocBy);
         AllocItemCount = qMax(AllocItemCount + AllocBy, count);
-        FItems.resize(size_t(AllocItemCount));
+        FItems.reserve(size_t(AllocItemCount));
     }
+    if (size_t(count) > FItems.size())
+        FItems.resize(size_t(count));
     ItemCount = count;
 }
 
