@@ -32,6 +32,7 @@
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
 #include "update/UpdateRegistration.h"
 #include "ui/statusbar/VodOfficeStatusBarStylers.h"
+#include "ui/toolbar/VodToolBar.h"
 #include "zip/ZipRegistration.h"
 
 #include <QFile>
@@ -63,6 +64,7 @@ const std::vector<TProgramStartupStep>& ProgramStartupSteps()
          RestoreMenuAnimation},
         {QStringLiteral("VodTBXPVS"), InitializeVodTBXPVS, FinalizeVodTBXPVS},
         {QStringLiteral("AEBXPVS"), InitializeAEBXPVS, FinalizeAEBXPVS},
+        {QStringLiteral("VodToolBar"), InitializeVodToolBar, FinalizeVodToolBar},
     };
     return steps;
 }
@@ -111,6 +113,7 @@ void InitializeProgram()
     InitializeProgramSteps(ProgramStartupSteps());
     RegisterUiBasePictureClasses();
     RegisterUiControlsClasses();
+    RegisterVodToolBarClasses();
     RegisterHTMLabel();
     RegisterVodOfficeStatusBarStylers();
     RegisterVodOfficeStatusBar();

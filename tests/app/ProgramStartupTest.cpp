@@ -22,6 +22,7 @@ TEST(ProgramStartup, TheUnitsStartInTheirOrder)
         "VodMenus",          // popup margin, menu animation
         "VodTBXPVS",         // first theme loader
         "AEBXPVS",           // second theme loader
+        "VodToolBar",        // tone records, registered messages
     };
     EXPECT_EQ(names, expected);
 }

@@ -28,19 +28,41 @@ public:
     bool InheritsFrom(const QString& className) const;
     // The names of this class and its ancestors, most derived first.
     virtual QStringList ClassNames() const { return {QStringLiteral("TObject")}; }
-    // The class name without an instance (the property registry names a parent class by it).
+    // The class name without an instance.
     static QString StaticClassName() { return QStringLiteral("TObject"); }
+    // The name the property registry keeps the class under: the class name, or for a class
+    // declared with WL_UNIT_CLASS its unit's name, a dot and the class name.
+    static QString StaticRegistryName() { return StaticClassName(); }
 };
 
 // Declares ClassName(), ClassNames() and StaticClassName() of a class derived from Base.
 #define WL_CLASS(Name, Base)                                                          \
 public:                                                                               \
     static QString StaticClassName() { return QStringLiteral(#Name); }                \
+    static QString StaticRegistryName() { return QStringLiteral(#Name); }             \
     QString ClassName() const override { return QStringLiteral(#Name); }              \
     QStringList ClassNames() const override                                           \
     {                                                                                 \
         QStringList names = Base::ClassNames();                                       \
         names.prepend(QStringLiteral(#Name));                                         \
+        return names;                                                                 \
+    }                                                                                 \
+                                                                                      \
+private:
+
+// As WL_CLASS, for a class whose name another unit's class also has (two units may each have
+// a TButtonAppearance): the property registry keeps it as "Unit.Name", which ClassNames()
+// lists first, so each finds its own published properties; ClassName() is the plain name.
+#define WL_UNIT_CLASS(Unit, Name, Base)                                               \
+public:                                                                               \
+    static QString StaticClassName() { return QStringLiteral(#Name); }                \
+    static QString StaticRegistryName() { return QStringLiteral(#Unit "." #Name); }   \
+    QString ClassName() const override { return QStringLiteral(#Name); }              \
+    QStringList ClassNames() const override                                           \
+    {                                                                                 \
+        QStringList names = Base::ClassNames();                                       \
+        names.prepend(QStringLiteral(#Name));                                         \
+        names.prepend(StaticRegistryName());                                          \
         return names;                                                                 \
     }                                                                                 \
                                                                                       \

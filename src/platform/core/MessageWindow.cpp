@@ -172,3 +172,21 @@ void RegisterMessagePayloadDisposer(unsigned msg, TMessagePayloadDisposer dispos
     std::lock_guard lock(DisposerLock);
     Disposers[msg] = std::move(disposer);
 }
+
+unsigned RegisterWindowMessage(const QString& name)
+{
+    if (name.isEmpty())
+        return 0;
+    static std::mutex lock;
+    static std::unordered_map<QString, unsigned> numbers;
+    constexpr unsigned First = 0xC000, Last = 0xFFFF;
+    std::lock_guard guard(lock);
+    const QString key = name.toCaseFolded();
+    if (const auto found = numbers.find(key); found != numbers.end())
+        return found->second;
+    if (numbers.size() > Last - First)
+        return 0; // the range is used up, as RegisterWindowMessage fails then
+    const unsigned number = First + unsigned(numbers.size());
+    numbers.emplace(key, number);
+    return number;
+}

@@ -15,6 +15,7 @@
 // one window arrive in the order they were posted. AllocateMessageWindow,
 // DeallocateMessageWindow and SendMessage belong on the UI thread (SendMessage from a
 // worker waits until the UI thread ran the handler, as Synchronize does).
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 
@@ -48,6 +49,11 @@ bool PostMessage(HWND window, unsigned msg, quintptr wparam, qintptr lparam);
 // Runs the window's handler now (on the UI thread) and returns its Result; 0 for a dead or
 // unknown window, or when a worker's call is dropped at shutdown.
 qintptr SendMessage(HWND window, unsigned msg, quintptr wparam, qintptr lparam);
+
+// The message number for a string, the same for every caller in the process: numbers from
+// $C000 up, one per string (compared without regard to case), in order of first registration.
+// An empty string gets 0. Thread-safe.
+unsigned RegisterWindowMessage(const QString& name);
 
 // Registers how a queued message of number msg that was never delivered frees its payload.
 // One hook per message number; a later registration replaces the earlier one.

@@ -524,12 +524,13 @@ private:
     TClassInfo* FInfo;
 };
 
-// Registers class T, derived from Parent, under T's own class name or the given name.
+// Registers class T, derived from Parent, under T's registry name (its class name, or
+// "Unit.Name" for a class declared with WL_UNIT_CLASS) or the given name.
 template <class T, class Parent>
 TClassRegistration<T> RegisterClass(const QString& name = {})
 {
     static_assert(std::is_base_of_v<Parent, T> && std::is_base_of_v<TObject, Parent>,
                   "T must derive from Parent, and Parent from TObject");
-    return TClassRegistration<T>(
-        PropertyRegistryDetail::AddClass(name.isEmpty() ? T::StaticClassName() : name, Parent::StaticClassName()));
+    return TClassRegistration<T>(PropertyRegistryDetail::AddClass(name.isEmpty() ? T::StaticRegistryName() : name,
+                                                                  Parent::StaticRegistryName()));
 }

@@ -159,3 +159,14 @@ TEST_F(MessageWindows, SendMessageRunsTheHandlerAndReturnsItsResult)
     DeallocateMessageWindow(window);
     EXPECT_EQ(SendMessage(window, WM_USER + 1, 1, 1), 0);
 }
+
+TEST(RegisteredMessages, OneNumberPerStringFromC000WhateverTheCase)
+{
+    const unsigned first = RegisterWindowMessage(QStringLiteral("WirelookTestMessageOne"));
+    const unsigned second = RegisterWindowMessage(QStringLiteral("WirelookTestMessageTwo"));
+    EXPECT_GE(first, 0xC000u);
+    EXPECT_LE(second, 0xFFFFu);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(RegisterWindowMessage(QStringLiteral("wirelooktestmessageone")), first);
+    EXPECT_EQ(RegisterWindowMessage(QString()), 0u);
+}

@@ -407,3 +407,54 @@ TEST_F(Properties, CollectionItemsAndContainers)
     EXPECT_EQ(GetPropValue(&collection, "Kinds").toULongLong(), 3u);
     EXPECT_THROW(SetPropValue(&collection, "Kinds", 1), EPropertyError);
 }
+
+namespace {
+
+// Two units each with a class of one name, and a class derived from one of them.
+namespace FirstUnit {
+class TTwinSettings : public TPersistent {
+    WL_UNIT_CLASS(FirstUnit, TTwinSettings, TPersistent)
+public:
+    int Width() const { return FWidth; }
+    void SetWidth(int value) { FWidth = value; }
+
+private:
+    int FWidth = 0;
+};
+class TWideTwinSettings : public TTwinSettings {
+    WL_CLASS(TWideTwinSettings, TTwinSettings)
+};
+} // namespace FirstUnit
+
+namespace SecondUnit {
+class TTwinSettings : public TPersistent {
+    WL_UNIT_CLASS(SecondUnit, TTwinSettings, TPersistent)
+public:
+    QString Label() const { return FLabel; }
+    void SetLabel(const QString& value) { FLabel = value; }
+
+private:
+    QString FLabel;
+};
+} // namespace SecondUnit
+
+} // namespace
+
+TEST(UnitClasses, TwoClassesOfOneNameKeepTheirOwnProperties)
+{
+    RegisterClass<FirstUnit::TTwinSettings, TPersistent>().Persistent().Property(
+        "Width", &FirstUnit::TTwinSettings::Width, &FirstUnit::TTwinSettings::SetWidth);
+    RegisterClass<FirstUnit::TWideTwinSettings, FirstUnit::TTwinSettings>().Persistent();
+    RegisterClass<SecondUnit::TTwinSettings, TPersistent>().Persistent().Property(
+        "Label", &SecondUnit::TTwinSettings::Label, &SecondUnit::TTwinSettings::SetLabel);
+    FirstUnit::TWideTwinSettings wide;
+    SecondUnit::TTwinSettings second;
+    EXPECT_EQ(wide.ClassName(), QStringLiteral("TWideTwinSettings"));
+    EXPECT_EQ(second.ClassName(), QStringLiteral("TTwinSettings"));
+    EXPECT_TRUE(second.InheritsFrom(QStringLiteral("TTwinSettings")));
+    EXPECT_NE(GetPropInfo(&wide, QStringLiteral("Width")), nullptr);
+    EXPECT_EQ(GetPropInfo(&wide, QStringLiteral("Label")), nullptr);
+    EXPECT_NE(GetPropInfo(&second, QStringLiteral("Label")), nullptr);
+    EXPECT_EQ(GetPropInfo(&second, QStringLiteral("Width")), nullptr);
+    EXPECT_TRUE(ClassInheritsFrom(QStringLiteral("TWideTwinSettings"), QStringLiteral("FirstUnit.TTwinSettings")));
+}

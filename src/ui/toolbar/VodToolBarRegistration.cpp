@@ -1,0 +1,5 @@
+#include "ui/toolbar/VodToolBar.h"
+
+void RegisterVodToolBarClasses()
+{
+}
