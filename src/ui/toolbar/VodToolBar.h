@@ -11,6 +11,12 @@
 
 class TAppColor;
 
+// Names that other units of the library also define live in the unit's namespace.
+namespace VodToolBar {
+// The direction of a two-colour gradient (the menus have their own, listed the other way).
+enum TGradientDirection : quint8 { gdHorizontal, gdVertical };
+} // namespace VodToolBar
+
 // The ribbon group look of the flat Office styles.
 enum TGroupStyle : quint8 { gsClassic, gsOffice2013, gsWindows8, gsOffice2016, gsOffice2019 };
 
