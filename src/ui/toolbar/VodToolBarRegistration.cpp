@@ -3,7 +3,8 @@
 #include "ui/toolbar/VodToolBarAppearance.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
-void RegisterVodToolBarClasses() {
-  RegisterVodToolBarAppearanceClasses();
-  RegisterVodToolBarStylerClasses();
+void RegisterVodToolBarClasses()
+{
+    RegisterVodToolBarAppearanceClasses();
+    RegisterVodToolBarStylerClasses();
 }
