@@ -1337,8 +1337,8 @@ bool IsSideLayout(TButtonLayout layout)
 
 bool IsTopOrBottomLayout(TButtonLayout layout) { return !IsSideLayout(layout); }
 
-// The border of one button of a joined row: the open outline without the joined side(s),
-// then the separator edges.
+} // namespace
+
 void DrawRowBorder(TGPGraphics& g, TButtonPosition position, float x, float y, float w, float h, float r,
                    TColor border, bool strong)
 {
@@ -1382,8 +1382,6 @@ void DrawRowBorder(TGPGraphics& g, TButtonPosition position, float x, float y, f
         leftEdge();
     }
 }
-
-} // namespace
 
 TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize requested, TGDIPPicture* picture,
                                       bool showText, TButtonLayout layout, TDropDownPosition dropDownPosition,

@@ -70,6 +70,12 @@ TColor BlendColor(TColor A, TColor B, int P);
 // otherwise. The three-percent form takes red, green and blue percents.
 TColor DarkenColor(TColor Color, int Percent);
 TColor DarkenColor(TColor Color, int PercentRed, int PercentGreen, int PercentBlue);
+// The border of a button in a joined row at (x, y), w x h, corners of radius r: the outline
+// without the joined side(s) in border, the right edge between two buttons slightly darker,
+// and the left separator of a middle or right button: full height in that darker colour when
+// strong, else a light line two pixels short at both ends.
+void DrawRowBorder(TGPGraphics& g, TButtonPosition position, float x, float y, float w, float h, float r,
+                   TColor border, bool strong);
 
 // What a popup menu offers to serve as a glow button's DropDownMenu. Popup is modal: it
 // returns when the menu closes. Component() is the menu as a component (free notification
