@@ -48,6 +48,11 @@ void InitDPIScale(int PixelsPerInch)
     ReleaseDC(0, screen);
     ToolBarDPIScale = GetDPIScaleFactor(PixelsPerInch);
     ToolBarDPIInitialized = true;
+    UpdateDefaultCaptionHeights();
+}
+
+void UpdateDefaultCaptionHeights()
+{
     DefaultToolBarCaptionHeight = RoundHalfEven(double(ToolBarDPIScale) * 16);
     DefaultPagerCaptionHeight = RoundHalfEven(double(ToolBarDPIScale) * 26);
 }
@@ -91,7 +96,7 @@ bool IsControlChainVisible(TControl* Control)
 
 bool PagerHasFocus(TWinControl* Pager)
 {
-    if (!Pager || !Pager->Enabled())
+    if (!Pager || !Pager->Enabled() || !Pager->testAttribute(Qt::WA_WState_Created))
         return false;
     const QWidget* focused = QApplication::focusWidget();
     const QWidget* window = focused ? focused->parentWidget() : nullptr;

@@ -57,6 +57,8 @@ float GetDPIScaleFactor(int PixelsPerInch);
 // Records the monitor's and the screen's resolution, sets the scale and the caption heights,
 // and marks the variables initialised.
 void InitDPIScale(int PixelsPerInch);
+// Sets the two caption heights from ToolBarDPIScale (also after the pager rescales).
+void UpdateDefaultCaptionHeights();
 
 // ---- System probes --------------------------------------------------------------------------
 

@@ -89,6 +89,24 @@ TEST(ToolBarDpi, InitialisationAt96KeepsTheDesignSizes)
     ToolBarDPIInitialized = false;
 }
 
+TEST(ToolBarDpi, CaptionHeightsRoundHalvesToEven)
+{
+    struct Case {
+        float Scale;
+        int ToolBar, Pager;
+    };
+    // 26 x 1.25 = 32.5 rounds to 32.
+    const Case cases[] = {{1.0f, 16, 26}, {1.25f, 20, 32}, {1.5f, 24, 39}, {2.0f, 32, 52}};
+    for (const Case& c : cases) {
+        ToolBarDPIScale = c.Scale;
+        UpdateDefaultCaptionHeights();
+        EXPECT_EQ(DefaultToolBarCaptionHeight, c.ToolBar) << c.Scale;
+        EXPECT_EQ(DefaultPagerCaptionHeight, c.Pager) << c.Scale;
+    }
+    ToolBarDPIScale = 1.0f;
+    UpdateDefaultCaptionHeights();
+}
+
 TEST(ToolBarProbes, AnswerAsThePlatformDoes)
 {
     int major = 0, minor = 7;
@@ -124,6 +142,7 @@ TEST(ToolBarProbes, PagerHasFocusLooksAboveTheFocusedWindowsParent)
 {
     EXPECT_FALSE(PagerHasFocus(nullptr));
     TForm form(nullptr);
+    EXPECT_FALSE(PagerHasFocus(&form)); // no window yet
     form.SetBounds(0, 0, 200, 100);
     auto* pager = new TCustomControl(&form);
     pager->SetParent(&form);
@@ -499,6 +518,17 @@ TEST(ToolBarGdiPlus, CaptionAreaOutline)
     EXPECT_GT(qAlpha(image.pixel(27, 15)), 100);
     EXPECT_GT(qAlpha(image.pixel(67, 15)), 100);
     EXPECT_EQ(qAlpha(image.pixel(45, 15)), 0);
+    // At scale 1.25 the left bar moves to L + Round(27.5) = L + 28.
+    image.fill(0);
+    ToolBarDPIScale = 1.25f;
+    SetGlobalScenicRibbon(true);
+    HDC scaled = CreateImageDC(&image);
+    DrawCaptionAreaOutline(scaled, TRect{5, 5, 70, 25});
+    DeleteDC(scaled);
+    SetGlobalScenicRibbon(false);
+    ToolBarDPIScale = 1.0f;
+    EXPECT_GT(qAlpha(image.pixel(33, 15)), 100);
+    EXPECT_EQ(qAlpha(image.pixel(30, 15)), 0);
 }
 
 // ---- Images ---------------------------------------------------------------------------------
