@@ -238,9 +238,10 @@ void DrawGlowCaptionText(TWinControl* Control, const QString& Caption, TRect Are
 // outlines it, with corners of radius 3 when RoundEdges.
 void DrawGradientItem(TCanvas* Canvas, TRect R, TColor Color, TColor ColorTo, TColor ColorMirror, TColor ColorMirrorTo,
                       TColor BorderColor, TGDIPGradient Gradient, TGDIPGradient GradientMirror, bool RoundEdges);
-// One half of a glass face over R: solid in Color1 (Upper) or Color2, then, when both colours
-// are set, a gradient by Mode (ggRadial: an elliptic sheen centred on the top edge for the
-// upper half, the bottom edge for the lower). Needs a graphics or a canvas.
+// One half of a glass face over R, the glow buttons' own (FillGlassHalf): solid in Color1 (Upper)
+// or Color2, then a gradient from Color1 to Color2 by Mode (ggRadial: an elliptic sheen centred
+// on the top edge for the upper half, the bottom edge for the lower). Paints inside R only.
+// Needs a graphics or a canvas.
 void DrawGlassHalf(TCanvas* Canvas, TGPGraphics* Graphics, TRect R, TColor Color1, TColor Color2, TGDIPGradient Mode,
                    bool Upper);
 // The pressed face of toolbar buttons: the upper glass half from Color to ColorTo, vertical.

@@ -36,20 +36,13 @@ void FillLinear(TGPGraphics& graphics, const TGPRectF& box, TColor color1, TColo
     graphics.FillRectangle(brush.get(), fill);
 }
 
-// A path gradient on the ellipse in box, centreColor at centre fading to surroundColor, filling
+// A radial glow on the ellipse in box, centreColor at centre fading to surroundColor, filling
 // fill.
 void FillRadial(TGPGraphics& graphics, const TGPRectF& box, TPoint centre, TColor centreColor, TColor surroundColor,
                 const TGPRectF& fill)
 {
-    TGPGraphicsPath path;
-    path.AddEllipse(box);
-    TGPPathGradientBrush brush(&path);
-    brush.SetCenterPoint(TGPPointF{float(centre.X), float(centre.Y)});
-    brush.SetCenterColor(GdipColorFromTColor(centreColor));
-    const ARGB surround = GdipColorFromTColor(surroundColor);
-    int count = 1;
-    brush.SetSurroundColors(&surround, count);
-    graphics.FillRectangle(&brush, fill);
+    FillRadialGlow(graphics, box, TGPPointF{float(centre.X), float(centre.Y)}, GdipColorFromTColor(centreColor),
+                   GdipColorFromTColor(surroundColor), fill);
 }
 
 // The graphics given, else one on the canvas.
@@ -138,24 +131,8 @@ void DrawGlassHalf(TCanvas* Canvas, TGPGraphics* Graphics, TRect R, TColor Color
                    bool Upper)
 {
     const std::unique_ptr<TGPGraphics> owned = GraphicsOn(Graphics, Canvas);
-    if (!Graphics)
-        return;
-    const int L = R.Left, T = R.Top, W = R.Width(), H = R.Height();
-    // The ellipse of the sheen spans Right x Bottom from the origin (the width and height of a
-    // face at 0, 0); the fills stay inside R.
-    const TGPRectF fill = RectF(L, T, W, H);
-    const TColor solid = Upper ? Color1 : Color2;
-    if (solid != clNone) {
-        TGPSolidBrush brush(GdipColorFromTColor(solid));
-        Graphics->FillRectangle(&brush, fill);
-    }
-    if (Color1 == clNone || Color2 == clNone)
-        return;
-    if (Mode == ggRadial)
-        FillRadial(*Graphics, RectF(L, Upper ? T - H / 2 + 2 : T, R.Right, R.Bottom),
-                   TPoint{L + W / 2, Upper ? T : R.Bottom}, Upper ? Color2 : Color1, Upper ? Color1 : Color2, fill);
-    else
-        FillLinear(*Graphics, fill, Color1, Color2, Mode, fill);
+    if (Graphics)
+        FillGlassHalf(*Graphics, R, Color1, Color2, Mode, Upper);
 }
 
 void DrawGlassBox(TGPGraphics* Graphics, TCanvas* Canvas, TColor Color, TColor ColorTo, TRect R)
