@@ -78,7 +78,7 @@ bool IsTaskbarAutoHide();
 bool IsControlChainVisible(TControl* Control);
 // True when the focused window lies below the pager: the walk starts at the focused window's
 // parent (the pager itself focused answers false) and compares at most 50 windows. False when
-// the pager is nullptr or disabled.
+// the pager is nullptr, disabled or has no window yet.
 bool PagerHasFocus(TWinControl* Pager);
 // Deletes from the list every hint window, toolbar container, and windowed control that cannot
 // take the focus; the other entries keep their order. nullptr does nothing.
