@@ -1,6 +1,8 @@
 // The appearance objects of the toolbar library.
 #include "ui/toolbar/VodToolBarAppearance.h"
 
+#include "ui/toolbar/VodToolBarDraw.h"
+
 #include "platform/core/Properties.h"
 #include "ui/base/VodStyleIF.h"
 
@@ -11,7 +13,7 @@ namespace {
 std::unique_ptr<TFont> NewSystemFont(int height = 0)
 {
     auto font = std::make_unique<TFont>();
-    VodToolBar::ApplySystemUIFont(font.get());
+    SetSystemUIFont(font.get(), IsVistaOrLater());
     if (height != 0)
         font->SetHeight(height);
     font->SetStyle(0);
@@ -26,18 +28,12 @@ void SwitchSystemFont(bool& field, bool value, TFont* font)
         return;
     field = value;
     if (value)
-        VodToolBar::ApplySystemUIFont(font);
+        SetSystemUIFont(font, IsVistaOrLater());
 }
 
 } // namespace
 
 namespace VodToolBar {
-
-void ApplySystemUIFont(TFont* font)
-{
-    font->SetName(DefaultUIFontName());
-    font->SetHeight(IsVistaOrLater() ? -12 : -11);
-}
 
 // ---------------------------------------------------------------------------------------
 // TButtonAppearance

@@ -536,11 +536,5 @@ private:
 #undef WL_TBA_ALWAYS
 #undef WL_TBA_STORE
 
-namespace VodToolBar {
-// The system UI font of the appearance objects and stylers: DefaultUIFontName
-// with height -12 on Windows Vista or later, else -11.
-void ApplySystemUIFont(TFont* font);
-} // namespace VodToolBar
-
 // Registers the published properties of the appearance classes.
 void RegisterVodToolBarAppearanceClasses();

@@ -2,6 +2,8 @@
 // and the change notices sent to them.
 #include "ui/toolbar/VodToolBarStyler.h"
 
+#include "ui/toolbar/VodToolBarDraw.h"
+
 #include "platform/core/Properties.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/controls/VodMenuStylers.h"
@@ -54,7 +56,7 @@ TCustomVodToolBarStyler::TCustomVodToolBarStyler(TComponent* owner)
     FInternalVodMenuStyler->SetName(QStringLiteral("InternalMenuStyler"));
     FCurrentVodMenuStyler = FInternalVodMenuStyler;
 
-    VodToolBar::ApplySystemUIFont(FFont.get());
+    SetSystemUIFont(FFont.get(), IsVistaOrLater());
     FCaptionFont->SetName(DefaultUIFontName());
 }
 
@@ -356,7 +358,7 @@ void TCustomVodToolBarStyler::SetSystemFont(bool value)
         return;
     FSystemFont = value;
     if (value) {
-        VodToolBar::ApplySystemUIFont(FFont.get());
+        SetSystemUIFont(FFont.get(), IsVistaOrLater());
         FCaptionFont->SetName(DefaultUIFontName());
     }
 }
