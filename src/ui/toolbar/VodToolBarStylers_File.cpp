@@ -7,7 +7,6 @@
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
-#include <array>
 #include <iterator>
 
 using namespace VodToolBarStylers;
@@ -617,8 +616,6 @@ QStringList ReadFileLines(const QString& fileName)
     return lines.ToStringList();
 }
 
-const QString CorruptFile = QStringLiteral("Corrupt file");
-
 } // namespace
 
 namespace VodToolBarStylers {
@@ -648,7 +645,7 @@ void ReadStyleProperties(TCustomVodToolBarStyler* AStyler, const QStringList& AL
         else
             ReadLine(AStyler, StyleLines[count - 1], last);
     } catch (const Exception&) {
-        throw Exception(CorruptFile);
+        throw Exception(QStringLiteral("Corrupt file"));
     }
 }
 
