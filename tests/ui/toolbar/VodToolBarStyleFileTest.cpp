@@ -113,6 +113,7 @@ TEST_F(StyleFileTest, EveryStyleRoundTripsItsNameAndEveryStoredValue)
         EXPECT_EQ(target.RoundEdges(), source.RoundEdges());
         EXPECT_EQ(target.GlowButtonAppearance()->TranspHover(), source.GlowButtonAppearance()->TranspHover());
         EXPECT_EQ(target.FVodStyle, source.FVodStyle);
+        EXPECT_EQ(target.FNewRUZStyle, source.FNewRUZStyle); // what the pagers were given
     }
 }
 
