@@ -2,9 +2,11 @@
 
 #include "ui/toolbar/VodToolBarAppearance.h"
 #include "ui/toolbar/VodToolBarStyler.h"
+#include "ui/toolbar/VodToolBarStylers.h"
 
 void RegisterVodToolBarClasses()
 {
     RegisterVodToolBarAppearanceClasses();
     RegisterVodToolBarStylerClasses();
+    RegisterVodToolBarStylers();
 }
