@@ -213,39 +213,6 @@ void TVistaBackground::Assign(const TPersistent* source)
 }
 
 // ---------------------------------------------------------------------------------------
-// TDbgList
-// ---------------------------------------------------------------------------------------
-
-void TDbgList::Remove(void* item)
-{
-    const int i = IndexOf(item);
-    if (i >= 0)
-        FItems.erase(FItems.begin() + i);
-}
-
-int TDbgList::IndexOf(void* item) const
-{
-    for (size_t i = 0; i < FItems.size(); ++i)
-        if (FItems[i] == item)
-            return int(i);
-    return -1;
-}
-
-void* TDbgList::GetItemsEx(int index) const
-{
-    if (index >= Count())
-        throw Exception(QStringLiteral("Index out of bounds in list read access"));
-    return FItems.at(size_t(index));
-}
-
-void TDbgList::SetItemsEx(int index, void* value)
-{
-    if (index >= Count())
-        throw Exception(QStringLiteral("Index out of bounds in list write access"));
-    FItems.at(size_t(index)) = value;
-}
-
-// ---------------------------------------------------------------------------------------
 // TCustomVodOfficeStatusBarStyler
 // ---------------------------------------------------------------------------------------
 
@@ -266,7 +233,7 @@ void TCustomVodOfficeStatusBarStyler::RemoveControl(TOfficeStatusBarStylerClient
 void TCustomVodOfficeStatusBarStyler::Changed()
 {
     for (int i = 0; i < FControlList.Count(); ++i)
-        static_cast<TOfficeStatusBarStylerClient*>(FControlList.GetItemsEx(i))->StylerChanged();
+        static_cast<TOfficeStatusBarStylerClient*>(FControlList.ItemsEx(i))->StylerChanged();
 }
 
 void TCustomVodOfficeStatusBarStyler::SetBorderColor(TColor value)

@@ -7,11 +7,11 @@
 // BorderColor) tells every bar in the list (StylerChanged), a change of a hot colour only
 // stores it.
 //
-// Error model: TDbgList's GetItemsEx/SetItemsEx raise Exception for an index at or beyond
-// Count; Assign from a foreign object raises the class library's conversion error.
+// Error model: Assign from a foreign object raises the class library's conversion error.
 // Thread-safety: UI thread only.
 #include "platform/core/Component.h"
 #include "platform/gdi/Graphics.h"
+#include "ui/base/VodDbgList.h"
 #include "ui/base/VodStyleIF.h"
 
 #include <functional>
@@ -87,22 +87,6 @@ private:
     TColor FTextColor = 0, FTextColorHot = 0, FTextColorDown = 0;
     TFontStyles FTextStyle = 0;
     int FSteps = 64;
-};
-
-// A list of pointers whose checked accessors raise "Index out of bounds in list read access"
-// and "Index out of bounds in list write access".
-class TDbgList {
-public:
-    int Count() const { return int(FItems.size()); }
-    void Add(void* item) { FItems.push_back(item); }
-    // Deletes the first occurrence; nothing when absent.
-    void Remove(void* item);
-    int IndexOf(void* item) const;
-    void* GetItemsEx(int index) const;
-    void SetItemsEx(int index, void* value);
-
-private:
-    std::vector<void*> FItems;
 };
 
 class TCustomVodOfficeStatusBarStyler : public TComponent {

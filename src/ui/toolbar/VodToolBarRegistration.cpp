@@ -1,5 +1,9 @@
 #include "ui/toolbar/VodToolBar.h"
 
-void RegisterVodToolBarClasses()
-{
+#include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarStyler.h"
+
+void RegisterVodToolBarClasses() {
+  RegisterVodToolBarAppearanceClasses();
+  RegisterVodToolBarStylerClasses();
 }

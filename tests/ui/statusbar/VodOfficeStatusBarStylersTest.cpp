@@ -98,9 +98,9 @@ TEST(StatusBarStyler, DbgListBoundsMessages)
     TDbgList list;
     int x = 0;
     list.Add(&x);
-    EXPECT_EQ(list.GetItemsEx(0), &x);
+    EXPECT_EQ(list.ItemsEx(0), &x);
     try {
-        list.GetItemsEx(1);
+        list.ItemsEx(1);
         FAIL();
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Index out of bounds in list read access"));
