@@ -60,6 +60,19 @@ QString ShortCutToText(TShortCut shortCut)
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
 
+QString StripHotkey(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        // An ampersand goes and the character after it stays, even a second ampersand.
+        if (text.at(index) == u'&' && ++index >= text.size())
+            break;
+        result += text.at(index);
+    }
+    return result;
+}
+
 TMenuItem::~TMenuItem()
 {
     if (FParent)

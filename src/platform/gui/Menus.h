@@ -36,6 +36,8 @@ inline TShortCut ShortCut(int key, TShortCut modifiers) { return TShortCut((key 
 // order, then the key's name ("F5", "A", "Enter", "Del", "Num 1"...). Shortcut 0 and keys
 // without a name give an empty text.
 QString ShortCutToText(TShortCut shortCut);
+// The caption without its hotkey marks: every "&" is dropped, and "&&" leaves one "&".
+QString StripHotkey(const QString& text);
 
 // The name of a virtual key alone as ShortCutToText writes it (empty for none).
 QString ShortCutKeyName(int key);

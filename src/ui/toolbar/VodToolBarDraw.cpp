@@ -1,0 +1,356 @@
+// The toolbar unit's DPI variables, system probes, default fonts, colour
+// arithmetic and GDI drawing.
+#include "ui/toolbar/VodToolBarDraw.h"
+
+#include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Themes.h"
+#include "ui/base/VodDWM.h"
+#include "ui/base/VodStyleIF.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
+
+int ByteOf(TColor rgb, int shift) { return (int(rgb) >> shift) & 0xFF; }
+
+} // namespace
+
+// ---- DPI
+// -----------------------------------------------------------------------------------
+
+float ToolBarDPIScale = 1.0f;
+bool ToolBarDPIAware = true;
+bool ToolBarDPIInitialized = false;
+int ToolBarPixelsPerInch = 96;
+int ToolBarScreenPPI = 96;
+int DefaultToolBarCaptionHeight = 16;
+int DefaultPagerCaptionHeight = 26;
+
+int ScreenTextHeight(int PixelsPerInch, int Size) { return FontTextHeightAtPPI(PixelsPerInch, Size); }
+
+float GetDPIScaleFactor(int PixelsPerInch)
+{
+    if (!ToolBarDPIAware || PixelsPerInch == 96)
+        return 1.0f;
+    return float(ScreenTextHeight(PixelsPerInch, 9)) / float(ScreenTextHeight(96, 9));
+}
+
+void InitDPIScale(int PixelsPerInch)
+{
+    ToolBarPixelsPerInch = PixelsPerInch;
+    HDC screen = GetDC(0);
+    ToolBarScreenPPI = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(0, screen);
+    ToolBarDPIScale = GetDPIScaleFactor(PixelsPerInch);
+    ToolBarDPIInitialized = true;
+    DefaultToolBarCaptionHeight = RoundHalfEven(double(ToolBarDPIScale) * 16);
+    DefaultPagerCaptionHeight = RoundHalfEven(double(ToolBarDPIScale) * 26);
+}
+
+// ---- System probes
+// -------------------------------------------------------------------------
+
+void QueryOSVersionNumbers(int& Major, int& Minor)
+{
+    // The platform answers as Windows 10.0 (WindowsVersionClass agrees).
+    Major = 10;
+    Minor = 0;
+}
+
+TCustomStyleServices* GetActiveStyleServices() { return StyleServices(); }
+
+bool IsStyleServicesEnabled() { return GetActiveStyleServices()->Enabled(); }
+
+bool IsComCtl6OrLater() { return IsComCtl6(); }
+
+bool DwmCompositionActive()
+{
+    int enabled = 0;
+    return CallDwmIsCompositionEnabled(enabled) == S_OK && enabled != 0;
+}
+
+bool IsTaskbarAutoHide()
+{
+    // No taskbar hides itself over the windows here: the work area already leaves
+    // out panels.
+    return false;
+}
+
+bool IsControlChainVisible(TControl* Control)
+{
+    if (!Control)
+        return false;
+    for (TControl* control = Control; control; control = control->Parent())
+        if (!control->Visible())
+            return false;
+    return true;
+}
+
+bool PagerHasFocus(TWinControl* Pager)
+{
+    if (!Pager || !Pager->Enabled())
+        return false;
+    const QWidget* focused = QApplication::focusWidget();
+    const QWidget* window = focused ? focused->parentWidget() : nullptr;
+    for (int compared = 0; window && compared < 50; ++compared, window = window->parentWidget())
+        if (window == Pager)
+            return true;
+    return false;
+}
+
+void RemoveUnfocusableControls(std::vector<TControl*>* List)
+{
+    if (!List)
+        return;
+    std::erase_if(*List, [](TControl* control) {
+        if (!control)
+            return false;
+        if (control->InheritsFrom("THintWindow") || control->InheritsFrom("TVodToolBarContainer"))
+            return true;
+        const auto* windowed = dynamic_cast<TWinControl*>(control);
+        return windowed && !windowed->CanFocus();
+    });
+}
+
+int GetPageCornerRadius() { return GlobalScenicRibbon() ? 0 : 3; }
+
+// ---- Fonts
+// ---------------------------------------------------------------------------------
+
+void SetSystemUIFont(TFont* Font, bool Vista)
+{
+    Font->SetName(Vista ? QStringLiteral("Segoe UI") : QStringLiteral("Tahoma"));
+    Font->SetHeight(Vista ? -12 : -11);
+}
+
+bool IsOutlineFont(TCanvas* Canvas)
+{
+    if (!Canvas)
+        return false;
+    TEXTMETRIC metrics;
+    if (!GetTextMetrics(Canvas->RequiredState(TCanvas::csHandleValid | TCanvas::csFontValid), &metrics))
+        return false;
+    const bool outline = (metrics.tmPitchAndFamily & TMPF_VECTOR) && !(metrics.tmPitchAndFamily & TMPF_DEVICE);
+    return outline && Screen && Screen->Fonts().contains(Canvas->Font()->Name(), Qt::CaseInsensitive);
+}
+
+// ---- Colour arithmetic
+// ---------------------------------------------------------------------
+
+TColor MixColors(TColor Color1, TColor Color2, int Percent)
+{
+    if (Percent >= 100)
+        return Color1;
+    if (Percent <= 0)
+        return Color2;
+    // clNone's bytes are those of white; the glow button's mix skips a colour of
+    // clNone instead.
+    return BlendColor(Color1 == clNone ? clWhite : Color1, Color2 == clNone ? clWhite : Color2, Percent);
+}
+
+TColor ScaleColorBytes(TColor Color, int Percent)
+{
+    // Darkening is the glow button's; a positive percentage only lifts zero
+    // bytes.
+    if (Percent <= 0)
+        return ::DarkenColor(Color, Percent);
+    const TColor rgb = ColorToRGB(Color);
+    int result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int v = ByteOf(rgb, shift);
+        result |= ((v == 0 ? Percent : v) & 0xFF) << shift;
+    }
+    return result;
+}
+
+TColor VodToolBar::DarkenColor(TColor Color, int Percent) { return DarkenColorByPercent(Color, Percent); }
+
+void VodToolBar::CenterRect(TRect& R, int Width, int Height)
+{
+    R.Right = (R.Left + R.Right + Width) / 2;
+    R.Bottom = (R.Top + R.Bottom + Height) / 2;
+    R.Left = R.Right - Width;
+    R.Top = R.Bottom - Height;
+}
+
+// ---- GDI drawing
+// ---------------------------------------------------------------------------
+
+void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, TRect R, bool Horizontal)
+{
+    const int steps = std::max(Steps, 1);
+    const TColor from = ColorToRGB(FromColor), to = ColorToRGB(ToColor);
+    const int extent = Horizontal ? R.Right - 1 - R.Left : R.Bottom - 1 - R.Top;
+    if (extent < 0 || (Horizontal ? R.Height() : R.Width()) <= 0)
+        return;
+    const double d = double(extent) / steps;
+    const int m = RoundHalfEven(d);
+    auto offset = [d](int band) { return RoundHalfEven(band * d); };
+    auto colorOf = [&](int band) {
+        int color = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const double delta = double(ByteOf(to, shift) - ByteOf(from, shift)) / steps;
+            color |= ((ByteOf(from, shift) + RoundHalfEven(band * delta)) & 0xFF) << shift;
+        }
+        return TColor(color);
+    };
+    // The last band whose start is at or before pixel p (the starts never
+    // decrease).
+    auto lastBandFrom = [&](int p) {
+        int low = 0, high = steps - 1;
+        while (low < high) {
+            const int middle = low + (high - low + 1) / 2;
+            if (offset(middle) <= p)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        return low;
+    };
+    const int end = offset(steps - 1) + m + 1;
+    int runStart = 0;
+    int runBand = -1;
+    auto paintRun = [&](int runEnd) {
+        if (runBand < 0 || runEnd <= runStart)
+            return;
+        const TColor color = colorOf(runBand);
+        Canvas->Pen()->SetColor(color);
+        Canvas->Brush()->SetColor(color);
+        Canvas->FillRect(Horizontal ? TRect{R.Left + runStart, R.Top, R.Left + runEnd, R.Bottom}
+                                    : TRect{R.Left, R.Top + runStart, R.Right, R.Top + runEnd});
+    };
+    for (int p = 0; p < end; ++p) {
+        const int band = lastBandFrom(p);
+        const int covering = p < offset(band) + m + 1 ? band : -1;
+        if (covering != runBand) {
+            paintRun(p);
+            runStart = p;
+            runBand = covering;
+        }
+    }
+    paintRun(end);
+}
+
+void DrawGripLine(TCanvas* Canvas, TPoint P1, TPoint P2, bool Vertical, bool Raised)
+{
+    const TColor first = Raised ? clWhite : clBtnShadow;
+    const TColor second = Raised ? clBtnShadow : clWhite;
+    Canvas->Pen()->SetColor(first);
+    if (Vertical) {
+        Canvas->MoveTo(P1.X - 1, P1.Y - 1);
+        Canvas->LineTo(P2.X - 1, P2.Y);
+        Canvas->LineTo(P2.X + 1, P2.Y);
+        Canvas->Pen()->SetColor(second);
+        Canvas->MoveTo(P2.X + 1, P2.Y);
+        Canvas->LineTo(P2.X + 1, P1.Y);
+        Canvas->LineTo(P2.X - 1, P1.Y);
+    } else {
+        Canvas->MoveTo(P1.X - 1, P1.Y + 1);
+        Canvas->LineTo(P1.X - 1, P1.Y - 1);
+        Canvas->LineTo(P2.X + 1, P2.Y - 1);
+        Canvas->Pen()->SetColor(second);
+        Canvas->MoveTo(P2.X + 1, P2.Y - 1);
+        Canvas->LineTo(P2.X + 1, P2.Y + 1);
+        Canvas->LineTo(P1.X, P1.Y + 1);
+    }
+}
+
+void DrawVerticalTextWithHotkey(TCanvas* Canvas, const QString& Caption, TPoint P)
+{
+    // The hotkey's position in the shown text (1-based); -1 for none.
+    int hotkey = -1;
+    int shown = 1;
+    for (qsizetype index = 0; index < Caption.size(); ++index) {
+        if (Caption.at(index) == u'&' && index + 1 < Caption.size()) {
+            if (Caption.at(index + 1) == u'&') {
+                ++index;
+                ++shown;
+            } else {
+                hotkey = shown;
+            }
+            continue;
+        }
+        ++shown;
+    }
+    Canvas->Font()->SetOrientation(-900);
+    const QString text = StripHotkey(Caption);
+    Canvas->TextOut(P.X, P.Y, text);
+    if (hotkey < 1 || hotkey > text.size())
+        return;
+    const int h = Canvas->TextHeight(text);
+    const int w1 = Canvas->TextWidth(text.left(hotkey - 1));
+    const int w2 = Canvas->TextWidth(text.mid(hotkey - 1, 1));
+    Canvas->Pen()->SetColor(Canvas->Font()->Color());
+    Canvas->MoveTo(P.X - h + 1, P.Y + w1);
+    Canvas->LineTo(P.X - h + 1, P.Y + w1 + w2);
+}
+
+void DrawSmallArrow(TCanvas* Canvas, TPoint P, TColor Color)
+{
+    Canvas->Pen()->SetColor(Color);
+    Canvas->MoveTo(P.X, P.Y);
+    Canvas->LineTo(P.X + 5, P.Y);
+    Canvas->MoveTo(P.X + 1, P.Y + 1);
+    Canvas->LineTo(P.X + 4, P.Y + 1);
+    Canvas->SetPixels(P.X + 2, P.Y + 2, Color);
+}
+
+void DrawSplitGradientBox(TCanvas* Canvas, TRect R, int TopHeight, TColor TopColor, TColor TopColorTo,
+                          TColor BottomColor, TColor BottomColorTo, TColor BorderColor, int Radius)
+{
+    TRect top{R.Left, R.Top, R.Right, R.Top + TopHeight + 1};
+    const TRect bottom{R.Left, R.Top + TopHeight, R.Right, R.Bottom};
+    if (TopColor != clNone && BottomColor == clNone && BottomColorTo == clNone)
+        top = R;
+    auto paintPart = [Canvas](const TRect& part, TColor color, TColor colorTo) {
+        if (color == clNone)
+            return;
+        if (colorTo != clNone) {
+            DrawGradient(Canvas, color, colorTo, 40, part, false);
+        } else {
+            Canvas->Brush()->SetColor(color);
+            Canvas->FillRect(part);
+        }
+    };
+    paintPart(top, TopColor, TopColorTo);
+    paintPart(bottom, BottomColor, BottomColorTo);
+    if (BorderColor == clNone)
+        return;
+    TGPGraphics graphics(Canvas->Handle());
+    graphics.SetSmoothingMode(SmoothingModeAntiAlias);
+    TGPPen pen(GdipColorFromTColor(BorderColor), 1);
+    if (Radius > 0)
+        DrawRoundRectPath(&graphics, &pen, R.Left, R.Top, R.Width() - 1, R.Height() - 1, Radius);
+    else
+        DrawRectPath(&graphics, &pen, R.Left, R.Top, R.Width() - 1, R.Height() - 1);
+}
+
+void ClearGlowButtonAppearance(TGlowButtonAppearance* Appearance)
+{
+    if (!Appearance)
+        return;
+    TGlowButtonAppearance& a = *Appearance;
+    a.SetBorderColor(clNone);
+    a.SetBorderColorHot(clNone);
+    a.SetBorderColorDown(clNone);
+    a.SetColor(clNone);
+    a.SetColorTo(clNone);
+    a.SetColorDown(clNone);
+    a.SetColorDownTo(clNone);
+    a.SetColorHot(clNone);
+    a.SetColorHotTo(clNone);
+    a.SetColorMirror(clNone);
+    a.SetColorMirrorTo(clNone);
+    a.SetColorMirrorHot(clNone);
+    a.SetColorMirrorHotTo(clNone);
+    a.SetColorMirrorDown(clNone);
+    a.SetColorMirrorDownTo(clNone);
+    a.SetColorDisabled(clNone);
+    a.SetColorDisabledTo(clNone);
+}
