@@ -9,6 +9,7 @@
 // drawing and tests are the same on every machine.
 //
 // Thread-safety: everything here is plain data or a pure function.
+#include <QString>
 #include <cstdint>
 
 using TColor = std::int32_t;
@@ -55,6 +56,18 @@ TColor GetSysColor(int index);
 // The class library's ColorToRGB: a system colour (a negative TColor) becomes its value from
 // the table; every other value, clNone included, is returned unchanged.
 TColor ColorToRGB(TColor color);
+
+// The class library's colour texts. A colour with an identifier of the colour map (the 16
+// basic colours, clMoneyGreen, clSkyBlue, clCream, clMedGray, the system colours, clDefault
+// and clNone; the first identifier of equal value wins) is written as that identifier, any
+// other as "$" and eight upper-case hexadecimal digits ($00D2BDB6).
+QString ColorToString(TColor color);
+// Reads an identifier of the colour map in any case, else an integer in decimal or "$"
+// hexadecimal (StrToInt's forms). Raises EConvertError for any other text, "" included.
+TColor StringToColor(const QString& text);
+// The identifier lookups behind both: false when the colour or the text has none.
+bool ColorToIdent(TColor color, QString& ident);
+bool IdentToColor(const QString& ident, TColor& color);
 
 struct TPoint {
     int X = 0;

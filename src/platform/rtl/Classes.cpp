@@ -605,7 +605,10 @@ QString TStrings::DelimitedTextWith(QChar delimiter, QChar quoteChar, bool stric
 
 void TStrings::SetDelimitedTextWith(const QString& text, QChar delimiter, QChar quoteChar, bool strict)
 {
-    const qsizetype size = text.size();
+    // The text ends at its first NUL character, as the class library's zero-terminated scan
+    // does; a NUL is neither blank nor part of an item, so scanning past it would never end.
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    const qsizetype size = nul >= 0 ? nul : text.size();
     auto isBlank = [&](qsizetype i) { return !strict && i < size && text.at(i).unicode() >= 1 && text.at(i).unicode() <= u' '; };
     BeginUpdate();
     try {

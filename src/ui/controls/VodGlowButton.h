@@ -144,6 +144,12 @@ private:
     bool FSilent = false;
 };
 
+// The style preset's normal, hot, down and checked colours (the checked hot border included)
+// for AStyle, through the appearance's setters; colours the preset leaves open, and every
+// colour for tsCustom, stay. The glow button's SetComponentStyle and the toolbar stylers
+// share these colours, so buttons and bars of one style match.
+void ApplyGlowButtonStyleColors(TGlowButtonAppearance* Appearance, TVodStyle AStyle);
+
 // A key tip: a small topmost window with one or two characters, painted as a 16-band
 // vertical gradient from Color to ColorTo with the text centred and a grey rounded frame.
 class TShortCutHintWindow : public THintWindow {

@@ -144,6 +144,28 @@ void Apply(TColor value, void (TGlowButtonAppearance::*setter)(TColor), TGlowBut
 
 } // namespace
 
+void ApplyGlowButtonStyleColors(TGlowButtonAppearance* a, TVodStyle AStyle)
+{
+    if (AStyle == tsCustom)
+        return;
+    const TStylePreset& p = Presets()[AStyle];
+    using A = TGlowButtonAppearance;
+    Apply(p.Normal.From, &A::SetColor, a); Apply(p.Normal.To, &A::SetColorTo, a);
+    Apply(p.Normal.MirrorFrom, &A::SetColorMirror, a); Apply(p.Normal.MirrorTo, &A::SetColorMirrorTo, a);
+    Apply(p.Normal.Border, &A::SetBorderColor, a);
+    Apply(p.Hot.From, &A::SetColorHot, a); Apply(p.Hot.To, &A::SetColorHotTo, a);
+    Apply(p.Hot.MirrorFrom, &A::SetColorMirrorHot, a); Apply(p.Hot.MirrorTo, &A::SetColorMirrorHotTo, a);
+    Apply(p.Hot.Border, &A::SetBorderColorHot, a);
+    Apply(p.Down.From, &A::SetColorDown, a); Apply(p.Down.To, &A::SetColorDownTo, a);
+    Apply(p.Down.MirrorFrom, &A::SetColorMirrorDown, a); Apply(p.Down.MirrorTo, &A::SetColorMirrorDownTo, a);
+    Apply(p.Down.Border, &A::SetBorderColorDown, a);
+    Apply(p.Checked.From, &A::SetColorChecked, a); Apply(p.Checked.To, &A::SetColorCheckedTo, a);
+    Apply(p.Checked.MirrorFrom, &A::SetColorMirrorChecked, a);
+    Apply(p.Checked.MirrorTo, &A::SetColorMirrorCheckedTo, a);
+    Apply(p.Checked.Border, &A::SetBorderColorChecked, a);
+    Apply(p.Checked.BorderHot, &A::SetBorderColorCheckedHot, a);
+}
+
 void TVodCustomGlowButton::SetComponentStyle(TVodStyle AStyle)
 {
     FVodStyle = AStyle;
@@ -164,22 +186,9 @@ void TVodCustomGlowButton::SetComponentStyle(TVodStyle AStyle)
     a->SetColorMirrorDisabledTo(0xF2F2F2);
     a->SetBorderColorDisabled(0x808080);
 
+    ApplyGlowButtonStyleColors(a, AStyle);
     const TStylePreset& p = Presets()[AStyle];
     using A = TGlowButtonAppearance;
-    Apply(p.Normal.From, &A::SetColor, a); Apply(p.Normal.To, &A::SetColorTo, a);
-    Apply(p.Normal.MirrorFrom, &A::SetColorMirror, a); Apply(p.Normal.MirrorTo, &A::SetColorMirrorTo, a);
-    Apply(p.Normal.Border, &A::SetBorderColor, a);
-    Apply(p.Hot.From, &A::SetColorHot, a); Apply(p.Hot.To, &A::SetColorHotTo, a);
-    Apply(p.Hot.MirrorFrom, &A::SetColorMirrorHot, a); Apply(p.Hot.MirrorTo, &A::SetColorMirrorHotTo, a);
-    Apply(p.Hot.Border, &A::SetBorderColorHot, a);
-    Apply(p.Down.From, &A::SetColorDown, a); Apply(p.Down.To, &A::SetColorDownTo, a);
-    Apply(p.Down.MirrorFrom, &A::SetColorMirrorDown, a); Apply(p.Down.MirrorTo, &A::SetColorMirrorDownTo, a);
-    Apply(p.Down.Border, &A::SetBorderColorDown, a);
-    Apply(p.Checked.From, &A::SetColorChecked, a); Apply(p.Checked.To, &A::SetColorCheckedTo, a);
-    Apply(p.Checked.MirrorFrom, &A::SetColorMirrorChecked, a);
-    Apply(p.Checked.MirrorTo, &A::SetColorMirrorCheckedTo, a);
-    Apply(p.Checked.Border, &A::SetBorderColorChecked, a);
-    Apply(p.Checked.BorderHot, &A::SetBorderColorCheckedHot, a);
     Apply(p.Disabled.From, &A::SetColorDisabled, a); Apply(p.Disabled.To, &A::SetColorDisabledTo, a);
     Apply(p.Disabled.MirrorFrom, &A::SetColorMirrorDisabled, a);
     Apply(p.Disabled.MirrorTo, &A::SetColorMirrorDisabledTo, a);

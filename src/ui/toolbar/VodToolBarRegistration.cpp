@@ -2,8 +2,10 @@
 
 #include "ui/toolbar/VodToolBarAppearance.h"
 #include "ui/toolbar/VodToolBarStyler.h"
+#include "ui/toolbar/VodToolBarStylers.h"
 
 void RegisterVodToolBarClasses() {
   RegisterVodToolBarAppearanceClasses();
   RegisterVodToolBarStylerClasses();
+  RegisterVodToolBarStylers();
 }

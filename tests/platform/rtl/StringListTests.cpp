@@ -211,6 +211,26 @@ TEST(StringList, CommaTextReadsQuotesBlanksAndEmptyItems)
     }
 }
 
+// A NUL ends the text, inside or outside quotes, in both delimiter modes; scanning on would
+// never end (a NUL is neither a blank nor part of an item).
+TEST(StringList, DelimitedTextEndsAtANulCharacter)
+{
+    const std::pair<QString, QStringList> cases[] = {
+        {QString::fromUtf16(u"a,b\0c,d"), {"a", "b"}},
+        {QString::fromUtf16(u"\0a,b"), {}},
+        {QString::fromUtf16(u"\"x\0y\",z"), {"x"}},
+        {QString::fromUtf16(u"a,\0b"), {"a", ""}},
+    };
+    for (const auto& [text, expected] : cases) {
+        TStringList list;
+        list.SetCommaText(text);
+        EXPECT_EQ(Items(list), expected);
+        list.SetStrictDelimiter(true);
+        list.SetDelimitedText(text);
+        EXPECT_EQ(Items(list), expected);
+    }
+}
+
 TEST(StringList, DelimitedTextWithOwnDelimiterQuoteAndStrictness)
 {
     TStringList list;
