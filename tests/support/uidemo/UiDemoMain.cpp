@@ -15,26 +15,26 @@
 
 int main(int argc, char** argv)
 {
-    // The command line is read before anything starts, so bad input costs
-    // nothing.
+    // The command line is read before anything starts, so bad input costs nothing. Qt gets
+    // none of it: its own "-style" option would take --style away.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     QString error;
     const std::optional<TUiDemoOptions> options = ParseUiDemoArguments(arguments, error);
     if (!options) {
-        std::fprintf(
-            stderr, "uidemo: %s\n%s", error.toLocal8Bit().constData(), UiDemoUsage().toLocal8Bit().constData());
+        std::fprintf(stderr, "uidemo: %s\n%s", qPrintable(error), qPrintable(UiDemoUsage()));
         return 2;
     }
 
     UseProgramFontConfiguration();
     PrepareProgramInBackground();
-    QApplication qtApplication(argc, argv);
+    int qtArgc = 1;
+    QApplication qtApplication(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("uidemo"));
     QString missing;
     if (!StartUiDemo(missing)) {
-        std::fprintf(stderr, "uidemo: %s\n", missing.toLocal8Bit().constData());
+        std::fprintf(stderr, "uidemo: %s\n", qPrintable(missing));
         return EXIT_FAILURE;
     }
     int result = EXIT_SUCCESS;
@@ -45,7 +45,7 @@ int main(int argc, char** argv)
         if (options->Screenshot.isEmpty()) {
             result = QApplication::exec();
         } else if (!UiDemoFormPicture(form).save(options->Screenshot, "PNG")) {
-            std::fprintf(stderr, "uidemo: cannot write \"%s\"\n", options->Screenshot.toLocal8Bit().constData());
+            std::fprintf(stderr, "uidemo: cannot write \"%s\"\n", qPrintable(options->Screenshot));
             result = EXIT_FAILURE;
         }
         Application->SetMainForm(nullptr);

@@ -3,6 +3,8 @@
 // exit code 2.
 #include "support/uidemo/UiDemo.h"
 
+#include "platform/gui/Forms.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QSet>
@@ -64,7 +66,7 @@ TEST(UiDemoProgram, EverySceneWritesItsPictureAtTheAskedSize)
     }
 }
 
-TEST(UiDemoProgram, OneStyleWithoutASizeTakesTheSceneOwnSize)
+TEST(UiDemoProgram, OneStyleWithoutASizeIsTheSceneOwnSizeForThatStyle)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -74,7 +76,10 @@ TEST(UiDemoProgram, OneStyleWithoutASizeTakesTheSceneOwnSize)
     ASSERT_EQ(run.ExitCode, 0) << run.StandardError.toStdString();
     const QImage picture(file);
     ASSERT_FALSE(picture.isNull());
-    EXPECT_GT(picture.width(), 0);
+    // The same scene built here for that one style has the picture's size (one row, not 28).
+    TForm* form = UiDemoScenes().front().Build({QStringLiteral("bsOffice2007Luna"), {}});
+    EXPECT_EQ(picture.size(), QSize(form->Width(), form->Height()));
+    Free(form);
     EXPECT_GE(DistinctColours(picture), 3);
 }
 
