@@ -11,19 +11,19 @@
 
 class TDbgList {
 public:
-  int Count() const { return int(FItems.size()); }
-  void Add(void *item) { FItems.push_back(item); }
-  void Clear() { FItems.clear(); }
-  // Removes the entry at index (EListError when out of range).
-  void Delete(int index);
-  // Removes the first occurrence; nothing when absent.
-  void Remove(void *item);
-  int IndexOf(void *item) const;
-  // Empties this list and appends every pointer of list, in order.
-  void AssignList(const TDbgList &list);
-  void *ItemsEx(int index) const;
-  void SetItemsEx(int index, void *value);
+    int Count() const { return int(FItems.size()); }
+    void Add(void* item) { FItems.push_back(item); }
+    void Clear() { FItems.clear(); }
+    // Removes the entry at index (EListError when out of range).
+    void Delete(int index);
+    // Removes the first occurrence; nothing when absent.
+    void Remove(void* item);
+    int IndexOf(void* item) const;
+    // Empties this list and appends every pointer of list, in order.
+    void AssignList(const TDbgList& list);
+    void* ItemsEx(int index) const;
+    void SetItemsEx(int index, void* value);
 
 private:
-  std::vector<void *> FItems;
+    std::vector<void*> FItems;
 };

@@ -4,8 +4,9 @@
 #include "ui/toolbar/VodToolBarStyler.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
-void RegisterVodToolBarClasses() {
-  RegisterVodToolBarAppearanceClasses();
-  RegisterVodToolBarStylerClasses();
-  RegisterVodToolBarStylers();
+void RegisterVodToolBarClasses()
+{
+    RegisterVodToolBarAppearanceClasses();
+    RegisterVodToolBarStylerClasses();
+    RegisterVodToolBarStylers();
 }

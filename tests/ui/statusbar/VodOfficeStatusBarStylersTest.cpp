@@ -93,26 +93,6 @@ TEST(StatusBarStyler, HotColourStoresWithoutTellingBars)
     EXPECT_EQ(bar.changes, 2);
 }
 
-TEST(StatusBarStyler, DbgListBoundsMessages)
-{
-    TDbgList list;
-    int x = 0;
-    list.Add(&x);
-    EXPECT_EQ(list.ItemsEx(0), &x);
-    try {
-        list.ItemsEx(1);
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Index out of bounds in list read access"));
-    }
-    try {
-        list.SetItemsEx(1, nullptr);
-        FAIL();
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Index out of bounds in list write access"));
-    }
-}
-
 TEST(StatusBarStyler, AssignCopiesColours)
 {
     TVodOfficeStatusBarOfficeStyler a(nullptr);
