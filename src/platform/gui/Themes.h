@@ -1,7 +1,7 @@
 #pragma once
-// The class library's style services: which application style (skin) is active.
-// This platform has none: the active style is the system's own look, "Windows",
-// and is never enabled, so controls keep their own colours.
+// The class library's style services: which application style (skin) is active. This platform
+// has none: the active style is the system's own look, "Windows", and is never enabled, so
+// controls keep their own colours.
 //
 // Thread-safety: the services object is created on first use on the UI thread.
 #include <QString>

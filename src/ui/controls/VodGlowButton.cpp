@@ -1089,8 +1089,45 @@ TColorSet Blend(const TColorSet& a, const TColorSet& b, int p, bool border)
     return r;
 }
 
-// Fills one half of the face: solid, then a linear gradient or a radial glow.
-void FillHalf(TGPGraphics& g, const TRect& r, TColor c1, TColor c2, TGDIPGradient kind, bool upper)
+void AddRoundRect(TGPGraphicsPath& path, float x, float y, float w, float h, float r)
+{
+    if (r <= 0) {
+        path.AddRectangle(MakeGPRectF(x, y, w, h));
+        return;
+    }
+    const float d = 2 * r;
+    path.AddArc(x, y, d, d, 180, 90);
+    path.AddArc(x + w - d, y, d, d, 270, 90);
+    path.AddArc(x + w - d, y + h - d, d, d, 0, 90);
+    path.AddArc(x, y + h - d, d, d, 90, 90);
+    path.CloseFigure();
+}
+
+} // namespace
+
+void FillRadialGlow(TGPGraphics& g, const TGPRectF& ellipse, const TGPPointF& centre, ARGB centreColor,
+                    ARGB surroundColor, const TGPRectF& fill)
+{
+    // libgdiplus fades a path gradient over a circle of radius min(w, h) / 2 whatever the
+    // path, so the glow is built as a circle in a scaled space and stretched to the ellipse
+    // by the world transform: the fade then follows the ellipse's full width.
+    const float side = std::min(ellipse.Width, ellipse.Height);
+    if (side <= 0)
+        return;
+    const float sx = ellipse.Width / side, sy = ellipse.Height / side;
+    g.ScaleTransform(sx, sy);
+    TGPGraphicsPath path;
+    path.AddEllipse(ellipse.X / sx, ellipse.Y / sy, side, side);
+    TGPPathGradientBrush brush(&path);
+    brush.SetCenterPoint(TGPPointF{centre.X / sx, centre.Y / sy});
+    brush.SetCenterColor(centreColor);
+    int count = 1;
+    brush.SetSurroundColors(&surroundColor, count);
+    g.FillRectangle(&brush, fill.X / sx, fill.Y / sy, fill.Width / sx, fill.Height / sy);
+    g.ResetTransform();
+}
+
+void FillGlassHalf(TGPGraphics& g, const TRect& r, TColor c1, TColor c2, TGDIPGradient kind, bool upper)
 {
     if (c2 == clNone)
         c2 = c1;
@@ -1109,40 +1146,10 @@ void FillHalf(TGPGraphics& g, const TRect& r, TColor c1, TColor c2, TGDIPGradien
         g.FillRectangle(&brush, x, y, w, h);
         return;
     }
-    // libgdiplus fades a path gradient over a circle of radius min(w, h) / 2 whatever the
-    // path, so the glow is built as a circle in a scaled space and stretched to the ellipse
-    // by the world transform: the fade then follows the ellipse's full width.
     const float ey = upper ? y - float(int(h) / 2) + 2 : y;
-    const float side = std::min(w, h);
-    const float sx = w / side, sy = h / side;
-    g.ScaleTransform(sx, sy);
-    TGPGraphicsPath path;
-    path.AddEllipse(x / sx, ey / sy, side, side);
-    TGPPathGradientBrush brush(&path);
-    brush.SetCenterPoint(TGPPointF{(x + w / 2) / sx, (upper ? y : y + h) / sy});
-    brush.SetCenterColor(GdipColorFromTColor(upper ? c2 : c1));
-    ARGB surround = GdipColorFromTColor(upper ? c1 : c2);
-    int count = 1;
-    brush.SetSurroundColors(&surround, count);
-    g.FillRectangle(&brush, x / sx, y / sy, w / sx, h / sy);
-    g.ResetTransform();
+    FillRadialGlow(g, MakeGPRectF(x, ey, w, h), TGPPointF{x + w / 2, upper ? y : y + h},
+                   GdipColorFromTColor(upper ? c2 : c1), GdipColorFromTColor(upper ? c1 : c2), MakeGPRectF(x, y, w, h));
 }
-
-void AddRoundRect(TGPGraphicsPath& path, float x, float y, float w, float h, float r)
-{
-    if (r <= 0) {
-        path.AddRectangle(MakeGPRectF(x, y, w, h));
-        return;
-    }
-    const float d = 2 * r;
-    path.AddArc(x, y, d, d, 180, 90);
-    path.AddArc(x + w - d, y, d, d, 270, 90);
-    path.AddArc(x + w - d, y + h - d, d, d, 0, 90);
-    path.AddArc(x, y + h - d, d, d, 90, 90);
-    path.CloseFigure();
-}
-
-} // namespace
 
 TGDIPPicture* TVodCustomGlowButton::ChosenPicture(bool withDownPicture)
 {
@@ -1337,8 +1344,8 @@ bool IsSideLayout(TButtonLayout layout)
 
 bool IsTopOrBottomLayout(TButtonLayout layout) { return !IsSideLayout(layout); }
 
-// The border of one button of a joined row: the open outline without the joined side(s),
-// then the separator edges.
+} // namespace
+
 void DrawRowBorder(TGPGraphics& g, TButtonPosition position, float x, float y, float w, float h, float r,
                    TColor border, bool strong)
 {
@@ -1382,8 +1389,6 @@ void DrawRowBorder(TGPGraphics& g, TButtonPosition position, float x, float y, f
         leftEdge();
     }
 }
-
-} // namespace
 
 TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize requested, TGDIPPicture* picture,
                                       bool showText, TButtonLayout layout, TDropDownPosition dropDownPosition,
@@ -1484,23 +1489,23 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
             }
             const TColorSet& mainSet = hoverPart == 2 ? set : dark;
             if (hoverPart == 2 || !transpHoverBoth) {
-                FillHalf(g, mLower, mainSet.MirrorTo, mainSet.MirrorFrom, set.GradientMirror, false);
-                FillHalf(g, mUpper, mainSet.From, mainSet.To, set.Gradient, true);
+                FillGlassHalf(g, mLower, mainSet.MirrorTo, mainSet.MirrorFrom, set.GradientMirror, false);
+                FillGlassHalf(g, mUpper, mainSet.From, mainSet.To, set.Gradient, true);
             }
             if (hoverPart == 2) {
                 if (!transpHoverBoth) {
-                    FillHalf(g, ddUpper, dark.From, dark.To, set.Gradient, true);
+                    FillGlassHalf(g, ddUpper, dark.From, dark.To, set.Gradient, true);
                     if (dropDownPosition == dpRight)
-                        FillHalf(g, ddLower, dark.MirrorTo, dark.MirrorFrom, set.GradientMirror, false);
+                        FillGlassHalf(g, ddLower, dark.MirrorTo, dark.MirrorFrom, set.GradientMirror, false);
                 }
             } else {
-                FillHalf(g, ddUpper, set.From, set.To, ggRadial, true);
+                FillGlassHalf(g, ddUpper, set.From, set.To, ggRadial, true);
                 if (dropDownPosition == dpRight)
-                    FillHalf(g, ddLower, set.MirrorTo, set.MirrorFrom, set.GradientMirror, false);
+                    FillGlassHalf(g, ddLower, set.MirrorTo, set.MirrorFrom, set.GradientMirror, false);
             }
         } else {
-            FillHalf(g, {L, T + half - 1, R, B}, set.MirrorTo, set.MirrorFrom, set.GradientMirror, false);
-            FillHalf(g, {L, T, R, B - half}, set.From, set.To, set.Gradient, true);
+            FillGlassHalf(g, {L, T + half - 1, R, B}, set.MirrorTo, set.MirrorFrom, set.GradientMirror, false);
+            FillGlassHalf(g, {L, T, R, B - half}, set.From, set.To, set.Gradient, true);
         }
     }
     const float rad = FRounded ? 3.0f : 0.0f;

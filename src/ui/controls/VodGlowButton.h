@@ -70,6 +70,21 @@ TColor BlendColor(TColor A, TColor B, int P);
 // otherwise. The three-percent form takes red, green and blue percents.
 TColor DarkenColor(TColor Color, int Percent);
 TColor DarkenColor(TColor Color, int PercentRed, int PercentGreen, int PercentBlue);
+// The border of a button in a joined row at (x, y), w x h, corners of radius r: the outline
+// without the joined side(s) in border, the right edge between two buttons slightly darker,
+// and the left separator of a middle or right button: full height in that darker colour when
+// strong, else a light line two pixels short at both ends.
+void DrawRowBorder(TGPGraphics& g, TButtonPosition position, float x, float y, float w, float h, float r,
+                   TColor border, bool strong);
+// A radial glow: a path gradient from centreColor at centre to surroundColor on the ellipse,
+// filling fill; the fade follows the whole ellipse, however wide.
+void FillRadialGlow(TGPGraphics& g, const TGPRectF& ellipse, const TGPPointF& centre, ARGB centreColor,
+                    ARGB surroundColor, const TGPRectF& fill);
+// One half of a glass face over r: solid in c1 (upper) or c2 (lower), then a linear gradient
+// from c1 to c2 of the kind, or for ggRadial a glow on an ellipse of r's size whose centre lies
+// on the top edge (upper, ellipse raised by half its height less 2) or the bottom edge, from
+// c2 (upper) or c1 outwards. One colour clNone stands for the other.
+void FillGlassHalf(TGPGraphics& g, const TRect& r, TColor c1, TColor c2, TGDIPGradient kind, bool upper);
 
 // What a popup menu offers to serve as a glow button's DropDownMenu. Popup is modal: it
 // returns when the menu closes. Component() is the menu as a component (free notification

@@ -1,5 +1,5 @@
-// The toolbar unit's DPI variables, system probes, default fonts, colour
-// arithmetic and GDI drawing.
+// The toolbar unit's DPI variables, system probes, default fonts, colour arithmetic and GDI
+// drawing.
 #include "ui/toolbar/VodToolBarDraw.h"
 
 #include "platform/gui/Controls.h"
@@ -21,8 +21,7 @@ int ByteOf(TColor rgb, int shift) { return (int(rgb) >> shift) & 0xFF; }
 
 } // namespace
 
-// ---- DPI
-// -----------------------------------------------------------------------------------
+// ---- DPI ------------------------------------------------------------------------------------
 
 float ToolBarDPIScale = 1.0f;
 bool ToolBarDPIAware = true;
@@ -49,12 +48,16 @@ void InitDPIScale(int PixelsPerInch)
     ReleaseDC(0, screen);
     ToolBarDPIScale = GetDPIScaleFactor(PixelsPerInch);
     ToolBarDPIInitialized = true;
+    UpdateDefaultCaptionHeights();
+}
+
+void UpdateDefaultCaptionHeights()
+{
     DefaultToolBarCaptionHeight = RoundHalfEven(double(ToolBarDPIScale) * 16);
     DefaultPagerCaptionHeight = RoundHalfEven(double(ToolBarDPIScale) * 26);
 }
 
-// ---- System probes
-// -------------------------------------------------------------------------
+// ---- System probes --------------------------------------------------------------------------
 
 void QueryOSVersionNumbers(int& Major, int& Minor)
 {
@@ -77,8 +80,7 @@ bool DwmCompositionActive()
 
 bool IsTaskbarAutoHide()
 {
-    // No taskbar hides itself over the windows here: the work area already leaves
-    // out panels.
+    // No taskbar hides itself over the windows here: the work area already leaves out panels.
     return false;
 }
 
@@ -94,7 +96,7 @@ bool IsControlChainVisible(TControl* Control)
 
 bool PagerHasFocus(TWinControl* Pager)
 {
-    if (!Pager || !Pager->Enabled())
+    if (!Pager || !Pager->Enabled() || !Pager->testAttribute(Qt::WA_WState_Created))
         return false;
     const QWidget* focused = QApplication::focusWidget();
     const QWidget* window = focused ? focused->parentWidget() : nullptr;
@@ -120,8 +122,7 @@ void RemoveUnfocusableControls(std::vector<TControl*>* List)
 
 int GetPageCornerRadius() { return GlobalScenicRibbon() ? 0 : 3; }
 
-// ---- Fonts
-// ---------------------------------------------------------------------------------
+// ---- Fonts ----------------------------------------------------------------------------------
 
 void SetSystemUIFont(TFont* Font, bool Vista)
 {
@@ -140,8 +141,7 @@ bool IsOutlineFont(TCanvas* Canvas)
     return outline && Screen && Screen->Fonts().contains(Canvas->Font()->Name(), Qt::CaseInsensitive);
 }
 
-// ---- Colour arithmetic
-// ---------------------------------------------------------------------
+// ---- Colour arithmetic ----------------------------------------------------------------------
 
 TColor MixColors(TColor Color1, TColor Color2, int Percent)
 {
@@ -149,15 +149,14 @@ TColor MixColors(TColor Color1, TColor Color2, int Percent)
         return Color1;
     if (Percent <= 0)
         return Color2;
-    // clNone's bytes are those of white; the glow button's mix skips a colour of
-    // clNone instead.
+    // clNone's bytes are those of white; the glow button's mix skips a colour of clNone
+    // instead.
     return BlendColor(Color1 == clNone ? clWhite : Color1, Color2 == clNone ? clWhite : Color2, Percent);
 }
 
 TColor ScaleColorBytes(TColor Color, int Percent)
 {
-    // Darkening is the glow button's; a positive percentage only lifts zero
-    // bytes.
+    // Darkening is the glow button's; a positive percentage only lifts zero bytes.
     if (Percent <= 0)
         return ::DarkenColor(Color, Percent);
     const TColor rgb = ColorToRGB(Color);
@@ -179,8 +178,7 @@ void VodToolBar::CenterRect(TRect& R, int Width, int Height)
     R.Top = R.Bottom - Height;
 }
 
-// ---- GDI drawing
-// ---------------------------------------------------------------------------
+// ---- GDI drawing ----------------------------------------------------------------------------
 
 void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, TRect R, bool Horizontal)
 {
@@ -200,8 +198,7 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
         }
         return TColor(color);
     };
-    // The last band whose start is at or before pixel p (the starts never
-    // decrease).
+    // The last band whose start is at or before pixel p (the starts never decrease).
     auto lastBandFrom = [&](int p) {
         int low = 0, high = steps - 1;
         while (low < high) {

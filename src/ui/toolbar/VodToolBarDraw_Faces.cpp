@@ -1,5 +1,5 @@
-// The toolbar unit's faces (gradient items, glass halves, boxes and buttons)
-// and the ribbon's caption-button glyphs.
+// The toolbar unit's faces (gradient items, glass halves, boxes and buttons) and the ribbon's
+// caption-button glyphs.
 #include "ui/toolbar/VodToolBarDraw.h"
 
 #include <algorithm>
@@ -36,20 +36,13 @@ void FillLinear(TGPGraphics& graphics, const TGPRectF& box, TColor color1, TColo
     graphics.FillRectangle(brush.get(), fill);
 }
 
-// A path gradient on the ellipse in box, centreColor at centre fading to
-// surroundColor, filling fill.
+// A radial glow on the ellipse in box, centreColor at centre fading to surroundColor, filling
+// fill.
 void FillRadial(TGPGraphics& graphics, const TGPRectF& box, TPoint centre, TColor centreColor, TColor surroundColor,
                 const TGPRectF& fill)
 {
-    TGPGraphicsPath path;
-    path.AddEllipse(box);
-    TGPPathGradientBrush brush(&path);
-    brush.SetCenterPoint(TGPPointF{float(centre.X), float(centre.Y)});
-    brush.SetCenterColor(GdipColorFromTColor(centreColor));
-    const ARGB surround = GdipColorFromTColor(surroundColor);
-    int count = 1;
-    brush.SetSurroundColors(&surround, count);
-    graphics.FillRectangle(&brush, fill);
+    FillRadialGlow(graphics, box, TGPPointF{float(centre.X), float(centre.Y)}, GdipColorFromTColor(centreColor),
+                   GdipColorFromTColor(surroundColor), fill);
 }
 
 // The graphics given, else one on the canvas.
@@ -87,8 +80,7 @@ void PreparePen(TCanvas* canvas, TColor color, int width)
 
 } // namespace
 
-// ---- Gradient item
-// ---------------------------------------------------------------------------
+// ---- Gradient item --------------------------------------------------------------------------
 
 void DrawGradientItem(TCanvas* Canvas, TRect R, TColor Color, TColor ColorTo, TColor ColorMirror, TColor ColorMirrorTo,
                       TColor BorderColor, TGDIPGradient Gradient, TGDIPGradient GradientMirror, bool RoundEdges)
@@ -133,31 +125,14 @@ void DrawGradientItem(TCanvas* Canvas, TRect R, TColor Color, TColor ColorTo, TC
         DrawRectPath(&graphics, &pen, L, T, W - 1, H - 1);
 }
 
-// ---- Glass
-// -----------------------------------------------------------------------------------
+// ---- Glass ----------------------------------------------------------------------------------
 
 void DrawGlassHalf(TCanvas* Canvas, TGPGraphics* Graphics, TRect R, TColor Color1, TColor Color2, TGDIPGradient Mode,
                    bool Upper)
 {
     const std::unique_ptr<TGPGraphics> owned = GraphicsOn(Graphics, Canvas);
-    if (!Graphics)
-        return;
-    const int L = R.Left, T = R.Top, W = R.Width(), H = R.Height();
-    // The ellipse of the sheen spans Right x Bottom from the origin (the width
-    // and height of a face at 0, 0); the fills stay inside R.
-    const TGPRectF fill = RectF(L, T, W, H);
-    const TColor solid = Upper ? Color1 : Color2;
-    if (solid != clNone) {
-        TGPSolidBrush brush(GdipColorFromTColor(solid));
-        Graphics->FillRectangle(&brush, fill);
-    }
-    if (Color1 == clNone || Color2 == clNone)
-        return;
-    if (Mode == ggRadial)
-        FillRadial(*Graphics, RectF(L, Upper ? T - H / 2 + 2 : T, R.Right, R.Bottom),
-                   TPoint{L + W / 2, Upper ? T : R.Bottom}, Upper ? Color2 : Color1, Upper ? Color1 : Color2, fill);
-    else
-        FillLinear(*Graphics, fill, Color1, Color2, Mode, fill);
+    if (Graphics)
+        FillGlassHalf(*Graphics, R, Color1, Color2, Mode, Upper);
 }
 
 void DrawGlassBox(TGPGraphics* Graphics, TCanvas* Canvas, TColor Color, TColor ColorTo, TRect R)
@@ -178,62 +153,20 @@ void DrawGlassButton(TCanvas* Canvas, TRect R, const TGlassButtonFace& Face)
     graphics.SetSmoothingMode(SmoothingModeAntiAlias);
     if (!Face.Border)
         return;
-    const float r = Face.Rounded ? 3 : 0, d = 2 * r;
-    const float X = float(R.Left), Y = float(R.Top), W = float(R.Right - 1), Hb = float(R.Bottom - 1);
-    TGPPen border(GdipColorFromTColor(Face.BorderColor), 1);
-    TGPPen shade(GdipColorFromTColor(ScaleColorBytes(Face.BorderColor, -5)), 1);
-    auto separator = [&] {
-        if (Face.Hot) {
-            graphics.DrawLine(&shade, X, Y, X, Y + Hb);
-        } else {
-            TGPPen light(GdipColorFromTColor(ScaleColorBytes(clWhite, -10)), 1);
-            graphics.DrawLine(&light, X, Y + 2, X, Y + Hb - 2);
-        }
-    };
-    switch (Face.ButtonPosition) {
-    case bpStandalone:
+    if (Face.ButtonPosition == bpStandalone) {
+        TGPPen border(GdipColorFromTColor(Face.BorderColor), 1);
         if (Face.Rounded)
             DrawRoundRectPath(&graphics, &border, R.Left, R.Top, R.Right - 1, R.Bottom - 1, 3);
         else
             DrawRectPath(&graphics, &border, R.Left, R.Top, R.Right - 1, R.Bottom - 1);
-        break;
-    case bpLeft: {
-        TGPGraphicsPath path;
-        path.AddLine(X + W, Y + Hb, X + r, Y + Hb);
-        if (r > 0)
-            path.AddArc(X, Y + Hb - d, d, d, 90, 90);
-        path.AddLine(X, Y + Hb - r, X, Y + r);
-        if (r > 0)
-            path.AddArc(X, Y, d, d, 180, 90);
-        path.AddLine(X + r, Y, X + W, Y);
-        graphics.DrawPath(&border, &path);
-        graphics.DrawLine(&shade, X + W, Y, X + W, Y + Hb);
-        break;
+        return;
     }
-    case bpMiddle:
-        graphics.DrawLine(&border, X - 1, Y, X + W, Y);
-        graphics.DrawLine(&border, X - 1, Y + Hb, X + W, Y + Hb);
-        graphics.DrawLine(&shade, X + W, Y, X + W, Y + Hb);
-        separator();
-        break;
-    case bpRight: {
-        TGPGraphicsPath path;
-        path.AddLine(X, Y, X + W - d, Y);
-        if (r > 0)
-            path.AddArc(X + W - d, Y, d, d, 270, 90);
-        path.AddLine(X + W, Y + r, X + W, Y + Hb - r);
-        if (r > 0)
-            path.AddArc(X + W - d, Y + Hb - d, d, d, 0, 90);
-        path.AddLine(X + W - r, Y + Hb, X, Y + Hb);
-        graphics.DrawPath(&border, &path);
-        separator();
-        break;
-    }
-    }
+    // A button in a row has the glow buttons' row border.
+    DrawRowBorder(graphics, Face.ButtonPosition, float(R.Left), float(R.Top), float(R.Right - 1), float(R.Bottom - 1),
+                  Face.Rounded ? 3 : 0, Face.BorderColor, Face.Hot);
 }
 
-// ---- Caption-button glyphs
-// -------------------------------------------------------------------
+// ---- Caption-button glyphs ------------------------------------------------------------------
 
 void DrawCloseGlyph(TCanvas* Canvas, TRect R, TColor Color, int PenWidth, TGroupStyle GroupStyle)
 {

@@ -1,5 +1,4 @@
-// The toolbar unit's GDI+ paths, alpha gradients, caption-area outline and
-// images.
+// The toolbar unit's GDI+ paths, alpha gradients, caption-area outline and images.
 #include "ui/toolbar/VodToolBarDraw.h"
 
 #include "platform/gui/ImgList.h"
@@ -11,8 +10,8 @@
 
 namespace {
 
-// The graphics to draw on: the one given, else one made on the canvas with
-// smoothing AntiAlias; nullptr when neither is given.
+// The graphics to draw on: the one given, else one made on the canvas with smoothing AntiAlias;
+// nullptr when neither is given.
 class TGraphicsChoice {
 public:
     TGraphicsChoice(TGPGraphics* graphics, TCanvas* canvas)
@@ -71,14 +70,13 @@ void DrawKeyed(TGPGraphics* graphics, TMemoryStream& stream, TPoint P, int x, in
             bitmap.GetPixel(column, row, pixel);
             keyed.SetPixel(column, row, (pixel | 0xFF000000) == key ? 0 : pixel);
         }
-    graphics->DrawImage(&keyed, MakeGPRectF(float(P.X), float(P.Y), float(width), float(height)), 0, 0,
-                        float(width), float(height), UnitPixel);
+    graphics->DrawImage(&keyed, MakeGPRectF(float(P.X), float(P.Y), float(width), float(height)), 0, 0, float(width),
+                        float(height), UnitPixel);
 }
 
 } // namespace
 
-// ---- Paths
-// -----------------------------------------------------------------------------------
+// ---- Paths ----------------------------------------------------------------------------------
 
 void DrawRoundRectPath(TGPGraphics* Graphics, TGPPen* Pen, int X, int Y, int W, int H, int r)
 {
@@ -164,8 +162,7 @@ void DrawRectOutline(TGPGraphics* Graphics, TCanvas* Canvas, TColor Color, TRect
     choice.Get()->DrawPath(&pen, &path);
 }
 
-// ---- Alpha gradients
-// -----------------------------------------------------------------------
+// ---- Alpha gradients ------------------------------------------------------------------------
 
 void DrawGradientBoxWithBorder(HDC DC, TRect R, TColor Color, TColor BorderColor)
 {
@@ -241,8 +238,7 @@ void DrawCaptionAreaOutline(HDC DC, TRect R)
     graphics.DrawPath(&pen, &path);
 }
 
-// ---- Images
-// --------------------------------------------------------------------------------
+// ---- Images ---------------------------------------------------------------------------------
 
 void DrawImageListGlyphGdip(TGPGraphics* Graphics, TCanvas* Canvas, TPoint P, bool Enabled, int Index,
                             TCustomImageList* ImageList)

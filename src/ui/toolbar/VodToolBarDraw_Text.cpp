@@ -1,5 +1,5 @@
-// The toolbar unit's caption text painters: GDI+ text with shortening, text on
-// glass as a path or through a bitmap, shadowed text and glowing text on glass.
+// The toolbar unit's caption text painters: GDI+ text with shortening, text on glass as a path
+// or through a bitmap, shadowed text and glowing text on glass.
 #include "ui/toolbar/VodToolBarDraw.h"
 
 #include "platform/gui/Controls.h"
@@ -12,8 +12,7 @@ namespace {
 
 int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
 
-// The GDI+ objects a caption is measured and drawn with, made from a
-// class-library font.
+// The GDI+ objects a caption is measured and drawn with, made from a class-library font.
 struct TCaptionTools {
     TCaptionTools(TFont* font, bool enabled, int alignment, TAntiAlias antiAlias, int styleMask)
         : Family(std::make_unique<TGPFontFamily>(font->Name())), Format(0)
@@ -78,8 +77,7 @@ TGPRectF Measure(TGPGraphics& graphics, const QString& text, const TCaptionTools
 
 UINT AlignmentFlag(int alignment) { return alignment == 0 ? DT_LEFT : alignment == 1 ? DT_RIGHT : DT_CENTER; }
 
-// Fills the caption as a text path of the given style and size in layout with
-// one colour.
+// Fills the caption as a text path of the given style and size in layout with one colour.
 void FillTextPath(TGPGraphics& graphics, const QString& text, TCaptionTools& tools, int style, float size,
                   const TGPRectF& layout, TColor color)
 {
@@ -91,9 +89,9 @@ void FillTextPath(TGPGraphics& graphics, const QString& text, TCaptionTools& too
 
 enum class TCaptionLook { Plain, GlassPath, GlassBitmap, Shadow };
 
-// What DrawItemPictureAndText and DrawShadowedText share: the measuring into
-// textRect, then, when draw, the caption in its look. color is the glass
-// bitmap's background or the shadow's colour.
+// What DrawItemPictureAndText and DrawShadowedText share: the measuring into textRect, then,
+// when draw, the caption in its look. color is the glass bitmap's background or the shadow's
+// colour.
 void PaintCaption(TCanvas* canvas, int alignment, const TRect& R, const QString& text, TFont* font, bool enabled,
                   bool draw, TAntiAlias antiAlias, TCaptionLook look, TColor color, TRect& textRect)
 {
@@ -166,8 +164,7 @@ void PaintCaption(TCanvas* canvas, int alignment, const TRect& R, const QString&
     }
 }
 
-// The entry point of a theme function of the visual-styles library (nullptr
-// while unloaded).
+// The entry point of a theme function of the visual-styles library (nullptr while unloaded).
 template <typename Function> Function ThemeFunction(const char* name)
 {
     for (int index = 0; index < ThemeFunctionCount; ++index)

@@ -1,6 +1,8 @@
-// The toolbar unit's DPI variables, probes, fonts, colour arithmetic, GDI
-// drawing, GDI+ shapes and alpha gradients, and images, on small bitmaps.
+// The toolbar unit's DPI variables, probes, fonts, colour arithmetic, GDI drawing, GDI+ shapes
+// and alpha gradients, and images, on small bitmaps.
 #include "ui/toolbar/VodToolBarDraw.h"
+
+#include "ToolBarPixels.h"
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
@@ -22,39 +24,6 @@
 
 namespace {
 
-// A bitmap of the given size filled with one colour, drawn on through its
-// canvas.
-std::unique_ptr<TBitmap> Sheet(int width, int height, TColor fill = clWhite)
-{
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetPixelFormat(pf32bit);
-    bitmap->SetSize(width, height);
-    bitmap->Canvas()->Brush()->SetColor(fill);
-    bitmap->Canvas()->FillRect(TRect{0, 0, width, height});
-    return bitmap;
-}
-
-QRgb PixelAt(TBitmap& bitmap, int x, int y) { return bitmap.Image()->pixel(x, y); }
-
-// The picture as rows of letters: '.' for the background colour, '#' for any
-// other.
-std::vector<std::string> Marks(TBitmap& bitmap, QRgb background = 0xFFFFFFFF)
-{
-    std::vector<std::string> rows;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < bitmap.Width(); ++x)
-            row += PixelAt(bitmap, x, y) == background ? '.' : '#';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-std::vector<std::string> BlankMarks(int width, int height)
-{
-    return std::vector<std::string>(size_t(height), std::string(size_t(width), '.'));
-}
-
 bool SamePixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size())
@@ -66,8 +35,7 @@ bool SamePixels(const QImage& a, const QImage& b)
     return true;
 }
 
-// Band-by-band painting, as the gradient was once drawn: one rectangle per
-// step.
+// Band-by-band painting, as the gradient was once drawn: one rectangle per step.
 void ReferenceGradient(TCanvas* canvas, TColor from, TColor to, int steps, TRect R, bool horizontal)
 {
     steps = std::max(steps, 1);
@@ -96,8 +64,7 @@ void ReferenceGradient(TCanvas* canvas, TColor from, TColor to, int steps, TRect
 
 } // namespace
 
-// ---- DPI and probes
-// --------------------------------------------------------------------------
+// ---- DPI and probes -------------------------------------------------------------------------
 
 TEST(ToolBarDpi, ScaleFactorIsOneAt96AndWhileNotAware)
 {
@@ -120,6 +87,24 @@ TEST(ToolBarDpi, InitialisationAt96KeepsTheDesignSizes)
     EXPECT_EQ(DefaultToolBarCaptionHeight, 16);
     EXPECT_EQ(DefaultPagerCaptionHeight, 26);
     ToolBarDPIInitialized = false;
+}
+
+TEST(ToolBarDpi, CaptionHeightsRoundHalvesToEven)
+{
+    struct Case {
+        float Scale;
+        int ToolBar, Pager;
+    };
+    // 26 x 1.25 = 32.5 rounds to 32.
+    const Case cases[] = {{1.0f, 16, 26}, {1.25f, 20, 32}, {1.5f, 24, 39}, {2.0f, 32, 52}};
+    for (const Case& c : cases) {
+        ToolBarDPIScale = c.Scale;
+        UpdateDefaultCaptionHeights();
+        EXPECT_EQ(DefaultToolBarCaptionHeight, c.ToolBar) << c.Scale;
+        EXPECT_EQ(DefaultPagerCaptionHeight, c.Pager) << c.Scale;
+    }
+    ToolBarDPIScale = 1.0f;
+    UpdateDefaultCaptionHeights();
 }
 
 TEST(ToolBarProbes, AnswerAsThePlatformDoes)
@@ -157,6 +142,7 @@ TEST(ToolBarProbes, PagerHasFocusLooksAboveTheFocusedWindowsParent)
 {
     EXPECT_FALSE(PagerHasFocus(nullptr));
     TForm form(nullptr);
+    EXPECT_FALSE(PagerHasFocus(&form)); // no window yet
     form.SetBounds(0, 0, 200, 100);
     auto* pager = new TCustomControl(&form);
     pager->SetParent(&form);
@@ -186,8 +172,7 @@ TEST(ToolBarProbes, PagerHasFocusLooksAboveTheFocusedWindowsParent)
     pager->setFocusPolicy(Qt::StrongFocus);
     ASSERT_TRUE(focus(pager));
     EXPECT_FALSE(PagerHasFocus(pager));
-    // 50 windows are compared: the pager is the 50th above chain[49], the 51st
-    // above chain[50].
+    // 50 windows are compared: the pager is the 50th above chain[49], the 51st above chain[50].
     ASSERT_TRUE(focus(chain[50]));
     EXPECT_TRUE(PagerHasFocus(chain[0]));
     ASSERT_TRUE(focus(chain[49]));
@@ -219,8 +204,7 @@ TEST(ToolBarProbes, RemoveUnfocusableControlsKeepsTheFocusTargetsInOrder)
     EXPECT_EQ(list, (std::vector<TControl*>{first, graphic, last}));
 }
 
-// ---- Fonts
-// -----------------------------------------------------------------------------------
+// ---- Fonts ----------------------------------------------------------------------------------
 
 TEST(ToolBarFonts, SystemUIFontAndOutlineTest)
 {
@@ -240,8 +224,7 @@ TEST(ToolBarFonts, SystemUIFontAndOutlineTest)
     EXPECT_FALSE(IsOutlineFont(sheet->Canvas()));
 }
 
-// ---- Colours
-// ---------------------------------------------------------------------------------
+// ---- Colours --------------------------------------------------------------------------------
 
 TEST(ToolBarColours, MixColors)
 {
@@ -266,8 +249,8 @@ TEST(ToolBarColours, DarkenColorKeepsEveryByteInRange)
     EXPECT_EQ(VodToolBar::DarkenColor(0x5A7BC4, 100), 0);
     EXPECT_EQ(VodToolBar::DarkenColor(clBtnFace, 0), ColorToRGB(clBtnFace));
     EXPECT_EQ(VodToolBar::DarkenColor(0x808080, 50), 0x404040);
-    // The pager lightens with -15 and -20: a byte that would pass 255 stays 255
-    // instead of carrying into the next byte.
+    // The pager lightens with -15 and -20: a byte that would pass 255 stays 255 instead of
+    // carrying into the next byte.
     EXPECT_EQ(VodToolBar::DarkenColor(0x808080, -15), 0x939393);
     EXPECT_EQ(VodToolBar::DarkenColor(0xF0F0F0, -20), 0xFFFFFF);
     EXPECT_EQ(VodToolBar::DarkenColor(0x10E0F0, -20), 0x13FFFF);
@@ -292,8 +275,7 @@ TEST(ToolBarColours, CenterRect)
     EXPECT_EQ(wide, (TRect{-2, 0, 12, 10}));
 }
 
-// ---- GDI drawing
-// -----------------------------------------------------------------------------
+// ---- GDI drawing ----------------------------------------------------------------------------
 
 TEST(ToolBarGdi, GradientPaintsThePixelsOfTheBandByBandDrawing)
 {
@@ -354,8 +336,7 @@ TEST(ToolBarGdi, SmallArrowSetsFivePlusThreePlusOnePixels)
 
 TEST(ToolBarGdi, GripLines)
 {
-    // Vertical, raised: white up the left and along the bottom, shadow up the
-    // right.
+    // Vertical, raised: white up the left and along the bottom, shadow up the right.
     auto sheet = Sheet(6, 8, clBlack);
     DrawGripLine(sheet->Canvas(), TPoint{2, 2}, TPoint{2, 5}, true, true);
     std::vector<std::string> expected = BlankMarks(6, 8);
@@ -423,8 +404,7 @@ TEST(ToolBarGdi, SplitGradientBox)
     EXPECT_EQ(PixelAt(*whole, 5, 5), 0xFFFF0000u);
 }
 
-// ---- GDI+ shapes and gradients
-// ---------------------------------------------------------------
+// ---- GDI+ shapes and gradients --------------------------------------------------------------
 
 TEST(ToolBarGdiPlus, OutlineArrowAndRoundedCorners)
 {
@@ -538,10 +518,20 @@ TEST(ToolBarGdiPlus, CaptionAreaOutline)
     EXPECT_GT(qAlpha(image.pixel(27, 15)), 100);
     EXPECT_GT(qAlpha(image.pixel(67, 15)), 100);
     EXPECT_EQ(qAlpha(image.pixel(45, 15)), 0);
+    // At scale 1.25 the left bar moves to L + Round(27.5) = L + 28.
+    image.fill(0);
+    ToolBarDPIScale = 1.25f;
+    SetGlobalScenicRibbon(true);
+    HDC scaled = CreateImageDC(&image);
+    DrawCaptionAreaOutline(scaled, TRect{5, 5, 70, 25});
+    DeleteDC(scaled);
+    SetGlobalScenicRibbon(false);
+    ToolBarDPIScale = 1.0f;
+    EXPECT_GT(qAlpha(image.pixel(33, 15)), 100);
+    EXPECT_EQ(qAlpha(image.pixel(30, 15)), 0);
 }
 
-// ---- Images
-// ----------------------------------------------------------------------------------
+// ---- Images ---------------------------------------------------------------------------------
 
 TEST(ToolBarImages, ImageListGlyphKeysOutItsBottomLeftColour)
 {
@@ -593,8 +583,7 @@ TEST(ToolBarImages, GraphicFromStreamTransparentKeysItsTopLeftColour)
     EXPECT_EQ(Marks(*untouched), BlankMarks(8, 8));
 }
 
-// ---- Appearance reset
-// ------------------------------------------------------------------------
+// ---- Appearance reset -----------------------------------------------------------------------
 
 TEST(ToolBarAppearance, ClearGlowButtonAppearanceNotifiesEachColour)
 {

@@ -1,6 +1,8 @@
-// The toolbar unit's text painters, faces and caption-button glyphs on small
-// bitmaps, and a sampler picture of them for a person to look at.
+// The toolbar unit's text painters, faces and caption-button glyphs on small bitmaps, and a
+// sampler picture of them for a person to look at.
 #include "ui/toolbar/VodToolBarDraw.h"
+
+#include "ToolBarPixels.h"
 
 #include "platform/gui/Controls.h"
 
@@ -14,35 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::unique_ptr<TBitmap> Sheet(int width, int height, TColor fill = clWhite)
-{
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetPixelFormat(pf32bit);
-    bitmap->SetSize(width, height);
-    bitmap->Canvas()->Brush()->SetColor(fill);
-    bitmap->Canvas()->FillRect(TRect{0, 0, width, height});
-    return bitmap;
-}
-
-QRgb PixelAt(TBitmap& bitmap, int x, int y) { return bitmap.Image()->pixel(x, y); }
-
-std::vector<std::string> Marks(TBitmap& bitmap)
-{
-    std::vector<std::string> rows;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        std::string row;
-        for (int x = 0; x < bitmap.Width(); ++x)
-            row += PixelAt(bitmap, x, y) == 0xFFFFFFFF ? '.' : '#';
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-std::vector<std::string> BlankMarks(int width, int height)
-{
-    return std::vector<std::string>(size_t(height), std::string(size_t(width), '.'));
-}
 
 // The box of the pixels darker than mid grey; empty when there are none.
 QRect Ink(TBitmap& bitmap)
@@ -72,8 +45,7 @@ struct ScaleGuard {
 
 } // namespace
 
-// ---- Glyphs
-// ----------------------------------------------------------------------------------
+// ---- Glyphs ---------------------------------------------------------------------------------
 
 TEST(ToolBarGlyphs, ThinCloseCrossIn16By16)
 {
@@ -92,8 +64,7 @@ TEST(ToolBarGlyphs, ClassicMaximizeBox)
 {
     auto sheet = Sheet(16, 16);
     DrawMaximizeGlyph(sheet->Canvas(), TRect{0, 0, 16, 16}, clBlack, gsClassic);
-    // d = 10 at (3, 3): three top rows, the left side, the bottom and the right
-    // side.
+    // d = 10 at (3, 3): three top rows, the left side, the bottom and the right side.
     std::vector<std::string> expected = BlankMarks(16, 16);
     for (int y = 3; y <= 12; ++y)
         for (int x = 3; x <= 12; ++x)
@@ -108,9 +79,9 @@ TEST(ToolBarGlyphs, SizesFollowTheScale)
         float Scale;
         int CloseSide, MinimizeLength;
     };
-    // In 24 x 24: d = 24 - Round(6 x scale) = 18, 16 (7.5 rounds to 8), 15, 12;
-    // the thin cross is f + 1 pixels wide, f = d div 2 rounded up to even; the
-    // thin minimize bar Round(d / 2) (7.5 rounds to 8).
+    // In 24 x 24: d = 24 - Round(6 x scale) = 18, 16 (7.5 rounds to 8), 15, 12; the thin cross
+    // is f + 1 pixels wide, f = d div 2 rounded up to even; the thin minimize bar Round(d / 2)
+    // (7.5 rounds to 8).
     const Case cases[] = {{1.0f, 11, 9}, {1.25f, 9, 8}, {1.5f, 9, 8}, {2.0f, 7, 6}};
     for (const Case& c : cases) {
         const ScaleGuard scale(c.Scale);
@@ -136,8 +107,7 @@ TEST(ToolBarGlyphs, RestoreShowsTwoBoxesInBothStyles)
     }
 }
 
-// ---- Text
-// ------------------------------------------------------------------------------------
+// ---- Text -----------------------------------------------------------------------------------
 
 TEST(ToolBarText, EllipsisTooNarrowForDotsDrawsTheDotsAlone)
 {
@@ -271,18 +241,16 @@ TEST(ToolBarText, GlowCaptionTextFindsNoThemeAndDrawsNothing)
     SUCCEED();
 }
 
-// ---- Faces
-// -----------------------------------------------------------------------------------
+// ---- Faces ----------------------------------------------------------------------------------
 
 TEST(ToolBarFaces, GlassButtonTransparentPaintsNothing)
 {
-    TGlassButtonFace face;
-    face.Color = 0x0000FF;
-    face.ColorTo = 0x00FF00;
-    face.ColorMirror = 0xFF0000;
-    face.ColorMirrorTo = 0x000000;
-    face.BorderColor = 0x000000;
-    face.Transparent = true;
+    const TGlassButtonFace face{.Color = 0x0000FF,
+                                .ColorTo = 0x00FF00,
+                                .ColorMirror = 0xFF0000,
+                                .ColorMirrorTo = 0x000000,
+                                .BorderColor = 0x000000,
+                                .Transparent = true};
     auto sheet = Sheet(20, 20);
     DrawGlassButton(sheet->Canvas(), TRect{0, 0, 20, 20}, face);
     EXPECT_EQ(Marks(*sheet), BlankMarks(20, 20));
@@ -290,19 +258,17 @@ TEST(ToolBarFaces, GlassButtonTransparentPaintsNothing)
 
 TEST(ToolBarFaces, GlassButtonHalvesAndBorders)
 {
-    TGlassButtonFace face;
-    face.Color = 0x0000FF;
-    face.ColorTo = 0x0000FF;
-    face.ColorMirror = 0xFF0000;
-    face.ColorMirrorTo = 0xFF0000;
-    face.BorderColor = 0x00FF00;
-    face.Rounded = false;
+    TGlassButtonFace face{.Color = 0x0000FF,
+                          .ColorTo = 0x0000FF,
+                          .ColorMirror = 0xFF0000,
+                          .ColorMirrorTo = 0xFF0000,
+                          .BorderColor = 0x00FF00,
+                          .Rounded = false};
     auto sheet = Sheet(20, 20);
     DrawGlassButton(sheet->Canvas(), TRect{0, 0, 20, 20}, face);
     EXPECT_EQ(PixelAt(*sheet, 10, 4), 0xFFFF0000u);  // upper half: Color
     EXPECT_EQ(PixelAt(*sheet, 10, 15), 0xFF0000FFu); // lower half: ColorMirror
-    EXPECT_EQ(PixelAt(*sheet, 0, 0),
-              0xFF00FF00u); // a plain rectangle: square corners
+    EXPECT_EQ(PixelAt(*sheet, 0, 0), 0xFF00FF00u);   // a plain rectangle: square corners
     EXPECT_EQ(PixelAt(*sheet, 19, 19), 0xFF00FF00u);
 
     face.Rounded = true;
@@ -316,6 +282,26 @@ TEST(ToolBarFaces, GlassButtonHalvesAndBorders)
     DrawGlassButton(middle->Canvas(), TRect{0, 0, 20, 20}, face);
     EXPECT_GT(qGreen(PixelAt(*middle, 0, 10)), 200);
     EXPECT_GT(qRed(PixelAt(*middle, 0, 10)), 200);
+}
+
+TEST(ToolBarFaces, GlassBoxStaysInsideItsRectangle)
+{
+    // A pressed button's face away from the origin: its fill and its gradient cover R alone, not
+    // a box as wide and high as R's right and bottom edges.
+    for (TGDIPGradient mode : {ggVertical, ggRadial}) {
+        auto sheet = Sheet(40, 40);
+        DrawGlassHalf(sheet->Canvas(), nullptr, TRect{10, 10, 20, 20}, 0x0000FF, 0xFF0000, mode, true);
+        EXPECT_EQ(PixelAt(*sheet, 10, 10) & 0xFF000000u, 0xFF000000u);
+        EXPECT_NE(PixelAt(*sheet, 15, 15), 0xFFFFFFFFu) << mode;
+        for (TPoint outside : {TPoint{20, 15}, TPoint{15, 20}, TPoint{25, 25}, TPoint{9, 9}})
+            EXPECT_EQ(PixelAt(*sheet, outside.X, outside.Y), 0xFFFFFFFFu)
+                << mode << ": " << outside.X << "," << outside.Y;
+    }
+    auto box = Sheet(40, 40);
+    DrawGlassBox(nullptr, box->Canvas(), 0x0000FF, 0xFF0000, TRect{10, 10, 20, 30});
+    EXPECT_GT(qRed(PixelAt(*box, 15, 10)), 200);  // Color at the top
+    EXPECT_GT(qBlue(PixelAt(*box, 15, 29)), 200); // ColorTo at the bottom
+    EXPECT_EQ(PixelAt(*box, 15, 30), 0xFFFFFFFFu);
 }
 
 TEST(ToolBarFaces, GradientItemIsSolidWhenColorToAndMirrorAreUnset)
@@ -338,11 +324,9 @@ TEST(ToolBarFaces, GradientItemGlassHalves)
     EXPECT_EQ(PixelAt(*sheet, 0, 10), 0xFFFF0000u);
 }
 
-// ---- The sampler
-// -----------------------------------------------------------------------------
+// ---- The sampler ----------------------------------------------------------------------------
 
-// Draws the painters side by side into toolbar-painters.png for a person to
-// look at.
+// Draws the painters side by side into toolbar-painters.png for a person to look at.
 TEST(ToolBarPainters, SamplerPicture)
 {
     auto sheet = Sheet(520, 330, 0xF3EEEA);
@@ -357,26 +341,24 @@ TEST(ToolBarPainters, SamplerPicture)
 
     const TButtonPosition positions[] = {bpLeft, bpMiddle, bpMiddle, bpRight};
     for (int i = 0; i < 4; ++i) {
-        TGlassButtonFace face;
-        face.Color = 0xFFF7EF;
-        face.ColorTo = 0xF5E3D3;
-        face.ColorMirror = 0xEFD2B9;
-        face.ColorMirrorTo = 0xF8E9DC;
-        face.BorderColor = 0xA07D5E;
-        face.ButtonPosition = positions[i];
-        face.Hot = i == 2;
+        const TGlassButtonFace face{.Color = 0xFFF7EF,
+                                    .ColorTo = 0xF5E3D3,
+                                    .ColorMirror = 0xEFD2B9,
+                                    .ColorMirrorTo = 0xF8E9DC,
+                                    .BorderColor = 0xA07D5E,
+                                    .ButtonPosition = positions[i],
+                                    .Hot = i == 2};
         auto button = Sheet(36, 24, 0xF3EEEA);
         DrawGlassButton(button->Canvas(), TRect{0, 0, 36, 24}, face);
         canvas->Draw(230 + 36 * i, 80, button.get());
     }
-    TGlassButtonFace standalone;
-    standalone.Color = 0xFFFFFF;
-    standalone.ColorTo = 0xF2DCC6;
-    standalone.ColorMirror = 0xE8C49F;
-    standalone.ColorMirrorTo = 0xF6E1CB;
-    standalone.Gradient = ggRadial;
-    standalone.GradientMirror = ggRadial;
-    standalone.BorderColor = 0x8E6B4F;
+    const TGlassButtonFace standalone{.Color = 0xFFFFFF,
+                                      .ColorTo = 0xF2DCC6,
+                                      .Gradient = ggRadial,
+                                      .ColorMirror = 0xE8C49F,
+                                      .ColorMirrorTo = 0xF6E1CB,
+                                      .GradientMirror = ggRadial,
+                                      .BorderColor = 0x8E6B4F};
     auto single = Sheet(60, 24, 0xF3EEEA);
     DrawGlassButton(single->Canvas(), TRect{0, 0, 60, 24}, standalone);
     canvas->Draw(390, 80, single.get());
