@@ -187,7 +187,9 @@ void TVodToolBarOfficeStyler::RegisterNotifierWindow()
 {
     if (FRegisteredWith || !FNotifierWnd->Handle())
         return;
-    FRegisteredWith = GetGlobalThemeNotifier(this);
+    // The notifier serves every styler: it belongs to the form (or the main form), never to
+    // this styler.
+    FRegisteredWith = GetGlobalThemeNotifier(Owner());
     FRegisteredWith->FreeNotification(this);
     FRegisteredWith->RegisterWindow(FNotifierWnd->Handle());
 }
@@ -270,21 +272,22 @@ void TVodToolBarOfficeStyler::SetComponentStyle(TVodStyle AStyle)
     SetComponentStyleAndAppColor(AStyle, clNone);
 }
 
-void TVodToolBarOfficeStyler::SetComponentStyleAndAppColor(TVodStyle AStyle, TColor AppColorValue)
+void TVodToolBarOfficeStyler::SetComponentStyleAndAppColor(TVodStyle AStyle, TColor AAppColor)
 {
-    if (AppColorValue != clNone) {
+    if (AAppColor != clNone) {
         TAppColor* app = AppColor();
-        app->SetAppButtonColor(AppColorValue);
-        const TColor rgb = ColorToRGB(AppColorValue);
-        const double luma = 0.299 * (rgb & 0xFF) + 0.587 * ((rgb >> 8) & 0xFF) + 0.114 * ((rgb >> 16) & 0xFF);
-        const bool light = luma > 186;
+        app->SetAppButtonColor(AAppColor);
+        const TColor rgb = ColorToRGB(AAppColor);
+        // Luma 0.299 R + 0.587 G + 0.114 B in thousandths, so that 186 itself compares exactly.
+        const int luma = 299 * (rgb & 0xFF) + 587 * ((rgb >> 8) & 0xFF) + 114 * ((rgb >> 16) & 0xFF);
+        const bool light = luma > 186000;
         if (AStyle == tsOffice2019White) {
-            const TColor hover = BrightenColor(AppColorValue, light ? 15 : -15);
+            const TColor hover = BrightenColor(AAppColor, light ? 15 : -15);
             app->SetAppButtonHoverColor(hover);
             app->SetSelectedColor(hover);
-            app->SetHoverColor(BrightenColor(AppColorValue, light ? -30 : 30));
+            app->SetHoverColor(BrightenColor(AAppColor, light ? -30 : 30));
         } else {
-            app->SetAppButtonHoverColor(BrightenColor(AppColorValue, light ? -30 : 30));
+            app->SetAppButtonHoverColor(BrightenColor(AAppColor, light ? -30 : 30));
         }
     }
     if (AStyle != tsCustom)

@@ -85,6 +85,7 @@ QStringList WriteStyleProperties(TCustomVodToolBarStyler* AStyler);
 // not convert; the values applied before stay.
 void ReadStyleProperties(TCustomVodToolBarStyler* AStyler, const QStringList& ALines, int AFirst);
 
+// The colours of one style row, from which a family rule fills the appearances.
 struct TStyleColours;
 
 } // namespace VodToolBarStylers
@@ -120,7 +121,7 @@ public:
     void SetComponentStyle(TVodStyle AStyle) override;
     // A colour other than clNone sets the application-button colours from it; a style other
     // than tsCustom is then applied.
-    void SetComponentStyleAndAppColor(TVodStyle AStyle, TColor AppColor) override;
+    void SetComponentStyleAndAppColor(TVodStyle AStyle, TColor AAppColor) override;
     // Office 2016 White with the tones' foreground brush colour as application colour.
     void SetColorTones(const TColorTones& ATones) override;
 
@@ -165,5 +166,6 @@ private:
     TToolBarStyle FToolBarStyle = VodToolBarStylers::bsOffice2003Blue;
 };
 
-// Registers TVodToolBarOfficeStyler's own published properties (Style, AutoThemeAdapt).
+// Registers TVodToolBarOfficeStyler's own published property Style (the base styler registers
+// AutoThemeAdapt, with its virtual setter, and the rest).
 void RegisterVodToolBarStylers();

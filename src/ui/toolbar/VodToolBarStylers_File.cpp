@@ -7,7 +7,7 @@
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
-#include <array>
+#include <algorithm>
 #include <iterator>
 
 using namespace VodToolBarStylers;
@@ -600,6 +600,10 @@ void ReadLine(S* styler, const TStyleLine& line, const QString& text)
     }
 }
 
+// More than a style file ever holds: lines after line 304 are not read, so a larger file is
+// read only this far, up to its last line end within it.
+constexpr qint64 MaxStyleFileBytes = 16 * 1024 * 1024;
+
 // The lines of a style file: bytes decoded as the system code page rule detects them (a
 // BOM, else UTF-8 when valid, else Latin-1), split at CR LF, CR or LF.
 QStringList ReadFileLines(const QString& fileName)
@@ -607,8 +611,11 @@ QStringList ReadFileLines(const QString& fileName)
     QByteArray bytes;
     try {
         TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
-        bytes.resize(qsizetype(stream.Size()));
+        const qint64 size = stream.Size();
+        bytes.resize(qsizetype(std::min(size, MaxStyleFileBytes)));
         stream.ReadBuffer(bytes.data(), bytes.size());
+        if (size > MaxStyleFileBytes)
+            bytes.truncate(std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r')) + 1);
     } catch (const Exception&) {
         throw Exception(QStringLiteral("Cannot open file ") + fileName);
     }
@@ -616,8 +623,6 @@ QStringList ReadFileLines(const QString& fileName)
     lines.SetText(DecodeText(bytes, TEncoding::Default));
     return lines.ToStringList();
 }
-
-const QString CorruptFile = QStringLiteral("Corrupt file");
 
 } // namespace
 
@@ -648,7 +653,7 @@ void ReadStyleProperties(TCustomVodToolBarStyler* AStyler, const QStringList& AL
         else
             ReadLine(AStyler, StyleLines[count - 1], last);
     } catch (const Exception&) {
-        throw Exception(CorruptFile);
+        throw Exception(QStringLiteral("Corrupt file"));
     }
 }
 

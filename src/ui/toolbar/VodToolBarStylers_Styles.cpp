@@ -169,49 +169,32 @@ struct TGlowState {
     TColor Color, ColorTo, Mirror, MirrorTo, Border;
 };
 
-void SetGlowNormal(TGlowButtonAppearance* a, const TGlowState& s)
-{
-    a->SetColor(s.Color);
-    a->SetColorTo(s.ColorTo);
-    a->SetColorMirror(s.Mirror);
-    a->SetColorMirrorTo(s.MirrorTo);
-    a->SetBorderColor(s.Border);
-}
+using TGlowSetter = void (TGlowButtonAppearance::*)(TColor);
 
-void SetGlowHot(TGlowButtonAppearance* a, const TGlowState& s)
-{
-    a->SetColorHot(s.Color);
-    a->SetColorHotTo(s.ColorTo);
-    a->SetColorMirrorHot(s.Mirror);
-    a->SetColorMirrorHotTo(s.MirrorTo);
-    a->SetBorderColorHot(s.Border);
-}
+// The five colour setters of one state of a glow button.
+struct TGlowSetters {
+    TGlowSetter Color, ColorTo, Mirror, MirrorTo, Border;
+};
 
-void SetGlowDown(TGlowButtonAppearance* a, const TGlowState& s)
-{
-    a->SetColorDown(s.Color);
-    a->SetColorDownTo(s.ColorTo);
-    a->SetColorMirrorDown(s.Mirror);
-    a->SetColorMirrorDownTo(s.MirrorTo);
-    a->SetBorderColorDown(s.Border);
-}
+using A = TGlowButtonAppearance;
+constexpr TGlowSetters GlowNormal{
+    &A::SetColor, &A::SetColorTo, &A::SetColorMirror, &A::SetColorMirrorTo, &A::SetBorderColor};
+constexpr TGlowSetters GlowHot{
+    &A::SetColorHot, &A::SetColorHotTo, &A::SetColorMirrorHot, &A::SetColorMirrorHotTo, &A::SetBorderColorHot};
+constexpr TGlowSetters GlowDown{
+    &A::SetColorDown, &A::SetColorDownTo, &A::SetColorMirrorDown, &A::SetColorMirrorDownTo, &A::SetBorderColorDown};
+constexpr TGlowSetters GlowChecked{&A::SetColorChecked, &A::SetColorCheckedTo, &A::SetColorMirrorChecked,
+    &A::SetColorMirrorCheckedTo, &A::SetBorderColorChecked};
+constexpr TGlowSetters GlowDisabled{&A::SetColorDisabled, &A::SetColorDisabledTo, &A::SetColorMirrorDisabled,
+    &A::SetColorMirrorDisabledTo, &A::SetBorderColorDisabled};
 
-void SetGlowChecked(TGlowButtonAppearance* a, const TGlowState& s)
+void SetGlowState(TGlowButtonAppearance* a, const TGlowSetters& setters, const TGlowState& s)
 {
-    a->SetColorChecked(s.Color);
-    a->SetColorCheckedTo(s.ColorTo);
-    a->SetColorMirrorChecked(s.Mirror);
-    a->SetColorMirrorCheckedTo(s.MirrorTo);
-    a->SetBorderColorChecked(s.Border);
-}
-
-void SetGlowDisabled(TGlowButtonAppearance* a, const TGlowState& s)
-{
-    a->SetColorDisabled(s.Color);
-    a->SetColorDisabledTo(s.ColorTo);
-    a->SetColorMirrorDisabled(s.Mirror);
-    a->SetColorMirrorDisabledTo(s.MirrorTo);
-    a->SetBorderColorDisabled(s.Border);
+    (a->*setters.Color)(s.Color);
+    (a->*setters.ColorTo)(s.ColorTo);
+    (a->*setters.Mirror)(s.Mirror);
+    (a->*setters.MirrorTo)(s.MirrorTo);
+    (a->*setters.Border)(s.Border);
 }
 
 // Normal, hot, down and checked gradients (both halves).
@@ -230,8 +213,8 @@ void SetGlowGradients(TGlowButtonAppearance* a, TGDIPGradient gradient)
 // The orange hot, down and checked set of the Office 2003 and 2007 buttons.
 void SetOrangeGlowStates(TGlowButtonAppearance* a)
 {
-    SetGlowHot(a, {0xEBFDFF, 0xACECFF, 0x59DAFF, 0xA4E9FF, 0x99CEDB});
-    SetGlowDown(a, {0x76AFF1, 0x4190F3, 0x0E72F1, 0x4C9FFD, 0x45667B});
+    SetGlowState(a, GlowHot, {0xEBFDFF, 0xACECFF, 0x59DAFF, 0xA4E9FF, 0x99CEDB});
+    SetGlowState(a, GlowDown, {0x76AFF1, 0x4190F3, 0x0E72F1, 0x4C9FFD, 0x45667B});
     a->SetColorChecked(0xB5DBFB);
     a->SetColorCheckedTo(0x78C7FE);
     a->SetColorMirrorChecked(0x9FEBFD);
@@ -480,7 +463,7 @@ void TVodToolBarOfficeStyler::ApplyGradientFamily(TToolBarStyle Value, const TSt
         Value == bsWhidbeyStyle) {
         TGlowButtonAppearance preset;
         ApplyGlowButtonStyleColors(&preset, passed);
-        SetGlowNormal(glow,
+        SetGlowState(glow, GlowNormal,
             {preset.Color(), preset.ColorTo(), preset.ColorMirror(), preset.ColorMirrorTo(), preset.BorderColor()});
     } else {
         ApplyGlowButtonStyleColors(glow, passed);
@@ -488,13 +471,13 @@ void TVodToolBarOfficeStyler::ApplyGradientFamily(TToolBarStyle Value, const TSt
     if (Value != bsTerminal)
         SetGlowGradients(glow, ggVertical);
     if (Value == bsWindows7 && (GlobalScenicRibbon() || !GetFirstPager()))
-        SetGlowDisabled(glow, {clNone, clNone, clNone, clNone, 0x808080});
+        SetGlowState(glow, GlowDisabled, {clNone, clNone, clNone, clNone, 0x808080});
     CompactGlowButtonAppearance()->Assign(glow);
     if (Value == bsOffice2007Silver) {
         TGlowButtonAppearance* compact = CompactGlowButtonAppearance();
-        SetGlowHot(compact, {c.FaceHot, c.FaceHotTo, c.Hot, c.FaceHot, c.BorderHot});
-        SetGlowDown(compact, {c.Page, c.PageTo, c.Face, c.PageTo, c.Frame});
-        SetGlowChecked(compact, {c.Page, c.PageTo, c.Face, c.PageTo, c.Frame});
+        SetGlowState(compact, GlowHot, {c.FaceHot, c.FaceHotTo, c.Hot, c.FaceHot, c.BorderHot});
+        SetGlowState(compact, GlowDown, {c.Page, c.PageTo, c.Face, c.PageTo, c.Frame});
+        SetGlowState(compact, GlowChecked, {c.Page, c.PageTo, c.Face, c.PageTo, c.Frame});
     }
 
     CaptionAppearance()->SetCaptionBorderColor(
@@ -625,8 +608,8 @@ void TVodToolBarOfficeStyler::ApplyFlatFamily(TToolBarStyle Value, const TStyleC
     ApplyGlowButtonStyleColors(glow, PassedVodStyle(Value));
     SetGlowGradients(glow, ggVertical);
     if (windows8) {
-        SetGlowDisabled(
-            glow, {glow->Color(), glow->ColorTo(), glow->ColorMirror(), glow->ColorMirrorTo(), glow->BorderColor()});
+        SetGlowState(glow, GlowDisabled,
+            {glow->Color(), glow->ColorTo(), glow->ColorMirror(), glow->ColorMirrorTo(), glow->BorderColor()});
         AppColor()->SetHoverColor(0xF7EEE8);
         AppColor()->SetHoverBorderColor(0xF9CEA4);
         AppColor()->SetSelectedColor(0xF7E0C9);
@@ -776,14 +759,14 @@ void TVodToolBarOfficeStyler::ApplyOffice2007Luna()
     SetMirror(ColorHot()->Mirror(), 0xFDEFE5, 0xFCF0E7, 0xFBE9DB, 0xFBEDDC);
 
     TGlowButtonAppearance* glow = GlowButtonAppearance();
-    SetGlowNormal(glow, {0xEEDBC8, 0xF6DDC9, 0xEDD4C0, 0xF7E1D0, 0xE0B99B});
+    SetGlowState(glow, GlowNormal, {0xEEDBC8, 0xF6DDC9, 0xEDD4C0, 0xF7E1D0, 0xE0B99B});
     SetOrangeGlowStates(glow);
     glow->SetBorderColorChecked(0x45667B);
     TGlowButtonAppearance* compact = CompactGlowButtonAppearance();
     compact->Assign(glow);
-    SetGlowHot(compact, {0xF7F7EF, 0xF7E7D6, 0xF7EAC3, 0xF7E7D6, 0xE7D6B5});
-    SetGlowDown(compact, {0xDEC6AD, 0xCEAD8C, 0xFFD6B5, 0xC69473, 0xB7A38E});
-    SetGlowChecked(compact, {0xDEC6AD, 0xCEAD8C, 0xFFD6B5, 0xC69473, 0xB7A38E});
+    SetGlowState(compact, GlowHot, {0xF7F7EF, 0xF7E7D6, 0xF7EAC3, 0xF7E7D6, 0xE7D6B5});
+    SetGlowState(compact, GlowDown, {0xDEC6AD, 0xCEAD8C, 0xFFD6B5, 0xC69473, 0xB7A38E});
+    SetGlowState(compact, GlowChecked, {0xDEC6AD, 0xCEAD8C, 0xFFD6B5, 0xC69473, 0xB7A38E});
     SetGlowGradients(compact, ggVertical);
 
     SetCaptionColours(CaptionAppearance(), 0xF2DAC2, 0xF0D9C1, 0xFFE0C8, 0xFFEDD6, 0xAA6A3E, 0xAA6A3E);
@@ -966,10 +949,10 @@ void TVodToolBarOfficeStyler::ApplyOffice2016White()
     SetRoundEdges(false);
 
     TGlowButtonAppearance* glow = GlowButtonAppearance();
-    SetGlowNormal(glow, {White, clNone, clNone, clNone, 0xD4D4D4});
-    SetGlowHot(glow, {0xF2E1D5, clNone, 0xF2E1D5, clNone, 0xF2E1D5});
-    SetGlowDown(glow, {0xE3BDA3, clNone, 0xE3BDA3, clNone, 0xE3BDA3});
-    SetGlowChecked(glow, {0xF2D5C2, clNone, 0xF2D5C2, clNone, 0xF2D5C2});
+    SetGlowState(glow, GlowNormal, {White, clNone, clNone, clNone, 0xD4D4D4});
+    SetGlowState(glow, GlowHot, {0xF2E1D5, clNone, 0xF2E1D5, clNone, 0xF2E1D5});
+    SetGlowState(glow, GlowDown, {0xE3BDA3, clNone, 0xE3BDA3, clNone, 0xE3BDA3});
+    SetGlowState(glow, GlowChecked, {0xF2D5C2, clNone, 0xF2D5C2, clNone, 0xF2D5C2});
     SetGlowGradients(glow, ggVertical);
     glow->SetTextColor(clNone);
     glow->SetTextColorChecked(0x505050);

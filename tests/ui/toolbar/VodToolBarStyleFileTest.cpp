@@ -113,6 +113,7 @@ TEST_F(StyleFileTest, EveryStyleRoundTripsItsNameAndEveryStoredValue)
         EXPECT_EQ(target.RoundEdges(), source.RoundEdges());
         EXPECT_EQ(target.GlowButtonAppearance()->TranspHover(), source.GlowButtonAppearance()->TranspHover());
         EXPECT_EQ(target.FVodStyle, source.FVodStyle);
+        EXPECT_EQ(target.FNewRUZStyle, source.FNewRUZStyle); // what the pagers were given
     }
 }
 
@@ -275,6 +276,8 @@ TEST_F(StyleFileTest, BrokenFilesFailCleanly)
     longLine.replace("Color.Color=$00EDD8C7", "Color.Color=$00EDD8C7," + QByteArray(2 * 1024 * 1024, 'x'));
     QByteArray hugeValue = good;
     hugeValue.replace("Color.Steps=64", "Color.Steps=" + QByteArray(1024 * 1024, '9'));
+    // A file far larger than any style file: only its start is read.
+    const QByteArray hugeTail = good + QByteArray(20 * 1024 * 1024, 'y') + "\r\n";
     QByteArray unclosedQuote = good;
     unclosedQuote.replace("\"Font.Name=Segoe UI\"", "\"Font.Name=Segoe UI");
 
@@ -298,6 +301,7 @@ TEST_F(StyleFileTest, BrokenFilesFailCleanly)
         {"two-megabyte line", longLine, true},
         {"megabyte number", hugeValue, false},
         {"unclosed quote", unclosedQuote, true},
+        {"twenty megabytes after line 304", hugeTail, true},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.What);
