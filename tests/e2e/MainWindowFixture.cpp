@@ -1,16 +1,5 @@
 #include "e2e/MainWindowFixture.h"
 
-#include <QCoreApplication>
-
-QString ArtifactsFolder()
-{
-    QString folder = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
-    QDir().mkpath(folder);
-    return folder;
-}
-
 void MainWindowFixture::SetUp()
 {
     ASSERT_TRUE(FDir.isValid());

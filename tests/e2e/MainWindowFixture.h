@@ -17,6 +17,7 @@
 #include "platform/os/SerialPortMap.h"
 #include "platform/rtl/AppPaths.h"
 #include "programmers/QvFT232a.h"
+#include "support/Artifacts.h"
 #include "support/PumpUntil.h"
 #include "support/fakeboard/FakeBoard.h"
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
@@ -29,9 +30,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-
-// Where tests keep the pictures a person looks at.
-QString ArtifactsFolder();
 
 class MainWindowFixture : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "platform/gui/ActnList.h"
 
 #include "platform/core/Application.h"
+#include "platform/core/Dispatch.h"
 #include "platform/core/Properties.h"
 #include "platform/core/Timer.h"
 #include "platform/gui/Forms.h"
@@ -12,6 +13,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QFont>
+#include <QPointer>
 #include <QTimerEvent>
 
 Qt::CursorShape CursorShapeOf(TCursor cursor)
@@ -468,6 +470,19 @@ qintptr TControl::Perform(unsigned msg, quintptr wparam, qintptr lparam)
     message.LParam = lparam;
     WndProc(message);
     return message.Result;
+}
+
+bool PostMessage(TControl* control, unsigned msg, quintptr wparam, qintptr lparam)
+{
+    if (!control)
+        return false;
+    // The guarded pointer forgets the control when it is destroyed; a control in its
+    // destructor (before the pointer is cleared) takes no messages either.
+    PostToUi([target = QPointer<TControl>(control), msg, wparam, lparam] {
+        if (target && !target->IsDestroying())
+            target->Perform(msg, wparam, lparam);
+    });
+    return true;
 }
 
 void TControl::WndProc(TMessage& message)

@@ -736,6 +736,13 @@ private:
 // The control that has the mouse captured, or nullptr.
 TControl* GetCaptureControl();
 
+// Queues a message for control: it reaches the control's Perform later on the UI thread,
+// after the calls and messages queued before it, as the class library's PostMessage to a
+// window does. When the control is destroyed before the message arrives (or the program
+// shuts down first) the message is dropped, so a message carries no payload its receiver
+// must free. False, and nothing queued, for a null control. UI thread only.
+bool PostMessage(TControl* control, unsigned msg, quintptr wparam, qintptr lparam);
+
 // The Qt font (face, pixel height, styles) and colour of a class-library font and colour,
 // for the controls that wrap Qt widgets.
 QFont QtFontOf(const TFont* font);

@@ -1,0 +1,133 @@
+// The demo program's scene list, command line, start-up and pictures.
+#include "support/uidemo/UiDemo.h"
+#include "support/uidemo/UiDemoScenes.h"
+
+#include "app/ProgramStartup.h"
+#include "platform/gdiplus/GdiPlusStartup.h"
+#include "platform/gui/Forms.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+const std::vector<TUiDemoScene>& UiDemoScenes()
+{
+    static const std::vector<TUiDemoScene> scenes = {
+        {QStringLiteral("styles"),
+            QStringLiteral("a row per toolbar style: dock colour, toolbar "
+                           "background, caption bar, button faces, "
+                           "glow buttons and caption glyphs"),
+            BuildStylesScene},
+    };
+    return scenes;
+}
+
+const TUiDemoScene* FindUiDemoScene(const QString& name)
+{
+    for (const TUiDemoScene& scene : UiDemoScenes())
+        if (scene.Name == name)
+            return &scene;
+    return nullptr;
+}
+
+namespace {
+
+// "WxH" with both numbers from 1 to 10000; an empty size otherwise.
+QSize ParseSize(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return {};
+    const int width = match.captured(1).toInt(), height = match.captured(2).toInt();
+    if (width < 1 || height < 1 || width > 10000 || height > 10000)
+        return {};
+    return {width, height};
+}
+
+} // namespace
+
+std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments, QString& error)
+{
+    TUiDemoOptions options;
+    options.Scene = UiDemoScenes().front().Name;
+    QStringList seen;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& option = arguments[i];
+        static const QStringList known = {QStringLiteral("--scene"), QStringLiteral("--style"),
+            QStringLiteral("--size"), QStringLiteral("--screenshot")};
+        if (!known.contains(option)) {
+            error = QStringLiteral("unknown option \"%1\"").arg(option);
+            return std::nullopt;
+        }
+        if (seen.contains(option)) {
+            error = QStringLiteral("%1 given twice").arg(option);
+            return std::nullopt;
+        }
+        seen.append(option);
+        if (i + 1 >= arguments.size()) {
+            error = QStringLiteral("%1 needs a value").arg(option);
+            return std::nullopt;
+        }
+        const QString value = arguments[++i];
+        if (option == QLatin1String("--scene")) {
+            if (!FindUiDemoScene(value)) {
+                error = QStringLiteral("unknown scene \"%1\"").arg(value);
+                return std::nullopt;
+            }
+            options.Scene = value;
+        } else if (option == QLatin1String("--style")) {
+            if (!UiDemoStyleNames().contains(value)) {
+                error = QStringLiteral("unknown style \"%1\"").arg(value);
+                return std::nullopt;
+            }
+            options.Settings.Style = value;
+        } else if (option == QLatin1String("--size")) {
+            options.Settings.Size = ParseSize(value);
+            if (options.Settings.Size.isEmpty()) {
+                error = QStringLiteral("bad size \"%1\" (WxH, each from 1 to 10000)").arg(value);
+                return std::nullopt;
+            }
+        } else {
+            if (value.isEmpty()) {
+                error = QStringLiteral("--screenshot needs a file name");
+                return std::nullopt;
+            }
+            options.Screenshot = value;
+        }
+    }
+    return options;
+}
+
+QString UiDemoUsage()
+{
+    QString text = QStringLiteral("usage: uidemo [--scene NAME] [--style NAME] [--size WxH] "
+                                  "[--screenshot FILE]\n"
+                                  "  --scene NAME       the scene to show (default: %1)\n"
+                                  "  --style NAME       show one toolbar style only\n"
+                                  "  --size WxH         the form's size in pixels\n"
+                                  "  --screenshot FILE  write the form's picture as PNG and exit\n"
+                                  "scenes:\n")
+                       .arg(UiDemoScenes().front().Name);
+    for (const TUiDemoScene& scene : UiDemoScenes())
+        text += QStringLiteral("  %1  %2\n").arg(scene.Name, scene.Description);
+    text += QStringLiteral("styles:\n  ") + UiDemoStyleNames().join(QStringLiteral(" ")) + QLatin1Char('\n');
+    return text;
+}
+
+bool StartUiDemo(QString& missing)
+{
+    if (!InitializePlatformGdiPlus(&missing))
+        return false;
+    InitializeProgram();
+    // The libraries that the program does not link register here, after the
+    // program's own.
+    return true;
+}
+
+void FinishUiDemo() { FinalizeProgram(); }
+
+QImage UiDemoFormPicture(TForm* form)
+{
+    QCoreApplication::processEvents();
+    return form->grab().toImage();
+}
