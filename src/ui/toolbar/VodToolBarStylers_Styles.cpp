@@ -616,9 +616,15 @@ void TVodToolBarOfficeStyler::ApplyFlatFamily(TToolBarStyle Value, const TStyleC
         AppColor()->SetSelectedBorderColor(0xE4A262);
     }
     if (c.Text == White) {
+        // Dark styles: captions stay readable on their dark faces.
+        glow->SetTextColor(White);
         glow->SetTextColorHot(White);
         glow->SetTextColorDown(White);
         glow->SetTextColorChecked(White);
+        b->SetCaptionTextColor(White);
+        b->SetCaptionTextColorHot(White);
+        b->SetCaptionTextColorDown(White);
+        b->SetCaptionTextColorChecked(White);
     }
     CompactGlowButtonAppearance()->Assign(glow);
 
