@@ -11,15 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include "support/Artifacts.h"
 
 namespace {
 
-QString ArtifactsDir()
-{
-    const QString fromEnvironment = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    return fromEnvironment.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts")
-                                     : fromEnvironment;
-}
 
 std::unique_ptr<TVodBitmap> Checker()
 {
@@ -171,8 +166,8 @@ TEST(VodGraphicsDemo, RendersTheSceneByEachContext)
         page.Canvas()->Draw(side * width, 0, &half);
     }
     SetNativeContextClass(previousNative);
-    ASSERT_TRUE(QDir().mkpath(ArtifactsDir()));
-    const QString file = ArtifactsDir() + QStringLiteral("/vector-canvas-demo.png");
+    ASSERT_TRUE(QDir().mkpath(ArtifactsFolder()));
+    const QString file = ArtifactsFolder() + QStringLiteral("/vector-canvas-demo.png");
     ASSERT_TRUE(page.Image()->save(file, "PNG"));
     // Something of each band was drawn on the GDI side.
     EXPECT_NE(page.Canvas()->Pixels(60, 35), clWhite);

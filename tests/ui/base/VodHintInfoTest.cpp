@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include "support/Artifacts.h"
 
 using namespace PictureTest;
 
@@ -168,9 +169,5 @@ TEST(VodHintInfo, HoldsAndDrawsAnSvgPicture)
     EXPECT_NEAR(stretched.width(), 40, 2);
     EXPECT_NEAR(stretched.height(), 24, 2);
 
-    const QString artifacts = qEnvironmentVariableIsEmpty("WIRELOOK_ARTIFACTS_DIR")
-                                  ? QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts")
-                                  : qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    ASSERT_TRUE(QDir().mkpath(artifacts));
-    EXPECT_TRUE(image.save(artifacts + QStringLiteral("/svg-hint-picture.png"), "PNG"));
+    EXPECT_TRUE(image.save(ArtifactsFolder() + QStringLiteral("/svg-hint-picture.png"), "PNG"));
 }

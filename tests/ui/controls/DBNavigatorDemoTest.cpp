@@ -10,17 +10,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <map>
+#include "support/Artifacts.h"
 
 using namespace navtest;
 
 namespace {
 
-QString ArtifactsDir()
-{
-    const QString fromEnvironment = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    return fromEnvironment.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts")
-                                     : fromEnvironment;
-}
 
 // Shows the current row of a data source in a label.
 class RowLabelLink : public TDataLink {
@@ -126,7 +121,7 @@ void Save(TForm* form, const QString& name)
                 button->GlowTimer()->Timer();
         }
     }
-    const QString folder = ArtifactsDir();
+    const QString folder = ArtifactsFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
     form->Repaint();
     const QImage image = form->grab().toImage();

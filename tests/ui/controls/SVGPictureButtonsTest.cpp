@@ -10,18 +10,13 @@
 #include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "support/Artifacts.h"
 
 namespace {
 
 const QByteArray RedSquare = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'>"
                              "<rect width='16' height='16' fill='#ff0000'/></svg>";
 
-QString ArtifactsDir()
-{
-    const QString fromEnvironment = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    return fromEnvironment.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts")
-                                     : fromEnvironment;
-}
 
 std::unique_ptr<TGDIPPicture> SvgPicture()
 {
@@ -50,7 +45,7 @@ QRect RedBox(const QImage& image)
 
 void Keep(const QImage& image, const QString& name)
 {
-    const QString folder = ArtifactsDir();
+    const QString folder = ArtifactsFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(image.save(folder + "/" + name, "PNG"));
 }

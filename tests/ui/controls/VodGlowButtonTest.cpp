@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include "support/Artifacts.h"
 
 namespace {
 
@@ -427,10 +428,7 @@ TEST(GlowButton, JoinedRowShapesRepairOnlyTheirOuterCorners)
 // Renders the upload button of the main window in its three looks for a person to inspect.
 TEST(GlowButton, RendersUploadButtonLooks)
 {
-    QString folder = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
-    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString folder = ArtifactsFolder();
     Fixture f;
     f.Button->SetName("btnUpload");
     f.Button->SetCaption("ATmega32(A)");

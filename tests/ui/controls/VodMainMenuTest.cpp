@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include "support/Artifacts.h"
 
 namespace {
 
@@ -32,13 +33,6 @@ bool Near(QRgb a, QRgb b, int tolerance = 3)
            && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-QString ArtifactsDir()
-{
-    const QString env = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    const QString dir = env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts") : env;
-    QDir().mkpath(dir);
-    return dir;
-}
 
 // Polls until condition holds or a short deadline passes.
 bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
@@ -437,7 +431,7 @@ TEST_F(MainMenuFixture, DemoFormWithBarOpenDropDownAndSubmenuRendersToPng)
     });
     Bar()->OpenItem(0, false);
     ASSERT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(ArtifactsDir() + QStringLiteral("/styled-main-menu.png")));
+    EXPECT_TRUE(shot.save(ArtifactsFolder() + QStringLiteral("/styled-main-menu.png")));
     // The submenu sits against the drop-down's painted part, not past its hidden strip.
     EXPECT_LE(std::abs(submenuLeft - dropDownRight), 4) << submenuLeft << " " << dropDownRight;
     // Its frame runs along the same edge as its items: left of the hidden strip.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include "support/Artifacts.h"
 
 namespace {
 
@@ -165,10 +166,7 @@ TEST(VodMenuSideBarTest, OpenPopupShowsTheSideBarWithItsCaption)
                   [&shot](QMenu* window) { shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32); });
     menu.Popup(100, 100);
     ASSERT_FALSE(shot.isNull());
-    const QString env = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    const QString dir = env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts") : env;
-    QDir().mkpath(dir);
-    shot.save(dir + QStringLiteral("/styled-popup-side-bar.png"));
+    shot.save(ArtifactsFolder() + QStringLiteral("/styled-popup-side-bar.png"));
     TBitmap copy;
     copy.SetSize(shot.width(), shot.height());
     *copy.Image() = shot;

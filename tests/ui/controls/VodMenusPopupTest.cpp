@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "support/Artifacts.h"
 
 namespace {
 
@@ -170,13 +171,6 @@ TEST(VodPopupMenuTest, StylerSelection)
     EXPECT_EQ(menu.Version(), QStringLiteral("2.7.1.1"));
 }
 
-QString ArtifactsDir()
-{
-    const QString env = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    const QString dir = env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts") : env;
-    QDir().mkpath(dir);
-    return dir;
-}
 
 TEST(VodPopupMenuTest, OpenMenuPaintsStyledItemsAndMasksTheHiddenStrip)
 {
@@ -195,7 +189,7 @@ TEST(VodPopupMenuTest, OpenMenuPaintsStyledItemsAndMasksTheHiddenStrip)
     });
     menu.Popup(200, 200);
     ASSERT_FALSE(shot.isNull());
-    shot.save(ArtifactsDir() + QStringLiteral("/styled-popup-menu.png"));
+    shot.save(ArtifactsFolder() + QStringLiteral("/styled-popup-menu.png"));
     // The window region leaves out the outer pixel and the hidden strip on the right.
     EXPECT_EQ(mask.boundingRect(), QRect(1, 1, windowWidth - 2 - HiddenMenuMargin, shot.height() - 2));
     TCustomVodMenuStyler* styler = menu.GetCurrentMenuStyler();

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include "support/Artifacts.h"
 
 namespace {
 
@@ -60,11 +61,7 @@ TEST(SVGStatusPanel, HtmlPanelDrawsAContainerSvgPicture)
     bar->Repaint();
     const QImage image = bar->grab().toImage();
 
-    const QString artifacts = qEnvironmentVariableIsEmpty("WIRELOOK_ARTIFACTS_DIR")
-                                  ? QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts")
-                                  : qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    ASSERT_TRUE(QDir().mkpath(artifacts));
-    EXPECT_TRUE(image.save(artifacts + QStringLiteral("/svg-status-panel.png"), "PNG"));
+    EXPECT_TRUE(image.save(ArtifactsFolder() + QStringLiteral("/svg-status-panel.png"), "PNG"));
 
     const QRect natural = RedBox(image.copy(0, 0, 100, image.height()));
     ASSERT_FALSE(natural.isEmpty());

@@ -15,15 +15,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include "support/Artifacts.h"
 
 namespace {
 
-QString ArtifactsDir()
-{
-    const QString fromEnvironment = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    return fromEnvironment.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts")
-                                     : fromEnvironment;
-}
 
 TVodProgressBar* ProgressBar(TForm* form, int top, int min, int max, int position)
 {
@@ -138,7 +133,7 @@ TEST(StyledControlsDemo, RendersTheFirstStyledControlsToPng)
 
     const QImage image = form->grab().toImage();
     ASSERT_FALSE(image.isNull());
-    const QString folder = ArtifactsDir();
+    const QString folder = ArtifactsFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + QStringLiteral("/styled-controls-demo.png");
     EXPECT_TRUE(image.save(file, "PNG")) << file.toStdString();

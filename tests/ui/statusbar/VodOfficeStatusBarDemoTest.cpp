@@ -7,15 +7,10 @@
 #include <QDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include "support/Artifacts.h"
 
 namespace {
 
-QString ArtifactsDir()
-{
-    const QString fromEnvironment = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    return fromEnvironment.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts")
-                                     : fromEnvironment;
-}
 
 TVodOfficeStatusPanel* AddPanel(TVodOfficeStatusBar* bar, int width, TVodOfficeStatusPanelStyle style,
                                 const QString& text = {})
@@ -86,7 +81,7 @@ TEST(StatusBarDemo, RendersTheMainWindowBarsToPng)
 
     const QImage image = form->grab().toImage();
     ASSERT_FALSE(image.isNull());
-    const QString folder = ArtifactsDir();
+    const QString folder = ArtifactsFolder();
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = folder + QStringLiteral("/statusbar-demo.png");
     EXPECT_TRUE(image.save(file, "PNG")) << file.toStdString();

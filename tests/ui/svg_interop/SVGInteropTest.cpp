@@ -30,15 +30,10 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include "support/Artifacts.h"
 
 namespace {
 
-QString ArtifactsDir()
-{
-    const QString fromEnvironment = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    return fromEnvironment.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts")
-                                     : fromEnvironment;
-}
 
 // The drawing foundation started as the program starts it; native canvases use the GDI+
 // context.
@@ -196,7 +191,7 @@ TEST(SVGInterop, FixturesMatchRsvgConvert)
     const QStringList fixtures = Fixtures();
     ASSERT_FALSE(fixtures.isEmpty());
     QTemporaryDir dir;
-    const QString artifacts = ArtifactsDir();
+    const QString artifacts = ArtifactsFolder();
     ASSERT_TRUE(QDir().mkpath(artifacts));
     constexpr int cell = 144;
     QImage sheet(cell * 2 + 30, (cell + 20) * int(fixtures.size()), QImage::Format_RGB32);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/Artifacts.h"
 
 namespace {
 
@@ -412,9 +413,5 @@ TEST(ToolBarPainters, SamplerPicture)
     DrawTwoColorAlphaGradientBox(canvas->Handle(), TRect{10, 275, 200, 315}, 0xD77800, 0x3A2AE0, 220, 90);
     DrawGradientBoxWithBorder(canvas->Handle(), TRect{210, 276, 400, 315}, 0x2AA0E0, 0x1A6090);
 
-    QString folder = qEnvironmentVariable("WIRELOOK_ARTIFACTS_DIR");
-    if (folder.isEmpty())
-        folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    EXPECT_TRUE(sheet->Image()->save(folder + QStringLiteral("/toolbar-painters.png"), "PNG"));
+    EXPECT_TRUE(sheet->Image()->save(ArtifactsFolder() + QStringLiteral("/toolbar-painters.png"), "PNG"));
 }
