@@ -255,7 +255,33 @@ TThemeNotifierWindow::TThemeNotifierWindow(TComponent* owner) : TComponent(owner
 
 TThemeNotifierWindow::~TThemeNotifierWindow()
 {
+    UnRegister();
     DeallocateMessageWindow(FHandle);
+}
+
+void TThemeNotifierWindow::RegisterWith(TThemeNotifier* notifier)
+{
+    if (FRegisteredWith || !notifier || !FHandle)
+        return;
+    FRegisteredWith = notifier;
+    notifier->FreeNotification(this);
+    notifier->RegisterWindow(FHandle);
+}
+
+void TThemeNotifierWindow::UnRegister()
+{
+    if (!FRegisteredWith)
+        return;
+    FRegisteredWith->UnRegisterWindow(FHandle);
+    FRegisteredWith->RemoveFreeNotification(this);
+    FRegisteredWith = nullptr;
+}
+
+void TThemeNotifierWindow::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FRegisteredWith)
+        FRegisteredWith = nullptr;
 }
 
 void TThemeNotifierWindow::WndProc(TMessage& message)

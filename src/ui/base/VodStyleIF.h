@@ -215,8 +215,11 @@ private:
     mutable std::mutex FLock; // guards FWinList and FEvent
 };
 
+class TThemeNotifier;
+
 // The notifier's hidden window: a message window that calls OnOfficeThemeChange(this) when
-// WM_OFFICETHEMECHANGE arrives.
+// WM_OFFICETHEMECHANGE arrives. A window registered with a notifier through RegisterWith
+// leaves its list again when it is freed, so the watcher keeps no handle of a gone window.
 class TThemeNotifierWindow : public TComponent {
     WL_CLASS(TThemeNotifierWindow, TComponent)
 public:
@@ -227,10 +230,21 @@ public:
     // The window procedure (also reachable through SendMessage to Handle()).
     void WndProc(TMessage& message);
 
+    // Registers the window with the notifier (free-notified); nothing while registered or
+    // for nullptr.
+    void RegisterWith(TThemeNotifier* notifier);
+    // Leaves the notifier's list; nothing when not registered.
+    void UnRegister();
+    TThemeNotifier* RegisteredWith() const { return FRegisteredWith; }
+
     TNotifyEvent OnOfficeThemeChange;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     HWND FHandle = 0;
+    TThemeNotifier* FRegisteredWith = nullptr;
 };
 
 // Tells registered windows, and its own OnOfficeThemeChange, when the installed Office's

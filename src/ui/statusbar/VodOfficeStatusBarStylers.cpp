@@ -305,8 +305,8 @@ void TVodOfficeStatusBarOfficeStyler::Loaded()
     if (IsDesigning())
         return;
     ThemeChanged();
-    if (FAutoThemeAdapt && FNotifierWnd->Handle())
-        GetGlobalThemeNotifier()->RegisterWindow(FNotifierWnd->Handle());
+    if (FAutoThemeAdapt)
+        FNotifierWnd->RegisterWith(GetGlobalThemeNotifier(Owner()));
 }
 
 void TVodOfficeStatusBarOfficeStyler::ThemeChanged()
@@ -339,9 +339,9 @@ void TVodOfficeStatusBarOfficeStyler::SetAutoThemeAdapt(bool value)
     if (IsDesigning() || IsLoading() || !FNotifierWnd->Handle())
         return;
     if (value)
-        GetGlobalThemeNotifier()->RegisterWindow(FNotifierWnd->Handle());
+        FNotifierWnd->RegisterWith(GetGlobalThemeNotifier(Owner()));
     else
-        GetGlobalThemeNotifier()->UnRegisterWindow(FNotifierWnd->Handle());
+        FNotifierWnd->UnRegister();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -177,37 +177,12 @@ TVodToolBarOfficeStyler::TVodToolBarOfficeStyler(TComponent* AOwner)
         SetComponentStyle(FindFormStyle(AOwner, tsOffice2019White));
 }
 
-TVodToolBarOfficeStyler::~TVodToolBarOfficeStyler()
-{
-    // The watcher's list must not keep the handle of a window that is going away.
-    UnRegisterNotifierWindow();
-}
-
 void TVodToolBarOfficeStyler::RegisterNotifierWindow()
 {
-    if (FRegisteredWith || !FNotifierWnd->Handle())
-        return;
     // The notifier serves every styler: it belongs to the form (or the main form), never to
     // this styler.
-    FRegisteredWith = GetGlobalThemeNotifier(Owner());
-    FRegisteredWith->FreeNotification(this);
-    FRegisteredWith->RegisterWindow(FNotifierWnd->Handle());
-}
-
-void TVodToolBarOfficeStyler::UnRegisterNotifierWindow()
-{
-    if (!FRegisteredWith)
-        return;
-    FRegisteredWith->UnRegisterWindow(FNotifierWnd->Handle());
-    FRegisteredWith->RemoveFreeNotification(this);
-    FRegisteredWith = nullptr;
-}
-
-void TVodToolBarOfficeStyler::Notification(TComponent* AComponent, TOperation Operation)
-{
-    TCustomVodToolBarStyler::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FRegisteredWith)
-        FRegisteredWith = nullptr;
+    if (!FNotifierWnd->RegisteredWith())
+        FNotifierWnd->RegisterWith(GetGlobalThemeNotifier(Owner()));
 }
 
 void TVodToolBarOfficeStyler::Loaded()
@@ -252,7 +227,7 @@ void TVodToolBarOfficeStyler::SetAutoThemeAdapt(bool Value)
     if (Value)
         RegisterNotifierWindow();
     else
-        UnRegisterNotifierWindow();
+        FNotifierWnd->UnRegister();
 }
 
 void TVodToolBarOfficeStyler::ApplyCurrentStyle()

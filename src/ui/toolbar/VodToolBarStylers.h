@@ -99,7 +99,6 @@ public:
     // Style bsOffice2003Blue recorded but not applied; at design time (a styler dropped on a
     // form) the form styler's style, else Office 2019 White, is applied at once.
     explicit TVodToolBarOfficeStyler(TComponent* AOwner);
-    ~TVodToolBarOfficeStyler() override;
 
     TToolBarStyle Style() const { return FToolBarStyle; }
     // Applies the style's colours (every call, unchanged values included); see the unit
@@ -140,9 +139,6 @@ public:
     // even, kept in 0..255.
     static TColor BrightenColor(TColor AColor, int Percent);
 
-protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override;
-
 private:
     void ApplyCommonSteps(TToolBarStyle Value);
     void ApplyStyleBranch(TToolBarStyle Value);
@@ -156,13 +152,10 @@ private:
     void FlattenFromPager(IVodToolBarStylerClient* pager, bool borders);
     // Adds the notifier window to the global theme notifier's windows / takes it out again.
     void RegisterNotifierWindow();
-    void UnRegisterNotifierWindow();
 
     TOfficeTheme FOldOfficeTheme = otUnknown;
     bool FDesignTime = false;
     VodToolBarStylers::TNotifierWindow* FNotifierWnd = nullptr;
-    // The theme notifier the window is registered with (free-notified), or nullptr.
-    TThemeNotifier* FRegisteredWith = nullptr;
     TToolBarStyle FToolBarStyle = VodToolBarStylers::bsOffice2003Blue;
 };
 

@@ -324,6 +324,28 @@ TEST_F(VodStyleIFTest, WindowListChangesDuringNotificationsAreSafe)
     Free(notifier);
 }
 
+// A notifier window registered through RegisterWith leaves the watcher's list when it is
+// freed, and forgets a notifier that is freed first.
+TEST_F(VodStyleIFTest, NotifierWindowLeavesTheWatcherWhenFreed)
+{
+    CreateKey(Office16 + "\\General");
+    auto* notifier = new TThemeNotifier(nullptr);
+    ASSERT_NE(notifier->RegMonitorThread(), nullptr);
+    auto* window = new TThemeNotifierWindow(nullptr);
+    const HWND handle = window->Handle();
+    window->RegisterWith(notifier);
+    window->RegisterWith(notifier); // a second registration changes nothing
+    EXPECT_TRUE(notifier->RegMonitorThread()->HasWindow(handle));
+    Free(window);
+    EXPECT_FALSE(notifier->RegMonitorThread()->HasWindow(handle));
+
+    auto* outliving = new TThemeNotifierWindow(nullptr);
+    outliving->RegisterWith(notifier);
+    Free(notifier);
+    EXPECT_EQ(outliving->RegisteredWith(), nullptr);
+    Free(outliving); // must not reach the freed notifier
+}
+
 TEST_F(VodStyleIFTest, GlobalNotifierLivesUntilItsOwnerFreesIt)
 {
     auto* owner = new TForm(nullptr);
