@@ -1,6 +1,7 @@
 #include "ui/toolbar/VodToolBar.h"
 
 #include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
@@ -9,4 +10,5 @@ void RegisterVodToolBarClasses()
     RegisterVodToolBarAppearanceClasses();
     RegisterVodToolBarStylerClasses();
     RegisterVodToolBarStylers();
+    RegisterVodToolBarControlClasses();
 }
