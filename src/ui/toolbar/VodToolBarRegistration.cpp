@@ -1,6 +1,7 @@
 #include "ui/toolbar/VodToolBar.h"
 
 #include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 #include "ui/toolbar/VodToolBarStylers.h"
@@ -11,4 +12,5 @@ void RegisterVodToolBarClasses()
     RegisterVodToolBarStylerClasses();
     RegisterVodToolBarStylers();
     RegisterVodToolBarControlClasses();
+    RegisterVodToolBarButtonClasses();
 }
