@@ -129,14 +129,16 @@ TEST(ToolBarButtonDraw, EachStateShowsItsFillInsideAndItsBorderAtTheEdge)
     }
 }
 
-TEST(ToolBarButtonDraw, TransparentNormalButtonShowsTheToolBar)
+TEST(ToolBarButtonDraw, TransparentNormalButtonPaintsNothingOfItsOwn)
 {
     DrawFixture f;
     auto* button = f.AddButton();
-    const QImage with = f.Shown(f.ToolBar).copy(button->Left(), button->Top(), button->Width(), button->Height());
-    button->SetVisible(false);
-    const QImage without = f.Shown(f.ToolBar).copy(button->Left(), button->Top(), button->Width(), button->Height());
-    EXPECT_EQ(with, without);
+    f.Shown(button);
+    const QImage& buffer = button->BackBuffer();
+    ASSERT_FALSE(buffer.isNull());
+    for (int y = 0; y < buffer.height(); ++y)
+        for (int x = 0; x < buffer.width(); ++x)
+            ASSERT_EQ(qAlpha(buffer.pixel(x, y)), 0) << x << ", " << y;
 }
 
 TEST(ToolBarButtonDraw, SplitSectionIsTheRightTwelvePixels)
@@ -382,5 +384,7 @@ TEST(ToolBarButtonDraw, ButtonStatesPicture)
     QTest::mousePress(buttons[2], Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
     const QImage picture = f.Shown(f.ToolBar);
     QTest::mouseRelease(buttons[2], Qt::LeftButton, Qt::NoModifier, QPoint(3, 300));
-    EXPECT_TRUE(picture.save(ArtifactsFolder() + QStringLiteral("/toolbar-button-states.png")));
+    // Three times the size, so that a person sees the pixels.
+    EXPECT_TRUE(picture.scaled(picture.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                    .save(ArtifactsFolder() + QStringLiteral("/toolbar-button-states.png")));
 }

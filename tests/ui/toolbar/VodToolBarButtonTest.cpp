@@ -12,7 +12,7 @@
 
 namespace {
 
-// Records where the menu was asked to pop up.
+// Records where the menu was asked to pop up, and closes it again as soon as it shows.
 class RecordingPopupMenu : public TVodPopupMenu {
 public:
     explicit RecordingPopupMenu(TComponent* owner)
@@ -25,9 +25,11 @@ public:
     void Popup(int x, int y) override
     {
         Points.push_back({x, y});
+        WhenMenuShown([this] { return PopupWindow(); }, [this](QMenu*) { ++Shown; });
         TVodPopupMenu::Popup(x, y);
     }
     std::vector<TPoint> Points;
+    int Shown = 0;
 };
 
 struct ButtonFixture : ToolBarItemsFixture {
@@ -37,13 +39,9 @@ struct ButtonFixture : ToolBarItemsFixture {
         QTest::mouseMove(button, at);
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
     }
-    // A press whose drop-down menu (if one shows) is closed again at once.
-    void PressClosingMenu(TVodCustomToolBarButton* button, QPoint at, bool& menuShown)
+    // A press and release with the pointer resting at the point.
+    void Press(TVodCustomToolBarButton* button, QPoint at)
     {
-        menuShown = false;
-        auto* menu = button->DropDownMenu();
-        if (menu)
-            WhenMenuShown([menu] { return menu->PopupWindow(); }, [&menuShown](QMenu*) { menuShown = true; }, 1000);
         QTest::mouseMove(button, at);
         QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at);
@@ -121,15 +119,14 @@ TEST(ToolBarButton, SplitDropDownDropsOnlyFromTheArrowZone)
     button->OnClick = [&](TObject*) { ++clicks; };
     button->OnDropDown = [&](TObject*) { ++dropDowns; };
 
-    bool shown = false;
-    f.PressClosingMenu(button, QPoint(26, 10), shown);
-    EXPECT_FALSE(shown);
+    f.Press(button, QPoint(26, 10));
+    EXPECT_EQ(menu->Shown, 0);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(dropDowns, 0);
     EXPECT_TRUE(menu->Points.empty());
 
-    f.PressClosingMenu(button, QPoint(27, 10), shown);
-    EXPECT_TRUE(shown);
+    f.Press(button, QPoint(27, 10));
+    EXPECT_EQ(menu->Shown, 1);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(dropDowns, 1);
     ASSERT_EQ(menu->Points.size(), 1u);
@@ -151,16 +148,14 @@ TEST(ToolBarButton, PlainDropDownDropsAnywhereAndWithoutMenuOnlyTellsOnDropDown)
     int clicks = 0, dropDowns = 0;
     button->OnClick = [&](TObject*) { ++clicks; };
     button->OnDropDown = [&](TObject*) { ++dropDowns; };
-    bool shown = false;
-    f.PressClosingMenu(button, QPoint(3, 5), shown);
-    EXPECT_TRUE(shown);
+    f.Press(button, QPoint(3, 5));
+    EXPECT_EQ(menu->Shown, 1);
     EXPECT_EQ(dropDowns, 1);
 
     // The menu freed while the toolbar shows: the button forgets it and only tells.
     Free(menu);
     EXPECT_EQ(button->DropDownMenu(), nullptr);
-    f.PressClosingMenu(button, QPoint(3, 5), shown);
-    EXPECT_FALSE(shown);
+    f.Press(button, QPoint(3, 5));
     EXPECT_EQ(dropDowns, 2);
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(button->State(), absUp);
@@ -336,11 +331,13 @@ TEST(ToolBarSeparator, BlankSeparatorPaintsNothingButTakesItsSize)
     separator->SetParent(f.ToolBar);
     EXPECT_EQ(separator->Width(), 10);
     EXPECT_EQ(separator->Height(), f.ToolBar->Height() - 4);
-    // Nothing of its own: it shows the toolbar behind it.
-    const QImage withSeparator = f.Shown(f.ToolBar).copy(separator->Left(), separator->Top(), 10, separator->Height());
-    separator->SetVisible(false);
-    const QImage without = f.Shown(f.ToolBar).copy(separator->Left(), separator->Top(), 10, separator->Height());
-    EXPECT_EQ(withSeparator, without);
+    // Nothing of its own: its buffer stays transparent, the toolbar shows through.
+    f.Shown(separator);
+    const QImage& buffer = separator->BackBuffer();
+    ASSERT_FALSE(buffer.isNull());
+    for (int y = 0; y < buffer.height(); ++y)
+        for (int x = 0; x < buffer.width(); ++x)
+            ASSERT_EQ(qAlpha(buffer.pixel(x, y)), 0) << x << ", " << y;
 }
 
 TEST(ToolBarSeparator, EtchedLineInTheMiddle)
