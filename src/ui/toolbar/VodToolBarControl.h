@@ -394,6 +394,24 @@ protected:
     void DrawOptionButton();
 
 private:
+    // ---- Painting steps (VodToolBarControl_Paint.cpp) -----------------------------------
+    // The colours the background, corners and border share.
+    struct TFaceColors;
+    TFaceColors FaceColors() const;
+    void PaintFloatingCaption(const TRect& Q);
+    void PaintCaption(const TRect& Q);
+    void PaintBackground(const TFaceColors& Colors, const TRect& R);
+    void PaintBevel();
+    void PaintCorners(const TFaceColors& Colors, TRect R);
+    void PaintBorder(const TFaceColors& Colors, const TRect& R);
+    void DrawChevron(const TRect& H, bool Raised, TColor Glyph);
+    void DrawOptionArrow(const TRect& H, bool Raised, TColor Arrow, TColor Glyph);
+    void DrawCaptionOptionButton();
+    // The face of a floating caption button in its state; Glyph receives the glyph colour.
+    void DrawCaptionButtonFace(const TRect& Button, bool Down, bool Hot, TColor& Glyph);
+    // The toolbar shown in a compact popup in place of another (FSelfClone set).
+    bool IsCompactClone() const;
+
     // ---- Control list --------------------------------------------------------------------
     void BuildControlList();
     void BuildSequenceList(std::vector<TControl*>& list, bool visibleOnly);
