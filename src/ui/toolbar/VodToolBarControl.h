@@ -38,6 +38,7 @@
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -413,10 +414,16 @@ private:
     bool IsCompactClone() const;
 
     // ---- Control list --------------------------------------------------------------------
+    static bool Listed(const std::vector<TControl*>& list, const TControl* control)
+    {
+        return std::find(list.begin(), list.end(), control) != list.end();
+    }
     void BuildControlList();
     void BuildSequenceList(std::vector<TControl*>& list, bool visibleOnly);
     void ControlInserted(TControl* control);
     void ControlRemoved(TControl* control);
+    // Takes control out of every list (by address only).
+    void ForgetControl(const TControl* control);
     void ControlMoved(TControl* control);
     // The index where control goes by its Left (horizontal) or Top (vertical).
     int SortedIndexOf(TControl* control) const;
@@ -426,6 +433,9 @@ private:
     void UpdateSeparators();
     // Applies the glow-button colours of ControlInserted to one button.
     void TakeGlowButtonColors(TVodCustomGlowButton* button);
+
+    // Sizes and places the items for the current Images and repaints.
+    void ImagesChanged();
 
     // ---- Styler --------------------------------------------------------------------------
     // Every toolbar-control item is asked to AdjustSize.
@@ -488,8 +498,6 @@ private:
     bool FPropertiesLoaded = false;
     bool FChangingParent = false;
     TControl* FHintCtrl = nullptr;
-    // The toolbar this one is a clone of (inside a compact popup), or nullptr.
-    TVodCustomToolBar* FSelfClone = nullptr;
 
     // Hover glow of ribbon groups.
     bool FActive = false;
