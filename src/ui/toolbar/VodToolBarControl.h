@@ -403,6 +403,22 @@ protected:
     void DrawOptionButton();
 
 private:
+    // ---- Painting steps (VodToolBarControl_Paint.cpp) -----------------------------------
+    // The colours the background, corners and border share.
+    struct TFaceColors;
+    TFaceColors FaceColors() const;
+    void PaintFloatingCaption(const TRect& Q);
+    void PaintCaption(const TRect& Q);
+    void PaintBackground(const TFaceColors& Colors, const TRect& R);
+    void PaintBevel();
+    void PaintCorners(const TFaceColors& Colors, TRect R);
+    void PaintBorder(const TFaceColors& Colors, const TRect& R);
+    void DrawChevron(const TRect& H, bool Raised, TColor Glyph);
+    void DrawOptionArrow(const TRect& H, bool Raised, TColor Arrow, TColor Glyph);
+    void DrawCaptionOptionButton();
+    // The face of a floating caption button in its state; Glyph receives the glyph colour.
+    void DrawCaptionButtonFace(const TRect& Button, bool Down, bool Hot, TColor& Glyph);
+
     // ---- Control list --------------------------------------------------------------------
     static bool Listed(const std::vector<TControl*>& list, const TControl* control)
     {
