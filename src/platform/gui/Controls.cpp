@@ -19,32 +19,54 @@
 Qt::CursorShape CursorShapeOf(TCursor cursor)
 {
     switch (cursor) {
-    case crNone: return Qt::BlankCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
+    case crNone:
+        return Qt::BlankCursor;
+    case crCross:
+        return Qt::CrossCursor;
+    case crIBeam:
+        return Qt::IBeamCursor;
     case crSize:
-    case crSizeAll: return Qt::SizeAllCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
+    case crSizeAll:
+        return Qt::SizeAllCursor;
+    case crSizeNESW:
+        return Qt::SizeBDiagCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crSizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crUpArrow:
+        return Qt::UpArrowCursor;
     case crHourGlass:
-    case crSQLWait: return Qt::WaitCursor;
+    case crSQLWait:
+        return Qt::WaitCursor;
     case crDrag:
-    case crMultiDrag: return Qt::DragCopyCursor;
+    case crMultiDrag:
+        return Qt::DragCopyCursor;
     case crNoDrop:
-    case crNo: return Qt::ForbiddenCursor;
-    case crHSplit: return Qt::SplitHCursor;
-    case crVSplit: return Qt::SplitVCursor;
-    case crAppStart: return Qt::BusyCursor;
-    case crHelp: return Qt::WhatsThisCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
+    case crNo:
+        return Qt::ForbiddenCursor;
+    case crHSplit:
+        return Qt::SplitHCursor;
+    case crVSplit:
+        return Qt::SplitVCursor;
+    case crAppStart:
+        return Qt::BusyCursor;
+    case crHelp:
+        return Qt::WhatsThisCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
-TControl::TControl(TComponent* owner) : QWidget(nullptr), TComponent(owner), FFont(std::make_unique<TFont>())
+TControl::TControl(TComponent* owner)
+    : QWidget(nullptr)
+    , TComponent(owner)
+    , FFont(std::make_unique<TFont>())
+    , FConstraints(std::make_unique<TSizeConstraints>(this))
 {
     FFont->OnChange = [this](TObject*) { FontChanged(); };
     setMouseTracking(true);
@@ -116,7 +138,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
     // positions and sizes stable across runs.
     const QRect before = geometry();
     move(left, top);
-    resize(std::max(0, width), std::max(0, height));
+    resize(std::max(0, FConstraints->ConstrainWidth(width)), std::max(0, FConstraints->ConstrainHeight(height)));
     if (geometry() == before)
         return;
     // A hidden widget hears of its new size only when shown; the class library's layout
@@ -163,8 +185,7 @@ void TControl::SetVisible(bool value)
     if (isWindow() || FParent)
         setVisible(value);
     Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
-    if (FAlign != alNone)
-        RequestAlign();
+    RequestAlign();
 }
 
 bool TControl::Enabled() const
@@ -349,7 +370,9 @@ void TControl::UpdateAnchorRules()
 
 void TControl::AnchorTo(QSize parentSize)
 {
-    if (FAlign != alNone || IsLoading())
+    // Anchored to the left and top only, the place does not depend on the parent's size (and
+    // may have been set by a parent that places its children itself).
+    if (FAlign != alNone || IsLoading() || FAnchors == (AnchorBit(akLeft) | AnchorBit(akTop)))
         return;
     if (FAnchorParentOrigin.isEmpty()) {
         // Anchors measure from a parent that had a size: take the first real one.
@@ -386,8 +409,8 @@ void TControl::AnchorTo(QSize parentSize)
 
 void TControl::RequestAlign()
 {
-    if (FParent && FAlign != alNone)
-        FParent->Realign();
+    if (FParent)
+        FParent->AlignControl(this);
 }
 
 void TControl::SetControlStyle(TControlStyle value)
@@ -493,11 +516,18 @@ void TControl::WndProc(TMessage& message)
             && (message.Msg == WM_LBUTTONDBLCLK || message.Msg == WM_RBUTTONDBLCLK || message.Msg == WM_MBUTTONDBLCLK))
             message.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
         switch (message.Msg) {
-        case WM_MOUSEMOVE: HintService->HintMouseMessage(this, message); break;
+        case WM_MOUSEMOVE:
+            HintService->HintMouseMessage(this, message);
+            break;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: FControlState |= csLButtonDown; break;
-        case WM_LBUTTONUP: FControlState &= ~unsigned(csLButtonDown); break;
-        default: break;
+        case WM_LBUTTONDBLCLK:
+            FControlState |= csLButtonDown;
+            break;
+        case WM_LBUTTONUP:
+            FControlState &= ~unsigned(csLButtonDown);
+            break;
+        default:
+            break;
         }
     }
     Dispatch(message);
@@ -506,58 +536,194 @@ void TControl::WndProc(TMessage& message)
 void TControl::Dispatch(TMessage& message)
 {
     switch (message.Msg) {
-    case CM_MOUSEENTER: CMMouseEnter(message); break;
-    case CM_MOUSELEAVE: CMMouseLeave(message); break;
-    case CM_ENABLEDCHANGED: CMEnabledChanged(message); break;
-    case CM_VISIBLECHANGED: CMVisibleChanged(message); break;
-    case CM_TEXTCHANGED: CMTextChanged(message); break;
-    case CM_COLORCHANGED: CMColorChanged(message); break;
-    case CM_FONTCHANGED: CMFontChanged(message); break;
-    case CM_PARENTCOLORCHANGED: CMParentColorChanged(message); break;
-    case CM_PARENTFONTCHANGED: CMParentFontChanged(message); break;
-    case CM_SHOWHINTCHANGED: CMShowHintChanged(message); break;
-    case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(message); break;
-    case CM_CURSORCHANGED: CMCursorChanged(message); break;
-    case CM_HINTSHOW: CMHintShow(message); break;
-    case CM_FOCUSCHANGED: CMFocusChanged(message); break;
-    case CM_DIALOGKEY: CMDialogKey(message); break;
-    case CM_DIALOGCHAR: CMDialogChar(message); break;
-    case CM_WANTSPECIALKEY: CMWantSpecialKey(message); break;
-    case CM_SYSCOLORCHANGE: CMSysColorChange(message); break;
-    case CM_CANCELMODE: CMCancelMode(message); break;
-    case CM_HITTEST: CMHitTest(message); break;
-    case CM_DESIGNHITTEST: CMDesignHitTest(message); break;
-    case CM_BUTTONPRESSED: CMButtonPressed(message); break;
-    case CM_STYLECHANGED: CMStyleChanged(message); break;
-    case CM_MOUSEWHEEL: CMMouseWheel(message); break;
-    case WM_PAINT: WMPaint(message); break;
-    case WM_ERASEBKGND: WMEraseBkgnd(message); break;
-    case WM_SIZE: WMSize(message); break;
-    case WM_MOVE: WMMove(message); break;
-    case WM_WINDOWPOSCHANGED: WMWindowPosChanged(message); break;
-    case WM_NCHITTEST: WMNCHitTest(message); break;
-    case WM_LBUTTONDOWN: WMLButtonDown(message); break;
-    case WM_LBUTTONUP: WMLButtonUp(message); break;
-    case WM_LBUTTONDBLCLK: WMLButtonDblClk(message); break;
-    case WM_RBUTTONDOWN: WMRButtonDown(message); break;
-    case WM_RBUTTONUP: WMRButtonUp(message); break;
-    case WM_RBUTTONDBLCLK: WMRButtonDblClk(message); break;
-    case WM_MBUTTONDOWN: WMMButtonDown(message); break;
-    case WM_MBUTTONUP: WMMButtonUp(message); break;
-    case WM_MBUTTONDBLCLK: WMMButtonDblClk(message); break;
-    case WM_MOUSEMOVE: WMMouseMove(message); break;
-    case WM_MOUSEWHEEL: WMMouseWheel(message); break;
-    case WM_CONTEXTMENU: WMContextMenu(message); break;
-    case WM_CANCELMODE: WMCancelMode(message); break;
-    case WM_CAPTURECHANGED: WMCaptureChanged(message); break;
-    case WM_TIMER: WMTimer(unsigned(message.WParam)); break;
-    default: DefaultHandler(message); break;
+    case CM_MOUSEENTER:
+        CMMouseEnter(message);
+        break;
+    case CM_MOUSELEAVE:
+        CMMouseLeave(message);
+        break;
+    case CM_ENABLEDCHANGED:
+        CMEnabledChanged(message);
+        break;
+    case CM_VISIBLECHANGED:
+        CMVisibleChanged(message);
+        break;
+    case CM_TEXTCHANGED:
+        CMTextChanged(message);
+        break;
+    case CM_COLORCHANGED:
+        CMColorChanged(message);
+        break;
+    case CM_FONTCHANGED:
+        CMFontChanged(message);
+        break;
+    case CM_PARENTCOLORCHANGED:
+        CMParentColorChanged(message);
+        break;
+    case CM_PARENTFONTCHANGED:
+        CMParentFontChanged(message);
+        break;
+    case CM_SHOWHINTCHANGED:
+        CMShowHintChanged(message);
+        break;
+    case CM_PARENTSHOWHINTCHANGED:
+        CMParentShowHintChanged(message);
+        break;
+    case CM_CURSORCHANGED:
+        CMCursorChanged(message);
+        break;
+    case CM_HINTSHOW:
+        CMHintShow(message);
+        break;
+    case CM_FOCUSCHANGED:
+        CMFocusChanged(message);
+        break;
+    case CM_DIALOGKEY:
+        CMDialogKey(message);
+        break;
+    case CM_DIALOGCHAR:
+        CMDialogChar(message);
+        break;
+    case CM_WANTSPECIALKEY:
+        CMWantSpecialKey(message);
+        break;
+    case CM_SYSCOLORCHANGE:
+        CMSysColorChange(message);
+        break;
+    case CM_CANCELMODE:
+        CMCancelMode(message);
+        break;
+    case CM_HITTEST:
+        CMHitTest(message);
+        break;
+    case CM_DESIGNHITTEST:
+        CMDesignHitTest(message);
+        break;
+    case CM_BUTTONPRESSED:
+        CMButtonPressed(message);
+        break;
+    case CM_STYLECHANGED:
+        CMStyleChanged(message);
+        break;
+    case CM_MOUSEWHEEL:
+        CMMouseWheel(message);
+        break;
+    case WM_PAINT:
+        WMPaint(message);
+        break;
+    case WM_ERASEBKGND:
+        WMEraseBkgnd(message);
+        break;
+    case WM_SIZE:
+        WMSize(message);
+        break;
+    case WM_MOVE:
+        WMMove(message);
+        break;
+    case WM_WINDOWPOSCHANGED:
+        WMWindowPosChanged(message);
+        break;
+    case WM_NCHITTEST:
+        WMNCHitTest(message);
+        break;
+    case WM_LBUTTONDOWN:
+        WMLButtonDown(message);
+        break;
+    case WM_LBUTTONUP:
+        WMLButtonUp(message);
+        break;
+    case WM_LBUTTONDBLCLK:
+        WMLButtonDblClk(message);
+        break;
+    case WM_RBUTTONDOWN:
+        WMRButtonDown(message);
+        break;
+    case WM_RBUTTONUP:
+        WMRButtonUp(message);
+        break;
+    case WM_RBUTTONDBLCLK:
+        WMRButtonDblClk(message);
+        break;
+    case WM_MBUTTONDOWN:
+        WMMButtonDown(message);
+        break;
+    case WM_MBUTTONUP:
+        WMMButtonUp(message);
+        break;
+    case WM_MBUTTONDBLCLK:
+        WMMButtonDblClk(message);
+        break;
+    case WM_MOUSEMOVE:
+        WMMouseMove(message);
+        break;
+    case WM_MOUSEWHEEL:
+        WMMouseWheel(message);
+        break;
+    case WM_CONTEXTMENU:
+        WMContextMenu(message);
+        break;
+    case WM_CANCELMODE:
+        WMCancelMode(message);
+        break;
+    case WM_CAPTURECHANGED:
+        WMCaptureChanged(message);
+        break;
+    case WM_TIMER:
+        WMTimer(unsigned(message.WParam));
+        break;
+    default:
+        DefaultHandler(message);
+        break;
     }
 }
 
 void TControl::DefaultHandler(TMessage& message)
 {
     message.Result = 0;
+    // WM_SETREDRAW False holds back every repaint of the control until True comes.
+    if (message.Msg == WM_SETREDRAW)
+        setUpdatesEnabled(message.WParam != 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// TSizeConstraints
+// ---------------------------------------------------------------------------------------
+
+int TSizeConstraints::Constrain(int value, int minimum, int maximum)
+{
+    if (minimum > 0 && value < minimum)
+        return minimum;
+    if (maximum > 0 && value > maximum)
+        return maximum;
+    return value;
+}
+
+void TSizeConstraints::SetLimit(int& field, int value)
+{
+    value = std::max(0, value);
+    if (field == value)
+        return;
+    field = value;
+    Changed();
+}
+
+void TSizeConstraints::Changed()
+{
+    if (FControl && !FControl->IsLoading())
+        FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+}
+
+void TSizeConstraints::Assign(const TPersistent* source)
+{
+    if (const auto* other = dynamic_cast<const TSizeConstraints*>(source)) {
+        FMinWidth = other->FMinWidth;
+        FMaxWidth = other->FMaxWidth;
+        FMinHeight = other->FMinHeight;
+        FMaxHeight = other->FMaxHeight;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
 }
 
 void TControl::CMMouseEnter(TMessage& message)
@@ -760,14 +926,26 @@ void RegisterPlatformGuiClasses()
 {
     RegisterImgListClasses();
     RegisterActnListClasses();
+    RegisterClass<TSizeConstraints, TPersistent>()
+        .Persistent()
+        .Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight)
+        .Default(0)
+        .Property("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth)
+        .Default(0)
+        .Property("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight)
+        .Default(0)
+        .Property("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth)
+        .Default(0);
     RegisterClass<TControl, TComponent>()
         .Component()
         .Property("Left", &TControl::Left, &TControl::SetLeft)
         .Property("Top", &TControl::Top, &TControl::SetTop)
         .Property("Width", &TControl::Width, &TControl::SetWidth)
         .Property("Height", &TControl::Height, &TControl::SetHeight)
-        .Property("Cursor", TPropertyKind::Integer, "TCursor", [](const TControl* control) { return int(control->Cursor()); },
-                  [](TControl* control, int value) { control->SetCursor(TCursor(value)); })
+        .Object("Constraints", "TSizeConstraints", &TControl::Constraints, &TControl::SetConstraints)
+        .Property(
+            "Cursor", TPropertyKind::Integer, "TCursor", [](const TControl* control) { return int(control->Cursor()); },
+            [](TControl* control, int value) { control->SetCursor(TCursor(value)); })
         .Default(int(crDefault))
         .Property("Hint", &TControl::Hint, &TControl::SetHint);
     RegisterClass<TWinControl, TControl>().Component();

@@ -1,6 +1,9 @@
 #include "ui/toolbar/VodToolBar.h"
 
 #include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarContainer.h"
+#include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
@@ -9,4 +12,7 @@ void RegisterVodToolBarClasses()
     RegisterVodToolBarAppearanceClasses();
     RegisterVodToolBarStylerClasses();
     RegisterVodToolBarStylers();
+    RegisterVodToolBarControlClasses();
+    RegisterVodToolBarButtonClasses();
+    RegisterVodToolBarContainerClasses();
 }
