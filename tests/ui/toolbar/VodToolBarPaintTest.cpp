@@ -6,6 +6,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImgList.h"
 #include "support/Artifacts.h"
+#include "support/ToolBarRibbonStandIn.h"
+#include "ui/base/GDIPicture.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarContainer.h"
 #include "ui/toolbar/VodToolBarControl.h"
@@ -336,6 +338,72 @@ TEST(ToolBarPaint, AnExceptionWhilePaintingReachesTheExceptionGuard)
     toolBar->Repaint();
     EXPECT_EQ(form->grab().toImage().pixel(4, 5), Rgb(clBtnShadow));
     Free(form);
+}
+
+TEST(ToolBarPaint, OnARibbonPageCornersTakeThePagesPixelsAndTheFaceIsTheSplitBox)
+{
+    Fixture f;
+    const TRibbonPageFixture ribbon = MakeRibbonPage(f.Form);
+    constexpr TColor PageColour = 0x2060A0;
+    ribbon.Page->SetColor(PageColour);
+    auto* toolBar = new TVodToolBar(f.Form);
+    toolBar->SetAutoSize(false);
+    toolBar->SetParent(ribbon.Page);
+    toolBar->SetShowRightHandle(false);
+    toolBar->Constraints()->SetMinWidth(0);
+    toolBar->Constraints()->SetMaxWidth(0);
+    TCustomVodToolBarStyler* styler = toolBar->CurrentToolBarStyler();
+    styler->Color()->Mirror()->SetColor(0xFFFFFF);
+    styler->Color()->Mirror()->SetColorTo(0xFFFFFF);
+    styler->Color()->Mirror()->SetColorMirror(0x00C000);
+    styler->Color()->Mirror()->SetColorMirrorTo(0x0000C0);
+    styler->SetBorderColor(clNone);
+    toolBar->SetBounds(30, 10, 100, 50);
+    const QImage shown = f.Form->grab().toImage();
+    const int x0 = ribbon.Page->Left() + toolBar->Left(), y0 = ribbon.Page->Top() + toolBar->Top();
+    auto at = [&](int x, int y) { return shown.pixel(x0 + x, y0 + y); };
+    // The three pixels of each corner (R is the client rectangle one larger to the right and
+    // bottom) show the page around the toolbar.
+    const int W = 100, H = 50;
+    for (QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(0, H - 1), QPoint(1, H - 1), QPoint(0, H - 2),
+             QPoint(W - 1, 0), QPoint(W - 2, 0), QPoint(W - 1, 1), QPoint(W - 1, H - 1), QPoint(W - 2, H - 1),
+             QPoint(W - 1, H - 2)})
+        EXPECT_EQ(at(p.x(), p.y()), Rgb(PageColour)) << p.x() << ", " << p.y();
+    EXPECT_NE(at(2, 0), Rgb(PageColour));
+    // A caption on top leaves the band no height: the lower part, from the mirror colour to
+    // its To colour, covers the face.
+    EXPECT_EQ(at(50, 0), Rgb(0x00C000));
+    EXPECT_NE(at(50, 25), Rgb(0x00C000));
+    EXPECT_NE(at(50, 25), Rgb(0x0000C0));
+
+    // With the right handle shown the right corners are the handle's.
+    toolBar->SetShowRightHandle(true);
+    const QImage handle = f.Form->grab().toImage();
+    EXPECT_NE(handle.pixel(x0 + W - 1, y0), Rgb(PageColour));
+    EXPECT_EQ(handle.pixel(x0, y0), Rgb(PageColour));
+}
+
+TEST(ToolBarPaint, CaptionOptionButtonShowsItsPictureCentredAtTheCaptionsEnd)
+{
+    Fixture f(160, 46);
+    f.ToolBar->SetShowRightHandle(false);
+    f.ToolBar->SetShowCaption(true);
+    f.ToolBar->SetBounds(10, 10, 160, 46);
+    QImage square(6, 6, QImage::Format_ARGB32);
+    square.fill(qRgb(0, 0xC0, 0));
+    const QString file = QDir::temp().filePath(QStringLiteral("option.png"));
+    ASSERT_TRUE(square.save(file));
+    TGDIPPicture picture;
+    picture.LoadFromFile(file);
+    f.ToolBar->SetOptionPicture(&picture);
+    const QImage face = f.Shown();
+    const TRect O = f.ToolBar->GetCaptionOptionButtonRect();
+    ASSERT_GT(O.Right - O.Left, 6);
+    const int x = O.Left + (O.Right - O.Left - 6) / 2, y = O.Top + (O.Bottom - O.Top - 6) / 2;
+    EXPECT_EQ(face.pixel(x, y), qRgb(0, 0xC0, 0));
+    EXPECT_EQ(face.pixel(x + 5, y + 5), qRgb(0, 0xC0, 0));
+    EXPECT_NE(face.pixel(x - 1, y), qRgb(0, 0xC0, 0));
+    EXPECT_NE(face.pixel(x + 6, y + 5), qRgb(0, 0xC0, 0));
 }
 
 // Two toolbars of one Office style on a form: a horizontal one with its caption on top, image
