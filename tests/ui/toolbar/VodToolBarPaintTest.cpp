@@ -2,6 +2,8 @@
 // the background and its overrides, border and bevel, the right handle's chevron and the two
 // option-arrow variants at three screen scales, the rotated caption of a vertical toolbar,
 // and exceptions raised while painting.
+#include "ToolBarPixels.h"
+#include "ToolBarTestSupport.h"
 #include "platform/core/Application.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImgList.h"
@@ -25,12 +27,6 @@
 namespace {
 
 constexpr TColor FormColour = 0x336699;
-
-QRgb Rgb(TColor colour)
-{
-    const TColor rgb = ColorToRGB(colour);
-    return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
 
 // A toolbar of the given size on a shown form, at (10, 10), sized by hand.
 struct Fixture {
@@ -70,22 +66,11 @@ struct ScaleScope {
     float Saved;
 };
 
-// Records what reaches Application->HandleException while it lives.
-struct ExceptionRecorder {
-    ExceptionRecorder()
-    {
-        Application->OnException
-            = [this](TObject*, const std::exception& error) { Messages.push_back(QString::fromUtf8(error.what())); };
-    }
-    ~ExceptionRecorder() { Application->OnException = nullptr; }
-    std::vector<QString> Messages;
-};
-
 TEST(ToolBarPaint, DotsGripHasFourSquaresOnA26PixelToolBar)
 {
     Fixture f;
     const QImage face = f.Shown();
-    const QRgb shadow = Rgb(clBtnShadow), white = Rgb(clWhite);
+    const QRgb shadow = RgbOf(clBtnShadow), white = RgbOf(clWhite);
     for (int square = 0; square < 4; ++square) {
         const int y = 5 + 4 * square;
         SCOPED_TRACE(square);
@@ -124,13 +109,13 @@ TEST(ToolBarPaint, TransparentStylerDrawsNoBackgroundButGripHandleAndBorder)
     f.Styler()->FTransparent = true;
     const QImage face = f.Shown();
     // The form shows through the middle.
-    EXPECT_EQ(face.pixel(100, 13), Rgb(FormColour));
-    EXPECT_EQ(face.pixel(4, 5), Rgb(clBtnShadow));
-    EXPECT_EQ(face.pixel(100, 0), Rgb(clRed));
+    EXPECT_EQ(face.pixel(100, 13), RgbOf(FormColour));
+    EXPECT_EQ(face.pixel(4, 5), RgbOf(clBtnShadow));
+    EXPECT_EQ(face.pixel(100, 0), RgbOf(clRed));
     // The rounded frame ends one row above the background rectangle's Bottom (27).
-    EXPECT_EQ(face.pixel(100, 25), Rgb(clRed));
+    EXPECT_EQ(face.pixel(100, 25), RgbOf(clRed));
     // The right handle's face (its normal colours run from grey to black).
-    EXPECT_NE(face.pixel(194, 12), Rgb(FormColour));
+    EXPECT_NE(face.pixel(194, 12), RgbOf(FormColour));
 }
 
 TEST(ToolBarPaint, ColorToNoneGivesASolidBackground)
@@ -140,7 +125,7 @@ TEST(ToolBarPaint, ColorToNoneGivesASolidBackground)
     f.Styler()->Color()->SetColorTo(clNone);
     const QImage face = f.Shown();
     for (int x : {10, 60, 120, 170})
-        EXPECT_EQ(face.pixel(x, 12), Rgb(0x40C080)) << x;
+        EXPECT_EQ(face.pixel(x, 12), RgbOf(0x40C080)) << x;
 
     f.Styler()->Color()->SetColorTo(0x000000);
     const QImage gradient = f.Shown();
@@ -152,14 +137,14 @@ TEST(ToolBarPaint, RoundEdgesWithABevelDrawsAPlainRectangle)
     Fixture f;
     f.Styler()->SetBorderColor(clRed);
     const QImage rounded = f.Shown();
-    EXPECT_NE(rounded.pixel(0, 0), Rgb(clRed));
-    EXPECT_EQ(rounded.pixel(3, 0), Rgb(clRed));
+    EXPECT_NE(rounded.pixel(0, 0), RgbOf(clRed));
+    EXPECT_EQ(rounded.pixel(3, 0), RgbOf(clRed));
 
     f.Styler()->SetBevel(bvRaised);
     const QImage square = f.Shown();
-    EXPECT_EQ(square.pixel(0, 0), Rgb(clRed));
-    EXPECT_EQ(square.pixel(0, 13), Rgb(clRed));
-    EXPECT_EQ(square.pixel(100, 0), Rgb(clRed));
+    EXPECT_EQ(square.pixel(0, 0), RgbOf(clRed));
+    EXPECT_EQ(square.pixel(0, 13), RgbOf(clRed));
+    EXPECT_EQ(square.pixel(100, 0), RgbOf(clRed));
 }
 
 TEST(ToolBarPaint, ChevronOnlyWhileTheToolBarIsShorterThanItsFullLength)
@@ -169,13 +154,13 @@ TEST(ToolBarPaint, ChevronOnlyWhileTheToolBarIsShorterThanItsFullLength)
     // chevron's first black stroke runs down from (Rt - 6, T + 5).
     f.ToolBar->Constraints()->SetMaxWidth(200);
     const QImage shorter = f.Shown();
-    EXPECT_EQ(shorter.pixel(93, 7), Rgb(clBlack));
-    EXPECT_EQ(shorter.pixel(94, 9), Rgb(clWhite));
+    EXPECT_EQ(shorter.pixel(93, 7), RgbOf(clBlack));
+    EXPECT_EQ(shorter.pixel(94, 9), RgbOf(clWhite));
 
     f.ToolBar->Constraints()->SetMaxWidth(100);
     const QImage full = f.Shown();
-    EXPECT_NE(full.pixel(93, 7), Rgb(clBlack));
-    EXPECT_NE(full.pixel(94, 9), Rgb(clWhite));
+    EXPECT_NE(full.pixel(93, 7), RgbOf(clBlack));
+    EXPECT_NE(full.pixel(94, 9), RgbOf(clWhite));
 }
 
 // The pixels the option arrow changes: the toolbar painted with and without it.
@@ -249,11 +234,11 @@ TEST(ToolBarPaint, PlainRaisedArrowIsBlackOverWhiteAtScaleOne)
     const QImage face = f.Shown();
     const int Rt = 99, Bt = 28;
     for (int x = Rt - 9; x < Rt - 4; ++x)
-        EXPECT_EQ(face.pixel(x, Bt - 11), Rgb(clBlack)) << x;
+        EXPECT_EQ(face.pixel(x, Bt - 11), RgbOf(clBlack)) << x;
     for (int x = Rt - 8; x < Rt - 3; ++x)
-        EXPECT_EQ(face.pixel(x, Bt - 10), Rgb(clWhite)) << x;
-    EXPECT_EQ(face.pixel(Rt - 7, Bt - 6), Rgb(clBlack));
-    EXPECT_EQ(face.pixel(Rt - 6, Bt - 5), Rgb(clWhite));
+        EXPECT_EQ(face.pixel(x, Bt - 10), RgbOf(clWhite)) << x;
+    EXPECT_EQ(face.pixel(Rt - 7, Bt - 6), RgbOf(clBlack));
+    EXPECT_EQ(face.pixel(Rt - 6, Bt - 5), RgbOf(clWhite));
 }
 
 // The rows and columns of the strip that differ from its caption colour.
@@ -283,7 +268,7 @@ TEST(ToolBarPaint, VerticalCaptionReadsUpwardOnTheLeftAndDownwardOnTheRight)
         ASSERT_EQ(caption.Right - caption.Left, f.ToolBar->CaptionHeight());
         // Below the grip strip and above the right handle's allowance.
         const QRect strip(caption.Left, 10, caption.Right - caption.Left, 100 - 10 - 16);
-        const QRect ink = Ink(face, strip, Rgb(clGray));
+        const QRect ink = Ink(face, strip, RgbOf(clGray));
         ASSERT_FALSE(ink.isEmpty());
         const int W = [&] {
             TBitmap bitmap;
@@ -336,7 +321,7 @@ TEST(ToolBarPaint, AnExceptionWhilePaintingReachesTheExceptionGuard)
     // The toolbar stays usable: the next paint shows its face.
     toolBar->Throw = false;
     toolBar->Repaint();
-    EXPECT_EQ(form->grab().toImage().pixel(4, 5), Rgb(clBtnShadow));
+    EXPECT_EQ(form->grab().toImage().pixel(4, 5), RgbOf(clBtnShadow));
     Free(form);
 }
 
@@ -368,19 +353,19 @@ TEST(ToolBarPaint, OnARibbonPageCornersTakeThePagesPixelsAndTheFaceIsTheSplitBox
     for (QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(0, H - 1), QPoint(1, H - 1), QPoint(0, H - 2),
              QPoint(W - 1, 0), QPoint(W - 2, 0), QPoint(W - 1, 1), QPoint(W - 1, H - 1), QPoint(W - 2, H - 1),
              QPoint(W - 1, H - 2)})
-        EXPECT_EQ(at(p.x(), p.y()), Rgb(PageColour)) << p.x() << ", " << p.y();
-    EXPECT_NE(at(2, 0), Rgb(PageColour));
+        EXPECT_EQ(at(p.x(), p.y()), RgbOf(PageColour)) << p.x() << ", " << p.y();
+    EXPECT_NE(at(2, 0), RgbOf(PageColour));
     // A caption on top leaves the band no height: the lower part, from the mirror colour to
     // its To colour, covers the face.
-    EXPECT_EQ(at(50, 0), Rgb(0x00C000));
-    EXPECT_NE(at(50, 25), Rgb(0x00C000));
-    EXPECT_NE(at(50, 25), Rgb(0x0000C0));
+    EXPECT_EQ(at(50, 0), RgbOf(0x00C000));
+    EXPECT_NE(at(50, 25), RgbOf(0x00C000));
+    EXPECT_NE(at(50, 25), RgbOf(0x0000C0));
 
     // With the right handle shown the right corners are the handle's.
     toolBar->SetShowRightHandle(true);
     const QImage handle = f.Form->grab().toImage();
-    EXPECT_NE(handle.pixel(x0 + W - 1, y0), Rgb(PageColour));
-    EXPECT_EQ(handle.pixel(x0, y0), Rgb(PageColour));
+    EXPECT_NE(handle.pixel(x0 + W - 1, y0), RgbOf(PageColour));
+    EXPECT_EQ(handle.pixel(x0, y0), RgbOf(PageColour));
 }
 
 TEST(ToolBarPaint, CaptionOptionButtonShowsItsPictureCentredAtTheCaptionsEnd)
@@ -481,7 +466,7 @@ QImage StyledToolBars(VodToolBarStylers::TToolBarStyle style)
     EXPECT_EQ(caption.Bottom - caption.Top, bar->CaptionHeight());
     const TColor captionColor = styler->CaptionAppearance()->CaptionColor();
     if (styler->CaptionAppearance()->CaptionColorTo() == clNone && captionColor != clNone)
-        EXPECT_EQ(shown.pixel(10 + caption.Right - 3, 10 + caption.Top + 1), Rgb(captionColor));
+        EXPECT_EQ(shown.pixel(10 + caption.Right - 3, 10 + caption.Top + 1), RgbOf(captionColor));
     Free(form);
     return shown;
 }
