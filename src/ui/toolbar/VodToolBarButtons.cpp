@@ -554,9 +554,13 @@ void TVodCustomToolBarButton::DoDropDown()
 {
     if (!IsMenuButton())
         return;
+    QPointer<TVodCustomToolBarButton> self(this);
     FState = absDropDown;
     RepaintNow();
-    CheckMenuDropdown();
+    // The toolbar's menu loop puts the button back up when the menu closes; a loop that did
+    // not run leaves that to the button.
+    if (!CheckMenuDropdown() && self)
+        ResetButtonState();
 }
 
 bool TVodCustomToolBarButton::CheckMenuDropdown()

@@ -261,7 +261,8 @@ public:
 
     // True for the main-menu item buttons.
     virtual bool IsMenuButton() const { return false; }
-    // Menu buttons only: shows the button dropping down and runs the toolbar's menu loop.
+    // Menu buttons only: shows the button dropping down and runs the toolbar's menu loop (the
+    // button is back up at once when the loop does not run).
     void DoDropDown();
     // Clears the pressed and mouse-inside flags and returns to absUp.
     void ResetButtonState();

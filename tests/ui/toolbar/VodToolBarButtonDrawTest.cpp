@@ -185,8 +185,9 @@ TEST(ToolBarButtonDraw, MenuButtonSectionIsTwelvePixelsAtAnyScale)
         b->SetDropDownButton(true);
         b->SetWidth(60);
     }
-    menuButton->DoDropDown(); // shown down while it drops
+    QTest::mousePress(menuButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     const QImage menuShown = f.ShownButton(menuButton);
+    QTest::mouseRelease(menuButton, Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
     EXPECT_EQ(ColorOf(menuShown.pixel(60 - 12 + 1, 3)), SectionFill);
     EXPECT_EQ(ColorOf(menuShown.pixel(60 - 12 - 2, 3)), Fill);
     // An ordinary button's section scales: 18 pixels.
