@@ -223,7 +223,7 @@ void TVodCustomToolBarButton::SetAllowAllUp(bool value)
     if (value == FAllowAllUp)
         return;
     FAllowAllUp = value;
-    UpdateExclusive();
+    BroadcastGroupPress();
 }
 
 void TVodCustomToolBarButton::SetAppearance(const VodToolBar::TButtonAppearance* value)
@@ -254,7 +254,7 @@ void TVodCustomToolBarButton::SetGroupIndex(int value)
     if (value == FGroupIndex)
         return;
     FGroupIndex = value;
-    UpdateExclusive();
+    BroadcastGroupPress();
 }
 
 void TVodCustomToolBarButton::SetDown(bool value)
@@ -278,7 +278,7 @@ void TVodCustomToolBarButton::SetDown(bool value)
         if (FState == absUp)
             Invalidate();
         FState = absExclusive;
-        UpdateExclusive();
+        BroadcastGroupPress();
     } else {
         FState = absUp;
         RepaintNow();
