@@ -4,8 +4,16 @@
 // and exceptions raised while painting.
 #include "platform/core/Application.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ImgList.h"
+#include "support/Artifacts.h"
+#include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarContainer.h"
 #include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarDraw.h"
+#include "ui/toolbar/VodToolBarStylers.h"
+
+#include <QDir>
+#include <QPainter>
 
 #include <QTest>
 #include <functional>
@@ -328,6 +336,99 @@ TEST(ToolBarPaint, AnExceptionWhilePaintingReachesTheExceptionGuard)
     toolBar->Repaint();
     EXPECT_EQ(form->grab().toImage().pixel(4, 5), Rgb(clBtnShadow));
     Free(form);
+}
+
+// Two toolbars of one Office style on a form: a horizontal one with its caption on top, image
+// buttons, a separator and a framed container, and a vertical one whose caption reads upward.
+QImage StyledToolBars(VodToolBarStylers::TToolBarStyle style)
+{
+    TForm* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 460, 130);
+    form->SetColor(clWhite);
+    auto* styler = new TVodToolBarOfficeStyler(form);
+    styler->SetStyle(style);
+    auto* images = new TImageList(form);
+    for (int index = 0; index < 4; ++index) {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf32bit);
+        bitmap.SetSize(16, 16);
+        bitmap.Image()->fill(Qt::transparent);
+        QPainter painter(bitmap.Image());
+        painter.setPen(QColor(40, 40, 40));
+        painter.setBrush(QColor::fromHsv(index * 80, 170, 230));
+        painter.drawEllipse(QRectF(1.5, 1.5, 12, 12));
+        painter.end();
+        images->Add(&bitmap, nullptr);
+    }
+
+    auto* bar = new TVodToolBar(form);
+    bar->SetParent(form);
+    bar->SetToolBarStyler(styler);
+    bar->SetImages(images);
+    bar->SetShowCaption(true);
+    bar->SetCaption(QStringLiteral("Board"));
+    const char* captions[] = {"Open", "Save", "Upload", "Verify"};
+    for (int index = 0; index < 4; ++index) {
+        auto* button = new TVodToolBarButton(form);
+        button->SetLeft(400 + index);
+        button->SetCaption(QString::fromLatin1(captions[index]));
+        button->SetShowCaption(true);
+        button->SetAutoSize(true);
+        button->SetParent(bar);
+        button->SetImageIndex(index);
+        if (index == 1) {
+            auto* separator = new TVodToolBarSeparator(form);
+            separator->SetLeft(400 + index);
+            separator->SetParent(bar);
+        }
+    }
+    auto* container = new TVodToolBarContainer(form);
+    container->SetBounds(500, 0, 90, 22);
+    container->SetParent(bar);
+    container->SetVodToolBar(bar);
+    container->SetCaption(QStringLiteral("Port"));
+    bar->SetBounds(10, 10, bar->Width(), bar->Height());
+
+    auto* vertical = new TVodToolBar(form);
+    vertical->SetParent(form);
+    vertical->SetToolBarStyler(styler);
+    vertical->SetImages(images);
+    vertical->SetPosition(daLeft);
+    vertical->SetShowCaption(true);
+    vertical->SetCaption(QStringLiteral("Tools"));
+    for (int index = 0; index < 2; ++index) {
+        auto* button = new TVodToolBarButton(form);
+        button->SetTop(400 + index);
+        button->SetParent(vertical);
+        button->SetImageIndex(index + 2);
+        button->SetAutoSize(true);
+    }
+    vertical->SetBounds(bar->Left() + bar->Width() + 16, 10, vertical->Width(), vertical->Height());
+    form->Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+    const QImage shown = form->grab().toImage();
+
+    // The horizontal toolbar's caption bar lies on top in the style's caption colour.
+    const TRect caption = bar->GetCaptionRect();
+    EXPECT_EQ(caption.Bottom - caption.Top, bar->CaptionHeight());
+    const TColor captionColor = styler->CaptionAppearance()->CaptionColor();
+    if (styler->CaptionAppearance()->CaptionColorTo() == clNone && captionColor != clNone)
+        EXPECT_EQ(shown.pixel(10 + caption.Right - 3, 10 + caption.Top + 1), Rgb(captionColor));
+    Free(form);
+    return shown;
+}
+
+TEST(ToolBarPaint, OfficeStylesAsPictures)
+{
+    using namespace VodToolBarStylers;
+    const std::pair<TToolBarStyle, const char*> styles[]
+        = {{bsOffice2007Luna, "office2007luna"}, {bsOffice2019Black, "office2019black"}};
+    for (const auto& [style, name] : styles) {
+        SCOPED_TRACE(name);
+        const QImage shown = StyledToolBars(style);
+        EXPECT_TRUE(shown.save(
+            QDir(ArtifactsFolder()).filePath(QStringLiteral("toolbar-paint-%1.png").arg(QLatin1String(name)))));
+    }
 }
 
 } // namespace
