@@ -265,6 +265,16 @@ TEST(ToolBarButton, HandlerFreeingItsButtonLeavesNothingDangling)
     f.Click(button, QPoint(5, 5));
     EXPECT_TRUE(watch.isNull());
     EXPECT_EQ(f.ToolBar->IndexOfToolBarControl(button), -1);
+    // The same from OnDropDown, before the menu would drop.
+    auto* dropping = f.AddButton();
+    dropping->SetDropDownButton(true);
+    dropping->SetDropDownMenu(new RecordingPopupMenu(f.Form));
+    dropping->OnDropDown = [dropping](TObject*) { Free(dropping); };
+    QPointer<TVodToolBarButton> watchDropping(dropping);
+    const QPoint arrow(dropping->Width() - 3, 5);
+    QTest::mouseMove(dropping, arrow);
+    QTest::mousePress(dropping, Qt::LeftButton, Qt::NoModifier, arrow);
+    EXPECT_TRUE(watchDropping.isNull());
 }
 
 TEST(ToolBarButton, SetVodToolBarJoinsAndLeaves)
