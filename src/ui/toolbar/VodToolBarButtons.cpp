@@ -322,18 +322,22 @@ void TVodCustomToolBarButton::SetGlyph(const TBitmap* value)
 {
     FGlyph->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetGlyphHot(const TBitmap* value)
 {
     FGlyphHot->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetGlyphDown(const TBitmap* value)
 {
     FGlyphDown->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetGlyphDisabled(const TBitmap* value)
 {
     FGlyphDisabled->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetGlyphChecked(const TBitmap* value)
 {
     FGlyphChecked->Assign(value);
@@ -370,6 +374,7 @@ void TVodCustomToolBarButton::SetPicture(const TPicture* value)
 {
     FPicture->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetPictureDisabled(const TPicture* value)
 {
     FPictureDisabled->Assign(value);
