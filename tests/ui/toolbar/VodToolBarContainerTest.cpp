@@ -2,6 +2,7 @@
 // caption gap), the parent's painting behind it, and the hand-over of its toolbar.
 #include "ui/toolbar/VodToolBarContainer.h"
 #include "ToolBarPixels.h"
+#include "platform/core/Properties.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "ui/controls/VodGlowButton.h"
@@ -223,6 +224,34 @@ TEST(ToolBarContainer, ApplyStylerGivesGlowButtonsTheStylersAppearance)
     toolBar->CurrentToolBarStyler()->GlowButtonAppearance()->SetColor(0x123456);
     container->ApplyStyler();
     EXPECT_EQ(glow->Appearance()->Color(), 0x123456);
+    Free(form);
+}
+
+TEST(ToolBarContainer, ReadFromAFormItTakesItsToolBarParentAndTheStylersLook)
+{
+    TForm* form = new TForm(nullptr);
+    auto* toolBar = new TVodToolBar(form);
+    toolBar->SetParent(form);
+    toolBar->CurrentToolBarStyler()->GlowButtonAppearance()->SetColorTo(0x654321);
+    auto* container = new TVodToolBarContainer(form);
+    container->BeginLoading();
+    container->SetParent(toolBar);
+    // Its published properties as a form resource sets them.
+    SetPropValue(container, QStringLiteral("Margins"), 3);
+    SetPropValue(container, QStringLiteral("LineColor"), int(clRed));
+    SetPropValue(container, QStringLiteral("Line3D"), false);
+    SetPropValue(container, QStringLiteral("Caption"), QStringLiteral("Port"));
+    auto* glow = new TVodGlowButton(form);
+    glow->SetParent(container);
+    EXPECT_EQ(container->VodToolBar(), nullptr);
+    container->Loaded();
+    EXPECT_EQ(container->VodToolBar(), toolBar);
+    EXPECT_EQ(glow->Appearance()->ColorTo(), 0x654321);
+    EXPECT_EQ(container->Margins(), 3);
+    EXPECT_EQ(container->LineColor(), clRed);
+    EXPECT_FALSE(container->Line3D());
+    EXPECT_EQ(container->Caption(), QStringLiteral("Port"));
+    EXPECT_TRUE(container->ParentStyler());
     Free(form);
 }
 
