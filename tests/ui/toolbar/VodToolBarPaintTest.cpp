@@ -10,6 +10,7 @@
 #include "support/Artifacts.h"
 #include "support/ToolBarRibbonStandIn.h"
 #include "ui/base/GDIPicture.h"
+#include "ui/base/VodGDIP.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarContainer.h"
 #include "ui/toolbar/VodToolBarControl.h"
@@ -366,6 +367,46 @@ TEST(ToolBarPaint, OnARibbonPageCornersTakeThePagesPixelsAndTheFaceIsTheSplitBox
     const QImage handle = f.Form->grab().toImage();
     EXPECT_NE(handle.pixel(x0 + W - 1, y0), RgbOf(PageColour));
     EXPECT_EQ(handle.pixel(x0, y0), RgbOf(PageColour));
+}
+
+// Ribbon groups on a pager end in a separator instead of a frame: a full-height line one pixel
+// in from the right with colour tones, a short line in the scenic look.
+TEST(ToolBarPaint, RibbonGroupsOnAPagerEndInASeparator)
+{
+    struct Case {
+        bool Tones, Scenic;
+    };
+    for (const Case c : {Case {true, false}, Case {false, true}}) {
+        SCOPED_TRACE(c.Tones ? "tones" : "scenic");
+        Fixture f;
+        const TRibbonPageFixture ribbon = MakeRibbonPage(f.Form);
+        dynamic_cast<TStandInRibbonPager*>(ribbon.Pager)->FUsesColorTones = c.Tones;
+        const bool scenic = GlobalScenicRibbon();
+        SetGlobalScenicRibbon(c.Scenic);
+        auto* toolBar = new TVodToolBar(f.Form);
+        toolBar->SetAutoSize(false);
+        toolBar->SetParent(ribbon.Page);
+        toolBar->Constraints()->SetMinWidth(0);
+        toolBar->Constraints()->SetMaxWidth(0);
+        toolBar->CurrentToolBarStyler()->SetBorderColor(clRed);
+        toolBar->SetBounds(30, 10, 100, 50);
+        const QImage shown = f.Form->grab().toImage();
+        SetGlobalScenicRibbon(scenic);
+        const int x0 = ribbon.Page->Left() + toolBar->Left(), y0 = ribbon.Page->Top() + toolBar->Top();
+        auto red = [&](int x, int y) { return shown.pixel(x0 + x, y0 + y) == RgbOf(clRed); };
+        // No frame along the top.
+        EXPECT_FALSE(red(50, 0));
+        if (c.Tones) {
+            for (int y : {0, 25, 49})
+                EXPECT_TRUE(red(99, y)) << y;
+        } else {
+            // From Top + 6 to Bottom - 6 (exclusive) of the background rectangle (Bottom 51).
+            EXPECT_FALSE(red(98, 5));
+            EXPECT_TRUE(red(98, 6));
+            EXPECT_TRUE(red(98, 44));
+            EXPECT_FALSE(red(98, 45));
+        }
+    }
 }
 
 TEST(ToolBarPaint, CaptionOptionButtonShowsItsPictureCentredAtTheCaptionsEnd)
