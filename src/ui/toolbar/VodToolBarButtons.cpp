@@ -9,6 +9,7 @@
 #include "ui/base/VodHintInfo.h"
 #include "ui/controls/VodMenuStylers.h"
 #include "ui/controls/VodMenus.h"
+#include "ui/toolbar/VodToolBarContainer.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 
 #include <QApplication>
@@ -222,7 +223,7 @@ void TVodCustomToolBarButton::SetAllowAllUp(bool value)
     if (value == FAllowAllUp)
         return;
     FAllowAllUp = value;
-    UpdateExclusive();
+    BroadcastGroupPress();
 }
 
 void TVodCustomToolBarButton::SetAppearance(const VodToolBar::TButtonAppearance* value)
@@ -253,7 +254,7 @@ void TVodCustomToolBarButton::SetGroupIndex(int value)
     if (value == FGroupIndex)
         return;
     FGroupIndex = value;
-    UpdateExclusive();
+    BroadcastGroupPress();
 }
 
 void TVodCustomToolBarButton::SetDown(bool value)
@@ -277,7 +278,7 @@ void TVodCustomToolBarButton::SetDown(bool value)
         if (FState == absUp)
             Invalidate();
         FState = absExclusive;
-        UpdateExclusive();
+        BroadcastGroupPress();
     } else {
         FState = absUp;
         RepaintNow();
@@ -321,18 +322,22 @@ void TVodCustomToolBarButton::SetGlyph(const TBitmap* value)
 {
     FGlyph->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetGlyphHot(const TBitmap* value)
 {
     FGlyphHot->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetGlyphDown(const TBitmap* value)
 {
     FGlyphDown->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetGlyphDisabled(const TBitmap* value)
 {
     FGlyphDisabled->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetGlyphChecked(const TBitmap* value)
 {
     FGlyphChecked->Assign(value);
@@ -369,6 +374,7 @@ void TVodCustomToolBarButton::SetPicture(const TPicture* value)
 {
     FPicture->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetPictureDisabled(const TPicture* value)
 {
     FPictureDisabled->Assign(value);
@@ -429,8 +435,8 @@ void TVodCustomToolBarButton::SetParent(TWinControl* parent)
 {
     TVodCustomToolBarControl::SetParent(parent);
     // A button shown in a container belongs to the container's toolbar.
-    if (parent && parent->InheritsFrom(QStringLiteral("TVodToolBarContainer")))
-        FVodToolBar = dynamic_cast<TVodCustomToolBar*>(parent->Parent());
+    if (auto* container = dynamic_cast<TVodToolBarContainer*>(parent))
+        FVodToolBar = container->VodToolBar();
 }
 
 void TVodCustomToolBarButton::SetHot(bool value)
@@ -553,9 +559,13 @@ void TVodCustomToolBarButton::DoDropDown()
 {
     if (!IsMenuButton())
         return;
+    QPointer<TVodCustomToolBarButton> self(this);
     FState = absDropDown;
     RepaintNow();
-    CheckMenuDropdown();
+    // The toolbar's menu loop puts the button back up when the menu closes; a loop that did
+    // not run leaves that to the button.
+    if (!CheckMenuDropdown() && self)
+        ResetButtonState();
 }
 
 bool TVodCustomToolBarButton::CheckMenuDropdown()
