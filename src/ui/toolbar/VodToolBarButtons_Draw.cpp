@@ -703,9 +703,9 @@ void TVodCustomToolBarButton::AdjustSize()
             if (floating && FCanRotate) {
                 depth = std::max(depth, double(toolBar->SizeAtDock() - 4));
             } else if (!floating && (FCanRotate || HorizontalPosition())) {
-                const bool onDockPanel
-                    = toolBar->Parent() && toolBar->Parent()->InheritsFrom(QStringLiteral("TVodDockPanel"));
-                if (toolBar->ShowCaption() && (onDockPanel || !Caption().isEmpty()))
+                // The caption strip is never part of a button's room: a button taking it would
+                // make the toolbar one caption thicker on every size adjustment.
+                if (toolBar->ShowCaption())
                     depth = std::max(depth, double(toolBar->Height() - toolBar->CaptionHeight() - 4));
                 else
                     depth = std::max(depth, double(toolBar->Height() - 4));

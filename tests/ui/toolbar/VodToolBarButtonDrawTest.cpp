@@ -209,6 +209,25 @@ TEST(ToolBarButtonDraw, AutoSizeIsNeverBelowFifteenBeforeTheSection)
     EXPECT_EQ(button->Height(), f.ToolBar->Height() - 4);
 }
 
+// A captioned toolbar keeps its thickness however often its caption-less buttons size
+// themselves: the caption strip is no part of their room (before, each adjustment grew the
+// buttons and the toolbar by the caption height).
+TEST(ToolBarButtonDraw, ButtonsUnderACaptionDoNotGrowTheToolBar)
+{
+    DrawFixture f;
+    f.ToolBar->SetShowCaption(true);
+    const int thickness = f.ToolBar->Height();
+    auto* first = f.AddButton();
+    auto* second = f.AddButton();
+    for (int round = 0; round < 3; ++round) {
+        first->AdjustSize();
+        second->AdjustSize();
+        f.ToolBar->PositionToolBarControls(true);
+    }
+    EXPECT_EQ(first->Height(), thickness - f.ToolBar->CaptionHeight() - 4);
+    EXPECT_EQ(f.ToolBar->Height(), thickness);
+}
+
 TEST(ToolBarButtonDraw, AutoSizeFitsGlyphAndCaption)
 {
     DrawFixture f;
