@@ -288,6 +288,45 @@ private:
     TMenuItem* FClient;
 };
 
+// The link of a button that can stay down and belong to a group (B has Down, SetDown,
+// GroupIndex and SetGroupIndex): Checked is linked while the action's Checked equals the
+// button's Down, GroupIndex while the two group indexes are equal; each setter acts only while
+// linked.
+template <class B>
+class TDownButtonActionLink : public TControlActionLink {
+public:
+    explicit TDownButtonActionLink(TControl* client) : TControlActionLink(client) { AssignClient(client); }
+
+    bool IsCheckedLinked() override
+    {
+        return TControlActionLink::IsCheckedLinked() && FButton && CustomAction()->Checked() == FButton->Down();
+    }
+    bool IsGroupIndexLinked() override
+    {
+        return FButton && CustomAction() && CustomAction()->GroupIndex() == FButton->GroupIndex();
+    }
+    void SetChecked(bool value) override
+    {
+        if (IsCheckedLinked())
+            FButton->SetDown(value);
+    }
+    void SetGroupIndex(int value) override
+    {
+        if (IsGroupIndexLinked())
+            FButton->SetGroupIndex(value);
+    }
+
+protected:
+    void AssignClient(TControl* client) override
+    {
+        TControlActionLink::AssignClient(client);
+        FButton = dynamic_cast<B*>(client);
+    }
+
+private:
+    B* FButton = nullptr;
+};
+
 // A link class for GetActionLinkClass: makes a link of class L for a client.
 template <class L>
 TControlActionLink* NewActionLink(TControl* client)

@@ -400,41 +400,6 @@ void TVodCustomGlassButton::ActionChange(TObject* Sender, bool CheckDefaults)
         SetGroupIndex(action->GroupIndex());
 }
 
-// ---- TVodGlassButtonActionLink --------------------------------------------------------------
-
-TVodGlassButtonActionLink::TVodGlassButtonActionLink(TControl* client) : TControlActionLink(client)
-{
-    AssignClient(client);
-}
-
-void TVodGlassButtonActionLink::AssignClient(TControl* client)
-{
-    TControlActionLink::AssignClient(client);
-    FGlassClient = dynamic_cast<TVodCustomGlassButton*>(client);
-}
-
-bool TVodGlassButtonActionLink::IsCheckedLinked()
-{
-    return TControlActionLink::IsCheckedLinked() && FGlassClient && CustomAction()->Checked() == FGlassClient->Down();
-}
-
-bool TVodGlassButtonActionLink::IsGroupIndexLinked()
-{
-    return FGlassClient && CustomAction() && CustomAction()->GroupIndex() == FGlassClient->GroupIndex();
-}
-
-void TVodGlassButtonActionLink::SetChecked(bool value)
-{
-    if (IsCheckedLinked())
-        FGlassClient->SetDown(value);
-}
-
-void TVodGlassButtonActionLink::SetGroupIndex(int value)
-{
-    if (IsGroupIndexLinked())
-        FGlassClient->SetGroupIndex(value);
-}
-
 // ---- Mouse and keys ------------------------------------------------------------------------
 
 void TVodCustomGlassButton::CMMouseEnter(TMessage& message)

@@ -304,19 +304,9 @@ private:
 
 // The link through which a glass button follows an action: Checked reaches Down and
 // GroupIndex the group, each only while the button agrees with the action.
-class TVodGlassButtonActionLink : public TControlActionLink {
+class TVodGlassButtonActionLink : public TDownButtonActionLink<TVodCustomGlassButton> {
 public:
-    explicit TVodGlassButtonActionLink(TControl* client);
-    bool IsCheckedLinked() override;
-    bool IsGroupIndexLinked() override;
-    void SetChecked(bool value) override;
-    void SetGroupIndex(int value) override;
-
-protected:
-    void AssignClient(TControl* client) override;
-
-private:
-    TVodCustomGlassButton* FGlassClient = nullptr;
+    using TDownButtonActionLink::TDownButtonActionLink;
 };
 
 // The glass button with its properties published.

@@ -114,42 +114,6 @@ WL_DRAW_POSITION_SETTER(ImageX, int)
 WL_DRAW_POSITION_SETTER(ImageY, int)
 #undef WL_DRAW_POSITION_SETTER
 
-// ---- TVodToolBarButtonActionLink ------------------------------------------------------------------
-
-TVodToolBarButtonActionLink::TVodToolBarButtonActionLink(TControl* client)
-    : TControlActionLink(client)
-{
-    AssignClient(client);
-}
-
-void TVodToolBarButtonActionLink::AssignClient(TControl* client)
-{
-    TControlActionLink::AssignClient(client);
-    FButtonClient = dynamic_cast<TVodCustomToolBarButton*>(client);
-}
-
-bool TVodToolBarButtonActionLink::IsCheckedLinked()
-{
-    return TControlActionLink::IsCheckedLinked() && FButtonClient && CustomAction()->Checked() == FButtonClient->Down();
-}
-
-bool TVodToolBarButtonActionLink::IsGroupIndexLinked()
-{
-    return FButtonClient && CustomAction() && CustomAction()->GroupIndex() == FButtonClient->GroupIndex();
-}
-
-void TVodToolBarButtonActionLink::SetChecked(bool value)
-{
-    if (IsCheckedLinked())
-        FButtonClient->SetDown(value);
-}
-
-void TVodToolBarButtonActionLink::SetGroupIndex(int value)
-{
-    if (IsGroupIndexLinked())
-        FButtonClient->SetGroupIndex(value);
-}
-
 // ---- TVodCustomToolBarButton: life and properties -------------------------------------------------
 
 TVodCustomToolBarButton::TVodCustomToolBarButton(TComponent* owner)

@@ -129,20 +129,9 @@ private:
 
 // A button's link to its action: besides the control's values, Checked follows Down and
 // GroupIndex follows GroupIndex, each only while the button's value equals the action's.
-class TVodToolBarButtonActionLink : public TControlActionLink {
+class TVodToolBarButtonActionLink : public TDownButtonActionLink<TVodCustomToolBarButton> {
 public:
-    explicit TVodToolBarButtonActionLink(TControl* client);
-
-    bool IsCheckedLinked() override;
-    bool IsGroupIndexLinked() override;
-    void SetChecked(bool value) override;
-    void SetGroupIndex(int value) override;
-
-protected:
-    void AssignClient(TControl* client) override;
-
-private:
-    TVodCustomToolBarButton* FButtonClient = nullptr;
+    using TDownButtonActionLink::TDownButtonActionLink;
 };
 
 // ---- Buttons ------------------------------------------------------------------------------------------

@@ -161,28 +161,7 @@ void TVodCustomToolBar::PositionToolBarControls(bool adjust)
         return;
     }
 
-    if (!horizontal) {
-        const int x = ContentTop();
-        int y = GripOffset();
-        for (TControl* control : items) {
-            if (control->Visible() || designing) {
-                if (Listed(FLUHidedControls, control)) {
-                    if (control->Parent() == this)
-                        moveAway(control);
-                    continue;
-                }
-                place(control, x, y);
-                y += control->Height();
-            } else {
-                moveAway(control);
-            }
-        }
-        if (adjust)
-            UpdateToolBarSize();
-        return;
-    }
-
-    if (IsOnRibbonParent()) {
+    if (horizontal && IsOnRibbonParent()) {
         // Columns: a large glow button or any other item takes one of its own, smaller glow
         // buttons stack three to a column.
         const int top = ContentTop();
@@ -229,8 +208,10 @@ void TVodCustomToolBar::PositionToolBarControls(bool adjust)
         return;
     }
 
-    const int y = ContentTop();
-    int x = GripOffset();
+    // A docked or fixed toolbar: one line along its length, from the grip on, across at the
+    // content's edge.
+    const int across = ContentTop();
+    int along = GripOffset();
     for (TControl* control : items) {
         if (control->Visible() || designing) {
             if (Listed(FLUHidedControls, control)) {
@@ -238,8 +219,13 @@ void TVodCustomToolBar::PositionToolBarControls(bool adjust)
                     moveAway(control);
                 continue;
             }
-            place(control, x, y);
-            x += control->Width();
+            if (horizontal) {
+                place(control, along, across);
+                along += control->Width();
+            } else {
+                place(control, across, along);
+                along += control->Height();
+            }
         } else {
             moveAway(control);
         }
