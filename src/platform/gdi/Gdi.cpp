@@ -74,6 +74,18 @@ bool IsLiveGdiObject(const TGdiObject* object, int kind)
     return found != table.Objects.end() && (kind == 0 || found->second == kind);
 }
 
+int LiveObjectKindWithDC(const TDeviceContext* dc, const TGdiObject* object)
+{
+    if (!dc || !object)
+        return 0;
+    TLiveTable& table = Live();
+    std::lock_guard lock(table.Lock);
+    if (table.Contexts.count(dc) == 0)
+        return 0;
+    const auto found = table.Objects.find(object);
+    return found == table.Objects.end() ? 0 : found->second;
+}
+
 bool IsLiveDeviceContext(const TDeviceContext* dc)
 {
     if (!dc)
@@ -518,9 +530,7 @@ BOOL DeleteDC(HDC dc)
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
-    if (!LiveDC(dc))
-        return nullptr;
-    switch (GetObjectType(object)) {
+    switch (LiveObjectKindWithDC(dc, object)) {
     case OBJ_PEN: {
         HGDIOBJ previous = dc->State.Pen.Get();
         dc->State.Pen = TGdiRef<TGdiPen>(static_cast<TGdiPen*>(object));

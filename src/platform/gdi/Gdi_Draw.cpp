@@ -953,10 +953,14 @@ BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStar
 
 int FillRect(HDC dc, const TRect& rect, HBRUSH brush)
 {
-    if (!LiveDC(dc) || !IsLiveGdiObject(brush, OBJ_BRUSH))
+    if (LiveObjectKindWithDC(dc, brush) != OBJ_BRUSH)
         return 0;
+    // As one box: no region is made for the one rectangle.
+    const QRect box = DeviceBox(dc, rect.Left, rect.Top, rect.Right, rect.Bottom);
+    if (box.isEmpty())
+        return 1;
     TTarget target(dc);
-    target.Fill(QRegion(DeviceBox(dc, rect.Left, rect.Top, rect.Right, rect.Bottom)), BrushInk(dc, AsBrush(brush), R2_COPYPEN));
+    target.FillBox(box.left(), box.top(), box.right(), box.bottom(), BrushInk(dc, AsBrush(brush), R2_COPYPEN));
     return 1;
 }
 

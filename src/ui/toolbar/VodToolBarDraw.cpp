@@ -214,13 +214,27 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
     int runStart = 0;
     int runBand = -1;
     TColor lastColor = clNone;
+    // Neighbouring runs of one colour (many, when there are more bands than colour levels)
+    // are filled as one rectangle.
+    int fillStart = 0, fillEnd = 0;
+    auto fill = [&] {
+        if (fillEnd <= fillStart)
+            return;
+        Canvas->Brush()->SetColor(lastColor);
+        Canvas->FillRect(Horizontal ? TRect{R.Left + fillStart, R.Top, R.Left + fillEnd, R.Bottom}
+                                    : TRect{R.Left, R.Top + fillStart, R.Right, R.Top + fillEnd});
+        fillStart = fillEnd = 0;
+    };
     auto paintRun = [&](int runEnd) {
         if (runBand < 0 || runEnd <= runStart)
             return;
-        lastColor = colorOf(runBand);
-        Canvas->Brush()->SetColor(lastColor);
-        Canvas->FillRect(Horizontal ? TRect{R.Left + runStart, R.Top, R.Left + runEnd, R.Bottom}
-                                    : TRect{R.Left, R.Top + runStart, R.Right, R.Top + runEnd});
+        const TColor color = colorOf(runBand);
+        if (color != lastColor || runStart != fillEnd || fillEnd <= fillStart) {
+            fill();
+            fillStart = runStart;
+        }
+        lastColor = color;
+        fillEnd = runEnd;
     };
     // From pixel p on, the covering band stays the same until its end or the next band's
     // start, whichever comes first (a pixel no band covers waits for the next start).
@@ -237,6 +251,7 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
         p = std::min(covering >= 0 ? std::min(bandEnd, next) : next, end);
     }
     paintRun(end);
+    fill();
     // FillRect needs no pen; the pen ends in the last colour all the same.
     if (lastColor != clNone)
         Canvas->Pen()->SetColor(lastColor);
