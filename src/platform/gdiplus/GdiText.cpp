@@ -224,11 +224,25 @@ bool IsWhole(double value)
     return value == std::floor(value) && std::abs(value) < 0x1000000;
 }
 
-// x * a / 255 rounded, as the engine's compositor computes it.
-inline uint MulUn8(uint x, uint a)
+// Each byte of x times a / 255, rounded, two bytes at a time, as the engine's compositor
+// computes it.
+inline quint32 MulUn8x4(quint32 x, uint a)
 {
-    const uint t = x * a + 0x80;
-    return ((t >> 8) + t) >> 8;
+    quint32 rb = (x & 0xFF00FFu) * a + 0x800080u;
+    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+    quint32 ag = ((x >> 8) & 0xFF00FFu) * a + 0x800080u;
+    ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// The bytes of x and y added, each saturating at 255.
+inline quint32 AddUn8x4(quint32 x, quint32 y)
+{
+    quint32 rb = (x & 0xFF00FFu) + (y & 0xFF00FFu);
+    rb = (rb | (0x1000100u - ((rb >> 8) & 0xFF00FFu))) & 0xFF00FFu;
+    quint32 ag = ((x >> 8) & 0xFF00FFu) + ((y >> 8) & 0xFF00FFu);
+    ag = (ag | (0x1000100u - ((ag >> 8) & 0xFF00FFu))) & 0xFF00FFu;
+    return rb | (ag << 8);
 }
 
 struct Coverage {
@@ -426,8 +440,8 @@ bool DrawCoverage(GdiSurface& surface, const GdiTextFont& font, const QString& t
     if (surface.SurfaceClip(surfaceClip))
         area &= surfaceClip;
 
-    const uint red = (color >> 16) & 0xFF, green = (color >> 8) & 0xFF, blue = color & 0xFF;
-    uchar* bits = image->bits(); // the surface's image is never shared, so this does not detach
+    const quint32 source = color; // opaque, so premultiplied as it is
+    uchar* bits = image->bits();  // the surface's image is never shared, so this does not detach
     const qsizetype stride = image->bytesPerLine();
     for (const QRect& part : area) {
         for (int y = part.top(); y <= part.bottom(); ++y) {
@@ -438,17 +452,8 @@ bool DrawCoverage(GdiSurface& surface, const GdiTextFont& font, const QString& t
                 const uint m = alpha[x];
                 if (m == 0)
                     continue;
-                if (m == 0xFF) {
-                    row[x] = 0xFF000000u | (red << 16) | (green << 8) | blue;
-                    continue;
-                }
-                const quint32 d = row[x];
-                const uint keep = 0xFF - m;
-                const uint a = std::min(0xFFu, m + MulUn8(d >> 24, keep));
-                const uint r = std::min(0xFFu, MulUn8(red, m) + MulUn8((d >> 16) & 0xFF, keep));
-                const uint g = std::min(0xFFu, MulUn8(green, m) + MulUn8((d >> 8) & 0xFF, keep));
-                const uint b = std::min(0xFFu, MulUn8(blue, m) + MulUn8(d & 0xFF, keep));
-                row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+                // source IN m OVER the pixel
+                row[x] = m == 0xFF ? source : AddUn8x4(MulUn8x4(source, m), MulUn8x4(row[x], 0xFF - m));
             }
         }
     }

@@ -190,11 +190,14 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
     const double d = double(extent) / steps;
     const int m = RoundHalfEven(d);
     auto offset = [d](int band) { return RoundHalfEven(band * d); };
+    double deltas[3];
+    for (int channel = 0; channel < 3; ++channel)
+        deltas[channel] = double(ByteOf(to, channel * 8) - ByteOf(from, channel * 8)) / steps;
     auto colorOf = [&](int band) {
         int color = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const double delta = double(ByteOf(to, shift) - ByteOf(from, shift)) / steps;
-            color |= ((ByteOf(from, shift) + RoundHalfEven(band * delta)) & 0xFF) << shift;
+        for (int channel = 0; channel < 3; ++channel) {
+            const int shift = channel * 8;
+            color |= ((ByteOf(from, shift) + RoundHalfEven(band * deltas[channel])) & 0xFF) << shift;
         }
         return TColor(color);
     };
