@@ -254,14 +254,33 @@ struct Coverage {
     std::vector<uchar> Alpha; // Width * Height, row by row
 };
 
-struct CoverageKey {
+// A text in a font with a rendering hint: what a measured width depends on (the font by its
+// request and the face and size made from it, so fonts made alike share entries).
+struct TextKey {
     QString Text;
-    QString Face; // as asked for
+    QString Face;     // as asked for
     QString FaceUsed; // after fontconfig's substitution
     int Height = 0;
     int Style = 0;
     double EmPixels = 0;
     bool AntiAlias = true;
+
+    static TextKey Of(const GdiTextFont& font, const QString& text, bool antiAlias)
+    {
+        return {text, font.Request().Face, font.FaceName(), font.Request().Height, font.Request().Style,
+            font.EmPixels(), antiAlias};
+    }
+    bool operator==(const TextKey& other) const = default;
+};
+
+size_t qHash(const TextKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.Text, key.Face, key.Height, key.Style, key.AntiAlias);
+}
+
+// What drawn coverage depends on: the text, and how it is laid out in its box.
+struct CoverageKey {
+    TextKey Text;
     bool WordWrap = false;
     bool HasLayout = false;
     int Horizontal = 0;
@@ -270,19 +289,12 @@ struct CoverageKey {
     REAL BoxWidth = 0;
     REAL BoxHeight = 0;
 
-    bool operator==(const CoverageKey& other) const
-    {
-        return Text == other.Text && Face == other.Face && FaceUsed == other.FaceUsed && Height == other.Height
-            && Style == other.Style && EmPixels == other.EmPixels && AntiAlias == other.AntiAlias
-            && WordWrap == other.WordWrap && HasLayout == other.HasLayout && Horizontal == other.Horizontal
-            && Vertical == other.Vertical && HotkeyPrefix == other.HotkeyPrefix && BoxWidth == other.BoxWidth
-            && BoxHeight == other.BoxHeight;
-    }
+    bool operator==(const CoverageKey& other) const = default;
 };
 
 size_t qHash(const CoverageKey& key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.Text, key.Face, key.Height, key.Style, key.AntiAlias, key.BoxWidth, key.BoxHeight);
+    return qHashMulti(seed, key.Text, key.BoxWidth, key.BoxHeight);
 }
 
 // Coverages of texts drawn lately, shared between entries by pointer so a draw can use one
@@ -381,9 +393,8 @@ Coverage MakeCoverage(const GdiTextFont& font, const QString& text, const GpRect
 std::shared_ptr<const Coverage> CoverageOf(const GdiTextFont& font, const QString& text, const GpRectF& layoutRect,
     const TextFormatSpec& spec, bool antiAlias)
 {
-    CoverageKey key {text, font.Request().Face, font.FaceName(), font.Request().Height, font.Request().Style,
-        font.EmPixels(), antiAlias, spec.WordWrap, spec.Layout != nullptr, 0, 0, 0, layoutRect.Width,
-        layoutRect.Height};
+    CoverageKey key {TextKey::Of(font, text, antiAlias), spec.WordWrap, spec.Layout != nullptr, 0, 0, 0,
+        layoutRect.Width, layoutRect.Height};
     if (spec.Layout) {
         key.Horizontal = int(spec.Layout->Horizontal);
         key.Vertical = int(spec.Layout->Vertical);
@@ -592,30 +603,11 @@ namespace {
 // takes far longer to lay a text out than a look-up takes, while a window measures the same
 // few texts on every repaint. Cleared when full and with the text resources.
 struct MeasuredWidths {
-    struct Key {
-        QString Text;
-        QString Face;     // as asked for
-        QString FaceUsed; // after fontconfig's substitution
-        int Height = 0;
-        int Style = 0;
-        double EmPixels = 0;
-        bool AntiAlias = true;
-
-        bool operator==(const Key& other) const
-        {
-            return Text == other.Text && Face == other.Face && FaceUsed == other.FaceUsed && Height == other.Height && Style == other.Style
-                   && EmPixels == other.EmPixels && AntiAlias == other.AntiAlias;
-        }
-    };
+    using Key = TextKey;
     static constexpr qsizetype Limit = 4096;
     std::mutex Lock;
     QHash<Key, REAL> Widths;
 };
-
-size_t qHash(const MeasuredWidths::Key& key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.Text, key.Face, key.Height, key.Style, key.AntiAlias);
-}
 
 MeasuredWidths& TheMeasuredWidths()
 {
@@ -630,8 +622,7 @@ QSizeF MeasureText(const GdiTextFont& font, const QString& text, bool antiAlias)
     if (!font.IsValid())
         return {};
     MeasuredWidths& measured = TheMeasuredWidths();
-    const MeasuredWidths::Key key{text, font.Request().Face, font.FaceName(), font.Request().Height,
-                                  font.Request().Style, font.EmPixels(), antiAlias};
+    const TextKey key = TextKey::Of(font, text, antiAlias);
     {
         std::lock_guard guard(measured.Lock);
         const auto found = measured.Widths.constFind(key);
