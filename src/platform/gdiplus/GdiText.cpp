@@ -2,6 +2,7 @@
 
 #include "platform/gdiplus/GdiPlusFacade.h"
 #include "platform/gdiplus/GdiSurface.h"
+#include "platform/gdiplus/PixelMath.h"
 
 #include <QHash>
 
@@ -224,26 +225,8 @@ bool IsWhole(double value)
     return value == std::floor(value) && std::abs(value) < 0x1000000;
 }
 
-// Each byte of x times a / 255, rounded, two bytes at a time, as the engine's compositor
-// computes it.
-inline quint32 MulUn8x4(quint32 x, uint a)
-{
-    quint32 rb = (x & 0xFF00FFu) * a + 0x800080u;
-    rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
-    quint32 ag = ((x >> 8) & 0xFF00FFu) * a + 0x800080u;
-    ag = (ag + ((ag >> 8) & 0xFF00FFu)) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-// The bytes of x and y added, each saturating at 255.
-inline quint32 AddUn8x4(quint32 x, quint32 y)
-{
-    quint32 rb = (x & 0xFF00FFu) + (y & 0xFF00FFu);
-    rb = (rb | (0x1000100u - ((rb >> 8) & 0xFF00FFu))) & 0xFF00FFu;
-    quint32 ag = ((x >> 8) & 0xFF00FFu) + ((y >> 8) & 0xFF00FFu);
-    ag = (ag | (0x1000100u - ((ag >> 8) & 0xFF00FFu))) & 0xFF00FFu;
-    return rb | (ag << 8);
-}
+using PixelMath::AddUn8x4;
+using PixelMath::MulUn8x4;
 
 struct Coverage {
     bool Usable = false;
