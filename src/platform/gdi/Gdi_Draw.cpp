@@ -961,7 +961,9 @@ int FillRect(HDC dc, const TRect& rect, HBRUSH brush)
     if (box.isEmpty())
         return 1;
     TTarget target(dc);
-    target.FillBox(box.left(), box.top(), box.right(), box.bottom(), BrushInk(dc, AsBrush(brush), R2_COPYPEN));
+    // A live brush, as just checked.
+    target.FillBox(box.left(), box.top(), box.right(), box.bottom(),
+                   BrushInk(dc, static_cast<const TGdiBrush*>(brush), R2_COPYPEN));
     return 1;
 }
 
