@@ -44,6 +44,9 @@ private:
 // True while object is a live object of the GDI layer (of the given kind, when not 0).
 bool IsLiveGdiObject(const TGdiObject* object, int kind = 0);
 bool IsLiveDeviceContext(const TDeviceContext* dc);
+// The kind of object when dc is a live device context and object a live object, else 0: both
+// checked in one look at the table, for calls that take a DC and an object.
+int LiveObjectKindWithDC(const TDeviceContext* dc, const TGdiObject* object);
 
 // A counted reference to a GDI object.
 template <class T>

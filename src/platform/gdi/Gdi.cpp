@@ -2,6 +2,7 @@
 #include "platform/gdi/DeviceContext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -15,7 +16,14 @@ struct TLiveTable {
     std::mutex Lock;
     std::unordered_map<const void*, int> Objects; // object -> kind
     std::unordered_set<const void*> Contexts;
+    // Device contexts ended so far: while it is unchanged, a DC found live is still live.
+    std::atomic<quint64> ContextsEnded{0};
 };
+
+// The DC this thread last found live, and the count of ended DCs then: a paint asks about
+// its one DC on every call, and then needs no look at the table.
+thread_local const void* tLastLiveContext = nullptr;
+thread_local quint64 tContextsEndedThen = 0;
 
 TLiveTable& Live()
 {
@@ -74,13 +82,31 @@ bool IsLiveGdiObject(const TGdiObject* object, int kind)
     return found != table.Objects.end() && (kind == 0 || found->second == kind);
 }
 
+int LiveObjectKindWithDC(const TDeviceContext* dc, const TGdiObject* object)
+{
+    if (!dc || !object)
+        return 0;
+    TLiveTable& table = Live();
+    std::lock_guard lock(table.Lock);
+    if (table.Contexts.count(dc) == 0)
+        return 0;
+    const auto found = table.Objects.find(object);
+    return found == table.Objects.end() ? 0 : found->second;
+}
+
 bool IsLiveDeviceContext(const TDeviceContext* dc)
 {
     if (!dc)
         return false;
     TLiveTable& table = Live();
+    if (dc == tLastLiveContext && table.ContextsEnded.load(std::memory_order_acquire) == tContextsEndedThen)
+        return true;
     std::lock_guard lock(table.Lock);
-    return table.Contexts.count(dc) != 0;
+    if (table.Contexts.count(dc) == 0)
+        return false;
+    tLastLiveContext = dc;
+    tContextsEndedThen = table.ContextsEnded.load(std::memory_order_relaxed);
+    return true;
 }
 
 TGdiPen* AsPen(HGDIOBJ object)
@@ -395,6 +421,7 @@ TDeviceContext::~TDeviceContext()
         TLiveTable& table = Live();
         std::lock_guard lock(table.Lock);
         table.Contexts.erase(this);
+        table.ContextsEnded.fetch_add(1, std::memory_order_release);
     }
     auto unselect = [this](const TDcState& state) {
         if (state.Bitmap && state.Bitmap->SelectedInto == this)
@@ -518,9 +545,7 @@ BOOL DeleteDC(HDC dc)
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
-    if (!LiveDC(dc))
-        return nullptr;
-    switch (GetObjectType(object)) {
+    switch (LiveObjectKindWithDC(dc, object)) {
     case OBJ_PEN: {
         HGDIOBJ previous = dc->State.Pen.Get();
         dc->State.Pen = TGdiRef<TGdiPen>(static_cast<TGdiPen*>(object));

@@ -2,6 +2,7 @@
 // pixels, edges, gradients and block transfers. Every fill is a pixel mask (a QRegion in
 // device coordinates) cut by the DC's visible region; every line is a run of pixels.
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdiplus/PixelMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -953,10 +954,16 @@ BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStar
 
 int FillRect(HDC dc, const TRect& rect, HBRUSH brush)
 {
-    if (!LiveDC(dc) || !IsLiveGdiObject(brush, OBJ_BRUSH))
+    if (LiveObjectKindWithDC(dc, brush) != OBJ_BRUSH)
         return 0;
+    // As one box: no region is made for the one rectangle.
+    const QRect box = DeviceBox(dc, rect.Left, rect.Top, rect.Right, rect.Bottom);
+    if (box.isEmpty())
+        return 1;
     TTarget target(dc);
-    target.Fill(QRegion(DeviceBox(dc, rect.Left, rect.Top, rect.Right, rect.Bottom)), BrushInk(dc, AsBrush(brush), R2_COPYPEN));
+    // A live brush, as just checked.
+    target.FillBox(box.left(), box.top(), box.right(), box.bottom(),
+                   BrushInk(dc, static_cast<const TGdiBrush*>(brush), R2_COPYPEN));
     return 1;
 }
 
@@ -1465,11 +1472,6 @@ BOOL StretchWithRop(HDC destination, int x, int y, int width, int height, HDC so
     return ok ? 1 : 0;
 }
 
-quint32 Scale(quint32 channel, quint32 factor)
-{
-    return (channel * factor + 127) / 255;
-}
-
 } // namespace
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop)
@@ -1514,14 +1516,10 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
                 return;
             }
         }
-        quint32 result = 0;
-        const quint32 alpha = Scale(s >> 24, constant);
-        for (int shift = 0; shift <= 24; shift += 8) {
-            const quint32 sc = Scale((s >> shift) & 0xFF, constant);
-            const quint32 dc = (pixel >> shift) & 0xFF;
-            result |= std::min<quint32>(255, sc + Scale(dc, 255 - alpha)) << shift;
-        }
-        pixel = result;
+        // Each channel: the source's times constant / 255 plus the destination's times
+        // (255 - the scaled source alpha) / 255, each rounded, the sum held at 255.
+        const quint32 scaled = constant == 255 ? s : PixelMath::MulUn8x4(s, constant);
+        pixel = PixelMath::AddUn8x4(scaled, PixelMath::MulUn8x4(pixel, 255 - (scaled >> 24)));
     });
     return ok ? 1 : 0;
 }

@@ -1,6 +1,8 @@
 #include "platform/gdiplus/GdiText.h"
 
 #include "platform/gdiplus/GdiPlusFacade.h"
+#include "platform/gdiplus/GdiSurface.h"
+#include "platform/gdiplus/PixelMath.h"
 
 #include <QHash>
 
@@ -10,6 +12,10 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
+
+#include <QImage>
+#include <QRegion>
 
 namespace GdiPlus {
 
@@ -169,14 +175,19 @@ GpRectF Measure(const GdiTextFont& font, const QString& text, const GpRectF& lay
     return box;
 }
 
+// What a text is laid out with, apart from its font and where it lies.
+struct TextFormatSpec {
+    bool WordWrap = false;
+    const GdiTextLayout* Layout = nullptr; // alignment and hotkey prefix; none for a plain line
+};
+
 // Draws through a graphics made on the surface, with a solid brush of the colour.
-GpStatus DrawOnSurface(GdiSurface& surface, const GdiTextFont& font, const QString& text, const GpRectF& layoutRect,
-                       const Format& format, ARGB color, const QRectF* clip, bool antiAlias)
+GpStatus DrawThroughEngine(GdiSurface& surface, const GdiTextFont& font, const QString& text,
+    const GpRectF& layoutRect, const TextFormatSpec& spec, ARGB color, const QRectF* clip, bool antiAlias)
 {
-    if (!font.IsValid() || !format.Handle())
+    const Format format(spec.WordWrap, false, spec.Layout);
+    if (!format.Handle())
         return InvalidParameter;
-    if (text.isEmpty())
-        return Ok;
     GpGraphics* graphics = nullptr;
     GpStatus status = CreateGraphicsFromSurface(&surface, &graphics);
     if (status != Ok)
@@ -185,16 +196,274 @@ GpStatus DrawOnSurface(GdiSurface& surface, const GdiTextFont& font, const QStri
     status = GdipSetTextRenderingHint(graphics, TextHint(antiAlias));
     if (status == Ok && clip)
         status = SetClipRect(graphics, REAL(clip->x()), REAL(clip->y()), REAL(clip->width()), REAL(clip->height()),
-                             CombineModeIntersect);
+            CombineModeIntersect);
     if (status == Ok)
         status = GdipCreateSolidFill(color, &brush);
     if (status == Ok)
-        status = GdipDrawString(graphics, Utf16(text), INT(text.size()), font.Handle(), &layoutRect, format.Handle(),
-                                brush);
+        status = GdipDrawString(
+            graphics, Utf16(text), INT(text.size()), font.Handle(), &layoutRect, format.Handle(), brush);
     if (brush)
         GdipDeleteBrush(brush);
     DeleteGraphics(graphics);
     return status;
+}
+
+// ---- Coverage of drawn texts ----
+//
+// Laying a text out takes the engine far longer than putting its pixels down, and a window
+// draws the same few captions on every repaint. So the engine draws each text once in white
+// onto a clear scratch image; in greyscale that gives its coverage m per pixel (the engine
+// writes colour IN m, and white IN m is m in every channel). Later draws of the same text
+// put colour IN m OVER the target pixel by pixel, with the engine's own 8-bit arithmetic, so
+// the pixels are exactly those the engine would write. A text is kept only when that holds
+// for certain: an opaque colour, whole-pixel placement and clip, an ARGB32 premultiplied
+// target, all channels of every scratch pixel equal (no sub-pixel colour fringes) and no ink
+// on the scratch image's border. Anything else is drawn through the engine every time.
+
+bool IsWhole(double value)
+{
+    return value == std::floor(value) && std::abs(value) < 0x1000000;
+}
+
+using PixelMath::AddUn8x4;
+using PixelMath::MulUn8x4;
+
+struct Coverage {
+    bool Usable = false;
+    int Left = 0; // of the coverage box, relative to the layout origin
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    std::vector<uchar> Alpha; // Width * Height, row by row
+};
+
+// A text in a font with a rendering hint: what a measured width depends on (the font by its
+// request and the face and size made from it, so fonts made alike share entries).
+struct TextKey {
+    QString Text;
+    QString Face;     // as asked for
+    QString FaceUsed; // after fontconfig's substitution
+    int Height = 0;
+    int Style = 0;
+    double EmPixels = 0;
+    bool AntiAlias = true;
+
+    static TextKey Of(const GdiTextFont& font, const QString& text, bool antiAlias)
+    {
+        return {text, font.Request().Face, font.FaceName(), font.Request().Height, font.Request().Style,
+            font.EmPixels(), antiAlias};
+    }
+    bool operator==(const TextKey& other) const = default;
+};
+
+size_t qHash(const TextKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.Text, key.Face, key.Height, key.Style, key.AntiAlias);
+}
+
+// What drawn coverage depends on: the text, and how it is laid out in its box.
+struct CoverageKey {
+    TextKey Text;
+    bool WordWrap = false;
+    bool HasLayout = false;
+    int Horizontal = 0;
+    int Vertical = 0;
+    int HotkeyPrefix = 0;
+    REAL BoxWidth = 0;
+    REAL BoxHeight = 0;
+
+    bool operator==(const CoverageKey& other) const = default;
+};
+
+size_t qHash(const CoverageKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.Text, key.BoxWidth, key.BoxHeight);
+}
+
+// Coverages of texts drawn lately, shared between entries by pointer so a draw can use one
+// outside the lock. Cleared when full and with the text resources.
+struct DrawnCoverages {
+    static constexpr qsizetype Limit = 1024;
+    static constexpr size_t ByteLimit = 8u << 20;
+    std::mutex Lock;
+    QHash<CoverageKey, std::shared_ptr<const Coverage>> Entries;
+    size_t Bytes = 0;
+};
+
+DrawnCoverages& TheDrawnCoverages()
+{
+    static DrawnCoverages coverages;
+    return coverages;
+}
+
+// Draws the text in white on a clear scratch image through the engine and reads its coverage.
+Coverage MakeCoverage(const GdiTextFont& font, const QString& text, const GpRectF& layoutRect,
+    const TextFormatSpec& spec, bool antiAlias)
+{
+    Coverage coverage;
+    const int margin = int(std::ceil(font.EmPixels() * 2)) + 4;
+    const double boxWidth = layoutRect.Width > 0 ? layoutRect.Width : MeasureText(font, text, antiAlias).width();
+    const double boxHeight = layoutRect.Height > 0 ? layoutRect.Height : font.Metrics().Height;
+    const double area = (boxWidth + 2 * margin) * (boxHeight + 2 * margin);
+    if (!(area > 0) || area > 256 * 1024)
+        return coverage;
+    const int width = int(std::ceil(boxWidth)) + 2 * margin;
+    const int height = int(std::ceil(boxHeight)) + 2 * margin;
+    QImage scratch(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (scratch.isNull())
+        return coverage;
+    scratch.fill(0);
+    const Format format(spec.WordWrap, false, spec.Layout);
+    GpBitmap* bitmap = nullptr;
+    if (!format.Handle()
+        || GdipCreateBitmapFromScan0(
+               width, height, INT(scratch.bytesPerLine()), PixelFormat32bppPARGB, scratch.bits(), &bitmap)
+            != Ok)
+        return coverage;
+    GpGraphics* graphics = nullptr;
+    GpSolidFill* brush = nullptr;
+    const GpRectF at {REAL(margin), REAL(margin), layoutRect.Width, layoutRect.Height};
+    const bool drawn = GdipGetImageGraphicsContext(bitmap, &graphics) == Ok
+        && GdipSetTextRenderingHint(graphics, TextHint(antiAlias)) == Ok
+        && GdipCreateSolidFill(0xFFFFFFFFu, &brush) == Ok
+        && GdipDrawString(graphics, Utf16(text), INT(text.size()), font.Handle(), &at, format.Handle(), brush)
+            == Ok;
+    if (brush)
+        GdipDeleteBrush(brush);
+    if (graphics) {
+        GdipFlush(graphics, FlushIntentionSync);
+        DeleteGraphics(graphics);
+    }
+    GdipDisposeImage(bitmap);
+    if (!drawn)
+        return coverage;
+
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(scratch.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 pixel = row[x];
+            if (!pixel)
+                continue;
+            const uint a = pixel >> 24;
+            if (((pixel >> 16) & 0xFF) != a || ((pixel >> 8) & 0xFF) != a || (pixel & 0xFF) != a)
+                return coverage; // coloured fringes: not one coverage for all channels
+            if (x == 0 || y == 0 || x == width - 1 || y == height - 1)
+                return coverage; // ink may reach past the scratch image
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    coverage.Usable = true;
+    if (right < 0)
+        return coverage; // nothing drawn
+    coverage.Left = left - margin;
+    coverage.Top = top - margin;
+    coverage.Width = right - left + 1;
+    coverage.Height = bottom - top + 1;
+    coverage.Alpha.resize(size_t(coverage.Width) * size_t(coverage.Height));
+    for (int y = 0; y < coverage.Height; ++y) {
+        const auto* row = reinterpret_cast<const quint32*>(scratch.constScanLine(top + y)) + left;
+        uchar* out = coverage.Alpha.data() + size_t(y) * size_t(coverage.Width);
+        for (int x = 0; x < coverage.Width; ++x)
+            out[x] = uchar(row[x] >> 24);
+    }
+    return coverage;
+}
+
+std::shared_ptr<const Coverage> CoverageOf(const GdiTextFont& font, const QString& text, const GpRectF& layoutRect,
+    const TextFormatSpec& spec, bool antiAlias)
+{
+    CoverageKey key {TextKey::Of(font, text, antiAlias), spec.WordWrap, spec.Layout != nullptr, 0, 0, 0,
+        layoutRect.Width, layoutRect.Height};
+    if (spec.Layout) {
+        key.Horizontal = int(spec.Layout->Horizontal);
+        key.Vertical = int(spec.Layout->Vertical);
+        key.HotkeyPrefix = spec.Layout->HotkeyPrefix;
+    }
+    DrawnCoverages& coverages = TheDrawnCoverages();
+    {
+        std::lock_guard guard(coverages.Lock);
+        const auto found = coverages.Entries.constFind(key);
+        if (found != coverages.Entries.constEnd())
+            return *found;
+    }
+    auto made = std::make_shared<const Coverage>(MakeCoverage(font, text, layoutRect, spec, antiAlias));
+    const size_t bytes = made->Alpha.size() + size_t(text.size()) * 2 + 128;
+    std::lock_guard guard(coverages.Lock);
+    if (coverages.Entries.size() >= DrawnCoverages::Limit || coverages.Bytes + bytes > DrawnCoverages::ByteLimit) {
+        coverages.Entries.clear();
+        coverages.Bytes = 0;
+    }
+    coverages.Entries.insert(key, made);
+    coverages.Bytes += bytes;
+    return made;
+}
+
+// Puts colour IN coverage OVER the surface's pixels within its clip and the logical clip;
+// false when the draw cannot be done this way (then nothing was drawn).
+bool DrawCoverage(GdiSurface& surface, const GdiTextFont& font, const QString& text, const GpRectF& layoutRect,
+    const TextFormatSpec& spec, ARGB color, const QRectF* clip, bool antiAlias)
+{
+    if ((color >> 24) != 0xFF || !IsWhole(layoutRect.X) || !IsWhole(layoutRect.Y))
+        return false;
+    if (clip && (!IsWhole(clip->x()) || !IsWhole(clip->y()) || !IsWhole(clip->width()) || !IsWhole(clip->height())))
+        return false;
+    QImage* image = surface.SurfaceImage();
+    if (!image || image->isNull() || image->format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const std::shared_ptr<const Coverage> coverage = CoverageOf(font, text, layoutRect, spec, antiAlias);
+    if (!coverage->Usable)
+        return false;
+    if (coverage->Alpha.empty())
+        return true;
+
+    const QPoint origin = surface.SurfaceOrigin();
+    const QRect box(int(layoutRect.X) + coverage->Left + origin.x(), int(layoutRect.Y) + coverage->Top + origin.y(),
+        coverage->Width, coverage->Height);
+    QRect bounds = box & image->rect();
+    if (clip)
+        bounds &= QRect(
+            int(clip->x()) + origin.x(), int(clip->y()) + origin.y(), int(clip->width()), int(clip->height()));
+    if (bounds.isEmpty())
+        return true;
+    QRegion area(bounds);
+    QRegion surfaceClip;
+    if (surface.SurfaceClip(surfaceClip))
+        area &= surfaceClip;
+
+    const quint32 source = color; // opaque, so premultiplied as it is
+    uchar* bits = image->bits();  // the surface's image is never shared, so this does not detach
+    const qsizetype stride = image->bytesPerLine();
+    for (const QRect& part : area) {
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(bits + y * stride);
+            const uchar* alpha
+                = coverage->Alpha.data() + size_t(y - box.top()) * size_t(coverage->Width) - box.left();
+            for (int x = part.left(); x <= part.right(); ++x) {
+                const uint m = alpha[x];
+                if (m == 0)
+                    continue;
+                // source IN m OVER the pixel
+                row[x] = m == 0xFF ? source : AddUn8x4(MulUn8x4(source, m), MulUn8x4(row[x], 0xFF - m));
+            }
+        }
+    }
+    return true;
+}
+
+GpStatus DrawOnSurface(GdiSurface& surface, const GdiTextFont& font, const QString& text, const GpRectF& layoutRect,
+    const TextFormatSpec& spec, ARGB color, const QRectF* clip, bool antiAlias)
+{
+    if (!font.IsValid())
+        return InvalidParameter;
+    if (text.isEmpty())
+        return Ok;
+    if (DrawCoverage(surface, font, text, layoutRect, spec, color, clip, antiAlias))
+        return Ok;
+    return DrawThroughEngine(surface, font, text, layoutRect, spec, color, clip, antiAlias);
 }
 
 } // namespace
@@ -317,30 +586,11 @@ namespace {
 // takes far longer to lay a text out than a look-up takes, while a window measures the same
 // few texts on every repaint. Cleared when full and with the text resources.
 struct MeasuredWidths {
-    struct Key {
-        QString Text;
-        QString Face;     // as asked for
-        QString FaceUsed; // after fontconfig's substitution
-        int Height = 0;
-        int Style = 0;
-        double EmPixels = 0;
-        bool AntiAlias = true;
-
-        bool operator==(const Key& other) const
-        {
-            return Text == other.Text && Face == other.Face && FaceUsed == other.FaceUsed && Height == other.Height && Style == other.Style
-                   && EmPixels == other.EmPixels && AntiAlias == other.AntiAlias;
-        }
-    };
+    using Key = TextKey;
     static constexpr qsizetype Limit = 4096;
     std::mutex Lock;
     QHash<Key, REAL> Widths;
 };
-
-size_t qHash(const MeasuredWidths::Key& key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.Text, key.Face, key.Height, key.Style, key.AntiAlias);
-}
 
 MeasuredWidths& TheMeasuredWidths()
 {
@@ -355,8 +605,7 @@ QSizeF MeasureText(const GdiTextFont& font, const QString& text, bool antiAlias)
     if (!font.IsValid())
         return {};
     MeasuredWidths& measured = TheMeasuredWidths();
-    const MeasuredWidths::Key key{text, font.Request().Face, font.FaceName(), font.Request().Height,
-                                  font.Request().Style, font.EmPixels(), antiAlias};
+    const TextKey key = TextKey::Of(font, text, antiAlias);
     {
         std::lock_guard guard(measured.Lock);
         const auto found = measured.Widths.constFind(key);
@@ -387,9 +636,8 @@ QSizeF MeasureTextBox(const GdiTextFont& font, const QString& text, double width
 GpStatus DrawTextAt(GdiSurface& surface, const GdiTextFont& font, const QString& text, QPointF topLeft, ARGB color,
                     const QRectF* clip, bool antiAlias)
 {
-    const Format format(false, false, nullptr);
-    const GpRectF layoutRect{REAL(topLeft.x()), REAL(topLeft.y() + font.BaselineShift()), 0, 0};
-    return DrawOnSurface(surface, font, text, layoutRect, format, color, clip, antiAlias);
+    const GpRectF layoutRect {REAL(topLeft.x()), REAL(topLeft.y() + font.BaselineShift()), 0, 0};
+    return DrawOnSurface(surface, font, text, layoutRect, TextFormatSpec {}, color, clip, antiAlias);
 }
 
 GpStatus DrawTextInRect(GdiSurface& surface, const GdiTextFont& font, const QString& text, const QRectF& rect,
@@ -397,11 +645,10 @@ GpStatus DrawTextInRect(GdiSurface& surface, const GdiTextFont& font, const QStr
 {
     // The rectangle is moved by the baseline shift, so the engine must not clip to it: the
     // clip to rect itself is set on the graphics.
-    const Format format(layout.WordWrap, false, &layout);
-    const GpRectF layoutRect{REAL(rect.x()), REAL(rect.y() + font.BaselineShift()), REAL(rect.width()),
-                             REAL(rect.height())};
-    return DrawOnSurface(surface, font, text, layoutRect, format, color, layout.Clip ? &rect : nullptr,
-                         layout.AntiAlias);
+    const GpRectF layoutRect {
+        REAL(rect.x()), REAL(rect.y() + font.BaselineShift()), REAL(rect.width()), REAL(rect.height())};
+    return DrawOnSurface(surface, font, text, layoutRect, TextFormatSpec {layout.WordWrap, &layout}, color,
+        layout.Clip ? &rect : nullptr, layout.AntiAlias);
 }
 
 void ReleaseTextResources()
@@ -410,6 +657,12 @@ void ReleaseTextResources()
         MeasuredWidths& measured = TheMeasuredWidths();
         std::lock_guard guard(measured.Lock);
         measured.Widths.clear();
+    }
+    {
+        DrawnCoverages& coverages = TheDrawnCoverages();
+        std::lock_guard guard(coverages.Lock);
+        coverages.Entries.clear();
+        coverages.Bytes = 0;
     }
     {
         SharedFonts& shared = TheSharedFonts();

@@ -112,8 +112,12 @@ GpStatus DrawTextAt(GdiSurface& surface, const GdiTextFont& font, const QString&
 GpStatus DrawTextInRect(GdiSurface& surface, const GdiTextFont& font, const QString& text, const QRectF& rect,
                         ARGB color, const GdiTextLayout& layout);
 
-// Frees the measuring graphics and the shared fonts kept between calls (done by the
-// library's finalisation).
+// Both draw a text seen before from the coverage the engine gave it the first time (kept for
+// the most recent texts, per font, layout and rendering hint), pixel for pixel what the engine
+// would draw; texts that cannot be reproduced exactly so are drawn by the engine each time.
+
+// Frees the measuring graphics, the shared fonts and the measured and drawn texts kept
+// between calls (done by the library's finalisation).
 void ReleaseTextResources();
 
 } // namespace GdiPlus

@@ -190,11 +190,14 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
     const double d = double(extent) / steps;
     const int m = RoundHalfEven(d);
     auto offset = [d](int band) { return RoundHalfEven(band * d); };
+    double deltas[3];
+    for (int channel = 0; channel < 3; ++channel)
+        deltas[channel] = double(ByteOf(to, channel * 8) - ByteOf(from, channel * 8)) / steps;
     auto colorOf = [&](int band) {
         int color = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const double delta = double(ByteOf(to, shift) - ByteOf(from, shift)) / steps;
-            color |= ((ByteOf(from, shift) + RoundHalfEven(band * delta)) & 0xFF) << shift;
+        for (int channel = 0; channel < 3; ++channel) {
+            const int shift = channel * 8;
+            color |= ((ByteOf(from, shift) + RoundHalfEven(band * deltas[channel])) & 0xFF) << shift;
         }
         return TColor(color);
     };
@@ -214,13 +217,27 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
     int runStart = 0;
     int runBand = -1;
     TColor lastColor = clNone;
+    // Neighbouring runs of one colour (many, when there are more bands than colour levels)
+    // are filled as one rectangle.
+    int fillStart = 0, fillEnd = 0;
+    auto fill = [&] {
+        if (fillEnd <= fillStart)
+            return;
+        Canvas->Brush()->SetColor(lastColor);
+        Canvas->FillRect(Horizontal ? TRect{R.Left + fillStart, R.Top, R.Left + fillEnd, R.Bottom}
+                                    : TRect{R.Left, R.Top + fillStart, R.Right, R.Top + fillEnd});
+        fillStart = fillEnd = 0;
+    };
     auto paintRun = [&](int runEnd) {
         if (runBand < 0 || runEnd <= runStart)
             return;
-        lastColor = colorOf(runBand);
-        Canvas->Brush()->SetColor(lastColor);
-        Canvas->FillRect(Horizontal ? TRect{R.Left + runStart, R.Top, R.Left + runEnd, R.Bottom}
-                                    : TRect{R.Left, R.Top + runStart, R.Right, R.Top + runEnd});
+        const TColor color = colorOf(runBand);
+        if (color != lastColor || runStart != fillEnd || fillEnd <= fillStart) {
+            fill();
+            fillStart = runStart;
+        }
+        lastColor = color;
+        fillEnd = runEnd;
     };
     // From pixel p on, the covering band stays the same until its end or the next band's
     // start, whichever comes first (a pixel no band covers waits for the next start).
@@ -237,6 +254,7 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
         p = std::min(covering >= 0 ? std::min(bandEnd, next) : next, end);
     }
     paintRun(end);
+    fill();
     // FillRect needs no pen; the pen ends in the last colour all the same.
     if (lastColor != clNone)
         Canvas->Pen()->SetColor(lastColor);

@@ -623,7 +623,9 @@ TEST(GdiObjects, StaleHandlesFailAndSelectedObjectsOutliveDeleteObject)
     EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN))); // stock objects stay
     EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), OBJ_PEN);
 
+    // Used up to its end, so it is the DC last found live.
     HDC gone = CreateCompatibleDC(nullptr);
+    EXPECT_TRUE(LineTo(gone, 1, 1));
     DeleteDC(gone);
     EXPECT_FALSE(LineTo(gone, 1, 1));
     EXPECT_EQ(SaveDC(gone), 0);

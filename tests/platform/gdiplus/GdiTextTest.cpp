@@ -196,3 +196,131 @@ TEST(GdiText, SharedFontsAreMadeOncePerFaceHeightAndStyle)
     EXPECT_NE(again.get(), before);
     EXPECT_GT(MeasureText(*again, QStringLiteral("Wirelook")).width(), 0);
 }
+
+namespace {
+
+// A valid premultiplied background of every kind of pixel: clear, opaque and part covered.
+void FillNoise(QImage& image, quint32 seed)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint a = (seed >> 24) % 3 == 0 ? 0xFF : (seed >> 16) & 0xFF;
+            const uint r = (seed >> 8) % (a + 1), g = (seed >> 4) % (a + 1), b = seed % (a + 1);
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+}
+
+// The text drawn straight through the engine, as the GDI layer laid it out before repeated
+// texts were kept.
+void DrawWithEngine(TestSurface& surface, const GdiTextFont& font, const QString& text, const QRectF& box, ARGB color,
+    const GdiTextLayout* layout, const QRectF* clip, bool antiAlias)
+{
+    INT flags = StringFormatFlagsMeasureTrailingSpaces | StringFormatFlagsNoClip;
+    if (!layout || !layout->WordWrap)
+        flags |= StringFormatFlagsNoWrap;
+    GpStringFormat* format = nullptr;
+    ASSERT_EQ(GdipCreateStringFormat(flags, 0, &format), Ok);
+    if (layout) {
+        const auto align = [](GdiTextAlign value) {
+            return value == GdiTextAlign::Center ? StringAlignmentCenter
+                : value == GdiTextAlign::Far     ? StringAlignmentFar
+                                                 : StringAlignmentNear;
+        };
+        GdipSetStringFormatAlign(format, align(layout->Horizontal));
+        GdipSetStringFormatLineAlign(format, align(layout->Vertical));
+        GdipSetStringFormatHotkeyPrefix(format, layout->HotkeyPrefix);
+    }
+    GpGraphics* graphics = nullptr;
+    ASSERT_EQ(CreateGraphicsFromSurface(&surface, &graphics), Ok);
+    GdipSetTextRenderingHint(
+        graphics, antiAlias ? TextRenderingHintAntiAlias : TextRenderingHintSingleBitPerPixelGridFit);
+    if (clip)
+        SetClipRect(graphics, REAL(clip->x()), REAL(clip->y()), REAL(clip->width()), REAL(clip->height()),
+            CombineModeIntersect);
+    GpSolidFill* brush = nullptr;
+    GdipCreateSolidFill(color, &brush);
+    const GpRectF at {REAL(box.x()), REAL(box.y() + font.BaselineShift()), REAL(box.width()), REAL(box.height())};
+    EXPECT_EQ(GdipDrawString(graphics, reinterpret_cast<const WCHAR*>(text.utf16()), INT(text.size()), font.Handle(),
+                  &at, format, brush),
+        Ok);
+    GdipDeleteBrush(brush);
+    DeleteGraphics(graphics);
+    GdipDeleteStringFormat(format);
+}
+
+} // namespace
+
+// A text drawn again is put down from what the engine drew the first time: every pixel must
+// be the one the engine itself writes, over any background, clipped and moved by the origin.
+TEST(GdiText, RepeatedTextsMatchTheEngineToThePixel)
+{
+    const GdiTextFont regular(Request("Tahoma", -11));
+    const GdiTextFont bold(Request("Verdana", -13, FontStyleBold));
+    const GdiTextFont italic(Request("Tahoma", -15, FontStyleItalic));
+    GdiTextLayout centred;
+    centred.Horizontal = GdiTextAlign::Center;
+    centred.Vertical = GdiTextAlign::Center;
+    GdiTextLayout wrapped;
+    wrapped.WordWrap = true;
+    wrapped.HotkeyPrefix = HotkeyPrefixShow;
+    GdiTextLayout far;
+    far.Horizontal = GdiTextAlign::Far;
+    far.AntiAlias = false;
+    const QRectF cut(30, 0, 40, 40);
+    const QRectF fraction(10.5, 3, 80, 20);
+    struct Case {
+        const char* Name;
+        const GdiTextFont* Font;
+        QString Text;
+        QRectF Box; // a point when empty
+        ARGB Color;
+        const GdiTextLayout* Layout;
+        const QRectF* Clip;
+        bool AntiAlias;
+        QPoint Origin;
+        std::optional<QRegion> SurfaceClip;
+    };
+    const Case cases[] = {
+        {"plain", &regular, "New Open", QRectF(4, 5, 0, 0), 0xFF000000, nullptr, nullptr, true, {}, {}},
+        {"colour", &bold, "Wg_fy", QRectF(3, 2, 0, 0), 0xFF3366CC, nullptr, nullptr, true, {}, {}},
+        {"no anti-aliasing", &regular, "Print", QRectF(6, 4, 0, 0), 0xFF102030, nullptr, nullptr, false, {}, {}},
+        {"italic overhang", &italic, "fjord", QRectF(-2, -3, 0, 0), 0xFFFFFFFF, nullptr, nullptr, true, {}, {}},
+        {"clip and origin", &regular, "Clipped text", QRectF(2, 2, 0, 0), 0xFF800000, nullptr, &cut, true, QPoint(7, 3),
+            QRegion(0, 0, 60, 14) + QRegion(40, 20, 30, 10)},
+        {"centred box", &bold, "Mid", QRectF(10, 0, 90, 30), 0xFF000000, &centred, nullptr, true, {}, {}},
+        {"wrapped with hotkey", &regular, "&File and more words here", QRectF(5, 1, 60, 40), 0xFF006000, &wrapped,
+            nullptr, true, {}, {}},
+        {"far, clipped to its box", &regular, "Right", QRectF(0, 5, 70, 20), 0xFF000080, &far, nullptr, false, {}, {}},
+        {"half-pixel box", &regular, "Half", fraction, 0xFF000000, &centred, nullptr, true, {}, {}},
+        {"see-through colour", &regular, "Glass", QRectF(4, 4, 0, 0), 0x80FF0000, nullptr, nullptr, true, {}, {}},
+    };
+    quint32 seed = 7;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        TestSurface expected(110, 40);
+        FillNoise(expected.Image, ++seed);
+        expected.Origin = test.Origin;
+        expected.Clip = test.SurfaceClip;
+        const QImage background = expected.Image.copy();
+        const QRectF* clip = test.Layout ? (test.Layout->Clip ? &test.Box : nullptr) : test.Clip;
+        DrawWithEngine(expected, *test.Font, test.Text, test.Box, test.Color, test.Layout, clip,
+            test.Layout ? test.Layout->AntiAlias : test.AntiAlias);
+        ASSERT_NE(expected.Image, background);
+        for (int round = 0; round < 2; ++round) {
+            TestSurface drawn(110, 40);
+            drawn.Image = background.copy();
+            drawn.Origin = test.Origin;
+            drawn.Clip = test.SurfaceClip;
+            if (test.Layout)
+                ASSERT_EQ(DrawTextInRect(drawn, *test.Font, test.Text, test.Box, test.Color, *test.Layout), Ok);
+            else
+                ASSERT_EQ(
+                    DrawTextAt(drawn, *test.Font, test.Text, test.Box.topLeft(), test.Color, test.Clip, test.AntiAlias),
+                    Ok);
+            EXPECT_EQ(drawn.Image, expected.Image) << "round " << round;
+        }
+    }
+}
