@@ -3,6 +3,7 @@
 
 #include "platform/core/Properties.h"
 #include "platform/gui/ImgList.h"
+#include "platform/gui/Menus.h"
 
 #include <algorithm>
 
@@ -360,6 +361,92 @@ void TControlActionLink::SetOnExecute(const TNotifyEvent& value)
 }
 
 void TControlActionLink::ActionFreed()
+{
+    // Frees this link.
+    FClient->SetAction(nullptr);
+}
+
+// ---- Menu items ------------------------------------------------------------------------------
+
+bool TMenuActionLink::IsCaptionLinked()
+{
+    return TActionLink::IsCaptionLinked() && FClient->Caption() == CustomAction()->Caption();
+}
+
+bool TMenuActionLink::IsCheckedLinked()
+{
+    return TActionLink::IsCheckedLinked() && FClient->Checked() == CustomAction()->Checked();
+}
+
+bool TMenuActionLink::IsEnabledLinked()
+{
+    return TActionLink::IsEnabledLinked() && FClient->Enabled() == CustomAction()->Enabled();
+}
+
+bool TMenuActionLink::IsHintLinked()
+{
+    return TActionLink::IsHintLinked() && FClient->Hint() == CustomAction()->Hint();
+}
+
+bool TMenuActionLink::IsImageIndexLinked()
+{
+    return TActionLink::IsImageIndexLinked() && FClient->ImageIndex() == CustomAction()->ImageIndex();
+}
+
+bool TMenuActionLink::IsVisibleLinked()
+{
+    return TActionLink::IsVisibleLinked() && FClient->Visible() == CustomAction()->Visible();
+}
+
+bool TMenuActionLink::IsOnExecuteLinked()
+{
+    return Action() && IsActionClickHandler(FClient->OnClick, Action());
+}
+
+void TMenuActionLink::SetCaption(const QString& value)
+{
+    if (IsCaptionLinked())
+        FClient->SetCaption(value);
+}
+
+void TMenuActionLink::SetChecked(bool value)
+{
+    if (IsCheckedLinked())
+        FClient->SetChecked(value);
+}
+
+void TMenuActionLink::SetEnabled(bool value)
+{
+    if (IsEnabledLinked())
+        FClient->SetEnabled(value);
+}
+
+void TMenuActionLink::SetHint(const QString& value)
+{
+    if (IsHintLinked())
+        FClient->SetHint(value);
+}
+
+void TMenuActionLink::SetImageIndex(int value)
+{
+    if (IsImageIndexLinked())
+        FClient->SetImageIndex(value);
+}
+
+void TMenuActionLink::SetVisible(bool value)
+{
+    if (IsVisibleLinked())
+        FClient->SetVisible(value);
+}
+
+void TMenuActionLink::SetOnExecute(const TNotifyEvent& value)
+{
+    if (!IsOnExecuteLinked())
+        return;
+    FClient->OnClick = value ? TNotifyEvent(TActionExecuteHandler{Action(), value}) : TNotifyEvent();
+}
+
+void TMenuActionLink::ActionFreed()
 {
     // Frees this link.
     FClient->SetAction(nullptr);

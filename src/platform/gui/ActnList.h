@@ -255,6 +255,39 @@ protected:
     TControl* FClient = nullptr;
 };
 
+class TMenuItem;
+
+// A menu item's link: caption, checked, enabled, visible, hint, image index and OnClick follow
+// the action, each while the item's value equals the action's.
+class TMenuActionLink : public TActionLink {
+public:
+    explicit TMenuActionLink(TMenuItem* client) : FClient(client) {}
+    TMenuItem* Client() const { return FClient; }
+
+    bool IsCaptionLinked() override;
+    bool IsCheckedLinked() override;
+    bool IsEnabledLinked() override;
+    bool IsHintLinked() override;
+    bool IsImageIndexLinked() override;
+    bool IsVisibleLinked() override;
+    // OnClick is the action's own handler (both may be empty).
+    bool IsOnExecuteLinked() override;
+    void SetCaption(const QString& value) override;
+    void SetChecked(bool value) override;
+    void SetEnabled(bool value) override;
+    void SetHint(const QString& value) override;
+    void SetImageIndex(int value) override;
+    void SetVisible(bool value) override;
+    void SetOnExecute(const TNotifyEvent& value) override;
+
+protected:
+    // The item drops its action (and so this link).
+    void ActionFreed() override;
+
+private:
+    TMenuItem* FClient;
+};
+
 // A link class for GetActionLinkClass: makes a link of class L for a client.
 template <class L>
 TControlActionLink* NewActionLink(TControl* client)

@@ -44,7 +44,9 @@ Qt::CursorShape CursorShapeOf(TCursor cursor)
     }
 }
 
-TControl::TControl(TComponent* owner) : QWidget(nullptr), TComponent(owner), FFont(std::make_unique<TFont>())
+TControl::TControl(TComponent* owner)
+    : QWidget(nullptr), TComponent(owner), FFont(std::make_unique<TFont>()),
+      FConstraints(std::make_unique<TSizeConstraints>(this))
 {
     FFont->OnChange = [this](TObject*) { FontChanged(); };
     setMouseTracking(true);
@@ -116,7 +118,7 @@ void TControl::SetBounds(int left, int top, int width, int height)
     // positions and sizes stable across runs.
     const QRect before = geometry();
     move(left, top);
-    resize(std::max(0, width), std::max(0, height));
+    resize(std::max(0, FConstraints->ConstrainWidth(width)), std::max(0, FConstraints->ConstrainHeight(height)));
     if (geometry() == before)
         return;
     // A hidden widget hears of its new size only when shown; the class library's layout
@@ -163,8 +165,7 @@ void TControl::SetVisible(bool value)
     if (isWindow() || FParent)
         setVisible(value);
     Perform(CM_VISIBLECHANGED, value ? 1 : 0, 0);
-    if (FAlign != alNone)
-        RequestAlign();
+    RequestAlign();
 }
 
 bool TControl::Enabled() const
@@ -386,8 +387,8 @@ void TControl::AnchorTo(QSize parentSize)
 
 void TControl::RequestAlign()
 {
-    if (FParent && FAlign != alNone)
-        FParent->Realign();
+    if (FParent)
+        FParent->AlignControl(this);
 }
 
 void TControl::SetControlStyle(TControlStyle value)
@@ -558,6 +559,50 @@ void TControl::Dispatch(TMessage& message)
 void TControl::DefaultHandler(TMessage& message)
 {
     message.Result = 0;
+    // WM_SETREDRAW False holds back every repaint of the control until True comes.
+    if (message.Msg == WM_SETREDRAW)
+        setUpdatesEnabled(message.WParam != 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// TSizeConstraints
+// ---------------------------------------------------------------------------------------
+
+int TSizeConstraints::Constrain(int value, int minimum, int maximum)
+{
+    if (minimum > 0 && value < minimum)
+        return minimum;
+    if (maximum > 0 && value > maximum)
+        return maximum;
+    return value;
+}
+
+void TSizeConstraints::SetLimit(int& field, int value)
+{
+    value = std::max(0, value);
+    if (field == value)
+        return;
+    field = value;
+    Changed();
+}
+
+void TSizeConstraints::Changed()
+{
+    if (FControl && !FControl->IsLoading())
+        FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+}
+
+void TSizeConstraints::Assign(const TPersistent* source)
+{
+    if (const auto* other = dynamic_cast<const TSizeConstraints*>(source)) {
+        FMinWidth = other->FMinWidth;
+        FMaxWidth = other->FMaxWidth;
+        FMinHeight = other->FMinHeight;
+        FMaxHeight = other->FMaxHeight;
+        Changed();
+        return;
+    }
+    TPersistent::Assign(source);
 }
 
 void TControl::CMMouseEnter(TMessage& message)
@@ -760,12 +805,23 @@ void RegisterPlatformGuiClasses()
 {
     RegisterImgListClasses();
     RegisterActnListClasses();
+    RegisterClass<TSizeConstraints, TPersistent>()
+        .Persistent()
+        .Property("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight)
+        .Default(0)
+        .Property("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth)
+        .Default(0)
+        .Property("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight)
+        .Default(0)
+        .Property("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth)
+        .Default(0);
     RegisterClass<TControl, TComponent>()
         .Component()
         .Property("Left", &TControl::Left, &TControl::SetLeft)
         .Property("Top", &TControl::Top, &TControl::SetTop)
         .Property("Width", &TControl::Width, &TControl::SetWidth)
         .Property("Height", &TControl::Height, &TControl::SetHeight)
+        .Object("Constraints", "TSizeConstraints", &TControl::Constraints, &TControl::SetConstraints)
         .Property("Cursor", TPropertyKind::Integer, "TCursor", [](const TControl* control) { return int(control->Cursor()); },
                   [](TControl* control, int value) { control->SetCursor(TCursor(value)); })
         .Default(int(crDefault))

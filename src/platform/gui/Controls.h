@@ -353,6 +353,43 @@ struct THintInfo {
     void* HintData = nullptr;
 };
 
+// The size limits of a control (Constraints): each 0 means no limit. SetBounds applies them
+// to every width and height it is given (a minimum wins over a smaller maximum); a change
+// re-applies the control's current bounds at once, except while the control is loading.
+class TSizeConstraints : public TPersistent {
+    WL_CLASS(TSizeConstraints, TPersistent)
+public:
+    TSizeConstraints() = default;
+    explicit TSizeConstraints(TControl* control) : FControl(control) {}
+
+    int MinWidth() const { return FMinWidth; }
+    void SetMinWidth(int value) { SetLimit(FMinWidth, value); }
+    int MaxWidth() const { return FMaxWidth; }
+    void SetMaxWidth(int value) { SetLimit(FMaxWidth, value); }
+    int MinHeight() const { return FMinHeight; }
+    void SetMinHeight(int value) { SetLimit(FMinHeight, value); }
+    int MaxHeight() const { return FMaxHeight; }
+    void SetMaxHeight(int value) { SetLimit(FMaxHeight, value); }
+
+    // The width and height these limits allow for the requested ones.
+    int ConstrainWidth(int width) const { return Constrain(width, FMinWidth, FMaxWidth); }
+    int ConstrainHeight(int height) const { return Constrain(height, FMinHeight, FMaxHeight); }
+
+    // From another TSizeConstraints: the four limits.
+    void Assign(const TPersistent* source) override;
+
+private:
+    static int Constrain(int value, int minimum, int maximum);
+    void SetLimit(int& field, int value);
+    void Changed();
+
+    TControl* FControl = nullptr;
+    int FMinWidth = 0;
+    int FMaxWidth = 0;
+    int FMinHeight = 0;
+    int FMaxHeight = 0;
+};
+
 // ---------------------------------------------------------------------------------------
 // TControl
 // ---------------------------------------------------------------------------------------
@@ -376,8 +413,14 @@ public:
     void SetWidth(int value) { SetBounds(Left(), Top(), value, Height()); }
     void SetHeight(int value) { SetBounds(Left(), Top(), Width(), value); }
     // Places the control; a window's Left and Top are its frame's, Width and Height its
-    // client area's. The parent realigns its aligned children afterwards.
+    // client area's. Width and height go through Constraints first. The parent is told
+    // afterwards (TWinControl::AlignControl).
     virtual void SetBounds(int left, int top, int width, int height);
+    TSizeConstraints* Constraints() const { return FConstraints.get(); }
+    void SetConstraints(const TSizeConstraints* value) { FConstraints->Assign(value); }
+    // Sizes the control to its content; controls with an automatic size override it. The
+    // base does nothing.
+    virtual void AdjustSize() {}
     QRect BoundsRect() const { return QRect(Left(), Top(), Width(), Height()); }
     int ClientWidth() const { return width(); }
     int ClientHeight() const { return height(); }
@@ -615,6 +658,7 @@ private:
     std::map<unsigned, int> FTimers; // id -> Qt timer id
     int FWheelAccumulator = 0;
     QSize FNotifiedSize{0, 0};
+    std::unique_ptr<TSizeConstraints> FConstraints;
     std::unique_ptr<TControlActionLink> FActionLink;
     int FHelpContext = 0;
     QString FHelpKeyword;
@@ -663,6 +707,10 @@ public:
     void NotifyControls(unsigned msg);
     // Lays out the aligned children now.
     void Realign();
+    // Told when the bounds, visibility or alignment of control (a child) changed. The base
+    // lays out the children again only for an aligned control; a container that places
+    // every child itself overrides it and calls AlignChildren(control).
+    virtual void AlignControl(TControl* control);
     void DisableAlign() { ++FAlignDisabled; }
     void EnableAlign();
 
@@ -715,6 +763,9 @@ public:
 protected:
     bool TranslateEvent(QEvent* event) override;
     void PaintBuffer(HDC dc) override;
+    // AdjustClientRect, then AlignControls(control, rect); nothing while alignment is
+    // disabled or already running.
+    void AlignChildren(TControl* control);
 
 private:
     friend class TControl;
@@ -842,5 +893,5 @@ public:
 using THintWindowClass = std::function<THintWindow*()>;
 
 // Registers the control classes with the property registry (TControl publishes Left, Top,
-// Width, Height, Cursor and Hint; the classes below add none of their own).
+// Width, Height, Constraints, Cursor and Hint; the classes below add none of their own).
 void RegisterPlatformGuiClasses();

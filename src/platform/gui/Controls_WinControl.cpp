@@ -303,12 +303,28 @@ void TWinControl::EnableAlign()
 
 void TWinControl::Realign()
 {
+    AlignChildren(nullptr);
+}
+
+void TWinControl::AlignControl(TControl* control)
+{
+    if (control->Align() != alNone)
+        Realign();
+}
+
+void TWinControl::AlignChildren(TControl* control)
+{
     if (FAlignDisabled > 0 || FAligning)
         return;
     FAligning = true;
-    TRect rect = ClientRect();
-    AdjustClientRect(rect);
-    AlignControls(nullptr, rect);
+    try {
+        TRect rect = ClientRect();
+        AdjustClientRect(rect);
+        AlignControls(control, rect);
+    } catch (...) {
+        FAligning = false;
+        throw;
+    }
     FAligning = false;
 }
 

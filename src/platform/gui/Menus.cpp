@@ -1,6 +1,7 @@
 // The menu model: item tree, change reports and shortcut texts.
 #include "platform/gui/Menus.h"
 
+#include "platform/gui/ActnList.h"
 #include "platform/gui/ImgList.h"
 
 #include <algorithm>
@@ -75,6 +76,7 @@ QString StripHotkey(const QString& text)
 
 TMenuItem::~TMenuItem()
 {
+    FActionLink.reset();
     if (FParent)
         FParent->Remove(this);
     Clear();
@@ -171,10 +173,54 @@ TComponent* TMenuItem::GetParentComponent() const
     return FParent;
 }
 
+TBasicAction* TMenuItem::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+void TMenuItem::SetAction(TBasicAction* value)
+{
+    if (!value) {
+        FActionLink.reset();
+        return;
+    }
+    if (!FActionLink)
+        FActionLink = std::make_unique<TMenuActionLink>(this);
+    FActionLink->SetAction(value);
+    ActionChange(value, value->IsLoading());
+}
+
+void TMenuItem::ActionChange(TObject* sender, bool checkDefaults)
+{
+    auto* action = dynamic_cast<TCustomAction*>(sender);
+    if (!action)
+        return;
+    if (!checkDefaults || FCaption.isEmpty())
+        SetCaption(action->Caption());
+    if (!checkDefaults || !FChecked)
+        SetChecked(action->Checked());
+    if (!checkDefaults || FEnabled)
+        SetEnabled(action->Enabled());
+    if (!checkDefaults || FHint.isEmpty())
+        SetHint(action->Hint());
+    if (!checkDefaults || FImageIndex < 0)
+        SetImageIndex(action->ImageIndex());
+    if (!checkDefaults || FVisible)
+        SetVisible(action->Visible());
+    if (!checkDefaults || !OnClick)
+        OnClick = ActionClickHandler(action);
+}
+
 void TMenuItem::Click()
 {
-    if (FEnabled && OnClick)
+    if (!FEnabled)
+        return;
+    TBasicAction* action = Action();
+    if (OnClick && action && !IsActionClickHandler(OnClick, action)) {
         OnClick(this);
+    } else if (action) {
+        FActionLink->Execute(this);
+    } else if (OnClick) {
+        const TNotifyEvent handler = OnClick;
+        handler(this);
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -20,6 +20,8 @@ class TCanvas;
 class TChangeLink;
 class TCustomImageList;
 class TMenu;
+class TBasicAction;
+class TMenuActionLink;
 struct TRect;
 
 // A shortcut key: the virtual key in the low byte, modifier bits above.
@@ -114,7 +116,21 @@ public:
     // component" of the class library (the menu for top-level items, else the parent item).
     TComponent* GetParentComponent() const;
 
-    // Runs OnClick.
+    // The action the item follows (see platform/gui/ActnList.h), not owned; nullptr clears
+    // it, and so does freeing the action. Setting one links it and calls ActionChange(action,
+    // the action is loading).
+    TBasicAction* Action() const;
+    void SetAction(TBasicAction* value);
+    TMenuActionLink* ActionLink() const { return FActionLink.get(); }
+    // Takes the action's values: Caption (unless CheckDefaults and the caption is set),
+    // Checked (unless CheckDefaults and the item is checked), Enabled and Visible (unless
+    // CheckDefaults and the item's is False), Hint and ImageIndex (unless CheckDefaults and
+    // the item's is set) and OnClick (the action's handler, unless CheckDefaults and the item
+    // has one).
+    virtual void ActionChange(TObject* sender, bool checkDefaults);
+
+    // An enabled item runs OnClick, or its action's Execute when OnClick is the action's own
+    // handler (or there is none).
     virtual void Click();
 
     TNotifyEvent OnClick;
@@ -137,6 +153,7 @@ private:
     int FImageIndex = -1;
     QString FHint;
     quint8 FGroupIndex = 0;
+    std::unique_ptr<TMenuActionLink> FActionLink;
     TMenuItem* FParent = nullptr;
     TMenu* FMenu = nullptr; // set on roots
     std::vector<TMenuItem*> FItems;
@@ -181,6 +198,10 @@ public:
     explicit TPopupMenu(TComponent* owner);
     TPopupAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TPopupAlignment value) { FAlignment = value; }
+    // The menu pops up by itself where its owner shows it (a control's right click, a
+    // drop-down button's press); True by default.
+    bool AutoPopup() const { return FAutoPopup; }
+    void SetAutoPopup(bool value) { FAutoPopup = value; }
     // The component that popped the menu up last, or nullptr.
     TComponent* PopupComponent() const { return FPopupComponent; }
     void SetPopupComponent(TComponent* value) { FPopupComponent = value; }
@@ -192,6 +213,7 @@ public:
 
 private:
     TPopupAlignment FAlignment = paLeft;
+    bool FAutoPopup = true;
     TComponent* FPopupComponent = nullptr;
 };
 

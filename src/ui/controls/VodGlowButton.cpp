@@ -337,6 +337,14 @@ void TVodCustomGlowButton::Loaded()
     TCustomControl::Loaded();
     if (FInitialDown != Down())
         SetDown(FInitialDown);
+    if (TGlowButtonAppearance* shared = ParentGlowButtonAppearance())
+        FAppearance->Assign(shared);
+}
+
+TGlowButtonAppearance* TVodCustomGlowButton::ParentGlowButtonAppearance() const
+{
+    const auto* source = dynamic_cast<const IVodGlowButtonAppearanceSource*>(Parent());
+    return source ? source->ChildGlowButtonAppearance() : nullptr;
 }
 
 TCustomForm* TVodCustomGlowButton::ParentFormOf() { return dynamic_cast<TCustomForm*>(GetParentForm(this)); }
@@ -888,13 +896,15 @@ void TVodCustomGlowButton::CMEnabledChanged(TMessage& message)
 void TVodCustomGlowButton::CMStyleChanged(TMessage& message)
 {
     TCustomControl::CMStyleChanged(message);
-    // This platform has no custom visual styles: the default look returns.
-    TWinControl* parent = Parent();
-    if (!(parent && parent->InheritsFrom(QStringLiteral("TVodToolBar")))) {
-        FAppearance->SetDefaults();
-        Font()->SetColor(clWindowText);
-        SetRounded(true);
+    // This platform has no custom visual styles: the look of the parent toolbar's styler, or
+    // else the default look, returns.
+    if (TGlowButtonAppearance* shared = ParentGlowButtonAppearance()) {
+        FAppearance->Assign(shared);
+        return;
     }
+    FAppearance->SetDefaults();
+    Font()->SetColor(clWindowText);
+    SetRounded(true);
 }
 
 void TVodCustomGlowButton::WMEraseBkgnd(TMessage& message) { message.Result = 1; }

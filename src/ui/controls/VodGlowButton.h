@@ -159,6 +159,16 @@ private:
     bool FSilent = false;
 };
 
+// A parent whose glow buttons share one appearance (a toolbar with its own styler). A glow
+// button on such a parent copies ChildGlowButtonAppearance() when it is loaded and when the
+// application style changes; nullptr means the parent has none to give (the button then
+// returns to its default look on a style change).
+class IVodGlowButtonAppearanceSource {
+public:
+    virtual ~IVodGlowButtonAppearanceSource() = default;
+    virtual TGlowButtonAppearance* ChildGlowButtonAppearance() const = 0;
+};
+
 // The style preset's normal, hot, down and checked colours (the checked hot border included)
 // for AStyle, through the appearance's setters; colours the preset leaves open, and every
 // colour for tsCustom, stay. The glow button's SetComponentStyle and the toolbar stylers
@@ -403,6 +413,9 @@ public:
     void CMFontChanged(TMessage& message) override;
     void CMFocusChanged(TMessage& message) override;
     void CMStyleChanged(TMessage& message) override;
+    // The appearance the parent shares with its glow buttons (IVodGlowButtonAppearanceSource),
+    // or nullptr.
+    TGlowButtonAppearance* ParentGlowButtonAppearance() const;
     void WMEraseBkgnd(TMessage& message) override;
     void WMSetFocus(TMessage& message) override;
     void WMKillFocus(TMessage& message) override;

@@ -1,6 +1,8 @@
 #include "ui/toolbar/VodToolBar.h"
 
 #include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
@@ -9,4 +11,6 @@ void RegisterVodToolBarClasses()
     RegisterVodToolBarAppearanceClasses();
     RegisterVodToolBarStylerClasses();
     RegisterVodToolBarStylers();
+    RegisterVodToolBarControlClasses();
+    RegisterVodToolBarButtonClasses();
 }

@@ -1,0 +1,563 @@
+#pragma once
+// The toolbar control: a windowed control that holds toolbar items (buttons, menu buttons,
+// separators, glow buttons, containers) and lays them out in a row or a column, painted in
+// the colours of its current toolbar styler.
+//
+// Parents decide the toolbar's state (GetToolBarState): a dock panel makes it docked, a
+// floating window floating, any other parent fixed. On a ribbon page ("TVodPage") or in a
+// compact popup ("TCompactWindow") it is a ribbon group: no drag grip, glow buttons stacked
+// in columns of up to three, the caption below (see VodToolBarRibbon.h for what it uses of
+// those parents).
+//
+// The control list: ToolBarControls holds the items in layout order; layout, painting and
+// hit tests walk it, never the raw child list. A child joins it when it is inserted
+// (CM_CONTROLCHANGE) and leaves it when removed or freed; loading rebuilds it sorted by
+// position.
+//
+// Layout (PositionToolBarControls) and sizing (UpdateToolBarSize) run from the toolbar's
+// own calls and from SetBounds of its items (TWinControl::AlignControl), never from
+// deferred window events. Items outside the client area stay Visible: an invisible item
+// is only parked below (horizontal) or right of (vertical) the toolbar.
+//
+// Styler binding: CurrentToolBarStyler() is the assigned ToolBarStyler, else (ParentStyler)
+// the one of the ribbon pager above, else the toolbar's own internal styler; the toolbar
+// registers with it and takes its change notices in StylerChanged. Glow buttons on the
+// toolbar copy the styler's GlowButtonAppearance.
+//
+// Update batching: between BeginUpdate and the outer EndUpdate the window does not repaint
+// and layout does nothing; the outer EndUpdate repaints once and places the items again.
+//
+// Error model: refusals are silent (-1, False, no change). Exceptions of item handlers and
+// of painting reach Application->HandleException through the control base; an exception
+// while making menu buttons for Menu frees the half-made button and goes to the exception
+// guard, leaving the toolbar usable. Thread-safety: UI thread only.
+#include "platform/core/FormHooks.h"
+#include "platform/gui/Controls.h"
+#include "ui/base/VodGDIP.h"
+#include "ui/base/VodStyleIF.h"
+#include "ui/controls/VodGlowButton.h"
+#include "ui/toolbar/VodToolBarStyler.h"
+
+#include <memory>
+#include <vector>
+
+class TCustomImageList;
+class TChangeLink;
+class TMainMenu;
+class TPopupMenu;
+class TGDIPPicture;
+class TVodHintInfo;
+class TTimer;
+class TVodPopupMenu;
+class TVodCustomToolBarControl;
+class TVodCustomToolBarButton;
+class TVodDockPanel;
+class TFloatingWindow;
+class TCompactWindow;
+class IVodRibbonPager;
+
+enum TDockAlign : quint8 { daLeft, daTop, daRight, daBottom };
+// A set of TDockAlign: bit n = element n.
+using TDockableTo = unsigned;
+constexpr TDockableTo DockAlignBit(TDockAlign align)
+{
+    return 1u << unsigned(align);
+}
+constexpr TDockableTo AllDockAligns
+    = DockAlignBit(daLeft) | DockAlignBit(daTop) | DockAlignBit(daRight) | DockAlignBit(daBottom);
+enum TToolBarState : quint8 { tsDocked, tsFloating, tsFixed };
+enum TCaptionPosition : quint8 { cpTop, cpBottom };
+enum TDockMode : quint8 { dmAll, dmAllParentDockPanels, dmParentDockPanelOnly };
+
+using TDockedEvent = std::function<void(TObject* Sender, TVodDockPanel* VodDockPanel)>;
+using TOptionEvent = std::function<void(TObject* Sender, TPoint ClientPoint, TPoint ScreenPoint)>;
+using TCanFloatEvent = std::function<void(TObject* Sender, bool& Allow)>;
+
+// A toolbar is horizontal for daTop and daBottom; every size rule for a horizontal toolbar
+// exchanges width and height, left and top for a vertical one.
+inline bool IsHorizontalAlign(TDockAlign align)
+{
+    return align == daTop || align == daBottom;
+}
+
+class TVodCustomToolBar : public TCustomControl,
+                          public IVodToolBarStylerClient,
+                          public IVodStyleEx,
+                          public IVodGlowButtonAppearanceSource {
+    Q_OBJECT
+    WL_UNIT_CLASS(VodToolBar, TVodCustomToolBar, TCustomControl)
+public:
+    explicit TVodCustomToolBar(TComponent* AOwner);
+    ~TVodCustomToolBar() override;
+
+    void Loaded() override;
+
+    // ---- State and orientation --------------------------------------------------------
+    TToolBarState GetToolBarState() const { return FToolBarState; }
+    TDockAlign Position() const { return FPosition; }
+    // Changes the orientation: swaps the length and thickness constraints and sizes, tells
+    // every item, then places the items again without size adjustment.
+    void SetPosition(TDockAlign Value);
+    bool IsHorizontal() const { return IsHorizontalAlign(FPosition); }
+    // The dock panel the toolbar is docked in now, or nullptr.
+    TVodDockPanel* VodDockPanel() const { return FCurrentDock; }
+    // The parent is a ribbon page (class "TVodPage").
+    bool IsOnRibbonPage() const;
+    // The parent is a ribbon page or a compact popup: the toolbar is a ribbon group.
+    bool IsOnRibbonParent() const;
+    // The docked thickness (FSizeAtDock).
+    int SizeAtDock() const { return FSizeAtDock; }
+    int MinLength() const { return FMinLength; }
+    // The full length: room for every item (see UpdateToolBarSize).
+    int MaxLength() const { return FMaxLength; }
+
+    // ---- Styler --------------------------------------------------------------------------
+    // The styler painting and layout read; never nullptr.
+    TCustomVodToolBarStyler* CurrentToolBarStyler() const { return FCurrentToolBarStyler; }
+    TCustomVodToolBarStyler* InternalToolBarStyler() const { return FInternalToolBarStyler; }
+    // The assigned (or, with ParentStyler, derived) styler; nullptr when the toolbar uses its
+    // internal one. Assigning the one in use does nothing; nullptr re-derives it.
+    TCustomVodToolBarStyler* ToolBarStyler() const override { return FToolBarStyler; }
+    void SetToolBarStyler(TCustomVodToolBarStyler* Value) override;
+    // Take the styler of the pager above (True, the default); False drops an assigned
+    // ToolBarStyler for the internal styler. Setting True always re-derives.
+    bool ParentStyler() const { return FParentStyler; }
+    void SetParentStyler(bool Value);
+    // The current styler's grip style; writing it changes every control of that styler.
+    TDragGripStyle DragGripStyle() const;
+    void SetDragGripStyle(TDragGripStyle Value);
+    // IVodToolBarStylerClient: a toolbar; the styler's change notice (codes in
+    // VodToolBarStyler.h).
+    TToolBarStylerClientKind StylerClientKind() const override { return TToolBarStylerClientKind::ToolBar; }
+    void StylerChanged(int code) override;
+    bool IsCompact() const override { return FCompact; }
+    bool Compact() const { return FCompact; }
+    // Gives the glow buttons of the control list the styler's glow-button appearance (not
+    // when the internal styler is current) and other styled items its style.
+    void ApplyGlowButtonAppearance();
+    // IVodGlowButtonAppearanceSource: ToolBarStyler's GlowButtonAppearance, or nullptr.
+    TGlowButtonAppearance* ChildGlowButtonAppearance() const override;
+    // The ribbon pager above the toolbar (through its page), or nullptr; whether it paints
+    // from colour tones; giving the glow buttons those tones.
+    TWinControl* GetPager() const;
+    bool UsesPagerTones() const;
+    void ApplyColorTones();
+    // Makes every glow button of the list (and inside containers) transparent.
+    void SetGlowButtonsTransparent();
+
+    // ---- Style interfaces ----------------------------------------------------------------
+    // Nothing when a ToolBarStyler is assigned. Otherwise UIStyle := AStyle (on a page of a
+    // pager without styler, the pager's style); for any style but tsCustom the toolbar's
+    // own Office styler (made on first use, then re-styled) takes the style and becomes
+    // current, and the items take the new colours.
+    void SetComponentStyle(TVodStyle AStyle) override;
+    void SetComponentStyleAndAppColor(TVodStyle AStyle, TColor AAppColor) override;
+    TVodStyle UIStyle() const { return FUIStyle; }
+    void SetUIStyle(TVodStyle Value);
+
+    // ---- Control list --------------------------------------------------------------------
+    int ToolBarControlCount() const { return int(FATBControls.size()); }
+    // The item at Index, nullptr when out of range.
+    TControl* ToolBarControls(int Index) const;
+    int IndexOfToolBarControl(TControl* AControl) const;
+    // Makes AControl a child and the last item; its index, or -1 when AControl is nullptr,
+    // already an item or already a child.
+    int AddToolBarControl(TControl* AControl);
+    // As AddToolBarControl, then moves the new item to Index.
+    void InsertToolBarControl(int Index, TControl* AControl);
+    // Moves an item; nothing unless both indexes are valid and differ.
+    void MoveToolBarControl(int FromIndex, int ToIndex);
+    // Moves control to the front of the recently used list.
+    void MoveUpInRUList(TControl* control);
+    // The recently used order (initially a copy of the control list).
+    const std::vector<TControl*>& RecentlyUsedControls() const { return FRUControls; }
+    // Items hidden because the toolbar is too short (filled by least-used hiding).
+    const std::vector<TControl*>& LeastUsedHiddenControls() const { return FLUHidedControls; }
+    // Visible items by position (ribbon reduction steps).
+    const std::vector<TControl*>& SequenceControls() const { return FSeqControlList; }
+    // What an item's SetVodToolBar calls: joins (ControlInserted) or leaves
+    // (ControlRemoved) the lists.
+    void RegisterItem(TControl* control);
+    void UnregisterItem(TControl* control);
+
+    // ---- Layout (VodToolBarControl_Layout.cpp) -------------------------------------------
+    // Places the items; with adjust, sizes the toolbar afterwards (UpdateToolBarSize).
+    void PositionToolBarControls(bool adjust);
+    // Sizes the toolbar from the placed items: full length, minimum length, thickness,
+    // constraints.
+    void UpdateToolBarSize();
+    // The thickness items need (at least 26).
+    int GetDockedThickness(bool ForFloating) const;
+    // Grip offset + every visible item's length (+ the right handle); at least FMinLength.
+    int GetFullLength() const;
+    int GetShrinkRoom() const;
+    int GetGrowRoom() const;
+    // Rectangles in client coordinates (empty, or (-1, -1, -1, -1) for the caption option
+    // button, where there is none).
+    TRect GetCaptionRect() const;
+    TRect GetContentRect() const;
+    TRect GetCloseButtonRect() const;
+    TRect GetOptionButtonRect() const;
+    TRect GetCaptionOptionButtonRect() const;
+    bool PtInDragGrip(TPoint P) const;
+    bool PtInRightHandle(TPoint P) const;
+    bool PtInFloatingCaption(TPoint P) const;
+    bool PtInCloseButton(TPoint P) const;
+    bool PtInOptionButton(TPoint P) const;
+    // The current styler's grip style, dsNone on a ribbon parent.
+    TDragGripStyle EffectiveDragGripStyle() const;
+    // Where items start: 2 without grip or floating, else the grip width + 2.
+    int GripOffset() const;
+    // FPopupIndicatorWidth scaled.
+    int ScaledRightHandleWidth() const;
+    // The first row of items (horizontal) or column (vertical) below or beside the caption.
+    int ContentTop() const;
+
+    // ---- Least-used hiding and option window (a later issue) ----------------------------
+    // Hides items that do not fit; nothing yet.
+    void HideLeastUsedControls() { }
+    bool OptionWindowVisible() const { return false; }
+    void HideOptionWindow() { }
+    // The panel of the option popup that group presses reach, nullptr until it exists.
+    TWinControl* OptionSelectorPanel() const { return nullptr; }
+
+    // ---- Menu bar ------------------------------------------------------------------------
+    // The menu whose top-level items become menu buttons (owned by the toolbar); the same
+    // menu again does nothing, another frees the buttons made for the old one.
+    TMainMenu* Menu() const { return FMenu; }
+    void SetMenu(TMainMenu* Value);
+    // The keyboard menu loop of a menu bar; not yet: answers False.
+    virtual bool RunMenuLoop(TVodCustomToolBarButton* button);
+    bool MenuDropped() const { return FMenuDropped; }
+    bool InMenuLoopMenuFocused() const { return FInMenuLoop && FMenuFocused; }
+    // Keeps one hot menu button (the last to become hot).
+    void MenuButtonHotChanged(TVodCustomToolBarButton* button);
+    TVodCustomToolBarButton* HotButton() const { return FHotButton; }
+    TVodPopupMenu* ActiveMenu() const { return nullptr; }
+
+    // ---- Options (VodToolBarControl_Options.cpp) -----------------------------------------
+    bool AllowFloating() const { return FAllowFloating; }
+    void SetAllowFloating(bool Value);
+    TAntiAlias AntiAlias() const { return FAntiAlias; }
+    void SetAntiAlias(TAntiAlias Value);
+    bool AutoArrangeButtons() const { return FAutoArrangeButtons; }
+    void SetAutoArrangeButtons(bool Value) { FAutoArrangeButtons = Value; }
+    bool AutoDockOnClose() const { return FAutoDockOnClose; }
+    void SetAutoDockOnClose(bool Value) { FAutoDockOnClose = Value; }
+    bool AutoMDIButtons() const { return FAutoMDIButtons; }
+    void SetAutoMDIButtons(bool Value) { FAutoMDIButtons = Value; }
+    bool AutoOptionMenu() const { return FAutoOptionMenu; }
+    void SetAutoOptionMenu(bool Value) { FAutoOptionMenu = Value; }
+    bool AutoPositionControls() const { return FAutoPositionControls; }
+    void SetAutoPositionControls(bool Value);
+    bool AutoPositionMultiRow() const { return FAutoPositionMultiRow; }
+    void SetAutoPositionMultiRow(bool Value);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value);
+    bool Locked() const { return FLocked; }
+    void SetLocked(bool Value);
+    // Caption: stored, repainted and also the control's text.
+    void SetCaption(const QString& Value) override;
+    QString WideCaption() const { return FWideCaption; }
+    void SetWideCaption(const QString& Value);
+    TFont* CaptionFont() const { return FCaptionFont.get(); }
+    void SetCaptionFont(const TFont* Value);
+    int CaptionHeight() const { return FCaptionHeight; }
+    void SetCaptionHeight(int Value);
+    TCaptionPosition CaptionPosition() const { return FCaptionPosition; }
+    void SetCaptionPosition(TCaptionPosition Value);
+    TAlignment CaptionAlignment() const { return FCaptionAlignment; }
+    void SetCaptionAlignment(TAlignment Value);
+    bool ShowCaption() const { return FShowCaption; }
+    void SetShowCaption(bool Value);
+    QString CompactCaption() const { return FCompactCaption; }
+    void SetCompactCaption(const QString& Value) { FCompactCaption = Value; }
+    QString WideCompactCaption() const { return FWideCompactCaption; }
+    void SetWideCompactCaption(const QString& Value) { FWideCompactCaption = Value; }
+    TGDIPPicture* CompactPicture() const { return FCompactPicture.get(); }
+    void SetCompactPicture(const TGDIPPicture* Value);
+    int CompactImageIndex() const { return FCompactImageIndex; }
+    void SetCompactImageIndex(int Value) { FCompactImageIndex = Value; }
+    QString CompactShortCutHint() const { return FCompactShortCutHint; }
+    void SetCompactShortCutHint(const QString& Value) { FCompactShortCutHint = Value; }
+    QString HintOptionButton() const { return FHintOptionButton; }
+    void SetHintOptionButton(const QString& Value) { FHintOptionButton = Value; }
+    QString HintCloseButton() const { return FHintCloseButton; }
+    void SetHintCloseButton(const QString& Value) { FHintCloseButton = Value; }
+    bool ShowRightHandle() const { return FShowRightHandle; }
+    void SetShowRightHandle(bool Value);
+    // Reserve and draw the right handle (together with ShowRightHandle).
+    bool ShowPopupIndicator() const { return FShowPopupIndicator; }
+    void SetShowPopupIndicator(bool Value);
+    bool ShowClose() const { return FShowClose; }
+    void SetShowClose(bool Value) { FShowClose = Value; }
+    bool ShowOptionIndicator() const { return FShowOptionIndicator; }
+    void SetShowOptionIndicator(bool Value);
+    TDockableTo DockableTo() const { return FDockableTo; }
+    void SetDockableTo(TDockableTo Value) { FDockableTo = Value; }
+    TDockMode DockMode() const { return FDockMode; }
+    void SetDockMode(TDockMode Value) { FDockMode = Value; }
+    bool FullSize() const { return FFullSize; }
+    void SetFullSize(bool Value);
+    QString TextAutoOptionMenu() const { return FTextAutoOptionMenu; }
+    void SetTextAutoOptionMenu(const QString& Value) { FTextAutoOptionMenu = Value; }
+    QString TextOptionMenu() const { return FTextOptionMenu; }
+    void SetTextOptionMenu(const QString& Value) { FTextOptionMenu = Value; }
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    TCustomImageList* DisabledImages() const { return FDisabledImages; }
+    void SetDisabledImages(TCustomImageList* Value);
+    TPopupMenu* OptionMenu() const { return FOptionMenu; }
+    void SetOptionMenu(TPopupMenu* Value);
+    TGDIPPicture* OptionPicture() const { return FOptionPicture.get(); }
+    void SetOptionPicture(const TGDIPPicture* Value);
+    TGDIPPicture* OptionDisabledPicture() const { return FOptionDisabledPicture.get(); }
+    void SetOptionDisabledPicture(const TGDIPPicture* Value);
+    bool ParentOptionPicture() const { return FParentOptionPicture; }
+    void SetParentOptionPicture(bool Value);
+    // On a ribbon page: the toolbar's index in the page's list; -1 elsewhere. Writing moves
+    // it there (clamped) and the page places its toolbars again.
+    int ToolBarIndex() const;
+    void SetToolBarIndex(int Value);
+    TVodHintInfo* OfficeHint() const { return FOfficeHint.get(); }
+    void SetOfficeHint(const TVodHintInfo* Value);
+    // "6.7.1.4"; writing is ignored.
+    QString Version() const;
+    void SetVersion(const QString&) { }
+    static int GetVersionNr();
+    bool HideOnEmpty() const { return FHideOnEmpty; }
+    void SetHideOnEmpty(bool Value) { FHideOnEmpty = Value; }
+    // Stored only (the dock rows set them).
+    int Row() const { return FRow; }
+    void SetRow(int Value) { FRow = Value; }
+    bool AllowBoundChange() const { return FAllowBoundChange; }
+    void SetAllowBoundChange(bool Value) { FAllowBoundChange = Value; }
+    void SetPopupIndicatorWidth(int Value) { FPopupIndicatorWidth = Value; }
+
+    // ---- Public operations ---------------------------------------------------------------
+    // Places the items again (after the dock panel's row arrangement when docked).
+    virtual void Update();
+    // Update batching (visible toolbars only): the outer EndUpdate redraws once, places the
+    // items again and runs least-used hiding.
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+    // Every visible item but separators gets Enabled := Value.
+    void EnableAllControls(bool Value);
+    // With Images: every item recomputes its size and every button its shaded glyph.
+    void UpdateImagesShade();
+
+    // ---- Ribbon group hover glow ---------------------------------------------------------
+    // The fade timer while it runs (tests fire its ticks through HoverTimerTick).
+    TTimer* HoverTimer() const { return FTimer; }
+    void HoverTimerTick();
+    int StepHover() const { return FStepHover; }
+    TGlowState GlowState() const { return FGlowState; }
+    bool Hot() const { return FHot; }
+
+    // ---- Events --------------------------------------------------------------------------
+    TNotifyEvent OnClose;
+    TNotifyEvent OnCompactShow;
+    TCloseQueryEvent OnCompactCloseQuery;
+    TOptionEvent OnOptionClick;
+    TCanFloatEvent OnCanFloat;
+    TDockedEvent OnDocked;
+    TNotifyEvent OnUnDocked;
+
+    // ---- Overrides of the control base ---------------------------------------------------
+    void SetParent(TWinControl* AParent) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    void AdjustClientRect(TRect& Rect) override;
+    void AlignControls(TControl* AControl, TRect& Rect) override;
+    void AlignControl(TControl* control) override;
+    void Click() override;
+    void Paint() override;
+
+    void CMControlChange(TMessage& Message) override;
+    void CMDialogChar(TMessage& Message) override;
+    void CMHintShow(TMessage& Message) override;
+    void CMVisibleChanged(TMessage& Message) override;
+    void CMMouseEnter(TMessage& Message) override;
+    void WMEraseBkgnd(TMessage& Message) override;
+    // The toolbar became shown or hidden with its parent (Qt's show and hide events).
+    virtual void CMShowingChanged(TMessage& Message);
+
+protected:
+    bool TranslateEvent(QEvent* event) override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // ---- Painting (VodToolBarControl_Paint.cpp) ------------------------------------------
+    void DrawDragGrip();
+    // The right handle with its chevron, option arrow and the caption option button.
+    void DrawRightHandle();
+    void DrawCloseButton();
+    void DrawOptionButton();
+
+private:
+    // ---- Control list --------------------------------------------------------------------
+    void BuildControlList();
+    void BuildSequenceList(std::vector<TControl*>& list, bool visibleOnly);
+    void ControlInserted(TControl* control);
+    void ControlRemoved(TControl* control);
+    void ControlMoved(TControl* control);
+    // The index where control goes by its Left (horizontal) or Top (vertical).
+    int SortedIndexOf(TControl* control) const;
+    void MoveInControlList(TControl* control);
+    // Hides a separator right after another (or at the start) outside a dock panel, and
+    // shows it again once an item comes before it.
+    void UpdateSeparators();
+    // Applies the glow-button colours of ControlInserted to one button.
+    void TakeGlowButtonColors(TVodCustomGlowButton* button);
+
+    // ---- Styler --------------------------------------------------------------------------
+    // Every toolbar-control item is asked to AdjustSize.
+    void AdjustItemSizes();
+    void AdjustMenuButtonSizes();
+    IVodRibbonPager* PagerOfPageParent() const;
+
+    // ---- Menu ----------------------------------------------------------------------------
+    void FreeMenuButtons();
+    void CreateMenuButtons();
+    TVodCustomToolBarButton* FindAccelButton(QChar Key) const;
+
+    // ---- Hover glow ----------------------------------------------------------------------
+    void FreeHoverTimer();
+    void RepaintTransparentItems();
+
+    // ---- Fields --------------------------------------------------------------------------
+    std::vector<TControl*> FATBControls;
+    std::vector<TControl*> FRUControls;
+    std::vector<TControl*> FLUHidedControls;
+    std::vector<TControl*> FSeqControlList;
+    bool FControlListAlive = true;
+    bool FAutoRUL = true;
+    // Separators the separator walk hid (the user's hidden ones are not here).
+    std::vector<TControl*> FHiddenSeparators;
+
+    TCustomVodToolBarStyler* FInternalToolBarStyler = nullptr;
+    TCustomVodToolBarStyler* FToolBarStyler = nullptr;
+    TCustomVodToolBarStyler* FCurrentToolBarStyler = nullptr;
+    // The Office styler SetComponentStyle made (owned by the toolbar), kept for the next call.
+    TCustomVodToolBarStyler* FStyleStyler = nullptr;
+    bool FParentStyler = true;
+    TVodStyle FUIStyle = tsCustom;
+
+    TDockAlign FPosition = daTop;
+    TToolBarState FToolBarState = tsDocked;
+    TToolBarState FOldState = tsDocked;
+    TVodDockPanel* FCurrentDock = nullptr;
+    TVodDockPanel* FLastDock = nullptr;
+    TFloatingWindow* FFloatingWindow = nullptr;
+    int FRow = -1;
+    int FFloatingRows = 1;
+    int FSizeAtDock = 26;
+    int FMinLength = 60;
+    int FMaxLength = 60;
+    int FDragGripWidth = 7;
+    int FPopupIndicatorWidth = 14;
+    bool FShowPopupIndicator = true;
+    bool FHideDragGrip = false;
+    bool FAllowBoundChange = false;
+    bool FInternalControlPositioning = false;
+    bool FInternalControlUpdation = false;
+    bool FRuntimeCreate = false;
+    bool FDragging = false;
+    int FUpdateCount = 0;
+    bool FDoCheckBoundChange = false;
+    bool FSupressClick = false;
+    bool FFirstRun = true;
+    bool FFirstShowing = true;
+    bool FPropertiesLoaded = false;
+    bool FChangingParent = false;
+    TControl* FHintCtrl = nullptr;
+    // The toolbar this one is a clone of (inside a compact popup), or nullptr.
+    TVodCustomToolBar* FSelfClone = nullptr;
+
+    // Hover glow of ribbon groups.
+    bool FActive = false;
+    bool FHot = false;
+    TTimer* FTimer = nullptr;
+    int FStepHover = 0;
+    int FTimeInc = 20;
+    TGlowState FGlowState = gsNone;
+    // The ribbon group's caption option button.
+    bool FCapOptIndicatorHot = false;
+    bool FCapOptIndicatorDown = false;
+    TTimer* FOptionTimer = nullptr;
+    int FOptionStepHover = 0;
+    int FOptionStepPush = 0;
+    int FOptionTimeInc = 20;
+    TGlowState FOptionGlowState = gsNone;
+    // Hot and pressed states of the right handle and the floating caption buttons.
+    bool FHotPopupIndicator = false;
+    bool FDownPopupIndicator = false;
+    bool FHotCloseBtn = false;
+    bool FDownCloseBtn = false;
+    bool FHotCustomizedBtn = false;
+    bool FDownCustomizedBtn = false;
+    int FCompactMinWidth = 45;
+    int FButtonRows[3] = {-100, -100, -100};
+
+    // Menu bar.
+    TMainMenu* FMenu = nullptr;
+    bool FMenuDropped = false;
+    bool FInMenuLoop = false;
+    bool FMenuFocused = false;
+    TVodCustomToolBarButton* FHotButton = nullptr;
+
+    // Options.
+    bool FAllowFloating = true;
+    TAntiAlias FAntiAlias = aaClearType;
+    bool FAutoArrangeButtons = true;
+    bool FAutoDockOnClose = false;
+    bool FAutoMDIButtons = false;
+    bool FAutoOptionMenu = false;
+    bool FAutoPositionControls = true;
+    bool FAutoPositionMultiRow = false;
+    bool FAutoSize = true;
+    bool FLocked = false;
+    QString FWideCaption;
+    std::unique_ptr<TFont> FCaptionFont;
+    int FCaptionHeight = 16;
+    TCaptionPosition FCaptionPosition = cpTop;
+    TAlignment FCaptionAlignment = taLeftJustify;
+    bool FShowCaption = false;
+    bool FCompact = false;
+    QString FCompactCaption;
+    QString FWideCompactCaption;
+    std::unique_ptr<TGDIPPicture> FCompactPicture;
+    int FCompactImageIndex = -1;
+    QString FCompactShortCutHint;
+    QString FHintOptionButton;
+    QString FHintCloseButton;
+    bool FShowRightHandle = true;
+    bool FShowClose = true;
+    bool FShowOptionIndicator = true;
+    TDockableTo FDockableTo = AllDockAligns;
+    TDockMode FDockMode = dmAll;
+    bool FFullSize = false;
+    QString FTextAutoOptionMenu;
+    QString FTextOptionMenu;
+    TCustomImageList* FImages = nullptr;
+    TCustomImageList* FDisabledImages = nullptr;
+    TPopupMenu* FOptionMenu = nullptr;
+    std::unique_ptr<TGDIPPicture> FOptionPicture;
+    std::unique_ptr<TGDIPPicture> FOptionDisabledPicture;
+    bool FParentOptionPicture = true;
+    std::unique_ptr<TVodHintInfo> FOfficeHint;
+    bool FHideOnEmpty = false;
+};
+
+// The toolbar as forms use it: TVodCustomToolBar with its published properties.
+class TVodToolBar : public TVodCustomToolBar {
+    Q_OBJECT
+    WL_UNIT_CLASS(VodToolBar, TVodToolBar, TVodCustomToolBar)
+public:
+    explicit TVodToolBar(TComponent* AOwner)
+        : TVodCustomToolBar(AOwner)
+    {
+    }
+};
+
+// Registers the published properties of TVodCustomToolBar and TVodToolBar.
+void RegisterVodToolBarControlClasses();
