@@ -19,34 +19,54 @@
 Qt::CursorShape CursorShapeOf(TCursor cursor)
 {
     switch (cursor) {
-    case crNone: return Qt::BlankCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
+    case crNone:
+        return Qt::BlankCursor;
+    case crCross:
+        return Qt::CrossCursor;
+    case crIBeam:
+        return Qt::IBeamCursor;
     case crSize:
-    case crSizeAll: return Qt::SizeAllCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
+    case crSizeAll:
+        return Qt::SizeAllCursor;
+    case crSizeNESW:
+        return Qt::SizeBDiagCursor;
+    case crSizeNS:
+        return Qt::SizeVerCursor;
+    case crSizeNWSE:
+        return Qt::SizeFDiagCursor;
+    case crSizeWE:
+        return Qt::SizeHorCursor;
+    case crUpArrow:
+        return Qt::UpArrowCursor;
     case crHourGlass:
-    case crSQLWait: return Qt::WaitCursor;
+    case crSQLWait:
+        return Qt::WaitCursor;
     case crDrag:
-    case crMultiDrag: return Qt::DragCopyCursor;
+    case crMultiDrag:
+        return Qt::DragCopyCursor;
     case crNoDrop:
-    case crNo: return Qt::ForbiddenCursor;
-    case crHSplit: return Qt::SplitHCursor;
-    case crVSplit: return Qt::SplitVCursor;
-    case crAppStart: return Qt::BusyCursor;
-    case crHelp: return Qt::WhatsThisCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
+    case crNo:
+        return Qt::ForbiddenCursor;
+    case crHSplit:
+        return Qt::SplitHCursor;
+    case crVSplit:
+        return Qt::SplitVCursor;
+    case crAppStart:
+        return Qt::BusyCursor;
+    case crHelp:
+        return Qt::WhatsThisCursor;
+    case crHandPoint:
+        return Qt::PointingHandCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
 TControl::TControl(TComponent* owner)
-    : QWidget(nullptr), TComponent(owner), FFont(std::make_unique<TFont>()),
-      FConstraints(std::make_unique<TSizeConstraints>(this))
+    : QWidget(nullptr)
+    , TComponent(owner)
+    , FFont(std::make_unique<TFont>())
+    , FConstraints(std::make_unique<TSizeConstraints>(this))
 {
     FFont->OnChange = [this](TObject*) { FontChanged(); };
     setMouseTracking(true);
@@ -350,7 +370,9 @@ void TControl::UpdateAnchorRules()
 
 void TControl::AnchorTo(QSize parentSize)
 {
-    if (FAlign != alNone || IsLoading())
+    // Anchored to the left and top only, the place does not depend on the parent's size (and
+    // may have been set by a parent that places its children itself).
+    if (FAlign != alNone || IsLoading() || FAnchors == (AnchorBit(akLeft) | AnchorBit(akTop)))
         return;
     if (FAnchorParentOrigin.isEmpty()) {
         // Anchors measure from a parent that had a size: take the first real one.
@@ -494,11 +516,18 @@ void TControl::WndProc(TMessage& message)
             && (message.Msg == WM_LBUTTONDBLCLK || message.Msg == WM_RBUTTONDBLCLK || message.Msg == WM_MBUTTONDBLCLK))
             message.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
         switch (message.Msg) {
-        case WM_MOUSEMOVE: HintService->HintMouseMessage(this, message); break;
+        case WM_MOUSEMOVE:
+            HintService->HintMouseMessage(this, message);
+            break;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: FControlState |= csLButtonDown; break;
-        case WM_LBUTTONUP: FControlState &= ~unsigned(csLButtonDown); break;
-        default: break;
+        case WM_LBUTTONDBLCLK:
+            FControlState |= csLButtonDown;
+            break;
+        case WM_LBUTTONUP:
+            FControlState &= ~unsigned(csLButtonDown);
+            break;
+        default:
+            break;
         }
     }
     Dispatch(message);
@@ -507,52 +536,144 @@ void TControl::WndProc(TMessage& message)
 void TControl::Dispatch(TMessage& message)
 {
     switch (message.Msg) {
-    case CM_MOUSEENTER: CMMouseEnter(message); break;
-    case CM_MOUSELEAVE: CMMouseLeave(message); break;
-    case CM_ENABLEDCHANGED: CMEnabledChanged(message); break;
-    case CM_VISIBLECHANGED: CMVisibleChanged(message); break;
-    case CM_TEXTCHANGED: CMTextChanged(message); break;
-    case CM_COLORCHANGED: CMColorChanged(message); break;
-    case CM_FONTCHANGED: CMFontChanged(message); break;
-    case CM_PARENTCOLORCHANGED: CMParentColorChanged(message); break;
-    case CM_PARENTFONTCHANGED: CMParentFontChanged(message); break;
-    case CM_SHOWHINTCHANGED: CMShowHintChanged(message); break;
-    case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(message); break;
-    case CM_CURSORCHANGED: CMCursorChanged(message); break;
-    case CM_HINTSHOW: CMHintShow(message); break;
-    case CM_FOCUSCHANGED: CMFocusChanged(message); break;
-    case CM_DIALOGKEY: CMDialogKey(message); break;
-    case CM_DIALOGCHAR: CMDialogChar(message); break;
-    case CM_WANTSPECIALKEY: CMWantSpecialKey(message); break;
-    case CM_SYSCOLORCHANGE: CMSysColorChange(message); break;
-    case CM_CANCELMODE: CMCancelMode(message); break;
-    case CM_HITTEST: CMHitTest(message); break;
-    case CM_DESIGNHITTEST: CMDesignHitTest(message); break;
-    case CM_BUTTONPRESSED: CMButtonPressed(message); break;
-    case CM_STYLECHANGED: CMStyleChanged(message); break;
-    case CM_MOUSEWHEEL: CMMouseWheel(message); break;
-    case WM_PAINT: WMPaint(message); break;
-    case WM_ERASEBKGND: WMEraseBkgnd(message); break;
-    case WM_SIZE: WMSize(message); break;
-    case WM_MOVE: WMMove(message); break;
-    case WM_WINDOWPOSCHANGED: WMWindowPosChanged(message); break;
-    case WM_NCHITTEST: WMNCHitTest(message); break;
-    case WM_LBUTTONDOWN: WMLButtonDown(message); break;
-    case WM_LBUTTONUP: WMLButtonUp(message); break;
-    case WM_LBUTTONDBLCLK: WMLButtonDblClk(message); break;
-    case WM_RBUTTONDOWN: WMRButtonDown(message); break;
-    case WM_RBUTTONUP: WMRButtonUp(message); break;
-    case WM_RBUTTONDBLCLK: WMRButtonDblClk(message); break;
-    case WM_MBUTTONDOWN: WMMButtonDown(message); break;
-    case WM_MBUTTONUP: WMMButtonUp(message); break;
-    case WM_MBUTTONDBLCLK: WMMButtonDblClk(message); break;
-    case WM_MOUSEMOVE: WMMouseMove(message); break;
-    case WM_MOUSEWHEEL: WMMouseWheel(message); break;
-    case WM_CONTEXTMENU: WMContextMenu(message); break;
-    case WM_CANCELMODE: WMCancelMode(message); break;
-    case WM_CAPTURECHANGED: WMCaptureChanged(message); break;
-    case WM_TIMER: WMTimer(unsigned(message.WParam)); break;
-    default: DefaultHandler(message); break;
+    case CM_MOUSEENTER:
+        CMMouseEnter(message);
+        break;
+    case CM_MOUSELEAVE:
+        CMMouseLeave(message);
+        break;
+    case CM_ENABLEDCHANGED:
+        CMEnabledChanged(message);
+        break;
+    case CM_VISIBLECHANGED:
+        CMVisibleChanged(message);
+        break;
+    case CM_TEXTCHANGED:
+        CMTextChanged(message);
+        break;
+    case CM_COLORCHANGED:
+        CMColorChanged(message);
+        break;
+    case CM_FONTCHANGED:
+        CMFontChanged(message);
+        break;
+    case CM_PARENTCOLORCHANGED:
+        CMParentColorChanged(message);
+        break;
+    case CM_PARENTFONTCHANGED:
+        CMParentFontChanged(message);
+        break;
+    case CM_SHOWHINTCHANGED:
+        CMShowHintChanged(message);
+        break;
+    case CM_PARENTSHOWHINTCHANGED:
+        CMParentShowHintChanged(message);
+        break;
+    case CM_CURSORCHANGED:
+        CMCursorChanged(message);
+        break;
+    case CM_HINTSHOW:
+        CMHintShow(message);
+        break;
+    case CM_FOCUSCHANGED:
+        CMFocusChanged(message);
+        break;
+    case CM_DIALOGKEY:
+        CMDialogKey(message);
+        break;
+    case CM_DIALOGCHAR:
+        CMDialogChar(message);
+        break;
+    case CM_WANTSPECIALKEY:
+        CMWantSpecialKey(message);
+        break;
+    case CM_SYSCOLORCHANGE:
+        CMSysColorChange(message);
+        break;
+    case CM_CANCELMODE:
+        CMCancelMode(message);
+        break;
+    case CM_HITTEST:
+        CMHitTest(message);
+        break;
+    case CM_DESIGNHITTEST:
+        CMDesignHitTest(message);
+        break;
+    case CM_BUTTONPRESSED:
+        CMButtonPressed(message);
+        break;
+    case CM_STYLECHANGED:
+        CMStyleChanged(message);
+        break;
+    case CM_MOUSEWHEEL:
+        CMMouseWheel(message);
+        break;
+    case WM_PAINT:
+        WMPaint(message);
+        break;
+    case WM_ERASEBKGND:
+        WMEraseBkgnd(message);
+        break;
+    case WM_SIZE:
+        WMSize(message);
+        break;
+    case WM_MOVE:
+        WMMove(message);
+        break;
+    case WM_WINDOWPOSCHANGED:
+        WMWindowPosChanged(message);
+        break;
+    case WM_NCHITTEST:
+        WMNCHitTest(message);
+        break;
+    case WM_LBUTTONDOWN:
+        WMLButtonDown(message);
+        break;
+    case WM_LBUTTONUP:
+        WMLButtonUp(message);
+        break;
+    case WM_LBUTTONDBLCLK:
+        WMLButtonDblClk(message);
+        break;
+    case WM_RBUTTONDOWN:
+        WMRButtonDown(message);
+        break;
+    case WM_RBUTTONUP:
+        WMRButtonUp(message);
+        break;
+    case WM_RBUTTONDBLCLK:
+        WMRButtonDblClk(message);
+        break;
+    case WM_MBUTTONDOWN:
+        WMMButtonDown(message);
+        break;
+    case WM_MBUTTONUP:
+        WMMButtonUp(message);
+        break;
+    case WM_MBUTTONDBLCLK:
+        WMMButtonDblClk(message);
+        break;
+    case WM_MOUSEMOVE:
+        WMMouseMove(message);
+        break;
+    case WM_MOUSEWHEEL:
+        WMMouseWheel(message);
+        break;
+    case WM_CONTEXTMENU:
+        WMContextMenu(message);
+        break;
+    case WM_CANCELMODE:
+        WMCancelMode(message);
+        break;
+    case WM_CAPTURECHANGED:
+        WMCaptureChanged(message);
+        break;
+    case WM_TIMER:
+        WMTimer(unsigned(message.WParam));
+        break;
+    default:
+        DefaultHandler(message);
+        break;
     }
 }
 
@@ -822,8 +943,9 @@ void RegisterPlatformGuiClasses()
         .Property("Width", &TControl::Width, &TControl::SetWidth)
         .Property("Height", &TControl::Height, &TControl::SetHeight)
         .Object("Constraints", "TSizeConstraints", &TControl::Constraints, &TControl::SetConstraints)
-        .Property("Cursor", TPropertyKind::Integer, "TCursor", [](const TControl* control) { return int(control->Cursor()); },
-                  [](TControl* control, int value) { control->SetCursor(TCursor(value)); })
+        .Property(
+            "Cursor", TPropertyKind::Integer, "TCursor", [](const TControl* control) { return int(control->Cursor()); },
+            [](TControl* control, int value) { control->SetCursor(TCursor(value)); })
         .Default(int(crDefault))
         .Property("Hint", &TControl::Hint, &TControl::SetHint);
     RegisterClass<TWinControl, TControl>().Component();

@@ -566,15 +566,17 @@ void TVodCustomToolBarButton::DrawButtonContent(TCanvas* canvas, TRect rect, TBi
         format = DT_SINGLELINE | DT_END_ELLIPSIS;
     }
 
-    // The hot shade under the glyph.
+    // The hot shade under the glyph; one made before its source was there, or from the other
+    // source, is made again.
+    const bool fromImages = source == TGlyphSource::Images;
+    const bool fromBitmap = source == TGlyphSource::Bitmap;
     if (FMouseInControl && FPropHot && FShaded && Enabled() && FState == absUp && !FMouseDownInControl
-        && !FGlyphShade->Empty()) {
-        const bool fromImages = source == TGlyphSource::Images;
-        if ((fromImages && FShadedForGlyph) || (source == TGlyphSource::Bitmap && !FShadedForGlyph))
+        && (fromImages || fromBitmap)) {
+        if (FGlyphShade->Empty() || (fromImages && FShadedForGlyph) || (fromBitmap && !FShadedForGlyph))
             GenerateShade();
-        const bool matches = (fromImages && !FShadedForGlyph && imageIndex < images->Count())
-            || (source == TGlyphSource::Bitmap && FShadedForGlyph);
-        if (matches)
+        const bool matches
+            = (fromImages && !FShadedForGlyph && imageIndex < images->Count()) || (fromBitmap && FShadedForGlyph);
+        if (matches && !FGlyphShade->Empty())
             DrawTransparentBitmap(canvas, FGlyphShade.get(), X + 2, Y + 2);
     }
 

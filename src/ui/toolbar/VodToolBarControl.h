@@ -38,6 +38,7 @@
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -394,11 +395,35 @@ protected:
     void DrawOptionButton();
 
 private:
+    // ---- Painting steps (VodToolBarControl_Paint.cpp) -----------------------------------
+    // The colours the background, corners and border share.
+    struct TFaceColors;
+    TFaceColors FaceColors() const;
+    void PaintFloatingCaption(const TRect& Q);
+    void PaintCaption(const TRect& Q);
+    void PaintBackground(const TFaceColors& Colors, const TRect& R);
+    void PaintBevel();
+    void PaintCorners(const TFaceColors& Colors, TRect R);
+    void PaintBorder(const TFaceColors& Colors, const TRect& R);
+    void DrawChevron(const TRect& H, bool Raised, TColor Glyph);
+    void DrawOptionArrow(const TRect& H, bool Raised, TColor Arrow, TColor Glyph);
+    void DrawCaptionOptionButton();
+    // The face of a floating caption button in its state; Glyph receives the glyph colour.
+    void DrawCaptionButtonFace(const TRect& Button, bool Down, bool Hot, TColor& Glyph);
+    // The toolbar shown in a compact popup in place of another (FSelfClone set).
+    bool IsCompactClone() const;
+
     // ---- Control list --------------------------------------------------------------------
+    static bool Listed(const std::vector<TControl*>& list, const TControl* control)
+    {
+        return std::find(list.begin(), list.end(), control) != list.end();
+    }
     void BuildControlList();
     void BuildSequenceList(std::vector<TControl*>& list, bool visibleOnly);
     void ControlInserted(TControl* control);
     void ControlRemoved(TControl* control);
+    // Takes control out of every list (by address only).
+    void ForgetControl(const TControl* control);
     void ControlMoved(TControl* control);
     // The index where control goes by its Left (horizontal) or Top (vertical).
     int SortedIndexOf(TControl* control) const;
@@ -408,6 +433,9 @@ private:
     void UpdateSeparators();
     // Applies the glow-button colours of ControlInserted to one button.
     void TakeGlowButtonColors(TVodCustomGlowButton* button);
+
+    // Sizes and places the items for the current Images and repaints.
+    void ImagesChanged();
 
     // ---- Styler --------------------------------------------------------------------------
     // Every toolbar-control item is asked to AdjustSize.
@@ -470,8 +498,6 @@ private:
     bool FPropertiesLoaded = false;
     bool FChangingParent = false;
     TControl* FHintCtrl = nullptr;
-    // The toolbar this one is a clone of (inside a compact popup), or nullptr.
-    TVodCustomToolBar* FSelfClone = nullptr;
 
     // Hover glow of ribbon groups.
     bool FActive = false;

@@ -2,168 +2,441 @@
 // glow of ribbon groups and the style interfaces.
 #include "ui/toolbar/VodToolBarControl.h"
 
+#include "platform/core/Properties.h"
 #include "platform/core/Timer.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodHintInfo.h"
+#include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarRibbon.h"
 #include "ui/toolbar/VodToolBarStylers.h"
+
+#include <algorithm>
+
+// ---- Style interfaces -----------------------------------------------------------------------
 
 void TVodCustomToolBar::SetComponentStyle(TVodStyle AStyle)
 {
-    FUIStyle = AStyle;
+    SetComponentStyleAndAppColor(AStyle, clNone);
 }
-void TVodCustomToolBar::SetComponentStyleAndAppColor(TVodStyle AStyle, TColor)
+
+void TVodCustomToolBar::SetComponentStyleAndAppColor(TVodStyle AStyle, TColor AAppColor)
 {
+    if (FToolBarStyler)
+        return;
+    if (IVodRibbonPager* pager = PagerOfPageParent()) {
+        auto* client = dynamic_cast<IVodToolBarStylerClient*>(pager);
+        if (!client || !client->ToolBarStyler())
+            AStyle = pager->PagerUIStyle();
+    }
     FUIStyle = AStyle;
+    if (AStyle == tsCustom)
+        return;
+    // One Office styler of the toolbar's own serves every later style change.
+    if (!FStyleStyler) {
+        FStyleStyler = new TVodToolBarOfficeStyler(this);
+        FStyleStyler->AddControl(this);
+        FreeNotification(FStyleStyler);
+    }
+    auto* office = static_cast<TVodToolBarOfficeStyler*>(FStyleStyler);
+    if (AAppColor == clNone)
+        office->SetComponentStyle(AStyle);
+    else
+        office->SetComponentStyleAndAppColor(AStyle, AAppColor);
+    if (FCurrentToolBarStyler != FStyleStyler)
+        FCurrentToolBarStyler->Assign(FStyleStyler);
+    FCurrentToolBarStyler = FStyleStyler;
+    StylerChanged(7);
 }
+
 void TVodCustomToolBar::SetUIStyle(TVodStyle Value)
 {
     FUIStyle = Value;
+    SetComponentStyle(Value);
 }
-int TVodCustomToolBar::AddToolBarControl(TControl*)
+
+// ---- Item list ------------------------------------------------------------------------------
+
+int TVodCustomToolBar::AddToolBarControl(TControl* AControl)
 {
-    return -1;
+    if (!AControl || IndexOfToolBarControl(AControl) >= 0 || AControl->Parent() == this)
+        return -1;
+    FRuntimeCreate = true;
+    try {
+        AControl->SetParent(this);
+    } catch (...) {
+        FRuntimeCreate = false;
+        throw;
+    }
+    FRuntimeCreate = false;
+    const int index = IndexOfToolBarControl(AControl);
+    if (index < 0)
+        return -1;
+    FATBControls.erase(FATBControls.begin() + index);
+    FATBControls.push_back(AControl);
+    PositionToolBarControls(true);
+    return ToolBarControlCount() - 1;
 }
-void TVodCustomToolBar::InsertToolBarControl(int, TControl*)
+
+void TVodCustomToolBar::InsertToolBarControl(int Index, TControl* AControl)
 {
+    if (!AControl || IndexOfToolBarControl(AControl) >= 0 || AControl->Parent() == this)
+        return;
+    FRuntimeCreate = true;
+    const int added = AddToolBarControl(AControl);
+    FRuntimeCreate = false;
+    if (added >= 0)
+        MoveToolBarControl(added, Index);
 }
-void TVodCustomToolBar::MoveToolBarControl(int, int)
+
+void TVodCustomToolBar::MoveToolBarControl(int FromIndex, int ToIndex)
 {
+    const int count = ToolBarControlCount();
+    if (FromIndex < 0 || FromIndex >= count || ToIndex < 0 || ToIndex >= count || FromIndex == ToIndex)
+        return;
+    TControl* control = FATBControls[size_t(FromIndex)];
+    std::erase(FRUControls, control);
+    std::erase(FLUHidedControls, control);
+    FATBControls.erase(FATBControls.begin() + FromIndex);
+    FATBControls.insert(FATBControls.begin() + ToIndex, control);
+    PositionToolBarControls(true);
 }
-void TVodCustomToolBar::SetAllowFloating(bool Value)
+
+// ---- Public operations ----------------------------------------------------------------------
+
+void TVodCustomToolBar::Update()
 {
-    FAllowFloating = Value;
+    // A docked toolbar's dock panel re-arranges its rows first (docking).
+    PositionToolBarControls(true);
 }
-void TVodCustomToolBar::SetAntiAlias(TAntiAlias Value)
+
+void TVodCustomToolBar::BeginUpdate()
 {
-    FAntiAlias = Value;
+    if (!Visible())
+        return;
+    ++FUpdateCount;
+    Perform(WM_SETREDRAW, 0, 0);
 }
-void TVodCustomToolBar::SetAutoPositionControls(bool Value)
+
+void TVodCustomToolBar::EndUpdate()
 {
-    FAutoPositionControls = Value;
+    if (!Visible())
+        return;
+    if (FUpdateCount > 0)
+        --FUpdateCount;
+    if (FUpdateCount > 0)
+        return;
+    Perform(WM_SETREDRAW, 1, 0);
+    Invalidate();
+    PositionToolBarControls(true);
+    HideLeastUsedControls();
 }
-void TVodCustomToolBar::SetAutoPositionMultiRow(bool Value)
+
+void TVodCustomToolBar::EnableAllControls(bool Value)
 {
-    FAutoPositionMultiRow = Value;
+    if (IsDesigning())
+        return;
+    for (TControl* control : std::vector<TControl*>(FATBControls))
+        if (control->Visible() && !dynamic_cast<TVodToolBarSeparator*>(control))
+            control->SetEnabled(Value);
 }
-void TVodCustomToolBar::SetAutoSize(bool Value)
+
+void TVodCustomToolBar::UpdateImagesShade()
 {
-    FAutoSize = Value;
+    if (!FImages)
+        return;
+    AdjustItemSizes();
+    for (TControl* control : std::vector<TControl*>(FATBControls))
+        if (auto* button = dynamic_cast<TVodCustomToolBarButton*>(control))
+            button->GenerateShade();
 }
-void TVodCustomToolBar::SetLocked(bool Value)
-{
-    FLocked = Value;
-}
-void TVodCustomToolBar::SetCaption(const QString& Value)
-{
-    TCustomControl::SetCaption(Value);
-}
-void TVodCustomToolBar::SetWideCaption(const QString& Value)
-{
-    FWideCaption = Value;
-}
-void TVodCustomToolBar::SetCaptionFont(const TFont* Value)
-{
-    FCaptionFont->Assign(Value);
-}
-void TVodCustomToolBar::SetCaptionHeight(int Value)
-{
-    FCaptionHeight = Value;
-}
-void TVodCustomToolBar::SetCaptionPosition(TCaptionPosition Value)
-{
-    FCaptionPosition = Value;
-}
-void TVodCustomToolBar::SetCaptionAlignment(TAlignment Value)
-{
-    FCaptionAlignment = Value;
-}
-void TVodCustomToolBar::SetShowCaption(bool Value)
-{
-    FShowCaption = Value;
-}
-void TVodCustomToolBar::SetCompactPicture(const TGDIPPicture* Value)
-{
-    FCompactPicture->Assign(Value);
-}
-void TVodCustomToolBar::SetShowRightHandle(bool Value)
-{
-    FShowRightHandle = Value;
-}
-void TVodCustomToolBar::SetShowPopupIndicator(bool Value)
-{
-    FShowPopupIndicator = Value;
-}
-void TVodCustomToolBar::SetShowOptionIndicator(bool Value)
-{
-    FShowOptionIndicator = Value;
-}
-void TVodCustomToolBar::SetFullSize(bool Value)
-{
-    FFullSize = Value;
-}
-void TVodCustomToolBar::SetDisabledImages(TCustomImageList* Value)
-{
-    FDisabledImages = Value;
-}
-void TVodCustomToolBar::SetOptionMenu(TPopupMenu* Value)
-{
-    FOptionMenu = Value;
-}
-void TVodCustomToolBar::SetOptionPicture(const TGDIPPicture* Value)
-{
-    FOptionPicture->Assign(Value);
-}
-void TVodCustomToolBar::SetOptionDisabledPicture(const TGDIPPicture* Value)
-{
-    FOptionDisabledPicture->Assign(Value);
-}
-void TVodCustomToolBar::SetParentOptionPicture(bool Value)
-{
-    FParentOptionPicture = Value;
-}
-void TVodCustomToolBar::SetOfficeHint(const TVodHintInfo* Value)
-{
-    FOfficeHint->Assign(Value);
-}
+
 QString TVodCustomToolBar::Version() const
 {
-    return QStringLiteral("6.7.1.4");
+    const quint32 number = quint32(GetVersionNr());
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(number >> 24)
+        .arg((number >> 16) & 0xFF)
+        .arg((number >> 8) & 0xFF)
+        .arg(number & 0xFF);
 }
+
 int TVodCustomToolBar::GetVersionNr()
 {
     return 101122308;
 }
-void TVodCustomToolBar::Update()
-{
-}
-void TVodCustomToolBar::BeginUpdate()
-{
-}
-void TVodCustomToolBar::EndUpdate()
-{
-}
-void TVodCustomToolBar::EnableAllControls(bool)
-{
-}
-void TVodCustomToolBar::UpdateImagesShade()
-{
-}
-void TVodCustomToolBar::HoverTimerTick()
-{
-}
+
+// ---- Visibility and hover glow --------------------------------------------------------------
+
 void TVodCustomToolBar::CMVisibleChanged(TMessage& Message)
 {
     TCustomControl::CMVisibleChanged(Message);
+    // A dock panel and a floating window hear of it too (docking).
+    if (FToolBarState == tsFloating)
+        return;
+    if (IVodRibbonPage* page = RibbonPageOf(Parent()))
+        page->ToolBarVisibilityChanged(this, Visible());
 }
+
 void TVodCustomToolBar::CMMouseEnter(TMessage& Message)
 {
     TCustomControl::CMMouseEnter(Message);
+    if (IsDesigning() || !IsOnRibbonParent())
+        return;
+    FHot = true;
+    if (!FTimer) {
+        FTimer = new TTimer(this);
+        FTimer->SetInterval(unsigned(std::max(1, GlowSpeed())));
+        FTimer->SetOnTimer([this](TObject*) { HoverTimerTick(); });
+        FTimer->SetEnabled(true);
+    }
+    FTimeInc = 20;
+    Invalidate();
+    FGlowState = gsHover;
 }
+
+void TVodCustomToolBar::HoverTimerTick()
+{
+    FStepHover += FTimeInc;
+    const bool risen = FTimeInc > 0 && FStepHover > 100;
+    const bool fallen = FTimeInc < 0 && FStepHover < 0;
+    if (risen || fallen || FCurrentToolBarStyler->ColorHot()->Color() == clNone) {
+        FreeHoverTimer();
+        if (FStepHover < 0)
+            FGlowState = gsNone;
+        return;
+    }
+    Repaint();
+    RepaintTransparentItems();
+}
+
 void TVodCustomToolBar::FreeHoverTimer()
 {
+    if (!FTimer)
+        return;
+    FTimer->SetEnabled(false);
+    FTimer->OnTimer = nullptr;
+    delete FTimer;
+    FTimer = nullptr;
 }
+
 void TVodCustomToolBar::RepaintTransparentItems()
 {
+    for (TControl* control : std::vector<TControl*>(FATBControls)) {
+        const bool container = control->InheritsFrom(QStringLiteral("TVodToolBarContainer"));
+        const bool transparent = container || control->InheritsFrom(QStringLiteral("TVodGlowButton"))
+            || control->ClassName().contains(QStringLiteral("VodOffice"))
+            || GetPropInfo(control, QStringLiteral("Transparent")) != nullptr;
+        if (transparent)
+            control->Repaint();
+        if (!container)
+            continue;
+        auto* inner = dynamic_cast<TWinControl*>(control);
+        for (int index = 0; inner && index < inner->ControlCount(); ++index) {
+            TControl* child = inner->Controls(index);
+            if (FStepHover > 0 || child->InheritsFrom(QStringLiteral("TVodGlowButton")))
+                child->Repaint();
+        }
+    }
+}
+
+// ---- Setters --------------------------------------------------------------------------------
+
+void TVodCustomToolBar::SetAllowFloating(bool Value)
+{
+    FAllowFloating = Value;
+}
+
+void TVodCustomToolBar::SetLocked(bool Value)
+{
+    FLocked = Value;
+}
+
+void TVodCustomToolBar::SetAntiAlias(TAntiAlias Value)
+{
+    FAntiAlias = Value;
+    Invalidate();
+}
+
+void TVodCustomToolBar::SetAutoPositionControls(bool Value)
+{
+    if (Value == FAutoPositionControls)
+        return;
+    if (!Value && (FToolBarState != tsFixed || FCurrentDock))
+        return;
+    FAutoPositionControls = Value;
+    if (Value)
+        PositionToolBarControls(true);
+    else
+        SetAutoSize(false);
+}
+
+void TVodCustomToolBar::SetAutoPositionMultiRow(bool Value)
+{
+    FAutoPositionMultiRow = Value;
+    PositionToolBarControls(true);
+}
+
+void TVodCustomToolBar::SetAutoSize(bool Value)
+{
+    if (Value == FAutoSize)
+        return;
+    FAutoSize = Value;
+    if (Value) {
+        PositionToolBarControls(true);
+    } else if (FToolBarState == tsFixed && !FCurrentDock) {
+        PositionToolBarControls(true);
+        TSizeConstraints* limits = Constraints();
+        limits->SetMinWidth(0);
+        limits->SetMaxWidth(0);
+        limits->SetMinHeight(0);
+        limits->SetMaxHeight(0);
+    }
+}
+
+void TVodCustomToolBar::SetCaption(const QString& Value)
+{
+    if (Value == Caption())
+        return;
+    TCustomControl::SetCaption(Value);
+    Invalidate();
+}
+
+void TVodCustomToolBar::SetWideCaption(const QString& Value)
+{
+    if (Value == FWideCaption)
+        return;
+    FWideCaption = Value;
+    Invalidate();
+}
+
+void TVodCustomToolBar::SetCaptionFont(const TFont* Value)
+{
+    FCaptionFont->Assign(Value);
+    Invalidate();
+}
+
+void TVodCustomToolBar::SetCaptionHeight(int Value)
+{
+    if (Value == FCaptionHeight)
+        return;
+    FCaptionHeight = Value;
+    if (FShowCaption) {
+        PositionToolBarControls(false);
+        Invalidate();
+    }
+}
+
+void TVodCustomToolBar::SetCaptionPosition(TCaptionPosition Value)
+{
+    if (Value == FCaptionPosition)
+        return;
+    FCaptionPosition = Value;
+    if (FShowCaption) {
+        PositionToolBarControls(false);
+        Invalidate();
+    }
+}
+
+void TVodCustomToolBar::SetCaptionAlignment(TAlignment Value)
+{
+    FCaptionAlignment = Value;
+    Invalidate();
+}
+
+void TVodCustomToolBar::SetShowCaption(bool Value)
+{
+    if (Value == FShowCaption)
+        return;
+    FShowCaption = Value;
+    PositionToolBarControls(true);
+    Invalidate();
+}
+
+void TVodCustomToolBar::SetCompactPicture(const TGDIPPicture* Value)
+{
+    FCompactPicture->Assign(Value);
+}
+
+void TVodCustomToolBar::SetShowRightHandle(bool Value)
+{
+    if (Value == FShowRightHandle)
+        return;
+    FShowRightHandle = Value;
+    FPopupIndicatorWidth = Value ? 14 : 4;
+    if (!Visible())
+        return;
+    // Docked, the dock rows are arranged again too (docking).
+    PositionToolBarControls(true);
+    Invalidate();
+}
+
+void TVodCustomToolBar::SetShowPopupIndicator(bool Value)
+{
+    if (Value == FShowPopupIndicator)
+        return;
+    FShowPopupIndicator = Value;
+    Invalidate();
+}
+
+void TVodCustomToolBar::SetShowOptionIndicator(bool Value)
+{
+    if (Value == FShowOptionIndicator)
+        return;
+    FShowOptionIndicator = Value;
+    Invalidate();
+}
+
+void TVodCustomToolBar::SetFullSize(bool Value)
+{
+    // Docked, the dock panel gives the toolbar a row of its own (docking).
+    FFullSize = Value;
+}
+
+void TVodCustomToolBar::SetDisabledImages(TCustomImageList* Value)
+{
+    if (Value == FDisabledImages)
+        return;
+    if (FDisabledImages)
+        RemoveFreeNotification(FDisabledImages);
+    FDisabledImages = Value;
+    if (FDisabledImages)
+        FreeNotification(FDisabledImages);
+    AdjustItemSizes();
+    Invalidate();
+}
+
+void TVodCustomToolBar::SetOptionMenu(TPopupMenu* Value)
+{
+    if (Value == FOptionMenu)
+        return;
+    if (FOptionMenu)
+        RemoveFreeNotification(FOptionMenu);
+    FOptionMenu = Value;
+    if (FOptionMenu)
+        FreeNotification(FOptionMenu);
+}
+
+void TVodCustomToolBar::SetOptionPicture(const TGDIPPicture* Value)
+{
+    FOptionPicture->Assign(Value);
+}
+
+void TVodCustomToolBar::SetOptionDisabledPicture(const TGDIPPicture* Value)
+{
+    FOptionDisabledPicture->Assign(Value);
+}
+
+void TVodCustomToolBar::SetParentOptionPicture(bool Value)
+{
+    if (Value == FParentOptionPicture)
+        return;
+    FParentOptionPicture = Value;
+    Invalidate();
+}
+
+void TVodCustomToolBar::SetOfficeHint(const TVodHintInfo* Value)
+{
+    FOfficeHint->Assign(Value);
 }

@@ -275,7 +275,10 @@ void DrawVerticalTextWithHotkey(TCanvas* Canvas, const QString& Caption, TPoint 
         }
         ++shown;
     }
-    Canvas->Font()->SetOrientation(-900);
+    // A font the caller turned keeps its turn; an upright one is turned to run downwards.
+    if (Canvas->Font()->Orientation() % 3600 == 0)
+        Canvas->Font()->SetOrientation(-900);
+    const bool upwards = ((Canvas->Font()->Orientation() % 3600) + 3600) % 3600 == 900;
     const QString text = StripHotkey(Caption);
     Canvas->TextOut(P.X, P.Y, text);
     if (hotkey < 1 || hotkey > text.size())
@@ -284,8 +287,15 @@ void DrawVerticalTextWithHotkey(TCanvas* Canvas, const QString& Caption, TPoint 
     const int w1 = Canvas->TextWidth(text.left(hotkey - 1));
     const int w2 = Canvas->TextWidth(text.mid(hotkey - 1, 1));
     Canvas->Pen()->SetColor(Canvas->Font()->Color());
-    Canvas->MoveTo(P.X - h + 1, P.Y + w1);
-    Canvas->LineTo(P.X - h + 1, P.Y + w1 + w2);
+    // The glyphs' lower side lies left of P for text running down, right of it for text
+    // running up.
+    if (upwards) {
+        Canvas->MoveTo(P.X + h - 1, P.Y - w1);
+        Canvas->LineTo(P.X + h - 1, P.Y - w1 - w2);
+    } else {
+        Canvas->MoveTo(P.X - h + 1, P.Y + w1);
+        Canvas->LineTo(P.X - h + 1, P.Y + w1 + w2);
+    }
 }
 
 void DrawSmallArrow(TCanvas* Canvas, TPoint P, TColor Color)

@@ -125,9 +125,9 @@ void CenterRect(TRect& R, int Width, int Height);
 void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, TRect R, bool Horizontal);
 // One half of a drag grip: two two-segment lines, white and clBtnShadow (Raised: white first).
 void DrawGripLine(TCanvas* Canvas, TPoint P1, TPoint P2, bool Vertical, bool Raised);
-// The caption turned to run downwards from P in the canvas font, its hotkey ("&x"; "&&" is a
-// plain "&"; the last single "&" wins) underlined on the glyphs' lower side in the font's
-// colour.
+// The caption in the canvas font from P, its hotkey ("&x"; "&&" is a plain "&"; the last single
+// "&" wins) underlined on the glyphs' lower side in the font's colour. An upright font is
+// turned to run downwards; a font the caller turned (escapement -2700: upwards) keeps its turn.
 void DrawVerticalTextWithHotkey(TCanvas* Canvas, const QString& Caption, TPoint P);
 // A 5 x 3 down-pointing arrow with its top-left at P.
 void DrawSmallArrow(TCanvas* Canvas, TPoint P, TColor Color);

@@ -2,6 +2,7 @@
 
 #include "ui/toolbar/VodToolBarAppearance.h"
 #include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarContainer.h"
 #include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 #include "ui/toolbar/VodToolBarStylers.h"
@@ -13,4 +14,5 @@ void RegisterVodToolBarClasses()
     RegisterVodToolBarStylers();
     RegisterVodToolBarControlClasses();
     RegisterVodToolBarButtonClasses();
+    RegisterVodToolBarContainerClasses();
 }
