@@ -10,6 +10,7 @@
 // so a test driving the running program sees what its input did.
 #include "support/uidemo/UiDemoScenes.h"
 
+#include "platform/gui/FormBuilder.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
@@ -17,10 +18,7 @@
 #include "ui/controls/VodGlowButton.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodToolBarButtons.h"
-#if __has_include("ui/toolbar/VodToolBarContainer.h") // TEMPORARY until tb-paint lands
 #include "ui/toolbar/VodToolBarContainer.h"
-#define WL_HAS_CONTAINER 1
-#endif
 #include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
@@ -92,6 +90,8 @@ void PaintGlyph(QPainter& p, TGlyph glyph)
         font.setPixelSize(14);
         font.setBold(true);
         p.setFont(font);
+        // Blue, to read on dark styles as on light ones.
+        p.setPen(QColor(0x20, 0x50, 0xC0));
         p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("B"));
         break;
     }
@@ -132,10 +132,8 @@ void PaintGlyph(QPainter& p, TGlyph glyph)
     }
 }
 
-TImageList* MakeImages(TComponent* owner)
+void MakeImages(TImageList* images)
 {
-    auto* images = new TImageList(owner);
-    images->SetName(QStringLiteral("Images"));
     for (int i = 0; i < glGlyphCount; ++i) {
         TBitmap bitmap;
         bitmap.SetPixelFormat(pf32bit);
@@ -146,116 +144,104 @@ TImageList* MakeImages(TComponent* owner)
         painter.end();
         images->Add(&bitmap, nullptr);
     }
-    return images;
 }
 
-TMenuItem* AddMenuItem(TComponent* owner, TMenuItem* parent, const QString& name, const QString& caption)
-{
-    auto* item = new TMenuItem(owner);
-    item->SetName(name);
-    item->SetCaption(caption);
-    item->OnClick = PrintClick;
-    parent->Add(item);
-    return item;
-}
-
-// The items go into the toolbar in the order they are made: each starts right of everything
-// the toolbar holds, so the control list keeps that order.
-class TToolBarFiller {
+// The scene is built as a form resource plays: every component is made while loading with
+// its stored properties, then each is loaded in creation order.
+class TSceneBuilder {
 public:
-    TToolBarFiller(TForm* form, TVodToolBar* toolBar, TCustomImageList* images)
+    TSceneBuilder(TForm* form)
         : FForm(form)
-        , FToolBar(toolBar)
-        , FImages(images)
+        , FBuilder(form, QStringLiteral("ToolbarsScene"))
     {
     }
 
+    template <class T> T* Make(const QString& name) { return FBuilder.Make<T>(name); }
+
+    TMenuItem* MenuItem(TMenuItem* parent, const QString& name, const QString& caption, bool printClick = true)
+    {
+        auto* item = Make<TMenuItem>(name);
+        item->SetCaption(caption);
+        if (printClick)
+            item->OnClick = PrintClick;
+        parent->Add(item);
+        return item;
+    }
+
+    TVodToolBar* ToolBar(const QString& name, const QString& caption, int left, int top)
+    {
+        FToolBar = Make<TVodToolBar>(name);
+        FToolBar->SetParent(FForm);
+        FToolBar->SetLeft(left);
+        FToolBar->SetTop(top);
+        FToolBar->SetToolBarStyler(FStyler);
+        FToolBar->SetImages(FImages);
+        FToolBar->SetCaption(caption);
+        FItemCount = 0;
+        return FToolBar;
+    }
+
+    // The items of the last toolbar, in order: each stored right of (below) the one before.
     TVodToolBarButton* Button(const QString& name, const QString& caption, int imageIndex, bool showCaption)
     {
-        auto* button = new TVodToolBarButton(FForm);
-        button->SetName(name);
+        auto* button = Make<TVodToolBarButton>(name);
         button->SetCaption(caption);
         button->SetImageIndex(imageIndex);
         button->SetShowCaption(showCaption);
         button->SetHint(QString(caption).remove(u'&'));
         button->OnClick = PrintClick;
-        Place(button);
-        button->SetVodToolBar(FToolBar);
+        Item(button);
         return button;
     }
 
     TVodToolBarSeparator* Separator(const QString& name)
     {
-        auto* separator = new TVodToolBarSeparator(FForm);
-        separator->SetName(name);
-        Place(separator);
-        separator->SetVodToolBar(FToolBar);
+        auto* separator = Make<TVodToolBarSeparator>(name);
+        Item(separator);
         return separator;
     }
 
-    // A control that is no toolbar item (the container) joins as a child.
-    void Control(TControl* control)
+    void Item(TControl* control)
     {
-        Place(control);
         control->SetParent(FToolBar);
-    }
-
-    TCustomImageList* Images() const { return FImages; }
-
-private:
-    void Place(TControl* control)
-    {
-        ++FCount;
-        const bool horizontal = FToolBar->Position() == daTop || FToolBar->Position() == daBottom;
-        if (horizontal)
-            control->SetLeft(10000 + FCount);
+        ++FItemCount;
+        if (FToolBar->IsHorizontal())
+            control->SetLeft(1000 + FItemCount);
         else
-            control->SetTop(10000 + FCount);
+            control->SetTop(1000 + FItemCount);
     }
+
+    void Finish() { FBuilder.Finish(); }
 
     TForm* FForm;
-    TVodToolBar* FToolBar;
-    TCustomImageList* FImages;
-    int FCount = 0;
+    TFormBuilder FBuilder;
+    TVodToolBarOfficeStyler* FStyler = nullptr;
+    TImageList* FImages = nullptr;
+    TVodToolBar* FToolBar = nullptr;
+    int FItemCount = 0;
 };
 
-TVodToolBar* MakeToolBar(TForm* form, TCustomVodToolBarStyler* styler, TCustomImageList* images, const QString& name,
-    const QString& caption, int left, int top)
+void BuildStandardBar(TSceneBuilder& build)
 {
-    auto* toolBar = new TVodToolBar(form);
-    toolBar->SetName(name);
-    toolBar->SetParent(form);
-    toolBar->SetLeft(left);
-    toolBar->SetTop(top);
-    toolBar->SetToolBarStyler(styler);
-    toolBar->SetImages(images);
-    toolBar->SetCaption(caption);
-    return toolBar;
-}
+    auto* pasteMenu = build.Make<TVodPopupMenu>(QStringLiteral("PasteMenu"));
+    pasteMenu->SetImages(build.FImages);
+    build.MenuItem(pasteMenu->Items(), QStringLiteral("PasteText"), QStringLiteral("Paste &text"));
+    build.MenuItem(pasteMenu->Items(), QStringLiteral("PasteSpecial"), QStringLiteral("Paste &special..."));
+    build.MenuItem(pasteMenu->Items(), QStringLiteral("PasteLink"), QStringLiteral("Paste &link"));
 
-void FillStandardBar(TForm* form, TVodToolBar* bar, TCustomImageList* images)
-{
-    TToolBarFiller fill(form, bar, images);
-    fill.Button(QStringLiteral("ButtonNew"), QStringLiteral("New"), glNew, false);
-    fill.Button(QStringLiteral("ButtonOpen"), QStringLiteral("&Open"), glOpen, true);
-    fill.Separator(QStringLiteral("Separator1"));
-
-    auto* pasteMenu = new TVodPopupMenu(form);
-    pasteMenu->SetName(QStringLiteral("PasteMenu"));
-    pasteMenu->SetImages(images);
-    AddMenuItem(form, pasteMenu->Items(), QStringLiteral("PasteText"), QStringLiteral("Paste &text"));
-    AddMenuItem(form, pasteMenu->Items(), QStringLiteral("PasteSpecial"), QStringLiteral("Paste &special..."));
-    AddMenuItem(form, pasteMenu->Items(), QStringLiteral("PasteLink"), QStringLiteral("Paste &link"));
-    TVodToolBarButton* paste = fill.Button(QStringLiteral("ButtonPaste"), QStringLiteral("Paste"), glPaste, true);
+    TVodToolBar* bar = build.ToolBar(QStringLiteral("StandardBar"), QStringLiteral("Standard"), 8, 8);
+    bar->SetShowCaption(true);
+    build.Button(QStringLiteral("ButtonNew"), QStringLiteral("New"), glNew, false);
+    build.Button(QStringLiteral("ButtonOpen"), QStringLiteral("&Open"), glOpen, true);
+    build.Separator(QStringLiteral("Separator1"));
+    TVodToolBarButton* paste = build.Button(QStringLiteral("ButtonPaste"), QStringLiteral("Paste"), glPaste, true);
     paste->SetDropDownButton(true);
     paste->SetDropDownSplit(true);
     paste->SetDropDownMenu(pasteMenu);
-    fill.Separator(QStringLiteral("Separator2"));
-
-    TVodToolBarButton* bold = fill.Button(QStringLiteral("ButtonBold"), QStringLiteral("&Bold"), glBold, false);
+    build.Separator(QStringLiteral("Separator2"));
+    TVodToolBarButton* bold = build.Button(QStringLiteral("ButtonBold"), QStringLiteral("&Bold"), glBold, false);
     bold->SetStyle(tasCheck);
-    fill.Separator(QStringLiteral("Separator3"));
-
+    build.Separator(QStringLiteral("Separator3"));
     const struct {
         const char* Name;
         const char* Caption;
@@ -264,65 +250,54 @@ void FillStandardBar(TForm* form, TVodToolBar* bar, TCustomImageList* images)
         {"ButtonRight", "Right", glAlignRight}};
     for (const auto& alignment : alignments) {
         TVodToolBarButton* button
-            = fill.Button(QLatin1String(alignment.Name), QLatin1String(alignment.Caption), alignment.Glyph, false);
+            = build.Button(QLatin1String(alignment.Name), QLatin1String(alignment.Caption), alignment.Glyph, false);
         button->SetGroupIndex(1);
+        button->SetDown(button->Name() == QLatin1String("ButtonLeft"));
     }
-    if (auto* left = form->findChild<TVodToolBarButton*>(QStringLiteral("ButtonLeft")))
-        left->SetDown(true);
-    fill.Separator(QStringLiteral("Separator4"));
+    build.Separator(QStringLiteral("Separator4"));
 
-#ifdef WL_HAS_CONTAINER
-    auto* container = new TVodToolBarContainer(form);
-    container->SetName(QStringLiteral("FindContainer"));
-    container->SetBounds(0, 0, 170, 26);
-    fill.Control(container);
-    container->SetVodToolBar(bar);
-    auto* glow = new TVodGlowButton(form);
-    glow->SetName(QStringLiteral("GlowFind"));
+    auto* container = build.Make<TVodToolBarContainer>(QStringLiteral("FindContainer"));
+    build.Item(container);
+    container->SetWidth(170);
+    container->SetHeight(26);
+    auto* glow = build.Make<TVodGlowButton>(QStringLiteral("GlowFind"));
     glow->SetParent(container);
-    glow->SetImages(images);
+    glow->SetImages(build.FImages);
     glow->SetImageIndex(glFind);
     glow->SetCaption(QStringLiteral("Find"));
     glow->SetBounds(2, 1, 56, 24);
     glow->OnClick = PrintClick;
-    auto* edit = new TEdit(form);
-    edit->SetName(QStringLiteral("FindEdit"));
+    auto* edit = build.Make<TEdit>(QStringLiteral("FindEdit"));
     edit->SetParent(container);
     edit->SetBounds(62, 2, 104, 22);
     edit->SetText(QStringLiteral("toolbar"));
-#endif
 }
 
-void FillDrawBar(TForm* form, TVodToolBar* bar, TCustomImageList* images)
+void BuildDrawBar(TSceneBuilder& build)
 {
-    TToolBarFiller fill(form, bar, images);
-    fill.Button(QStringLiteral("ButtonPen"), QStringLiteral("Pen"), glPen, true);
-    fill.Button(QStringLiteral("ButtonBrush"), QStringLiteral("Brush"), glBrush, true);
-    fill.Separator(QStringLiteral("Separator5"));
-    fill.Button(QStringLiteral("ButtonEraser"), QStringLiteral("Eraser"), glEraser, true);
+    TVodToolBar* bar = build.ToolBar(QStringLiteral("DrawBar"), QStringLiteral("Draw"), 8, 76);
+    bar->SetPosition(daLeft);
+    build.Button(QStringLiteral("ButtonPen"), QStringLiteral("Pen"), glPen, true);
+    build.Button(QStringLiteral("ButtonBrush"), QStringLiteral("Brush"), glBrush, true);
+    build.Separator(QStringLiteral("Separator5"));
+    build.Button(QStringLiteral("ButtonEraser"), QStringLiteral("Eraser"), glEraser, true);
 }
 
-TMainMenu* MakeMainMenu(TForm* form)
+void BuildMenuBar(TSceneBuilder& build)
 {
-    auto* menu = new TMainMenu(form);
-    menu->SetName(QStringLiteral("MainMenu"));
-    const auto top = [&](const QString& name, const QString& caption) {
-        auto* item = new TMenuItem(form);
-        item->SetName(name);
-        item->SetCaption(caption);
-        menu->Items()->Add(item);
-        return item;
-    };
-    TMenuItem* file = top(QStringLiteral("MenuFile"), QStringLiteral("&File"));
-    AddMenuItem(form, file, QStringLiteral("MenuNew"), QStringLiteral("&New"));
-    AddMenuItem(form, file, QStringLiteral("MenuSave"), QStringLiteral("&Save"));
-    AddMenuItem(form, file, QStringLiteral("MenuExit"), QStringLiteral("E&xit"));
-    TMenuItem* edit = top(QStringLiteral("MenuEdit"), QStringLiteral("&Edit"));
-    AddMenuItem(form, edit, QStringLiteral("MenuUndo"), QStringLiteral("&Undo"));
-    AddMenuItem(form, edit, QStringLiteral("MenuRedo"), QStringLiteral("&Redo"));
-    TMenuItem* help = top(QStringLiteral("MenuHelp"), QStringLiteral("&Help"));
-    AddMenuItem(form, help, QStringLiteral("MenuAbout"), QStringLiteral("&About"));
-    return menu;
+    auto* menu = build.Make<TMainMenu>(QStringLiteral("MainMenu"));
+    TMenuItem* file = build.MenuItem(menu->Items(), QStringLiteral("MenuFile"), QStringLiteral("&File"), false);
+    build.MenuItem(file, QStringLiteral("MenuNew"), QStringLiteral("&New"));
+    build.MenuItem(file, QStringLiteral("MenuSave"), QStringLiteral("&Save"));
+    build.MenuItem(file, QStringLiteral("MenuExit"), QStringLiteral("E&xit"));
+    TMenuItem* edit = build.MenuItem(menu->Items(), QStringLiteral("MenuEdit"), QStringLiteral("&Edit"), false);
+    build.MenuItem(edit, QStringLiteral("MenuUndo"), QStringLiteral("&Undo"));
+    build.MenuItem(edit, QStringLiteral("MenuRedo"), QStringLiteral("&Redo"));
+    TMenuItem* help = build.MenuItem(menu->Items(), QStringLiteral("MenuHelp"), QStringLiteral("&Help"), false);
+    build.MenuItem(help, QStringLiteral("MenuAbout"), QStringLiteral("&About"));
+
+    TVodToolBar* bar = build.ToolBar(QStringLiteral("MenuBar"), QStringLiteral("Menu"), 120, 76);
+    bar->SetMenu(menu);
 }
 
 } // namespace
@@ -331,28 +306,22 @@ TForm* BuildToolbarsScene(const TUiDemoSettings& settings)
 {
     const QString styleName = settings.Style.isEmpty() ? kDefaultStyle : settings.Style;
     auto* form = new TForm(nullptr);
-    form->SetName(QStringLiteral("ToolbarsScene"));
+    TSceneBuilder build(form);
     form->SetCaption(QStringLiteral("Toolbars"));
     form->SetColor(clBtnFace);
     const QSize size = settings.Size.isEmpty() ? kSceneSize : settings.Size;
     form->SetBounds(0, 0, size.width(), size.height());
 
-    auto* styler = new TVodToolBarOfficeStyler(form);
-    styler->SetName(QStringLiteral("Styler"));
-    styler->SetStyle(TToolBarStyle(UiDemoStyleNames().indexOf(styleName)));
-    TImageList* images = MakeImages(form);
-
-    TVodToolBar* standard
-        = MakeToolBar(form, styler, images, QStringLiteral("StandardBar"), QStringLiteral("Standard"), 8, 8);
-    standard->SetShowCaption(true);
-    FillStandardBar(form, standard, images);
-
-    TVodToolBar* draw = MakeToolBar(form, styler, images, QStringLiteral("DrawBar"), QStringLiteral("Draw"), 8, 76);
-    draw->SetPosition(daLeft);
-    FillDrawBar(form, draw, images);
-
-    TVodToolBar* menuBar
-        = MakeToolBar(form, styler, images, QStringLiteral("MenuBar"), QStringLiteral("Menu"), 120, 76);
-    menuBar->SetMenu(MakeMainMenu(form));
+    // A stored styler carries its preset's colours as its own values; made outside the
+    // loading, its style applies them at once.
+    build.FStyler = new TVodToolBarOfficeStyler(form);
+    build.FStyler->SetName(QStringLiteral("Styler"));
+    build.FStyler->SetStyle(TToolBarStyle(UiDemoStyleNames().indexOf(styleName)));
+    build.FImages = build.Make<TImageList>(QStringLiteral("Images"));
+    MakeImages(build.FImages);
+    BuildStandardBar(build);
+    BuildDrawBar(build);
+    BuildMenuBar(build);
+    build.Finish();
     return form;
 }

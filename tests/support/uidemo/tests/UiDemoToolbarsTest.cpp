@@ -8,10 +8,7 @@
 #include "support/ColourProbes.h"
 #include "support/PumpUntil.h"
 #include "ui/toolbar/VodToolBarButtons.h"
-#if __has_include("ui/toolbar/VodToolBarContainer.h") // TEMPORARY until tb-paint lands
 #include "ui/toolbar/VodToolBarContainer.h"
-#define WL_HAS_CONTAINER 1
-#endif
 #include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
@@ -79,8 +76,8 @@ TEST(UiDemoToolbars, BuildsForTwoStylesWithEveryItemInItsPlace)
             EXPECT_EQ(toolBar->GetToolBarState(), tsFixed) << toolBar->Name().toStdString();
         }
 
-        // The items in the order they were made, each after the one before it and inside its
-        // toolbar.
+        // The items in the order they were made, each after the one before it, all within
+        // their toolbar's length.
         const QStringList standardItems
             = {QStringLiteral("ButtonNew"), QStringLiteral("ButtonOpen"), QStringLiteral("Separator1"),
                 QStringLiteral("ButtonPaste"), QStringLiteral("Separator2"), QStringLiteral("ButtonBold"),
@@ -95,7 +92,11 @@ TEST(UiDemoToolbars, BuildsForTwoStylesWithEveryItemInItsPlace)
             for (int i = 0; i < toolBar->ToolBarControlCount(); ++i) {
                 const TControl* item = toolBar->ToolBarControls(i);
                 SCOPED_TRACE(item->Name().toStdString());
-                EXPECT_TRUE(QRect(0, 0, toolBar->Width(), toolBar->Height()).contains(item->geometry()));
+                // Along the toolbar (a separator is as thick as the toolbar less 4, caption or not).
+                if (horizontal)
+                    EXPECT_TRUE(item->Left() >= 0 && item->Left() + item->Width() <= toolBar->Width());
+                else
+                    EXPECT_TRUE(item->Top() >= 0 && item->Top() + item->Height() <= toolBar->Height());
                 if (i > 0) {
                     const TControl* before = toolBar->ToolBarControls(i - 1);
                     if (horizontal)
@@ -128,7 +129,6 @@ TEST(UiDemoToolbars, BuildsForTwoStylesWithEveryItemInItsPlace)
         EXPECT_TRUE(Find<TVodToolBarButton>(form.get(), "ButtonLeft")->Down());
         EXPECT_FALSE(Find<TVodToolBarButton>(form.get(), "ButtonCenter")->Down());
 
-#ifdef WL_HAS_CONTAINER
         // The container hands its toolbar on and holds the glow button with the styler's look.
         auto* container = Find<TVodToolBarContainer>(form.get(), "FindContainer");
         ASSERT_NE(container, nullptr);
@@ -137,7 +137,6 @@ TEST(UiDemoToolbars, BuildsForTwoStylesWithEveryItemInItsPlace)
         ASSERT_NE(glow, nullptr);
         EXPECT_EQ(glow->Appearance()->Color(), styler->GlowButtonAppearance()->Color());
 
-#endif
         standardBars[index++] = picture.copy(RectInForm(form.get(), standard));
     }
     EXPECT_NE(standardBars[0], standardBars[1]) << "both styles look alike";

@@ -212,9 +212,17 @@ TEST_F(UiDemoUnderXvfb, ThePointerOnAButtonMakesItHotAndAJumpOffTheFormLeavesNon
     const QRect bar = Place(QStringLiteral("StandardBar"));
     const QRect open = Place(QStringLiteral("ButtonOpen"));
     Move(open.center());
-    const QImage hot = WaitForArea(open, normal, false);
-    EXPECT_NE(hot, normal.copy(open)) << "the button did not change under the pointer";
-    EXPECT_GT(CountNearColour(hot, colours.ColorHot, 8) + CountNearColour(hot, colours.BorderHot, 2), 0)
+    // The screen dump shows the pointer too: wait for the button's own colours.
+    const auto showsHot = [&](const QImage& area) {
+        return CountNearColour(area, colours.ColorHot, 8) + CountNearColour(area, colours.BorderHot, 2) > 0;
+    };
+    QImage hot;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            hot = xvfb.Screen().copy(open);
+            return showsHot(hot);
+        },
+        5000))
         << "no hot colour on the button";
     xvfb.Screen().save(ArtifactsFolder() + QStringLiteral("/xvfb-toolbars-hot.png"));
 
@@ -264,6 +272,8 @@ TEST_F(UiDemoUnderXvfb, TheSplitButtonArrowOpensItsStyledMenuBelowItAndAnItemCli
     const QRect below(paste.left() - 20, paste.bottom() + 1, 320, kScreen.height() - paste.bottom() - 1);
     Click(QPoint(paste.right() - 3, paste.center().y()));
     WaitForArea(below, normal, false);
+    // The pointer leaves the menu's way (outside the menu it selects nothing).
+    Move(outside);
     const QImage menuScreen = Settled();
     menuScreen.save(ArtifactsFolder() + QStringLiteral("/xvfb-toolbars-menu.png"));
     const QRect menu = Changed(normal.copy(below), menuScreen.copy(below)).translated(below.topLeft());
