@@ -1,8 +1,9 @@
 // The "toolbars" scene: three toolbars on fixed parents, painted from one Office styler.
 //
 // - "StandardBar", horizontal with its caption shown: image-list buttons, a split drop-down
-//   button whose styled popup menu offers three ways to paste, a check button, a group of
-//   three alignment buttons, separators, and a container holding a glow button and an edit;
+//   button whose popup menu (in the style's menu look) offers three ways to paste, a check
+//   button, a group of three alignment buttons, separators, and a container holding a glow
+//   button and an edit;
 // - "DrawBar", vertical (docked left), its buttons' captions rotated;
 // - "MenuBar", holding the buttons the toolbar makes for the top-level items of a main menu.
 //
@@ -16,6 +17,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "ui/controls/VodGlowButton.h"
+#include "ui/controls/VodMenuStylers.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarContainer.h"
@@ -316,7 +318,13 @@ TForm* BuildToolbarsScene(const TUiDemoSettings& settings)
     // loading, its style applies them at once.
     build.FStyler = new TVodToolBarOfficeStyler(form);
     build.FStyler->SetName(QStringLiteral("Styler"));
-    build.FStyler->SetStyle(TToolBarStyle(UiDemoStyleNames().indexOf(styleName)));
+    const auto style = TToolBarStyle(UiDemoStyleNames().indexOf(styleName));
+    build.FStyler->SetStyle(style);
+    // The drop-down menus wear the menu look of the same style.
+    auto* menuStyler = new TVodMenuOfficeStyler(form);
+    menuStyler->SetName(QStringLiteral("MenuStyler"));
+    menuStyler->SetComponentStyle(PassedVodStyle(style));
+    build.FStyler->SetVodMenuStyler(menuStyler);
     build.FImages = build.Make<TImageList>(QStringLiteral("Images"));
     MakeImages(build.FImages);
     BuildStandardBar(build);

@@ -9,6 +9,7 @@
 #include "support/XvfbSession.h"
 #include "support/uidemo/UiDemo.h"
 #include "ui/controls/VodMenuStylers.h"
+#include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
 #include <QElapsedTimer>
@@ -26,13 +27,17 @@ constexpr QSize kScreen(800, 480);
 // The colours of the scene's style, from a styler of that style made here.
 struct TStyleColours {
     TColor ColorHot = clNone, BorderHot = clNone, ColorChecked = clNone, BorderChecked = clNone;
-    TColor MenuBorder = clNone, IconBar = clNone;
+    // The menu styler's, and a popup menu's own (what the menu shows unstyled).
+    TColor MenuBorder = clNone, IconBar = clNone, PlainMenuBorder = clNone, PlainIconBar = clNone;
 };
 
 TStyleColours ColoursOf(const QString& style)
 {
     TVodToolBarOfficeStyler styler(nullptr);
+    TVodMenuOfficeStyler menuStyler(nullptr);
     styler.SetStyle(VodToolBarStylers::TToolBarStyle(UiDemoStyleNames().indexOf(style)));
+    menuStyler.SetComponentStyle(VodToolBarStylers::PassedVodStyle(styler.Style()));
+    styler.SetVodMenuStyler(&menuStyler);
     const VodToolBar::TButtonAppearance* button = styler.ButtonAppearance();
     TStyleColours colours;
     colours.ColorHot = button->ColorHot();
@@ -41,6 +46,9 @@ TStyleColours ColoursOf(const QString& style)
     colours.BorderChecked = button->BorderCheckedColor();
     colours.MenuBorder = styler.CurrentVodMenuStyler()->MenuBorderColor();
     colours.IconBar = styler.CurrentVodMenuStyler()->IconBar()->Color();
+    TVodPopupMenu plain(nullptr);
+    colours.PlainMenuBorder = plain.GetCurrentMenuStyler()->MenuBorderColor();
+    colours.PlainIconBar = plain.GetCurrentMenuStyler()->IconBar()->Color();
     return colours;
 }
 
@@ -282,7 +290,9 @@ TEST_F(UiDemoUnderXvfb, TheSplitButtonArrowOpensItsStyledMenuBelowItAndAnItemCli
     EXPECT_NEAR(menu.top(), paste.bottom() + 1, 2);
     EXPECT_NEAR(menu.left(), paste.left(), 2);
     EXPECT_GT(menu.height(), 3 * 12) << "three items";
-    // Drawn by the toolbar styler's menu styler: its border and icon bar colours.
+    // Drawn by the toolbar styler's menu styler: its border and icon bar colours, which are
+    // not those of a popup menu left to itself.
+    ASSERT_TRUE(colours.MenuBorder != colours.PlainMenuBorder || colours.IconBar != colours.PlainIconBar);
     const QImage menuPicture = menuScreen.copy(menu);
     EXPECT_GT(CountNearColour(menuPicture, colours.MenuBorder, 2), menu.height()) << "no styled border";
     EXPECT_GT(CountNearColour(menuPicture, colours.IconBar, 8), menu.height()) << "no styled icon bar";
