@@ -1395,11 +1395,15 @@ bool Transfer(HDC destination, HDC source, const TBlit& blit, Visit&& visit)
     const int dh = blit.Destination.height();
     const int sw = blit.Source.width();
     const int sh = blit.Source.height();
+    // Unstretched, the nearest source pixel is the one at the same offset (the rule below
+    // gives (2k + 1) / 2 = k), found without a division per pixel.
+    const bool sameWidth = sw == dw, sameHeight = sh == dh;
     for (const QRect& rect : area)
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             int sy = 0;
             if (source) {
-                int offset = int((qint64(y - blit.Destination.top()) * 2 + 1) * sh / (2 * qint64(dh)));
+                int offset = sameHeight ? y - blit.Destination.top()
+                                        : int((qint64(y - blit.Destination.top()) * 2 + 1) * sh / (2 * qint64(dh)));
                 if (blit.MirrorY)
                     offset = sh - 1 - offset;
                 sy = blit.Source.top() + offset;
@@ -1407,7 +1411,8 @@ bool Transfer(HDC destination, HDC source, const TBlit& blit, Visit&& visit)
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 const quint32* from = nullptr;
                 if (source) {
-                    int offset = int((qint64(x - blit.Destination.left()) * 2 + 1) * sw / (2 * qint64(dw)));
+                    int offset = sameWidth ? x - blit.Destination.left()
+                                           : int((qint64(x - blit.Destination.left()) * 2 + 1) * sw / (2 * qint64(dw)));
                     if (blit.MirrorX)
                         offset = sw - 1 - offset;
                     const int sx = blit.Source.left() + offset;

@@ -410,8 +410,6 @@ private:
     void DrawCaptionOptionButton();
     // The face of a floating caption button in its state; Glyph receives the glyph colour.
     void DrawCaptionButtonFace(const TRect& Button, bool Down, bool Hot, TColor& Glyph);
-    // The toolbar shown in a compact popup in place of another (FSelfClone set).
-    bool IsCompactClone() const;
 
     // ---- Control list --------------------------------------------------------------------
     static bool Listed(const std::vector<TControl*>& list, const TControl* control)

@@ -144,11 +144,6 @@ void TVodCustomToolBar::Paint()
     PaintBorder(colors, R);
 }
 
-bool TVodCustomToolBar::IsCompactClone() const
-{
-    return FSelfClone && IsCompactWindow(Parent());
-}
-
 void TVodCustomToolBar::PaintFloatingCaption(const TRect& Q)
 {
     TCanvas* canvas = Canvas();
@@ -350,7 +345,7 @@ void TVodCustomToolBar::PaintBackground(const TFaceColors& c, const TRect& R)
     if (!IsSet(c.FillTo)) {
         SolidFill(canvas, R, c.Fill);
     } else if (GetToolBarState() != tsFloating || FFloatingRows <= 1) {
-        if (IsOnRibbonPage() || (IsCompactClone() && FSelfClone->IsOnRibbonPage())) {
+        if (IsOnRibbonPage()) {
             const int band = CaptionPosition() == cpBottom ? std::max(0, 22 - Top()) : 0;
             DrawSplitGradientBox(
                 canvas, R, band, c.Fill, c.FillTo, c.Mirror, c.MirrorTo, clNone, GetPageCornerRadius());
@@ -503,9 +498,9 @@ void TVodCustomToolBar::PaintBorder(const TFaceColors& c, const TRect& R)
     const bool tones = UsesPagerTones();
     if ((GlobalScenicRibbon() || tones) && GetPager()) {
         // Ribbon groups on a pager end in a separator line instead of a frame.
-        if (tones && !Compact() && !IsCompactClone()) {
+        if (tones && !Compact()) {
             Line(canvas, R.Right - 2, R.Top, R.Right - 2, R.Bottom);
-        } else if (!IsCompactClone()) {
+        } else {
             canvas->Pen()->SetColor(c.Fill);
             canvas->Pen()->SetWidth(3);
             Line(canvas, R.Right - 3, R.Top + 5, R.Right - 3, R.Bottom - 5);

@@ -198,27 +198,27 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
         }
         return TColor(color);
     };
-    // The last band whose start is at or before pixel p (the starts never decrease).
+    // The last band whose start is at or before pixel p: Round(b * d) <= p holds up to about
+    // b = (p + 0.5) / d, so a step or two from there finds it, whatever Steps is.
     auto lastBandFrom = [&](int p) {
-        int low = 0, high = steps - 1;
-        while (low < high) {
-            const int middle = low + (high - low + 1) / 2;
-            if (offset(middle) <= p)
-                low = middle;
-            else
-                high = middle - 1;
-        }
-        return low;
+        if (d <= 0)
+            return steps - 1;
+        int band = int(std::min<double>(steps - 1, std::floor((p + 0.5) / d) + 1));
+        while (band > 0 && offset(band) > p)
+            --band;
+        while (band + 1 < steps && offset(band + 1) <= p)
+            ++band;
+        return band;
     };
     const int end = offset(steps - 1) + m + 1;
     int runStart = 0;
     int runBand = -1;
+    TColor lastColor = clNone;
     auto paintRun = [&](int runEnd) {
         if (runBand < 0 || runEnd <= runStart)
             return;
-        const TColor color = colorOf(runBand);
-        Canvas->Pen()->SetColor(color);
-        Canvas->Brush()->SetColor(color);
+        lastColor = colorOf(runBand);
+        Canvas->Brush()->SetColor(lastColor);
         Canvas->FillRect(Horizontal ? TRect{R.Left + runStart, R.Top, R.Left + runEnd, R.Bottom}
                                     : TRect{R.Left, R.Top + runStart, R.Right, R.Top + runEnd});
     };
@@ -232,6 +232,9 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
         }
     }
     paintRun(end);
+    // FillRect needs no pen; the pen ends in the last colour all the same.
+    if (lastColor != clNone)
+        Canvas->Pen()->SetColor(lastColor);
 }
 
 void DrawGripLine(TCanvas* Canvas, TPoint P1, TPoint P2, bool Vertical, bool Raised)

@@ -176,15 +176,18 @@ TEST(ToolBarContainer, ToolBarStylerGivesTheLineColourAndTheToolBarShowsBehind)
     styler->ContainerAppearance()->SetLineColor(clRed);
     styler->ContainerAppearance()->SetLine3D(false);
     const QImage shown = form->grab().toImage();
+    // The toolbar placed the container as one of its items; its left frame line lies on its
+    // left edge.
+    const int left = container->Left(), middle = container->Top() + container->Height() / 2;
     // The toolbar's gradient shows through the container.
-    for (int x : {62, 100, 150})
-        EXPECT_EQ(shown.pixel(x, 20), bare.pixel(x, 20)) << x;
+    for (int x : {left + 2, left + 40, left + 90})
+        EXPECT_EQ(shown.pixel(x, middle), bare.pixel(x, middle)) << x;
     // The frame is in the styler's container line colour.
-    EXPECT_EQ(shown.pixel(60, 20), Rgb(clRed));
+    EXPECT_EQ(shown.pixel(left, middle), Rgb(clRed));
 
     container->SetParentStyler(false);
     container->SetLineColor(clBlue);
-    EXPECT_EQ(form->grab().toImage().pixel(60, 20), Rgb(clBlue));
+    EXPECT_EQ(form->grab().toImage().pixel(left, middle), Rgb(clBlue));
     Free(form);
 }
 
