@@ -425,24 +425,6 @@ void TVodCustomToolBarButton::SetForceImageIndex(bool value)
     Invalidate();
 }
 
-void TVodCustomToolBarButton::SetPosition(TDockAlign value)
-{
-    if (value == FPosition)
-        return;
-    FPosition = value;
-    AdjustSize();
-    Invalidate();
-}
-
-void TVodCustomToolBarButton::SetAutoSize(bool value)
-{
-    if (value == FAutoSize)
-        return;
-    FAutoSize = value;
-    if (value)
-        AdjustSize();
-}
-
 void TVodCustomToolBarButton::SetParent(TWinControl* parent)
 {
     TVodCustomToolBarControl::SetParent(parent);

@@ -74,13 +74,13 @@ public:
 
     // The docking side of the toolbar (daTop at first); a change re-sizes and repaints.
     TDockAlign Position() const { return FPosition; }
-    virtual void SetPosition(TDockAlign value);
+    void SetPosition(TDockAlign value);
     // True for daTop and daBottom.
     bool HorizontalPosition() const { return FPosition == daTop || FPosition == daBottom; }
 
     // True: AdjustSize fits the item to its content and its toolbar. Setting True adjusts.
     bool AutoSize() const { return FAutoSize; }
-    virtual void SetAutoSize(bool value);
+    void SetAutoSize(bool value);
 
     // A parent that is a toolbar while the item is loaded becomes its VodToolBar.
     void SetParent(TWinControl* parent) override;
@@ -276,8 +276,6 @@ public:
     // The width (height when rotated) of the drop-down section at the current scale.
     int DropDownSectionSize() const;
 
-    void SetPosition(TDockAlign value) override;
-    void SetAutoSize(bool value) override;
     void SetParent(TWinControl* parent) override;
     void Loaded() override;
     void AdjustSize() override;

@@ -430,10 +430,10 @@ void TVodCustomToolBar::UpdateSeparators()
 {
     if (FUpdateCount > 0 || !IsHorizontal() || !FControlListAlive)
         return;
-    // Outside a dock panel a separator shows only after a visible item. Separators hidden
-    // here are remembered, so they show again once an item comes before them; one the
-    // user hid is left alone.
-    const int top = FToolBarState == tsFloating ? FCaptionHeight + 2 : ContentTop();
+    // Outside a dock panel (where separators count as items, docking) a separator shows
+    // only after a visible item. Separators hidden here are remembered, so they show again
+    // once an item comes before them; one the user hid is left alone.
+    const int top = ContentTop();
     int itemsSinceSeparator = 0;
     for (TControl* control : std::vector<TControl*>(FATBControls)) {
         if (!dynamic_cast<TVodToolBarSeparator*>(control)) {

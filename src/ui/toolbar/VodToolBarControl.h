@@ -11,8 +11,14 @@
 //
 // The control list: ToolBarControls holds the items in layout order; layout, painting and
 // hit tests walk it, never the raw child list. A child joins it when it is inserted
-// (CM_CONTROLCHANGE) and leaves it when removed or freed; loading rebuilds it sorted by
-// position.
+// (CM_CONTROLCHANGE), before the first item at or after its Left (Top for a vertical
+// toolbar), so a new control at (0, 0) goes first unless AddToolBarControl puts it last; it
+// leaves the list when removed or freed; loading rebuilds the list sorted by position.
+//
+// Parents: docking and floating (dock panels, the floating window) come with their own
+// units; until then every parent holds a fixed toolbar. Putting the toolbar on a fixed
+// parent switches ParentStyler off, which drops an assigned ToolBarStyler: assign the styler
+// after the parent.
 //
 // Layout (PositionToolBarControls) and sizing (UpdateToolBarSize) run from the toolbar's
 // own calls and from SetBounds of its items (TWinControl::AlignControl), never from
@@ -166,7 +172,8 @@ public:
     int AddToolBarControl(TControl* AControl);
     // As AddToolBarControl, then moves the new item to Index.
     void InsertToolBarControl(int Index, TControl* AControl);
-    // Moves an item; nothing unless both indexes are valid and differ.
+    // Moves an item and places the items again; nothing unless both indexes are valid and
+    // differ. The item leaves the recently used and least-used lists.
     void MoveToolBarControl(int FromIndex, int ToIndex);
     // Moves control to the front of the recently used list.
     void MoveUpInRUList(TControl* control);
@@ -388,6 +395,7 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
     // ---- Painting (VodToolBarControl_Paint.cpp) ------------------------------------------
+    // Nothing is painted while UpdateCount() is above 0.
     void DrawDragGrip();
     // The right handle with its chevron, option arrow and the caption option button.
     void DrawRightHandle();

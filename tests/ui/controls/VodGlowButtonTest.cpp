@@ -473,3 +473,36 @@ TEST(GlowButton, HotSheenSpansTheWideFace)
     EXPECT_LT(side.red(), (surround & 0xFF) - 4);
     EXPECT_GT(side.red(), (centre & 0xFF));
 }
+
+// A parent that shares a glow-button appearance with the glow buttons on it.
+class SharingParent : public TCustomControl, public IVodGlowButtonAppearanceSource {
+public:
+    SharingParent()
+        : TCustomControl(nullptr)
+    {
+    }
+    TGlowButtonAppearance* ChildGlowButtonAppearance() const override { return Shared; }
+    TGlowButtonAppearance* Shared = nullptr;
+};
+
+TEST(GlowButton, CopiesTheAppearanceItsParentShares)
+{
+    SharingParent parent;
+    TGlowButtonAppearance shared;
+    shared.SetColor(0x102030);
+    parent.Shared = &shared;
+    auto* button = new TVodGlowButton(&parent);
+    button->BeginLoading();
+    button->SetParent(&parent);
+    button->Loaded();
+    EXPECT_EQ(button->Appearance()->Color(), TColor(0x102030));
+    // A style change copies it again; a parent with nothing to share gives the default look.
+    shared.SetColor(0x405060);
+    button->Perform(CM_STYLECHANGED, 0, 0);
+    EXPECT_EQ(button->Appearance()->Color(), TColor(0x405060));
+    parent.Shared = nullptr;
+    button->Font()->SetColor(clRed);
+    button->Perform(CM_STYLECHANGED, 0, 0);
+    EXPECT_EQ(button->Appearance()->Color(), TGlowButtonAppearance().Color());
+    EXPECT_EQ(button->Font()->Color(), clWindowText);
+}

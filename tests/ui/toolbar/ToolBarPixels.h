@@ -15,11 +15,14 @@ inline std::unique_ptr<TBitmap> Sheet(int width, int height, TColor fill = clWhi
     bitmap->SetPixelFormat(pf32bit);
     bitmap->SetSize(width, height);
     bitmap->Canvas()->Brush()->SetColor(fill);
-    bitmap->Canvas()->FillRect(TRect{0, 0, width, height});
+    bitmap->Canvas()->FillRect(TRect {0, 0, width, height});
     return bitmap;
 }
 
-inline QRgb PixelAt(TBitmap& bitmap, int x, int y) { return bitmap.Image()->pixel(x, y); }
+inline QRgb PixelAt(TBitmap& bitmap, int x, int y)
+{
+    return bitmap.Image()->pixel(x, y);
+}
 
 // The picture as rows of letters: '.' for the background colour, '#' for any other.
 inline std::vector<std::string> Marks(TBitmap& bitmap, QRgb background = 0xFFFFFFFF)

@@ -3,6 +3,7 @@
 // for the layout arithmetic, and a recorder of what reaches the exception guard.
 #include "platform/core/Application.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ImgList.h"
 #include "ui/toolbar/VodToolBarControl.h"
 
 #include <QApplication>
@@ -66,6 +67,24 @@ struct ToolBarForm {
     TForm* Form;
     TCountingToolBar* Bar;
 };
+
+// The toolbar's items in list order.
+inline std::vector<TControl*> ListOf(const TVodCustomToolBar* bar)
+{
+    std::vector<TControl*> list;
+    for (int index = 0; index < bar->ToolBarControlCount(); ++index)
+        list.push_back(bar->ToolBarControls(index));
+    return list;
+}
+
+// An empty image list of size x size pictures.
+inline TImageList* ImageList(TComponent* owner, int size)
+{
+    auto* images = new TImageList(owner);
+    images->SetWidth(size);
+    images->SetHeight(size);
+    return images;
+}
 
 // Records what reaches Application->HandleException while it lives.
 struct ExceptionRecorder {

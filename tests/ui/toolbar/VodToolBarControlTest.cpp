@@ -15,14 +15,6 @@
 
 namespace {
 
-std::vector<TControl*> ListOf(const TVodCustomToolBar* bar)
-{
-    std::vector<TControl*> list;
-    for (int index = 0; index < bar->ToolBarControlCount(); ++index)
-        list.push_back(bar->ToolBarControls(index));
-    return list;
-}
-
 TVodToolBarSeparator* Separator(ToolBarForm& f)
 {
     auto* separator = new TVodToolBarSeparator(f.Form);
@@ -125,6 +117,10 @@ TEST(VodToolBarControl, SeparatorsShowOnlyAfterAnItem)
     first->SetVisible(true);
     EXPECT_TRUE(afterFirst->Visible());
     EXPECT_EQ(afterFirst->Top(), 2);
+    // Under a caption they line up with the items.
+    f.Bar->SetShowCaption(true);
+    EXPECT_EQ(afterFirst->Top(), f.Bar->CaptionHeight() + 2);
+    EXPECT_EQ(between->Top(), f.Bar->CaptionHeight() + 2);
 }
 
 TEST(VodToolBarControl, SeparatorTheUserHidStaysHidden)
@@ -408,9 +404,7 @@ TEST(VodToolBarControl, RightHandleShowsTheOptionButtonHint)
 TEST(VodToolBarControl, FreedImageListIsDropped)
 {
     ToolBarForm f;
-    auto* images = new TImageList(f.Form);
-    images->SetWidth(16);
-    images->SetHeight(16);
+    TImageList* images = ImageList(f.Form, 16);
     auto* disabled = new TImageList(f.Form);
     f.Bar->SetImages(images);
     f.Bar->SetDisabledImages(disabled);

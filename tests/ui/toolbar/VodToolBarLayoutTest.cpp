@@ -3,6 +3,7 @@
 #include "ToolBarTestSupport.h"
 #include "support/ToolBarRibbonStandIn.h"
 #include "ui/controls/VodGlowButton.h"
+#include "ui/toolbar/VodToolBarButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,25 @@ TEST(VodToolBarLayout, RectanglesAndHitTests)
     EXPECT_EQ(f.Bar->GetCaptionOptionButtonRect(),
         Rect(caption.Right - 16 + 1, caption.Top + 2, caption.Right - 1, caption.Bottom - 1));
     EXPECT_EQ(f.Bar->GetDockedThickness(false), 26);
+}
+
+TEST(VodToolBarLayout, ImagesResizeTheButtonsAndTheToolBar)
+{
+    ToolBarForm f;
+    TImageList* images = ImageList(f.Form, 32);
+    auto* button = new TVodToolBarButton(f.Form);
+    button->SetImageIndex(0);
+    f.Bar->AddToolBarControl(button);
+    TFixedItem* after = f.Add(23, 22);
+    f.Bar->SetImages(images);
+    EXPECT_GE(button->Height(), 32);
+    EXPECT_EQ(f.Bar->Height(), button->Height() + 4);
+    EXPECT_EQ(after->Left(), 9 + button->Width());
+    EXPECT_EQ(f.Bar->MaxLength(), 9 + button->Width() + 23 + 14);
+    // Without images the button shrinks back and the toolbar with it.
+    f.Bar->SetImages(nullptr);
+    EXPECT_LT(button->Height(), 32);
+    EXPECT_EQ(f.Bar->Height(), std::max(26, button->Height() + 4));
 }
 
 // ---- Ribbon groups --------------------------------------------------------------------------

@@ -9,14 +9,6 @@
 
 namespace {
 
-std::vector<TControl*> ListOf(const TVodCustomToolBar* bar)
-{
-    std::vector<TControl*> list;
-    for (int index = 0; index < bar->ToolBarControlCount(); ++index)
-        list.push_back(bar->ToolBarControls(index));
-    return list;
-}
-
 TEST(VodToolBarOptions, AddInsertAndMoveItems)
 {
     ToolBarForm f;
