@@ -9,6 +9,7 @@
 #include "ui/base/VodHintInfo.h"
 #include "ui/controls/VodMenuStylers.h"
 #include "ui/controls/VodMenus.h"
+#include "ui/toolbar/VodToolBarContainer.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 
 #include <QApplication>
@@ -429,8 +430,8 @@ void TVodCustomToolBarButton::SetParent(TWinControl* parent)
 {
     TVodCustomToolBarControl::SetParent(parent);
     // A button shown in a container belongs to the container's toolbar.
-    if (parent && parent->InheritsFrom(QStringLiteral("TVodToolBarContainer")))
-        FVodToolBar = dynamic_cast<TVodCustomToolBar*>(parent->Parent());
+    if (auto* container = dynamic_cast<TVodToolBarContainer*>(parent))
+        FVodToolBar = container->VodToolBar();
 }
 
 void TVodCustomToolBarButton::SetHot(bool value)

@@ -6,7 +6,6 @@
 #include "platform/gui/ActnList.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImgList.h"
-#include "platform/gui/Menus.h"
 #include "ui/controls/VodMenuStylers.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 
@@ -44,32 +43,6 @@ void FillPart(TCanvas* canvas, TColor color, TColor colorTo, const TRect& r, boo
     canvas->Brush()->SetColor(color);
     canvas->Pen()->SetColor(color);
     canvas->Rectangle(r);
-}
-
-// The caption turned to run upwards from P (the text's left-top corner before turning), its
-// hotkey underlined on the glyphs' lower side.
-void DrawUpwardTextWithHotkey(TCanvas* canvas, const QString& caption, TPoint p)
-{
-    const QString text = StripHotkey(caption);
-    // The hotkey's index in the shown text: the character after the last single "&".
-    int hotkey = -1;
-    for (qsizetype index = 0, shown = 0; index < caption.size(); ++index, ++shown) {
-        if (caption.at(index) != u'&' || index + 1 >= caption.size())
-            continue;
-        if (caption.at(index + 1) != u'&')
-            hotkey = int(shown);
-        ++index;
-    }
-    canvas->Font()->SetOrientation(900);
-    canvas->TextOut(p.X, p.Y, text);
-    if (hotkey < 0 || hotkey >= text.size())
-        return;
-    const int h = canvas->TextHeight(text);
-    const int w1 = canvas->TextWidth(text.left(hotkey));
-    const int w2 = canvas->TextWidth(text.mid(hotkey, 1));
-    canvas->Pen()->SetColor(canvas->Font()->Color());
-    canvas->MoveTo(p.X + h - 1, p.Y - w1);
-    canvas->LineTo(p.X + h - 1, p.Y - w1 - w2);
 }
 
 // The drop-down arrow of buttons, a V centred in the section.
@@ -611,10 +584,9 @@ void TVodCustomToolBarButton::DrawButtonContent(TCanvas* canvas, TRect rect, TBi
             P = {text.Left - th, text.Bottom - 2};
         auto drawAt = [&](TPoint at, TColor color) {
             canvas->Font()->SetColor(color);
-            if (upward)
-                DrawUpwardTextWithHotkey(canvas, caption, at);
-            else
-                DrawVerticalTextWithHotkey(canvas, caption, at);
+            // A turned font keeps its turn in the shared routine: 900 runs upwards.
+            canvas->Font()->SetOrientation(upward ? 900 : 0);
+            DrawVerticalTextWithHotkey(canvas, caption, at);
         };
         if (disabled) {
             drawAt(P, clBtnHighlight);

@@ -388,3 +388,26 @@ TEST(ToolBarButtonDraw, ButtonStatesPicture)
     EXPECT_TRUE(picture.scaled(picture.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                     .save(ArtifactsFolder() + QStringLiteral("/toolbar-button-states.png")));
 }
+
+TEST(ToolBarButtonDraw, RotatedButtonsPicture)
+{
+    DrawFixture f;
+    f.ToolBar->SetPosition(daLeft);
+    auto glyph = SquareGlyph(0x2060C0);
+    const char* names[] = {"&Down", "&Up", "Flat"};
+    std::vector<TVodToolBarButton*> buttons;
+    for (const char* name : names) {
+        auto* button = f.AddButton();
+        button->SetGlyph(glyph.get());
+        button->SetCaption(QString::fromLatin1(name));
+        button->SetShowCaption(true);
+        buttons.push_back(button);
+    }
+    buttons[1]->SetRotateDirection(rdReverse);
+    buttons[2]->SetCanRotate(false);
+    buttons[0]->SetDropDownButton(true);
+    const QImage picture = f.Shown(f.ToolBar);
+    EXPECT_GT(buttons[0]->Height(), buttons[0]->Width());
+    EXPECT_TRUE(picture.scaled(picture.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                    .save(ArtifactsFolder() + QStringLiteral("/toolbar-button-rotated.png")));
+}
