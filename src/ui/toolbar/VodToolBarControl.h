@@ -504,8 +504,6 @@ private:
     bool FPropertiesLoaded = false;
     bool FChangingParent = false;
     TControl* FHintCtrl = nullptr;
-    // The toolbar this one is a clone of (inside a compact popup), or nullptr.
-    TVodCustomToolBar* FSelfClone = nullptr;
 
     // Hover glow of ribbon groups.
     bool FActive = false;
