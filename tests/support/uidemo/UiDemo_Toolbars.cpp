@@ -64,7 +64,7 @@ void PrintClick(TObject* sender)
 void PaintGlyph(QPainter& p, TGlyph glyph)
 {
     p.setRenderHint(QPainter::Antialiasing, false);
-    const QColor ink(0x30, 0x30, 0x30);
+    const QColor ink(0x58, 0x58, 0x58);
     p.setPen(ink);
     switch (glyph) {
     case glNew:
@@ -100,7 +100,7 @@ void PaintGlyph(QPainter& p, TGlyph glyph)
     case glAlignLeft:
     case glAlignCenter:
     case glAlignRight: {
-        p.setPen(QColor(0x20, 0x40, 0x90));
+        p.setPen(QColor(0x30, 0x70, 0xE0));
         const int widths[] = {12, 8, 12, 6};
         for (int i = 0; i < 4; ++i) {
             const int w = widths[i];
