@@ -62,7 +62,6 @@ public:
     bool Start(QString& error, int timeoutMs = 10000);
     // Stops the server (terminate, then kill).
     void Stop();
-    bool Running() const { return FServer.state() != QProcess::NotRunning && !FDisplayName.isEmpty(); }
 
     // ":N" once started.
     const QString& DisplayName() const { return FDisplayName; }
