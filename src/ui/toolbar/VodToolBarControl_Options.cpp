@@ -215,10 +215,10 @@ void TVodCustomToolBar::FreeHoverTimer()
 {
     if (!FTimer)
         return;
-    FTimer->SetEnabled(false);
-    FTimer->OnTimer = nullptr;
-    delete FTimer;
+    TTimer* timer = FTimer;
     FTimer = nullptr;
+    timer->SetEnabled(false);
+    Free(timer);
 }
 
 void TVodCustomToolBar::RepaintTransparentItems()
