@@ -1398,15 +1398,23 @@ bool Transfer(HDC destination, HDC source, const TBlit& blit, Visit&& visit)
     // Unstretched, the nearest source pixel is the one at the same offset (the rule below
     // gives (2k + 1) / 2 = k), found without a division per pixel.
     const bool sameWidth = sw == dw, sameHeight = sh == dh;
+    const int sourceWidth = sourceImage ? sourceImage->width() : 0;
+    const int sourceHeight = sourceImage ? sourceImage->height() : 0;
     for (const QRect& rect : area)
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             int sy = 0;
+            // The source row, read once for the whole destination row.
+            const quint32* sourceRow = nullptr;
             if (source) {
                 int offset = sameHeight ? y - blit.Destination.top()
                                         : int((qint64(y - blit.Destination.top()) * 2 + 1) * sh / (2 * qint64(dh)));
                 if (blit.MirrorY)
                     offset = sh - 1 - offset;
                 sy = blit.Source.top() + offset;
+                if (sy < 0 || sy >= sourceHeight)
+                    continue;
+                if (snapshot.isNull())
+                    sourceRow = reinterpret_cast<const quint32*>(sourceImage->constScanLine(sy));
             }
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 const quint32* from = nullptr;
@@ -1416,13 +1424,13 @@ bool Transfer(HDC destination, HDC source, const TBlit& blit, Visit&& visit)
                     if (blit.MirrorX)
                         offset = sw - 1 - offset;
                     const int sx = blit.Source.left() + offset;
-                    if (!sourceImage->rect().contains(sx, sy))
+                    if (sx < 0 || sx >= sourceWidth)
                         continue;
-                    if (!snapshot.isNull()) {
+                    if (sourceRow) {
+                        from = sourceRow + sx;
+                    } else {
                         const QPoint at = QPoint(sx, sy) - blit.Source.intersected(sourceImage->rect()).topLeft();
                         from = reinterpret_cast<const quint32*>(snapshot.constScanLine(at.y())) + at.x();
-                    } else {
-                        from = reinterpret_cast<const quint32*>(sourceImage->constScanLine(sy)) + sx;
                     }
                 }
                 visit(target.At(x, y), from, x, y);
@@ -1496,6 +1504,16 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
         quint32 s = *from;
         if (!perPixel)
             s |= OpaqueAlpha;
+        // At full constant alpha a clear source pixel leaves the destination as it is and an
+        // opaque one replaces it (what the sums below give for them).
+        if (constant == 255) {
+            if (s == 0)
+                return;
+            if ((s >> 24) == 255) {
+                pixel = s;
+                return;
+            }
+        }
         quint32 result = 0;
         const quint32 alpha = Scale(s >> 24, constant);
         for (int shift = 0; shift <= 24; shift += 8) {

@@ -223,7 +223,7 @@ void TVodCustomToolBarButton::SetAllowAllUp(bool value)
     if (value == FAllowAllUp)
         return;
     FAllowAllUp = value;
-    UpdateExclusive();
+    BroadcastGroupPress();
 }
 
 void TVodCustomToolBarButton::SetAppearance(const VodToolBar::TButtonAppearance* value)
@@ -254,7 +254,7 @@ void TVodCustomToolBarButton::SetGroupIndex(int value)
     if (value == FGroupIndex)
         return;
     FGroupIndex = value;
-    UpdateExclusive();
+    BroadcastGroupPress();
 }
 
 void TVodCustomToolBarButton::SetDown(bool value)
@@ -278,7 +278,7 @@ void TVodCustomToolBarButton::SetDown(bool value)
         if (FState == absUp)
             Invalidate();
         FState = absExclusive;
-        UpdateExclusive();
+        BroadcastGroupPress();
     } else {
         FState = absUp;
         RepaintNow();
@@ -322,18 +322,22 @@ void TVodCustomToolBarButton::SetGlyph(const TBitmap* value)
 {
     FGlyph->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetGlyphHot(const TBitmap* value)
 {
     FGlyphHot->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetGlyphDown(const TBitmap* value)
 {
     FGlyphDown->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetGlyphDisabled(const TBitmap* value)
 {
     FGlyphDisabled->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetGlyphChecked(const TBitmap* value)
 {
     FGlyphChecked->Assign(value);
@@ -370,6 +374,7 @@ void TVodCustomToolBarButton::SetPicture(const TPicture* value)
 {
     FPicture->Assign(value);
 }
+
 void TVodCustomToolBarButton::SetPictureDisabled(const TPicture* value)
 {
     FPictureDisabled->Assign(value);
@@ -554,9 +559,13 @@ void TVodCustomToolBarButton::DoDropDown()
 {
     if (!IsMenuButton())
         return;
+    QPointer<TVodCustomToolBarButton> self(this);
     FState = absDropDown;
     RepaintNow();
-    CheckMenuDropdown();
+    // The toolbar's menu loop puts the button back up when the menu closes; a loop that did
+    // not run leaves that to the button.
+    if (!CheckMenuDropdown() && self)
+        ResetButtonState();
 }
 
 bool TVodCustomToolBarButton::CheckMenuDropdown()

@@ -10,9 +10,8 @@
 //
 // Buttons take their colours from their own Appearance or, with ParentStyler, from the current
 // styler of their toolbar (ButtonAppearance; menu buttons on a menu bar: the menu styler's
-// RootItem). Press, drag and release follow the class library's speed buttons: a press on the
-// button part shows it down and a release inside clicks it; a check button toggles Down on a
-// release inside; buttons of one GroupIndex exclude each other. A drop-down button pops its
+// RootItem). A press on the button part shows it down and a release inside clicks it; a check
+// button toggles Down on a release inside; buttons of one GroupIndex exclude each other. A drop-down button pops its
 // DropDownMenu below itself from a press on its arrow zone (any press when not split); Popup
 // runs modally and the press returns after the menu closed.
 //
@@ -261,7 +260,8 @@ public:
 
     // True for the main-menu item buttons.
     virtual bool IsMenuButton() const { return false; }
-    // Menu buttons only: shows the button dropping down and runs the toolbar's menu loop.
+    // Menu buttons only: shows the button dropping down and runs the toolbar's menu loop (the
+    // button is back up at once when the loop does not run).
     void DoDropDown();
     // Clears the pressed and mouse-inside flags and returns to absUp.
     void ResetButtonState();
@@ -354,7 +354,6 @@ protected:
 private:
     // Sends the group press to the siblings and the second container.
     void BroadcastGroupPress();
-    void UpdateExclusive() { BroadcastGroupPress(); }
     // Hover state from the control under the cursor.
     void SyncHoverWithCursor();
     void UnHotTimerTick(TObject* sender);

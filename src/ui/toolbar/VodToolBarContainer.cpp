@@ -19,12 +19,7 @@ TVodToolBarContainer::TVodToolBarContainer(TComponent* AOwner)
     FColor->OnChange = [this](TObject* sender) { ColorChanged(sender); };
 }
 
-TVodToolBarContainer::~TVodToolBarContainer()
-{
-    // Children (glow buttons holding the toolbar's handler among them) go while the container
-    // is whole.
-    DestroyComponents();
-}
+TVodToolBarContainer::~TVodToolBarContainer() = default;
 
 void TVodToolBarContainer::SetVodToolBar(TVodCustomToolBar* Value)
 {
@@ -61,18 +56,24 @@ void TVodToolBarContainer::SetOfficeHint(const TVodHintInfo* Value)
 
 void TVodToolBarContainer::SetLineColor(TColor Value)
 {
+    if (Value == FLineColor)
+        return;
     FLineColor = Value;
     Invalidate();
 }
 
 void TVodToolBarContainer::SetLine3D(bool Value)
 {
+    if (Value == FLine3D)
+        return;
     FLine3D = Value;
     Invalidate();
 }
 
 void TVodToolBarContainer::SetParentStyler(bool Value)
 {
+    if (Value == FParentStyler)
+        return;
     FParentStyler = Value;
     Invalidate();
 }

@@ -222,14 +222,19 @@ void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, int Steps, 
         Canvas->FillRect(Horizontal ? TRect{R.Left + runStart, R.Top, R.Left + runEnd, R.Bottom}
                                     : TRect{R.Left, R.Top + runStart, R.Right, R.Top + runEnd});
     };
-    for (int p = 0; p < end; ++p) {
+    // From pixel p on, the covering band stays the same until its end or the next band's
+    // start, whichever comes first (a pixel no band covers waits for the next start).
+    for (int p = 0; p < end;) {
         const int band = lastBandFrom(p);
-        const int covering = p < offset(band) + m + 1 ? band : -1;
+        const int bandEnd = offset(band) + m + 1;
+        const int next = band + 1 < steps ? offset(band + 1) : end;
+        const int covering = p < bandEnd ? band : -1;
         if (covering != runBand) {
             paintRun(p);
             runStart = p;
             runBand = covering;
         }
+        p = std::min(covering >= 0 ? std::min(bandEnd, next) : next, end);
     }
     paintRun(end);
     // FillRect needs no pen; the pen ends in the last colour all the same.

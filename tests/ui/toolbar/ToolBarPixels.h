@@ -24,6 +24,13 @@ inline QRgb PixelAt(TBitmap& bitmap, int x, int y)
     return bitmap.Image()->pixel(x, y);
 }
 
+// The opaque pixel of a colour (system colours resolved).
+inline QRgb RgbOf(TColor colour)
+{
+    const TColor rgb = ColorToRGB(colour);
+    return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
 // The picture as rows of letters: '.' for the background colour, '#' for any other.
 inline std::vector<std::string> Marks(TBitmap& bitmap, QRgb background = 0xFFFFFFFF)
 {

@@ -185,8 +185,9 @@ TEST(ToolBarButtonDraw, MenuButtonSectionIsTwelvePixelsAtAnyScale)
         b->SetDropDownButton(true);
         b->SetWidth(60);
     }
-    menuButton->DoDropDown(); // shown down while it drops
+    QTest::mousePress(menuButton, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     const QImage menuShown = f.ShownButton(menuButton);
+    QTest::mouseRelease(menuButton, Qt::LeftButton, Qt::NoModifier, QPoint(200, 5));
     EXPECT_EQ(ColorOf(menuShown.pixel(60 - 12 + 1, 3)), SectionFill);
     EXPECT_EQ(ColorOf(menuShown.pixel(60 - 12 - 2, 3)), Fill);
     // An ordinary button's section scales: 18 pixels.
@@ -350,8 +351,17 @@ TEST(ToolBarButtonDraw, RotatedCaptionsRunDownOrUp)
     int top = 0, bottom = 0;
     inkRows(rdNormal, top, bottom);
     EXPECT_GT(top, bottom);
+    const QImage down = f.ShownButton(button);
     inkRows(rdReverse, top, bottom);
     EXPECT_LT(top, bottom);
+    // Both stand in the same column across the button (the reversed start point is the box's
+    // left edge, not its right one).
+    const QImage up = f.ShownButton(button);
+    const QRect downBox = InkBox(down, QRect(0, 0, down.width(), down.height()), down.pixel(1, 1));
+    const QRect upBox = InkBox(up, QRect(0, 0, up.width(), up.height()), up.pixel(1, 1));
+    EXPECT_LE(std::abs(downBox.center().x() - upBox.center().x()), 2);
+    EXPECT_GE(upBox.left(), 1);
+    EXPECT_LE(upBox.right(), up.width() - 2);
 
     // CanRotate False keeps the caption horizontal and the button its own width.
     button->SetCanRotate(false);
@@ -410,4 +420,27 @@ TEST(ToolBarButtonDraw, RotatedButtonsPicture)
     EXPECT_GT(buttons[0]->Height(), buttons[0]->Width());
     EXPECT_TRUE(picture.scaled(picture.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
                     .save(ArtifactsFolder() + QStringLiteral("/toolbar-button-rotated.png")));
+}
+
+TEST(ToolBarButtonDraw, GlyphAboveOrBelowAnAbsentCaptionIsCentred)
+{
+    DrawFixture f;
+    auto glyph = SquareGlyph(clRed);
+    for (VodToolBar::TGlyphPosition position : {VodToolBar::gpTop, VodToolBar::gpBottom}) {
+        auto* button = f.AddButton();
+        button->SetGlyph(glyph.get());
+        button->SetGlyphPosition(position);
+        f.Shown(button);
+        const QImage& buffer = button->BackBuffer();
+        // The red square (4 .. 11 of the glyph) lies wholly inside, centred.
+        QRect red;
+        for (int y = 0; y < buffer.height(); ++y)
+            for (int x = 0; x < buffer.width(); ++x)
+                if (ColorOf(qUnpremultiply(buffer.pixel(x, y))) == clRed && qAlpha(buffer.pixel(x, y)) == 255)
+                    red = red.united(QRect(x, y, 1, 1));
+        EXPECT_EQ(red.height(), 8) << int(position);
+        const int free = buffer.height() - 16;
+        const int glyphTop = position == VodToolBar::gpTop ? free / 2 : free - free / 2;
+        EXPECT_EQ(red.top(), glyphTop + 4) << int(position);
+    }
 }

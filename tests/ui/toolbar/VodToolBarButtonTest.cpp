@@ -32,6 +32,22 @@ public:
     int Shown = 0;
 };
 
+// A toolbar whose menu loop only records the state of the button it runs for.
+class LoopToolBar : public TVodToolBar {
+public:
+    explicit LoopToolBar(TComponent* owner)
+        : TVodToolBar(owner)
+    {
+    }
+    bool RunMenuLoop(TVodCustomToolBarButton* button) override
+    {
+        States.push_back(button->State());
+        return Runs;
+    }
+    bool Runs = true;
+    std::vector<TVodButtonState> States;
+};
+
 struct ButtonFixture : ToolBarItemsFixture {
     // Presses and releases the left button at a point of the button, the pointer resting there.
     void Click(TControl* button, QPoint at)
@@ -249,6 +265,16 @@ TEST(ToolBarButton, HandlerFreeingItsButtonLeavesNothingDangling)
     f.Click(button, QPoint(5, 5));
     EXPECT_TRUE(watch.isNull());
     EXPECT_EQ(f.ToolBar->IndexOfToolBarControl(button), -1);
+    // The same from OnDropDown, before the menu would drop.
+    auto* dropping = f.AddButton();
+    dropping->SetDropDownButton(true);
+    dropping->SetDropDownMenu(new RecordingPopupMenu(f.Form));
+    dropping->OnDropDown = [dropping](TObject*) { Free(dropping); };
+    QPointer<TVodToolBarButton> watchDropping(dropping);
+    const QPoint arrow(dropping->Width() - 3, 5);
+    QTest::mouseMove(dropping, arrow);
+    QTest::mousePress(dropping, Qt::LeftButton, Qt::NoModifier, arrow);
+    EXPECT_TRUE(watchDropping.isNull());
 }
 
 TEST(ToolBarButton, SetVodToolBarJoinsAndLeaves)
@@ -310,17 +336,36 @@ TEST(ToolBarButton, MenuItemIsCopiedAndForgottenWhenFreed)
     EXPECT_EQ(button->VisibleMenuItemCount(), 0);
 }
 
-TEST(ToolBarButton, ResetButtonStateReturnsToUp)
+TEST(ToolBarButton, MenuButtonDropsThroughTheToolBarsMenuLoop)
 {
     ButtonFixture f;
-    auto* button = f.AddButton<TVodToolBarMenuButton>();
-    auto* menu = new RecordingPopupMenu(f.Form);
-    button->SetDropDownMenu(menu);
+    auto* bar = new LoopToolBar(f.Form);
+    bar->SetParent(f.Form);
+    bar->SetBounds(10, 60, 300, 26);
+    auto* item = new TMenuItem(f.Form);
+    item->SetCaption(QStringLiteral("&File"));
+    auto* sub = new TMenuItem(f.Form);
+    sub->SetCaption(QStringLiteral("Open"));
+    item->Add(sub);
+    auto* button = new TVodToolBarMenuButton(f.Form);
+    button->SetParent(bar);
+    button->SetMenuItem(item);
     EXPECT_EQ(button->VisibleMenuItemCount(), 1);
-    button->DoDropDown();
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    f.Click(button, QPoint(5, 5));
+    // The loop ran with the button shown dropping down, and puts it back up itself.
+    ASSERT_EQ(bar->States.size(), 1u);
+    EXPECT_EQ(bar->States[0], absDropDown);
     EXPECT_EQ(button->State(), absDropDown);
     button->ResetButtonState();
     EXPECT_EQ(button->State(), absUp);
+    // A loop that does not run leaves the button up; a menu button's press is no click.
+    bar->Runs = false;
+    f.Click(button, QPoint(5, 5));
+    EXPECT_EQ(bar->States.size(), 2u);
+    EXPECT_EQ(button->State(), absUp);
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST(ToolBarSeparator, BlankSeparatorPaintsNothingButTakesItsSize)

@@ -1,6 +1,8 @@
 // The toolbar container: the margin rule, what it draws of its own (the etched frame and its
 // caption gap), the parent's painting behind it, and the hand-over of its toolbar.
 #include "ui/toolbar/VodToolBarContainer.h"
+#include "ToolBarPixels.h"
+#include "platform/core/Properties.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "ui/controls/VodGlowButton.h"
@@ -13,12 +15,6 @@
 namespace {
 
 constexpr TColor FormColour = 0x336699;
-
-QRgb Rgb(TColor colour)
-{
-    const TColor rgb = ColorToRGB(colour);
-    return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
 
 // A 120 x 40 container at (10, 10) on a shown form.
 struct Fixture {
@@ -97,7 +93,7 @@ TEST(ToolBarContainer, NoLineColourDrawsOnlyTheParentBehind)
     const QImage face = f.Shown();
     for (int y = 0; y < face.height(); ++y)
         for (int x = 0; x < face.width(); ++x)
-            ASSERT_EQ(face.pixel(x, y), Rgb(FormColour)) << x << ", " << y;
+            ASSERT_EQ(face.pixel(x, y), RgbOf(FormColour)) << x << ", " << y;
 }
 
 TEST(ToolBarContainer, FrameLinesAndTheirEtching)
@@ -108,22 +104,22 @@ TEST(ToolBarContainer, FrameLinesAndTheirEtching)
     const QImage face = f.Shown();
     // Top line at y = 4 from 0 to R - m (118, exclusive), left line at x = 0, bottom at
     // y = 38, right at x = 118; white highlights one pixel inside and below.
-    EXPECT_EQ(face.pixel(0, 4), Rgb(clRed));
-    EXPECT_EQ(face.pixel(117, 4), Rgb(clRed));
-    EXPECT_EQ(face.pixel(0, 37), Rgb(clRed));
-    EXPECT_EQ(face.pixel(60, 38), Rgb(clRed));
-    EXPECT_EQ(face.pixel(118, 20), Rgb(clRed));
-    EXPECT_EQ(face.pixel(60, 5), Rgb(clWhite));
-    EXPECT_EQ(face.pixel(1, 20), Rgb(clWhite));
-    EXPECT_EQ(face.pixel(60, 39), Rgb(clWhite));
-    EXPECT_EQ(face.pixel(119, 20), Rgb(clWhite));
-    EXPECT_EQ(face.pixel(60, 20), Rgb(FormColour));
-    EXPECT_EQ(face.pixel(60, 2), Rgb(FormColour));
+    EXPECT_EQ(face.pixel(0, 4), RgbOf(clRed));
+    EXPECT_EQ(face.pixel(117, 4), RgbOf(clRed));
+    EXPECT_EQ(face.pixel(0, 37), RgbOf(clRed));
+    EXPECT_EQ(face.pixel(60, 38), RgbOf(clRed));
+    EXPECT_EQ(face.pixel(118, 20), RgbOf(clRed));
+    EXPECT_EQ(face.pixel(60, 5), RgbOf(clWhite));
+    EXPECT_EQ(face.pixel(1, 20), RgbOf(clWhite));
+    EXPECT_EQ(face.pixel(60, 39), RgbOf(clWhite));
+    EXPECT_EQ(face.pixel(119, 20), RgbOf(clWhite));
+    EXPECT_EQ(face.pixel(60, 20), RgbOf(FormColour));
+    EXPECT_EQ(face.pixel(60, 2), RgbOf(FormColour));
 
     f.Container->SetLine3D(false);
     const QImage flat = f.Shown();
-    EXPECT_EQ(flat.pixel(60, 5), Rgb(FormColour));
-    EXPECT_EQ(flat.pixel(119, 20), Rgb(FormColour));
+    EXPECT_EQ(flat.pixel(60, 5), RgbOf(FormColour));
+    EXPECT_EQ(flat.pixel(119, 20), RgbOf(FormColour));
 }
 
 TEST(ToolBarContainer, CaptionBreaksTheTopLineFromTenToItsEndPlusOne)
@@ -140,11 +136,11 @@ TEST(ToolBarContainer, CaptionBreaksTheTopLineFromTenToItsEndPlusOne)
     const int w = bitmap.Canvas()->TextWidth(QStringLiteral("Group"));
     ASSERT_GT(w, 10);
     for (int x = 0; x <= 8; ++x)
-        EXPECT_EQ(face.pixel(x, 4), Rgb(clRed)) << x;
+        EXPECT_EQ(face.pixel(x, 4), RgbOf(clRed)) << x;
     for (int x = 9; x <= 10 + w; ++x)
-        EXPECT_NE(face.pixel(x, 4), Rgb(clRed)) << x;
+        EXPECT_NE(face.pixel(x, 4), RgbOf(clRed)) << x;
     for (int x = 11 + w; x < 118; ++x)
-        EXPECT_EQ(face.pixel(x, 4), Rgb(clRed)) << x;
+        EXPECT_EQ(face.pixel(x, 4), RgbOf(clRed)) << x;
     // The caption is written in black from x = 10.
     bool black = false;
     for (int y = 0; y < 16; ++y)
@@ -183,11 +179,11 @@ TEST(ToolBarContainer, ToolBarStylerGivesTheLineColourAndTheToolBarShowsBehind)
     for (int x : {left + 2, left + 40, left + 90})
         EXPECT_EQ(shown.pixel(x, middle), bare.pixel(x, middle)) << x;
     // The frame is in the styler's container line colour.
-    EXPECT_EQ(shown.pixel(left, middle), Rgb(clRed));
+    EXPECT_EQ(shown.pixel(left, middle), RgbOf(clRed));
 
     container->SetParentStyler(false);
     container->SetLineColor(clBlue);
-    EXPECT_EQ(form->grab().toImage().pixel(left, middle), Rgb(clBlue));
+    EXPECT_EQ(form->grab().toImage().pixel(left, middle), RgbOf(clBlue));
     Free(form);
 }
 
@@ -228,6 +224,34 @@ TEST(ToolBarContainer, ApplyStylerGivesGlowButtonsTheStylersAppearance)
     toolBar->CurrentToolBarStyler()->GlowButtonAppearance()->SetColor(0x123456);
     container->ApplyStyler();
     EXPECT_EQ(glow->Appearance()->Color(), 0x123456);
+    Free(form);
+}
+
+TEST(ToolBarContainer, ReadFromAFormItTakesItsToolBarParentAndTheStylersLook)
+{
+    TForm* form = new TForm(nullptr);
+    auto* toolBar = new TVodToolBar(form);
+    toolBar->SetParent(form);
+    toolBar->CurrentToolBarStyler()->GlowButtonAppearance()->SetColorTo(0x654321);
+    auto* container = new TVodToolBarContainer(form);
+    container->BeginLoading();
+    container->SetParent(toolBar);
+    // Its published properties as a form resource sets them.
+    SetPropValue(container, QStringLiteral("Margins"), 3);
+    SetPropValue(container, QStringLiteral("LineColor"), int(clRed));
+    SetPropValue(container, QStringLiteral("Line3D"), false);
+    SetPropValue(container, QStringLiteral("Caption"), QStringLiteral("Port"));
+    auto* glow = new TVodGlowButton(form);
+    glow->SetParent(container);
+    EXPECT_EQ(container->VodToolBar(), nullptr);
+    container->Loaded();
+    EXPECT_EQ(container->VodToolBar(), toolBar);
+    EXPECT_EQ(glow->Appearance()->ColorTo(), 0x654321);
+    EXPECT_EQ(container->Margins(), 3);
+    EXPECT_EQ(container->LineColor(), clRed);
+    EXPECT_FALSE(container->Line3D());
+    EXPECT_EQ(container->Caption(), QStringLiteral("Port"));
+    EXPECT_TRUE(container->ParentStyler());
     Free(form);
 }
 

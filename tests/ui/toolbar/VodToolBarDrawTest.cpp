@@ -285,7 +285,8 @@ TEST(ToolBarGdi, GradientPaintsThePixelsOfTheBandByBandDrawing)
     };
     const Case cases[] = {{64, 25, 3, true},  {40, 20, 30, false}, {40, 3, 50, false}, {3, 10, 4, true},
                           {7, 9, 9, false},   {1, 8, 4, true},     {0, 8, 4, false},   {25, 25, 2, true},
-                          {100, 7, 2, false}, {2, 1, 5, true},     {6, 13, 1, false},  {9, 6, 6, true}};
+                          {100, 7, 2, false}, {2, 1, 5, true},     {6, 13, 1, false},  {9, 6, 6, true},
+                          {64, 601, 2, true}, {256, 40, 2, true},  {80, 2, 17, false}, {16, 3, 21, false}};
     for (const Case& c : cases) {
         auto ours = Sheet(c.Width + 4, c.Height + 4);
         auto reference = Sheet(c.Width + 4, c.Height + 4);

@@ -2,10 +2,23 @@
 // the background and its overrides, border and bevel, the right handle's chevron and the two
 // option-arrow variants at three screen scales, the rotated caption of a vertical toolbar,
 // and exceptions raised while painting.
+#include "ToolBarPixels.h"
+#include "ToolBarTestSupport.h"
 #include "platform/core/Application.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/ImgList.h"
+#include "support/Artifacts.h"
+#include "support/ToolBarRibbonStandIn.h"
+#include "ui/base/GDIPicture.h"
+#include "ui/base/VodGDIP.h"
+#include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarContainer.h"
 #include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarDraw.h"
+#include "ui/toolbar/VodToolBarStylers.h"
+
+#include <QDir>
+#include <QPainter>
 
 #include <QTest>
 #include <functional>
@@ -15,12 +28,6 @@
 namespace {
 
 constexpr TColor FormColour = 0x336699;
-
-QRgb Rgb(TColor colour)
-{
-    const TColor rgb = ColorToRGB(colour);
-    return qRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
 
 // A toolbar of the given size on a shown form, at (10, 10), sized by hand.
 struct Fixture {
@@ -60,22 +67,11 @@ struct ScaleScope {
     float Saved;
 };
 
-// Records what reaches Application->HandleException while it lives.
-struct ExceptionRecorder {
-    ExceptionRecorder()
-    {
-        Application->OnException
-            = [this](TObject*, const std::exception& error) { Messages.push_back(QString::fromUtf8(error.what())); };
-    }
-    ~ExceptionRecorder() { Application->OnException = nullptr; }
-    std::vector<QString> Messages;
-};
-
 TEST(ToolBarPaint, DotsGripHasFourSquaresOnA26PixelToolBar)
 {
     Fixture f;
     const QImage face = f.Shown();
-    const QRgb shadow = Rgb(clBtnShadow), white = Rgb(clWhite);
+    const QRgb shadow = RgbOf(clBtnShadow), white = RgbOf(clWhite);
     for (int square = 0; square < 4; ++square) {
         const int y = 5 + 4 * square;
         SCOPED_TRACE(square);
@@ -114,13 +110,13 @@ TEST(ToolBarPaint, TransparentStylerDrawsNoBackgroundButGripHandleAndBorder)
     f.Styler()->FTransparent = true;
     const QImage face = f.Shown();
     // The form shows through the middle.
-    EXPECT_EQ(face.pixel(100, 13), Rgb(FormColour));
-    EXPECT_EQ(face.pixel(4, 5), Rgb(clBtnShadow));
-    EXPECT_EQ(face.pixel(100, 0), Rgb(clRed));
+    EXPECT_EQ(face.pixel(100, 13), RgbOf(FormColour));
+    EXPECT_EQ(face.pixel(4, 5), RgbOf(clBtnShadow));
+    EXPECT_EQ(face.pixel(100, 0), RgbOf(clRed));
     // The rounded frame ends one row above the background rectangle's Bottom (27).
-    EXPECT_EQ(face.pixel(100, 25), Rgb(clRed));
+    EXPECT_EQ(face.pixel(100, 25), RgbOf(clRed));
     // The right handle's face (its normal colours run from grey to black).
-    EXPECT_NE(face.pixel(194, 12), Rgb(FormColour));
+    EXPECT_NE(face.pixel(194, 12), RgbOf(FormColour));
 }
 
 TEST(ToolBarPaint, ColorToNoneGivesASolidBackground)
@@ -130,7 +126,7 @@ TEST(ToolBarPaint, ColorToNoneGivesASolidBackground)
     f.Styler()->Color()->SetColorTo(clNone);
     const QImage face = f.Shown();
     for (int x : {10, 60, 120, 170})
-        EXPECT_EQ(face.pixel(x, 12), Rgb(0x40C080)) << x;
+        EXPECT_EQ(face.pixel(x, 12), RgbOf(0x40C080)) << x;
 
     f.Styler()->Color()->SetColorTo(0x000000);
     const QImage gradient = f.Shown();
@@ -142,14 +138,14 @@ TEST(ToolBarPaint, RoundEdgesWithABevelDrawsAPlainRectangle)
     Fixture f;
     f.Styler()->SetBorderColor(clRed);
     const QImage rounded = f.Shown();
-    EXPECT_NE(rounded.pixel(0, 0), Rgb(clRed));
-    EXPECT_EQ(rounded.pixel(3, 0), Rgb(clRed));
+    EXPECT_NE(rounded.pixel(0, 0), RgbOf(clRed));
+    EXPECT_EQ(rounded.pixel(3, 0), RgbOf(clRed));
 
     f.Styler()->SetBevel(bvRaised);
     const QImage square = f.Shown();
-    EXPECT_EQ(square.pixel(0, 0), Rgb(clRed));
-    EXPECT_EQ(square.pixel(0, 13), Rgb(clRed));
-    EXPECT_EQ(square.pixel(100, 0), Rgb(clRed));
+    EXPECT_EQ(square.pixel(0, 0), RgbOf(clRed));
+    EXPECT_EQ(square.pixel(0, 13), RgbOf(clRed));
+    EXPECT_EQ(square.pixel(100, 0), RgbOf(clRed));
 }
 
 TEST(ToolBarPaint, ChevronOnlyWhileTheToolBarIsShorterThanItsFullLength)
@@ -159,13 +155,13 @@ TEST(ToolBarPaint, ChevronOnlyWhileTheToolBarIsShorterThanItsFullLength)
     // chevron's first black stroke runs down from (Rt - 6, T + 5).
     f.ToolBar->Constraints()->SetMaxWidth(200);
     const QImage shorter = f.Shown();
-    EXPECT_EQ(shorter.pixel(93, 7), Rgb(clBlack));
-    EXPECT_EQ(shorter.pixel(94, 9), Rgb(clWhite));
+    EXPECT_EQ(shorter.pixel(93, 7), RgbOf(clBlack));
+    EXPECT_EQ(shorter.pixel(94, 9), RgbOf(clWhite));
 
     f.ToolBar->Constraints()->SetMaxWidth(100);
     const QImage full = f.Shown();
-    EXPECT_NE(full.pixel(93, 7), Rgb(clBlack));
-    EXPECT_NE(full.pixel(94, 9), Rgb(clWhite));
+    EXPECT_NE(full.pixel(93, 7), RgbOf(clBlack));
+    EXPECT_NE(full.pixel(94, 9), RgbOf(clWhite));
 }
 
 // The pixels the option arrow changes: the toolbar painted with and without it.
@@ -239,11 +235,11 @@ TEST(ToolBarPaint, PlainRaisedArrowIsBlackOverWhiteAtScaleOne)
     const QImage face = f.Shown();
     const int Rt = 99, Bt = 28;
     for (int x = Rt - 9; x < Rt - 4; ++x)
-        EXPECT_EQ(face.pixel(x, Bt - 11), Rgb(clBlack)) << x;
+        EXPECT_EQ(face.pixel(x, Bt - 11), RgbOf(clBlack)) << x;
     for (int x = Rt - 8; x < Rt - 3; ++x)
-        EXPECT_EQ(face.pixel(x, Bt - 10), Rgb(clWhite)) << x;
-    EXPECT_EQ(face.pixel(Rt - 7, Bt - 6), Rgb(clBlack));
-    EXPECT_EQ(face.pixel(Rt - 6, Bt - 5), Rgb(clWhite));
+        EXPECT_EQ(face.pixel(x, Bt - 10), RgbOf(clWhite)) << x;
+    EXPECT_EQ(face.pixel(Rt - 7, Bt - 6), RgbOf(clBlack));
+    EXPECT_EQ(face.pixel(Rt - 6, Bt - 5), RgbOf(clWhite));
 }
 
 // The rows and columns of the strip that differ from its caption colour.
@@ -273,7 +269,7 @@ TEST(ToolBarPaint, VerticalCaptionReadsUpwardOnTheLeftAndDownwardOnTheRight)
         ASSERT_EQ(caption.Right - caption.Left, f.ToolBar->CaptionHeight());
         // Below the grip strip and above the right handle's allowance.
         const QRect strip(caption.Left, 10, caption.Right - caption.Left, 100 - 10 - 16);
-        const QRect ink = Ink(face, strip, Rgb(clGray));
+        const QRect ink = Ink(face, strip, RgbOf(clGray));
         ASSERT_FALSE(ink.isEmpty());
         const int W = [&] {
             TBitmap bitmap;
@@ -326,8 +322,207 @@ TEST(ToolBarPaint, AnExceptionWhilePaintingReachesTheExceptionGuard)
     // The toolbar stays usable: the next paint shows its face.
     toolBar->Throw = false;
     toolBar->Repaint();
-    EXPECT_EQ(form->grab().toImage().pixel(4, 5), Rgb(clBtnShadow));
+    EXPECT_EQ(form->grab().toImage().pixel(4, 5), RgbOf(clBtnShadow));
     Free(form);
+}
+
+TEST(ToolBarPaint, OnARibbonPageCornersTakeThePagesPixelsAndTheFaceIsTheSplitBox)
+{
+    Fixture f;
+    const TRibbonPageFixture ribbon = MakeRibbonPage(f.Form);
+    constexpr TColor PageColour = 0x2060A0;
+    ribbon.Page->SetColor(PageColour);
+    auto* toolBar = new TVodToolBar(f.Form);
+    toolBar->SetAutoSize(false);
+    toolBar->SetParent(ribbon.Page);
+    toolBar->SetShowRightHandle(false);
+    toolBar->Constraints()->SetMinWidth(0);
+    toolBar->Constraints()->SetMaxWidth(0);
+    TCustomVodToolBarStyler* styler = toolBar->CurrentToolBarStyler();
+    styler->Color()->Mirror()->SetColor(0xFFFFFF);
+    styler->Color()->Mirror()->SetColorTo(0xFFFFFF);
+    styler->Color()->Mirror()->SetColorMirror(0x00C000);
+    styler->Color()->Mirror()->SetColorMirrorTo(0x0000C0);
+    styler->SetBorderColor(clNone);
+    toolBar->SetBounds(30, 10, 100, 50);
+    const QImage shown = f.Form->grab().toImage();
+    const int x0 = ribbon.Page->Left() + toolBar->Left(), y0 = ribbon.Page->Top() + toolBar->Top();
+    auto at = [&](int x, int y) { return shown.pixel(x0 + x, y0 + y); };
+    // The three pixels of each corner (R is the client rectangle one larger to the right and
+    // bottom) show the page around the toolbar.
+    const int W = 100, H = 50;
+    for (QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(0, H - 1), QPoint(1, H - 1), QPoint(0, H - 2),
+             QPoint(W - 1, 0), QPoint(W - 2, 0), QPoint(W - 1, 1), QPoint(W - 1, H - 1), QPoint(W - 2, H - 1),
+             QPoint(W - 1, H - 2)})
+        EXPECT_EQ(at(p.x(), p.y()), RgbOf(PageColour)) << p.x() << ", " << p.y();
+    EXPECT_NE(at(2, 0), RgbOf(PageColour));
+    // A caption on top leaves the band no height: the lower part, from the mirror colour to
+    // its To colour, covers the face.
+    EXPECT_EQ(at(50, 0), RgbOf(0x00C000));
+    EXPECT_NE(at(50, 25), RgbOf(0x00C000));
+    EXPECT_NE(at(50, 25), RgbOf(0x0000C0));
+
+    // With the right handle shown the right corners are the handle's.
+    toolBar->SetShowRightHandle(true);
+    const QImage handle = f.Form->grab().toImage();
+    EXPECT_NE(handle.pixel(x0 + W - 1, y0), RgbOf(PageColour));
+    EXPECT_EQ(handle.pixel(x0, y0), RgbOf(PageColour));
+}
+
+// Ribbon groups on a pager end in a separator instead of a frame: a full-height line one pixel
+// in from the right with colour tones, a short line in the scenic look.
+TEST(ToolBarPaint, RibbonGroupsOnAPagerEndInASeparator)
+{
+    struct Case {
+        bool Tones, Scenic;
+    };
+    for (const Case c : {Case {true, false}, Case {false, true}}) {
+        SCOPED_TRACE(c.Tones ? "tones" : "scenic");
+        Fixture f;
+        const TRibbonPageFixture ribbon = MakeRibbonPage(f.Form);
+        dynamic_cast<TStandInRibbonPager*>(ribbon.Pager)->FUsesColorTones = c.Tones;
+        const bool scenic = GlobalScenicRibbon();
+        SetGlobalScenicRibbon(c.Scenic);
+        auto* toolBar = new TVodToolBar(f.Form);
+        toolBar->SetAutoSize(false);
+        toolBar->SetParent(ribbon.Page);
+        toolBar->Constraints()->SetMinWidth(0);
+        toolBar->Constraints()->SetMaxWidth(0);
+        toolBar->CurrentToolBarStyler()->SetBorderColor(clRed);
+        toolBar->SetBounds(30, 10, 100, 50);
+        const QImage shown = f.Form->grab().toImage();
+        SetGlobalScenicRibbon(scenic);
+        const int x0 = ribbon.Page->Left() + toolBar->Left(), y0 = ribbon.Page->Top() + toolBar->Top();
+        auto red = [&](int x, int y) { return shown.pixel(x0 + x, y0 + y) == RgbOf(clRed); };
+        // No frame along the top.
+        EXPECT_FALSE(red(50, 0));
+        if (c.Tones) {
+            for (int y : {0, 25, 49})
+                EXPECT_TRUE(red(99, y)) << y;
+        } else {
+            // From Top + 6 to Bottom - 6 (exclusive) of the background rectangle (Bottom 51).
+            EXPECT_FALSE(red(98, 5));
+            EXPECT_TRUE(red(98, 6));
+            EXPECT_TRUE(red(98, 44));
+            EXPECT_FALSE(red(98, 45));
+        }
+    }
+}
+
+TEST(ToolBarPaint, CaptionOptionButtonShowsItsPictureCentredAtTheCaptionsEnd)
+{
+    Fixture f(160, 46);
+    f.ToolBar->SetShowRightHandle(false);
+    f.ToolBar->SetShowCaption(true);
+    f.ToolBar->SetBounds(10, 10, 160, 46);
+    QImage square(6, 6, QImage::Format_ARGB32);
+    square.fill(qRgb(0, 0xC0, 0));
+    const QString file = QDir::temp().filePath(QStringLiteral("option.png"));
+    ASSERT_TRUE(square.save(file));
+    TGDIPPicture picture;
+    picture.LoadFromFile(file);
+    f.ToolBar->SetOptionPicture(&picture);
+    const QImage face = f.Shown();
+    const TRect O = f.ToolBar->GetCaptionOptionButtonRect();
+    ASSERT_GT(O.Right - O.Left, 6);
+    const int x = O.Left + (O.Right - O.Left - 6) / 2, y = O.Top + (O.Bottom - O.Top - 6) / 2;
+    EXPECT_EQ(face.pixel(x, y), qRgb(0, 0xC0, 0));
+    EXPECT_EQ(face.pixel(x + 5, y + 5), qRgb(0, 0xC0, 0));
+    EXPECT_NE(face.pixel(x - 1, y), qRgb(0, 0xC0, 0));
+    EXPECT_NE(face.pixel(x + 6, y + 5), qRgb(0, 0xC0, 0));
+}
+
+// Two toolbars of one Office style on a form: a horizontal one with its caption on top, image
+// buttons, a separator and a framed container, and a vertical one whose caption reads upward.
+QImage StyledToolBars(VodToolBarStylers::TToolBarStyle style)
+{
+    TForm* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 460, 130);
+    form->SetColor(clWhite);
+    auto* styler = new TVodToolBarOfficeStyler(form);
+    styler->SetStyle(style);
+    auto* images = new TImageList(form);
+    for (int index = 0; index < 4; ++index) {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf32bit);
+        bitmap.SetSize(16, 16);
+        bitmap.Image()->fill(Qt::transparent);
+        QPainter painter(bitmap.Image());
+        painter.setPen(QColor(40, 40, 40));
+        painter.setBrush(QColor::fromHsv(index * 80, 170, 230));
+        painter.drawEllipse(QRectF(1.5, 1.5, 12, 12));
+        painter.end();
+        images->Add(&bitmap, nullptr);
+    }
+
+    auto* bar = new TVodToolBar(form);
+    bar->SetParent(form);
+    bar->SetToolBarStyler(styler);
+    bar->SetImages(images);
+    bar->SetShowCaption(true);
+    bar->SetCaption(QStringLiteral("Board"));
+    const char* captions[] = {"Open", "Save", "Upload", "Verify"};
+    for (int index = 0; index < 4; ++index) {
+        auto* button = new TVodToolBarButton(form);
+        button->SetLeft(400 + index);
+        button->SetCaption(QString::fromLatin1(captions[index]));
+        button->SetShowCaption(true);
+        button->SetAutoSize(true);
+        button->SetParent(bar);
+        button->SetImageIndex(index);
+        if (index == 1) {
+            auto* separator = new TVodToolBarSeparator(form);
+            separator->SetLeft(400 + index);
+            separator->SetParent(bar);
+        }
+    }
+    auto* container = new TVodToolBarContainer(form);
+    container->SetBounds(500, 0, 90, 22);
+    container->SetParent(bar);
+    container->SetVodToolBar(bar);
+    container->SetCaption(QStringLiteral("Port"));
+    bar->SetBounds(10, 10, bar->Width(), bar->Height());
+
+    auto* vertical = new TVodToolBar(form);
+    vertical->SetParent(form);
+    vertical->SetToolBarStyler(styler);
+    vertical->SetImages(images);
+    vertical->SetPosition(daLeft);
+    vertical->SetShowCaption(true);
+    vertical->SetCaption(QStringLiteral("Tools"));
+    for (int index = 0; index < 2; ++index) {
+        auto* button = new TVodToolBarButton(form);
+        button->SetTop(400 + index);
+        button->SetParent(vertical);
+        button->SetImageIndex(index + 2);
+        button->SetAutoSize(true);
+    }
+    vertical->SetBounds(bar->Left() + bar->Width() + 16, 10, vertical->Width(), vertical->Height());
+    form->Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+    const QImage shown = form->grab().toImage();
+
+    // The horizontal toolbar's caption bar lies on top in the style's caption colour.
+    const TRect caption = bar->GetCaptionRect();
+    EXPECT_EQ(caption.Bottom - caption.Top, bar->CaptionHeight());
+    const TColor captionColor = styler->CaptionAppearance()->CaptionColor();
+    if (styler->CaptionAppearance()->CaptionColorTo() == clNone && captionColor != clNone)
+        EXPECT_EQ(shown.pixel(10 + caption.Right - 3, 10 + caption.Top + 1), RgbOf(captionColor));
+    Free(form);
+    return shown;
+}
+
+TEST(ToolBarPaint, OfficeStylesAsPictures)
+{
+    using namespace VodToolBarStylers;
+    const std::pair<TToolBarStyle, const char*> styles[]
+        = {{bsOffice2007Luna, "office2007luna"}, {bsOffice2019Black, "office2019black"}};
+    for (const auto& [style, name] : styles) {
+        SCOPED_TRACE(name);
+        const QImage shown = StyledToolBars(style);
+        EXPECT_TRUE(shown.save(
+            QDir(ArtifactsFolder()).filePath(QStringLiteral("toolbar-paint-%1.png").arg(QLatin1String(name)))));
+    }
 }
 
 } // namespace
