@@ -2,70 +2,24 @@
 // the fake board, identify it and draw its window. The screen is kept as an artifact.
 #include "e2e/MainWindowFixture.h"
 #include "e2e/UpdateServer.h"
+#include "support/XvfbSession.h"
 #include "support/fakeboard/UdpModule.h"
 
 #include <QFile>
-#include <QMap>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
-
-namespace {
-
-// Reads the 24/32-bit TrueColor screen dump an X virtual frame buffer keeps (XWD format).
-QImage ReadScreenDump(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    if (data.size() < 100)
-        return {};
-    auto field = [&](int index) {
-        const auto* p = reinterpret_cast<const uchar*>(data.constData()) + index * 4;
-        return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | quint32(p[3]);
-    };
-    const quint32 headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7);
-    const quint32 bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
-    const qint64 offset = qint64(headerSize) + qint64(colours) * 12;
-    if (bitsPerPixel != 32 || offset + qint64(bytesPerLine) * height > data.size())
-        return {};
-    QImage image(int(width), int(height), QImage::Format_RGB32);
-    for (quint32 y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const uchar*>(data.constData()) + offset + qint64(y) * bytesPerLine;
-        for (quint32 x = 0; x < width; ++x) {
-            const uchar* p = line + x * 4;
-            image.setPixel(int(x), int(y), byteOrder == 0 ? qRgb(p[2], p[1], p[0]) : qRgb(p[1], p[2], p[3]));
-        }
-    }
-    return image;
-}
-
-void Stop(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
-
-} // namespace
 
 // The program in a private folder with its INI file, on a virtual X server it starts.
 class ProgramUnderXvfb : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            GTEST_SKIP() << "Xvfb is not installed";
+        WL_SKIP_WITHOUT_XVFB();
         ASSERT_TRUE(dir.isValid());
         folder = dir.path();
         program = folder + QStringLiteral("/wirelook");
@@ -78,8 +32,8 @@ protected:
 
     void TearDown() override
     {
-        Stop(wirelook);
-        Stop(server);
+        StopProcess(wirelook);
+        xvfb.Stop();
     }
 
     void WriteIni(const QByteArray& content)
@@ -92,30 +46,10 @@ protected:
     // Starts the X server, then the program on it.
     void StartProgram()
     {
-        QDir().mkpath(folder + QStringLiteral("/fb"));
-        // The server picks a free display itself and writes its number to its standard output
-        // once it accepts connections.
-        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), QStringLiteral("640x520x24"), QStringLiteral("-fbdir"),
-                            folder + QStringLiteral("/fb"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(server.waitForStarted(5000));
-        QByteArray announced;
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                server.waitForReadyRead(10);
-                announced += server.readAllStandardOutput();
-                return announced.contains('\n');
-            },
-            10000))
-            << "the X server did not start";
-        bool isNumber = false;
-        const int display = announced.trimmed().toInt(&isNumber);
-        ASSERT_TRUE(isNumber) << announced.toStdString();
-        displayName = QStringLiteral(":%1").arg(display);
+        QString error;
+        ASSERT_TRUE(xvfb.Start(error)) << error.toStdString();
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
+        QProcessEnvironment environment = xvfb.ClientEnvironment();
         environment.insert(QStringLiteral("HOME"), folder);
         environment.insert(QStringLiteral("WIRELOOK_CONFIG_DIR"), folder + QStringLiteral("/config"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/xdg"));
@@ -128,27 +62,16 @@ protected:
         ASSERT_TRUE(wirelook.waitForStarted(5000));
     }
 
-    QImage Screen() const { return ReadScreenDump(folder + QStringLiteral("/fb/Xvfb_screen0")); }
+    QImage Screen() const { return xvfb.Screen(); }
 
     // Runs xdotool on the X server; its standard output.
-    QString Xdotool(const QStringList& arguments) const
-    {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), displayName);
-        tool.setProcessEnvironment(environment);
-        tool.start(QStringLiteral("xdotool"), arguments);
-        tool.waitForFinished(20000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
+    QString Xdotool(const QStringList& arguments) const { return xvfb.Xdotool(arguments); }
 
-    QString xvfb;
-    QString displayName;
+    TXvfbSession xvfb;
     QMap<QString, QString> extraEnvironment;
     QTemporaryDir dir;
     QString folder;
     QString program;
-    QProcess server;
     QProcess wirelook;
 };
 
@@ -167,7 +90,7 @@ TEST_F(ProgramUnderXvfb, StartsConnectsAndDrawsItsWindow)
     // The identification's answer reaches the status bar; give the window time to paint it.
     QThread::msleep(800);
     const QImage screen = Screen();
-    Stop(wirelook);
+    StopProcess(wirelook);
     ASSERT_FALSE(screen.isNull());
     screen.save(ArtifactsFolder() + QStringLiteral("/xvfb-main-window.png"));
     QSet<QRgb> colours;
@@ -188,8 +111,8 @@ TEST_F(ProgramUnderXvfb, WithoutLibgdiplusSaysSoAndExitsWithAFailure)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.close();
     const QString inherited = qEnvironmentVariable("LD_LIBRARY_PATH");
-    extraEnvironment.insert(QStringLiteral("LD_LIBRARY_PATH"),
-                            inherited.isEmpty() ? libraries : libraries + QLatin1Char(':') + inherited);
+    extraEnvironment.insert(
+        QStringLiteral("LD_LIBRARY_PATH"), inherited.isEmpty() ? libraries : libraries + QLatin1Char(':') + inherited);
     StartProgram();
 
     ASSERT_TRUE(wirelook.waitForFinished(20000)) << "the program did not end";
@@ -204,18 +127,21 @@ TEST_F(ProgramUnderXvfb, ConnectsOverWiFiAndIdentifiesTheBoard)
 {
     fakeboard::FakeBoard board;
     std::string error;
-    ASSERT_TRUE(board.StartUdp(fakeboard::UdpModuleOptions{}, &error)) << error;
+    ASSERT_TRUE(board.StartUdp(fakeboard::UdpModuleOptions {}, &error)) << error;
     board.Udp()->SetAnswerOk(true);
-    WriteIni("[set]\r\nuse_wifi=1\r\nremote_ip=" + QByteArray::fromStdString(board.Udp()->Address()) +
-             "\r\nremote_port=" + QByteArray::number(board.Udp()->DataPort()) + "\r\n");
+    WriteIni("[set]\r\nuse_wifi=1\r\nremote_ip=" + QByteArray::fromStdString(board.Udp()->Address())
+        + "\r\nremote_port=" + QByteArray::number(board.Udp()->DataPort()) + "\r\n");
     StartProgram();
 
     const auto checked = board.WaitForRequest(
-        [](const fakeboard::Request& r) { return r.transport == fakeboard::Transport::Command && r.line == "AT+UART\r"; },
+        [](const fakeboard::Request& r) {
+            return r.transport == fakeboard::Transport::Command && r.line == "AT+UART\r";
+        },
         15000);
     EXPECT_TRUE(checked.has_value()) << "the program did not check the module";
     const auto identified = board.WaitForRequest(
-        [](const fakeboard::Request& r) { return r.transport == fakeboard::Transport::Udp && r.line == "ATI1"; }, 10000);
+        [](const fakeboard::Request& r) { return r.transport == fakeboard::Transport::Udp && r.line == "ATI1"; },
+        10000);
     EXPECT_TRUE(identified.has_value()) << "the program did not identify the board over WiFi: "
                                         << wirelook.readAll().toStdString();
     QThread::msleep(800);
@@ -244,8 +170,7 @@ QRect PixelsOf(const QImage& image, QRgb colour)
 // updater puts the downloaded program in place and starts it.
 TEST_F(ProgramUnderXvfb, UpdatesItselfThroughTheWizard)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "xdotool is not installed";
+    WL_SKIP_WITHOUT_XVFB_INPUT();
     QTemporaryDir serverRoot;
     ASSERT_TRUE(serverRoot.isValid());
     const QString marker = folder + QStringLiteral("/marker");
@@ -260,12 +185,12 @@ TEST_F(ProgramUnderXvfb, UpdatesItselfThroughTheWizard)
     write(QStringLiteral("wirelook"), payload);
     write(QStringLiteral("whatsnew.txt"), "Faster scans\r\nA longer chip list\r\n");
     write(QStringLiteral("Wirelook.INF"),
-          QStringLiteral("[update]\r\nnewversion=%1\r\nlocalversion={APP}\\wirelook\r\ndescr=Faster scans\r\n"
-                         "[application]\r\nappupdate=1\r\nappname={APP}\\wirelook\r\nappcomps=wirelook\r\n"
-                         "[whatsnew]\r\nfile=%2/whatsnew.txt\r\n"
-                         "[files]\r\ncount=1\r\n[file1]\r\nurl=%2/wirelook\r\ndescr=Wirelook\r\n")
-              .arg(VersionText(NextVersion()), server.Url())
-              .toUtf8());
+        QStringLiteral("[update]\r\nnewversion=%1\r\nlocalversion={APP}\\wirelook\r\ndescr=Faster scans\r\n"
+                       "[application]\r\nappupdate=1\r\nappname={APP}\\wirelook\r\nappcomps=wirelook\r\n"
+                       "[whatsnew]\r\nfile=%2/whatsnew.txt\r\n"
+                       "[files]\r\ncount=1\r\n[file1]\r\nurl=%2/wirelook\r\ndescr=Wirelook\r\n")
+            .arg(VersionText(NextVersion()), server.Url())
+            .toUtf8());
     extraEnvironment.insert(QStringLiteral("WIRELOOK_TEST_UPDATE_SERVER"), server.Url());
     StartProgram();
 
@@ -283,11 +208,12 @@ TEST_F(ProgramUnderXvfb, UpdatesItselfThroughTheWizard)
     offerScreen.save(ArtifactsFolder() + QStringLiteral("/xvfb-update-offer.png"));
 
     auto click = [&](int x, int y) {
-        Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+        Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+            QStringLiteral("1")});
     };
     click(offer.center().x(), offer.center().y());
     const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                                    QStringLiteral("Wirelook update")})
+                                       QStringLiteral("Wirelook update")})
                                .section(u'\n', 0, 0);
     ASSERT_FALSE(window.isEmpty()) << "the wizard did not open";
     const QString geometry = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
@@ -339,7 +265,8 @@ TEST_F(ProgramUnderXvfb, UpdatesItselfThroughTheWizard)
     EXPECT_EQ(updated.readAll(), payload);
     EXPECT_EQ(QFileInfo(program).permissions() & 0x7777, QFileDevice::Permissions(0x7755)) << "mode 0755";
     // The updater removed the run's temporary folder.
-    EXPECT_TRUE(PumpUntil([&] { return QDir(folder).entryList({QStringLiteral("wirelook-*")}, QDir::Dirs).isEmpty(); }, 10000));
+    EXPECT_TRUE(
+        PumpUntil([&] { return QDir(folder).entryList({QStringLiteral("wirelook-*")}, QDir::Dirs).isEmpty(); }, 10000));
 }
 
 // An equal version on the server: the program asks for the control file once, offers
@@ -363,7 +290,8 @@ TEST_F(ProgramUnderXvfb, EqualVersionOnTheServerOffersNothing)
     StartProgram();
     auto requested = [&] {
         QFile log(requests);
-        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                             : QStringList();
     };
     ASSERT_TRUE(PumpUntil([&] { return !requested().isEmpty(); }, 20000)) << "the program asked nothing";
     // The blink period is 1.1 s: screens over 2 s see both phases.
@@ -376,5 +304,5 @@ TEST_F(ProgramUnderXvfb, EqualVersionOnTheServerOffersNothing)
         WaitPumpingMessages(150);
     }
     last.save(ArtifactsFolder() + QStringLiteral("/xvfb-current-version.png"));
-    EXPECT_EQ(requested(), QStringList{QStringLiteral("/download/kovix_updates/wirelook/Wirelook.INF")});
+    EXPECT_EQ(requested(), QStringList {QStringLiteral("/download/kovix_updates/wirelook/Wirelook.INF")});
 }

@@ -17,6 +17,11 @@ const std::vector<TUiDemoScene>& UiDemoScenes()
                            "background, caption bar, button faces, "
                            "glow buttons and caption glyphs"),
             BuildStylesScene},
+        {QStringLiteral("toolbars"),
+            QStringLiteral("a horizontal toolbar with every kind of item, a "
+                           "vertical one with rotated captions and one "
+                           "holding a main menu's buttons"),
+            BuildToolbarsScene},
     };
     return scenes;
 }
@@ -54,7 +59,7 @@ std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments,
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         static const QStringList known = {QStringLiteral("--scene"), QStringLiteral("--style"),
-            QStringLiteral("--size"), QStringLiteral("--screenshot")};
+            QStringLiteral("--size"), QStringLiteral("--screenshot"), QStringLiteral("--places")};
         if (!known.contains(option)) {
             error = QStringLiteral("unknown option \"%1\"").arg(option);
             return std::nullopt;
@@ -64,6 +69,10 @@ std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments,
             return std::nullopt;
         }
         seen.append(option);
+        if (option == QLatin1String("--places")) {
+            options.Places = true;
+            continue;
+        }
         if (i + 1 >= arguments.size()) {
             error = QStringLiteral("%1 needs a value").arg(option);
             return std::nullopt;
@@ -101,11 +110,13 @@ std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments,
 QString UiDemoUsage()
 {
     QString text = QStringLiteral("usage: uidemo [--scene NAME] [--style NAME] [--size WxH] "
-                                  "[--screenshot FILE]\n"
+                                  "[--screenshot FILE] [--places]\n"
                                   "  --scene NAME       the scene to show (default: %1)\n"
                                   "  --style NAME       show one toolbar style only\n"
                                   "  --size WxH         the form's size in pixels\n"
                                   "  --screenshot FILE  write the form's picture as PNG and exit\n"
+                                  "  --places           once the form has painted, print where each named\n"
+                                  "                     control is on the screen, then \"shown\"\n"
                                   "scenes:\n")
                        .arg(UiDemoScenes().front().Name);
     for (const TUiDemoScene& scene : UiDemoScenes())
@@ -125,6 +136,25 @@ bool StartUiDemo(QString& missing)
 }
 
 void FinishUiDemo() { FinalizeProgram(); }
+
+QString UiDemoPlaces(TForm* form)
+{
+    QString text;
+    const auto line = [&](const QString& name, const QWidget* widget) {
+        const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+        text += QStringLiteral("place %1 %2 %3 %4 %5\n")
+                    .arg(name)
+                    .arg(origin.x())
+                    .arg(origin.y())
+                    .arg(widget->width())
+                    .arg(widget->height());
+    };
+    line(form->Name(), form);
+    for (const TControl* control : form->findChildren<TControl*>())
+        if (!control->Name().isEmpty() && control->Visible())
+            line(control->Name(), control);
+    return text;
+}
 
 QImage UiDemoFormPicture(TForm* form)
 {

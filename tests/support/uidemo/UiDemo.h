@@ -50,9 +50,12 @@ struct TUiDemoOptions {
     TUiDemoSettings Settings;
     // Where --screenshot writes the form's picture (PNG); empty: show the form.
     QString Screenshot;
+    // --places: print where the controls are once the form has painted (UiDemoPlaces).
+    bool Places = false;
 };
 // Reads the arguments after the program name: --scene NAME, --style NAME,
-// --size WxH (both from 1 to 10000), --screenshot FILE, each at most once.
+// --size WxH (both from 1 to 10000), --screenshot FILE, --places, each at most
+// once.
 // Without --scene the first scene is shown. Returns the options, or nullopt
 // with error set to what was wrong.
 std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments, QString& error);
@@ -66,6 +69,11 @@ QString UiDemoUsage();
 // reason when GDI+ cannot be loaded.
 bool StartUiDemo(QString& missing);
 void FinishUiDemo();
+
+// Where the form and its visible named controls are on the screen, a line each:
+// "place <Name> <x> <y> <width> <height>" (the form first). What --places prints,
+// for the tests that drive the running program with real input.
+QString UiDemoPlaces(TForm* form);
 
 // The picture of a shown form once it is laid out: pending events are run
 // first, so the form's layout and its controls' first paints have happened.

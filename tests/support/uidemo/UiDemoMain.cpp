@@ -43,6 +43,14 @@ int main(int argc, char** argv)
         Application->SetMainForm(form);
         form->Show();
         if (options->Screenshot.isEmpty()) {
+            // No window manager activates the form under a bare X server: it asks for the
+            // keyboard focus itself, so keys typed at once reach it.
+            form->activateWindow();
+            if (options->Places)
+                PostAfterFirstPaint(form, [form] {
+                    std::printf("%sshown\n", qPrintable(UiDemoPlaces(form)));
+                    std::fflush(stdout);
+                });
             result = QApplication::exec();
         } else if (!UiDemoFormPicture(form).save(options->Screenshot, "PNG")) {
             std::fprintf(stderr, "uidemo: cannot write \"%s\"\n", qPrintable(options->Screenshot));

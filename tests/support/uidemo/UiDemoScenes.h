@@ -5,3 +5,6 @@
 
 // A row per toolbar style, or the one style of the settings.
 TForm* BuildStylesScene(const TUiDemoSettings& settings);
+// Three toolbars of one style (the settings' style, else Office 2007 Luna): horizontal with
+// every kind of item, vertical with rotated captions, and a main menu's buttons.
+TForm* BuildToolbarsScene(const TUiDemoSettings& settings);

@@ -4,6 +4,7 @@
 
 #include "platform/gui/Forms.h"
 #include "support/Artifacts.h"
+#include "support/ColourProbes.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
@@ -13,14 +14,6 @@
 #include <memory>
 
 namespace {
-
-// Within two steps per channel of the colour.
-bool NearColour(QRgb pixel, TColor color)
-{
-    const TColor rgb = ColorToRGB(color);
-    return std::abs(qRed(pixel) - int(rgb & 0xFF)) <= 2 && std::abs(qGreen(pixel) - int((rgb >> 8) & 0xFF)) <= 2
-        && std::abs(qBlue(pixel) - int((rgb >> 16) & 0xFF)) <= 2;
-}
 
 struct FormDeleter {
     void operator()(TForm* form) const { Free(form); }

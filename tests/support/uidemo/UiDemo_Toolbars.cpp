@@ -1,0 +1,335 @@
+// The "toolbars" scene: three toolbars on fixed parents, painted from one Office styler.
+//
+// - "StandardBar", horizontal with its caption shown: image-list buttons, a split drop-down
+//   button whose popup menu (in the style's menu look) offers three ways to paste, a check
+//   button, a group of three alignment buttons, separators, and a container holding a glow
+//   button and an edit;
+// - "DrawBar", vertical (docked left), its buttons' captions rotated;
+// - "MenuBar", holding the buttons the toolbar makes for the top-level items of a main menu.
+//
+// Every OnClick of an item or a menu item prints "click <Name>" on standard output, flushed,
+// so a test driving the running program sees what its input did.
+#include "support/uidemo/UiDemoScenes.h"
+
+#include "platform/gui/FormBuilder.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/ImgList.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
+#include "ui/controls/VodGlowButton.h"
+#include "ui/controls/VodMenuStylers.h"
+#include "ui/controls/VodMenus.h"
+#include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarContainer.h"
+#include "ui/toolbar/VodToolBarControl.h"
+#include "ui/toolbar/VodToolBarStylers.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+
+namespace {
+
+using namespace VodToolBarStylers;
+
+// The style shown when the settings name none.
+const QString kDefaultStyle = QStringLiteral("bsOffice2007Luna");
+constexpr QSize kSceneSize(600, 300);
+
+// The glyphs of the image list, in index order.
+enum TGlyph : int {
+    glNew,
+    glOpen,
+    glPaste,
+    glBold,
+    glAlignLeft,
+    glAlignCenter,
+    glAlignRight,
+    glPen,
+    glBrush,
+    glEraser,
+    glFind,
+    glGlyphCount
+};
+
+void PrintClick(TObject* sender)
+{
+    const auto* component = dynamic_cast<TComponent*>(sender);
+    std::printf("click %s\n", component ? qPrintable(component->Name()) : "?");
+    std::fflush(stdout);
+}
+
+// One 16 x 16 glyph, drawn with simple shapes on a transparent ground.
+void PaintGlyph(QPainter& p, TGlyph glyph)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor ink(0x58, 0x58, 0x58);
+    p.setPen(ink);
+    switch (glyph) {
+    case glNew:
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygon({{3, 1}, {10, 1}, {13, 4}, {13, 14}, {3, 14}}));
+        p.drawLine(10, 1, 10, 4);
+        p.drawLine(10, 4, 13, 4);
+        break;
+    case glOpen:
+        p.setBrush(QColor(0xF0, 0xC8, 0x40));
+        p.drawRect(1, 4, 13, 9);
+        p.setBrush(QColor(0xF8, 0xE0, 0x80));
+        p.drawPolygon(QPolygon({{3, 7}, {15, 7}, {13, 13}, {1, 13}}));
+        break;
+    case glPaste:
+        p.setBrush(QColor(0xA0, 0x70, 0x30));
+        p.drawRect(2, 2, 10, 12);
+        p.setBrush(Qt::white);
+        p.drawRect(6, 6, 8, 9);
+        p.setBrush(QColor(0x80, 0x80, 0x80));
+        p.drawRect(5, 1, 4, 2);
+        break;
+    case glBold: {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(14);
+        font.setBold(true);
+        p.setFont(font);
+        // Blue, to read on dark styles as on light ones.
+        p.setPen(QColor(0x20, 0x50, 0xC0));
+        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("B"));
+        break;
+    }
+    case glAlignLeft:
+    case glAlignCenter:
+    case glAlignRight: {
+        p.setPen(QColor(0x30, 0x70, 0xE0));
+        const int widths[] = {12, 8, 12, 6};
+        for (int i = 0; i < 4; ++i) {
+            const int w = widths[i];
+            const int left = glyph == glAlignLeft ? 2 : glyph == glAlignRight ? 14 - w : 8 - w / 2;
+            p.drawLine(left, 3 + i * 3, left + w - 1, 3 + i * 3);
+        }
+        break;
+    }
+    case glPen:
+        p.setBrush(QColor(0x30, 0x60, 0xD0));
+        p.drawPolygon(QPolygon({{11, 1}, {14, 4}, {5, 13}, {2, 14}, {3, 10}}));
+        break;
+    case glBrush:
+        p.setBrush(QColor(0x90, 0x60, 0x30));
+        p.drawRect(9, 1, 3, 8);
+        p.setBrush(QColor(0xD0, 0x30, 0x30));
+        p.drawEllipse(5, 8, 8, 7);
+        break;
+    case glEraser:
+        p.setBrush(QColor(0xF0, 0x90, 0xB0));
+        p.drawPolygon(QPolygon({{8, 2}, {14, 8}, {8, 14}, {2, 8}}));
+        break;
+    case glFind:
+        p.setBrush(QColor(0xC0, 0xE0, 0xFF));
+        p.drawEllipse(2, 2, 8, 8);
+        p.setPen(QPen(ink, 2));
+        p.drawLine(9, 9, 14, 14);
+        break;
+    case glGlyphCount:
+        break;
+    }
+}
+
+void MakeImages(TImageList* images)
+{
+    for (int i = 0; i < glGlyphCount; ++i) {
+        TBitmap bitmap;
+        bitmap.SetPixelFormat(pf32bit);
+        bitmap.SetSize(16, 16);
+        bitmap.Image()->fill(Qt::transparent);
+        QPainter painter(bitmap.Image());
+        PaintGlyph(painter, TGlyph(i));
+        painter.end();
+        images->Add(&bitmap, nullptr);
+    }
+}
+
+// The scene is built as a form resource plays: every component is made while loading with
+// its stored properties, then each is loaded in creation order.
+class TSceneBuilder {
+public:
+    TSceneBuilder(TForm* form)
+        : FForm(form)
+        , FBuilder(form, QStringLiteral("ToolbarsScene"))
+    {
+    }
+
+    template <class T> T* Make(const QString& name) { return FBuilder.Make<T>(name); }
+
+    TMenuItem* MenuItem(TMenuItem* parent, const QString& name, const QString& caption, bool printClick = true)
+    {
+        auto* item = Make<TMenuItem>(name);
+        item->SetCaption(caption);
+        if (printClick)
+            item->OnClick = PrintClick;
+        parent->Add(item);
+        return item;
+    }
+
+    TVodToolBar* ToolBar(const QString& name, const QString& caption, int left, int top)
+    {
+        FToolBar = Make<TVodToolBar>(name);
+        FToolBar->SetParent(FForm);
+        FToolBar->SetLeft(left);
+        FToolBar->SetTop(top);
+        FToolBar->SetToolBarStyler(FStyler);
+        FToolBar->SetImages(FImages);
+        FToolBar->SetCaption(caption);
+        FItemCount = 0;
+        return FToolBar;
+    }
+
+    // The items of the last toolbar, in order: each stored right of (below) the one before.
+    TVodToolBarButton* Button(const QString& name, const QString& caption, int imageIndex, bool showCaption)
+    {
+        auto* button = Make<TVodToolBarButton>(name);
+        button->SetCaption(caption);
+        button->SetImageIndex(imageIndex);
+        button->SetShowCaption(showCaption);
+        button->SetHint(QString(caption).remove(u'&'));
+        button->OnClick = PrintClick;
+        Item(button);
+        return button;
+    }
+
+    TVodToolBarSeparator* Separator(const QString& name)
+    {
+        auto* separator = Make<TVodToolBarSeparator>(name);
+        Item(separator);
+        return separator;
+    }
+
+    void Item(TControl* control)
+    {
+        control->SetParent(FToolBar);
+        ++FItemCount;
+        if (FToolBar->IsHorizontal())
+            control->SetLeft(1000 + FItemCount);
+        else
+            control->SetTop(1000 + FItemCount);
+    }
+
+    void Finish() { FBuilder.Finish(); }
+
+    TForm* FForm;
+    TFormBuilder FBuilder;
+    TVodToolBarOfficeStyler* FStyler = nullptr;
+    TImageList* FImages = nullptr;
+    TVodToolBar* FToolBar = nullptr;
+    int FItemCount = 0;
+};
+
+void BuildStandardBar(TSceneBuilder& build)
+{
+    auto* pasteMenu = build.Make<TVodPopupMenu>(QStringLiteral("PasteMenu"));
+    pasteMenu->SetImages(build.FImages);
+    build.MenuItem(pasteMenu->Items(), QStringLiteral("PasteText"), QStringLiteral("Paste &text"));
+    build.MenuItem(pasteMenu->Items(), QStringLiteral("PasteSpecial"), QStringLiteral("Paste &special..."));
+    build.MenuItem(pasteMenu->Items(), QStringLiteral("PasteLink"), QStringLiteral("Paste &link"));
+
+    TVodToolBar* bar = build.ToolBar(QStringLiteral("StandardBar"), QStringLiteral("Standard"), 8, 8);
+    bar->SetShowCaption(true);
+    build.Button(QStringLiteral("ButtonNew"), QStringLiteral("New"), glNew, false);
+    build.Button(QStringLiteral("ButtonOpen"), QStringLiteral("&Open"), glOpen, true);
+    build.Separator(QStringLiteral("Separator1"));
+    TVodToolBarButton* paste = build.Button(QStringLiteral("ButtonPaste"), QStringLiteral("Paste"), glPaste, true);
+    paste->SetDropDownButton(true);
+    paste->SetDropDownSplit(true);
+    paste->SetDropDownMenu(pasteMenu);
+    build.Separator(QStringLiteral("Separator2"));
+    TVodToolBarButton* bold = build.Button(QStringLiteral("ButtonBold"), QStringLiteral("&Bold"), glBold, false);
+    bold->SetStyle(tasCheck);
+    build.Separator(QStringLiteral("Separator3"));
+    const struct {
+        const char* Name;
+        const char* Caption;
+        TGlyph Glyph;
+    } alignments[] = {{"ButtonLeft", "Left", glAlignLeft}, {"ButtonCenter", "Center", glAlignCenter},
+        {"ButtonRight", "Right", glAlignRight}};
+    for (const auto& alignment : alignments) {
+        TVodToolBarButton* button
+            = build.Button(QLatin1String(alignment.Name), QLatin1String(alignment.Caption), alignment.Glyph, false);
+        button->SetGroupIndex(1);
+        button->SetDown(button->Name() == QLatin1String("ButtonLeft"));
+    }
+    build.Separator(QStringLiteral("Separator4"));
+
+    auto* container = build.Make<TVodToolBarContainer>(QStringLiteral("FindContainer"));
+    build.Item(container);
+    container->SetWidth(170);
+    container->SetHeight(26);
+    auto* glow = build.Make<TVodGlowButton>(QStringLiteral("GlowFind"));
+    glow->SetParent(container);
+    glow->SetImages(build.FImages);
+    glow->SetImageIndex(glFind);
+    glow->SetCaption(QStringLiteral("Find"));
+    glow->SetBounds(2, 1, 56, 24);
+    glow->OnClick = PrintClick;
+    auto* edit = build.Make<TEdit>(QStringLiteral("FindEdit"));
+    edit->SetParent(container);
+    edit->SetBounds(62, 2, 104, 22);
+    edit->SetText(QStringLiteral("toolbar"));
+}
+
+void BuildDrawBar(TSceneBuilder& build)
+{
+    TVodToolBar* bar = build.ToolBar(QStringLiteral("DrawBar"), QStringLiteral("Draw"), 8, 76);
+    bar->SetPosition(daLeft);
+    build.Button(QStringLiteral("ButtonPen"), QStringLiteral("Pen"), glPen, true);
+    build.Button(QStringLiteral("ButtonBrush"), QStringLiteral("Brush"), glBrush, true);
+    build.Separator(QStringLiteral("Separator5"));
+    build.Button(QStringLiteral("ButtonEraser"), QStringLiteral("Eraser"), glEraser, true);
+}
+
+void BuildMenuBar(TSceneBuilder& build)
+{
+    auto* menu = build.Make<TMainMenu>(QStringLiteral("MainMenu"));
+    TMenuItem* file = build.MenuItem(menu->Items(), QStringLiteral("MenuFile"), QStringLiteral("&File"), false);
+    build.MenuItem(file, QStringLiteral("MenuNew"), QStringLiteral("&New"));
+    build.MenuItem(file, QStringLiteral("MenuSave"), QStringLiteral("&Save"));
+    build.MenuItem(file, QStringLiteral("MenuExit"), QStringLiteral("E&xit"));
+    TMenuItem* edit = build.MenuItem(menu->Items(), QStringLiteral("MenuEdit"), QStringLiteral("&Edit"), false);
+    build.MenuItem(edit, QStringLiteral("MenuUndo"), QStringLiteral("&Undo"));
+    build.MenuItem(edit, QStringLiteral("MenuRedo"), QStringLiteral("&Redo"));
+    TMenuItem* help = build.MenuItem(menu->Items(), QStringLiteral("MenuHelp"), QStringLiteral("&Help"), false);
+    build.MenuItem(help, QStringLiteral("MenuAbout"), QStringLiteral("&About"));
+
+    TVodToolBar* bar = build.ToolBar(QStringLiteral("MenuBar"), QStringLiteral("Menu"), 120, 76);
+    bar->SetMenu(menu);
+}
+
+} // namespace
+
+TForm* BuildToolbarsScene(const TUiDemoSettings& settings)
+{
+    const QString styleName = settings.Style.isEmpty() ? kDefaultStyle : settings.Style;
+    auto* form = new TForm(nullptr);
+    TSceneBuilder build(form);
+    form->SetCaption(QStringLiteral("Toolbars"));
+    form->SetColor(clBtnFace);
+    const QSize size = settings.Size.isEmpty() ? kSceneSize : settings.Size;
+    form->SetBounds(0, 0, size.width(), size.height());
+
+    // A stored styler carries its preset's colours as its own values; made outside the
+    // loading, its style applies them at once.
+    build.FStyler = new TVodToolBarOfficeStyler(form);
+    build.FStyler->SetName(QStringLiteral("Styler"));
+    const auto style = TToolBarStyle(UiDemoStyleNames().indexOf(styleName));
+    build.FStyler->SetStyle(style);
+    // The drop-down menus wear the menu look of the same style.
+    auto* menuStyler = new TVodMenuOfficeStyler(form);
+    menuStyler->SetName(QStringLiteral("MenuStyler"));
+    menuStyler->SetComponentStyle(PassedVodStyle(style));
+    build.FStyler->SetVodMenuStyler(menuStyler);
+    build.FImages = build.Make<TImageList>(QStringLiteral("Images"));
+    MakeImages(build.FImages);
+    BuildStandardBar(build);
+    BuildDrawBar(build);
+    BuildMenuBar(build);
+    build.Finish();
+    return form;
+}
