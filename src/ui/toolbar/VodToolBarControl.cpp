@@ -79,8 +79,10 @@ void TVodCustomToolBar::Loaded()
     BuildControlList();
     PositionToolBarControls(true);
     BuildSequenceList(FSeqControlList, true);
-    if (FMenu)
+    if (FMenu) {
         AdjustMenuButtonSizes();
+        UpdateMenu();
+    }
     ApplyGlowButtonAppearance();
     FPropertiesLoaded = true;
     if (IsOnRibbonPage() && RibbonPagerOf(Parent()->Parent()))
@@ -721,6 +723,12 @@ void TVodCustomToolBar::CreateMenuButtons()
         if (!made)
             break;
     }
+    BindMenuButtons();
+}
+
+bool TVodCustomToolBar::BindMenuButtons()
+{
+    TMenuItem* root = FMenu->Items();
     int next = 0;
     for (TControl* control : std::vector<TControl*>(FATBControls)) {
         auto* button = dynamic_cast<TVodCustomToolBarButton*>(control);
@@ -730,6 +738,21 @@ void TVodCustomToolBar::CreateMenuButtons()
             break;
         button->SetMenuItem(root->Items(next++));
     }
+    return next >= root->Count();
+}
+
+void TVodCustomToolBar::UpdateMenu()
+{
+    if (!FMenu)
+        return;
+    BeginUpdate();
+    if (!BindMenuButtons()) {
+        TMainMenu* menu = FMenu;
+        SetMenu(nullptr);
+        SetMenu(menu);
+    }
+    AdjustMenuButtonSizes();
+    EndUpdate();
 }
 
 bool TVodCustomToolBar::RunMenuLoop(TVodCustomToolBarButton*)

@@ -234,6 +234,9 @@ public:
     // menu again does nothing, another frees the buttons made for the old one.
     TMainMenu* Menu() const { return FMenu; }
     void SetMenu(TMainMenu* Value);
+    // Binds the menu buttons made for the menu, in list order, to its top-level items again
+    // (all buttons made anew when an item has no button) and re-sizes them.
+    void UpdateMenu();
     // The keyboard menu loop of a menu bar; not yet: answers False.
     virtual bool RunMenuLoop(TVodCustomToolBarButton* button);
     bool MenuDropped() const { return FMenuDropped; }
@@ -452,6 +455,9 @@ private:
     // ---- Menu ----------------------------------------------------------------------------
     void FreeMenuButtons();
     void CreateMenuButtons();
+    // Binds the menu buttons made for the menu, in list order, to its top-level items; False
+    // when an item is left without a button.
+    bool BindMenuButtons();
     TVodCustomToolBarButton* FindAccelButton(QChar Key) const;
 
     // ---- Hover glow ----------------------------------------------------------------------

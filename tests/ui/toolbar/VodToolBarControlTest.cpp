@@ -360,6 +360,22 @@ TEST(VodToolBarControl, MenuButtonsFollowTheMenu)
     EXPECT_FALSE(f.Bar->RunMenuLoop(own));
 }
 
+// A menu given while the toolbar loads (as a stored form sets it) ends with its buttons in
+// the menu's order, left to right, once loading ends.
+TEST(VodToolBarControl, MenuSetWhileLoadingKeepsTheMenuOrder)
+{
+    ToolBarForm f;
+    TMainMenu* menu = MainMenu(f.Form, {"&File", "&Edit", "&Help"});
+    f.Bar->BeginLoading();
+    f.Bar->SetMenu(menu);
+    f.Bar->Loaded();
+    EXPECT_EQ(MenuButtonCaptions(f.Bar), (std::vector<QString> {"&File", "&Edit", "&Help"}));
+    const std::vector<TControl*> items = ListOf(f.Bar);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_LT(items[0]->Left(), items[1]->Left());
+    EXPECT_LT(items[1]->Left(), items[2]->Left());
+}
+
 TEST(VodToolBarControl, FailingMenuButtonIsFreedAndTheToolBarStaysUsable)
 {
     ToolBarForm f;
