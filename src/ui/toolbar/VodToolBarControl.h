@@ -221,7 +221,7 @@ public:
     // The first row of items (horizontal) or column (vertical) below or beside the caption.
     int ContentTop() const;
 
-    // ---- Least-used hiding and option window (a later issue) ----------------------------
+    // ---- Least-used hiding and option window ---------------------------------------------
     // Hides items that do not fit; nothing yet.
     void HideLeastUsedControls() { }
     bool OptionWindowVisible() const { return false; }
