@@ -8,10 +8,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <xcb/xcb.h>
 
 QString MissingXvfbTools(bool withInput)
 {
@@ -64,26 +61,14 @@ void StopProcess(QProcess& process)
 
 namespace {
 
-// Whether the X server of display accepts a connection on its local socket (the abstract
-// one, or the one in /tmp/.X11-unix).
+// Whether the X server of display accepts a client connection.
 bool DisplayAnswers(int display)
 {
-    const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(display);
-    for (const bool abstract : {true, false}) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return false;
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        const int start = abstract ? 1 : 0;
-        std::memcpy(address.sun_path + start, path.constData(), size_t(path.size()));
-        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + start + path.size());
-        const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
-        ::close(fd);
-        if (connected)
-            return true;
-    }
-    return false;
+    const QByteArray name = ":" + QByteArray::number(display);
+    xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
 }
 
 } // namespace

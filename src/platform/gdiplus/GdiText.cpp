@@ -176,16 +176,16 @@ GpRectF Measure(const GdiTextFont& font, const QString& text, const GpRectF& lay
 }
 
 // What a text is laid out with, apart from its font and where it lies.
-struct TextFormatSpec {
+struct TextBoxFormat {
     bool WordWrap = false;
     const GdiTextLayout* Layout = nullptr; // alignment and hotkey prefix; none for a plain line
 };
 
 // Draws through a graphics made on the surface, with a solid brush of the colour.
 GpStatus DrawThroughEngine(GdiSurface& surface, const GdiTextFont& font, const QString& text,
-    const GpRectF& layoutRect, const TextFormatSpec& spec, ARGB color, const QRectF* clip, bool antiAlias)
+    const GpRectF& layoutRect, const TextBoxFormat& boxFormat, ARGB color, const QRectF* clip, bool antiAlias)
 {
-    const Format format(spec.WordWrap, false, spec.Layout);
+    const Format format(boxFormat.WordWrap, false, boxFormat.Layout);
     if (!format.Handle())
         return InvalidParameter;
     GpGraphics* graphics = nullptr;
@@ -298,7 +298,7 @@ DrawnCoverages& TheDrawnCoverages()
 
 // Draws the text in white on a clear scratch image through the engine and reads its coverage.
 Coverage MakeCoverage(const GdiTextFont& font, const QString& text, const GpRectF& layoutRect,
-    const TextFormatSpec& spec, bool antiAlias)
+    const TextBoxFormat& boxFormat, bool antiAlias)
 {
     Coverage coverage;
     const int margin = int(std::ceil(font.EmPixels() * 2)) + 4;
@@ -313,7 +313,7 @@ Coverage MakeCoverage(const GdiTextFont& font, const QString& text, const GpRect
     if (scratch.isNull())
         return coverage;
     scratch.fill(0);
-    const Format format(spec.WordWrap, false, spec.Layout);
+    const Format format(boxFormat.WordWrap, false, boxFormat.Layout);
     GpBitmap* bitmap = nullptr;
     if (!format.Handle()
         || GdipCreateBitmapFromScan0(
@@ -374,14 +374,14 @@ Coverage MakeCoverage(const GdiTextFont& font, const QString& text, const GpRect
 }
 
 std::shared_ptr<const Coverage> CoverageOf(const GdiTextFont& font, const QString& text, const GpRectF& layoutRect,
-    const TextFormatSpec& spec, bool antiAlias)
+    const TextBoxFormat& boxFormat, bool antiAlias)
 {
-    CoverageKey key {TextKey::Of(font, text, antiAlias), spec.WordWrap, spec.Layout != nullptr, 0, 0, 0,
+    CoverageKey key {TextKey::Of(font, text, antiAlias), boxFormat.WordWrap, boxFormat.Layout != nullptr, 0, 0, 0,
         layoutRect.Width, layoutRect.Height};
-    if (spec.Layout) {
-        key.Horizontal = int(spec.Layout->Horizontal);
-        key.Vertical = int(spec.Layout->Vertical);
-        key.HotkeyPrefix = spec.Layout->HotkeyPrefix;
+    if (boxFormat.Layout) {
+        key.Horizontal = int(boxFormat.Layout->Horizontal);
+        key.Vertical = int(boxFormat.Layout->Vertical);
+        key.HotkeyPrefix = boxFormat.Layout->HotkeyPrefix;
     }
     DrawnCoverages& coverages = TheDrawnCoverages();
     {
@@ -390,7 +390,7 @@ std::shared_ptr<const Coverage> CoverageOf(const GdiTextFont& font, const QStrin
         if (found != coverages.Entries.constEnd())
             return *found;
     }
-    auto made = std::make_shared<const Coverage>(MakeCoverage(font, text, layoutRect, spec, antiAlias));
+    auto made = std::make_shared<const Coverage>(MakeCoverage(font, text, layoutRect, boxFormat, antiAlias));
     const size_t bytes = made->Alpha.size() + size_t(text.size()) * 2 + 128;
     std::lock_guard guard(coverages.Lock);
     if (coverages.Entries.size() >= DrawnCoverages::Limit || coverages.Bytes + bytes > DrawnCoverages::ByteLimit) {
@@ -405,7 +405,7 @@ std::shared_ptr<const Coverage> CoverageOf(const GdiTextFont& font, const QStrin
 // Puts colour IN coverage OVER the surface's pixels within its clip and the logical clip;
 // false when the draw cannot be done this way (then nothing was drawn).
 bool DrawCoverage(GdiSurface& surface, const GdiTextFont& font, const QString& text, const GpRectF& layoutRect,
-    const TextFormatSpec& spec, ARGB color, const QRectF* clip, bool antiAlias)
+    const TextBoxFormat& boxFormat, ARGB color, const QRectF* clip, bool antiAlias)
 {
     if ((color >> 24) != 0xFF || !IsWhole(layoutRect.X) || !IsWhole(layoutRect.Y))
         return false;
@@ -414,7 +414,7 @@ bool DrawCoverage(GdiSurface& surface, const GdiTextFont& font, const QString& t
     QImage* image = surface.SurfaceImage();
     if (!image || image->isNull() || image->format() != QImage::Format_ARGB32_Premultiplied)
         return false;
-    const std::shared_ptr<const Coverage> coverage = CoverageOf(font, text, layoutRect, spec, antiAlias);
+    const std::shared_ptr<const Coverage> coverage = CoverageOf(font, text, layoutRect, boxFormat, antiAlias);
     if (!coverage->Usable)
         return false;
     if (coverage->Alpha.empty())
@@ -455,15 +455,15 @@ bool DrawCoverage(GdiSurface& surface, const GdiTextFont& font, const QString& t
 }
 
 GpStatus DrawOnSurface(GdiSurface& surface, const GdiTextFont& font, const QString& text, const GpRectF& layoutRect,
-    const TextFormatSpec& spec, ARGB color, const QRectF* clip, bool antiAlias)
+    const TextBoxFormat& boxFormat, ARGB color, const QRectF* clip, bool antiAlias)
 {
     if (!font.IsValid())
         return InvalidParameter;
     if (text.isEmpty())
         return Ok;
-    if (DrawCoverage(surface, font, text, layoutRect, spec, color, clip, antiAlias))
+    if (DrawCoverage(surface, font, text, layoutRect, boxFormat, color, clip, antiAlias))
         return Ok;
-    return DrawThroughEngine(surface, font, text, layoutRect, spec, color, clip, antiAlias);
+    return DrawThroughEngine(surface, font, text, layoutRect, boxFormat, color, clip, antiAlias);
 }
 
 } // namespace
@@ -637,7 +637,7 @@ GpStatus DrawTextAt(GdiSurface& surface, const GdiTextFont& font, const QString&
                     const QRectF* clip, bool antiAlias)
 {
     const GpRectF layoutRect {REAL(topLeft.x()), REAL(topLeft.y() + font.BaselineShift()), 0, 0};
-    return DrawOnSurface(surface, font, text, layoutRect, TextFormatSpec {}, color, clip, antiAlias);
+    return DrawOnSurface(surface, font, text, layoutRect, TextBoxFormat {}, color, clip, antiAlias);
 }
 
 GpStatus DrawTextInRect(GdiSurface& surface, const GdiTextFont& font, const QString& text, const QRectF& rect,
@@ -647,7 +647,7 @@ GpStatus DrawTextInRect(GdiSurface& surface, const GdiTextFont& font, const QStr
     // clip to rect itself is set on the graphics.
     const GpRectF layoutRect {
         REAL(rect.x()), REAL(rect.y() + font.BaselineShift()), REAL(rect.width()), REAL(rect.height())};
-    return DrawOnSurface(surface, font, text, layoutRect, TextFormatSpec {layout.WordWrap, &layout}, color,
+    return DrawOnSurface(surface, font, text, layoutRect, TextBoxFormat {layout.WordWrap, &layout}, color,
         layout.Clip ? &rect : nullptr, layout.AntiAlias);
 }
 
