@@ -161,7 +161,11 @@ QList<QPair<QString, QString>> SectionEntries(const QStringList& lines, const QS
 
 }  // namespace
 
-TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {}
+TCustomIniFile::TCustomIniFile(const QString& fileName) : FFileName(fileName) {}
+
+TCustomIniFile::~TCustomIniFile() = default;
+
+TIniFile::TIniFile(const QString& fileName) : TCustomIniFile(fileName) {}
 
 TIniFile::~TIniFile() = default;
 
@@ -321,7 +325,34 @@ void TIniFile::DeleteKey(const QString& section, const QString& ident)
         SaveDocument(FFileName, document);
 }
 
-TMemIniFile::TMemIniFile(const QString& fileName) : FFileName(fileName), FLines(LoadDocument(fileName).Lines) {}
+TMemIniFile::TMemIniFile(const QString& fileName) : TCustomIniFile(fileName), FLines(LoadDocument(fileName).Lines) {}
+
+// Interface stubs: the writes of the memory copy come next.
+TMemIniFile::~TMemIniFile() = default;
+void TMemIniFile::WriteString(const QString&, const QString&, const QString&) {}
+void TMemIniFile::WriteInteger(const QString&, const QString&, int) {}
+void TMemIniFile::WriteBool(const QString&, const QString&, bool) {}
+bool TMemIniFile::ValueExists(const QString&, const QString&) const { return false; }
+void TMemIniFile::ReadSection(const QString&, TStrings&) const {}
+void TMemIniFile::ReadSections(TStrings&) const {}
+void TMemIniFile::EraseSection(const QString&) {}
+void TMemIniFile::DeleteKey(const QString&, const QString&) {}
+void TMemIniFile::UpdateFile() {}
+
+TRegistryIniFile::TRegistryIniFile(const QString& fileName) : TCustomIniFile(fileName) {}
+TRegistryIniFile::~TRegistryIniFile() = default;
+QString TRegistryIniFile::ReadString(const QString&, const QString&, const QString& defaultValue) const { return defaultValue; }
+void TRegistryIniFile::WriteString(const QString&, const QString&, const QString&) {}
+int TRegistryIniFile::ReadInteger(const QString&, const QString&, int defaultValue) const { return defaultValue; }
+void TRegistryIniFile::WriteInteger(const QString&, const QString&, int) {}
+bool TRegistryIniFile::ReadBool(const QString&, const QString&, bool defaultValue) const { return defaultValue; }
+void TRegistryIniFile::WriteBool(const QString&, const QString&, bool) {}
+bool TRegistryIniFile::SectionExists(const QString&) const { return false; }
+bool TRegistryIniFile::ValueExists(const QString&, const QString&) const { return false; }
+void TRegistryIniFile::ReadSection(const QString&, TStrings&) const {}
+void TRegistryIniFile::ReadSections(TStrings&) const {}
+void TRegistryIniFile::EraseSection(const QString&) {}
+void TRegistryIniFile::DeleteKey(const QString&, const QString&) {}
 
 QString TMemIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
 {

@@ -10,6 +10,8 @@
 #include "platform/gui/Menus.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodHintInfo.h"
+#include "ui/toolbar/VodDockPanel.h"
+#include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
@@ -40,6 +42,8 @@ TVodCustomToolBar::TVodCustomToolBar(TComponent* AOwner)
     , FOptionDisabledPicture(std::make_unique<TGDIPPicture>())
     , FOfficeHint(std::make_unique<TVodHintInfo>())
 {
+    FPersistence = std::make_unique<TPersistence>(this);
+    FPersistence->SetSection(QStringLiteral("UnDockedVodToolBars"));
     SetControlStyle((ControlStyle() | csAcceptsControls) & ~csOpaque);
     FInternalToolBarStyler = new TCustomVodToolBarStyler(this);
     FInternalToolBarStyler->SetName(QStringLiteral("InternalStyler"));
@@ -188,16 +192,27 @@ void TVodCustomToolBar::SetParent(TWinControl* AParent)
         throw;
     }
     FOldState = FToolBarState;
-    // A dock panel parent makes the toolbar docked and a floating window floating; both
-    // come with docking. Every other parent holds a fixed toolbar, which takes its own
-    // styler unless it is a group of a ribbon page in a pager.
-    const bool pageInPager = IsOnRibbonPage() && AParent->Parent()
-        && (AParent->Parent()->InheritsFrom(RibbonPagerClassName())
-            || AParent->Parent()->InheritsFrom(MinimizedRibbonWindowClassName()));
-    if (!pageInPager)
-        SetParentStyler(false);
-    FToolBarState = tsFixed;
-    FCurrentDock = nullptr;
+    auto* panel = dynamic_cast<TVodDockPanel*>(AParent);
+    bool accepted = true;
+    if (panel && panel != FCurrentDock) {
+        accepted = DockIntoPanel(panel);
+    } else if (auto* window = dynamic_cast<TFloatingWindow*>(AParent)) {
+        EnterFloatingWindow(window);
+    } else if (!panel) {
+        // Every other parent holds a fixed toolbar, which takes its own styler unless it is a
+        // group of a ribbon page in a pager.
+        const bool pageInPager = IsOnRibbonPage() && AParent->Parent()
+            && (AParent->Parent()->InheritsFrom(RibbonPagerClassName())
+                || AParent->Parent()->InheritsFrom(MinimizedRibbonWindowClassName()));
+        if (!pageInPager)
+            SetParentStyler(false);
+        FToolBarState = tsFixed;
+        LeaveDockPanel();
+    }
+    if (!accepted) {
+        FChangingParent = false;
+        return;
+    }
     PositionToolBarControls(true);
     FChangingParent = false;
     if (IsLoading())
@@ -212,7 +227,8 @@ void TVodCustomToolBar::SetParent(TWinControl* AParent)
 
 void TVodCustomToolBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
-    // A docked toolbar's bounds go through its dock panel's row rules first (docking).
+    if (FToolBarState == tsDocked && FCurrentDock && !FAllowBoundChange)
+        FCurrentDock->AdjustToolBarBounds(this, ALeft, ATop, AWidth, AHeight);
     const int oldLength = IsHorizontal() ? Width() : Height();
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
     if (!IsLoading() && (IsHorizontal() ? Width() : Height()) != oldLength)

@@ -15,10 +15,17 @@
 // toolbar), so a new control at (0, 0) goes first unless AddToolBarControl puts it last; it
 // leaves the list when removed or freed; loading rebuilds the list sorted by position.
 //
-// Parents: docking and floating (dock panels, the floating window) come with their own
-// units; until then every parent holds a fixed toolbar. Putting the toolbar on a fixed
-// parent switches ParentStyler off, which drops an assigned ToolBarStyler: assign the styler
-// after the parent.
+// Parents: a dock panel (VodDockPanel.h) docks the toolbar in one of its rows, a floating
+// window (VodFloatingWindow.h) makes it float, any other parent holds a fixed toolbar.
+// Putting the toolbar on a fixed parent switches ParentStyler off, which drops an assigned
+// ToolBarStyler: assign the styler after the parent. A docked toolbar's bounds changes go
+// through its panel's row rules unless AllowBoundChange is on.
+//
+// Dragging (VodToolBarControl_Drag.cpp): a left press on the grip of a docked toolbar or on
+// the caption of a floating one starts a drag, a state machine driven by the mouse events
+// that follow (no nested loop): the toolbar moves along its row, into other rows and panels,
+// tears off into a floating window and docks again. The toolbar keeps the pointer grab
+// across its reparenting; a left release, a lost grab or the application's quit end it.
 //
 // Layout (PositionToolBarControls) and sizing (UpdateToolBarSize) run from the toolbar's
 // own calls and from SetBounds of its items (TWinControl::AlignControl), never from
@@ -42,6 +49,7 @@
 #include "ui/base/VodGDIP.h"
 #include "ui/base/VodStyleIF.h"
 #include "ui/controls/VodGlowButton.h"
+#include "ui/toolbar/VodDockRowToolBar.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
 #include <algorithm>
@@ -61,9 +69,10 @@ class TVodCustomToolBarButton;
 class TVodDockPanel;
 class TFloatingWindow;
 class TCompactWindow;
+class TCustomForm;
+class TPersistence;
 class IVodRibbonPager;
 
-enum TDockAlign : quint8 { daLeft, daTop, daRight, daBottom };
 // A set of TDockAlign: bit n = element n.
 using TDockableTo = unsigned;
 constexpr TDockableTo DockAlignBit(TDockAlign align)
@@ -88,6 +97,7 @@ inline bool IsHorizontalAlign(TDockAlign align)
 }
 
 class TVodCustomToolBar : public TCustomControl,
+                          public IVodDockRowToolBar,
                           public IVodToolBarStylerClient,
                           public IVodStyleEx,
                           public IVodGlowButtonAppearanceSource {
@@ -345,6 +355,94 @@ public:
     void SetAllowBoundChange(bool Value) { FAllowBoundChange = Value; }
     void SetPopupIndicatorWidth(int Value) { FPopupIndicatorWidth = Value; }
 
+    // ---- Docking and floating (VodToolBarControl_Dock.cpp, _Float.cpp) -------------------
+    // The panel it was last docked in (kept while floating), nullptr when never docked.
+    TVodDockPanel* LastDock() const { return FLastDock; }
+    TFloatingWindow* FloatingWindow() const { return FFloatingWindow; }
+    // Reparents into Value and frees the floating window; nothing for nullptr or the
+    // current panel.
+    void SetVodDockPanel(TVodDockPanel* Value);
+    // Docks into NewDockSite (nothing for nullptr); a floating toolbar's window is freed.
+    void Dock(TVodDockPanel* NewDockSite);
+    // Moves the floating window to P (screen), or makes the toolbar float there.
+    void SetToolBarFloating(TPoint P);
+    // Tears the toolbar off into a new floating window at (X, Y) on the screen, or at the
+    // pointer without UsePoint. Nothing on a ribbon parent, with a floating window or when
+    // floating already.
+    void MakeFloating(int X, int Y, bool UsePoint);
+    // The floating caption's close button: docks back with AutoDockOnClose, else hides the
+    // window and the toolbar and fires OnClose.
+    void CloseFloating();
+    // The form the floating window follows (shown and hidden with it), and whether the
+    // window is hidden because that form is.
+    TCustomForm* ParentForm() const;
+    bool AutoHiding() const { return FAutoHiding; }
+    // One tick of the 40-ms timer that keeps the floating window's visibility in step with
+    // its form (tests call it directly).
+    void FloatingTimerTick();
+    // The rows a floating toolbar wraps its items into.
+    int FloatingRows() const { return FFloatingRows; }
+    // Ignored for Value <= 0, above GetMaxFloatingRows or unchanged; otherwise the items
+    // are placed again and the floating window re-sized.
+    void SetFloatingRows(int Value);
+    int GetMaxFloatingRows() const;
+    // The floating size for Rows rows (all items); False when Rows is out of range.
+    bool GetFloatingSizeForRows(int Rows, int& AHeight, int& AWidth) const;
+    // The floating size for the current rows (visible items only).
+    void GetFloatingSize(int& AHeight, int& AWidth) const;
+    // Brings back every least-used hidden item.
+    void RestoreHiddenControls() { }
+
+    // ---- Dragging (VodToolBarControl_Drag.cpp) -------------------------------------------
+    // One dock target of a drag: a panel and its screen rectangle grown 15 pixels towards
+    // the form's inside.
+    struct TDockTarget {
+        TVodDockPanel* Panel = nullptr;
+        TRect Rect {};
+    };
+    bool Dragging() const { return FDragging; }
+    // Starts a drag with the pointer at client (X, Y): collects the dock targets and grabs
+    // the pointer.
+    void StartToolBarDrag(TShiftState Shift, int X, int Y);
+    // One drag step with the pointer at client (X, Y); nothing unless dragging.
+    void DragMoveTo(int X, int Y);
+    // Ends the drag (harmless when none runs): cursor, grab, targets.
+    void EndToolBarDrag();
+    void CollectDockPanels();
+    bool CanDockTo(TVodDockPanel* Panel) const;
+    void UpdateDockRects();
+    const std::vector<TDockTarget>& DockTargets() const { return FDockList; }
+
+    // ---- Persistence (VodToolBarControl_Persistence.cpp) ---------------------------------
+    // Section "UnDockedVodToolBars" by default; a dock panel copies its Enabled, Key and
+    // Location in.
+    TPersistence* Persistence() const { return FPersistence.get(); }
+    void SetPersistence(const TPersistence* Value);
+    // Writes / reads the toolbar's keys (floating state, window position, item visibility).
+    void SavePosition();
+    void LoadPosition();
+    // The floating window's position while floating, else the toolbar's own.
+    TPoint GetPosition() const;
+    bool PositionLoaded() const { return FPositionLoaded; }
+
+    // ---- IVodDockRowToolBar --------------------------------------------------------------
+    int RowLeft() const override { return Left(); }
+    int RowTop() const override { return Top(); }
+    int RowWidth() const override { return Width(); }
+    int RowHeight() const override { return Height(); }
+    void SetRowBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    bool RowVisible() const override { return Visible(); }
+    int RowMinLength() const override;
+    int RowMaxLength() const override;
+    void SetRowLengthLimits(int AMin, int AMax) override;
+    bool RowFullSize() const override { return FFullSize; }
+    int RowIndex() const override { return FRow; }
+    void SetRowIndex(int Value) override { FRow = Value; }
+    TDockAlign RowPosition() const override { return FPosition; }
+    bool RowLoading() const override { return IsLoading(); }
+    bool RowDesigning() const override { return IsDesigning(); }
+    void RowHideLeastUsed() override { HideLeastUsedControls(); }
+
     // ---- Public operations ---------------------------------------------------------------
     // Places the items again (after the dock panel's row arrangement when docked).
     virtual void Update();
@@ -384,6 +482,12 @@ public:
     void Click() override;
     void Paint() override;
 
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void WMLButtonUp(TMessage& Message) override;
+    void CMMouseLeave(TMessage& Message) override;
+    void WMCaptureChanged(TMessage& Message) override;
     void CMControlChange(TMessage& Message) override;
     void CMDialogChar(TMessage& Message) override;
     void CMHintShow(TMessage& Message) override;
@@ -464,6 +568,20 @@ private:
     void FreeHoverTimer();
     void RepaintTransparentItems();
 
+    // ---- Docking and floating ------------------------------------------------------------
+    // SetParent's branches: docking into a panel (False when the panel refused the toolbar,
+    // which is then back where it was), entering a floating window, leaving the dock panel.
+    bool DockIntoPanel(TVodDockPanel* Panel);
+    void EnterFloatingWindow(TFloatingWindow* Window);
+    void LeaveDockPanel();
+    // Frees the floating window and stops its timer.
+    void FreeFloatingWindow();
+    // The form a drag walks for dock targets and the floating window follows: the last dock
+    // panel's form, else the toolbar's own top-level form.
+    TCustomForm* DockTargetForm() const;
+    // Saves the layout from the destructor: storage errors go to the exception guard.
+    void SavePositionGuarded();
+
     // ---- Fields --------------------------------------------------------------------------
     std::vector<TControl*> FATBControls;
     std::vector<TControl*> FRUControls;
@@ -535,6 +653,17 @@ private:
     bool FDownCustomizedBtn = false;
     int FCompactMinWidth = 45;
     int FButtonRows[3] = {-100, -100, -100};
+
+    // Dragging and floating.
+    int FOldMouseX = 0;
+    int FOldMouseY = 0;
+    std::vector<TDockTarget> FDockList;
+    TCursor FOldCursor = crDefault;
+    TCustomForm* FParentForm = nullptr;
+    bool FAutoHiding = false;
+    TTimer* FFloatingTimer = nullptr;
+    std::unique_ptr<TPersistence> FPersistence;
+    bool FPositionLoaded = false;
 
     // Menu bar.
     TMainMenu* FMenu = nullptr;
