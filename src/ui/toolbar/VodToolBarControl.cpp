@@ -185,6 +185,7 @@ void TVodCustomToolBar::SetParent(TWinControl* AParent)
     if (AParent == Parent())
         return;
     FChangingParent = true;
+    FOldParent = Parent();
     try {
         TCustomControl::SetParent(AParent);
     } catch (...) {

@@ -569,6 +569,9 @@ private:
     void RepaintTransparentItems();
 
     // ---- Docking and floating ------------------------------------------------------------
+    // The dock panel sets the current dock when it takes a toolbar and clears the dock links
+    // when it goes.
+    friend class TVodDockPanel;
     // SetParent's branches: docking into a panel (False when the panel refused the toolbar,
     // which is then back where it was), entering a floating window, leaving the dock panel.
     bool DockIntoPanel(TVodDockPanel* Panel);
@@ -603,6 +606,8 @@ private:
     TDockAlign FPosition = daTop;
     TToolBarState FToolBarState = tsDocked;
     TToolBarState FOldState = tsDocked;
+    // The parent before the last reparenting (a refused docking returns there).
+    TWinControl* FOldParent = nullptr;
     TVodDockPanel* FCurrentDock = nullptr;
     TVodDockPanel* FLastDock = nullptr;
     TFloatingWindow* FFloatingWindow = nullptr;
