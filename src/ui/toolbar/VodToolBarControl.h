@@ -582,8 +582,13 @@ private:
     // The form a drag walks for dock targets and the floating window follows: the last dock
     // panel's form, else the toolbar's own top-level form.
     TCustomForm* DockTargetForm() const;
-    // Saves the layout from the destructor: storage errors go to the exception guard.
+    // Saves the layout once when the toolbar goes (enabled, not designing): from the
+    // destructor, or earlier, at the first removal its owner's destruction announces, while
+    // its items are whole. Storage errors go to the exception guard.
     void SavePositionGuarded();
+    // An item is saved and loaded as shown when it is visible or hidden only by the
+    // separator walk.
+    bool ItemShown(const TControl* Item) const;
 
     // ---- Fields --------------------------------------------------------------------------
     std::vector<TControl*> FATBControls;
@@ -669,6 +674,7 @@ private:
     TTimer* FFloatingTimer = nullptr;
     std::unique_ptr<TPersistence> FPersistence;
     bool FPositionLoaded = false;
+    bool FPositionSaved = false;
 
     // Menu bar.
     TMainMenu* FMenu = nullptr;
