@@ -460,7 +460,12 @@ void RegisterVodDockPanelClasses()
             "PopupMenu", "TPopupMenu", [](const P* p) { return p->PopupMenu(); },
             [](P* p, TComponent* v) { p->SetPopupMenu(v); })
         .Property(
-            "ShowHint", [](const P* p) { return p->ShowHint(); }, [](P* p, bool v) { p->SetShowHint(v); })
+            "ShowHint", [](const P* p) { return p->ShowHint(); },
+            [](P* p, bool v) {
+                // A stored value equal to the inherited one keeps ParentShowHint.
+                if (v != p->ShowHint())
+                    p->SetShowHint(v);
+            })
         .Property(
             "ParentShowHint", [](const P* p) { return p->ParentShowHint(); },
             [](P* p, bool v) { p->SetParentShowHint(v); })
