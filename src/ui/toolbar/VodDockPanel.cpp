@@ -11,6 +11,7 @@
 #include "ui/toolbar/VodToolBarAppearance.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 
+#include <QEvent>
 #include <cmath>
 
 namespace {
@@ -396,9 +397,25 @@ void TVodDockPanel::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     }
 }
 
+bool TVodDockPanel::TranslateEvent(QEvent* event)
+{
+    const bool result = TCustomControl::TranslateEvent(event);
+    if (event->type() == QEvent::Show && !FShown) {
+        FShown = true;
+        ArrangeRowsOnce();
+    }
+    return result;
+}
+
 void TVodDockPanel::WMSize(TMessage& Message)
 {
     TCustomControl::WMSize(Message);
+    ArrangeRowsOnce();
+}
+
+void TVodDockPanel::ArrangeRowsOnce()
+{
+    // The panel's own resize by the rows does not start another arrangement.
     if (FArranging)
         return;
     FArranging = true;

@@ -129,11 +129,15 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // Arranges the rows for the new size.
     void WMSize(TMessage& Message) override;
+    // The first show arranges the rows too, as the window's first size does.
+    bool TranslateEvent(QEvent* event) override;
 
 private:
     void PersistenceChanged();
     // The toolbars of the rows, row by row in row order.
     std::vector<TVodCustomToolBar*> ToolBarsInRows() const;
+    // ArrangeRows, not re-entered from the resize it makes.
+    void ArrangeRowsOnce();
     // LockHeight in force: at run time, after loading.
     bool RowsLocked() const;
     // Re-applies PopupMenu: a TVodPopupMenu gets the current styler's menu styler.
@@ -158,6 +162,7 @@ private:
     bool FUseRunTimeHeight = false;
     bool FLayoutSaved = false;
     bool FArranging = false;
+    bool FShown = false;
     unsigned FStyleElements = 7;
 };
 

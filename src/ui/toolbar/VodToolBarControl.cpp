@@ -65,9 +65,6 @@ TVodCustomToolBar::TVodCustomToolBar(TComponent* AOwner)
 
 TVodCustomToolBar::~TVodCustomToolBar()
 {
-    // A panel going with its form saves its layout before its first toolbar leaves it.
-    if (FCurrentDock && FCurrentDock->IsDestroying())
-        FCurrentDock->SaveLayoutBeforeDestruction();
     SavePositionGuarded();
     LeaveDockPanel();
     if (FToolBarStyler && FToolBarStyler != FInternalToolBarStyler)

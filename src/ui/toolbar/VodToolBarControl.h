@@ -584,7 +584,8 @@ private:
     TCustomForm* DockTargetForm() const;
     // Saves the layout once when the toolbar goes (enabled, not designing): from the
     // destructor, or earlier, at the first removal its owner's destruction announces, while
-    // its items are whole. Storage errors go to the exception guard.
+    // its items are whole; a dock panel going too saves its layout first. Storage errors go
+    // to the exception guard.
     void SavePositionGuarded();
     // An item is saved and loaded as shown when it is visible or hidden only by the
     // separator walk.

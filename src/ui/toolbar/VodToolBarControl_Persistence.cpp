@@ -3,6 +3,7 @@
 #include "platform/core/Application.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/IniFiles.h"
+#include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarDraw.h"
@@ -108,6 +109,9 @@ TPoint TVodCustomToolBar::GetPosition() const
 
 void TVodCustomToolBar::SavePositionGuarded()
 {
+    // A panel going too saves first, before its first toolbar leaves it.
+    if (FCurrentDock && FCurrentDock->IsDestroying())
+        FCurrentDock->SaveLayoutBeforeDestruction();
     if (FPositionSaved || !FPersistence->Enabled() || IsDesigning())
         return;
     FPositionSaved = true;

@@ -277,16 +277,15 @@ TEST(VodDockPanel, HiddenFreedAndFullSizeToolBarsLeaveTheirRows)
     ASSERT_EQ(panel->HiddenToolBarCount(), 1);
     EXPECT_EQ(panel->HiddenToolBars(0), second);
     EXPECT_EQ(panel->VodToolBarCount(), 3);
+    // Shown again it joins the row its index names.
     second->SetVisible(true);
     EXPECT_EQ(panel->HiddenToolBarCount(), 0);
-    EXPECT_EQ(panel->RowCount(), 3);
+    EXPECT_EQ(panel->RowCount(), 2);
+    EXPECT_EQ(second->RowIndex(), third->RowIndex());
 
     Free(third);
     EXPECT_EQ(panel->VodToolBarCount(), 2);
-    EXPECT_EQ(panel->RowCount(), 2);
-    for (const auto& row : RowNames(panel))
-        for (const std::string& name : row)
-            EXPECT_NE(name, "Third");
+    EXPECT_EQ(RowNames(panel), (std::vector<std::vector<std::string>> {{"First"}, {"Second"}}));
 
     // Full size: a row of its own, even out of a shared row.
     panel->Rows()->MoveToolBarToRow(second, first->RowIndex());

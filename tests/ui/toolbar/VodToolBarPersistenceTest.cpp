@@ -328,10 +328,13 @@ TEST(LayoutIniFile, TheTextOfASmallLayoutIsTheExpectedOne)
         f.Bar("tbFile", top, 0, 0, 2);
         f.Bar("tbEdit", top, 0, 30, 1);
         f.Finish();
+        f.Form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.Form));
     }
+    // A new INI file has CR LF line ends.
     const QByteArray expected = ReadAll(QStringLiteral(WIRELOOK_TOOLBAR_TEST_DATA "/DockLayout.ini"));
-    EXPECT_EQ(QString::fromUtf8(ReadAll(file)).replace("\r\n", "\n").toStdString(),
-        QString::fromUtf8(expected).replace("\r\n", "\n").toStdString());
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(ReadAll(file).toStdString(), expected.toStdString());
 }
 
 TEST(LayoutIniFile, StorageErrorsReachTheExceptionGuardFromDestructorsAndTheCallerOtherwise)
