@@ -1,5 +1,6 @@
 #include "ui/toolbar/VodToolBar.h"
 
+#include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarContainer.h"
@@ -15,4 +16,5 @@ void RegisterVodToolBarClasses()
     RegisterVodToolBarControlClasses();
     RegisterVodToolBarButtonClasses();
     RegisterVodToolBarContainerClasses();
+    RegisterVodFloatingWindowClasses();
 }
