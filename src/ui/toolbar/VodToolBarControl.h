@@ -589,8 +589,13 @@ private:
     TCustomForm* DockTargetForm() const;
     // False where windows cannot be placed (native Wayland): toolbars do not tear off there.
     static bool FloatingWindowsPlaceable();
-    // Saves the layout from the destructor: storage errors go to the exception guard.
+    // Saves the layout once when the toolbar goes (enabled, not designing): from the
+    // destructor, or earlier, at the first removal its owner's destruction announces, while
+    // its items are whole. Storage errors go to the exception guard.
     void SavePositionGuarded();
+    // An item is saved and loaded as shown when it is visible or hidden only by the
+    // separator walk.
+    bool ItemShown(const TControl* Item) const;
 
     // ---- Fields --------------------------------------------------------------------------
     std::vector<TControl*> FATBControls;
@@ -676,6 +681,7 @@ private:
     TTimer* FFloatingTimer = nullptr;
     std::unique_ptr<TPersistence> FPersistence;
     bool FPositionLoaded = false;
+    bool FPositionSaved = false;
 
     // Menu bar.
     TMainMenu* FMenu = nullptr;
