@@ -70,6 +70,14 @@ TVodCustomToolBar::~TVodCustomToolBar()
     if (FToolBarStyler && FToolBarStyler != FInternalToolBarStyler)
         FToolBarStyler->RemoveControl(this);
     FreeHoverTimer();
+    // A floating toolbar leaves its window before the window goes.
+    if (TFloatingWindow* window = FFloatingWindow) {
+        FFloatingWindow = nullptr;
+        window->SetVodCustomToolBar(nullptr);
+        if (Parent() == window)
+            TCustomControl::SetParent(nullptr);
+        Free(window);
+    }
     // Late control-list notices (children freed by the base destructors) find no list.
     FControlListAlive = false;
     FATBControls.clear();

@@ -52,6 +52,7 @@
 #include "ui/toolbar/VodDockRowToolBar.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -380,6 +381,8 @@ public:
     // One tick of the 40-ms timer that keeps the floating window's visibility in step with
     // its form (tests call it directly).
     void FloatingTimerTick();
+    // The floating window is being freed before the toolbar: forgets it and stops the timer.
+    void FloatingWindowGone(TFloatingWindow* Window);
     // The rows a floating toolbar wraps its items into.
     int FloatingRows() const { return FFloatingRows; }
     // Ignored for Value <= 0, above GetMaxFloatingRows or unchanged; otherwise the items
@@ -566,6 +569,8 @@ private:
 
     // ---- Hover glow ----------------------------------------------------------------------
     void FreeHoverTimer();
+    // Runs the hover fade rising (Increment > 0) or falling, making its timer when missing.
+    void RunHoverFade(int Increment);
     void RepaintTransparentItems();
 
     // ---- Docking and floating ------------------------------------------------------------
@@ -582,6 +587,8 @@ private:
     // The form a drag walks for dock targets and the floating window follows: the last dock
     // panel's form, else the toolbar's own top-level form.
     TCustomForm* DockTargetForm() const;
+    // False where windows cannot be placed (native Wayland): toolbars do not tear off there.
+    static bool FloatingWindowsPlaceable();
     // Saves the layout once when the toolbar goes (enabled, not designing): from the
     // destructor, or earlier, at the first removal its owner's destruction announces, while
     // its items are whole; a dock panel going too saves its layout first. Storage errors go
@@ -670,7 +677,7 @@ private:
     int FOldMouseY = 0;
     std::vector<TDockTarget> FDockList;
     TCursor FOldCursor = crDefault;
-    TCustomForm* FParentForm = nullptr;
+    QPointer<TCustomForm> FParentForm;
     bool FAutoHiding = false;
     TTimer* FFloatingTimer = nullptr;
     std::unique_ptr<TPersistence> FPersistence;

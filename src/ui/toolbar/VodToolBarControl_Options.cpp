@@ -201,13 +201,18 @@ void TVodCustomToolBar::CMMouseEnter(TMessage& Message)
     if (IsDesigning() || !IsOnRibbonParent())
         return;
     FHot = true;
+    RunHoverFade(20);
+}
+
+void TVodCustomToolBar::RunHoverFade(int Increment)
+{
     if (!FTimer) {
         FTimer = new TTimer(this);
         FTimer->SetInterval(unsigned(std::max(1, GlowSpeed())));
         FTimer->SetOnTimer([this](TObject*) { HoverTimerTick(); });
         FTimer->SetEnabled(true);
     }
-    FTimeInc = 20;
+    FTimeInc = Increment;
     Invalidate();
     FGlowState = gsHover;
 }
@@ -261,11 +266,17 @@ void TVodCustomToolBar::RepaintTransparentItems()
 
 void TVodCustomToolBar::SetAllowFloating(bool Value)
 {
+    // A floating toolbar keeps floating allowed.
+    if (!Value && FToolBarState == tsFloating)
+        return;
     FAllowFloating = Value;
 }
 
 void TVodCustomToolBar::SetLocked(bool Value)
 {
+    // A floating toolbar cannot be locked.
+    if (Value && FToolBarState == tsFloating)
+        return;
     FLocked = Value;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/toolbar/VodToolBar.h"
 
 #include "ui/toolbar/VodDockPanel.h"
+#include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarContainer.h"
@@ -19,4 +20,5 @@ void RegisterVodToolBarClasses()
     RegisterVodToolBarContainerClasses();
     RegisterVodToolBarPersistenceClasses();
     RegisterVodDockPanelClasses();
+    RegisterVodFloatingWindowClasses();
 }
