@@ -470,8 +470,9 @@ void TVodCustomToolBar::UpdateSeparators()
             control->SetVisible(true);
         return;
     }
-    // Outside a dock panel a separator shows only after a visible item. Separators hidden here are remembered, so they show again
-    // once an item comes before them; one the user hid is left alone.
+    // Outside a dock panel a separator shows only after a visible item. Separators hidden here
+    // are remembered, so they show again once an item comes before them; one the user hid is
+    // left alone.
     const int top = ContentTop();
     int itemsSinceSeparator = 0;
     for (TControl* control : std::vector<TControl*>(FATBControls)) {
