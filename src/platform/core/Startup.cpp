@@ -11,6 +11,9 @@ void InitializePlatformCore()
     if (!Application)
         Application = new TApplication;
     RegisterPlatformCoreClasses();
+    // Errors that destructors of the run-time library cannot raise reach the guard.
+    SetUnraisableExceptionHandler(
+        [](std::exception_ptr error) { GuardedCall([&] { std::rethrow_exception(error); }); });
 }
 
 void FinalizePlatformCore()

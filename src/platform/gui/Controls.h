@@ -261,6 +261,9 @@ int VirtualKeyFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers);
 // The state of a key as the last input event left it: negative while it is down. Knows
 // VK_SHIFT, VK_CONTROL, VK_MENU and the mouse buttons.
 short GetKeyState(int virtualKey);
+// The pointer's screen position as the last mouse event a control received gave it (it
+// follows synthesised input too, unlike the window system's cursor position).
+TPoint MouseMessageScreenPos();
 
 // Packing of mouse positions into LParam (16-bit signed X and Y).
 inline qintptr MakeMousePos(int x, int y) { return qintptr(quint32(quint16(qint16(x))) | (quint32(quint16(qint16(y))) << 16)); }

@@ -20,6 +20,7 @@ namespace {
 struct TInputState {
     Qt::KeyboardModifiers Modifiers;
     Qt::MouseButtons Buttons;
+    QPoint ScreenPos;
 };
 
 TInputState& InputState()
@@ -80,6 +81,12 @@ short GetKeyState(int virtualKey)
     default: break;
     }
     return down ? short(-128) : short(0);
+}
+
+TPoint MouseMessageScreenPos()
+{
+    const QPoint& at = InputState().ScreenPos;
+    return {at.x(), at.y()};
 }
 
 TShiftState KeysToShiftState(unsigned keys)
@@ -251,6 +258,7 @@ bool TControl::TranslateMouseEvent(QEvent* event)
     auto* mouse = static_cast<QMouseEvent*>(event);
     NoteModifiers(mouse->modifiers());
     NoteButtons(mouse->buttons());
+    InputState().ScreenPos = mouse->globalPosition().toPoint();
     const QPoint position = mouse->position().toPoint();
     const unsigned keys = MouseKeys(mouse->buttons(), mouse->modifiers());
     const qintptr pos = MakeMousePos(position.x(), position.y());

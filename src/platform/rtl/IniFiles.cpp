@@ -1,14 +1,12 @@
 #include "platform/rtl/IniFiles.h"
 
+#include "platform/rtl/Registry.h"
+
+#include <QDir>
 #include <QFile>
 
 #include <mutex>
 #include <optional>
-
-namespace {
-
-// Serialises the read-modify-write cycles of this process.
-std::mutex WriteLock;
 
 // The file as lines, with what is needed to write it back the way it was.
 struct TIniDocument {
@@ -17,6 +15,11 @@ struct TIniDocument {
     bool HadBOM = false;
     QString LineBreak = QStringLiteral("\r\n");
 };
+
+namespace {
+
+// Serialises the read-modify-write cycles of this process.
+std::mutex WriteLock;
 
 TIniDocument LoadDocument(const QString& fileName)
 {
@@ -53,14 +56,15 @@ TIniDocument LoadDocument(const QString& fileName)
     return document;
 }
 
-void SaveDocument(const QString& fileName, const TIniDocument& document)
+// Writes document to path atomically; a failure raises with the name the file was given.
+void SaveDocument(const QString& path, const QString& fileName, const TIniDocument& document)
 {
     QString text;
     for (const QString& line : document.Lines) {
         text += line;
         text += document.LineBreak;
     }
-    if (!WriteFileAtomically(fileName, EncodeText(text, document.Encoding, document.HadBOM)))
+    if (!WriteFileAtomically(path, EncodeText(text, document.Encoding, document.HadBOM)))
         throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName));
 }
 
@@ -152,75 +156,184 @@ QList<QPair<QString, QString>> SectionEntries(const QStringList& lines, const QS
         const std::optional<QString> key = KeyName(lines.at(i));
         if (!key)
             continue;
-        const bool seen = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return SameName(entry.first, *key); });
+        const bool seen = std::any_of(
+            entries.begin(), entries.end(), [&](const auto& entry) { return SameName(entry.first, *key); });
         if (!seen)
             entries.append({*key, KeyValue(lines.at(i))});
     }
     return entries;
 }
 
-}  // namespace
+// The path a file name stands for: "\" is a separator, and a relative name is taken from
+// the current folder.
+QString IniFilePath(const QString& fileName)
+{
+    QString path = fileName;
+    path.replace(u'\\', u'/');
+    return QDir::current().absoluteFilePath(path);
+}
 
-TCustomIniFile::TCustomIniFile(const QString& fileName) : FFileName(fileName) {}
+QString GetValue(const QStringList& lines, const QString& section, const QString& ident, const QString& defaultValue)
+{
+    const int header = FindSection(lines, section);
+    if (header < 0)
+        return defaultValue;
+    const int line = FindKey(lines, header, ident);
+    return line < 0 ? defaultValue : KeyValue(lines.at(line));
+}
+
+bool HasValue(const QStringList& lines, const QString& section, const QString& ident)
+{
+    const int header = FindSection(lines, section);
+    return header >= 0 && FindKey(lines, header, ident) >= 0;
+}
+
+void PutValue(QStringList& lines, const QString& section, const QString& ident, const QString& value)
+{
+    const QString entry = OneLine(ident) + u'=' + OneLine(value);
+    const int header = FindSection(lines, section);
+    if (header < 0) {
+        if (!lines.isEmpty() && !Trim(lines.last()).isEmpty())
+            lines.append(QString());
+        lines.append(u'[' + OneLine(section) + u']');
+        lines.append(entry);
+    } else if (const int line = FindKey(lines, header, ident); line >= 0) {
+        lines[line] = entry;
+    } else {
+        // After the last non-blank line of the section, so blank lines before the next
+        // section stay where they are.
+        int last = SectionEnd(lines, header) - 1;
+        while (last > header && Trim(lines.at(last)).isEmpty())
+            --last;
+        lines.insert(last + 1, entry);
+    }
+}
+
+// Removes every section of that name; true when there was one.
+bool RemoveSection(QStringList& lines, const QString& section)
+{
+    bool changed = false;
+    for (int header = FindSection(lines, section); header >= 0; header = FindSection(lines, section)) {
+        lines.remove(header, SectionEnd(lines, header) - header);
+        changed = true;
+    }
+    return changed;
+}
+
+// Removes every line of ident in the first section of that name; true when there was one.
+bool RemoveKey(QStringList& lines, const QString& section, const QString& ident)
+{
+    const int header = FindSection(lines, section);
+    if (header < 0)
+        return false;
+    bool changed = false;
+    for (int line = FindKey(lines, header, ident); line >= 0; line = FindKey(lines, header, ident)) {
+        lines.removeAt(line);
+        changed = true;
+    }
+    return changed;
+}
+
+QStringList SectionNames(const QStringList& lines)
+{
+    QStringList names;
+    for (const QString& line : lines) {
+        const std::optional<QString> name = SectionName(line);
+        if (name && !names.contains(*name, Qt::CaseInsensitive))
+            names.append(*name);
+    }
+    return names;
+}
+
+QStringList KeyNames(const QStringList& lines, const QString& section)
+{
+    QStringList names;
+    for (const auto& entry : SectionEntries(lines, section))
+        names.append(entry.first);
+    return names;
+}
+
+bool HasKeys(const QStringList& lines, const QString& section)
+{
+    return !SectionEntries(lines, section).isEmpty();
+}
+
+// Replaces the content of strings with items, as one update.
+void SetStrings(TStrings& strings, const QStringList& items)
+{
+    strings.BeginUpdate();
+    try {
+        strings.Clear();
+        strings.AddStrings(items);
+    } catch (...) {
+        strings.EndUpdate();
+        throw;
+    }
+    strings.EndUpdate();
+}
+
+// One read-modify-write cycle of a file: change edits the lines and tells whether it changed
+// anything; only then is the file written.
+template <class Change> void ChangeFile(const QString& path, const QString& fileName, Change change)
+{
+    std::lock_guard<std::mutex> guard(WriteLock);
+    TIniDocument document = LoadDocument(path);
+    if (change(document.Lines))
+        SaveDocument(path, fileName, document);
+}
+
+} // namespace
+
+// ---- TCustomIniFile ----
+
+TCustomIniFile::TCustomIniFile(const QString& fileName)
+    : FFileName(fileName)
+{
+}
 
 TCustomIniFile::~TCustomIniFile() = default;
 
-TIniFile::TIniFile(const QString& fileName) : TCustomIniFile(fileName) {}
+int TCustomIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+{
+    return StrToIntDef(ReadString(section, ident, QString()), defaultValue);
+}
+
+void TCustomIniFile::WriteInteger(const QString& section, const QString& ident, int value)
+{
+    WriteString(section, ident, IntToStr(value));
+}
+
+bool TCustomIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
+{
+    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+}
+
+void TCustomIniFile::WriteBool(const QString& section, const QString& ident, bool value)
+{
+    WriteInteger(section, ident, value ? 1 : 0);
+}
+
+// ---- TIniFile ----
+
+TIniFile::TIniFile(const QString& fileName)
+    : TCustomIniFile(fileName)
+    , FPath(IniFilePath(fileName))
+{
+}
 
 TIniFile::~TIniFile() = default;
 
 QString TIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
 {
-    const TIniDocument document = LoadDocument(FFileName);
-    const int header = FindSection(document.Lines, section);
-    if (header < 0)
-        return defaultValue;
-    const int line = FindKey(document.Lines, header, ident);
-    return line < 0 ? defaultValue : KeyValue(document.Lines.at(line));
+    return GetValue(LoadDocument(FPath).Lines, section, ident, defaultValue);
 }
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    std::lock_guard<std::mutex> guard(WriteLock);
-    TIniDocument document = LoadDocument(FFileName);
-    const QString entry = OneLine(ident) + u'=' + OneLine(value);
-    int header = FindSection(document.Lines, section);
-    if (header < 0) {
-        if (!document.Lines.isEmpty() && !Trim(document.Lines.last()).isEmpty())
-            document.Lines.append(QString());
-        document.Lines.append(u'[' + OneLine(section) + u']');
-        document.Lines.append(entry);
-    } else if (const int line = FindKey(document.Lines, header, ident); line >= 0) {
-        document.Lines[line] = entry;
-    } else {
-        // After the last non-blank line of the section, so blank lines before the next
-        // section stay where they are.
-        int last = SectionEnd(document.Lines, header) - 1;
-        while (last > header && Trim(document.Lines.at(last)).isEmpty())
-            --last;
-        document.Lines.insert(last + 1, entry);
-    }
-    SaveDocument(FFileName, document);
-}
-
-int TIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
-{
-    return StrToIntDef(ReadString(section, ident, QString()), defaultValue);
-}
-
-void TIniFile::WriteInteger(const QString& section, const QString& ident, int value)
-{
-    WriteString(section, ident, IntToStr(value));
-}
-
-bool TIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
-{
-    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
-}
-
-void TIniFile::WriteBool(const QString& section, const QString& ident, bool value)
-{
-    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+    ChangeFile(FPath, FFileName, [&](QStringList& lines) {
+        PutValue(lines, section, ident, value);
+        return true;
+    });
 }
 
 double TIniFile::ReadFloat(const QString& section, const QString& ident, double defaultValue) const
@@ -235,156 +348,239 @@ void TIniFile::WriteFloat(const QString& section, const QString& ident, double v
 
 void TIniFile::ReadSection(const QString& section, TStrings& strings) const
 {
-    const TIniDocument document = LoadDocument(FFileName);
-    strings.BeginUpdate();
-    try {
-        strings.Clear();
-        for (const auto& entry : SectionEntries(document.Lines, section))
-            strings.Add(entry.first);
-    } catch (...) {
-        strings.EndUpdate();
-        throw;
-    }
-    strings.EndUpdate();
+    SetStrings(strings, KeyNames(LoadDocument(FPath).Lines, section));
 }
 
 void TIniFile::ReadSections(TStrings& strings) const
 {
-    const TIniDocument document = LoadDocument(FFileName);
-    QStringList names;
-    for (const QString& line : document.Lines) {
-        const std::optional<QString> name = SectionName(line);
-        if (name && !names.contains(*name, Qt::CaseInsensitive))
-            names.append(*name);
-    }
-    strings.BeginUpdate();
-    try {
-        strings.Clear();
-        strings.AddStrings(names);
-    } catch (...) {
-        strings.EndUpdate();
-        throw;
-    }
-    strings.EndUpdate();
+    SetStrings(strings, SectionNames(LoadDocument(FPath).Lines));
 }
 
 void TIniFile::ReadSectionValues(const QString& section, TStrings& strings) const
 {
-    const TIniDocument document = LoadDocument(FFileName);
-    strings.BeginUpdate();
-    try {
-        strings.Clear();
-        for (const auto& entry : SectionEntries(document.Lines, section))
-            strings.Add(entry.first + u'=' + entry.second);
-    } catch (...) {
-        strings.EndUpdate();
-        throw;
-    }
-    strings.EndUpdate();
+    QStringList values;
+    for (const auto& entry : SectionEntries(LoadDocument(FPath).Lines, section))
+        values.append(entry.first + u'=' + entry.second);
+    SetStrings(strings, values);
 }
 
 bool TIniFile::SectionExists(const QString& section) const
 {
-    return !SectionEntries(LoadDocument(FFileName).Lines, section).isEmpty();
+    return HasKeys(LoadDocument(FPath).Lines, section);
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& ident) const
 {
-    const TIniDocument document = LoadDocument(FFileName);
-    const int header = FindSection(document.Lines, section);
-    return header >= 0 && FindKey(document.Lines, header, ident) >= 0;
+    return HasValue(LoadDocument(FPath).Lines, section, ident);
 }
 
 void TIniFile::EraseSection(const QString& section)
 {
-    std::lock_guard<std::mutex> guard(WriteLock);
-    TIniDocument document = LoadDocument(FFileName);
-    bool changed = false;
-    for (int header = FindSection(document.Lines, section); header >= 0; header = FindSection(document.Lines, section)) {
-        const int end = SectionEnd(document.Lines, header);
-        document.Lines.remove(header, end - header);
-        changed = true;
-    }
-    if (changed)
-        SaveDocument(FFileName, document);
+    ChangeFile(FPath, FFileName, [&](QStringList& lines) { return RemoveSection(lines, section); });
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& ident)
 {
-    std::lock_guard<std::mutex> guard(WriteLock);
-    TIniDocument document = LoadDocument(FFileName);
-    const int header = FindSection(document.Lines, section);
-    if (header < 0)
-        return;
-    bool changed = false;
-    for (int line = FindKey(document.Lines, header, ident); line >= 0; line = FindKey(document.Lines, header, ident)) {
-        document.Lines.removeAt(line);
-        changed = true;
-    }
-    if (changed)
-        SaveDocument(FFileName, document);
+    ChangeFile(FPath, FFileName, [&](QStringList& lines) { return RemoveKey(lines, section, ident); });
 }
 
-TMemIniFile::TMemIniFile(const QString& fileName) : TCustomIniFile(fileName), FLines(LoadDocument(fileName).Lines) {}
+// ---- TMemIniFile ----
 
-// Interface stubs: the writes of the memory copy come next.
-TMemIniFile::~TMemIniFile() = default;
-void TMemIniFile::WriteString(const QString&, const QString&, const QString&) {}
-void TMemIniFile::WriteInteger(const QString&, const QString&, int) {}
-void TMemIniFile::WriteBool(const QString&, const QString&, bool) {}
-bool TMemIniFile::ValueExists(const QString&, const QString&) const { return false; }
-void TMemIniFile::ReadSection(const QString&, TStrings&) const {}
-void TMemIniFile::ReadSections(TStrings&) const {}
-void TMemIniFile::EraseSection(const QString&) {}
-void TMemIniFile::DeleteKey(const QString&, const QString&) {}
-void TMemIniFile::UpdateFile() {}
+TMemIniFile::TMemIniFile(const QString& fileName)
+    : TCustomIniFile(fileName)
+    , FPath(IniFilePath(fileName))
+    , FDocument(std::make_unique<TIniDocument>(LoadDocument(FPath)))
+{
+}
 
-TRegistryIniFile::TRegistryIniFile(const QString& fileName) : TCustomIniFile(fileName) {}
-TRegistryIniFile::~TRegistryIniFile() = default;
-QString TRegistryIniFile::ReadString(const QString&, const QString&, const QString& defaultValue) const { return defaultValue; }
-void TRegistryIniFile::WriteString(const QString&, const QString&, const QString&) {}
-int TRegistryIniFile::ReadInteger(const QString&, const QString&, int defaultValue) const { return defaultValue; }
-void TRegistryIniFile::WriteInteger(const QString&, const QString&, int) {}
-bool TRegistryIniFile::ReadBool(const QString&, const QString&, bool defaultValue) const { return defaultValue; }
-void TRegistryIniFile::WriteBool(const QString&, const QString&, bool) {}
-bool TRegistryIniFile::SectionExists(const QString&) const { return false; }
-bool TRegistryIniFile::ValueExists(const QString&, const QString&) const { return false; }
-void TRegistryIniFile::ReadSection(const QString&, TStrings&) const {}
-void TRegistryIniFile::ReadSections(TStrings&) const {}
-void TRegistryIniFile::EraseSection(const QString&) {}
-void TRegistryIniFile::DeleteKey(const QString&, const QString&) {}
+TMemIniFile::~TMemIniFile()
+{
+    if (!FAutoSave || !FModified)
+        return;
+    try {
+        UpdateFile();
+    } catch (...) {
+        HandleUnraisableException(std::current_exception());
+    }
+}
+
+void TMemIniFile::Changed(bool changed)
+{
+    if (changed)
+        FModified = true;
+}
 
 QString TMemIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
 {
-    const int header = FindSection(FLines, section);
-    if (header < 0)
-        return defaultValue;
-    const int line = FindKey(FLines, header, ident);
-    return line < 0 ? defaultValue : KeyValue(FLines.at(line));
+    return GetValue(FDocument->Lines, section, ident, defaultValue);
 }
 
-int TMemIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+void TMemIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    return StrToIntDef(ReadString(section, ident, QString()), defaultValue);
-}
-
-bool TMemIniFile::ReadBool(const QString& section, const QString& ident, bool defaultValue) const
-{
-    return ReadInteger(section, ident, defaultValue ? 1 : 0) != 0;
+    PutValue(FDocument->Lines, section, ident, value);
+    Changed(true);
 }
 
 bool TMemIniFile::SectionExists(const QString& section) const
 {
-    return !SectionEntries(FLines, section).isEmpty();
+    return HasKeys(FDocument->Lines, section);
+}
+
+bool TMemIniFile::ValueExists(const QString& section, const QString& ident) const
+{
+    return HasValue(FDocument->Lines, section, ident);
+}
+
+void TMemIniFile::ReadSection(const QString& section, TStrings& strings) const
+{
+    SetStrings(strings, KeyNames(FDocument->Lines, section));
+}
+
+void TMemIniFile::ReadSections(TStrings& strings) const
+{
+    SetStrings(strings, SectionNames(FDocument->Lines));
+}
+
+void TMemIniFile::EraseSection(const QString& section)
+{
+    Changed(RemoveSection(FDocument->Lines, section));
+}
+
+void TMemIniFile::DeleteKey(const QString& section, const QString& ident)
+{
+    Changed(RemoveKey(FDocument->Lines, section, ident));
+}
+
+void TMemIniFile::UpdateFile()
+{
+    {
+        std::lock_guard<std::mutex> guard(WriteLock);
+        SaveDocument(FPath, FFileName, *FDocument);
+    }
+    FModified = false;
 }
 
 int TMemIniFile::SectionCount() const
 {
-    QStringList names;
-    for (const QString& line : FLines) {
-        const std::optional<QString> name = SectionName(line);
-        if (name && !names.contains(*name, Qt::CaseInsensitive))
-            names.append(*name);
+    return int(SectionNames(FDocument->Lines).size());
+}
+
+// ---- TRegistryIniFile ----
+
+namespace {
+
+// A registry object with the section's key open for reading, or none when it is missing.
+std::unique_ptr<TRegistry> OpenForReading(const QString& key)
+{
+    auto registry = std::make_unique<TRegistry>(KEY_READ);
+    registry->SetRootKey(HKEY_CURRENT_USER);
+    if (!registry->OpenKeyReadOnly(key))
+        return nullptr;
+    return registry;
+}
+
+// A registry object with the section's key open for writing, created when missing.
+std::unique_ptr<TRegistry> OpenForWriting(const QString& key)
+{
+    auto registry = std::make_unique<TRegistry>(KEY_ALL_ACCESS);
+    registry->SetRootKey(HKEY_CURRENT_USER);
+    if (!registry->OpenKey(key, true))
+        throw ERegistryException(QStringLiteral("Failed to create key %1").arg(key));
+    return registry;
+}
+
+} // namespace
+
+TRegistryIniFile::TRegistryIniFile(const QString& fileName)
+    : TCustomIniFile(fileName)
+{
+}
+
+TRegistryIniFile::~TRegistryIniFile() = default;
+
+QString TRegistryIniFile::SectionKey(const QString& section) const
+{
+    return FFileName + u'\\' + section;
+}
+
+QString TRegistryIniFile::ReadString(const QString& section, const QString& ident, const QString& defaultValue) const
+{
+    const std::unique_ptr<TRegistry> registry = OpenForReading(SectionKey(section));
+    if (!registry || !registry->ValueExists(ident))
+        return defaultValue;
+    switch (registry->GetDataType(ident)) {
+    case rdString:
+    case rdExpandString: return registry->ReadString(ident);
+    case rdInteger: return IntToStr(registry->ReadInteger(ident));
+    default: return defaultValue;
     }
-    return int(names.size());
+}
+
+void TRegistryIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
+{
+    OpenForWriting(SectionKey(section))->WriteString(ident, value);
+}
+
+int TRegistryIniFile::ReadInteger(const QString& section, const QString& ident, int defaultValue) const
+{
+    const std::unique_ptr<TRegistry> registry = OpenForReading(SectionKey(section));
+    if (!registry || !registry->ValueExists(ident))
+        return defaultValue;
+    switch (registry->GetDataType(ident)) {
+    case rdInteger: return registry->ReadInteger(ident);
+    case rdString:
+    case rdExpandString: return StrToIntDef(registry->ReadString(ident), defaultValue);
+    default: return defaultValue;
+    }
+}
+
+void TRegistryIniFile::WriteInteger(const QString& section, const QString& ident, int value)
+{
+    OpenForWriting(SectionKey(section))->WriteInteger(ident, value);
+}
+
+bool TRegistryIniFile::SectionExists(const QString& section) const
+{
+    return OpenForReading(SectionKey(section)) != nullptr;
+}
+
+bool TRegistryIniFile::ValueExists(const QString& section, const QString& ident) const
+{
+    const std::unique_ptr<TRegistry> registry = OpenForReading(SectionKey(section));
+    return registry && registry->ValueExists(ident);
+}
+
+void TRegistryIniFile::ReadSection(const QString& section, TStrings& strings) const
+{
+    if (const std::unique_ptr<TRegistry> registry = OpenForReading(SectionKey(section)))
+        registry->GetValueNames(strings);
+    else
+        strings.Clear();
+}
+
+void TRegistryIniFile::ReadSections(TStrings& strings) const
+{
+    if (const std::unique_ptr<TRegistry> registry = OpenForReading(FFileName))
+        registry->GetKeyNames(strings);
+    else
+        strings.Clear();
+}
+
+void TRegistryIniFile::EraseSection(const QString& section)
+{
+    TRegistry registry(KEY_ALL_ACCESS);
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    const QString key = SectionKey(section);
+    if (registry.KeyExists(key) && !registry.DeleteKey(key))
+        throw ERegistryException(QStringLiteral("Failed to delete key %1").arg(key));
+}
+
+void TRegistryIniFile::DeleteKey(const QString& section, const QString& ident)
+{
+    TRegistry registry(KEY_ALL_ACCESS);
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    if (!registry.OpenKey(SectionKey(section), false) || !registry.ValueExists(ident))
+        return;
+    if (!registry.DeleteValue(ident))
+        throw ERegistryException(QStringLiteral("Failed to delete value '%1'").arg(ident));
 }

@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -23,6 +24,30 @@
 #include <unistd.h>
 
 TFormatSettings FormatSettings;
+
+namespace {
+std::atomic<TUnraisableExceptionHandler> UnraisableExceptionHandler {nullptr};
+} // namespace
+
+TUnraisableExceptionHandler SetUnraisableExceptionHandler(TUnraisableExceptionHandler handler)
+{
+    return UnraisableExceptionHandler.exchange(handler);
+}
+
+void HandleUnraisableException(std::exception_ptr error) noexcept
+{
+    try {
+        if (const TUnraisableExceptionHandler handler = UnraisableExceptionHandler.load()) {
+            handler(error);
+            return;
+        }
+        std::rethrow_exception(error);
+    } catch (const std::exception& exception) {
+        std::fprintf(stderr, "unhandled exception: %s\n", exception.what());
+    } catch (...) {
+        std::fprintf(stderr, "unhandled exception: Unknown exception\n");
+    }
+}
 
 // ---------------------------------------------------------------------------------------
 // Decimal digits of a double, rounded the way the class library's float conversions round

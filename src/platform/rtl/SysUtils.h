@@ -60,6 +60,13 @@ WL_EXCEPTION(EInvalidCast, Exception)
 // A failed internal check.
 WL_EXCEPTION(EAssertionFailed, Exception)
 
+// Where an exception goes that must not be raised, such as one from a destructor: to the
+// handler installed by the core (the application's exception guard), else to stderr.
+using TUnraisableExceptionHandler = void (*)(std::exception_ptr error);
+// Installs handler (nullptr restores stderr) and returns the one it replaces.
+TUnraisableExceptionHandler SetUnraisableExceptionHandler(TUnraisableExceptionHandler handler);
+void HandleUnraisableException(std::exception_ptr error) noexcept;
+
 // ---------------------------------------------------------------------------------------
 // Format settings
 // ---------------------------------------------------------------------------------------

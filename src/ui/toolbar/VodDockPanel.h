@@ -21,13 +21,11 @@
 #include "ui/toolbar/VodToolBarStyler.h"
 
 #include <memory>
+#include <vector>
 
 class TBitmap;
 
-class TVodDockPanel : public TCustomControl,
-                      public IVodToolBarStylerClient,
-                      public IVodDockRowHost,
-                      public IVodTones {
+class TVodDockPanel : public TCustomControl, public IVodToolBarStylerClient, public IVodDockRowHost, public IVodTones {
     Q_OBJECT
     WL_UNIT_CLASS(VodToolBar, TVodDockPanel, TCustomControl)
 public:
@@ -52,6 +50,8 @@ public:
     void SetUseRunTimeHeight(bool Value);
     TPersistence* Persistence() const { return FPersistence.get(); }
     void SetPersistence(const TPersistence* Value);
+    // The control's popup menu; a TVodPopupMenu gets the current styler's menu styler.
+    void SetPopupMenu(TComponent* Value);
     // "6.7.1.4"; writing is ignored.
     QString Version() const;
     void SetVersion(const QString&) { }
@@ -78,11 +78,14 @@ public:
     TVodCustomToolBar* GetVodToolBars(int Index) const;
     int HiddenToolBarCount() const { return FHiddenToolBars.Count(); }
     TVodCustomToolBar* HiddenToolBars(int Index) const;
+    bool IsDocked(const TVodCustomToolBar* AToolBar) const;
     // Packs every row from its start.
     void ArrangeToolBars();
     // Called when a toolbar's parent becomes this panel: -1 when refused (LockHeight at run
     // time and no row with room), else the row list index (0 while loading).
     int DockToolBar(TVodCustomToolBar* AToolBar);
+    // Whether DockToolBar would take the toolbar now.
+    bool AcceptsToolBar(const TVodCustomToolBar* AToolBar) const;
     void UndockToolBar(TVodCustomToolBar* AToolBar);
     // The toolbar's SetBounds asks here first: the row rules correct the request.
     void AdjustToolBarBounds(TVodCustomToolBar* AToolBar, int& ALeft, int& ATop, int& AWidth, int& AHeight);
@@ -99,6 +102,11 @@ public:
     // ---- Persistence ---------------------------------------------------------------------
     void SaveToolBarsPosition();
     void LoadToolBarsPosition();
+    // The save the destructor makes, run once: by the destructor, or earlier, when the
+    // panel's form goes, at the first removal it announces (or when the first docked
+    // toolbar is freed), so the layout is saved whole. Storage errors go to the exception
+    // guard.
+    void SaveLayoutBeforeDestruction();
 
     // ---- IVodDockRowHost -----------------------------------------------------------------
     TDockAlign RowsAlign() const override { return FDockAlign; }
@@ -119,10 +127,19 @@ public:
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
+    // Arranges the rows for the new size.
+    void WMSize(TMessage& Message) override;
+    // The first show arranges the rows too, as the window's first size does.
     bool TranslateEvent(QEvent* event) override;
 
 private:
     void PersistenceChanged();
+    // The toolbars of the rows, row by row in row order.
+    std::vector<TVodCustomToolBar*> ToolBarsInRows() const;
+    // ArrangeRows, not re-entered from the resize it makes.
+    void ArrangeRowsOnce();
+    // LockHeight in force: at run time, after loading.
+    bool RowsLocked() const;
     // Re-applies PopupMenu: a TVodPopupMenu gets the current styler's menu styler.
     void ApplyPopupMenuStyler();
     // Copies Enabled, Key and Location into a toolbar's Persistence.
@@ -143,6 +160,9 @@ private:
     bool FLockHeight = false;
     bool FPropertiesLoaded = false;
     bool FUseRunTimeHeight = false;
+    bool FLayoutSaved = false;
+    bool FArranging = false;
+    bool FShown = false;
     unsigned FStyleElements = 7;
 };
 

@@ -6,7 +6,14 @@
 // the window takes the toolbar's new size.
 //
 // Edge bands are 5 pixels wide; a press picks the first band in the order right, bottom,
-// left, top. A system close hides the toolbar (it stays floating).
+// left, top. A step needs more than 5 pixels of movement, a further step of the same kind
+// more than 2 (3 inwards); moving back over the previous size undoes a step. A right or
+// bottom step keeps the window's left and top, a left or top step its right and bottom.
+// A system close hides the toolbar (it stays floating).
+//
+// The window shows without taking the activation, so a drag that tears a toolbar off goes
+// on. The toolbar frees its window; a window freed first (with its owner) takes the toolbar
+// with it, as any parent does, and tells it so first.
 //
 // Error model: nothing here raises. Thread-safety: UI thread only.
 #include "platform/gui/Forms.h"
@@ -22,6 +29,7 @@ public:
     // The form's constructor: BorderWidth 2, BorderColor $6D6D6D.
     TFloatingWindow(TComponent* AOwner, int Dummy);
     explicit TFloatingWindow(TComponent* AOwner);
+    ~TFloatingWindow() override;
 
     TVodCustomToolBar* VodCustomToolBar() const { return FVodCustomToolBar; }
     void SetVodCustomToolBar(TVodCustomToolBar* Value) { FVodCustomToolBar = Value; }
@@ -32,7 +40,10 @@ public:
     TColor BorderColor() const { return FBorderColor; }
     void SetBorderColor(TColor Value) { FBorderColor = Value; }
     // Window := toolbar + 2 x BorderWidth + 2 each way; toolbar at (BorderWidth + 1) both ways.
+    // Nothing without a toolbar.
     void SetWindowSize();
+    // Keeps the window above form (its transient parent); nullptr for none.
+    void SetFollowedForm(TCustomForm* form);
 
     bool Resizing() const { return FResizing; }
     TResizingClip ResizingClip() const { return FResizingClip; }
@@ -45,10 +56,16 @@ protected:
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // One step of an edge drag with the pointer at (X, Y).
+    void ResizeTo(int X, int Y);
+    void ApplyFollowedForm();
+
     TVodCustomToolBar* FVodCustomToolBar = nullptr;
     TComponent* FOwner = nullptr;
+    QPointer<TCustomForm> FFollowedForm;
     int FBorderWidth = 2;
     TColor FBorderColor = TColor(0x6D6D6D);
     TCursor FOldCursor = crDefault;

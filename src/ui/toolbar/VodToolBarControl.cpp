@@ -65,9 +65,19 @@ TVodCustomToolBar::TVodCustomToolBar(TComponent* AOwner)
 
 TVodCustomToolBar::~TVodCustomToolBar()
 {
+    SavePositionGuarded();
+    LeaveDockPanel();
     if (FToolBarStyler && FToolBarStyler != FInternalToolBarStyler)
         FToolBarStyler->RemoveControl(this);
     FreeHoverTimer();
+    // A floating toolbar leaves its window before the window goes.
+    if (TFloatingWindow* window = FFloatingWindow) {
+        FFloatingWindow = nullptr;
+        window->SetVodCustomToolBar(nullptr);
+        if (Parent() == window)
+            TCustomControl::SetParent(nullptr);
+        Free(window);
+    }
     // Late control-list notices (children freed by the base destructors) find no list.
     FControlListAlive = false;
     FATBControls.clear();
@@ -83,6 +93,8 @@ void TVodCustomToolBar::Loaded()
     BuildControlList();
     PositionToolBarControls(true);
     BuildSequenceList(FSeqControlList, true);
+    if (FPersistence->Enabled() && !IsDesigning())
+        LoadPosition();
     if (FMenu) {
         AdjustMenuButtonSizes();
         UpdateMenu();
@@ -185,6 +197,7 @@ void TVodCustomToolBar::SetParent(TWinControl* AParent)
     if (AParent == Parent())
         return;
     FChangingParent = true;
+    FOldParent = Parent();
     try {
         TCustomControl::SetParent(AParent);
     } catch (...) {
@@ -429,10 +442,13 @@ void TVodCustomToolBar::ControlMoved(TControl* control)
 {
     if (IsDesigning() || IsLoading())
         MoveInControlList(control);
-    // In a dock panel the move is checked against the row (docking).
+    const bool docked = !IsDesigning() && FToolBarState == tsDocked && FCurrentDock;
+    FDoCheckBoundChange = docked;
     PositionToolBarControls(true);
     HideLeastUsedControls();
     FDoCheckBoundChange = false;
+    if (docked && !FAllowBoundChange && FRow >= 0 && FRow < FCurrentDock->RowCount())
+        FCurrentDock->Rows()->GetItem(FRow)->ArrangeToolBars();
 }
 
 void TVodCustomToolBar::AdjustClientRect(TRect& Rect)
@@ -448,9 +464,15 @@ void TVodCustomToolBar::UpdateSeparators()
 {
     if (FUpdateCount > 0 || !IsHorizontal() || !FControlListAlive)
         return;
-    // Outside a dock panel (where separators count as items, docking) a separator shows
-    // only after a visible item. Separators hidden here are remembered, so they show again
-    // once an item comes before them; one the user hid is left alone.
+    // In a dock panel separators count as items: those the walk hid show again.
+    if (dynamic_cast<TVodDockPanel*>(Parent())) {
+        for (TControl* control : std::exchange(FHiddenSeparators, {}))
+            control->SetVisible(true);
+        return;
+    }
+    // Outside a dock panel a separator shows only after a visible item. Separators hidden here
+    // are remembered, so they show again once an item comes before them; one the user hid is
+    // left alone.
     const int top = ContentTop();
     int itemsSinceSeparator = 0;
     for (TControl* control : std::vector<TControl*>(FATBControls)) {
@@ -499,8 +521,13 @@ void TVodCustomToolBar::SetToolBarStyler(TCustomVodToolBarStyler* Value)
         RemoveFreeNotification(FToolBarStyler);
     }
     FToolBarStyler = Value;
-    // With ParentStyler the styler of the last dock panel (docking) or of the pager above
-    // replaces the value; one being destroyed is never taken.
+    // With ParentStyler the styler of the last dock panel or of the pager above replaces the
+    // value; one being destroyed is never taken.
+    if (FParentStyler && FLastDock && !FLastDock->IsDestroying()) {
+        TCustomVodToolBarStyler* current = FLastDock->CurrentToolBarStyler();
+        if (current && !current->IsDestroying())
+            FToolBarStyler = current;
+    }
     if (FParentStyler) {
         if (IVodRibbonPager* pager = PagerOfPageParent()) {
             auto* client = dynamic_cast<IVodToolBarStylerClient*>(pager);
@@ -843,7 +870,16 @@ void TVodCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
     TCustomControl::Notification(AComponent, Operation);
     if (Operation != opRemove || !AComponent)
         return;
+    // A dock panel that goes leaves no link behind (compared by address only).
+    if (FLastDock && AComponent == static_cast<TComponent*>(FLastDock))
+        FLastDock = nullptr;
+    if (FCurrentDock && AComponent == static_cast<TComponent*>(FCurrentDock)) {
+        FCurrentDock = nullptr;
+        FRow = -1;
+    }
     if (IsDestroying()) {
+        // The owner goes: the layout is saved while every item is still there.
+        SavePositionGuarded();
         if (AComponent == FToolBarStyler) {
             FToolBarStyler = nullptr;
             FCurrentToolBarStyler = FInternalToolBarStyler;

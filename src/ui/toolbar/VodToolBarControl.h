@@ -52,6 +52,7 @@
 #include "ui/toolbar/VodDockRowToolBar.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -380,6 +381,8 @@ public:
     // One tick of the 40-ms timer that keeps the floating window's visibility in step with
     // its form (tests call it directly).
     void FloatingTimerTick();
+    // The floating window is being freed before the toolbar: forgets it and stops the timer.
+    void FloatingWindowGone(TFloatingWindow* Window);
     // The rows a floating toolbar wraps its items into.
     int FloatingRows() const { return FFloatingRows; }
     // Ignored for Value <= 0, above GetMaxFloatingRows or unchanged; otherwise the items
@@ -566,9 +569,14 @@ private:
 
     // ---- Hover glow ----------------------------------------------------------------------
     void FreeHoverTimer();
+    // Runs the hover fade rising (Increment > 0) or falling, making its timer when missing.
+    void RunHoverFade(int Increment);
     void RepaintTransparentItems();
 
     // ---- Docking and floating ------------------------------------------------------------
+    // The dock panel sets the current dock when it takes a toolbar and clears the dock links
+    // when it goes.
+    friend class TVodDockPanel;
     // SetParent's branches: docking into a panel (False when the panel refused the toolbar,
     // which is then back where it was), entering a floating window, leaving the dock panel.
     bool DockIntoPanel(TVodDockPanel* Panel);
@@ -579,8 +587,16 @@ private:
     // The form a drag walks for dock targets and the floating window follows: the last dock
     // panel's form, else the toolbar's own top-level form.
     TCustomForm* DockTargetForm() const;
-    // Saves the layout from the destructor: storage errors go to the exception guard.
+    // False where windows cannot be placed (native Wayland): toolbars do not tear off there.
+    static bool FloatingWindowsPlaceable();
+    // Saves the layout once when the toolbar goes (enabled, not designing): from the
+    // destructor, or earlier, at the first removal its owner's destruction announces, while
+    // its items are whole; a dock panel going too saves its layout first. Storage errors go
+    // to the exception guard.
     void SavePositionGuarded();
+    // An item is saved and loaded as shown when it is visible or hidden only by the
+    // separator walk.
+    bool ItemShown(const TControl* Item) const;
 
     // ---- Fields --------------------------------------------------------------------------
     std::vector<TControl*> FATBControls;
@@ -603,6 +619,8 @@ private:
     TDockAlign FPosition = daTop;
     TToolBarState FToolBarState = tsDocked;
     TToolBarState FOldState = tsDocked;
+    // The parent before the last reparenting (a refused docking returns there).
+    TWinControl* FOldParent = nullptr;
     TVodDockPanel* FCurrentDock = nullptr;
     TVodDockPanel* FLastDock = nullptr;
     TFloatingWindow* FFloatingWindow = nullptr;
@@ -659,11 +677,12 @@ private:
     int FOldMouseY = 0;
     std::vector<TDockTarget> FDockList;
     TCursor FOldCursor = crDefault;
-    TCustomForm* FParentForm = nullptr;
+    QPointer<TCustomForm> FParentForm;
     bool FAutoHiding = false;
     TTimer* FFloatingTimer = nullptr;
     std::unique_ptr<TPersistence> FPersistence;
     bool FPositionLoaded = false;
+    bool FPositionSaved = false;
 
     // Menu bar.
     TMainMenu* FMenu = nullptr;

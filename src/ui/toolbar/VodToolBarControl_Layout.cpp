@@ -4,6 +4,7 @@
 #include "platform/core/Properties.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/ImgList.h"
+#include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
@@ -260,7 +261,15 @@ void TVodCustomToolBar::UpdateToolBarSize()
                     break;
                 }
             SetBounds(Left(), Top(), width, FSizeAtDock + FCaptionHeight);
+        } else {
+            int height = 0;
+            int width = 0;
+            GetFloatingSize(height, width);
+            SetBounds(Left(), Top(), width, height);
         }
+        // The window keeps its border around the toolbar.
+        if (FFloatingWindow && FFloatingWindow->VodCustomToolBar() == this)
+            FFloatingWindow->SetWindowSize();
         return;
     }
 

@@ -8,6 +8,8 @@
 #include "platform/gui/Menus.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodHintInfo.h"
+#include "ui/toolbar/VodDockPanel.h"
+#include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
 #include "ui/toolbar/VodToolBarStylers.h"
@@ -107,7 +109,10 @@ void TVodCustomToolBar::MoveToolBarControl(int FromIndex, int ToIndex)
 
 void TVodCustomToolBar::Update()
 {
-    // A docked toolbar's dock panel re-arranges its rows first (docking).
+    if (FToolBarState == tsDocked && FCurrentDock && !IsDesigning()) {
+        FCurrentDock->ArrangeRowsIfNeeded();
+        HideLeastUsedControls();
+    }
     PositionToolBarControls(true);
 }
 
@@ -171,10 +176,21 @@ int TVodCustomToolBar::GetVersionNr()
 
 void TVodCustomToolBar::CMVisibleChanged(TMessage& Message)
 {
+    // The dock panel hears of a toolbar shown before it shows, of one hidden after.
+    const bool docked = FToolBarState == tsDocked && FCurrentDock && !IsDesigning();
+    if (docked && Visible())
+        FCurrentDock->ToolBarVisibilityChanged(this);
     TCustomControl::CMVisibleChanged(Message);
-    // A dock panel and a floating window hear of it too (docking).
-    if (FToolBarState == tsFloating)
+    if (docked && !Visible() && FCurrentDock)
+        FCurrentDock->ToolBarVisibilityChanged(this);
+    if (FToolBarState == tsFloating) {
+        // The floating window shows and hides with its toolbar.
+        if (FFloatingWindow) {
+            FFloatingWindow->SetVisible(Visible());
+            FAutoHiding = Visible();
+        }
         return;
+    }
     if (IVodRibbonPage* page = RibbonPageOf(Parent()))
         page->ToolBarVisibilityChanged(this, Visible());
 }
@@ -185,13 +201,18 @@ void TVodCustomToolBar::CMMouseEnter(TMessage& Message)
     if (IsDesigning() || !IsOnRibbonParent())
         return;
     FHot = true;
+    RunHoverFade(20);
+}
+
+void TVodCustomToolBar::RunHoverFade(int Increment)
+{
     if (!FTimer) {
         FTimer = new TTimer(this);
         FTimer->SetInterval(unsigned(std::max(1, GlowSpeed())));
         FTimer->SetOnTimer([this](TObject*) { HoverTimerTick(); });
         FTimer->SetEnabled(true);
     }
-    FTimeInc = 20;
+    FTimeInc = Increment;
     Invalidate();
     FGlowState = gsHover;
 }
@@ -245,11 +266,17 @@ void TVodCustomToolBar::RepaintTransparentItems()
 
 void TVodCustomToolBar::SetAllowFloating(bool Value)
 {
+    // A floating toolbar keeps floating allowed.
+    if (!Value && FToolBarState == tsFloating)
+        return;
     FAllowFloating = Value;
 }
 
 void TVodCustomToolBar::SetLocked(bool Value)
 {
+    // A floating toolbar cannot be locked.
+    if (Value && FToolBarState == tsFloating)
+        return;
     FLocked = Value;
 }
 
@@ -367,8 +394,9 @@ void TVodCustomToolBar::SetShowRightHandle(bool Value)
     FPopupIndicatorWidth = Value ? 14 : 4;
     if (!Visible())
         return;
-    // Docked, the dock rows are arranged again too (docking).
     PositionToolBarControls(true);
+    if (FToolBarState == tsDocked && FCurrentDock)
+        FCurrentDock->Rows()->ArrangeRows();
     Invalidate();
 }
 
@@ -390,8 +418,18 @@ void TVodCustomToolBar::SetShowOptionIndicator(bool Value)
 
 void TVodCustomToolBar::SetFullSize(bool Value)
 {
-    // Docked, the dock panel gives the toolbar a row of its own (docking).
     FFullSize = Value;
+    if (FToolBarState != tsDocked || !FCurrentDock)
+        return;
+    if (Value) {
+        // A full-size toolbar takes a row of its own.
+        SetParentStyler(true);
+        FCurrentDock->PutToolBarInNewRow(this);
+        HideLeastUsedControls();
+        PositionToolBarControls(false);
+    } else {
+        UpdateToolBarSize();
+    }
 }
 
 void TVodCustomToolBar::SetDisabledImages(TCustomImageList* Value)

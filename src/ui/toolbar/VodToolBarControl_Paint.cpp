@@ -6,6 +6,7 @@
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/controls/VodMenuStylers.h"
+#include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
 #include "ui/toolbar/VodToolBarStyler.h"
@@ -448,7 +449,34 @@ void TVodCustomToolBar::PaintCorners(const TFaceColors& c, TRect R)
     const bool rightCorners = !ShowRightHandle() && !floating && !FullSize();
     TCanvas* canvas = Canvas();
 
-    if (IsOnRibbonPage()) {
+    if (auto* panel = dynamic_cast<TVodDockPanel*>(Parent())) {
+        // The panel around the toolbar, in the panel's coordinates: the top-left corner and
+        // a horizontal toolbar's bottom-left corner from what the panel shows, the rest from
+        // its background buffer.
+        const QImage& shown = panel->BackBuffer();
+        const QImage* buffer = panel->GetDockImage()->Image();
+        const int Lt = Left(), Tp = Top(), Wd = Width(), Ht = Height();
+        auto copy = [&](const QImage& from, const TCorner& corner, TCorner sources) {
+            for (size_t index = 0; index < corner.size(); ++index)
+                CopyPixel(canvas, corner[index], from, sources[index].X, sources[index].Y);
+        };
+        auto all = [](TPoint p) { return TCorner {{p, p, p}}; };
+        copy(shown, topLeft, TCorner {{{Lt - 1, Tp - 1}, {Lt + 1, Tp - 1}, {Lt - 1, Tp}}});
+        const TCorner rightBottom {{{Lt + Wd - 1, Tp + Ht}, {Lt + Wd - 2, Tp + Ht}, {Lt + Wd - 1, Tp + Ht}}};
+        if (!vertical) {
+            copy(shown, bottomLeft, all({Lt - 1, Tp + Ht}));
+            if (rightCorners && buffer) {
+                copy(*buffer, topRight, TCorner {{{Lt + Wd - 1, Tp}, {Lt + Wd - 2, Tp}, {Lt + Wd - 1, Tp}}});
+                copy(*buffer, bottomRight, rightBottom);
+            }
+        } else if (buffer) {
+            copy(*buffer, topRight, TCorner {{{Lt + Wd, Tp}, {Lt + Wd - 1, Tp}, {Lt + Wd, Tp + 1}}});
+            if (rightCorners) {
+                copy(*buffer, bottomLeft, TCorner {{{Lt + 1, Tp + Ht}, {Lt + 2, Tp + Ht}, {Lt + 1, Tp + Ht}}});
+                copy(*buffer, bottomRight, rightBottom);
+            }
+        }
+    } else if (IsOnRibbonPage()) {
         // What the page shows around the toolbar, in the page's coordinates.
         const QImage& page = Parent()->BackBuffer();
         const int Lt = Left(), Tp = Top(), Wd = Width(), Ht = Height();

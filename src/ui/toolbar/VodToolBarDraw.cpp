@@ -59,6 +59,14 @@ void UpdateDefaultCaptionHeights()
 
 // ---- System probes --------------------------------------------------------------------------
 
+QString ToolBarPlatformName;
+
+bool ToolBarWindowsCanBePlaced()
+{
+    const QString platform = ToolBarPlatformName.isEmpty() ? QGuiApplication::platformName() : ToolBarPlatformName;
+    return platform != QLatin1String("wayland");
+}
+
 void QueryOSVersionNumbers(int& Major, int& Minor)
 {
     // The platform answers as Windows 10.0 (WindowsVersionClass agrees).

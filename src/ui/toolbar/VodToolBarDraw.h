@@ -62,6 +62,12 @@ void UpdateDefaultCaptionHeights();
 
 // ---- System probes --------------------------------------------------------------------------
 
+// False on native Wayland (platform "wayland"), where a program cannot place its windows:
+// toolbars do not tear off there and a layout stored floating loads docked. Tests set
+// ToolBarPlatformName to stand in for another platform (empty: Qt's own).
+bool ToolBarWindowsCanBePlaced();
+extern QString ToolBarPlatformName;
+
 // The system's major and minor version (10.0 here); left as they were when unknown.
 void QueryOSVersionNumbers(int& Major, int& Minor);
 // The class library's active style services, and whether an application style is enabled (never

@@ -41,11 +41,19 @@ public:
     // From another TPersistence: copies the four settings without OnChange.
     void Assign(const TPersistent* Source) override;
 
-    // Opens the store the settings name; nullptr when Key or Section is empty. The caller
-    // frees it (an INI file is written then).
+    // Opens the store the settings name; nullptr when Key or Section is empty. An INI file
+    // is held in memory and written when the store is closed.
     std::unique_ptr<TCustomIniFile> OpenStorage() const;
+    // Writes what the store holds and frees it; the store's write errors reach the caller.
+    static void CloseStorage(std::unique_ptr<TCustomIniFile> Storage);
+    // Reads that take a value of the wrong type as missing (the default).
+    static int ReadInteger(const TCustomIniFile& Storage, const QString& Section, const QString& Ident, int Default);
+    static QString ReadString(
+        const TCustomIniFile& Storage, const QString& Section, const QString& Ident, const QString& Default);
 
 private:
+    void Changed();
+
     TPersistent* FOwner;
     TPersistenceLocation FLocation = plRegistry;
     QString FKey;

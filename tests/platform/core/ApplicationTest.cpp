@@ -69,6 +69,15 @@ TEST_F(ApplicationObject, GuardedCallStopsEveryException)
     EXPECT_EQ(calls[1].Flags, MB_OK | MB_ICONSTOP);
 }
 
+TEST_F(ApplicationObject, ExceptionsThatCannotBeRaisedReachTheGuard)
+{
+    HandleUnraisableException(std::make_exception_ptr(EIniFileException("Unable to write to layout.ini")));
+    const auto calls = Boxes->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Text, "Unable to write to layout.ini");
+    EXPECT_EQ(calls[0].Flags, MB_OK | MB_ICONSTOP);
+}
+
 TEST_F(ApplicationObject, ScriptedBoxesAnswerFromTheQueueThenByTheirButtons)
 {
     struct Case {

@@ -1,7 +1,10 @@
 // INI files with Windows profile semantics.
 #include "platform/rtl/IniFiles.h"
 
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/RtlTestSupport.h"
+
+#include <QDir>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -68,7 +71,7 @@ private:
     sighandler_t FOldHandler;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(IniFile, ReadsSectionsAndKeysWithoutCaseTrimmedAndUnquoted)
 {
@@ -256,4 +259,305 @@ TEST_F(IniFile, AFailedWriteRaisesAndKeepsTheOldFile)
     EXPECT_EQ(Content(), Fixture);
     EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Wirelook.ini"})
         << "no temporary file is left behind";
+}
+
+// ---- The stores behind TCustomIniFile: the INI file in memory and the registry store ----
+
+namespace {
+
+// Collects what HandleUnraisableException is given while it lives.
+class UnraisableLog {
+public:
+    UnraisableLog() { FPrevious = SetUnraisableExceptionHandler(&Record); }
+    ~UnraisableLog()
+    {
+        SetUnraisableExceptionHandler(FPrevious);
+        Messages().clear();
+    }
+    static QStringList& Messages()
+    {
+        static QStringList messages;
+        return messages;
+    }
+
+private:
+    static void Record(std::exception_ptr error)
+    {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception& exception) {
+            Messages().append(exception.Message());
+        } catch (...) {
+            Messages().append("?");
+        }
+    }
+    TUnraisableExceptionHandler FPrevious = nullptr;
+};
+
+// Makes the current folder another one while it lives.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& folder)
+        : FSaved(QDir::currentPath())
+    {
+        QDir::setCurrent(folder);
+    }
+    ~CurrentFolder() { QDir::setCurrent(FSaved); }
+
+private:
+    QString FSaved;
+};
+
+// Every store through the common interface: what one writes, it reads back.
+void ExpectRoundTrip(TCustomIniFile& store)
+{
+    store.WriteString("Layout", "Name1", "tbFile");
+    store.WriteInteger("Layout", "tbFile.Left", -12);
+    store.WriteBool("Layout", "tbFile.Visible", true);
+    store.WriteBool("Layout", "tbEdit.Visible", false);
+    store.WriteString("Other", "Key", "value");
+    EXPECT_EQ(store.ReadString("layout", "NAME1", ""), "tbFile");
+    EXPECT_EQ(store.ReadInteger("Layout", "tbFile.Left", 0), -12);
+    EXPECT_TRUE(store.ReadBool("Layout", "tbFile.Visible", false));
+    EXPECT_FALSE(store.ReadBool("Layout", "tbEdit.Visible", true));
+    EXPECT_EQ(store.ReadInteger("Layout", "missing", 7), 7);
+    EXPECT_EQ(store.ReadString("Missing", "Name1", "default"), "default");
+    EXPECT_TRUE(store.ValueExists("LAYOUT", "tbfile.left"));
+    EXPECT_FALSE(store.ValueExists("Layout", "missing"));
+    EXPECT_TRUE(store.SectionExists("Other"));
+
+    store.WriteInteger("Layout", "tbFile.Left", 30);
+    EXPECT_EQ(store.ReadInteger("Layout", "tbFile.Left", 0), 30) << "a second write replaces the value";
+
+    TStringList strings;
+    store.ReadSection("Layout", strings);
+    QStringList keys = strings.ToStringList();
+    keys.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(keys, QStringList({"Name1", "tbEdit.Visible", "tbFile.Left", "tbFile.Visible"}));
+    store.ReadSections(strings);
+    QStringList sections = strings.ToStringList();
+    sections.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(sections, QStringList({"Layout", "Other"}));
+
+    store.DeleteKey("layout", "TBFILE.LEFT");
+    EXPECT_FALSE(store.ValueExists("Layout", "tbFile.Left"));
+    EXPECT_EQ(store.ReadInteger("Layout", "tbFile.Left", -1), -1);
+    store.DeleteKey("Layout", "missing");
+    store.DeleteKey("Missing", "missing");
+    store.EraseSection("OTHER");
+    EXPECT_FALSE(store.SectionExists("Other"));
+    EXPECT_EQ(store.ReadString("Other", "Key", "gone"), "gone");
+    store.EraseSection("Missing");
+    EXPECT_EQ(store.ReadString("Layout", "Name1", ""), "tbFile") << "other sections stay";
+}
+
+class MemIniFile : public IniFile { };
+
+class RegistryIniFile : public rtltest::TempFolderTest {
+protected:
+    RegistryIniFile()
+        : FConfig("WIRELOOK_CONFIG_DIR", FFolder.path().toUtf8() + "/config")
+    {
+    }
+    rtltest::TEnvironmentOverride FConfig;
+};
+
+} // namespace
+
+TEST_F(MemIniFile, RoundTripsAndWritesOnlyOnUpdateFile)
+{
+    const QString name = Path("layout.ini");
+    TMemIniFile ini(name);
+    EXPECT_FALSE(ini.Modified());
+    ExpectRoundTrip(ini);
+    EXPECT_TRUE(ini.Modified());
+    EXPECT_FALSE(QFile::exists(name)) << "nothing is written before UpdateFile";
+    ini.UpdateFile();
+    EXPECT_FALSE(ini.Modified());
+    EXPECT_EQ(rtltest::ReadAll(name), "[Layout]\r\nName1=tbFile\r\ntbFile.Visible=1\r\ntbEdit.Visible=0\r\n\r\n")
+        << "the blank line before the erased section stays, as with TIniFile";
+
+    TMemIniFile again(name);
+    EXPECT_EQ(again.ReadString("Layout", "Name1", ""), "tbFile");
+    EXPECT_EQ(again.SectionCount(), 1);
+    EXPECT_EQ(TMemIniFile(FName).ReadString("set", "com_port", ""), "COM3") << "an existing file is read";
+}
+
+TEST_F(MemIniFile, TheWholeFileIsWrittenAsTIniFileWouldWriteIt)
+{
+    // The same changes through TIniFile, line by line, are the reference: comments, blank
+    // lines, line ends and encoding stay as they were.
+    const QByteArray fixtures[] = {Fixture, QByteArray(Fixture).replace("\r\n", "\n"),
+        "\xEF\xBB\xBF; note\n[a]\nname=Zażółć\n\n[b]\nk=1\n", "[a]\r\nname=caf\xE9\r\n", ""};
+    for (const QByteArray& fixture : fixtures) {
+        const QString reference = Path("reference.ini");
+        rtltest::WriteAll(FName, fixture);
+        rtltest::WriteAll(reference, fixture);
+        TMemIniFile memory(FName);
+        TIniFile disk(reference);
+        for (TCustomIniFile* store : {static_cast<TCustomIniFile*>(&memory), static_cast<TCustomIniFile*>(&disk)}) {
+            store->WriteString("set", "com_port", "COM9");
+            store->WriteString("a", "city", QString::fromUtf8("Kraków"));
+            store->WriteInteger("New", "n", 5);
+            store->DeleteKey("Form1", "Top");
+            store->EraseSection("other");
+            store->EraseSection("b");
+        }
+        memory.UpdateFile();
+        EXPECT_EQ(Content(), rtltest::ReadAll(reference)) << fixture.constData();
+    }
+    EXPECT_EQ(
+        QDir(FFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"reference.ini", "Wirelook.ini"}))
+        << "no temporary file is left behind";
+}
+
+TEST_F(MemIniFile, AutoSaveWritesAChangedCopyWhenFreed)
+{
+    struct Case {
+        bool AutoSave;
+        bool Change;
+        bool Written;
+    };
+    const Case cases[] = {{false, true, false}, {true, true, true}, {true, false, false}, {false, false, false}};
+    for (const Case& test : cases) {
+        rtltest::WriteAll(FName, Fixture);
+        {
+            TMemIniFile ini(FName);
+            EXPECT_FALSE(ini.AutoSave()) << "off by default";
+            ini.SetAutoSave(test.AutoSave);
+            if (test.Change)
+                ini.WriteInteger("set", "use_wifi", 0);
+            QFile::remove(FName);
+        }
+        EXPECT_EQ(QFile::exists(FName), test.Written) << test.AutoSave << test.Change;
+        if (test.Written) {
+            EXPECT_EQ(Content(), FixtureWith(6, "use_wifi=0"));
+        }
+    }
+
+    // A copy that was saved is unchanged until the next write.
+    rtltest::WriteAll(FName, Fixture);
+    {
+        TMemIniFile ini(FName);
+        ini.SetAutoSave(true);
+        ini.EraseSection("other");
+        ini.UpdateFile();
+        QFile::remove(FName);
+    }
+    EXPECT_FALSE(QFile::exists(FName));
+}
+
+TEST_F(MemIniFile, AFileThatCannotBeWrittenRaisesOnlyFromUpdateFile)
+{
+    UnraisableLog log;
+    const QString impossible = FName + "/x.ini";
+    {
+        TMemIniFile ini(impossible);
+        ini.SetAutoSave(true);
+        ini.WriteString("s", "k", "v");
+        EXPECT_EQ(ini.ReadString("s", "k", ""), "v");
+        try {
+            ini.UpdateFile();
+            FAIL() << "no exception";
+        } catch (const EIniFileException& error) {
+            EXPECT_EQ(error.Message(), "Unable to write to " + impossible);
+        }
+        EXPECT_TRUE(ini.Modified()) << "the copy is still unsaved";
+    }
+    EXPECT_EQ(UnraisableLog::Messages(), QStringList {"Unable to write to " + impossible})
+        << "the destructor hands its failure to the guard";
+
+    // A write the system cuts short leaves the old file whole.
+    {
+        TMemIniFile ini(FName);
+        ini.WriteString("set", "com_port", "COM9");
+        FileSizeLimit limit;
+        EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+    }
+    EXPECT_EQ(Content(), Fixture);
+}
+
+TEST_F(MemIniFile, RelativeNamesStartInTheCurrentFolderAndBackslashSeparates)
+{
+    QDir(FFolder.path()).mkpath("sub");
+    const QString relative = "sub\\layout.ini";
+    {
+        CurrentFolder here(FFolder.path());
+        TMemIniFile memory(relative);
+        EXPECT_EQ(memory.FileName(), relative);
+        memory.WriteInteger("s", "k", 1);
+        memory.UpdateFile();
+        TIniFile disk(relative);
+        EXPECT_EQ(disk.ReadInteger("s", "k", 0), 1) << "TIniFile follows the same rule";
+        disk.WriteInteger("s", "j", 2);
+    }
+    EXPECT_EQ(rtltest::ReadAll(Path("sub/layout.ini")), "[s]\r\nk=1\r\nj=2\r\n");
+
+    // The folder counts when the object is made, not when the copy is written.
+    {
+        CurrentFolder here(FFolder.path());
+        TMemIniFile memory("late.ini");
+        memory.WriteInteger("s", "k", 1);
+        CurrentFolder elsewhere(Path("sub"));
+        memory.UpdateFile();
+    }
+    EXPECT_TRUE(QFile::exists(Path("late.ini")));
+    EXPECT_FALSE(QFile::exists(Path("sub/late.ini")));
+}
+
+TEST_F(RegistryIniFile, RoundTripsUnderTheCurrentUserKey)
+{
+    TRegistryIniFile store("Software\\Wirelook\\Toolbars");
+    EXPECT_FALSE(store.SectionExists("Layout"));
+    ExpectRoundTrip(store);
+
+    // Integers and Booleans are DWORD values, strings string values, at HKCU\<file>\<section>.
+    TRegistry registry(KEY_READ);
+    ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\Wirelook\\Toolbars\\Layout"));
+    EXPECT_EQ(registry.GetDataType("tbFile.Visible"), rdInteger);
+    EXPECT_EQ(registry.GetDataType("Name1"), rdString);
+    EXPECT_EQ(registry.ReadString("Name1"), "tbFile");
+}
+
+TEST_F(RegistryIniFile, IntegersAlsoReadFromDecimalStrings)
+{
+    TRegistryIniFile store("Software\\Wirelook");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Wirelook\\s", true));
+    registry.WriteString("text", "42");
+    registry.WriteString("negative", "-3");
+    registry.WriteString("word", "abc");
+    registry.WriteString("empty", "");
+    registry.WriteInteger("dword", 7);
+    registry.WriteBinaryData("binary", QByteArray("\x01\x02", 2));
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"text", 42, "42"},
+        {"negative", -3, "-3"},
+        {"word", -1, "abc"},
+        {"empty", -1, ""},
+        {"dword", 7, "7"},
+        {"binary", -1, "def"},
+        {"missing", -1, "def"},
+    };
+    for (const auto& [name, integer, text] : cases) {
+        EXPECT_EQ(store.ReadInteger("s", name, -1), integer) << name;
+        EXPECT_EQ(store.ReadString("s", name, "def"), text) << name;
+    }
+    EXPECT_TRUE(store.ReadBool("s", "dword", false));
+    EXPECT_TRUE(store.ReadBool("s", "text", false));
+    EXPECT_FALSE(store.ReadBool("s", "missing", false));
+}
+
+TEST_F(RegistryIniFile, AStoreThatCannotBeWrittenRaises)
+{
+    // Under a regular file no folder can exist, whoever runs the test.
+    rtltest::WriteAll(Path("file"), "x");
+    rtltest::TEnvironmentOverride config("WIRELOOK_CONFIG_DIR", Path("file/config").toUtf8());
+    TRegistryIniFile store("Software\\Wirelook");
+    EXPECT_EQ(store.ReadInteger("s", "k", 5), 5);
+    EXPECT_THROW(store.WriteInteger("s", "k", 1), ERegistryException);
+    EXPECT_THROW(store.WriteString("s", "k", "v"), ERegistryException);
+    EXPECT_THROW(store.WriteBool("s", "k", true), ERegistryException);
+    store.EraseSection("s");
+    store.DeleteKey("s", "k");
 }

@@ -96,3 +96,20 @@ struct ExceptionRecorder {
     ~ExceptionRecorder() { Application->OnException = nullptr; }
     std::vector<QString> Messages;
 };
+
+// ---- Floating and dragging ------------------------------------------------------------------
+
+class TFloatingWindow;
+
+// A shown form whose toolbar holds count items of width x height and floats with its window
+// at (200, 150) on the screen.
+struct FloatingBarForm : ToolBarForm {
+    FloatingBarForm(int count, int width, int height)
+    {
+        for (int index = 0; index < count; ++index)
+            Add(width, height);
+        ShowActive();
+        Bar->MakeFloating(200, 150, true);
+    }
+    TFloatingWindow* Window() const { return Bar->FloatingWindow(); }
+};
