@@ -4,6 +4,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
+#include "platform/core/Properties.h"
 #include "platform/gdiplus/GdiPlusFacade.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 static TScreen ScreenInstance;
 TScreen* Screen = &ScreenInstance;
@@ -89,6 +91,93 @@ void TCustomForm::SetBorderStyle(TBorderStyle value)
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+    ApplyWindowFlags();
+}
+
+void TCustomForm::SetFormStyle(TFormStyle value)
+{
+    FFormStyle = value;
+    ApplyWindowFlags();
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons value)
+{
+    FBorderIcons = value
+        & (BorderIconBit(biSystemMenu) | BorderIconBit(biMinimize) | BorderIconBit(biMaximize) | BorderIconBit(biHelp));
+    ApplyWindowFlags();
+}
+
+TCustomForm* TCustomForm::OwnerForm() const
+{
+    for (TComponent* owner = Owner(); owner; owner = owner->Owner())
+        if (auto* form = dynamic_cast<TCustomForm*>(owner))
+            return form;
+    return nullptr;
+}
+
+Qt::WindowFlags TCustomForm::WantedWindowFlags() const
+{
+    const bool stayOnTop = FFormStyle == fsStayOnTop;
+    Qt::WindowFlags flags = stayOnTop && OwnerForm() ? Qt::WindowFlags(Qt::Tool) : Qt::WindowFlags(Qt::Window);
+    if (stayOnTop && !OwnerForm())
+        flags |= Qt::WindowStaysOnTopHint;
+    if (FBorderStyle == bsNone)
+        return flags | Qt::FramelessWindowHint;
+    if (FBorderIcons != DefaultBorderIcons) {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        const auto has = [&](TBorderIcon icon) { return (FBorderIcons & BorderIconBit(icon)) != 0; };
+        if (has(biSystemMenu)) {
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (has(biMinimize))
+                flags |= Qt::WindowMinimizeButtonHint;
+            if (has(biMaximize))
+                flags |= Qt::WindowMaximizeButtonHint;
+            if (has(biHelp))
+                flags |= Qt::WindowContextHelpButtonHint;
+        }
+    }
+    return flags;
+}
+
+void TCustomForm::ApplyWindowFlags()
+{
+    // A form placed inside another control is no window.
+    if (!isWindow())
+        return;
+    const Qt::WindowFlags flags = WantedWindowFlags();
+    if (flags != FWindowFlags) {
+        FWindowFlags = flags;
+        const bool wasVisible = isVisible();
+        const QPoint position = pos();
+        FApplyingWindowFlags = true;
+        setWindowFlags(flags);
+        if (pos() != position)
+            move(position);
+        if (wasVisible)
+            QWidget::setVisible(true);
+        FApplyingWindowFlags = false;
+    }
+    ApplyTransientParent();
+}
+
+void TCustomForm::ApplyTransientParent()
+{
+    QWindow* window = windowHandle();
+    const bool toolWindow = windowType() == Qt::Tool;
+    if (!toolWindow) {
+        if (window && window->transientParent())
+            window->setTransientParent(nullptr);
+        return;
+    }
+    // Both windows need their native handles: the tool window gets its own when it is first
+    // shown, the owning form's is made then when it has none yet.
+    TCustomForm* owner = OwnerForm();
+    if (!window || !owner)
+        return;
+    QWidget* ownerWindow = owner->window();
+    if (!ownerWindow->windowHandle())
+        ownerWindow->winId();
+    window->setTransientParent(ownerWindow->windowHandle());
 }
 
 TWindowState TCustomForm::WindowState() const
@@ -132,6 +221,10 @@ void TCustomForm::SetVisible(bool value)
 
 void TCustomForm::setVisible(bool visible)
 {
+    if (FApplyingWindowFlags) {
+        QWidget::setVisible(visible);
+        return;
+    }
     if (visible == isVisible()) {
         QWidget::setVisible(visible);
         return;
@@ -143,6 +236,11 @@ void TCustomForm::setVisible(bool visible)
         // The class library raises OnShow just before the window appears, so handlers can
         // still move and size it.
         Application->GuardedCall([&] { DoShow(); });
+        if (windowType() == Qt::Tool) {
+            // The transient parent must be known before the window maps.
+            create();
+            ApplyTransientParent();
+        }
         QWidget::setVisible(true);
     } else {
         Application->GuardedCall([&] { DoHide(); });
@@ -316,6 +414,30 @@ void TCustomForm::Release()
         if (self)
             Free(self.data());
     });
+}
+
+void RegisterFormsClasses()
+{
+    RegisterClass<TCustomForm, TWinControl>()
+        .Component()
+        .Set("BorderIcons", "TBorderIcons", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"},
+            &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons)
+        .Default(quint64(DefaultBorderIcons))
+        .Enum("BorderStyle", "TFormBorderStyle",
+            {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"},
+            &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle)
+        .Default(int(bsSizeable))
+        .Property("Ctl3D", &TCustomForm::Ctl3D, &TCustomForm::SetCtl3D)
+        .Default(true)
+        .Enum("FormStyle", "TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"},
+            &TCustomForm::FormStyle, &TCustomForm::SetFormStyle)
+        .Default(int(fsNormal))
+        .Enum("Position", "TPosition",
+            {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter",
+                "poMainFormCenter", "poOwnerFormCenter"},
+            &TCustomForm::Position, &TCustomForm::SetPosition)
+        .Default(int(poDesigned));
+    RegisterClass<TForm, TCustomForm>().Component();
 }
 
 bool IsAccel(int key, const QString& caption)

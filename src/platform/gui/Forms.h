@@ -26,6 +26,15 @@ enum TPosition {
     poScreenCenter, poDesktopCenter, poMainFormCenter, poOwnerFormCenter
 };
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = unsigned; // bit n = element n
+constexpr TBorderIcons BorderIconBit(TBorderIcon icon)
+{
+    return 1u << unsigned(icon);
+}
+constexpr TBorderIcons DefaultBorderIcons
+    = BorderIconBit(biSystemMenu) | BorderIconBit(biMinimize) | BorderIconBit(biMaximize);
 
 class TCustomForm : public TWinControl,
                     public IFormCloseQueryHook,
@@ -63,8 +72,25 @@ public:
 
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition value) { FPosition = value; }
+    // bsNone: a window without frame or title bar, placed exactly where Left and Top put it.
+    // bsSingle, bsDialog and bsToolWindow: a window of fixed size.
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle value);
+    // fsStayOnTop on a form owned (through its Owner chain) by another form: a tool window
+    // above that form only (the owning form's window is its transient parent); without an
+    // owning form: above every other window. The MDI styles are kept but change nothing.
+    TFormStyle FormStyle() const { return FFormStyle; }
+    void SetFormStyle(TFormStyle value);
+    // The title bar's buttons, as far as the window manager honours them: the system menu
+    // brings the close button; minimize and maximize need it. The default set leaves the
+    // window manager's own choice.
+    TBorderIcons BorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons value);
+    // Kept for the form's controls; draws nothing itself.
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool value) { FCtl3D = value; }
+    // The first form in the Owner chain (nullptr for none).
+    TCustomForm* OwnerForm() const;
 
     TWindowState WindowState() const;
     void SetWindowState(TWindowState value);
@@ -112,11 +138,24 @@ protected:
 
 private:
     void PlaceOnFirstShow();
+    // The Qt window flags the border style, form style and border icons ask for.
+    Qt::WindowFlags WantedWindowFlags() const;
+    // Applies them, keeping the window's position and visibility (Qt hides a window whose
+    // flags change), without OnHide or OnShow.
+    void ApplyWindowFlags();
+    // Makes the owning form's window the transient parent of a stay-on-top tool window.
+    void ApplyTransientParent();
 
     void ApplyAlphaBlend();
 
     TPosition FPosition = poDesigned;
     TBorderStyle FBorderStyle = bsSizeable;
+    TFormStyle FFormStyle = fsNormal;
+    TBorderIcons FBorderIcons = DefaultBorderIcons;
+    bool FCtl3D = true;
+    bool FApplyingWindowFlags = false;
+    // What ApplyWindowFlags last gave Qt (Qt adds hints of its own to windowFlags()).
+    Qt::WindowFlags FWindowFlags = Qt::Window;
     bool FAlphaBlend = false;
     int FAlphaBlendValue = 255;
     bool FShownOnce = false;
@@ -143,6 +182,9 @@ class TForm : public TCustomForm {
 public:
     explicit TForm(TComponent* owner) : TCustomForm(owner) {}
 };
+
+// Registers the published properties of TCustomForm and TForm.
+void RegisterFormsClasses();
 
 class TScreen {
 public:

@@ -10,6 +10,7 @@
 void InitializePlatformGui()
 {
     RegisterPlatformGuiClasses();
+    RegisterFormsClasses();
     RegisterButtonsClasses();
     RegisterComCtrlsClasses();
     RegisterExtCtrlsClasses();

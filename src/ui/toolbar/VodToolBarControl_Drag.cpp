@@ -74,6 +74,8 @@ void TVodCustomToolBar::DragMoveTo(int X, int Y)
 {
     if (!FDragging)
         return;
+    // Where the pointer is on the screen, before this step moves the toolbar.
+    const TPoint pointer = ClientToScreen(TPoint {X, Y});
     bool tear = false;
     TVodDockPanel* panel = FCurrentDock;
     if (FToolBarState == tsDocked && panel) {
@@ -133,7 +135,6 @@ void TVodCustomToolBar::DragMoveTo(int X, int Y)
     if (!tear && !floating)
         return;
 
-    const TPoint pointer = ClientToScreen(TPoint {X, Y});
     for (const TDockTarget& target : std::vector<TDockTarget>(FDockList)) {
         if (!PtInRect(target.Rect, pointer) || target.Panel == Parent())
             continue;

@@ -2,14 +2,18 @@
 // screen cursor and the message-box service on screen.
 #include "platform/core/Application.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/core/Properties.h"
 #include "platform/gui/Forms.h"
 #include "support/PumpUntil.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -174,6 +178,207 @@ TEST(Forms, WindowStateAndNormalBounds)
     form->SetWindowState(wsNormal);
     EXPECT_EQ(form->WindowState(), wsNormal);
     EXPECT_EQ(form->NormalBounds().size(), QSize(300, 200));
+    Free(form);
+}
+
+// ---- Window kinds: frameless, stay-on-top tool windows, title bar buttons ----
+
+namespace {
+
+    enum class TOwnerKind { None, Form, ComponentOfForm };
+
+    // A form owned as the case says, with the owning form (nullptr for none).
+    struct OwnedForm {
+        explicit OwnedForm(TOwnerKind kind)
+        {
+            if (kind != TOwnerKind::None)
+                Owner = new TForm(nullptr);
+            TComponent* owner = Owner;
+            if (kind == TOwnerKind::ComponentOfForm)
+                owner = new TComponent(Owner);
+            Form = new TForm(owner);
+        }
+        ~OwnedForm()
+        {
+            if (Owner)
+                Free(Owner);
+            else
+                Free(Form);
+        }
+        TForm* Owner = nullptr;
+        TForm* Form = nullptr;
+    };
+
+} // namespace
+
+TEST(FormWindows, BorderStyleFormStyleAndOwnerChooseTheWindowFlags)
+{
+    struct Case {
+        TBorderStyle Border;
+        TFormStyle Style;
+        TOwnerKind Owner;
+        Qt::WindowType Type;
+        bool Frameless;
+        bool StaysOnTop;
+    };
+    const Case cases[] = {
+        {bsSizeable, fsNormal, TOwnerKind::None, Qt::Window, false, false},
+        {bsSizeable, fsNormal, TOwnerKind::Form, Qt::Window, false, false},
+        {bsNone, fsNormal, TOwnerKind::None, Qt::Window, true, false},
+        {bsSingle, fsStayOnTop, TOwnerKind::None, Qt::Window, false, true},
+        {bsNone, fsStayOnTop, TOwnerKind::None, Qt::Window, true, true},
+        {bsSizeable, fsStayOnTop, TOwnerKind::Form, Qt::Tool, false, false},
+        {bsNone, fsStayOnTop, TOwnerKind::Form, Qt::Tool, true, false},
+        {bsNone, fsStayOnTop, TOwnerKind::ComponentOfForm, Qt::Tool, true, false},
+        {bsSizeable, fsMDIChild, TOwnerKind::Form, Qt::Window, false, false},
+        {bsSizeable, fsMDIForm, TOwnerKind::None, Qt::Window, false, false},
+    };
+    for (const Case& test : cases) {
+        for (const bool shown : {false, true}) {
+            OwnedForm owned(test.Owner);
+            TForm* form = owned.Form;
+            if (shown)
+                form->Show();
+            form->SetBorderStyle(test.Border);
+            form->SetFormStyle(test.Style);
+            const std::string label = std::to_string(int(test.Border)) + "/" + std::to_string(int(test.Style)) + "/"
+                + std::to_string(int(test.Owner)) + (shown ? " shown" : " hidden");
+            EXPECT_EQ(form->FormStyle(), test.Style) << label;
+            EXPECT_EQ(form->windowType(), test.Type) << label;
+            EXPECT_EQ(form->windowFlags().testFlag(Qt::FramelessWindowHint), test.Frameless) << label;
+            EXPECT_EQ(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint), test.StaysOnTop) << label;
+            EXPECT_EQ(form->isVisible(), shown) << label;
+        }
+    }
+}
+
+TEST(FormWindows, BorderIconsChooseTheTitleBarButtons)
+{
+    const TBorderIcons system = BorderIconBit(biSystemMenu);
+    struct Case {
+        TBorderIcons Icons;
+        Qt::WindowFlags Wanted;
+        Qt::WindowFlags Absent;
+    };
+    const Case cases[] = {
+        {DefaultBorderIcons, {}, Qt::CustomizeWindowHint},
+        {0, Qt::CustomizeWindowHint | Qt::WindowTitleHint,
+            Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint},
+        {system, Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint,
+            Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint},
+        {system | BorderIconBit(biMinimize), Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint,
+            Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint},
+        {system | BorderIconBit(biHelp), Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint,
+            Qt::WindowMinimizeButtonHint},
+        {BorderIconBit(biMinimize) | BorderIconBit(biMaximize), Qt::CustomizeWindowHint,
+            Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint},
+    };
+    auto* form = new TForm(nullptr);
+    EXPECT_EQ(form->BorderIcons(), DefaultBorderIcons);
+    EXPECT_EQ(form->windowType(), Qt::Window);
+    EXPECT_FALSE(form->windowFlags().testFlag(Qt::CustomizeWindowHint)) << "the defaults leave the buttons alone";
+    for (const Case& test : cases) {
+        form->SetBorderIcons(test.Icons);
+        EXPECT_EQ(form->BorderIcons(), test.Icons);
+        EXPECT_EQ(form->windowFlags() & test.Wanted, test.Wanted) << test.Icons;
+        EXPECT_EQ(form->windowFlags() & test.Absent, Qt::WindowFlags()) << test.Icons;
+    }
+    form->SetBorderStyle(bsNone);
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(form->windowType(), Qt::Window);
+    Free(form);
+}
+
+TEST(FormWindows, AStayOnTopFormOwnedByAFormIsItsTransientToolWindow)
+{
+    for (const bool ownerShown : {true, false}) {
+        OwnedForm owned(TOwnerKind::ComponentOfForm);
+        TForm* tool = owned.Form;
+        if (ownerShown)
+            owned.Owner->Show();
+        tool->SetBorderIcons(0);
+        tool->SetBorderStyle(bsNone);
+        tool->SetCtl3D(false);
+        tool->SetFormStyle(fsStayOnTop);
+        tool->SetPosition(poDesigned);
+        EXPECT_EQ(tool->OwnerForm(), owned.Owner);
+        tool->Show();
+        ASSERT_NE(tool->windowHandle(), nullptr);
+        ASSERT_NE(owned.Owner->windowHandle(), nullptr) << "the owning form's window is made for it";
+        EXPECT_EQ(tool->windowHandle()->transientParent(), owned.Owner->windowHandle()) << ownerShown;
+        EXPECT_FALSE(owned.Owner->isVisible() && !ownerShown);
+
+        tool->SetFormStyle(fsNormal);
+        EXPECT_EQ(tool->windowType(), Qt::Window);
+        EXPECT_EQ(tool->windowHandle()->transientParent(), nullptr);
+        tool->SetFormStyle(fsStayOnTop);
+        EXPECT_EQ(tool->windowHandle()->transientParent(), owned.Owner->windowHandle()) << "set again on a change";
+        EXPECT_TRUE(tool->isVisible());
+    }
+}
+
+TEST(FormWindows, AChangeOfStyleKeepsVisibilityAndPlaceWithoutShowOrHideEvents)
+{
+    OwnedForm owned(TOwnerKind::Form);
+    TForm* form = owned.Form;
+    int shows = 0;
+    int hides = 0;
+    form->OnShow = [&](TObject*) { ++shows; };
+    form->OnHide = [&](TObject*) { ++hides; };
+    form->SetBounds(120, 80, 200, 100);
+    form->Show();
+    ASSERT_EQ(shows, 1);
+    using Step = std::function<void()>;
+    const Step steps[] = {[&] { form->SetBorderStyle(bsNone); }, [&] { form->SetFormStyle(fsStayOnTop); },
+        [&] { form->SetBorderIcons(0); }, [&] { form->SetFormStyle(fsNormal); },
+        [&] { form->SetBorderStyle(bsSizeable); }};
+    for (const Step& step : steps) {
+        step();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->Visible());
+        EXPECT_EQ(form->BoundsRect(), QRect(120, 80, 200, 100));
+    }
+    EXPECT_EQ(shows, 1);
+    EXPECT_EQ(hides, 0);
+
+    form->Hide();
+    form->SetBorderStyle(bsNone);
+    form->SetFormStyle(fsStayOnTop);
+    EXPECT_FALSE(form->isVisible()) << "a hidden window stays hidden";
+    EXPECT_EQ(hides, 1);
+}
+
+TEST(FormWindows, AFramelessWindowLandsWhereItWasPut)
+{
+    OwnedForm owned(TOwnerKind::Form);
+    TForm* tool = owned.Form;
+    tool->SetBorderStyle(bsNone);
+    tool->SetFormStyle(fsStayOnTop);
+    tool->SetBounds(150, 90, 106, 46);
+    tool->Show();
+    EXPECT_EQ(tool->geometry(), QRect(150, 90, 106, 46));
+    EXPECT_EQ(tool->frameGeometry(), QRect(150, 90, 106, 46));
+    tool->SetBounds(300, 200, 106, 46);
+    EXPECT_EQ(tool->frameGeometry(), QRect(300, 200, 106, 46));
+}
+
+TEST(FormWindows, TheNewPropertiesArePublished)
+{
+    RegisterPlatformGuiClasses();
+    RegisterFormsClasses();
+    auto* form = new TForm(nullptr);
+    SetPropValue(form, "FormStyle", "fsStayOnTop");
+    SetPropValue(form, "BorderIcons", "[biSystemMenu,biHelp]");
+    SetPropValue(form, "BorderStyle", "bsNone");
+    SetPropValue(form, "Ctl3D", false);
+    EXPECT_EQ(form->FormStyle(), fsStayOnTop);
+    EXPECT_EQ(form->BorderIcons(), BorderIconBit(biSystemMenu) | BorderIconBit(biHelp));
+    EXPECT_EQ(form->BorderStyle(), bsNone);
+    EXPECT_FALSE(form->Ctl3D());
+    EXPECT_EQ(GetPropValue(form, "FormStyle").toInt(), int(fsStayOnTop));
+    EXPECT_EQ(
+        GetPropValue(form, "BorderIcons").toULongLong(), quint64(BorderIconBit(biSystemMenu) | BorderIconBit(biHelp)));
+    EXPECT_TRUE(form->windowFlags().testFlag(Qt::FramelessWindowHint));
     Free(form);
 }
 

@@ -16,12 +16,18 @@ const std::vector<TUiDemoScene>& UiDemoScenes()
             QStringLiteral("a row per toolbar style: dock colour, toolbar "
                            "background, caption bar, button faces, "
                            "glow buttons and caption glyphs"),
-            BuildStylesScene},
+            BuildStylesScene, {}},
         {QStringLiteral("toolbars"),
             QStringLiteral("a horizontal toolbar with every kind of item, a "
                            "vertical one with rotated captions and one "
                            "holding a main menu's buttons"),
-            BuildToolbarsScene},
+            BuildToolbarsScene, {}},
+        {QStringLiteral("docking"),
+            QStringLiteral("four dock panels with five toolbars to drag along "
+                           "rows, between panels and out into floating "
+                           "windows; the layout persists (--ini FILE, else "
+                           "the registry store)"),
+            BuildDockingScene, DockingSceneState},
     };
     return scenes;
 }
@@ -59,7 +65,8 @@ std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments,
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
         static const QStringList known = {QStringLiteral("--scene"), QStringLiteral("--style"),
-            QStringLiteral("--size"), QStringLiteral("--screenshot"), QStringLiteral("--places")};
+            QStringLiteral("--size"), QStringLiteral("--screenshot"), QStringLiteral("--places"),
+            QStringLiteral("--ini")};
         if (!known.contains(option)) {
             error = QStringLiteral("unknown option \"%1\"").arg(option);
             return std::nullopt;
@@ -98,10 +105,10 @@ std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments,
             }
         } else {
             if (value.isEmpty()) {
-                error = QStringLiteral("--screenshot needs a file name");
+                error = QStringLiteral("%1 needs a file name").arg(option);
                 return std::nullopt;
             }
-            options.Screenshot = value;
+            (option == QLatin1String("--ini") ? options.Settings.IniFile : options.Screenshot) = value;
         }
     }
     return options;
@@ -110,13 +117,17 @@ std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments,
 QString UiDemoUsage()
 {
     QString text = QStringLiteral("usage: uidemo [--scene NAME] [--style NAME] [--size WxH] "
-                                  "[--screenshot FILE] [--places]\n"
+                                  "[--screenshot FILE] [--places] [--ini FILE]\n"
                                   "  --scene NAME       the scene to show (default: %1)\n"
                                   "  --style NAME       show one toolbar style only\n"
                                   "  --size WxH         the form's size in pixels\n"
                                   "  --screenshot FILE  write the form's picture as PNG and exit\n"
                                   "  --places           once the form has painted, print where each named\n"
                                   "                     control is on the screen, then \"shown\"\n"
+                                  "  --ini FILE         keep the scene's layout in this INI file\n"
+                                  "                     (default: the registry store)\n"
+                                  "Shown, the program prints \"ready\" once its form is active, and answers\n"
+                                  "the commands state, shot FILE and quit on standard input.\n"
                                   "scenes:\n")
                        .arg(UiDemoScenes().front().Name);
     for (const TUiDemoScene& scene : UiDemoScenes())

@@ -11,6 +11,7 @@
 //
 // Thread-safety: UI thread only.
 #include <QImage>
+#include <QJsonObject>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -26,14 +27,19 @@ struct TUiDemoSettings {
     QString Style;
     // The form's size; an empty size lets the scene fit its content.
     QSize Size;
+    // Where a scene that keeps a layout keeps it: this INI file, or when empty the
+    // scene's own key in the registry store.
+    QString IniFile;
 };
 
-// A scene: its name on the command line, a line for the usage text, and the
-// builder of its form. The form has no owner: the caller frees it.
+// A scene: its name on the command line, a line for the usage text, the
+// builder of its form, and optionally its own members of the answer to the
+// "state" command (UiDemoCommands.h). The form has no owner: the caller frees it.
 struct TUiDemoScene {
     QString Name;
     QString Description;
     std::function<TForm*(const TUiDemoSettings&)> Build;
+    std::function<QJsonObject(TForm*)> State;
 };
 
 // The scenes, in the order the usage text lists them; the first is the default
@@ -54,8 +60,8 @@ struct TUiDemoOptions {
     bool Places = false;
 };
 // Reads the arguments after the program name: --scene NAME, --style NAME,
-// --size WxH (both from 1 to 10000), --screenshot FILE, --places, each at most
-// once.
+// --size WxH (both from 1 to 10000), --screenshot FILE, --places, --ini FILE,
+// each at most once.
 // Without --scene the first scene is shown. Returns the options, or nullopt
 // with error set to what was wrong.
 std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments, QString& error);

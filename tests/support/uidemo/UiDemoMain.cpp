@@ -1,8 +1,9 @@
-// uidemo: shows a scene of the styled UI library, or writes its picture
-// (--screenshot). Exit codes: 0 done, 1 the libraries could not start or the
+// uidemo: shows a scene of the styled UI library, answering the commands of
+// UiDemoCommands.h, or writes its picture (--screenshot). Exit codes: 0 done, 1 the libraries could not start or the
 // picture could not be written, 2 bad command line (the usage goes to standard
 // error).
 #include "support/uidemo/UiDemo.h"
+#include "support/uidemo/UiDemoCommands.h"
 
 #include "app/ProgramStartup.h"
 #include "platform/core/Application.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
             // No window manager activates the form under a bare X server: it asks for the
             // keyboard focus itself, so keys typed at once reach it.
             form->activateWindow();
+            TUiDemoCommands commands(form, FindUiDemoScene(options->Scene)->State);
+            commands.ReadStandardInput();
             if (options->Places)
                 PostAfterFirstPaint(form, [form] {
                     std::printf("%sshown\n", qPrintable(UiDemoPlaces(form)));

@@ -428,7 +428,7 @@ TEST(VodDockRows, ArrangeAllToolBarsPacksEachRowFromItsStart)
 
 // ---- Moves along a row --------------------------------------------------------------------
 
-TEST(VodDockRows, DraggedOntoItsLeftNeighbourATollBarChangesPlaces)
+TEST(VodDockRows, DraggedOntoItsLeftNeighbourAToolBarChangesPlaces)
 {
     struct Case {
         int requested;

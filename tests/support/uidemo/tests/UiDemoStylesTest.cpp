@@ -70,7 +70,7 @@ TEST(UiDemoStyles, PaintsEachRowFromItsOwnStylerAndKeepsThePicture)
 
 TEST(UiDemoStyles, OneStyleMakesOneRowAndTheSizeIsTheFormSize)
 {
-    TFormHolder form = BuildScene({QStringLiteral("bsWindows7"), QSize(500, 120)});
+    TFormHolder form = BuildScene({QStringLiteral("bsWindows7"), QSize(500, 120), {}});
     EXPECT_EQ(QSize(form->Width(), form->Height()), QSize(500, 120));
     EXPECT_NE(form->findChild<TControl*>(QStringLiteral("Row_bsWindows7")), nullptr);
     EXPECT_EQ(form->findChild<TControl*>(QStringLiteral("Row_bsOffice2003Blue")), nullptr);

@@ -27,7 +27,7 @@ using TFormHolder = std::unique_ptr<TForm, FormDeleter>;
 
 TFormHolder BuildScene(const QString& style)
 {
-    return TFormHolder(FindUiDemoScene(QStringLiteral("toolbars"))->Build({style, {}}));
+    return TFormHolder(FindUiDemoScene(QStringLiteral("toolbars"))->Build({style, {}, {}}));
 }
 
 template <class T> T* Find(TForm* form, const char* name)

@@ -1,0 +1,153 @@
+// The command reader of a shown uidemo form.
+#include "support/uidemo/UiDemoCommands.h"
+
+#include "platform/gui/Forms.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+QJsonObject UiDemoRectJson(const QRect& rect)
+{
+    return {{QStringLiteral("x"), rect.x()}, {QStringLiteral("y"), rect.y()}, {QStringLiteral("width"), rect.width()},
+        {QStringLiteral("height"), rect.height()}};
+}
+
+QJsonValue UiDemoScreenRectJson(const QWidget* widget, const QRect& rect)
+{
+    if (rect.isEmpty())
+        return QJsonValue::Null;
+    return UiDemoRectJson(rect.translated(widget->mapToGlobal(QPoint(0, 0))));
+}
+
+TUiDemoCommands::TUiDemoCommands(TForm* form, std::function<QJsonObject(TForm*)> state)
+    : FForm(form)
+    , FState(std::move(state))
+{
+    qApp->installEventFilter(this);
+    // The call may already be queued when this object or the form goes.
+    PostAfterFirstPaint(form, [self = QPointer<TUiDemoCommands>(this), window = QPointer<QWidget>(form)] {
+        if (!self || !window)
+            return;
+        self->FPainted = true;
+        self->AnnounceReadyWhenActive();
+    });
+}
+
+TUiDemoCommands::~TUiDemoCommands()
+{
+    qApp->removeEventFilter(this);
+}
+
+void TUiDemoCommands::ReadStandardInput()
+{
+    if (FInput)
+        return;
+    FInput = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(FInput, &QSocketNotifier::activated, this, [this] { ReadInput(); });
+}
+
+void TUiDemoCommands::Print(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+void TUiDemoCommands::AnnounceReadyWhenActive()
+{
+    if (FReady || !FPainted || !FForm->isActiveWindow())
+        return;
+    FReady = true;
+    Print(QStringLiteral("ready"));
+}
+
+bool TUiDemoCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        FPointerSeen = true;
+        FPointer = mouse->globalPosition().toPoint();
+        FButtons = int(mouse->buttons());
+        break;
+    }
+    case QEvent::WindowActivate:
+        if (watched == FForm)
+            // After the activation has been handled everywhere.
+            QTimer::singleShot(0, this, [this] { AnnounceReadyWhenActive(); });
+        break;
+    default: break;
+    }
+    return false;
+}
+
+void TUiDemoCommands::ReadInput()
+{
+    char buffer[4096];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) {
+        // End of input (or an input that cannot be read): nothing more comes.
+        FInput->setEnabled(false);
+        return;
+    }
+    FPending.append(buffer, count);
+    for (qsizetype end = FPending.indexOf('\n'); end >= 0; end = FPending.indexOf('\n')) {
+        const QString line = QString::fromUtf8(FPending.left(end)).trimmed();
+        FPending.remove(0, end + 1);
+        if (!line.isEmpty())
+            Print(Answer(line));
+    }
+}
+
+QJsonObject TUiDemoCommands::State() const
+{
+    QJsonObject state = FState ? FState(FForm) : QJsonObject();
+    state.insert(QStringLiteral("form"), UiDemoRectJson(FForm->geometry()));
+    QJsonValue active = QJsonValue::Null;
+    if (const QWidget* window = QApplication::activeWindow()) {
+        const auto* component = dynamic_cast<const TComponent*>(window);
+        active = component && !component->Name().isEmpty() ? component->Name()
+                                                           : QString::fromLatin1(window->metaObject()->className());
+    }
+    state.insert(QStringLiteral("active"), active);
+    state.insert(QStringLiteral("pointer"),
+        FPointerSeen ? QJsonValue(QJsonObject {{QStringLiteral("x"), FPointer.x()}, {QStringLiteral("y"), FPointer.y()},
+            {QStringLiteral("buttons"), FButtons}})
+                     : QJsonValue(QJsonValue::Null));
+    return state;
+}
+
+QString TUiDemoCommands::Answer(const QString& line)
+{
+    const QString command = line.section(u' ', 0, 0);
+    const QString argument = line.section(u' ', 1).trimmed();
+    if (command == QLatin1String("state") && argument.isEmpty())
+        return QString::fromUtf8(QJsonDocument(State()).toJson(QJsonDocument::Compact));
+    if (command == QLatin1String("shot")) {
+        if (argument.isEmpty())
+            return QStringLiteral("error shot needs a file name");
+        QScreen* screen = QApplication::primaryScreen();
+        const QPixmap picture = screen ? screen->grabWindow(0) : QPixmap();
+        if (picture.isNull())
+            return QStringLiteral("error the screen cannot be read");
+        if (!picture.save(argument, "PNG"))
+            return QStringLiteral("error cannot write \"%1\"").arg(argument);
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("quit") && argument.isEmpty()) {
+        QTimer::singleShot(0, FForm, [form = FForm] { form->Close(); });
+        return QStringLiteral("ok");
+    }
+    return QStringLiteral("error unknown command: ") + line;
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The commands a shown uidemo form answers, for tests that drive the running program with
+// real input and need to know what it did. Each command is one line on standard input; each
+// gets one answer line on standard output, flushed:
+//
+//   state       a JSON object: the scene's own members (TUiDemoScene::State), then "form"
+//               (the form's client rectangle on the screen), "active" (the Name, else the
+//               class, of the active window; null for none) and "pointer" (the last mouse
+//               event the program received: "x", "y" on the screen and "buttons", the
+//               buttons held after it; null before the first)
+//   shot FILE   writes the whole screen (every window, floating ones too) as PNG: "ok", or
+//               "error <reason>"
+//   quit        "ok", then closes the form (what the scene saves on close is saved)
+//
+// Anything else is answered "error unknown command: <line>". The end of the input ends
+// nothing. Rectangles are objects {"x", "y", "width", "height"}.
+//
+// Besides, "ready" is printed once the form has painted and is the active window.
+//
+// Thread-safety: UI thread only.
+#include <QJsonObject>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+#include <functional>
+
+class QSocketNotifier;
+class QWidget;
+class TForm;
+
+// {"x", "y", "width", "height"}.
+QJsonObject UiDemoRectJson(const QRect& rect);
+// rect, in widget's client coordinates, on the screen; null when rect is empty.
+QJsonValue UiDemoScreenRectJson(const QWidget* widget, const QRect& rect);
+
+class TUiDemoCommands : public QObject {
+public:
+    // Answers the commands about form; state gives the scene's members (may be empty).
+    // Watches the mouse events and the form's first paint and activation from now on.
+    TUiDemoCommands(TForm* form, std::function<QJsonObject(TForm*)> state);
+    ~TUiDemoCommands() override;
+
+    // Answers the lines of standard input from now on (the program; tests call Answer).
+    void ReadStandardInput();
+
+    // The answer to one command line (without its line end); quit closes the form once
+    // control is back in the event loop.
+    QString Answer(const QString& line);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ReadInput();
+    void AnnounceReadyWhenActive();
+    QJsonObject State() const;
+    static void Print(const QString& line);
+
+    TForm* FForm;
+    std::function<QJsonObject(TForm*)> FState;
+    QSocketNotifier* FInput = nullptr;
+    QByteArray FPending;
+    bool FPainted = false;
+    bool FReady = false;
+    bool FPointerSeen = false;
+    QPoint FPointer;
+    int FButtons = 0;
+};
