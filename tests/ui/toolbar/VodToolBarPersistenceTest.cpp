@@ -314,6 +314,15 @@ INSTANTIATE_TEST_SUITE_P(Storages, LayoutStore, ::testing::Values(plIniFile, plR
 
 // ---- The INI file itself ------------------------------------------------------------------
 
+// The panel keeps its layout in section "DockTop" of file.
+void SaveToIniFile(TVodDockPanel* panel, const QString& file)
+{
+    panel->Persistence()->SetLocation(plIniFile);
+    panel->Persistence()->SetKey(file);
+    panel->Persistence()->SetSection("DockTop");
+    panel->Persistence()->SetEnabled(true);
+}
+
 TEST(LayoutIniFile, TheTextOfASmallLayoutIsTheExpectedOne)
 {
     QTemporaryDir dir;
@@ -321,10 +330,7 @@ TEST(LayoutIniFile, TheTextOfASmallLayoutIsTheExpectedOne)
     {
         DockForm f;
         TVodDockPanel* top = f.Panel("Top");
-        top->Persistence()->SetLocation(plIniFile);
-        top->Persistence()->SetKey(file);
-        top->Persistence()->SetSection("DockTop");
-        top->Persistence()->SetEnabled(true);
+        SaveToIniFile(top, file);
         f.Bar("tbFile", top, 0, 0, 2);
         f.Bar("tbEdit", top, 0, 30, 1);
         f.Finish();
@@ -349,10 +355,7 @@ TEST(LayoutIniFile, StorageErrorsReachTheExceptionGuardFromDestructorsAndTheCall
     {
         DockForm f;
         TVodDockPanel* top = f.Panel("Top");
-        top->Persistence()->SetLocation(plIniFile);
-        top->Persistence()->SetKey(file);
-        top->Persistence()->SetSection("DockTop");
-        top->Persistence()->SetEnabled(true);
+        SaveToIniFile(top, file);
         f.Bar("tbFile", top, 0, 0, 2);
         f.Finish();
         EXPECT_THROW(top->SaveToolBarsPosition(), EIniFileException);
