@@ -165,8 +165,9 @@ void TCustomForm::ApplyTransientParent()
     QWindow* window = windowHandle();
     const bool toolWindow = windowType() == Qt::Tool;
     if (!toolWindow) {
-        if (window && window->transientParent())
+        if (window && FTransientParentSet)
             window->setTransientParent(nullptr);
+        FTransientParentSet = false;
         return;
     }
     // Both windows need their native handles: the tool window gets its own when it is first
@@ -178,6 +179,7 @@ void TCustomForm::ApplyTransientParent()
     if (!ownerWindow->windowHandle())
         ownerWindow->winId();
     window->setTransientParent(ownerWindow->windowHandle());
+    FTransientParentSet = true;
 }
 
 TWindowState TCustomForm::WindowState() const

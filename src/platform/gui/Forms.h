@@ -154,6 +154,7 @@ private:
     TBorderIcons FBorderIcons = DefaultBorderIcons;
     bool FCtl3D = true;
     bool FApplyingWindowFlags = false;
+    bool FTransientParentSet = false;
     // What ApplyWindowFlags last gave Qt (Qt adds hints of its own to windowFlags()).
     Qt::WindowFlags FWindowFlags = Qt::Window;
     bool FAlphaBlend = false;

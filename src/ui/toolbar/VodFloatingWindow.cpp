@@ -7,7 +7,6 @@
 #include "ui/toolbar/VodToolBarControl.h"
 
 #include <QCloseEvent>
-#include <QWindow>
 
 namespace {
 
@@ -19,12 +18,9 @@ TFloatingWindow::TFloatingWindow(TComponent* AOwner, int)
     : TCustomForm(AOwner)
     , FOwner(AOwner)
 {
-    // A frameless tool window that shows without taking the activation from the form, so
-    // that the drag which tore the toolbar off keeps the pointer.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // The window shows without taking the activation from the form, so that the drag which
+    // tore the toolbar off keeps the pointer.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    SetBorderStyle(bsNone);
-    SetPosition(poDesigned);
 }
 
 TFloatingWindow::TFloatingWindow(TComponent* AOwner)
@@ -57,32 +53,6 @@ void TFloatingWindow::SetWindowSize()
         FVodCustomToolBar->Height() + 2 * FBorderWidth + 2);
     FVodCustomToolBar->SetBounds(inset, inset, FVodCustomToolBar->Width(), FVodCustomToolBar->Height());
     Invalidate();
-}
-
-void TFloatingWindow::SetFollowedForm(TCustomForm* form)
-{
-    FFollowedForm = form;
-    if (windowHandle())
-        ApplyFollowedForm();
-}
-
-void TFloatingWindow::ApplyFollowedForm()
-{
-    QWindow* parentWindow = nullptr;
-    if (FFollowedForm) {
-        if (!FFollowedForm->windowHandle())
-            FFollowedForm->winId();
-        parentWindow = FFollowedForm->windowHandle();
-    }
-    if (windowHandle())
-        windowHandle()->setTransientParent(parentWindow);
-}
-
-void TFloatingWindow::showEvent(QShowEvent* event)
-{
-    // Before the window is mapped, so the window system keeps it above its form.
-    ApplyFollowedForm();
-    TCustomForm::showEvent(event);
 }
 
 void TFloatingWindow::Loaded()

@@ -1,9 +1,9 @@
 #pragma once
-// The floating toolbar window: a frameless tool window above its form (the form is its
-// transient parent; it does not stay above other programs) that hosts one torn-off toolbar
-// at a fixed inset and draws a thin border. Dragging an edge does not scale anything: each
-// step changes the number of rows the toolbar wraps its items into (its FloatingRows), and
-// the window takes the toolbar's new size.
+// The floating toolbar window: a form that hosts one torn-off toolbar at a fixed inset and
+// draws a thin border. The toolbar makes it frameless and stay-on-top, which for a window
+// owned by a form is a tool window above that form only (not above other programs). Dragging an edge does not scale
+// anything: each step changes the number of rows the toolbar wraps its items into (its FloatingRows), and the window
+// takes the toolbar's new size.
 //
 // Edge bands are 5 pixels wide; a press picks the first band in the order right, bottom,
 // left, top. A step needs more than 5 pixels of movement, a further step of the same kind
@@ -42,8 +42,6 @@ public:
     // Window := toolbar + 2 x BorderWidth + 2 each way; toolbar at (BorderWidth + 1) both ways.
     // Nothing without a toolbar.
     void SetWindowSize();
-    // Keeps the window above form (its transient parent); nullptr for none.
-    void SetFollowedForm(TCustomForm* form);
 
     bool Resizing() const { return FResizing; }
     TResizingClip ResizingClip() const { return FResizingClip; }
@@ -56,16 +54,13 @@ protected:
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     // One step of an edge drag with the pointer at (X, Y).
     void ResizeTo(int X, int Y);
-    void ApplyFollowedForm();
 
     TVodCustomToolBar* FVodCustomToolBar = nullptr;
     TComponent* FOwner = nullptr;
-    QPointer<TCustomForm> FFollowedForm;
     int FBorderWidth = 2;
     TColor FBorderColor = TColor(0x6D6D6D);
     TCursor FOldCursor = crDefault;

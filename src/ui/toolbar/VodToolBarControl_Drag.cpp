@@ -9,7 +9,6 @@
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodToolBarControl.h"
-#include "ui/toolbar/VodToolBarRibbon.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

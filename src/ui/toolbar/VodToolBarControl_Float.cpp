@@ -5,7 +5,6 @@
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodToolBarControl.h"
-#include "ui/toolbar/VodToolBarRibbon.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -90,11 +89,15 @@ void TVodCustomToolBar::MakeFloating(int X, int Y, bool UsePoint)
     TCustomForm* form = DockTargetForm();
     auto* window = new TFloatingWindow(Owner(), 0);
     TCustomVodToolBarStyler* styler = FCurrentToolBarStyler;
+    window->SetBorderIcons(0);
+    window->SetBorderStyle(bsNone);
+    window->SetCtl3D(false);
+    window->SetFormStyle(fsStayOnTop);
+    window->SetPosition(poDesigned);
     window->SetBorderWidth(styler->FloatingWindowBorderWidth());
     window->SetBorderColor(styler->FloatingWindowBorderColor());
     const TColor colorTo = styler->Color()->ColorTo();
     window->SetColor(colorTo != clNone ? colorTo : styler->Color()->Color());
-    window->SetFollowedForm(form);
     const QPoint cursor = QCursor::pos();
     const TPoint at = UsePoint ? TPoint {X, Y} : TPoint {cursor.x(), cursor.y()};
 

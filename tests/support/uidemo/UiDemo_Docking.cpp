@@ -6,13 +6,15 @@
 // The layout persists: each panel keeps its rows under its own section and every toolbar its
 // floating state under "UnDockedVodToolBars", in the INI file of the settings, else under
 // the demo's own key of the registry store. It is loaded as the form loads and saved when
-// the form is freed.
+// the form is freed. A form loads each toolbar of a panel into a row of its own; without a
+// stored layout the scene then moves "tbEdit" up beside "tbFile", as a user would.
 #include "support/uidemo/UiDemoCommands.h"
 #include "support/uidemo/UiDemoScenes.h"
 
 #include "platform/gui/FormBuilder.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImgList.h"
+#include "platform/rtl/IniFiles.h"
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodToolBarButtons.h"
@@ -23,7 +25,8 @@
 
 namespace {
 
-const QString kDefaultStyle = QStringLiteral("bsOffice2007Luna");
+// A style whose toolbars have drag grips (the Office 2007 styles draw none).
+const QString kDefaultStyle = QStringLiteral("bsOffice2003Blue");
 constexpr QSize kSceneSize(640, 400);
 // The registry store key of the layout when no INI file is named.
 const QString kRegistryKey = QStringLiteral("Software\\Wirelook\\uidemo\\Docking");
@@ -161,6 +164,14 @@ QJsonObject PanelState(const TVodDockPanel* panel)
     };
 }
 
+// Whether the panel's store holds a layout of it.
+bool HasStoredLayout(const TVodDockPanel* panel)
+{
+    const TPersistence* persistence = panel->Persistence();
+    const std::unique_ptr<TCustomIniFile> storage = persistence->OpenStorage();
+    return storage && storage->ValueExists(persistence->Section(), QStringLiteral("ToolBarCount"));
+}
+
 } // namespace
 
 TForm* BuildDockingScene(const TUiDemoSettings& settings)
@@ -217,6 +228,13 @@ TForm* BuildDockingScene(const TUiDemoSettings& settings)
         }
     }
     build.Finish();
+
+    TVodDockPanel* top = panels.at(QStringLiteral("dpTop"));
+    if (!HasStoredLayout(top)) {
+        auto* file = static_cast<TVodCustomToolBar*>(form->FindComponent(QStringLiteral("tbFile")));
+        auto* edit = static_cast<TVodCustomToolBar*>(form->FindComponent(QStringLiteral("tbEdit")));
+        edit->SetTop(file->Top());
+    }
     return form;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Properties.h"
 
 #include <QPointer>
+#include <QWindow>
 
 namespace {
 
@@ -39,6 +40,13 @@ TEST(VodFloatingWindow, WindowSurroundsTheToolBarAtItsInset)
     EXPECT_EQ(window->BoundsRect(), QRect(200, 150, 106, 46));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(f.Bar->ParentForm(), f.Form);
+    // A frameless tool window above its form only, shown without taking the activation.
+    EXPECT_EQ(window->windowType(), Qt::Tool);
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->windowHandle()->transientParent(), f.Form->windowHandle());
+    EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
 
     window->SetBorderWidth(4);
     EXPECT_EQ(f.Bar->BoundsRect(), QRect(5, 5, 100, 40));

@@ -280,9 +280,13 @@ protected:
                     return Near(RectOf(ToolBar(s, name)[QLatin1String("window")]).topLeft(), to + offset);
                 },
                 held);
+            const QPoint now = RectOf(ToolBar(state, name)[QLatin1String("window")]).topLeft();
             EXPECT_TRUE(held) << "pointer " << Text(to) << ", the window of " << name.toStdString() << " at "
-                              << Text(RectOf(ToolBar(state, name)[QLatin1String("window")]))
-                              << ", expected its top left at " << Text(to + offset);
+                              << Text(now) << ", expected at " << Text(to + offset) << " (the pointer + "
+                              << Text(offset) << ")";
+            // A jump is reported once: the steps after it are measured from where it went.
+            if (!held)
+                offset = now - to;
         };
         const int target = RectOf(Panel(state, QStringLiteral("dpTop"))[QLatin1String("rect")]).bottom() + 40;
         while (p.y() < target) {
@@ -421,12 +425,20 @@ TEST_P(DockingUnderXvfb, TheGripDragsAToolBarAlongItsRowAndIntoTheOtherTopRow)
     EXPECT_EQ(ToolBar(state, QStringLiteral("tbEdit"))[QLatin1String("row")].toInt(), row);
     EXPECT_EQ(Field(ToolBar(state, QStringLiteral("tbEdit")), "state"), "docked");
 
-    // Down into the second row, to the middle of the row's toolbar.
-    const int down = RectOf(view[QLatin1String("grip")]).center().y();
-    while (p.y() < down) {
-        p.setY(qMin(p.y() + 4, down));
+    // Down in 4-pixel steps until it joins the second row's toolbar. Passing through the band
+    // 3 to 5 pixels below its row's top it first opens a row of its own, which it leaves for
+    // the next one further down; the pointer stays inside the panel, where it never tears off.
+    const auto joined = [](const QJsonObject& s) {
+        return Field(ToolBar(s, QStringLiteral("tbEdit")), "row") == Field(ToolBar(s, QStringLiteral("tbView")), "row");
+    };
+    while (!joined(state)) {
+        const QRect panel = RectOf(Panel(state, QStringLiteral("dpTop"))[QLatin1String("rect")]);
+        if (p.y() + 4 > panel.bottom() - 2)
+            break;
+        p.ry() += 4;
         state = MoveTo(p, Qt::LeftButton);
     }
+    EXPECT_TRUE(joined(state)) << "it did not join tbView's row: " << Text(state);
     Release();
     bool held = false;
     state = StateWhen(
@@ -466,7 +478,18 @@ TEST_P(DockingUnderXvfb, TheLayoutComesBackAfterAQuitAndARestart)
     ASSERT_TRUE(QFile::exists(ini));
 
     ASSERT_NO_FATAL_FAILURE(Start());
-    const QJsonObject loaded = State();
+    // A floating toolbar's window shows with its form.
+    bool held = false;
+    const QJsonObject loaded = StateWhen(
+        [&](const QJsonObject& s) {
+            for (const QJsonValue& bar : s[QLatin1String("toolbars")].toArray())
+                if (Field(bar.toObject(), "state") == "floating"
+                    && !bar.toObject()[QLatin1String("windowVisible")].toBool())
+                    return false;
+            return true;
+        },
+        held);
+    EXPECT_TRUE(held) << "a floating window stays hidden: " << Text(loaded);
     Shot(QStringLiteral("after-restart"));
     for (const QJsonValue& value : saved[QLatin1String("toolbars")].toArray()) {
         const QJsonObject was = value.toObject();
