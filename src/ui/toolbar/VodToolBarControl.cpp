@@ -17,6 +17,7 @@
 #include "ui/toolbar/VodToolBarRibbon.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -95,6 +96,16 @@ void TVodCustomToolBar::Loaded()
     BuildSequenceList(FSeqControlList, true);
     if (FPersistence->Enabled() && !IsDesigning())
         LoadPosition();
+    // A toolbar made to float while its form loads measures its items before they have their
+    // sizes (items load after their toolbar): measure the floating thickness again once the
+    // whole form has loaded.
+    if (FToolBarState == tsFloating && FFloatingWindow)
+        QTimer::singleShot(0, this, [this] {
+            if (FToolBarState != tsFloating || !FFloatingWindow)
+                return;
+            FSizeAtDock = GetDockedThickness(true);
+            PositionToolBarControls(true);
+        });
     if (FMenu) {
         AdjustMenuButtonSizes();
         UpdateMenu();

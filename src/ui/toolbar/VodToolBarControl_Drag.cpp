@@ -125,7 +125,7 @@ void TVodCustomToolBar::DragMoveTo(int X, int Y)
             update(Width() - 3, Height() - 3, 3, 3);
         }
     } else if (FToolBarState == tsFloating && FFloatingWindow) {
-        const TPoint to = FFloatingWindow->ClientToScreen(TPoint {X - FOldMouseX + Left(), Y - FOldMouseY + Top()});
+        const TPoint to = ClientToScreen(TPoint {X - FOldMouseX + Left(), Y - FOldMouseY + Top()});
         FFloatingWindow->SetBounds(to.X, to.Y, FFloatingWindow->Width(), FFloatingWindow->Height());
     }
     if (!FAllowFloating || !FloatingWindowsPlaceable())
@@ -154,6 +154,12 @@ void TVodCustomToolBar::DragMoveTo(int X, int Y)
     if (!allow)
         return;
     MakeFloating(pointer.X, pointer.Y, true);
+    // The new window's corner lies under the pointer: keep it there while the drag goes on,
+    // instead of jumping by the grip offset on the next step.
+    if (FToolBarState == tsFloating) {
+        FOldMouseX = Left();
+        FOldMouseY = Top();
+    }
     UpdateDockRects();
     GrabPointerAgain(this);
 }

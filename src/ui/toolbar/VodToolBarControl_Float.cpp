@@ -5,6 +5,7 @@
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodToolBarControl.h"
+#include "ui/toolbar/VodToolBarDraw.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -24,7 +25,7 @@ int ItemLength(const TControl* control, TDockAlign position)
 
 bool TVodCustomToolBar::FloatingWindowsPlaceable()
 {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return ToolBarWindowsCanBePlaced();
 }
 
 void TVodCustomToolBar::EnterFloatingWindow(TFloatingWindow* Window)

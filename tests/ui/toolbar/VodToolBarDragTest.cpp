@@ -140,7 +140,7 @@ TEST(VodToolBarDrag, TearsOffOnlyWellBelowThePanel)
 
     // The window follows the pointer until the release.
     MoveToScreen(f.Bar, pointer + QPoint(30, 40));
-    EXPECT_EQ(window->pos(), pointer + QPoint(30, 40) - Grip);
+    EXPECT_EQ(window->pos(), pointer + QPoint(30, 40));
     ReleaseAtScreen(f.Bar, pointer + QPoint(30, 40));
     EXPECT_FALSE(f.Bar->Dragging());
     EXPECT_EQ(f.Bar->GetToolBarState(), tsFloating);
@@ -214,7 +214,7 @@ TEST(VodToolBarDrag, FloatingCaptionDragDocksIntoAPanelAndDragsOn)
     ASSERT_TRUE(f.Bar->Dragging());
     const QPoint start = window->pos();
     MoveToScreen(f.Bar, ScreenOf(f.Bar, caption) + QPoint(20, 10));
-    EXPECT_EQ(window->pos(), start + QPoint(20, 10) + QPoint(-3, -3));
+    EXPECT_EQ(window->pos(), start + QPoint(20, 10));
 
     // Into the left panel's grown rectangle (15 pixels right of it).
     const QPoint inside = ScreenOf(f.Left(), QPoint(f.Left()->Width() + 10, f.Left()->Height() / 2));

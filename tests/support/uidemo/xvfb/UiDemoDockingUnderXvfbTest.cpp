@@ -11,7 +11,9 @@
 #include "support/PumpUntil.h"
 #include "support/XvfbSession.h"
 
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -490,7 +492,21 @@ TEST_P(DockingUnderXvfb, TheLayoutComesBackAfterAQuitAndARestart)
         },
         held);
     EXPECT_TRUE(held) << "a floating window stays hidden: " << Text(loaded);
-    Shot(QStringLiteral("after-restart"));
+    // The floating window shows above its form: the screen shows its caption, not the form.
+    const QString file = ArtifactsFolder() + QStringLiteral("/docking-%1-after-restart.png").arg(Run());
+    for (const QJsonValue& bar : loaded[QLatin1String("toolbars")].toArray()) {
+        if (Field(bar.toObject(), "state") != "floating")
+            continue;
+        const QPoint middle = RectOf(bar.toObject()[QLatin1String("caption")]).center();
+        bool above = PumpUntil(
+            [&] {
+                if (Command(QStringLiteral("shot ") + file) != QStringLiteral("ok"))
+                    return false;
+                return QImage(file).pixelColor(middle) != QColor(0xF0, 0xF0, 0xF0);
+            },
+            kDeadlineMs);
+        EXPECT_TRUE(above) << "the floating window lies below its form: " << Text(bar.toObject());
+    }
     for (const QJsonValue& value : saved[QLatin1String("toolbars")].toArray()) {
         const QJsonObject was = value.toObject();
         const QString name = was[QLatin1String("name")].toString();
