@@ -31,25 +31,25 @@ constexpr QSize kSceneSize(640, 400);
 // The registry store key of the layout when no INI file is named.
 const QString kRegistryKey = QStringLiteral("Software\\Wirelook\\uidemo\\Docking");
 
-struct TButtonSpec {
+struct TButtonPlan {
     const char* Name;
     const char* Caption;
     TUiDemoGlyph Glyph;
 };
 
-struct TToolBarSpec {
+struct TToolBarPlan {
     const char* Name;
     const char* Caption;
     const char* Panel;
     // Where the toolbar is stored in its panel: the panel sorts its toolbars by these.
     int Left, Top;
     bool Locked;
-    std::vector<TButtonSpec> Buttons;
+    std::vector<TButtonPlan> Buttons;
 };
 
-const std::vector<TToolBarSpec>& ToolBarSpecs()
+const std::vector<TToolBarPlan>& ToolBarPlans()
 {
-    static const std::vector<TToolBarSpec> specs = {
+    static const std::vector<TToolBarPlan> plans = {
         {"tbFile", "File", "dpTop", 0, 0, false,
             {{"FileNew", "New", glNew}, {"FileOpen", "Open", glOpen}, {"FileFind", "Find", glFind}}},
         {"tbEdit", "Edit", "dpTop", 120, 0, false,
@@ -61,7 +61,7 @@ const std::vector<TToolBarSpec>& ToolBarSpecs()
             {{"ToolsPen", "Pen", glPen}, {"ToolsBrush", "Brush", glBrush}, {"ToolsEraser", "Eraser", glEraser}}},
         {"tbLocked", "Locked", "dpRight", 0, 0, true, {{"LockedNew", "New", glNew}, {"LockedOpen", "Open", glOpen}}},
     };
-    return specs;
+    return plans;
 }
 
 const struct {
@@ -191,10 +191,10 @@ TForm* BuildDockingScene(const TUiDemoSettings& settings)
     MakeUiDemoImages(images);
 
     std::map<QString, TVodDockPanel*> panels;
-    for (const auto& spec : kPanels) {
-        auto* panel = build.Make<TVodDockPanel>(QLatin1String(spec.Name));
+    for (const auto& plan : kPanels) {
+        auto* panel = build.Make<TVodDockPanel>(QLatin1String(plan.Name));
         panel->SetParent(form);
-        panel->SetAlign(spec.Align);
+        panel->SetAlign(plan.Align);
         panel->SetToolBarStyler(styler);
         TPersistence* persistence = panel->Persistence();
         persistence->SetLocation(settings.IniFile.isEmpty() ? plRegistry : plIniFile);
@@ -203,20 +203,20 @@ TForm* BuildDockingScene(const TUiDemoSettings& settings)
         persistence->SetEnabled(true);
         panels[panel->Name()] = panel;
     }
-    for (const TToolBarSpec& spec : ToolBarSpecs()) {
-        auto* bar = build.Make<TVodToolBar>(QLatin1String(spec.Name));
-        bar->SetParent(panels.at(QLatin1String(spec.Panel)));
-        bar->SetLeft(spec.Left);
-        bar->SetTop(spec.Top);
+    for (const TToolBarPlan& plan : ToolBarPlans()) {
+        auto* bar = build.Make<TVodToolBar>(QLatin1String(plan.Name));
+        bar->SetParent(panels.at(QLatin1String(plan.Panel)));
+        bar->SetLeft(plan.Left);
+        bar->SetTop(plan.Top);
         bar->SetImages(images);
-        bar->SetCaption(QLatin1String(spec.Caption));
-        bar->SetLocked(spec.Locked);
+        bar->SetCaption(QLatin1String(plan.Caption));
+        bar->SetLocked(plan.Locked);
         int order = 0;
-        for (const TButtonSpec& buttonSpec : spec.Buttons) {
-            auto* button = build.Make<TVodToolBarButton>(QLatin1String(buttonSpec.Name));
-            button->SetCaption(QLatin1String(buttonSpec.Caption));
-            button->SetHint(QLatin1String(buttonSpec.Caption));
-            button->SetImageIndex(buttonSpec.Glyph);
+        for (const TButtonPlan& buttonPlan : plan.Buttons) {
+            auto* button = build.Make<TVodToolBarButton>(QLatin1String(buttonPlan.Name));
+            button->SetCaption(QLatin1String(buttonPlan.Caption));
+            button->SetHint(QLatin1String(buttonPlan.Caption));
+            button->SetImageIndex(buttonPlan.Glyph);
             button->OnClick = PrintUiDemoClick;
             button->SetParent(bar);
             // Stored one after the other along the toolbar.
@@ -243,11 +243,11 @@ QJsonObject DockingSceneState(TForm* form)
     QJsonArray toolBars, panels;
     // In the scene's order, wherever each toolbar is now (a floating window is owned by the
     // form too, so every toolbar is found among the form's components).
-    for (const TToolBarSpec& spec : ToolBarSpecs())
-        if (const auto* bar = dynamic_cast<const TVodCustomToolBar*>(form->FindComponent(QLatin1String(spec.Name))))
+    for (const TToolBarPlan& plan : ToolBarPlans())
+        if (const auto* bar = dynamic_cast<const TVodCustomToolBar*>(form->FindComponent(QLatin1String(plan.Name))))
             toolBars.append(ToolBarState(bar));
-    for (const auto& spec : kPanels)
-        if (const auto* panel = dynamic_cast<const TVodDockPanel*>(form->FindComponent(QLatin1String(spec.Name))))
+    for (const auto& plan : kPanels)
+        if (const auto* panel = dynamic_cast<const TVodDockPanel*>(form->FindComponent(QLatin1String(plan.Name))))
             panels.append(PanelState(panel));
     return {{QStringLiteral("toolbars"), toolBars}, {QStringLiteral("panels"), panels}};
 }
