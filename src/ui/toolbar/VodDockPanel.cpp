@@ -146,12 +146,7 @@ void TVodDockPanel::SetPopupMenu(TComponent* Value)
 
 QString TVodDockPanel::Version() const
 {
-    const quint32 number = quint32(GetVersionNr());
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(number >> 24)
-        .arg((number >> 16) & 0xFF)
-        .arg((number >> 8) & 0xFF)
-        .arg(number & 0xFF);
+    return TVodCustomToolBar::VersionText();
 }
 
 int TVodDockPanel::GetVersionNr()

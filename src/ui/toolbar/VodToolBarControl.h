@@ -347,6 +347,8 @@ public:
     QString Version() const;
     void SetVersion(const QString&) { }
     static int GetVersionNr();
+    // GetVersionNr as four bytes joined by ".".
+    static QString VersionText();
     bool HideOnEmpty() const { return FHideOnEmpty; }
     void SetHideOnEmpty(bool Value) { FHideOnEmpty = Value; }
     // Stored only (the dock rows set them).

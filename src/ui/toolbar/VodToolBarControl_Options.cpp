@@ -159,6 +159,11 @@ void TVodCustomToolBar::UpdateImagesShade()
 
 QString TVodCustomToolBar::Version() const
 {
+    return VersionText();
+}
+
+QString TVodCustomToolBar::VersionText()
+{
     const quint32 number = quint32(GetVersionNr());
     return QStringLiteral("%1.%2.%3.%4")
         .arg(number >> 24)
