@@ -3,6 +3,7 @@
 #include "support/uidemo/UiDemo.h"
 #include "support/uidemo/UiDemoCommands.h"
 #include "support/uidemo/UiDemoScenes.h"
+#include "support/uidemo/UiDemoStateJson.h"
 
 #include "platform/gui/Forms.h"
 #include "support/PumpUntil.h"
@@ -22,22 +23,6 @@ QJsonObject Named(const QJsonObject& state, const char* array, const char* name)
         if (entry.toObject()[QLatin1String("name")] == QLatin1String(name))
             return entry.toObject();
     return {};
-}
-
-QRect RectOf(const QJsonValue& value)
-{
-    const QJsonObject rect = value.toObject();
-    return {rect[QLatin1String("x")].toInt(), rect[QLatin1String("y")].toInt(), rect[QLatin1String("width")].toInt(),
-        rect[QLatin1String("height")].toInt()};
-}
-
-// The member as text: a string itself, anything else as JSON ("null", "3").
-std::string Field(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object[QLatin1String(key)];
-    if (value.isString())
-        return value.toString().toStdString();
-    return QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact).mid(1).chopped(1).toStdString();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/FluxboxSession.h"
 #include "support/PumpUntil.h"
 #include "support/XvfbSession.h"
+#include "support/uidemo/UiDemoStateJson.h"
 
 #include <QColor>
 #include <QFile>
@@ -26,15 +27,6 @@ namespace {
 
 constexpr QSize kScreen(800, 600);
 constexpr int kDeadlineMs = 5000;
-
-QRect RectOf(const QJsonValue& value)
-{
-    const QJsonObject rect = value.toObject();
-    if (rect.isEmpty())
-        return {};
-    return {rect[QLatin1String("x")].toInt(), rect[QLatin1String("y")].toInt(), rect[QLatin1String("width")].toInt(),
-        rect[QLatin1String("height")].toInt()};
-}
 
 std::string Text(const QRect& rect)
 {
@@ -78,15 +70,6 @@ QJsonObject Panel(const QJsonObject& state, const QString& name)
 bool Near(QPoint a, QPoint b, int tolerance = 2)
 {
     return qAbs(a.x() - b.x()) <= tolerance && qAbs(a.y() - b.y()) <= tolerance;
-}
-
-// The member as text: a string itself, anything else as JSON ("null", "3").
-std::string Field(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object[QLatin1String(key)];
-    if (value.isString())
-        return value.toString().toStdString();
-    return QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact).mid(1).chopped(1).toStdString();
 }
 
 } // namespace
