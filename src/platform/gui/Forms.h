@@ -135,14 +135,15 @@ protected:
     void changeEvent(QEvent* event) override;
     virtual void DoShow();
     virtual void DoHide();
-
-private:
-    void PlaceOnFirstShow();
-    // The Qt window flags the border style, form style and border icons ask for.
-    Qt::WindowFlags WantedWindowFlags() const;
+    // The Qt window flags the border style, form style and border icons ask for (a popup
+    // form answers its own).
+    virtual Qt::WindowFlags WantedWindowFlags() const;
     // Applies them, keeping the window's position and visibility (Qt hides a window whose
     // flags change), without OnHide or OnShow.
     void ApplyWindowFlags();
+
+private:
+    void PlaceOnFirstShow();
     // Makes the owning form's window the transient parent of a stay-on-top tool window.
     void ApplyTransientParent();
 

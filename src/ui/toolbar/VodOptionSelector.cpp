@@ -1,0 +1,427 @@
+#include "ui/toolbar/VodOptionSelector.h"
+
+#include "platform/gdi/Gdi.h"
+#include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarContainer.h"
+#include "ui/toolbar/VodToolBarControl.h"
+#include "ui/toolbar/VodToolBarDraw.h"
+#include "ui/toolbar/VodToolBarStyler.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+bool Contains(const TRect& r, int x, int y)
+{
+    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+}
+
+// The caption an item has in the "Add or Remove Buttons" list.
+QString ItemListCaption(TControl* control)
+{
+    if (dynamic_cast<TVodCustomToolBarButton*>(control) || dynamic_cast<TVodCustomGlowButton*>(control)
+        || dynamic_cast<TVodToolBarContainer*>(control))
+        return control->Caption();
+    return control->Name();
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TOptionSelectorWindow
+// ---------------------------------------------------------------------------------------
+
+TOptionSelectorWindow::TOptionSelectorWindow(TComponent* AOwner, int Dummy)
+    : TToolBarPopupForm(AOwner)
+    , FOwner(AOwner)
+{
+    Q_UNUSED(Dummy);
+}
+
+void TOptionSelectorWindow::SetOptionsPanel(TOptionSelectorPanel* Value)
+{
+    FOptionsPanel = Value;
+    SetContent(Value);
+}
+
+void TOptionSelectorWindow::SetWindowSize()
+{
+    if (FOptionsPanel)
+        SetBounds(Left(), Top(), FOptionsPanel->Width(), FOptionsPanel->GetWindowHeight());
+}
+
+void TOptionSelectorWindow::DoHide()
+{
+    TCustomForm::DoHide();
+    if (FOptionsPanel)
+        FOptionsPanel->ClearTemporaryItems();
+}
+
+void TOptionSelectorWindow::DeActivateHide()
+{
+    Hide();
+}
+
+// ---------------------------------------------------------------------------------------
+// TOptionSelectorPanel
+// ---------------------------------------------------------------------------------------
+
+TOptionSelectorPanel::TOptionSelectorPanel(TComponent* AOwner)
+    : TPanel(AOwner)
+    , FOwner(AOwner)
+{
+    SetColor(TColor(0xF7F8F9));
+    SetBevelOuter(bvNone);
+    SetBevelWidth(1);
+    SetShowCaption(false);
+}
+
+void TOptionSelectorPanel::Paint()
+{
+    TPanel::Paint();
+    PaintPopupPanelFrame(Canvas(), Width(), Height(), Color(), FColorTo, FGradientDirection, FWindowBorderColor);
+}
+
+// ---------------------------------------------------------------------------------------
+// TSelectorItem
+// ---------------------------------------------------------------------------------------
+
+TSelectorItem::TSelectorItem()
+    : FHeight(Round(20 * ToolBarDPIScale))
+{
+}
+
+// ---------------------------------------------------------------------------------------
+// TControlSelectorPanel
+// ---------------------------------------------------------------------------------------
+
+TControlSelectorPanel::TControlSelectorPanel(TComponent* AOwner)
+    : TOptionSelectorPanel(AOwner)
+{
+    FAddAndRemoveBtn.SetCaption(QStringLiteral("Add or Remove Buttons"));
+    FAddAndRemoveBtn.SetWidth(130);
+    FOptionsBtn.SetCaption(QStringLiteral("Options"));
+    FOptionsBtn.SetWidth(130);
+}
+
+TControlSelectorPanel::~TControlSelectorPanel()
+{
+    ClearTemporaryItems();
+}
+
+TOptionSelectorWindow* TControlSelectorPanel::OptionWindow() const
+{
+    return dynamic_cast<TOptionSelectorWindow*>(window());
+}
+
+void TControlSelectorPanel::SetTextAutoOptionMenu(const QString& Value)
+{
+    FAddAndRemoveBtn.SetCaption(Value);
+    MeasureEntries();
+}
+
+void TControlSelectorPanel::SetTextOptionMenu(const QString& Value)
+{
+    if (Value == FOptionsBtn.Caption())
+        return;
+    FOptionsBtn.SetCaption(Value);
+    MeasureEntries();
+}
+
+int TControlSelectorPanel::AddControl(TControl* AControl)
+{
+    if (!AControl)
+        return -1;
+    AControl->SetParent(this);
+    int index = FControlList.IndexOf(AControl);
+    if (index < 0) {
+        FControlList.Add(AControl);
+        index = FControlList.Count() - 1;
+    }
+    return index;
+}
+
+void TControlSelectorPanel::RemoveControl(TControl* AControl)
+{
+    if (AControl && AControl->Parent() == this)
+        AControl->SetParent(nullptr);
+    if (FControlList.IndexOf(AControl) >= 0) {
+        FControlList.Remove(AControl);
+        ArrangeControls();
+    }
+}
+
+bool TControlSelectorPanel::IsEmpty() const
+{
+    return FControlList.Count() == 0 && !FShowAddAndRemoveBtn && !ShowOptionsBtn();
+}
+
+void TControlSelectorPanel::AddSeparatorCopy(TVodToolBarSeparator* Separator)
+{
+    auto* copy = new TVodToolBarSeparator(this);
+    if (Separator)
+        copy->Assign(Separator);
+    FSeparatorList.push_back(copy);
+    AddControl(copy);
+}
+
+void TControlSelectorPanel::ClearTemporaryItems()
+{
+    for (TVodToolBarSeparator* separator : FSeparatorList) {
+        FControlList.Remove(separator);
+        delete separator;
+    }
+    FSeparatorList.clear();
+}
+
+void TControlSelectorPanel::ArrangeControls()
+{
+    for (int i = 0; i < ControlCount(); ++i)
+        if (TControl* control = Controls(i); FControlList.IndexOf(control) < 0)
+            control->SetTop(-control->Height() - 2);
+    int a = FShowAddAndRemoveBtn ? FAddAndRemoveBtn.Width() : FOptionsBtn.Width();
+    for (int i = 0; i < FControlList.Count(); ++i)
+        a = std::max(a, static_cast<TControl*>(FControlList.ItemsEx(i))->Width());
+    int x = FMarginX, y = FMarginY, h = 0;
+    for (int i = 0; i < FControlList.Count(); ++i) {
+        auto* control = static_cast<TControl*>(FControlList.ItemsEx(i));
+        if (a - x < control->Width()) {
+            x = FMarginX;
+            y += h;
+            h = 0;
+        }
+        control->SetBounds(x, y, control->Width(), control->Height());
+        h = std::max(h, control->Height());
+        x += control->Width();
+    }
+    int c = y + h;
+    if (FShowAddAndRemoveBtn)
+        c += FAddAndRemoveBtn.Height();
+    if (ShowOptionsBtn())
+        c += FOptionsBtn.Height();
+    if (FControlList.Count() > 0 && (FShowAddAndRemoveBtn || ShowOptionsBtn()))
+        c += FSeparatorSize;
+    SetBounds(Left(), Top(), a + 2 * FMarginX, c + FMarginY);
+    const int right = Width() - FMarginX;
+    int bottom = Height() - FMarginY;
+    if (FShowAddAndRemoveBtn) {
+        FAddAndRemoveBtn.SetBRect(TRect {FMarginX, bottom - FAddAndRemoveBtn.Height(), right, bottom});
+        bottom -= FAddAndRemoveBtn.Height();
+    } else
+        FAddAndRemoveBtn.SetBRect(TRect {});
+    if (ShowOptionsBtn())
+        FOptionsBtn.SetBRect(TRect {FMarginX, bottom - FOptionsBtn.Height(), right, bottom});
+    else
+        FOptionsBtn.SetBRect(TRect {});
+}
+
+void TControlSelectorPanel::SetUpFont(TCanvas* Canvas)
+{
+    const double d = Canvas->Font()->PixelsPerInch() / 96.0;
+    Canvas->Font()->SetName(QStringLiteral("Tahoma"));
+    Canvas->Font()->SetSize(Round(ItemTextFontSize * d));
+}
+
+void TControlSelectorPanel::MeasureEntries()
+{
+    TCanvas* canvas = Canvas();
+    SetUpFont(canvas);
+    const double d = canvas->Font()->PixelsPerInch() / 96.0;
+    const auto captionWidth = [&](const QString& caption) {
+        TRect r {0, 0, 0, 0};
+        DrawText(canvas->Handle(), caption, -1, &r, DT_CALCRECT | DT_SINGLELINE);
+        return r.Width() + int(Round(15 * d));
+    };
+    int w = 130;
+    if (FShowAddAndRemoveBtn)
+        w = std::max(w, captionWidth(FAddAndRemoveBtn.Caption()));
+    if (ShowOptionsBtn())
+        w = std::max(w, captionWidth(FOptionsBtn.Caption()));
+    FAddAndRemoveBtn.SetWidth(w);
+    FOptionsBtn.SetWidth(w);
+}
+
+int TControlSelectorPanel::SeparatorY() const
+{
+    return (ShowOptionsBtn() ? FOptionsBtn.BRect().Top : FAddAndRemoveBtn.BRect().Top) - 4;
+}
+
+void TControlSelectorPanel::Paint()
+{
+    TOptionSelectorPanel::Paint();
+    TCanvas* canvas = Canvas();
+    if (FShowAddAndRemoveBtn || ShowOptionsBtn()) {
+        canvas->Pen()->SetColor(TColor(0x808080));
+        canvas->MoveTo(0, SeparatorY());
+        canvas->LineTo(Width(), SeparatorY());
+    }
+    SetUpFont(canvas);
+    if (FShowAddAndRemoveBtn)
+        PaintEntry(FAddAndRemoveBtn, FAddAndRemoveBtnHot, FAddAndRemoveBtnDown, true);
+    if (ShowOptionsBtn())
+        PaintEntry(FOptionsBtn, FOptionsBtnHot, FOptionsBtnDown, false);
+}
+
+void TControlSelectorPanel::PaintEntry(const TSelectorItem& Entry, bool Hot, bool Down, bool AddRemove)
+{
+    TCanvas* canvas = Canvas();
+    const TRect r = Entry.BRect();
+    TColor fill = clNone, fillTo = clNone, text = ItemTextColor;
+    if (Down) {
+        fill = ItemColorDown;
+        fillTo = ItemColorDownTo;
+        text = ItemTextColorDown;
+    } else if (Hot) {
+        fill = ItemColorHot;
+        fillTo = ItemColorHotTo;
+        text = ItemTextColorHot;
+    }
+    if (fill != clNone && fillTo != clNone) {
+        DrawGradient(canvas, fill, fillTo, 40, r, false);
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Pen()->SetColor(clBlack);
+        canvas->Rectangle(r);
+    } else if (fill != clNone) {
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(fill);
+        canvas->Pen()->SetColor(clBlack);
+        canvas->Rectangle(r);
+    }
+    TRect textRect {r.Left, r.Top, r.Right - 8, r.Bottom};
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Font()->SetColor(text);
+    DrawText(canvas->Handle(), Entry.Caption(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    canvas->Pen()->SetColor(text);
+    const int R = r.Right, B = r.Bottom;
+    if (AddRemove) {
+        if (canvas->Font()->PixelsPerInch() > 96) {
+            canvas->MoveTo(R - 10, B - 11);
+            canvas->LineTo(R - 3, B - 11);
+        }
+        canvas->MoveTo(R - 9, B - 10);
+        canvas->LineTo(R - 4, B - 10);
+        canvas->MoveTo(R - 8, B - 9);
+        canvas->LineTo(R - 5, B - 9);
+        canvas->SetPixels(R - 7, B - 8, text);
+    } else {
+        const int L = Round(6 * ToolBarDPIScale);
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(text);
+        canvas->Polygon(
+            {TPoint {R - L + 2, r.Top + L}, TPoint {R, r.Top + L + L / 2}, TPoint {R - L + 2, r.Top + 2 * L}});
+    }
+}
+
+void TControlSelectorPanel::MouseMove(TShiftState Shift, int X, int Y)
+{
+    TOptionSelectorPanel::MouseMove(Shift, X, Y);
+    if (Shift & ssLeft)
+        return;
+    if (FShowAddAndRemoveBtn) {
+        if (Contains(FAddAndRemoveBtn.BRect(), X, Y)) {
+            if (!FAddAndRemoveBtnHot) {
+                FAddAndRemoveBtnHot = FAddAndRemoveBtnDown = true;
+                update();
+                ShowAddRemovePopup();
+            }
+        } else if (FAddAndRemoveBtnHot) {
+            FAddAndRemoveBtnHot = FAddAndRemoveBtnDown = false;
+            update();
+        }
+    }
+    if (ShowOptionsBtn()) {
+        if (Contains(FOptionsBtn.BRect(), X, Y)) {
+            if (!FOptionsBtnHot) {
+                FOptionsBtnHot = FOptionsBtnDown = true;
+                update();
+                ShowOptions();
+            }
+        } else if (FOptionsBtnHot) {
+            FOptionsBtnHot = FOptionsBtnDown = false;
+            update();
+        }
+    }
+}
+
+void TControlSelectorPanel::CMMouseLeave(TMessage& Message)
+{
+    TOptionSelectorPanel::CMMouseLeave(Message);
+    FAddAndRemoveBtnHot = false;
+    FAddAndRemoveBtnDown = FAddAndRemovePopup && FAddAndRemovePopup->isVisible();
+    FOptionsBtnHot = FOptionsBtnDown = false;
+    update();
+}
+
+void TControlSelectorPanel::ShowAddRemovePopup()
+{
+    if (!FShowAddAndRemoveBtn || (FAddAndRemovePopup && FAddAndRemovePopup->isVisible()))
+        return;
+    if (!FAddAndRemovePopup) {
+        FAddAndRemovePopup = new TATBPopupWindow(this, 0);
+        FAddAndRemovePopup->CreateItems();
+        FAddAndRemovePopup->SetUpAsPopup(this);
+        FAddAndRemovePopup->SetVodToolBar(OptionWindow() ? OptionWindow()->VodToolBar() : VodToolBar());
+        FAddAndRemovePopup->OnHide = [this](TObject*) {
+            if (TOptionSelectorWindow* window = OptionWindow())
+                window->SetHideOnDeActivate(true);
+            FAddAndRemoveBtnDown = false;
+            update();
+        };
+        FAddAndRemovePopup->OnDeActivateHide = [this](TObject*) {
+            if (TOptionSelectorWindow* window = OptionWindow())
+                window->Hide();
+            FAddAndRemoveBtnHot = FAddAndRemoveBtnDown = false;
+        };
+    }
+    TATBMenuItem* root = FAddAndRemovePopup->Items();
+    TATBPopupPanel* panel = FAddAndRemovePopup->PopupPanel();
+    root->Clear();
+    panel->SetShowIconBar(true);
+    if (TVodCustomToolBar* bar = VodToolBar()) {
+        if (TCustomVodToolBarStyler* styler = bar->CurrentToolBarStyler())
+            panel->SetVodMenuStyler(styler->CurrentVodMenuStyler());
+        TATBMenuItem* top = root->Add();
+        top->SetCaption(bar->Caption());
+        for (int i = 0; i < bar->ToolBarControlCount(); ++i) {
+            TControl* control = bar->ToolBarControls(i);
+            if (dynamic_cast<TVodToolBarSeparator*>(control))
+                continue;
+            TATBMenuItem* item = top->Add();
+            item->SetAutoCheck(true);
+            item->SetChecked(control->Visible());
+            item->SetObjects(control);
+            item->SetCaption(ItemListCaption(control));
+        }
+    }
+    panel->ArrangeItems();
+    FAddAndRemovePopup->SetWindowSize();
+    if (TOptionSelectorWindow* window = OptionWindow())
+        window->SetHideOnDeActivate(false);
+    const TRect r = FAddAndRemoveBtn.BRect();
+    TPoint p = ClientToScreen(TPoint {r.Right, r.Top});
+    const QRect area = Screen->WorkAreaRect();
+    const int areaBottom = area.y() + area.height();
+    if (p.Y + FAddAndRemovePopup->Height() + 2 > areaBottom)
+        p.Y = areaBottom - FAddAndRemovePopup->Height() - 2;
+    if (p.X + FAddAndRemovePopup->Width() > area.x() + area.width())
+        p.X = ClientToScreen(TPoint {r.Left, r.Top}).X - FAddAndRemovePopup->Width();
+    FAddAndRemovePopup->SetBounds(p.X, p.Y, FAddAndRemovePopup->Width(), FAddAndRemovePopup->Height());
+    FAddAndRemovePopup->Show();
+}
+
+void TControlSelectorPanel::HideAddRemovePopup()
+{
+    if (FAddAndRemovePopup && FAddAndRemovePopup->isVisible())
+        FAddAndRemovePopup->Hide();
+}
+
+void TControlSelectorPanel::ShowOptions()
+{
+    if (!VodToolBar() || !ShowOptionsBtn())
+        return;
+    if (FOptionsMenu) {
+        // The options menu path (modal popup beside the entry, with the return timer) is
+        // not built yet.
+        return;
+    }
+    // Customizer: its option window comes with the customizer itself.
+}
