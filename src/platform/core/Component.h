@@ -83,6 +83,8 @@ protected:
 enum class TComponentStateFlag { csLoading = 1, csReading = 2, csWriting = 4, csDestroying = 8, csDesigning = 16 };
 using TComponentState = unsigned;
 enum TOperation { opInsert, opRemove };
+// Reading order and alignment of text: left to right, or one of the right-to-left modes.
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 class TComponent : public TPersistent {
     WL_CLASS(TComponent, TPersistent)

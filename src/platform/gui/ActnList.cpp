@@ -155,6 +155,14 @@ void TCustomAction::SetGroupIndex(int value)
     FGroupIndex = value;
 }
 
+void TCustomAction::SetShortCut(TShortCut value)
+{
+    if (value == FShortCut)
+        return;
+    Hand(value, [](TActionLink* link, TShortCut v) { link->SetShortCut(v); });
+    FShortCut = value;
+}
+
 void TCustomAction::SetHelpContext(int value)
 {
     if (value == FHelpContext)
@@ -275,6 +283,7 @@ bool TActionLink::IsGroupIndexLinked() { return CustomAction(); }
 bool TActionLink::IsHelpLinked() { return CustomAction(); }
 bool TActionLink::IsHintLinked() { return CustomAction(); }
 bool TActionLink::IsImageIndexLinked() { return CustomAction(); }
+bool TActionLink::IsShortCutLinked() { return CustomAction(); }
 bool TActionLink::IsVisibleLinked() { return CustomAction(); }
 
 bool TControlActionLink::IsCaptionLinked()
@@ -383,6 +392,16 @@ bool TMenuActionLink::IsEnabledLinked()
     return TActionLink::IsEnabledLinked() && FClient->Enabled() == CustomAction()->Enabled();
 }
 
+bool TMenuActionLink::IsHelpLinked()
+{
+    return TActionLink::IsHelpLinked() && FClient->HelpContext() == CustomAction()->HelpContext();
+}
+
+bool TMenuActionLink::IsShortCutLinked()
+{
+    return TActionLink::IsShortCutLinked() && FClient->ShortCut() == CustomAction()->ShortCut();
+}
+
 bool TMenuActionLink::IsHintLinked()
 {
     return TActionLink::IsHintLinked() && FClient->Hint() == CustomAction()->Hint();
@@ -419,6 +438,18 @@ void TMenuActionLink::SetEnabled(bool value)
 {
     if (IsEnabledLinked())
         FClient->SetEnabled(value);
+}
+
+void TMenuActionLink::SetHelpContext(int value)
+{
+    if (IsHelpLinked())
+        FClient->SetHelpContext(value);
+}
+
+void TMenuActionLink::SetShortCut(TShortCut value)
+{
+    if (IsShortCutLinked())
+        FClient->SetShortCut(value);
 }
 
 void TMenuActionLink::SetHint(const QString& value)
@@ -496,6 +527,10 @@ void RegisterActnListClasses()
         .Property("Hint", &A::Hint, &A::SetHint)
         .Property("ImageIndex", &A::ImageIndex, &A::SetImageIndex)
         .Default(-1)
+        .Property(
+            "ShortCut", TPropertyKind::Integer, "TShortCut", [](const A* action) { return int(action->ShortCut()); },
+            [](A* action, int value) { action->SetShortCut(TShortCut(value)); })
+        .Default(int(scNone))
         .Object("ActionList", "TCustomActionList", &A::ActionList, &A::SetActionList)
         .Property("Visible", &A::Visible, &A::SetVisible)
         .Default(true);

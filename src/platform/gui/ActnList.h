@@ -24,6 +24,7 @@
 // Error model: nothing raises except the handlers. Thread-safety: UI thread only.
 #include "platform/core/Component.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Menus.h"
 
 #include <vector>
 
@@ -98,6 +99,10 @@ public:
     void SetHelpKeyword(const QString& value);
     THelpType HelpType() const { return FHelpType; }
     void SetHelpType(THelpType value);
+    // The key that runs the action where a client offers it (a menu item takes it as its
+    // own ShortCut); scNone by default.
+    TShortCut ShortCut() const { return FShortCut; }
+    void SetShortCut(TShortCut value);
 
 private:
     template <class V, class F>
@@ -114,6 +119,7 @@ private:
     int FHelpContext = 0;
     QString FHelpKeyword;
     THelpType FHelpType = htContext;
+    TShortCut FShortCut = scNone;
 };
 
 class TAction : public TCustomAction {
@@ -208,6 +214,7 @@ public:
     virtual bool IsHelpLinked();
     virtual bool IsHintLinked();
     virtual bool IsImageIndexLinked();
+    virtual bool IsShortCutLinked();
     virtual bool IsVisibleLinked();
     virtual void SetAutoCheck(bool) {}
     virtual void SetCaption(const QString&) {}
@@ -219,6 +226,7 @@ public:
     virtual void SetHelpType(THelpType) {}
     virtual void SetHint(const QString&) {}
     virtual void SetImageIndex(int) {}
+    virtual void SetShortCut(TShortCut) {}
     virtual void SetVisible(bool) {}
 
 protected:
@@ -257,8 +265,8 @@ protected:
 
 class TMenuItem;
 
-// A menu item's link: caption, checked, enabled, visible, hint, image index and OnClick follow
-// the action, each while the item's value equals the action's.
+// A menu item's link: caption, checked, enabled, visible, hint, help context, image index,
+// shortcut and OnClick follow the action, each while the item's value equals the action's.
 class TMenuActionLink : public TActionLink {
 public:
     explicit TMenuActionLink(TMenuItem* client) : FClient(client) {}
@@ -267,16 +275,20 @@ public:
     bool IsCaptionLinked() override;
     bool IsCheckedLinked() override;
     bool IsEnabledLinked() override;
+    bool IsHelpLinked() override;
     bool IsHintLinked() override;
     bool IsImageIndexLinked() override;
+    bool IsShortCutLinked() override;
     bool IsVisibleLinked() override;
     // OnClick is the action's own handler (both may be empty).
     bool IsOnExecuteLinked() override;
     void SetCaption(const QString& value) override;
     void SetChecked(bool value) override;
     void SetEnabled(bool value) override;
+    void SetHelpContext(int value) override;
     void SetHint(const QString& value) override;
     void SetImageIndex(int value) override;
+    void SetShortCut(TShortCut value) override;
     void SetVisible(bool value) override;
     void SetOnExecute(const TNotifyEvent& value) override;
 

@@ -6,6 +6,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Properties.h"
 #include "platform/gdiplus/GdiPlusFacade.h"
+#include "platform/gui/Menus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,6 +81,35 @@ TCustomForm::~TCustomForm()
 {
     BeforeDestruction();
     DestroyComponents();
+}
+
+void TCustomForm::SetMenu(TMainMenu* value)
+{
+    if (FMenu == value)
+        return;
+    RemoveFreeNotification(FMenu);
+    FMenu = value;
+    FreeNotification(value);
+}
+
+void TCustomForm::SetWindowMenu(TMenuItem* value)
+{
+    if (FWindowMenu == value)
+        return;
+    RemoveFreeNotification(FWindowMenu);
+    FWindowMenu = value;
+    FreeNotification(value);
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation)
+{
+    TWinControl::Notification(component, operation);
+    if (operation != opRemove)
+        return;
+    if (component == FMenu)
+        FMenu = nullptr;
+    if (component == FWindowMenu)
+        FWindowMenu = nullptr;
 }
 
 void TCustomForm::SetBorderStyle(TBorderStyle value)
@@ -431,6 +461,7 @@ void RegisterFormsClasses()
         .Default(int(bsSizeable))
         .Property("Ctl3D", &TCustomForm::Ctl3D, &TCustomForm::SetCtl3D)
         .Default(true)
+        .Object("Menu", "TMainMenu", &TCustomForm::Menu, &TCustomForm::SetMenu)
         .Enum("FormStyle", "TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"},
             &TCustomForm::FormStyle, &TCustomForm::SetFormStyle)
         .Default(int(fsNormal))
@@ -438,7 +469,8 @@ void RegisterFormsClasses()
             {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter",
                 "poMainFormCenter", "poOwnerFormCenter"},
             &TCustomForm::Position, &TCustomForm::SetPosition)
-        .Default(int(poDesigned));
+        .Default(int(poDesigned))
+        .Object("WindowMenu", "TMenuItem", &TCustomForm::WindowMenu, &TCustomForm::SetWindowMenu);
     RegisterClass<TForm, TCustomForm>().Component();
 }
 

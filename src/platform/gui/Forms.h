@@ -19,6 +19,8 @@
 #include <vector>
 
 class QTimer;
+class TMainMenu;
+class TMenuItem;
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TPosition {
@@ -124,6 +126,17 @@ public:
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* control);
 
+    // The form's main menu (not owned; nullptr when none or once it is freed). The form
+    // keeps the reference for the components that show the menu; it shows nothing itself.
+    TMainMenu* Menu() const { return FMenu; }
+    void SetMenu(TMainMenu* value);
+    // The item of the main menu that lists the form's windows (not owned; nullptr when none
+    // or once it is freed).
+    TMenuItem* WindowMenu() const { return FWindowMenu; }
+    void SetWindowMenu(TMenuItem* value);
+    // The active child window of a multi-document frame: there are none on this platform.
+    TCustomForm* ActiveMDIChild() const { return nullptr; }
+
     // Tab and Shift+Tab move the focus in Tab order, the arrow keys among the focused
     // control's siblings; other dialog keys go to every control.
     void CMDialogKey(TMessage& message) override;
@@ -135,6 +148,7 @@ protected:
     void changeEvent(QEvent* event) override;
     virtual void DoShow();
     virtual void DoHide();
+    void Notification(TComponent* component, TOperation operation) override;
     // The Qt window flags the border style, form style and border icons ask for (a popup
     // form answers its own).
     virtual Qt::WindowFlags WantedWindowFlags() const;
@@ -165,6 +179,8 @@ private:
     bool FClosing = false;
     int FModalResult = 0;
     QPointer<TWinControl> FActiveControl;
+    TMainMenu* FMenu = nullptr;
+    TMenuItem* FWindowMenu = nullptr;
 };
 
 // True when caption has the accelerator character key ("&S" in "&Scan"; "&&" is a plain

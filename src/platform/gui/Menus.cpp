@@ -1,7 +1,9 @@
 // The menu model: item tree, change reports and shortcut texts.
 #include "platform/gui/Menus.h"
 
+#include "platform/core/MessageWindow.h"
 #include "platform/gui/ActnList.h"
+#include "platform/gui/Controls.h"
 #include "platform/gui/ImgList.h"
 
 #include <algorithm>
@@ -41,6 +43,19 @@ QString KeyNameOf(int key)
 } // namespace
 
 QString ShortCutKeyName(int key) { return KeyNameOf(key & 0xFF); }
+
+TShortCut ShortCutFromMessage(const TMessage& message)
+{
+    const TShiftState shift = KeyDataToShiftState(message.LParam);
+    TShortCut modifiers = 0;
+    if (shift & ssShift)
+        modifiers |= scShift;
+    if (shift & ssCtrl)
+        modifiers |= scCtrl;
+    if (shift & ssAlt)
+        modifiers |= scAlt;
+    return ShortCut(int(message.WParam), modifiers);
+}
 
 QString ShortCutToText(TShortCut shortCut)
 {
@@ -200,8 +215,12 @@ void TMenuItem::ActionChange(TObject* sender, bool checkDefaults)
         SetEnabled(action->Enabled());
     if (!checkDefaults || FHint.isEmpty())
         SetHint(action->Hint());
+    if (!checkDefaults || FHelpContext == 0)
+        SetHelpContext(action->HelpContext());
     if (!checkDefaults || FImageIndex < 0)
         SetImageIndex(action->ImageIndex());
+    if (!checkDefaults || FShortCut == scNone)
+        SetShortCut(action->ShortCut());
     if (!checkDefaults || FVisible)
         SetVisible(action->Visible());
     if (!checkDefaults || !OnClick)
@@ -247,6 +266,40 @@ void TMenu::SetImages(TCustomImageList* value)
 }
 
 void TMenu::MenuChanged(TObject*, TMenuItem*, bool) {}
+
+namespace {
+
+TMenuItem* FindShortCutItem(const TMenuItem* parent, TShortCut shortCut)
+{
+    for (int i = 0; i < parent->Count(); ++i) {
+        TMenuItem* item = parent->Items(i);
+        if (!item->Visible() || !item->Enabled())
+            continue;
+        if (item->ShortCut() == shortCut && item->Count() == 0)
+            return item;
+        if (TMenuItem* found = FindShortCutItem(item, shortCut))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TMenuItem* TMenu::ShortCutItem(TShortCut shortCut) const
+{
+    return shortCut == scNone ? nullptr : FindShortCutItem(FItems, shortCut);
+}
+
+bool TMenu::IsShortCut(TShortCut shortCut)
+{
+    TMenuItem* item = ShortCutItem(shortCut);
+    if (!item)
+        return false;
+    item->Click();
+    return true;
+}
+
+bool TMenu::IsShortCut(TMessage& message) { return IsShortCut(ShortCutFromMessage(message)); }
 
 void TMenu::Notification(TComponent* component, TOperation operation)
 {

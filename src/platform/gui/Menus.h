@@ -22,6 +22,7 @@ class TCustomImageList;
 class TMenu;
 class TBasicAction;
 class TMenuActionLink;
+struct TMessage;
 struct TRect;
 
 // A shortcut key: the virtual key in the low byte, modifier bits above.
@@ -43,6 +44,16 @@ QString StripHotkey(const QString& text);
 
 // The name of a virtual key alone as ShortCutToText writes it (empty for none).
 QString ShortCutKeyName(int key);
+// The shortcut of a key message (WParam the virtual key, LParam the key data): the key with
+// the Shift, Ctrl and Alt state of KeyDataToShiftState.
+TShortCut ShortCutFromMessage(const TMessage& message);
+
+// How a menu gives its items hotkeys: the class library assigns them itself (maAutomatic),
+// leaves them to the captions (maManual) or follows the parent (maParent, items only). Menus
+// here keep the value for whoever shows them and assign no hotkeys themselves.
+enum TMenuAutoFlag { maAutomatic, maManual, maParent };
+// The mouse button that chooses items of a shown popup menu.
+enum TTrackButton { tbRightButton, tbLeftButton };
 
 class EMenuError : public Exception {
 public:
@@ -95,6 +106,9 @@ public:
     // The group of a radio item (items of one group exclude each other): 0 by default.
     quint8 GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(quint8 value) { FGroupIndex = value; }
+    // The help topic of the item (0 none); a popup that shows the item's children takes it.
+    int HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int value) { FHelpContext = value; }
 
     // True for a separator line (caption "-").
     bool IsLine() const { return FCaption == QStringLiteral("-"); }
@@ -124,9 +138,9 @@ public:
     TMenuActionLink* ActionLink() const { return FActionLink.get(); }
     // Takes the action's values: Caption (unless CheckDefaults and the caption is set),
     // Checked (unless CheckDefaults and the item is checked), Enabled and Visible (unless
-    // CheckDefaults and the item's is False), Hint and ImageIndex (unless CheckDefaults and
-    // the item's is set) and OnClick (the action's handler, unless CheckDefaults and the item
-    // has one).
+    // CheckDefaults and the item's is False), Hint, HelpContext, ImageIndex and ShortCut
+    // (unless CheckDefaults and the item's is set) and OnClick (the action's handler, unless
+    // CheckDefaults and the item has one).
     virtual void ActionChange(TObject* sender, bool checkDefaults);
 
     // An enabled item runs OnClick, or its action's Execute when OnClick is the action's own
@@ -153,6 +167,7 @@ private:
     int FImageIndex = -1;
     QString FHint;
     quint8 FGroupIndex = 0;
+    int FHelpContext = 0;
     std::unique_ptr<TMenuActionLink> FActionLink;
     TMenuItem* FParent = nullptr;
     TMenu* FMenu = nullptr; // set on roots
@@ -174,6 +189,24 @@ public:
     // MenuChanged for the whole menu with a rebuild.
     TCustomImageList* Images() const { return FImages; }
     void SetImages(TCustomImageList* value);
+    // Reading order of the menu; a right-to-left menu (IsRightToLeft) swaps the roles of the
+    // Left and Right keys where it is shown. bdLeftToRight by default.
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode value) { FBiDiMode = value; }
+    bool IsRightToLeft() const { return FBiDiMode != bdLeftToRight; }
+    // maAutomatic by default; kept only (see TMenuAutoFlag).
+    TMenuAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
+    void SetAutoHotkeys(TMenuAutoFlag value) { FAutoHotkeys = value; }
+
+    // The item a key with this shortcut runs: the first, depth first, whose ShortCut matches,
+    // that has no children, and that is enabled and visible with all its parent items;
+    // nullptr for none (and for shortcut 0).
+    TMenuItem* ShortCutItem(TShortCut shortCut) const;
+    // Runs that item's Click (its OnClick or its action) and answers True; False when no item
+    // has the shortcut. The message form takes the shortcut of a key message
+    // (ShortCutFromMessage).
+    bool IsShortCut(TShortCut shortCut);
+    bool IsShortCut(TMessage& message);
 
     // Told when an item changed (Source, or nullptr for the whole menu); Rebuild asks for a
     // new measuring. The base does nothing.
@@ -186,6 +219,8 @@ private:
     TMenuItem* FItems = nullptr;
     bool FOwnerDraw = false;
     TCustomImageList* FImages = nullptr;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    TMenuAutoFlag FAutoHotkeys = maAutomatic;
     std::unique_ptr<TChangeLink> FImageChangeLink;
 };
 
@@ -205,6 +240,12 @@ public:
     // The component that popped the menu up last, or nullptr.
     TComponent* PopupComponent() const { return FPopupComponent; }
     void SetPopupComponent(TComponent* value) { FPopupComponent = value; }
+    // tbRightButton by default.
+    TTrackButton TrackButton() const { return FTrackButton; }
+    void SetTrackButton(TTrackButton value) { FTrackButton = value; }
+    // The help topic of the menu (0 none).
+    int HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int value) { FHelpContext = value; }
     // Shows the menu at the screen point and returns after it closed. The base runs OnPopup
     // only (it has no window of its own); styled menus show their window.
     virtual void Popup(int x, int y);
@@ -215,6 +256,8 @@ private:
     TPopupAlignment FAlignment = paLeft;
     bool FAutoPopup = true;
     TComponent* FPopupComponent = nullptr;
+    TTrackButton FTrackButton = tbRightButton;
+    int FHelpContext = 0;
 };
 
 // A form's menu bar.

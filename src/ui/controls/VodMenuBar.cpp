@@ -34,21 +34,6 @@ bool Owns(TMenuItem* parent, TMenuItem* item)
     return false;
 }
 
-// The first enabled, visible item in the tree under parent with the shortcut (depth first).
-TMenuItem* FindShortCut(TMenuItem* parent, TShortCut shortCut)
-{
-    for (int i = 0; i < parent->Count(); ++i) {
-        TMenuItem* item = parent->Items(i);
-        if (!item->Visible() || !item->Enabled())
-            continue;
-        if (item->ShortCut() == shortCut && item->Count() == 0)
-            return item;
-        if (TMenuItem* found = FindShortCut(item, shortCut))
-            return found;
-    }
-    return nullptr;
-}
-
 // The accelerator letter of a caption ("&&" is a plain ampersand), or a null character.
 QChar Accelerator(const QString& caption)
 {
@@ -409,17 +394,16 @@ bool TVodMenuBar::FormKey(QKeyEvent* event)
         shortCut |= scCtrl;
     if (mods & Qt::AltModifier)
         shortCut |= scAlt;
-    TMenuItem* item = FindShortCut(FMenu->Items(), shortCut);
-    if (!item)
+    if (!FMenu->ShortCutItem(shortCut))
         return false;
+    // Run from the event loop, after the key event: the item may open a modal window.
     std::weak_ptr<bool> menuAlive = FMenu->FAlive;
     TVodMainMenu* menu = FMenu;
     QMetaObject::invokeMethod(
         qApp,
-        [menuAlive, menu, item] {
-            auto lock = menuAlive.lock();
-            if (lock && *lock && Owns(menu->Items(), item))
-                GuardedCall([&] { item->Click(); });
+        [menuAlive, menu, shortCut] {
+            if (auto lock = menuAlive.lock(); lock && *lock)
+                GuardedCall([&] { menu->IsShortCut(shortCut); });
         },
         Qt::QueuedConnection);
     return true;

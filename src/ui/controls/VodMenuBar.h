@@ -7,11 +7,11 @@
 // Mouse: moving over an item makes it hot; pressing it opens its children as a styled
 // drop-down under it (an item without children runs its OnClick at once); while a drop-down
 // is open, moving onto another item switches to its drop-down. Keys (seen anywhere in the
-// bar's form): Alt+letter opens the item whose caption has "&letter"; Alt pressed and
+// bar's form while the bar is visible): Alt+letter opens the item whose caption has "&letter"; Alt pressed and
 // released alone enters keyboard mode (first item hot; Left/Right move, Down/Enter/Up open,
 // Esc or Alt leave, a letter opens its item); in an open drop-down Left/Right move to the
-// neighbouring item's drop-down. An enabled, visible item's ShortCut pressed in the form runs
-// that item's OnClick.
+// neighbouring item's drop-down. A key that is a shortcut of the menu runs its item
+// (TMenu::IsShortCut) from the event loop.
 //
 // Error model: exceptions from OnClick handlers reach Application->HandleException.
 // Thread-safety: UI thread only.

@@ -258,6 +258,12 @@ public:
 
     // The bar showing the top-level items (nullptr when the owner is no form).
     TVodMenuBar* MenuBar() const;
+    // A toolbar that shows this menu as the form's menu bar hides the bar meanwhile (a hidden
+    // bar takes no keys: Alt, accelerators and item shortcuts are the toolbar's then) and shows
+    // it again when it lets the menu go. Calls nest: the bar shows after the last ShowMenuBar.
+    void HideMenuBar();
+    void ShowMenuBar();
+    bool MenuBarHidden() const { return FBarHideCount > 0; }
     // The open drop-down window while one is shown, else nullptr (tests inspect it).
     QMenu* PopupWindow() const;
 
@@ -284,5 +290,6 @@ private:
     void HookStylerFont();
 
     int FUpdateCount = 0;
+    int FBarHideCount = 0;
     TVodMenuBar* FBar = nullptr;
 };

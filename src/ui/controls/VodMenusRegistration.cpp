@@ -40,23 +40,48 @@ void RegisterStylerParts(TClassRegistration<T>& r)
         .Color("MenuBorderColor", &T::MenuBorderColor, &T::SetMenuBorderColor).Default(0x7C7C94);
 }
 
-// The properties the styled popup and main menus share, in their published order;
-// afterMenuStyler adds the menu's own ones that come between MenuStyler and ShowNotes.
+// The properties of the styled popup and main menus, in their published order (the popup's
+// HelpContext and TrackButton among them); afterMenuStyler adds the menu's own ones that come
+// between MenuStyler and ShowNotes.
 template <class T>
 void RegisterStyledMenu(TClassRegistration<T>& r,
                         const std::type_identity_t<std::function<void(TClassRegistration<T>&)>>& afterMenuStyler = {})
 {
     r.Enum("ActionImages", "TActionImage", {"aiNormal", "aiLarge"}, &T::ActionImages, &T::SetActionImages)
         .Default(int(aiNormal))
-        .Object("DisabledImages", "TCustomImageList", &T::DisabledImages, &T::SetDisabledImages)
-        .Object("Images", "TCustomImageList", [](const T* menu) { return menu->Images(); },
-                [](T* menu, TCustomImageList* value) { menu->SetImages(value); })
-        .Property("IntlKeybShortCuts", &T::IntlKeybShortCuts, &T::SetIntlKeybShortCuts).Default(false)
+        .Enum(
+            "AutoHotkeys", "TMenuAutoFlag", {"maAutomatic", "maManual", "maParent"},
+            [](const T* menu) { return menu->AutoHotkeys(); },
+            [](T* menu, TMenuAutoFlag value) { menu->SetAutoHotkeys(value); })
+        .Default(int(maAutomatic))
+        .Enum(
+            "BiDiMode", "TBiDiMode",
+            {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"},
+            [](const T* menu) { return menu->BiDiMode(); }, [](T* menu, TBiDiMode value) { menu->SetBiDiMode(value); })
+        .Default(int(bdLeftToRight))
+        .Object("DisabledImages", "TCustomImageList", &T::DisabledImages, &T::SetDisabledImages);
+    if constexpr (std::is_same_v<T, TVodPopupMenu>)
+        r.Property(
+             "HelpContext", [](const T* menu) { return menu->HelpContext(); },
+             [](T* menu, int value) { menu->SetHelpContext(value); })
+            .Default(0);
+    r.Object(
+         "Images", "TCustomImageList", [](const T* menu) { return menu->Images(); },
+         [](T* menu, TCustomImageList* value) { menu->SetImages(value); })
+        .Property("IntlKeybShortCuts", &T::IntlKeybShortCuts, &T::SetIntlKeybShortCuts)
+        .Default(false)
         .Object("MenuStyler", "TCustomVodMenuStyler", &T::MenuStyler, &T::SetMenuStyler);
     if (afterMenuStyler)
         afterMenuStyler(r);
-    r.Property("ShowNotes", &T::ShowNotes, &T::SetShowNotes).Default(true)
-        .Enum("UIStyle", "TVodStyle", VodStyleNames(), &T::UIStyle, &T::SetUIStyle).Default(int(tsCustom))
+    r.Property("ShowNotes", &T::ShowNotes, &T::SetShowNotes).Default(true);
+    if constexpr (std::is_same_v<T, TVodPopupMenu>)
+        r.Enum(
+             "TrackButton", "TTrackButton", {"tbRightButton", "tbLeftButton"},
+             [](const T* menu) { return menu->TrackButton(); },
+             [](T* menu, TTrackButton value) { menu->SetTrackButton(value); })
+            .Default(int(tbRightButton));
+    r.Enum("UIStyle", "TVodStyle", VodStyleNames(), &T::UIStyle, &T::SetUIStyle)
+        .Default(int(tsCustom))
         .Property("Version", &T::Version, &T::SetVersion);
 }
 

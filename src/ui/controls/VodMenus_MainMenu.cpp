@@ -33,6 +33,20 @@ TVodMainMenu::~TVodMainMenu()
 
 TVodMenuBar* TVodMainMenu::MenuBar() const { return FBar; }
 
+void TVodMainMenu::HideMenuBar()
+{
+    if (++FBarHideCount == 1 && FBar)
+        FBar->SetVisible(false);
+}
+
+void TVodMainMenu::ShowMenuBar()
+{
+    if (FBarHideCount == 0 || --FBarHideCount > 0)
+        return;
+    if (FBar)
+        FBar->SetVisible(true);
+}
+
 QMenu* TVodMainMenu::PopupWindow() const { return FBar ? FBar->PopupWindow() : nullptr; }
 
 TCustomVodMenuStyler* TVodMainMenu::NewInternalMenuStyler() { return new TVodMenuStyler(this); }

@@ -30,9 +30,6 @@
 class THTMLPictureCache;
 class TPictureContainer;
 
-// Reading order of a control.
-enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
-
 // Draws (or with CheckOnly measures and hit-tests, with MeasureOnly only measures) HTMLText
 // in DrawRect starting at its top-left corner. The canvas font is the starting font and its
 // brush colour the background. Out values: AnchorHref/AnchorTitle of the anchor under

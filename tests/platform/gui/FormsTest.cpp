@@ -4,6 +4,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/core/Properties.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "support/PumpUntil.h"
 
 #include <QApplication>
@@ -451,3 +452,33 @@ TEST(PostAfterFirstPaint, RunsOnceAfterTheFirstPaintOrAfterTheFallbackWithoutOne
 }
 
 } // namespace
+
+// A form's main menu and window menu are published references, cleared when freed first.
+TEST(FormMenu, MenuAndWindowMenuAreClearedWhenFreed)
+{
+    RegisterPlatformGuiClasses();
+    RegisterFormsClasses();
+    auto* form = new TForm(nullptr);
+    auto* menu = new TMainMenu(form);
+    auto* window = new TMenuItem(menu);
+    menu->Items()->Add(window);
+    EXPECT_EQ(form->Menu(), nullptr);
+    EXPECT_EQ(form->ActiveMDIChild(), nullptr);
+    SetPropValue(form, "Menu", QVariant::fromValue<TObject*>(menu));
+    form->SetWindowMenu(window);
+    EXPECT_EQ(form->Menu(), menu);
+    EXPECT_EQ(GetPropValue(form, "WindowMenu").value<TObject*>(), window);
+
+    delete window;
+    EXPECT_EQ(form->WindowMenu(), nullptr);
+    EXPECT_EQ(form->Menu(), menu);
+    // A menu of another owner: the form still learns of its end.
+    TComponent other(nullptr);
+    auto* foreign = new TMainMenu(&other);
+    form->SetMenu(foreign);
+    Free(menu);
+    EXPECT_EQ(form->Menu(), foreign);
+    Free(foreign);
+    EXPECT_EQ(form->Menu(), nullptr);
+    Free(form);
+}

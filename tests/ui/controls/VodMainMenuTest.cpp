@@ -258,6 +258,31 @@ TEST_F(MainMenuFixture, ItemShortCutRunsTheItemUnlessDisabled)
     EXPECT_TRUE(log.isEmpty());
 }
 
+// A toolbar showing the menu hides the bar: its keys rest until the last ShowMenuBar.
+TEST_F(MainMenuFixture, AHiddenBarTakesNoKeysUntilShownAgain)
+{
+    const int barHeight = Bar()->Height();
+    menu->HideMenuBar();
+    menu->HideMenuBar();
+    EXPECT_TRUE(menu->MenuBarHidden());
+    EXPECT_FALSE(Bar()->isVisible());
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(form.get(), Qt::Key_Alt);
+    WaitFor([] { return false; }, 50);
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_FALSE(Bar()->KeyboardMode());
+    menu->ShowMenuBar();
+    EXPECT_FALSE(Bar()->isVisible());
+    menu->ShowMenuBar();
+    menu->ShowMenuBar(); // one too many changes nothing
+    EXPECT_FALSE(menu->MenuBarHidden());
+    EXPECT_TRUE(Bar()->isVisible());
+    EXPECT_EQ(Bar()->Height(), barHeight);
+    QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return !log.isEmpty(); }));
+    EXPECT_EQ(log, (QStringList {"click &Open..."}));
+}
+
 TEST_F(MainMenuFixture, BarPaintsTheStylerColours)
 {
     TCustomVodMenuStyler* styler = menu->GetCurrentMenuStyler();
@@ -352,6 +377,19 @@ TEST(VodMainMenuTest, PublishedPropertiesReachTheMenu)
     EXPECT_NE(dynamic_cast<TVodMenuOfficeStyler*>(menu.GetCurrentMenuStyler()), nullptr);
     EXPECT_EQ(GetPropValue(&menu, "Version").toString(), QStringLiteral("2.7.1.1"));
     EXPECT_TRUE(GetPropValue(&menu, "OwnerDraw").toBool());
+    SetPropValue(&menu, "BiDiMode", "bdRightToLeft");
+    EXPECT_TRUE(menu.IsRightToLeft());
+    SetPropValue(&menu, "AutoHotkeys", "maManual");
+    EXPECT_EQ(menu.AutoHotkeys(), maManual);
+
+    TVodPopupMenu popup(nullptr);
+    SetPropValue(&popup, "TrackButton", "tbLeftButton");
+    SetPropValue(&popup, "HelpContext", 31);
+    SetPropValue(&popup, "AutoHotkeys", "maManual");
+    EXPECT_EQ(popup.TrackButton(), tbLeftButton);
+    EXPECT_EQ(popup.HelpContext(), 31);
+    EXPECT_EQ(popup.AutoHotkeys(), maManual);
+    EXPECT_EQ(GetPropValue(&popup, "BiDiMode").toInt(), int(bdLeftToRight));
 }
 
 TEST(VodMainMenuTest, WindowListIsSortedNumberedAndRebuiltUnderOneHead)
