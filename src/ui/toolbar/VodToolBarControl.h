@@ -239,6 +239,7 @@ public:
     void HideOptionWindow() { }
     // The panel of the option popup that group presses reach, nullptr until it exists.
     TWinControl* OptionSelectorPanel() const { return nullptr; }
+    // ---- end of the least-used section ----
 
     // ---- Menu bar ------------------------------------------------------------------------
     // The menu whose top-level items become menu buttons (owned by the toolbar); the same
@@ -256,6 +257,13 @@ public:
     void MenuButtonHotChanged(TVodCustomToolBarButton* button);
     TVodCustomToolBarButton* HotButton() const { return FHotButton; }
     TVodPopupMenu* ActiveMenu() const { return nullptr; }
+    // ---- end of the menu bar section ----
+
+    // ---- Compact mode and reduction steps (VodToolBarControl_Compact.cpp) ----------------
+    // ---- end of the compact section ----
+
+    // ---- Ribbon group key tips (VodToolBarControl_KeyTips.cpp) ----------------------------
+    // ---- end of the key tips section ----
 
     // ---- Options (VodToolBarControl_Options.cpp) -----------------------------------------
     bool AllowFloating() const { return FAllowFloating; }
@@ -499,6 +507,8 @@ public:
     void CMVisibleChanged(TMessage& Message) override;
     void CMMouseEnter(TMessage& Message) override;
     void WMEraseBkgnd(TMessage& Message) override;
+    // In the keyboard menu loop MenuLoopKeyDown takes the key, else RibbonGroupKeyDown.
+    void WMKeyDown(TMessage& Message) override;
     // The toolbar became shown or hidden with its parent (Qt's show and hide events).
     virtual void CMShowingChanged(TMessage& Message);
 
@@ -568,6 +578,17 @@ private:
     // when an item is left without a button.
     bool BindMenuButtons();
     TVodCustomToolBarButton* FindAccelButton(QChar Key) const;
+    // WM_KEYDOWN while the keyboard menu loop runs (VodToolBarControl_MenuBar.cpp).
+    void MenuLoopKeyDown(TMessage& Message);
+    // WM_KEYDOWN outside the menu loop: a ribbon group's keys (VodToolBarControl_KeyTips.cpp).
+    void RibbonGroupKeyDown(TMessage& Message);
+    // ---- end of the private menu bar section ----
+
+    // ---- Private: least-used hiding and option window ----
+    // ---- end of the private least-used section ----
+
+    // ---- Private: compact mode, reduction steps and key tips ----
+    // ---- end of the private compact and key tips section ----
 
     // ---- Hover glow ----------------------------------------------------------------------
     void FreeHoverTimer();
@@ -692,6 +713,13 @@ private:
     bool FInMenuLoop = false;
     bool FMenuFocused = false;
     TVodCustomToolBarButton* FHotButton = nullptr;
+    // ---- end of the menu bar fields ----
+
+    // Least-used hiding and the option window.
+    // ---- end of the least-used fields ----
+
+    // Compact mode and key tips.
+    // ---- end of the compact and key tips fields ----
 
     // Options.
     bool FAllowFloating = true;
