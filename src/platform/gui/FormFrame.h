@@ -1,0 +1,46 @@
+#pragma once
+// What a control that draws a form's caption itself needs of the form's frame (a ribbon's
+// caption bar, the quick access toolbar's application button, a status bar's size grip): the
+// system menu, and a move or an edge resize of the form.
+//
+// The system menu holds Restore, Move, Size, Minimize, Maximize and Close, enabled by the
+// window state and BorderIcons as the Windows system menu is: a normal sizeable form enables
+// all but Restore; a maximized one only Restore, Minimize and Close; without biMaximize there
+// is no Maximize, without biMinimize no Minimize.
+//
+// Moving and resizing go to the window manager (QWindow::startSystemMove and
+// startSystemResize) when it takes them, else the form follows the pointer under a grab until
+// the button is released. Started from the menu (no button held) the form follows the
+// pointer itself until a click.
+//
+// Error model: nothing here raises; a form without a window does nothing.
+// Thread-safety: UI thread only.
+#include "platform/gui/Forms.h"
+
+// The system commands (WM_SYSCOMMAND's WParam, low four bits masked off).
+inline constexpr unsigned SC_SIZE = 0xF000;
+inline constexpr unsigned SC_MOVE = 0xF010;
+inline constexpr unsigned SC_MINIMIZE = 0xF020;
+inline constexpr unsigned SC_MAXIMIZE = 0xF030;
+inline constexpr unsigned SC_CLOSE = 0xF060;
+inline constexpr unsigned SC_RESTORE = 0xF120;
+
+// Which entries of Form's system menu are enabled.
+struct TSystemMenuState {
+    bool Restore = false;
+    bool Move = false;
+    bool Size = false;
+    bool Minimize = false;
+    bool Maximize = false;
+    bool Close = false;
+};
+TSystemMenuState SystemMenuState(const TCustomForm* Form);
+
+// Shows Form's system menu at ScreenPoint and returns the chosen command (0 for none).
+unsigned TrackSystemMenu(TCustomForm* Form, TPoint ScreenPoint);
+// Carries out a system command as the form's WM_SYSCOMMAND would (SC_MOVE and SC_SIZE from
+// the menu follow the pointer until a click; $F011 is a move by a caption drag).
+void PerformSystemCommand(TCustomForm* Form, unsigned Command);
+// A move or an edge resize with the left button held (FromMenu: none held).
+void StartFormMove(TCustomForm* Form, bool FromMenu);
+void StartFormResize(TCustomForm* Form, Qt::Edges Edges, bool FromMenu);

@@ -1,0 +1,10 @@
+#include "platform/gui/MessageBeep.h"
+
+void MessageBeep(unsigned)
+{
+}
+
+int MessageBeepCount()
+{
+    return 0;
+}

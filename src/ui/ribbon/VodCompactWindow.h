@@ -1,0 +1,56 @@
+#pragma once
+// The popup of a compact ribbon group (TCompactWindow): a frameless window that shows a
+// clone of the whole toolbar ("<toolbar>_SelfClone"), 1 pixel inside a frame in the styler's
+// colour, with 4 x 4 rounded corners (a mask; no drop shadow). The collapsing toolbar makes
+// it by class name through the class registry ("TCompactWindow") and sets it up, sizes it
+// and shows it below its compact button; the window hides itself 1 ms after losing the
+// activation (a click outside), unless a drop-down of one of the shown toolbar's glow
+// buttons is open (a child popup), and then posts "TBCompactWinHide" to the toolbar.
+//
+// Error model: nothing here raises. Thread-safety: UI thread only.
+#include "ui/toolbar/VodToolBarPopup.h"
+
+class TTimer;
+class TVodCustomToolBar;
+class TVodGlowButton;
+
+class TCompactWindow : public TToolBarPopupForm {
+    Q_OBJECT
+    // Found by its plain class name in the class registry.
+    WL_CLASS(TCompactWindow, TCustomForm)
+public:
+    explicit TCompactWindow(TComponent* AOwner);
+    // CreateNew (what the toolbar uses): the same fields.
+    TCompactWindow(TComponent* AOwner, int Dummy);
+    ~TCompactWindow() override;
+
+    // The toolbar shown (the clone) and the compact button that opened the window.
+    TVodCustomToolBar* VodToolBar() const { return FVodToolBar; }
+    void SetVodToolBar(TVodCustomToolBar* Value) { FVodToolBar = Value; }
+    TVodGlowButton* DropDownButton() const { return FDropDownButton; }
+    void SetDropDownButton(TVodGlowButton* Value) { FDropDownButton = Value; }
+
+    // The toolbar + 2 each way, the toolbar at (1, 1), the window in the styler's colour.
+    void SetWindowSize();
+    // The rounded 4 x 4 corner mask over the client area.
+    void SetRoundRegion();
+    // CloseQuery allows and HideOnDeActivate is set.
+    bool CanHide();
+
+    // The window's colour over the whole client area (the frame around the toolbar).
+    void PaintWindow(HDC DC) override;
+    // HTBOTTOMRIGHT in the last 10 x 10 pixels at the bottom right, else HTNOWHERE.
+    void WMNCHitTest(TMessage& Message) override;
+
+protected:
+    void DoHide() override;
+    void DeActivateHide() override;
+
+private:
+    TVodCustomToolBar* FVodToolBar = nullptr;
+    TVodGlowButton* FDropDownButton = nullptr;
+    TComponent* FOwner = nullptr;
+};
+
+// Registers TCompactWindow under its class name.
+void RegisterVodCompactWindowClasses();

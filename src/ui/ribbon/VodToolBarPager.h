@@ -1,0 +1,653 @@
+#pragma once
+// The ribbon pager (TVodToolBarPager): a control aligned to the top of its form that shows,
+// from top to bottom, an optional caption bar, a row of tabs (one per ribbon page, some
+// under coloured tab groups) and the page of the selected tab. Pages (VodPage.h) are its
+// child windows and hold ribbon groups (toolbars); a quick access toolbar
+// (VodQuickAccessToolBar.h) sits in the caption bar or below the pages.
+//
+// Colours: the pager paints from one current styler (the assigned ToolBarStyler, else the
+// Office styler it made for UIStyle, else its internal styler), or, in colour-tone mode,
+// from its own appearance objects filled by SetColorTones / SetOfficeTones.
+//
+// Tab layout: tabs are measured (through an ITabTextMeasurer, VodTabMeasurer.h), placed
+// from the tabs rect's left edge, fitted by squeezing spacing, margins, group margins and
+// then the widest tabs, and scrolled with two page scroll buttons when even that overflows.
+//
+// Input: a press on a tab selects it (OnChanging may refuse); two releases on the active tab
+// within 600 ms toggle the collapsed state; the mouse wheel over the expanded ribbon steps
+// through the tabs, seen through an event filter on the form (only when the pager is the
+// form's one pager). Key tips, the caption bar's buttons, the collapsed ribbon and the
+// saved state are declared here and completed later; where those calls exist they do
+// nothing yet.
+//
+// Glass: Linux has no desktop composition, so glass caption mode (FIsAeroVista) stays off;
+// its fields and branches are kept where the layout reads them.
+//
+// Files, by concern: VodToolBarPager.cpp (life cycle, properties, pages and activation,
+// styler binding, DPI), VodToolBarPager_Geometry.cpp (rectangles and hit tests),
+// VodToolBarPager_Tabs.cpp (measuring, fitting, placing, scrolling), VodToolBarPager_Mouse.cpp
+// (tab row mouse, glow start, tab hints, the form's wheel filter), VodToolBarPager_Tones.cpp
+// (colour tones, flat mode, StylerChanged), VodToolBarPager_Paint.cpp (painting),
+// VodToolBarPager_KeyTips.cpp (key-tip windows and key handling), VodToolBarPager_Caption.cpp
+// (caption bar buttons, help and expand/collapse buttons), VodToolBarPager_State.cpp (collapse,
+// floating ribbon, saved state), VodToolBarPager_Registration.cpp.
+//
+// Error model: SetParent raises "Invalid Parent" for a dock panel, toolbar, pager or page as
+// parent. Bad indexes and foreign pages do nothing; a missing rectangle is (-1, -1, -1, -1).
+// Exceptions of event handlers go to the control base's guard. Thread-safety: UI thread only.
+#include "platform/gui/Controls.h"
+#include "ui/base/VodGDIP.h"
+#include "ui/base/VodStyleIF.h"
+#include "ui/controls/VodGlowButton.h"
+#include "ui/toolbar/VodToolBar.h"
+#include "ui/toolbar/VodToolBarRibbon.h"
+#include "ui/toolbar/VodToolBarStyler.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TATBTabScroller;
+class TATBTabSettings;
+class TCaptionAppearance;
+class TContainerAppearance;
+class TCustomForm;
+class TCustomImageList;
+class TGDIPPicture;
+class TGlowButtonAppearance;
+class TGroupAppearance;
+class TMinimizedRibbonWindow;
+class TPersistence;
+class TTabAppearance;
+class TTabGroupItem;
+class TTabGroups;
+class TTimer;
+class TToolBarAppearance;
+class TVodGlowButton;
+class TVodHintInfo;
+class TVodPage;
+class TVodPageCaption;
+class TVodPageScrollButton;
+class TVodQuickAccessToolBar;
+class TVodToolBarOfficeStyler;
+class ITabTextMeasurer;
+
+// The caption bar's system buttons; a set of them is a bit mask (bit n = element n).
+enum TCaptionButton : quint8 { cbClose, cbMinimize, cbMaximize };
+using TCaptionButtons = unsigned;
+constexpr TCaptionButtons CaptionButtonBit(TCaptionButton button)
+{
+    return 1u << unsigned(button);
+}
+constexpr TCaptionButtons AllCaptionButtons
+    = CaptionButtonBit(cbClose) | CaptionButtonBit(cbMinimize) | CaptionButtonBit(cbMaximize);
+
+namespace VodToolBar {
+// Before the active page changes; AllowChange starts True. (The page control of the class
+// library has an event type of this name with other arguments.)
+using TTabChangingEvent = std::function<void(TObject* Sender, int FromPage, int ToPage, bool& AllowChange)>;
+} // namespace VodToolBar
+using TTabClickEvent = std::function<void(TObject* Sender, int Page)>;
+using TTabGroupClickEvent = std::function<void(TObject* Sender, int TabGroup)>;
+using TRibbonHideEvent = std::function<void(TObject* Sender, bool& CanHide)>;
+using THintHelpEvent = std::function<void(TObject* Sender, TControl* AControl)>;
+
+// The class name upper-cased by which the pager recognises its application button (the
+// ribbon form's own application button has the first, the shape button the second).
+inline constexpr const char* AppButtonClassNameUpper = "VAVUVADIRUVAVEZ";
+inline constexpr const char* ShapeButtonClassName = "TVodShapeButton";
+
+class TVodToolBarPager : public TCustomControl,
+                         public IVodStyleEx,
+                         public IVodTones,
+                         public IVodToolBarStylerClient,
+                         public IVodRibbonPager {
+    Q_OBJECT
+    WL_UNIT_CLASS(VodToolBar, TVodToolBarPager, TCustomControl)
+public:
+    explicit TVodToolBarPager(TComponent* AOwner);
+    ~TVodToolBarPager() override;
+
+    // The version 6.7.1.4 as one number (bytes high to low) and as text; writing does nothing.
+    static constexpr unsigned GetVersionNr() { return 101122308u; }
+    QString Version() const;
+    void SetVersion(const QString&) { }
+
+    // ---- Pages and activation (VodToolBarPager.cpp) --------------------------------------
+    int VodPageCount() const { return int(FVodPages.size()); }
+    // nullptr for an index outside the list.
+    TVodPage* VodPages(int Index) const;
+    int IndexOfPage(const TVodPage* VodPage) const;
+    // Appends the page unless listed (its index either way), makes the pager its parent,
+    // places it, hides it unless active, and resets the tab layout.
+    int AddVodPage(TVodPage* VodPage);
+    // A new page owned by the pager with that caption, added as above.
+    int AddVodPage(const QString& PageCaption);
+    // Nothing for a page not listed. Removing the active page selects the next visible,
+    // enabled page first; ActivePageIndex then accounts for the removal (removing the only
+    // page leaves 0 with a nil ActivePage, no event).
+    void RemoveVodPage(TVodPage* VodPage);
+    // Both indexes in 0..count-1, else nothing; the same page object stays active.
+    void MoveVodPage(int CurIndex, int NewIndex);
+    // From CurPage (before the first page when nil or foreign), with wrap-around, at most
+    // count-1 steps; the first page reached (whose tab is visible with CheckTabVisible).
+    TVodPage* FindNextPage(TVodPage* CurPage, bool GoForward, bool CheckTabVisible) const;
+    // The next page (wrapping) with a visible, enabled tab becomes active; nothing when none.
+    void SelectNextPage(bool GoForward);
+    // Without wrap-around; nothing at the end.
+    void NextActivePage();
+    void PrevActivePage();
+    // The page at FActivePageIndex, else nullptr; writing a foreign page does nothing.
+    TVodPage* ActivePage() const;
+    void SetActivePage(TVodPage* Value);
+    // Activation: OnChanging may refuse; then the old page hides, the new one shows,
+    // OnChange; the setter then repaints the tab row and fires OnTabChanged for an index
+    // that differs from the old one (even when OnChanging refused).
+    int ActivePageIndex() const { return FActivePageIndex; }
+    void SetActivePageIndex(int Index);
+    // Whether (which) tab group holds the page; the first matching group wins, -1 when none.
+    bool PageInTabGroup(const TVodPage* VodPage) const;
+    int PageTabGroupIndex(const TVodPage* VodPage) const;
+    // Each page shrinks its ribbon groups to fit (True); switching it on re-fits every page.
+    bool AutoCompactToolBars() const { return FAutoCompactToolBars; }
+    void SetAutoCompactToolBars(bool Value);
+
+    // The popup of a compact ribbon group closed: the compact button under the mouse, when
+    // another one, opens its popup at once.
+    void RefocusCompactButton();
+
+    // ---- Published properties (VodToolBarPager.cpp) --------------------------------------
+    TAntiAlias AntiAlias() const { return FAntiAlias; }
+    void SetAntiAlias(TAntiAlias Value);
+    bool AutoMDIButtons() const { return FAutoMDIButtons; }
+    void SetAutoMDIButtons(bool Value);
+    bool CanMove() const { return FCanMove; }
+    void SetCanMove(bool Value) { FCanMove = Value; }
+    // The caption bar settings (owned); the setter copies.
+    TVodPageCaption* Caption() const { return FCaption.get(); }
+    void SetCaption(const TVodPageCaption* Value);
+    using TControl::SetCaption;
+    TCaptionButtons CaptionButtons() const { return FCaptionButtons; }
+    void SetCaptionButtons(TCaptionButtons Value);
+    TCustomImageList* Images() const { return FImages; }
+    void SetImages(TCustomImageList* Value);
+    TCustomImageList* DisabledImages() const { return FDisabledImages; }
+    void SetDisabledImages(TCustomImageList* Value);
+    bool HidePagesOnDblClick() const { return FHidePagesOnDblClick; }
+    void SetHidePagesOnDblClick(bool Value) { FHidePagesOnDblClick = Value; }
+    bool EnableWheel() const { return FEnableWheel; }
+    void SetEnableWheel(bool Value) { FEnableWheel = Value; }
+    // Owned; the setters copy.
+    TTabGroups* TabGroups() const { return FTabGroups.get(); }
+    void SetTabGroups(const TTabGroups* Value);
+    TATBTabSettings* TabSettings() const { return FTabSettings.get(); }
+    void SetTabSettings(const TATBTabSettings* Value);
+    TPersistence* Persistence() const { return FPersistence.get(); }
+    void SetPersistence(const TPersistence* Value);
+    // A TVodPopupMenu gets the current styler's menu styler.
+    void SetPopupMenu(TComponent* Value);
+    // The outside styler, or nullptr (see the header comment).
+    TCustomVodToolBarStyler* ToolBarStyler() const override { return FToolBarStyler; }
+    void SetToolBarStyler(TCustomVodToolBarStyler* Value) override;
+    bool ShowDisabledControlsHint() const override { return FShowDisabledControlsHint; }
+    void SetShowDisabledControlsHint(bool Value) { FShowDisabledControlsHint = Value; }
+    bool ShowHelpButton() const { return FShowHelpButton; }
+    void SetShowHelpButton(bool Value);
+    bool ShowExpandCollapsButton() const { return FShowExpandCollapsButton; }
+    void SetShowExpandCollapsButton(bool Value);
+    // Paint the background of tabs that are neither selected nor hot; repaints the tab row.
+    bool ShowNonSelectedTabs() const { return FShowNonSelectedTabs; }
+    void SetShowNonSelectedTabs(bool Value);
+    bool ShowTabHint() const { return FShowTabHint; }
+    void SetShowTabHint(bool Value) { FShowTabHint = Value; }
+    TVodHintInfo* OfficeHint() const { return FOfficeHint.get(); }
+    void SetOfficeHint(const TVodHintInfo* Value);
+    // Extra horizontal inset of the pages and the tab row; negative and equal values are
+    // ignored; a change re-places the pages.
+    int PageLeftMargin() const { return FPageLeftMargin; }
+    void SetPageLeftMargin(int Value);
+    int PageRightMargin() const { return FPageRightMargin; }
+    void SetPageRightMargin(int Value);
+    // Pictures (owned; the setters copy).
+    TGDIPPicture* HelpButtonPicture() const { return FHelpButtonPicture.get(); }
+    void SetHelpButtonPicture(const TGDIPPicture* Value);
+    // The option indicator pictures the ribbon groups copy ("OPTIONIND_PIC"/"OPTIONIND_PICD"
+    // drawn by the library, not loaded from resources).
+    TGDIPPicture* OptionPicture() const { return FOptionPicture.get(); }
+    void SetOptionPicture(const TGDIPPicture* Value);
+    TGDIPPicture* OptionDisabledPicture() const { return FOptionDisabledPicture.get(); }
+    void SetOptionDisabledPicture(const TGDIPPicture* Value);
+    TGDIPPicture* BrandingPicture() const { return FBrandingPicture.get(); }
+    void SetBrandingPicture(const TGDIPPicture* Value);
+    // The process-wide scenic look (GlobalScenicRibbon).
+    bool Win7ScenicRibbon() const;
+    void SetWin7ScenicRibbon(bool Value) override;
+    // The style applied through the Office styler (tsCustom: none).
+    TVodStyle UIStyle() const { return FVodStyle; }
+    void SetUIStyle(TVodStyle Value);
+
+    // ---- Events ----------------------------------------------------------------------------
+    TNotifyEvent OnChange;
+    VodToolBar::TTabChangingEvent OnChanging;
+    TNotifyEvent OnTabChanged;
+    TTabClickEvent OnTabClick;
+    TTabClickEvent OnTabDblClick;
+    TTabGroupClickEvent OnTabGroupClick;
+    TNotifyEvent OnCloseButtonClick;
+    TNotifyEvent OnMinButtonClick;
+    TNotifyEvent OnMaxButtonClick;
+    TNotifyEvent OnHelpClick;
+    TNotifyEvent OnExpand;
+    TNotifyEvent OnCollaps;
+    TRibbonHideEvent OnFloatingRibbonHide;
+    THintHelpEvent OnHintHelpF1;
+
+    // ---- Geometry (VodToolBarPager_Geometry.cpp; client coordinates) ---------------------
+    // The tab row under the caption bar, TabSettings.Height high.
+    TRect GetTabsArea() const;
+    // Where tabs are laid out: 4 below the tabs area's top, between the start and end margins
+    // (less the MDI buttons and the 32-pixel scroll arrows when shown).
+    TRect GetTabsRect() const;
+    // (FTabLeft, top, FTabLeft + tab width, bottom); empty for a bad index or a hidden tab.
+    TRect GetTabRect(int PageIndex) const;
+    TRect GetTabRect(const TVodPage* Page) const;
+    // The tab rectangle clipped to the tabs rect; empty when wholly outside.
+    TRect GetVisibleTabRect(int PageIndex) const;
+    TRect GetCaptionRect() const;
+    // Where every page is placed.
+    TRect GetPageRect() const;
+    // Where the quick access toolbar goes (caption bar or below the pages); empty without one.
+    TRect GetQATRect() const;
+    int GetQATHeight() const;
+    // Group i's header over its tabs; empty for a group without a shown tab. The flags say
+    // whether its first and last tab are wholly inside.
+    TRect GetTabGroupRect(int GroupIndex, bool* FirstTabInside = nullptr, bool* LastTabInside = nullptr) const;
+    // 0 in colour-tone mode or the scenic look, else 4.
+    int GetPageFrameMargin() const;
+    // The page (tab) and group under a point, -1 for none.
+    int TabAtPos(int X, int Y) const;
+    int TabGroupAtPos(int X, int Y) const;
+    // The tab width used by every layout rule (margins and group extra margins included).
+    int TabWidthOf(const TVodPage* Page) const;
+
+    // ---- Tab layout (VodToolBarPager_Tabs.cpp) -------------------------------------------
+    // The text measurer (never nullptr); nullptr gives back the default one.
+    ITabTextMeasurer* TabTextMeasurer() const { return FTabTextMeasurer.get(); }
+    void SetTabTextMeasurer(std::unique_ptr<ITabTextMeasurer> Measurer);
+    // Measures one page's tab (FTabWidth, FTabClientWidth, FTabRealClientWidth).
+    void MeasureTab(TVodPage* Page);
+    // Current spacing and margins from TabSettings, every tab measured, group extra margins
+    // computed, scroller reset.
+    void ResetTabLayout();
+    void ComputeTabGroupExtraMargins();
+    // Places the visible tabs from the tabs rect's left (keeping the first tab's Left when
+    // KeepFirst) with the current spacing.
+    void PlaceTabs(bool KeepFirst);
+    int TotalTabWidth() const;
+    // Squeezes or grows spacing, margins and widths until the tabs fit (nothing before
+    // loading ended or without pages).
+    void FitTabs();
+    // Whether page i shows a separator on its left (spacing squeezed to the minimum).
+    bool TabShowsSeparator(int PageIndex) const;
+    void UpdateTabScroller();
+    void ResetTabScroller();
+    void ScrollTabs(int Delta);
+    void ScrollToTab(int Index);
+    TATBTabScroller* TabScroller() const { return FTabScroller.get(); }
+    int StartTabIndex() const { return FStartTabIndex; }
+    TVodPageScrollButton* LeftScrollButton() const { return FLeftScrollBtn; }
+    TVodPageScrollButton* RightScrollButton() const { return FRightScrollBtn; }
+    int CurrentTabSpacing() const { return FCurrentTabSpacing; }
+    int CurrentTabLeftMargin() const { return FCurrentTabLeftMargin; }
+    int CurrentTabRightMargin() const { return FCurrentTabRightMargin; }
+    int CurrentGroupTabLeftMargin() const { return FCurrentGroupTabLeftMargin; }
+    int CurrentGroupTabRightMargin() const { return FCurrentGroupTabRightMargin; }
+
+    // ---- Styler and tones (VodToolBarPager.cpp, VodToolBarPager_Tones.cpp) ---------------
+    // Nothing while an outside styler is set. Otherwise UIStyle := AStyle (and, only here,
+    // group style gsClassic); any style but tsCustom re-styles the one Office styler the
+    // pager keeps, makes it current and passes the style to every page's toolbars.
+    void SetComponentStyle(TVodStyle AStyle) override;
+    void SetComponentStyleAndAppColor(TVodStyle AStyle, TColor AAppColor) override;
+    // Colour-tone mode: the own appearance objects take the tones (flat mode on); ignored
+    // while loading or while a tone change is being applied.
+    void SetColorTones(const TColorTones& ATones) override;
+    void SetOfficeTones(const TOfficeTones& ATones, TGroupStyle GroupStyle) override;
+    void ClearOfficeTones() override;
+    void EnterMetroMode();
+    void LeaveMetroMode();
+    void UpdateStyle();
+    void UpdateAppearance();
+    TGroupStyle GroupStyle() const { return FGroupStyle; }
+    bool IsMetro() const { return FMetro; }
+    bool IsOffice2013() const { return FOffice2013; }
+    // The own appearance objects of colour-tone mode (nullptr until tones were applied).
+    TVistaPageBackground* PageAppearance() const { return FPageAppearance.get(); }
+    TTabAppearance* TabAppearance() const { return FTabAppearance.get(); }
+    TGlowButtonAppearance* GlowButtonAppearance() const { return FGlowButtonAppearance.get(); }
+    TGlowButtonAppearance* PageGlowButtonAppearance() const { return FPageGlowButtonAppearance.get(); }
+    TToolBarAppearance* ToolBarAppearance() const { return FToolBarAppearance.get(); }
+    TCaptionAppearance* CaptionAppearance() const { return FCaptionAppearance.get(); }
+    TGroupAppearance* GroupAppearance() const { return FGroupAppearance.get(); }
+    TColor ToolBarCaptionTextColor() const { return FToolBarCaptionTextColor; }
+    // The tab appearance painting and measuring read (own in tone mode with a system-font
+    // styler, else the current styler's).
+    TCustomTabAppearance* EffectiveTabAppearance() const;
+
+    // ---- IVodToolBarStylerClient ---------------------------------------------------------
+    TToolBarStylerClientKind StylerClientKind() const override { return TToolBarStylerClientKind::Pager; }
+    // Repaints pager and active page; code 11 rebuilds the caption buttons; passes the code
+    // to the quick access toolbar; leaves flat mode when tone mode is off.
+    void StylerChanged(int Code) override;
+    bool TabSettingsGlass() const override;
+    void SetTabSettingsGlass(bool Value) override;
+    bool IsAeroVista() const override { return FIsAeroVista; }
+    void SetTabBackGroundShaded(bool Value) override { FTabBackGroundShaded = Value; }
+    void RebuildHelpButton() override;
+    void UpdateQAT() override;
+    TPagerAppearances PagerAppearances() const override;
+
+    // ---- IVodRibbonPager (what toolbars read) --------------------------------------------
+    TCustomVodToolBarStyler* CurrentToolBarStyler() const override { return FCurrentToolBarStyler; }
+    TCustomVodToolBarStyler* InternalToolBarStyler() const override { return FInternalToolBarStyler; }
+    bool UsesColorTones() const override { return FItones; }
+    TGlowButtonAppearance* PagerGlowButtonAppearance() const override { return FGlowButtonAppearance.get(); }
+    TVodStyle PagerUIStyle() const override { return FVodStyle; }
+
+    // ---- Mouse, hints and the wheel (VodToolBarPager_Mouse.cpp) --------------------------
+    int HotPageIndex() const { return FHotPageIndex; }
+    void SetHotPageIndex(int Value) { FHotPageIndex = Value; }
+    int DownPageIndex() const { return FDownPageIndex; }
+    // Starts page Index's glow: hover in, hover out or push (not in tone mode, not with
+    // GlowSpeed <= 0); the page's timer ticks its GlowTimerTick.
+    void StartGlow(int PageIndex, TGlowState State, int TimeInc);
+    // Repaints the tab row only.
+    void InvalidateTabs();
+    // The 600-ms double-click timer (tests fire its tick).
+    TTimer* DblClickTimer() const { return FDblClickTimer; }
+    int ClickCount() const { return FClickCount; }
+    // Writes the library-wide glow interval.
+    void SetGlowSpeed(int Speed);
+    // Whether the form's wheel filter is installed.
+    bool FormHooked() const { return !FHookedForm.isNull(); }
+
+    // ---- Painting (VodToolBarPager_Paint.cpp) --------------------------------------------
+    void Paint() override;
+    // Office 2019 underline animation (a 20-ms timer; tests fire its ticks).
+    TTimer* UnderlineTimer() const { return FUnderlineTimer; }
+    bool UnderlineAnimating() const { return FAnimating; }
+    int UnderlineStart() const { return FCurLineStart; }
+    int UnderlineEnd() const { return FCurLineEnd; }
+
+    // ---- Key tips and keyboard (VodToolBarPager_KeyTips.cpp) -----------------------------
+    // A key-tip window owned and parented by the pager, coloured white to the styler's
+    // button colour and kept in the list; FreeShortCutHintWindow frees one and clears its slot.
+    TShortCutHintWindow* NewShortCutHintWindow();
+    void FreeShortCutHintWindow(TShortCutHintWindow* Window);
+    const std::vector<TShortCutHintWindow*>& ShortCutHintWindows() const { return FShortCutHintWinList; }
+    // Key-tip mode over the tabs, the quick access toolbar and the application button.
+    void ShowShortCutHint();
+    void HideShortCutHint();
+    void ShowTabShortCutHints();
+    void HideTabShortCutHints(bool AlsoToolBars);
+    bool TabShortCutHintShowing() const { return FTabShortCutHintShowing; }
+    // Gives the focus back to the window focused when ALT was pressed.
+    void RestoreFocus();
+
+    // ---- Caption bar and its buttons (VodToolBarPager_Caption.cpp) -----------------------
+    void UpdateCaptionButtons(bool Refresh);
+    // The system buttons' rectangle (empty without caption buttons).
+    TRect GetCaptionButtonsRect() const;
+    void UpdateHelpButton();
+    void UpdateExpandCollapseButton();
+    void SetAeroVista(bool Value);
+    void SetHideState(bool Value);
+    bool HideState() const { return FHideState; }
+    // Repaints the application button.
+    void ShapeButtonRefreshed();
+
+    // ---- Collapsed ribbon and saved state (VodToolBarPager_State.cpp) --------------------
+    bool Expanded() const { return FExpanded; }
+    void Expand();
+    void Collaps();
+    void ShowFloatingRibbon();
+    void HideFloatingRibbon();
+    bool IsFloatingRibbonShowing() const;
+    void SaveState();
+    void LoadState();
+    // The quick access toolbar sits below the pages (it exists, is visible and full size).
+    bool ShowQATBelow() const;
+    void SetShowQATBelow(bool Value);
+    // The quick access toolbar below the pages became visible or hidden.
+    void QATVisibilityChanged(bool Visible);
+
+    // ---- Other children ------------------------------------------------------------------
+    TVodQuickAccessToolBar* QuickAccessToolBar() const { return FQuickAccessToolBar; }
+    // The application button child (class "TVodShapeButton", or upper-cased
+    // "VAVUVADIRUVAVEZ"), or nullptr.
+    TControl* ApplicationButton() const;
+    // Sends a registered message to the application button (nothing without one).
+    void SendToApplicationButton(unsigned Message, quintptr WParam, qintptr LParam) const;
+
+    // ---- Batching ------------------------------------------------------------------------
+    // No painting while the count is above 0; the outer EndUpdate repaints.
+    void BeginUpdate();
+    void EndUpdate();
+    // Re-lays out caption, tabs, pages and the quick access toolbar (before loading ended:
+    // runs Loaded), then repaints.
+    void Update();
+
+    // ---- Overrides of the control base ---------------------------------------------------
+    void Loaded() override;
+    void SetParent(TWinControl* AParent) override;
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+    void AlignControls(TControl* AControl, TRect& Rect) override;
+    void Resize() override;
+    void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void KeyDown(WORD& Key, TShiftState Shift) override;
+    void KeyUp(WORD& Key, TShiftState Shift) override;
+    void WndProc(TMessage& Message) override;
+    void WMSize(TMessage& Message) override;
+    void WMKeyDown(TMessage& Message) override;
+    void WMGetDlgCode(TMessage& Message) override;
+    void WMLButtonDblClk(TMessage& Message) override;
+    void WMSetFocus(TMessage& Message) override;
+    void WMKillFocus(TMessage& Message) override;
+    void WMNCHitTest(TMessage& Message) override;
+    void CMControlChange(TMessage& Message) override;
+    void CMMouseLeave(TMessage& Message) override;
+    void CMMouseEnter(TMessage& Message) override;
+    void CMHintShow(TMessage& Message) override;
+    void CMDialogChar(TMessage& Message) override;
+    void CMDialogKey(TMessage& Message) override;
+    void CMFocusChanged(TMessage& Message) override;
+    void CMStyleChanged(TMessage& Message) override;
+    void CMVisibleChanged(TMessage& Message) override;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+    // The form's wheel filter (mouse wheel, and hiding key tips on size, move and clicks).
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    // ---- Life cycle and binding (VodToolBarPager.cpp) ------------------------------------
+    void TabSettingsChanged(TObject* Sender);
+    void TabSettingsGlassChanged(TObject* Sender);
+    void CaptionChanged(TObject* Sender);
+    void TabGroupsChanged(TObject* Sender);
+    // Places every page on GetPageRect.
+    void UpdatePagesPosition();
+    // Every toolbar of every page takes the current styler again.
+    void ReapplyPageToolBarStylers();
+    // The DPI rules of SetBounds (first call on a form) and ChangeScale.
+    void InitializeDPI();
+    void ChangeScale(int M, int D);
+
+    // ---- Mouse (VodToolBarPager_Mouse.cpp) -----------------------------------------------
+    void HookForm();
+    void UnHookForm();
+    void DblClickTimerTick(TObject* Sender);
+    void ScrollLeftClick(TObject* Sender);
+    void ScrollRightClick(TObject* Sender);
+
+    // ---- Painting steps (VodToolBarPager_Paint.cpp) --------------------------------------
+    void PaintBackGroundPicture();
+    void PaintClassicCaption();
+    void PaintFlatCaption();
+    void PaintTabRowBackground();
+    void PaintTabGroupHeaders();
+    void PaintTab(int PageIndex);
+    void PaintScrollArrows();
+    void PaintPageShadow();
+    void UnderlineTimerTick(TObject* Sender);
+
+    // ---- Fields: pages and tabs ----------------------------------------------------------
+    std::vector<TVodPage*> FVodPages;
+    int FActivePageIndex = -1;
+    int FHotPageIndex = -1;
+    int FDownPageIndex = -1;
+    int FOldHotPageIndex = -1;
+    int FHintPageIndex = -1;
+    std::unique_ptr<TATBTabScroller> FTabScroller;
+    int FStartTabIndex = 0;
+    int FCurrentTabSpacing = 4;
+    int FCurrentTabLeftMargin = 4;
+    int FCurrentTabRightMargin = 4;
+    int FCurrentGroupTabLeftMargin = 4;
+    int FCurrentGroupTabRightMargin = 4;
+    int FDefTabHeight = 26;
+    int FDefTabMargin = 60;
+    int FScaledPagerCaptionHeight = 26;
+    int FDesignedHeight = 149;
+    bool FAutoCompactToolBars = true;
+    std::unique_ptr<ITabTextMeasurer> FTabTextMeasurer;
+    TVodPageScrollButton* FLeftScrollBtn = nullptr;
+    TVodPageScrollButton* FRightScrollBtn = nullptr;
+    bool FScrollerHoverLeftBtn = false;
+    bool FScrollerDownLeftBtn = false;
+    bool FScrollerHoverRightBtn = false;
+    bool FScrollerDownRightBtn = false;
+
+    // ---- Fields: styler and tones --------------------------------------------------------
+    TCustomVodToolBarStyler* FInternalToolBarStyler = nullptr;
+    // The one Office styler: made by the constructor, re-styled by every SetComponentStyle.
+    TVodToolBarOfficeStyler* FOfficeToolBarStyler = nullptr;
+    TCustomVodToolBarStyler* FToolBarStyler = nullptr;
+    TCustomVodToolBarStyler* FCurrentToolBarStyler = nullptr;
+    TVodStyle FVodStyle = tsCustom;
+    bool FStylerRemoved = false;
+    bool FItones = false;
+    bool FItonesBeingSet = false;
+    bool FMetro = false;
+    bool FOffice2013 = false;
+    TGroupStyle FGroupStyle = gsClassic;
+    bool FTabRoundEdges = true;
+    bool FShow3D = true;
+    bool FShadow = true;
+    std::unique_ptr<TVistaPageBackground> FPageAppearance;
+    std::unique_ptr<TTabAppearance> FTabAppearance;
+    std::unique_ptr<TGlowButtonAppearance> FGlowButtonAppearance;
+    std::unique_ptr<TGlowButtonAppearance> FPageGlowButtonAppearance;
+    std::unique_ptr<TToolBarAppearance> FToolBarAppearance;
+    std::unique_ptr<TCaptionAppearance> FCaptionAppearance;
+    std::unique_ptr<TGroupAppearance> FGroupAppearance;
+    std::unique_ptr<TContainerAppearance> FContainerAppearance;
+    std::unique_ptr<TVistaTextBackground> FPagerCaption;
+    TColor FToolBarCaptionTextColor = clNone;
+
+    // ---- Fields: properties --------------------------------------------------------------
+    TAntiAlias FAntiAlias = aaClearType;
+    bool FAutoMDIButtons = false;
+    bool FCanMove = true;
+    std::unique_ptr<TVodPageCaption> FCaption;
+    TCaptionButtons FCaptionButtons = AllCaptionButtons;
+    TCustomImageList* FImages = nullptr;
+    TCustomImageList* FDisabledImages = nullptr;
+    bool FHidePagesOnDblClick = true;
+    bool FEnableWheel = true;
+    std::unique_ptr<TTabGroups> FTabGroups;
+    std::unique_ptr<TATBTabSettings> FTabSettings;
+    std::unique_ptr<TPersistence> FPersistence;
+    bool FShowDisabledControlsHint = false;
+    bool FShowHelpButton = true;
+    bool FShowExpandCollapsButton = false;
+    bool FShowNonSelectedTabs = false;
+    bool FShowTabHint = false;
+    std::unique_ptr<TVodHintInfo> FOfficeHint;
+    int FPageLeftMargin = 0;
+    int FPageRightMargin = 0;
+    std::unique_ptr<TGDIPPicture> FHelpButtonPicture;
+    std::unique_ptr<TGDIPPicture> FOptionPicture;
+    std::unique_ptr<TGDIPPicture> FOptionDisabledPicture;
+    std::unique_ptr<TGDIPPicture> FBrandingPicture;
+
+    // ---- Fields: state -------------------------------------------------------------------
+    bool FPropertiesLoaded = false;
+    bool FFirstRun = true;
+    int FUpdateCount = 0;
+    bool FIsAeroVista = false;
+    bool FOldAeroVista = false;
+    bool FIsWin7 = true;
+    bool FIsWin8 = true;
+    bool FIsWin10 = true;
+    bool FTabBackGroundShaded = false;
+    bool FUseCaptionLayer = true;
+    bool FHideState = false;
+    int FOldHeight = 0;
+    bool FMenuFrameShown = false;
+    bool FDesignTime = false;
+    TVodQuickAccessToolBar* FQuickAccessToolBar = nullptr;
+
+    // Mouse on the tab row.
+    bool FMouseDown = false;
+    bool FChangeActiveTab = false;
+    int FClickCount = 0;
+    TTimer* FDblClickTimer = nullptr;
+    TPoint FCaptionClickXY {-1, -1};
+    bool FNonActiveMouseWheelOnFocus = false;
+    // The form whose events the wheel filter sees (one pager per form).
+    QPointer<TCustomForm> FHookedForm;
+
+    // Office 2019 underline.
+    bool FBold = false;
+    TColor FLineColor = clNone;
+    int FLineBottom = 0;
+    int FCurLineStart = 0;
+    int FCurLineEnd = 0;
+    int FLineStartDelta = 0;
+    int FLineEndDelta = 0;
+    bool FAnimating = false;
+    TTimer* FUnderlineTimer = nullptr;
+
+    // Key tips (the rest of their state comes with the keyboard).
+    std::vector<TShortCutHintWindow*> FShortCutHintWinList;
+    bool FTabShortCutHintShowing = false;
+    QString FTabShortCutChars;
+    bool FALTDown = false;
+    bool FOnlyALT = false;
+    bool FIgnoreALT = false;
+    bool FChangeByKeyPress = false;
+    TVodGlowButton* FLastDroppedCompactBtn = nullptr;
+
+    // Caption bar buttons, help and expand/collapse buttons.
+    TVodGlowButton* FCaptionCloseBtn = nullptr;
+    TVodGlowButton* FCaptionMinBtn = nullptr;
+    TVodGlowButton* FCaptionMaxBtn = nullptr;
+    int FOldCapRightIndent = 0;
+    TVodGlowButton* FHelpBtn = nullptr;
+    TVodGlowButton* FExpCollapsBtn = nullptr;
+    int FMDIButtonsWidth = 16;
+    int FMDIButtonsSpace = 2;
+    bool FMDIButtonsVisible = false;
+
+    // Collapsed ribbon.
+    bool FExpanded = true;
+    int FExpandedHeight = 149;
+    TMinimizedRibbonWindow* FMinimizedRibbonWindow = nullptr;
+};
+
+// Registers the published properties of TVodToolBarPager.
+void RegisterVodToolBarPagerClasses();

@@ -1,0 +1,33 @@
+// Starts GDI+ (the text engine), the GDI library, the toolbar unit and the ribbon classes for
+// this test program, as the program's start-up does.
+#include "platform/gdi/GdiStartup.h"
+#include "platform/gdiplus/GdiPlusStartup.h"
+#include "ui/ribbon/VodRibbon.h"
+#include "ui/toolbar/VodToolBar.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RibbonEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        InitializePlatformGdiPlus();
+        InitializePlatformGdi();
+        InitializeVodToolBar();
+        RegisterVodToolBarClasses();
+        RegisterRibbonClasses();
+    }
+    void TearDown() override
+    {
+        FinalizeVodToolBar();
+        FinalizePlatformGdi();
+        // The GDI+ session ends with the process: libgdiplus's own shut-down can abort in
+        // fontconfig's cache teardown once text was drawn.
+    }
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new RibbonEnvironment);
+
+} // namespace
