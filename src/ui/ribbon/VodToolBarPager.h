@@ -93,6 +93,17 @@ using TTabGroupClickEvent = std::function<void(TObject* Sender, int TabGroup)>;
 using TRibbonHideEvent = std::function<void(TObject* Sender, bool& CanHide)>;
 using THintHelpEvent = std::function<void(TObject* Sender, TControl* AControl)>;
 
+// What a child control of the pager may implement to hear of the ribbon (no control of this
+// library does): the scenic look and the style in use (-1: none), a size or position change of
+// the form, and a tab press or a matched key tip.
+class IVodRibbonChild {
+public:
+    virtual ~IVodRibbonChild() = default;
+    virtual void RibbonStyleChanged(bool ScenicRibbon, int Style) = 0;
+    virtual void RibbonFormChanged() = 0;
+    virtual void RibbonTabPressed() = 0;
+};
+
 // The class name upper-cased by which the pager recognises its application button (the
 // ribbon form's own application button has the first, the shape button the second).
 inline constexpr const char* AppButtonClassNameUpper = "VAVUVADIRUVAVEZ";
@@ -334,6 +345,13 @@ public:
     // The tab appearance painting and measuring read (own in tone mode with a system-font
     // styler, else the current styler's).
     TCustomTabAppearance* EffectiveTabAppearance() const;
+    // Glass tabs (tab glass, glass caption mode, the scenic look...): never on this platform,
+    // which has no glass; kept so that the layout rules read as they are meant.
+    bool IsGlassTabs() const;
+    // The colours of the tab group a ribbon group on Page takes: the group of Page's tab when
+    // Page is the active page and the pager is not in office-tone mode (the styler's
+    // GroupAppearance for a default group, else the group's own); nullptr otherwise.
+    TGroupAppearance* RibbonGroupAppearance(const TVodPage* Page) const;
 
     // ---- IVodToolBarStylerClient ---------------------------------------------------------
     TToolBarStylerClientKind StylerClientKind() const override { return TToolBarStylerClientKind::Pager; }
@@ -438,6 +456,12 @@ public:
     // runs Loaded), then repaints.
     void Update();
 
+    // ---- DPI (VodToolBarPager.cpp) ---------------------------------------------------------
+    // The form's scaling from D to M pixels per inch: a collapsed ribbon expands first; the
+    // unit's DPI variables, tab height and margins, caption heights and every ribbon group
+    // follow; compact groups expand. Nothing while loading or when M = D.
+    void ChangeScale(int M, int D);
+
     // ---- Overrides of the control base ---------------------------------------------------
     void Loaded() override;
     void SetParent(TWinControl* AParent) override;
@@ -484,7 +508,6 @@ private:
     void ReapplyPageToolBarStylers();
     // The DPI rules of SetBounds (first call on a form) and ChangeScale.
     void InitializeDPI();
-    void ChangeScale(int M, int D);
 
     // ---- Mouse (VodToolBarPager_Mouse.cpp) -----------------------------------------------
     void HookForm();

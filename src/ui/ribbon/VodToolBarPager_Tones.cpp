@@ -40,3 +40,13 @@ TCustomTabAppearance* TVodToolBarPager::EffectiveTabAppearance() const
 {
     return FCurrentToolBarStyler ? FCurrentToolBarStyler->TabAppearance() : nullptr;
 }
+
+bool TVodToolBarPager::IsGlassTabs() const
+{
+    return false;
+}
+
+TGroupAppearance* TVodToolBarPager::RibbonGroupAppearance(const TVodPage*) const
+{
+    return nullptr;
+}
