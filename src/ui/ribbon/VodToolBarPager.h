@@ -104,8 +104,8 @@ public:
     virtual void RibbonTabPressed() = 0;
 };
 
-// The class name upper-cased by which the pager recognises its application button (the
-// ribbon form's own application button has the first, the shape button the second).
+// The application button is not library code: the pager recognises it (ApplicationButton)
+// by either class name, the first compared upper-cased.
 inline constexpr const char* AppButtonClassNameUpper = "VAVUVADIRUVAVEZ";
 inline constexpr const char* ShapeButtonClassName = "TVodShapeButton";
 
@@ -118,6 +118,9 @@ class TVodToolBarPager : public TCustomControl,
     WL_UNIT_CLASS(VodToolBar, TVodToolBarPager, TCustomControl)
 public:
     explicit TVodToolBarPager(TComponent* AOwner);
+    // Clears every page's link to the pager first (the pages, child controls, go after the
+    // pager's own members and must not call back), frees the key-tip windows, and leaves an
+    // outside styler's list.
     ~TVodToolBarPager() override;
 
     // The version 6.7.1.4 as one number (bytes high to low) and as text; writing does nothing.
