@@ -17,6 +17,22 @@ TCompactWindow::TCompactWindow(TComponent* AOwner, int)
 
 TCompactWindow::~TCompactWindow() = default;
 
+void TCompactWindow::SetPopupParent(TWinControl*)
+{
+}
+
+void TCompactWindow::SetToolBar(TVodCustomToolBar*)
+{
+}
+
+void TCompactWindow::ShowPopup()
+{
+}
+
+void TCompactWindow::HidePopup()
+{
+}
+
 void TCompactWindow::SetWindowSize()
 {
 }

@@ -9,12 +9,13 @@
 //
 // Error model: nothing here raises. Thread-safety: UI thread only.
 #include "ui/toolbar/VodToolBarPopup.h"
+#include "ui/toolbar/VodToolBarRibbon.h"
 
 class TTimer;
 class TVodCustomToolBar;
-class TVodGlowButton;
+class TVodCustomGlowButton;
 
-class TCompactWindow : public TToolBarPopupForm {
+class TCompactWindow : public TToolBarPopupForm, public IVodCompactWindow {
     Q_OBJECT
     // Found by its plain class name in the class registry.
     WL_CLASS(TCompactWindow, TCustomForm)
@@ -24,16 +25,29 @@ public:
     TCompactWindow(TComponent* AOwner, int Dummy);
     ~TCompactWindow() override;
 
-    // The toolbar shown (the clone) and the compact button that opened the window.
+    // The toolbar shown (the clone; published as VodToolBar, a plain field) and the compact
+    // button that opened the window.
     TVodCustomToolBar* VodToolBar() const { return FVodToolBar; }
     void SetVodToolBar(TVodCustomToolBar* Value) { FVodToolBar = Value; }
-    TVodGlowButton* DropDownButton() const { return FDropDownButton; }
-    void SetDropDownButton(TVodGlowButton* Value) { FDropDownButton = Value; }
+    TVodCustomGlowButton* DropDownButton() const override { return FDropDownButton; }
+    void SetDropDownButton(TVodCustomGlowButton* button) override { FDropDownButton = button; }
 
+    // ---- IVodCompactWindow (what the collapsing toolbar calls) ---------------------------
+    // The window becomes a frameless popup of control's window.
+    void SetPopupParent(TWinControl* control) override;
+    // The toolbar becomes the window's child and VodToolBar.
+    TVodCustomToolBar* ToolBar() const override { return FVodToolBar; }
+    void SetToolBar(TVodCustomToolBar* toolBar) override;
     // The toolbar + 2 each way, the toolbar at (1, 1), the window in the styler's colour.
-    void SetWindowSize();
+    void SetWindowSize() override;
     // The rounded 4 x 4 corner mask over the client area.
-    void SetRoundRegion();
+    void SetRoundRegion() override;
+    void ShowPopup() override;
+    // Hides the window (DoHide then releases the button and posts "TBCompactWinHide").
+    void HidePopup() override;
+    bool HideOnDeActivate() const override { return TToolBarPopupForm::HideOnDeActivate(); }
+    void SetHideOnDeActivate(bool value) override { TToolBarPopupForm::SetHideOnDeActivate(value); }
+
     // CloseQuery allows and HideOnDeActivate is set.
     bool CanHide();
 
@@ -48,7 +62,7 @@ protected:
 
 private:
     TVodCustomToolBar* FVodToolBar = nullptr;
-    TVodGlowButton* FDropDownButton = nullptr;
+    TVodCustomGlowButton* FDropDownButton = nullptr;
     TComponent* FOwner = nullptr;
 };
 

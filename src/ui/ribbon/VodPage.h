@@ -186,7 +186,7 @@ public:
     // Places the visible toolbars from x = 3, Top 3, Height = page Height - 6, 3 pixels apart.
     void PositionToolBars() override;
     // The collapse pass after loading and Compact changes (see the header comment).
-    void UpdateAllToolBars();
+    void UpdateAllToolBars() override;
     // The passes of a width change: shrinking reduces, growing expands.
     void ReduceToolBars();
     void ExpandToolBars();
@@ -232,7 +232,7 @@ public:
     void ShowToolBarShortCutHints();
     void HideToolBarShortCutHints();
     bool ProcessShortCutHintKey(const QString& Text);
-    bool ToolBarShortCutShowing() const { return FToolBarShortCutShowing; }
+    bool ToolBarShortCutShowing() const override { return FToolBarShortCutShowing; }
 
     // ---- IVodRibbonPage (the toolbar's view of the page) ---------------------------------
     int IndexOfToolBar(const TVodCustomToolBar* toolBar) const override;
@@ -240,6 +240,16 @@ public:
     void MoveToolBar(TVodCustomToolBar* toolBar, int index) override;
     void ToolBarVisibilityChanged(TVodCustomToolBar* toolBar, bool shown) override;
     TWinControl* SelfClone() const override;
+    // The size-change passes for the current width (ReduceToolBars or ExpandToolBars).
+    void FitToolBars() override;
+    bool HasShortCutHintWindow() const override { return FShortCutHint != nullptr; }
+    // The key-tip mode over the toolbars (ShowToolBarShortCutHints and the others, under the
+    // toolbar's names); ProcessShortCutHintKeys offers the typed letters.
+    void ShowToolBarShortCuts() override;
+    void HideToolBarShortCuts() override;
+    QString ShortCutChars() const override { return FShortCutChars; }
+    void SetShortCutChars(const QString& chars) override { FShortCutChars = chars; }
+    bool ProcessShortCutHintKeys() override;
 
     // ---- Overrides of the control base ---------------------------------------------------
     void Loaded() override;

@@ -10,6 +10,10 @@ void TVodPage::UpdateAllToolBars()
 {
 }
 
+void TVodPage::FitToolBars()
+{
+}
+
 void TVodPage::ReduceToolBars()
 {
 }

@@ -34,6 +34,19 @@ bool TVodPage::ProcessShortCutHintKey(const QString&)
     return false;
 }
 
+void TVodPage::ShowToolBarShortCuts()
+{
+}
+
+void TVodPage::HideToolBarShortCuts()
+{
+}
+
+bool TVodPage::ProcessShortCutHintKeys()
+{
+    return false;
+}
+
 void TVodPage::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseDown(Button, Shift, X, Y);

@@ -266,6 +266,10 @@ void TVodToolBarPager::RefocusCompactButton()
 {
 }
 
+void TVodToolBarPager::FocusCompactButtonUnderMouse()
+{
+}
+
 // ---- Batching, layout and the control base ----------------------------------------------
 
 void TVodToolBarPager::BeginUpdate()

@@ -375,6 +375,18 @@ public:
     bool UsesColorTones() const override { return FItones; }
     TGlowButtonAppearance* PagerGlowButtonAppearance() const override { return FGlowButtonAppearance.get(); }
     TVodStyle PagerUIStyle() const override { return FVodStyle; }
+    bool TabRoundEdges() const override { return FTabRoundEdges; }
+    TGDIPPicture* PagerOptionPicture() const override { return FOptionPicture.get(); }
+    TGDIPPicture* PagerOptionDisabledPicture() const override { return FOptionDisabledPicture.get(); }
+    bool ChangeByKeyPress() const override { return FChangeByKeyPress; }
+    void SetChangeByKeyPress(bool value) override { FChangeByKeyPress = value; }
+    // ShowTabShortCutHints, IsFloatingRibbonShowing and RefocusCompactButton under the
+    // toolbar's names.
+    void ShowTabShortCuts() override;
+    bool FloatingRibbonShowing() const override;
+    void FocusCompactButtonUnderMouse() override;
+    TVodCustomGlowButton* LastDroppedCompactBtn() const override { return FLastDroppedCompactBtn; }
+    void SetLastDroppedCompactBtn(TVodCustomGlowButton* button) override { FLastDroppedCompactBtn = button; }
 
     // ---- Mouse, hints and the wheel (VodToolBarPager_Mouse.cpp) --------------------------
     int HotPageIndex() const { return FHotPageIndex; }
@@ -414,7 +426,7 @@ public:
     void HideTabShortCutHints(bool AlsoToolBars);
     bool TabShortCutHintShowing() const { return FTabShortCutHintShowing; }
     // Gives the focus back to the window focused when ALT was pressed.
-    void RestoreFocus();
+    void RestoreFocus() override;
 
     // ---- Caption bar and its buttons (VodToolBarPager_Caption.cpp) -----------------------
     void UpdateCaptionButtons(bool Refresh);
@@ -433,7 +445,7 @@ public:
     void Expand();
     void Collaps();
     void ShowFloatingRibbon();
-    void HideFloatingRibbon();
+    void HideFloatingRibbon() override;
     bool IsFloatingRibbonShowing() const;
     void SaveState();
     void LoadState();
@@ -656,7 +668,7 @@ private:
     bool FOnlyALT = false;
     bool FIgnoreALT = false;
     bool FChangeByKeyPress = false;
-    TVodGlowButton* FLastDroppedCompactBtn = nullptr;
+    TVodCustomGlowButton* FLastDroppedCompactBtn = nullptr;
 
     // Caption bar buttons, help and expand/collapse buttons.
     TVodGlowButton* FCaptionCloseBtn = nullptr;

@@ -28,6 +28,10 @@ void TVodToolBarPager::HideTabShortCutHints(bool)
 {
 }
 
+void TVodToolBarPager::ShowTabShortCuts()
+{
+}
+
 void TVodToolBarPager::RestoreFocus()
 {
 }

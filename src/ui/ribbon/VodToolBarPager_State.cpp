@@ -23,6 +23,11 @@ bool TVodToolBarPager::IsFloatingRibbonShowing() const
     return false;
 }
 
+bool TVodToolBarPager::FloatingRibbonShowing() const
+{
+    return false;
+}
+
 void TVodToolBarPager::SaveState()
 {
 }

@@ -3,6 +3,7 @@
 #include "RibbonTestSupport.h"
 #include "platform/core/Properties.h"
 #include "ui/ribbon/VodPage.h"
+#include "ui/toolbar/VodToolBarRibbon.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,13 @@ TEST(VodToolBarPager, NewPagerOnAFormHasNoActivePage)
     EXPECT_EQ(pager->Version(), QStringLiteral("6.7.1.4"));
 }
 
-TEST(VodToolBarPager, CompactWindowIsFoundByItsClassName)
+TEST(VodToolBarPager, CompactWindowIsMadeByItsClassNameForTheToolBar)
 {
-    const TClassInfo* info = FindClassInfo(QStringLiteral("TCompactWindow"));
-    ASSERT_NE(info, nullptr);
-    ASSERT_TRUE(info->ComponentFactory);
-    TObject* window = info->ComponentFactory(nullptr);
+    auto* window = dynamic_cast<TControl*>(CreateObject(CompactWindowClassName()));
+    ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->InheritsFrom(QStringLiteral("TCompactWindow")));
-    delete window;
+    EXPECT_NE(CompactWindowOf(window), nullptr);
+    Free(window);
 }
 
 } // namespace
