@@ -38,17 +38,17 @@ class TVodToolBar;
 class TVodToolBarPager;
 
 // What the collapse passes ask of one ribbon group: the toolbar's reduction and enlargement
-// steps and its compact state. Kind: 1 = large buttons to labels (reduce) or glyphs to labels
-// (enlarge), 0 = labels to glyphs (reduce), 2 = labels to large (enlarge). The Get forms only
-// measure; the Apply forms perform the step and lay the toolbar out again. A width of 0
-// means no step is left.
+// steps and its compact state (the toolbar's own operations of the same names). Kind is the
+// size state the step gives: bsLabel (large to label, or glyph to label), bsGlyph (label to
+// glyph) or bsLarge (label to large). The Get forms only measure; Apply performs the step and
+// lays the toolbar out again. A width of 0 means no step is left.
 class IVodRibbonGroupSteps {
 public:
     virtual ~IVodRibbonGroupSteps() = default;
-    virtual int GetReduceStepWidth(int& Kind) = 0;
-    virtual int ReduceOneStep(int& Kind, bool Apply) = 0;
-    virtual int GetEnlargeStepWidth(int& Kind) = 0;
-    virtual int EnlargeOneStep(int& Kind, bool Apply) = 0;
+    virtual int GetReduceStepWidth(TButtonSizeState& Kind) = 0;
+    virtual int ReduceOneStep(TButtonSizeState& Kind, bool Apply) = 0;
+    virtual int GetEnlargeStepWidth(TButtonSizeState& Kind) = 0;
+    virtual int EnlargeOneStep(TButtonSizeState& Kind, bool Apply) = 0;
     // The width the compact toolbar would need expanded, and its compact button's width.
     virtual int GetFullWidth() = 0;
     virtual int GetCompactWidth() = 0;
@@ -57,6 +57,7 @@ public:
     virtual void SetCompactMode(bool Compact) = 0;
     virtual bool IsCompact() = 0;
     virtual bool PropertiesLoaded() = 0;
+    // Marks a group that ReduceToolBars compacted as the last resort.
     virtual void SetCompactSmallest(bool Value) = 0;
 };
 
