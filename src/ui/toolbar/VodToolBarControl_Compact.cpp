@@ -243,6 +243,9 @@ void TVodCustomToolBar::SetCompactMode(bool Value)
     if (Value == FCompact || !IsOnRibbonPage() || !FPropertiesLoaded || FCompactMode)
         return;
     if (Value) {
+        // The popup first: a group whose popup class is missing stays as it was.
+        if (!FCompactWindow)
+            CreateCompactWindow();
         FCompactChanging = true;
         FOldAutoPosition = FAutoPositionControls;
         FOldAutoSize = FAutoSize;
@@ -250,8 +253,6 @@ void TVodCustomToolBar::SetCompactMode(bool Value)
         SetAutoPositionControls(false);
         SetAutoSize(false);
         SetAutoArrangeButtons(false);
-        if (!FCompactWindow)
-            CreateCompactWindow();
         if (!FSelfClone)
             CreateSelfClone();
         CompactWindowOf(FCompactWindow)->SetToolBar(FSelfClone);
