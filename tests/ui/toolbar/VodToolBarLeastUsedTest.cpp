@@ -267,17 +267,14 @@ TEST(VodToolBarLeastUsed, PaintBringsHiddenItemsBackAfterThePaintWhenThereIsRoom
     d.Show();
     d.Narrow(ItemLength);
     ASSERT_EQ(d.Hidden(), QStringList {QStringLiteral("C")});
-    // Room returns without a length change the hiding sees (a wider button went away).
-    d.Bar->SetAllowBoundChange(true);
-    d.Bar->SetWidth(d.Bar->GetFullLength());
-    ASSERT_TRUE(d.Hidden().isEmpty());
-    d.Narrow(ItemLength);
-    ASSERT_FALSE(d.Hidden().isEmpty());
-    TControl* b = d.Item(QStringLiteral("B"));
-    b->SetBounds(b->Left(), b->Top(), ItemLength - 20, b->Height());
-    d.Bar->SetAllowBoundChange(true);
+    // The window grows without a bounds change the hiding would see.
+    static_cast<QWidget*>(d.Bar)->resize(d.Bar->GetFullLength(), d.Bar->Height());
+    ASSERT_EQ(d.Hidden(), QStringList {QStringLiteral("C")});
     d.Bar->Repaint();
+    // Not during the paint: after it.
+    EXPECT_EQ(d.Hidden(), QStringList {QStringLiteral("C")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return d.Hidden().isEmpty(); }, 1000));
+    EXPECT_EQ(d.Item(QStringLiteral("C"))->Left(), d.Bar->GripOffset() + 2 * ItemLength);
 }
 
 TEST(VodToolBarLeastUsed, TheOptionPopupOffersTheHiddenItemsAndAUseBringsOneBack)
@@ -540,4 +537,42 @@ TEST(VodToolBarLeastUsed, AGlowButtonClickHidesTheOptionPopup)
     ASSERT_TRUE(d.Bar->OptionWindowVisible());
     glow->Click();
     EXPECT_FALSE(d.Bar->OptionWindowVisible());
+}
+
+TEST(VodToolBarLeastUsed, NarrowingTheFormHidesWhatTheRowNoLongerHolds)
+{
+    DockedBar d;
+    d.Items(QStringLiteral("ABCD"));
+    d.Show();
+    d.Use(QStringLiteral("DC"));
+    const int full = d.Bar->GetFullLength();
+    // The row keeps 3 pixels after the toolbar.
+    const int formWidth = d.Form->Width();
+    d.Form->SetWidth(d.Bar->Left() + full - ItemLength + 3);
+    ASSERT_EQ(d.Bar->Width(), full - ItemLength);
+    EXPECT_EQ(d.Hidden(), QStringList {QStringLiteral("B")});
+    d.Form->SetWidth(formWidth);
+    EXPECT_EQ(d.Bar->Width(), full);
+    EXPECT_TRUE(d.Hidden().isEmpty());
+}
+
+TEST(VodToolBarLeastUsed, AnItemClickThatRaisesInThePopupLosesNothing)
+{
+    DockedBar d;
+    d.Items(QStringLiteral("ABC"));
+    d.Show();
+    d.Narrow(ItemLength);
+    ASSERT_EQ(d.Hidden(), QStringList {QStringLiteral("C")});
+    TControl* c = d.Item(QStringLiteral("C"));
+    c->OnClick = [](TObject*) { throw Exception(QStringLiteral("not now")); };
+    ExceptionRecorder errors;
+    d.PressRightHandle();
+    ASSERT_EQ(c->Parent(), d.Bar->OptionWindowPanel());
+    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(errors.Messages, std::vector<QString> {QStringLiteral("not now")});
+    EXPECT_FALSE(d.Bar->OptionWindowVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(c->Parent(), d.Bar);
+    EXPECT_EQ(d.Bar->IndexOfToolBarControl(c), 2);
+    EXPECT_EQ(d.Hidden(), QStringList {QStringLiteral("C")});
 }
