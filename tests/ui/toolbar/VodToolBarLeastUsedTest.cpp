@@ -4,15 +4,14 @@
 // is open.
 #include "ToolBarTestSupport.h"
 #include "platform/core/Timer.h"
+#include "ui/controls/MenuTestSupport.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodOptionSelector.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 
-#include <QDeadlineTimer>
 #include <QMenu>
-#include <QTimer>
 
 namespace {
 
@@ -124,29 +123,6 @@ struct DockedBar {
 QPoint Centre(const TRect& r)
 {
     return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
-
-// Runs inspect once the menu's window shows (polling from the event loop while the menu
-// runs modally), then closes the window unless inspect did.
-void WhenShown(TVodPopupMenu* menu, std::function<void(QMenu*)> inspect)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    auto deadline = std::make_shared<QDeadlineTimer>(3000);
-    *poll = [menu, inspect, poll, deadline] {
-        QMenu* shown = menu->PopupWindow();
-        if (!shown || !shown->isVisible()) {
-            if (!deadline->hasExpired())
-                QTimer::singleShot(5, *poll);
-            else
-                *poll = {};
-            return;
-        }
-        inspect(shown);
-        if (shown->isVisible())
-            shown->close();
-        *poll = {};
-    };
-    QTimer::singleShot(0, *poll);
 }
 
 } // namespace
@@ -441,15 +417,16 @@ TEST(VodToolBarLeastUsed, MovingFromTheOptionsMenuBackOntoAddOrRemoveOpensItsPop
     ASSERT_TRUE(panel->ShowOptionsBtn());
     bool timerRan = false;
     bool keptOpen = false;
-    WhenShown(menu, [&](QMenu*) {
-        timerRan = panel->ReturnTimer()->Enabled();
-        keptOpen = window->isVisible() && !window->HideOnDeActivate();
-        // Still on "Options": the menu stays.
-        panel->ReturnTimerTick();
-        ASSERT_TRUE(menu->PopupWindow()->isVisible());
-        QCursor::setPos(panel->mapToGlobal(Centre(panel->AddAndRemoveBtn().BRect())));
-        panel->ReturnTimerTick();
-    });
+    WhenMenuShown([menu] { return menu->PopupWindow(); },
+        [&](QMenu*) {
+            timerRan = panel->ReturnTimer()->Enabled();
+            keptOpen = window->isVisible() && !window->HideOnDeActivate();
+            // Still on "Options": the menu stays.
+            panel->ReturnTimerTick();
+            ASSERT_TRUE(menu->PopupWindow()->isVisible());
+            QCursor::setPos(panel->mapToGlobal(Centre(panel->AddAndRemoveBtn().BRect())));
+            panel->ReturnTimerTick();
+        });
     const QPoint options = Centre(panel->OptionsBtn().BRect());
     QCursor::setPos(panel->mapToGlobal(options));
     QTest::mouseMove(panel, options);
