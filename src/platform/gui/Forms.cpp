@@ -551,6 +551,8 @@ int TScreen::Height() const
 
 QRect TScreen::WorkAreaRect() const
 {
+    if (FTestWorkArea.isValid())
+        return FTestWorkArea;
     if (FTestSize.isValid())
         return QRect(QPoint(0, 0), FTestSize);
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -602,6 +604,7 @@ void TScreen::SetScreenSizeForTest(int width, int height)
 void TScreen::ClearScreenSizeForTest()
 {
     FTestSize = QSize();
+    FTestWorkArea = QRect();
 }
 
 namespace {

@@ -244,10 +244,14 @@ public:
     // Tests pin the primary screen's size (and the single monitor) to known values.
     void SetScreenSizeForTest(int width, int height);
     void ClearScreenSizeForTest();
+    // Tests give the pinned screen a work area of its own (room left for a taskbar);
+    // ClearScreenSizeForTest drops it too.
+    void SetWorkAreaForTest(const QRect& area) { FTestWorkArea = area; }
 
 private:
     TCursor FCursor = crDefault;
     QSize FTestSize;
+    QRect FTestWorkArea;
     std::unique_ptr<TFont> FMenuFont;
     std::unique_ptr<TFont> FHintFont;
     std::unique_ptr<TFont> FIconFont;

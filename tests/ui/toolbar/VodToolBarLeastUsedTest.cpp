@@ -357,6 +357,25 @@ TEST(VodToolBarLeastUsed, TheOptionPopupOpensAtTheToolBarsEndAndStaysOnTheMonito
     }
 }
 
+TEST(VodToolBarLeastUsed, TheOptionPopupKeepsToTheMonitorItsListToTheWorkArea)
+{
+    DockedBar d(daTop, 100, 768 - 60, 200, 60);
+    // A taskbar takes the screen's bottom 40 pixels.
+    Screen->SetWorkAreaForTest(QRect(0, 0, 1024, 768 - 40));
+    d.Items(QStringLiteral("AB"));
+    d.Bar->SetAutoOptionMenu(true);
+    d.Show();
+    d.PressRightHandle();
+    TOptionSelectorWindow* window = d.Bar->OptionWindow();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(window->Top(), d.Panel->ClientToScreen(TPoint {0, d.Bar->Top() + d.Bar->Height() + 1}).Y);
+    TControlSelectorPanel* panel = d.Bar->OptionWindowPanel();
+    QTest::mouseMove(panel, Centre(panel->AddAndRemoveBtn().BRect()));
+    TATBPopupWindow* popup = panel->AddAndRemovePopup();
+    ASSERT_TRUE(popup && popup->isVisible());
+    EXPECT_EQ(popup->Top() + popup->Height(), 768 - 40 - 2);
+}
+
 TEST(VodToolBarLeastUsed, NothingOpensWithoutHiddenItemsOrEntries)
 {
     DockedBar d;
