@@ -114,7 +114,8 @@ void TVodCustomToolBar::RestoreHiddenControls()
 
 void TVodCustomToolBar::HideLeastUsedControls()
 {
-    if (FToolBarState != tsDocked || !FControlListAlive || FUpdateCount > 0 || FUpdatingControls)
+    // While loading the items have no places yet (the lists are built when loading ends).
+    if (FToolBarState != tsDocked || !FControlListAlive || IsLoading() || FUpdateCount > 0 || FUpdatingControls)
         return;
     if (FFullSize) {
         RestoreHiddenControls();
