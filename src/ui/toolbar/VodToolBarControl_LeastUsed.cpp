@@ -530,10 +530,11 @@ void TVodCustomToolBar::InvalidateCaption()
 
 void TVodCustomToolBar::OptionGlowTimer()
 {
-    const bool rising = FOptionTimeInc > 0;
+    // A rising fade ends above 100, a falling one below 0.
+    const auto ended = [rising = FOptionTimeInc > 0](int step) { return rising ? step > 100 : step < 0; };
     if (FOptionGlowState == gsHover) {
         FOptionStepHover += FOptionTimeInc;
-        if ((rising && FOptionStepHover > 100) || (!rising && FOptionStepHover < 0)) {
+        if (ended(FOptionStepHover)) {
             FreeOptionTimer();
             FOptionGlowState = gsNone;
             if (FOptionStepHover < 0) {
@@ -549,7 +550,7 @@ void TVodCustomToolBar::OptionGlowTimer()
             FOptionStepHover = -20;
     } else if (FOptionGlowState == gsPush) {
         FOptionStepPush += FOptionTimeInc;
-        if ((rising && FOptionStepPush > 100) || (!rising && FOptionStepPush < 0)) {
+        if (ended(FOptionStepPush)) {
             FreeOptionTimer();
             FOptionGlowState = gsNone;
             if (FOptionStepPush < 0) {
