@@ -332,6 +332,8 @@ public:
     void SetCompact(bool Value);
     bool CompactChanging() const { return FCompactChanging; }
     bool CompactSmallest() const { return FCompactSmallest; }
+    // The page marks a group it compacted as the last resort of a narrowing.
+    void SetCompactSmallest(bool Value) { FCompactSmallest = Value; }
     // The popup, the compact button and the clone while compact (nullptr otherwise). In the
     // clone SelfClone is the source group.
     TCustomForm* CompactWindow() const { return FCompactWindow; }
@@ -360,6 +362,9 @@ public:
     // What a page does to a group it takes at run time: the group counts as loaded, and its
     // glow buttons get the group's key, size and key-tip position handlers.
     void SetPropertiesLoaded(bool Value) { FPropertiesLoaded = Value; }
+    bool PropertiesLoaded() const { return FPropertiesLoaded; }
+    // Whether the group is leaving its parent now (its parent change is running).
+    bool ChangingParent() const { return FChangingParent; }
     void HookGlowButtons();
     // ---- end of the compact section ----
 
