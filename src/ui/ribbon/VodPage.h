@@ -214,9 +214,10 @@ public:
     bool IsInTabGroup() const;
 
     // ---- Clone for the floating ribbon (VodPage.cpp) -------------------------------------
-    // A page made inside Window that takes this page's toolbars; nullptr without Window or
-    // pager. DestroyClone gives the toolbars back in order and frees the clone.
-    TVodPage* CreateClone(TMinimizedRibbonWindow* Window);
+    // A page made inside Window (the minimized ribbon's window) that takes this page's
+    // toolbars; nullptr without Window or pager. The pager does not list the clone.
+    // DestroyClone gives the toolbars back in order, frees the clone and fits the groups.
+    TVodPage* CreateClone(TWinControl* Window);
     void DestroyClone();
     TVodPage* Clone() const { return FSelfClone; }
 
@@ -259,6 +260,8 @@ public:
     // Keeps FOldWidth, then places the toolbars.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     void AlignControls(TControl* AControl, TRect& Rect) override;
+    // A toolbar's bounds or visibility changed: the toolbars are placed again.
+    void AlignControl(TControl* AControl) override;
     void WMSize(TMessage& Message) override;
     void CMControlChange(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -279,7 +282,12 @@ public:
 
 private:
     friend class TVodToolBarPager;
-    bool AllToolBarsCompact() const;
+    bool AllToolBarsCompact();
+    // Page Width - (right edge of the last of List) - 2; List is Left-ordered and not empty.
+    int Room(const std::vector<TVodToolBar*>& List) const;
+    // The pager measures and lays out its tabs again and repaints.
+    void TabsChanged();
+    bool Eligible(TVodToolBar* ToolBar, bool SizePass);
     void ScrollLeftClick(TObject* Sender);
     void ScrollRightClick(TObject* Sender);
 
@@ -308,6 +316,7 @@ private:
     bool FCloning = false;
     bool FOldAutoPosition = true;
     int FUpdateCount = 0;
+    std::unique_ptr<IVodRibbonGroupSteps> FDefaultSteps;
 };
 
 // Registers the published properties of TVodPageCaption and TVodPage.

@@ -2,14 +2,34 @@
 #include "ui/ribbon/VodToolBarPager.h"
 
 #include "ui/ribbon/VodPage.h"
+#include "ui/toolbar/VodToolBarAppearance.h"
+
+#include <algorithm>
 
 TShortCutHintWindow* TVodToolBarPager::NewShortCutHintWindow()
 {
-    return nullptr;
+    // A top-level window placed in screen coordinates, as key-tip windows are.
+    auto* window = new TShortCutHintWindow(this);
+    window->SetParent(nullptr);
+    window->SetVisible(false);
+    window->SetColor(TColor(0xFFFFFF));
+    if (FCurrentToolBarStyler)
+        window->SetColorTo(FCurrentToolBarStyler->ButtonAppearance()->Color());
+    const auto empty = std::find(FShortCutHintWinList.begin(), FShortCutHintWinList.end(), nullptr);
+    if (empty != FShortCutHintWinList.end())
+        *empty = window;
+    else
+        FShortCutHintWinList.push_back(window);
+    return window;
 }
 
-void TVodToolBarPager::FreeShortCutHintWindow(TShortCutHintWindow*)
+void TVodToolBarPager::FreeShortCutHintWindow(TShortCutHintWindow* Window)
 {
+    const auto found = std::find(FShortCutHintWinList.begin(), FShortCutHintWinList.end(), Window);
+    if (!Window || found == FShortCutHintWinList.end())
+        return;
+    *found = nullptr;
+    Free(Window);
 }
 
 void TVodToolBarPager::ShowShortCutHint()

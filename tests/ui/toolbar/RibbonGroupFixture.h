@@ -4,6 +4,10 @@
 // reference model of measuring).
 #include "ToolBarTestSupport.h"
 #include "support/ToolBarRibbonStandIn.h"
+// The ribbon tests compile the ribbon-group tests again on the real pager and page.
+#ifdef WIRELOOK_RIBBON_GROUPS_ON_REAL_PAGE
+#include "RealRibbonPage.h"
+#endif
 
 #include <array>
 
@@ -19,15 +23,20 @@ public:
     std::array<int, 3> Widths;
 };
 
-// A 700 x 300 form at (0, 0) on a pinned 1024 x 768 screen, with the stand-in pager and page.
+// A 700 x 300 form at (0, 0) on a pinned 1024 x 768 screen, with the stand-in pager and page
+// (the real ones in the ribbon tests).
 struct RibbonForm {
     RibbonForm()
     {
-        RegisterStandInCompactWindow();
         Screen->SetScreenSizeForTest(1024, 768);
         Form = new TForm(nullptr);
         Form->SetBounds(0, 0, 700, 300);
+#ifdef WIRELOOK_RIBBON_GROUPS_ON_REAL_PAGE
+        Ribbon = MakeRealRibbonPage(Form);
+#else
+        RegisterStandInCompactWindow();
         Ribbon = MakeRibbonPage(Form);
+#endif
         Page = RibbonPageOf(Ribbon.Page);
         Pager = RibbonPagerOf(Ribbon.Pager);
     }

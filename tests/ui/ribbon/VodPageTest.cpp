@@ -1,0 +1,225 @@
+// The ribbon page's model: the caption settings' notices, the page's toolbar list, the parent
+// rules, the clone for the floating ribbon, and the key tips of the page and its groups.
+#include "RibbonTestSupport.h"
+
+#include "platform/gui/MessageBeep.h"
+#include "platform/rtl/SysUtils.h"
+#include "ui/ribbon/VodPage.h"
+#include "ui/toolbar/VodDockPanel.h"
+#include "ui/toolbar/VodToolBar.h"
+#include "ui/toolbar/VodToolBarControl.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// ---- TVodPageCaption ------------------------------------------------------------------------
+
+TEST(VodPageCaption, ChangedFiresForChangesAndForAnyHeightAndTellsHeightChanges)
+{
+    TVodPageCaption caption;
+    std::vector<bool> notices;
+    caption.OnChange = [&](TObject*) { notices.push_back(caption.FHeightUpdate); };
+    caption.SetCaption("Wirelook");
+    caption.SetCaption("Wirelook");
+    EXPECT_EQ(notices, (std::vector<bool> {false}));
+    notices.clear();
+    caption.SetHeight(caption.Height());
+    caption.SetHeight(30);
+    caption.SetVisible(false);
+    caption.SetVisible(false);
+    caption.SetIndent(100);
+    caption.SetMinWidth(80);
+    EXPECT_EQ(notices, (std::vector<bool> {false, true, true, false}));
+    EXPECT_FALSE(caption.FHeightUpdate);
+
+    TVodPageCaption copy;
+    copy.Assign(&caption);
+    EXPECT_EQ(copy.Caption(), "Wirelook");
+    EXPECT_EQ(copy.Height(), 30);
+    EXPECT_FALSE(copy.Visible());
+    EXPECT_EQ(copy.MinWidth(), 80);
+}
+
+// ---- The toolbar list -----------------------------------------------------------------------
+
+struct PageForm {
+    PageForm()
+    {
+        Form = new TForm(nullptr);
+        Form->SetBounds(0, 0, 800, 300);
+        Page = new TVodPage(Form);
+        Page->SetParent(Form);
+        Page->SetBounds(0, 0, 700, 100);
+    }
+    ~PageForm() { Free(Form); }
+    PageForm(const PageForm&) = delete;
+    PageForm& operator=(const PageForm&) = delete;
+    TForm* Form;
+    TVodPage* Page;
+};
+
+TEST(VodPage, NewPageDefaultsAndBadIndexes)
+{
+    PageForm f;
+    EXPECT_TRUE(f.Page->TabVisible());
+    EXPECT_TRUE(f.Page->TabEnabled());
+    EXPECT_TRUE(f.Page->AutoPosition());
+    EXPECT_EQ(f.Page->ImageIndex(), -1);
+    EXPECT_EQ(f.Page->ShortCutHintPos(), shpBottom);
+    EXPECT_EQ(f.Page->PageIndex(), -1);
+    EXPECT_EQ(f.Page->VodToolBars(0), nullptr);
+    EXPECT_EQ(f.Page->VodToolBars(-1), nullptr);
+    EXPECT_EQ(f.Page->AddVodToolBar(nullptr), -1);
+    f.Page->MoveVodToolBar(0, 1);
+    f.Page->SetPageIndex(3);
+    EXPECT_EQ(f.Page->PageIndex(), -1);
+    EXPECT_EQ(f.Page->GetPageInset(), 0);
+}
+
+TEST(VodPage, CreatedAndAddedToolBarsBecomeRibbonGroups)
+{
+    PageForm f;
+    TVodToolBar* made = f.Page->CreateVodToolBar();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Caption(), "Untitled");
+    EXPECT_EQ(made->CaptionPosition(), cpBottom);
+    EXPECT_EQ(made->CaptionAlignment(), taCenter);
+    EXPECT_FALSE(made->ShowRightHandle());
+    EXPECT_TRUE(made->PropertiesLoaded());
+    EXPECT_EQ(made->Left(), 3);
+    EXPECT_EQ(made->Top(), 3);
+    EXPECT_EQ(made->Height(), 94);
+
+    auto* dropped = new TVodToolBar(f.Form);
+    dropped->SetParent(f.Page);
+    EXPECT_EQ(f.Page->IndexOfVodToolBar(dropped), 1);
+    EXPECT_EQ(f.Page->AddVodToolBar(dropped), -1);
+    EXPECT_TRUE(dropped->PropertiesLoaded());
+    EXPECT_EQ(dropped->Left(), made->Width() + 6);
+
+    f.Page->RemoveVodToolBar(dropped);
+    EXPECT_EQ(dropped->Parent(), nullptr);
+    EXPECT_EQ(f.Page->VodToolBarCount(), 1);
+    dropped->SetParent(f.Page);
+    Free(made);
+    EXPECT_EQ(f.Page->VodToolBarCount(), 1);
+    EXPECT_EQ(f.Page->VodToolBars(0), dropped);
+    EXPECT_EQ(dropped->Left(), 3);
+}
+
+TEST(VodPage, CollectVisibleToolBarsOrdersByLeftKeepingChildOrderForEqualLefts)
+{
+    PageForm f;
+    f.Page->SetAutoPosition(false);
+    std::vector<TVodToolBar*> made;
+    for (int left : {50, 10, 50, 30}) {
+        auto* toolBar = new TVodToolBar(f.Form);
+        toolBar->SetParent(f.Page);
+        toolBar->SetLeft(left);
+        made.push_back(toolBar);
+    }
+    made[3]->SetVisible(false);
+    std::vector<TVodToolBar*> list;
+    f.Page->CollectVisibleToolBars(list);
+    EXPECT_EQ(list, (std::vector<TVodToolBar*> {made[1], made[0], made[2]}));
+    EXPECT_EQ(f.Page->VisibleToolBarCount(), 3);
+    EXPECT_EQ(f.Page->FirstToolBar(false), made[0]);
+}
+
+TEST(VodPage, DockPanelsAndToolBarsAreInvalidParents)
+{
+    PageForm f;
+    auto* panel = new TVodDockPanel(f.Form);
+    panel->SetParent(f.Form);
+    auto* toolBar = new TVodToolBar(f.Form);
+    toolBar->SetParent(f.Form);
+    for (TWinControl* parent : std::initializer_list<TWinControl*> {panel, toolBar}) {
+        try {
+            f.Page->SetParent(parent);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Invalid Parent");
+        }
+        EXPECT_EQ(f.Page->Parent(), f.Form);
+    }
+}
+
+// ---- Key tips of the groups -----------------------------------------------------------------
+
+struct KeyTipPage : PageForm {
+    KeyTipPage()
+    {
+        Form->Show();
+        for (const char* name : {"Left", "Right"}) {
+            auto* group = new TVodToolBar(Form);
+            group->SetName(name);
+            group->SetParent(Page);
+            Groups.push_back(group);
+        }
+        Paste = Button(Groups[0], "Paste", "PA");
+        Copy = Button(Groups[1], "Copy", "C");
+    }
+    TVodGlowButton* Button(TVodToolBar* group, const QString& caption, const QString& tip)
+    {
+        auto* button = new TVodGlowButton(Form);
+        button->SetCaption(caption);
+        button->SetShortCutHint(tip);
+        group->AddToolBarControl(button);
+        return button;
+    }
+    std::vector<TVodToolBar*> Groups;
+    TVodGlowButton* Paste;
+    TVodGlowButton* Copy;
+};
+
+TEST(VodPage, AnUnmatchedKeyTipLetterBeepsOnceAndEndsTheMode)
+{
+    KeyTipPage f;
+    int clicks = 0;
+    f.Paste->OnClick = [&](TObject*) { ++clicks; };
+    f.Page->ShowToolBarShortCutHints();
+    EXPECT_TRUE(f.Page->ToolBarShortCutShowing());
+    EXPECT_TRUE(f.Page->MouseCapture());
+
+    // "P" starts "PA": the mode goes on without a beep.
+    const int beeps = MessageBeepCount();
+    EXPECT_FALSE(f.Page->ProcessShortCutHintKey("P"));
+    EXPECT_TRUE(f.Page->ToolBarShortCutShowing());
+    EXPECT_EQ(MessageBeepCount(), beeps);
+    EXPECT_TRUE(f.Page->ProcessShortCutHintKey("PA"));
+    EXPECT_EQ(clicks, 1);
+
+    f.Page->ShowToolBarShortCutHints();
+    EXPECT_FALSE(f.Page->ProcessShortCutHintKey("X"));
+    EXPECT_FALSE(f.Page->ToolBarShortCutShowing());
+    f.Page->HideToolBarShortCutHints();
+    EXPECT_FALSE(f.Page->MouseCapture());
+}
+
+TEST(VodPage, ThePageInterfaceMatchesTheTypedLetters)
+{
+    KeyTipPage f;
+    int clicks = 0;
+    f.Copy->OnClick = [&](TObject*) { ++clicks; };
+    IVodRibbonPage* page = f.Page;
+    page->ShowToolBarShortCuts();
+    EXPECT_TRUE(page->ToolBarShortCutShowing());
+    page->SetShortCutChars("c");
+    EXPECT_TRUE(page->ProcessShortCutHintKeys());
+    EXPECT_EQ(clicks, 1);
+    page->HideToolBarShortCuts();
+    EXPECT_FALSE(page->ToolBarShortCutShowing());
+    EXPECT_TRUE(page->ShortCutChars().isEmpty());
+}
+
+TEST(VodPage, AMousePressOnThePageHidesTheGroupsKeyTips)
+{
+    KeyTipPage f;
+    f.Page->ShowToolBarShortCutHints();
+    QTest::mouseClick(f.Page, Qt::LeftButton, {}, QPoint(f.Page->Width() - 5, 50));
+    EXPECT_FALSE(f.Page->ToolBarShortCutShowing());
+}
+
+} // namespace
