@@ -3,10 +3,12 @@
 #include "ui/ribbon/VodToolBarPager.h"
 #include "RibbonTestSupport.h"
 #include "platform/core/Properties.h"
+#include "platform/rtl/SysUtils.h"
 #include "ui/base/VodTypes_JSON.h"
 #include "ui/ribbon/VodPage.h"
 #include "ui/ribbon/VodTabSettings.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 #include "ui/toolbar/VodToolBarStylers.h"
@@ -453,6 +455,44 @@ TEST(VodToolBarPagerRegistration, JsonRoundTripKeepsTabSettingsAndGroups)
     EXPECT_EQ(copy->CaptionButtons(), CaptionButtonBit(cbClose));
     EXPECT_EQ(copy->Version(), QStringLiteral("6.7.1.4"));
     EXPECT_EQ(ObjectToJSON(copy).toStdString(), json.toStdString());
+}
+
+} // namespace
+
+namespace {
+
+// Restores the unit's DPI variables a test changes.
+struct DPIGuard {
+    ~DPIGuard()
+    {
+        ToolBarDPIScale = scale;
+        ToolBarPixelsPerInch = ppi;
+        DefaultToolBarCaptionHeight = toolBarCaption;
+        DefaultPagerCaptionHeight = pagerCaption;
+    }
+    float scale = ToolBarDPIScale;
+    int ppi = ToolBarPixelsPerInch;
+    int toolBarCaption = DefaultToolBarCaptionHeight;
+    int pagerCaption = DefaultPagerCaptionHeight;
+};
+
+TEST(VodToolBarPagerDPI, ChangeScaleScalesTabsAndCaptionsWithAnEvenTabHeight)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"Home"});
+    ASSERT_FLOAT_EQ(ToolBarDPIScale, 1.0f);
+    DPIGuard guard;
+    pager->ChangeScale(144, 96);
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, 1.5f);
+    EXPECT_EQ(ToolBarPixelsPerInch, MulDiv(guard.ppi, 144, 96));
+    EXPECT_EQ(DefaultToolBarCaptionHeight, 24);
+    EXPECT_EQ(DefaultPagerCaptionHeight, 39);
+    EXPECT_EQ(pager->TabSettings()->Height(), 40); // 39 made even
+    EXPECT_EQ(pager->GetTabsRect().Left, 4 + 90);
+    // Nothing for an unchanged scale.
+    pager->ChangeScale(96, 96);
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, 1.5f);
 }
 
 } // namespace
