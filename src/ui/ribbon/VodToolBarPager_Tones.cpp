@@ -50,3 +50,8 @@ TGroupAppearance* TVodToolBarPager::RibbonGroupAppearance(const TVodPage*) const
 {
     return nullptr;
 }
+
+TGroupAppearance* TVodToolBarPager::RibbonGroupAppearanceOf(const TWinControl*) const
+{
+    return nullptr;
+}
