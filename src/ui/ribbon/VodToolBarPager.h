@@ -350,6 +350,9 @@ public:
     // The tab appearance painting and measuring read (own in tone mode with a system-font
     // styler, else the current styler's).
     TCustomTabAppearance* EffectiveTabAppearance() const;
+    // The tab appearance of the tab row background and separators: the own one in colour-tone
+    // mode once tones were applied, else the current styler's.
+    TCustomTabAppearance* ToneTabAppearance() const;
     // Glass tabs (tab glass, glass caption mode, the scenic look...): never on this platform,
     // which has no glass; kept so that the layout rules read as they are meant.
     bool IsGlassTabs() const;
@@ -357,6 +360,12 @@ public:
     // Page is the active page and the pager is not in office-tone mode (the styler's
     // GroupAppearance for a default group, else the group's own); nullptr otherwise.
     TGroupAppearance* RibbonGroupAppearance(const TVodPage* Page) const;
+    // The same values under the names IVodRibbonPager gives them.
+    TGroupAppearance* RibbonGroupAppearanceOf(const TWinControl* page) const override;
+    TToolBarAppearance* PagerToolBarAppearance() const override { return FToolBarAppearance.get(); }
+    TColor PagerToolBarCaptionTextColor() const override { return FToolBarCaptionTextColor; }
+    bool PagerOffice2013() const override { return FOffice2013; }
+    bool PagerGlassTabs() const override { return IsGlassTabs(); }
 
     // ---- IVodToolBarStylerClient ---------------------------------------------------------
     TToolBarStylerClientKind StylerClientKind() const override { return TToolBarStylerClientKind::Pager; }
@@ -568,6 +577,20 @@ private:
     void PaintScrollArrows();
     void PaintPageShadow();
     void UnderlineTimerTick(TObject* Sender);
+    // The caption text's area: from the indent, or after the quick access toolbar (plus
+    // QATGap) in the caption bar, or after the tab group headers (TabGroupHeaders then True).
+    TRect CaptionTextArea(int QATGap, bool* TabGroupHeaders) const;
+    void PaintCaptionText(
+        TCanvas* Canvas, TRect Area, const TFont* Font, TColor Color, TColor ExtendedColor, bool Headers);
+    // A tab group's colours for its header and tabs (own, tone or styler appearance).
+    TGroupAppearance* TabGroupPaintAppearance(const TTabGroupItem* Group) const;
+    void PaintUnderline(TCanvas* Canvas, const TRect& Content, const TRect& Text, bool Hot);
+    // Where the sliding Office 2019 underline is heading.
+    int FLineTargetStart = 0;
+    int FLineTargetEnd = 0;
+
+    // ---- Tone steps (VodToolBarPager_Tones.cpp) ------------------------------------------
+    void RelayoutAfterTones();
 
     // ---- Fields: pages and tabs ----------------------------------------------------------
     std::vector<TVodPage*> FVodPages;

@@ -62,6 +62,7 @@ class TChangeLink;
 class TMainMenu;
 class TPopupMenu;
 class TGDIPPicture;
+class TGroupAppearance;
 class TVodHintInfo;
 class TTimer;
 class TVodPopupMenu;
@@ -164,6 +165,9 @@ public:
     // from colour tones; giving the glow buttons those tones.
     TWinControl* GetPager() const;
     bool UsesPagerTones() const;
+    // The colours of the tab group over the toolbar's page (the pager's RibbonGroupAppearanceOf),
+    // or nullptr.
+    TGroupAppearance* RibbonTabGroupAppearance() const;
     void ApplyColorTones();
     // Makes every glow button of the list (and inside containers) transparent.
     void SetGlowButtonsTransparent();

@@ -182,8 +182,27 @@ void TVodCustomToolBar::PaintCaption(const TRect& Q)
     const TCaptionAppearance* appearance = styler->CaptionAppearance();
     TColor fill = appearance->CaptionColor(), fillTo = appearance->CaptionColorTo();
     TColor border = appearance->CaptionBorderColor(), text = appearance->CaptionTextColor();
-    const TColor hotFill = appearance->CaptionColorHot(), hotFillTo = appearance->CaptionColorHotTo();
-    const TColor hotBorder = appearance->CaptionBorderColorHot(), hotText = appearance->CaptionTextColorHot();
+    TColor hotFill = appearance->CaptionColorHot(), hotFillTo = appearance->CaptionColorHotTo();
+    TColor hotBorder = appearance->CaptionBorderColorHot(), hotText = appearance->CaptionTextColorHot();
+    // A ribbon group under a tab group takes the group's caption colours; one on a pager in
+    // colour-tone mode the pager's toolbar colours.
+    IVodRibbonPager* pager = RibbonPagerOf(GetPager());
+    if (const TGroupAppearance* group = RibbonTabGroupAppearance()) {
+        const TCaptionAppearance* ga = group->CaptionAppearance();
+        fill = ga->CaptionColor();
+        fillTo = ga->CaptionColorTo();
+        border = ga->CaptionBorderColor();
+        text = ga->CaptionTextColor();
+        hotFill = ga->CaptionColorHot();
+        hotFillTo = ga->CaptionColorHotTo();
+        hotBorder = ga->CaptionBorderColorHot();
+        hotText = ga->CaptionTextColorHot();
+    }
+    if (pager && pager->UsesColorTones() && pager->PagerToolBarAppearance()) {
+        fill = fillTo = hotFill = hotFillTo = pager->PagerToolBarAppearance()->Color()->Color();
+        border = hotBorder = clNone;
+        text = hotText = pager->PagerToolBarCaptionTextColor();
+    }
 
     const bool onPage = IsOnRibbonPage();
     auto takeHot = [&] {
@@ -290,9 +309,9 @@ TVodCustomToolBar::TFaceColors TVodCustomToolBar::FaceColors() const
     const TColor hotMirror = colorHot->Mirror()->ColorMirror();
     const TColor hotMirrorTo = colorHot->Mirror()->ColorMirrorTo();
     c.Border = styler->BorderColor();
-    const TColor hotBorder = styler->BorderColorHot();
+    TColor hotBorder = styler->BorderColorHot();
     c.Steps = color->Steps();
-    const int hotSteps = colorHot->Steps();
+    int hotSteps = colorHot->Steps();
     c.Horizontal = color->Direction() == VodToolBar::gdHorizontal;
     if (!IsHorizontal() && !ParentStyler())
         c.Horizontal = !c.Horizontal;
@@ -310,6 +329,19 @@ TVodCustomToolBar::TFaceColors TVodCustomToolBar::FaceColors() const
         else
             c.Border = clNone;
         c.Rounded = false;
+    }
+    // A ribbon group under a tab group takes the group's toolbar colours.
+    const TGroupAppearance* group = floating ? nullptr : RibbonTabGroupAppearance();
+    if (group) {
+        const TToolBarAppearance* ga = group->ToolBarAppearance();
+        c.Steps = ga->Color()->Steps();
+        c.Fill = ga->Color()->Color();
+        c.FillTo = ga->Color()->ColorTo();
+        c.Border = ga->BorderColor();
+        hotSteps = ga->ColorHot()->Steps();
+        hotFill = ga->ColorHot()->Color();
+        hotFillTo = ga->ColorHot()->ColorTo();
+        hotBorder = ga->BorderColorHot();
     }
 
     auto takeHot = [&] {
@@ -338,7 +370,36 @@ TVodCustomToolBar::TFaceColors TVodCustomToolBar::FaceColors() const
     }
     if (IsOnRibbonParent() && FActive && Enabled())
         takeHot();
+    // A pager in colour-tone mode gives its own toolbar colours.
+    IVodRibbonPager* pager = floating ? nullptr : RibbonPagerOf(GetPager());
+    if (pager && pager->UsesColorTones() && pager->PagerToolBarAppearance()) {
+        const TToolBarAppearance* tones = pager->PagerToolBarAppearance();
+        c.Fill = tones->Color()->Color();
+        c.FillTo = tones->Color()->ColorTo();
+        c.Border = tones->BorderColor();
+        c.Mirror = c.MirrorTo = clNone;
+    }
     return c;
+}
+
+// The pager child this toolbar stands on (its parent page, or the page a floating clone stands
+// for), or nullptr.
+static TWinControl* RibbonPageAbove(const TVodCustomToolBar* ToolBar)
+{
+    TWinControl* pager = ToolBar->GetPager();
+    TWinControl* above = ToolBar->Parent();
+    if (!pager || !above)
+        return nullptr;
+    if (above->Parent() == pager)
+        return above;
+    IVodRibbonPage* page = RibbonPageOf(above);
+    return page ? page->SelfClone() : nullptr;
+}
+
+TGroupAppearance* TVodCustomToolBar::RibbonTabGroupAppearance() const
+{
+    IVodRibbonPager* pager = RibbonPagerOf(GetPager());
+    return pager ? pager->RibbonGroupAppearanceOf(RibbonPageAbove(this)) : nullptr;
 }
 
 void TVodCustomToolBar::PaintBackground(const TFaceColors& c, const TRect& R)
@@ -891,7 +952,13 @@ void TVodCustomToolBar::DrawCaptionOptionButton()
         DrawGradientItem(canvas, O, fill, fillTo, mirror, mirrorTo, border, gradient, gradientMirror, false);
 
     TGDIPPicture* picture = Enabled() || OptionDisabledPicture()->Empty() ? OptionPicture() : OptionDisabledPicture();
-    if (picture->Empty())
+    // Groups on a pager's page share the pager's pictures.
+    IVodRibbonPager* owner = RibbonPagerOf(GetPager());
+    if (FParentOptionPicture && owner) {
+        TGDIPPicture* disabled = owner->PagerOptionDisabledPicture();
+        picture = Enabled() || !disabled || disabled->Empty() ? owner->PagerOptionPicture() : disabled;
+    }
+    if (!picture || picture->Empty())
         return;
     const int x = O.Left + std::max(0, (O.Right - O.Left - picture->Width()) / 2);
     const int y = O.Top + std::max(0, (O.Bottom - O.Top - picture->Height()) / 2);

@@ -18,6 +18,8 @@ class TWinControl;
 class TCustomVodToolBarStyler;
 class TGDIPPicture;
 class TGlowButtonAppearance;
+class TGroupAppearance;
+class TToolBarAppearance;
 class TVodCustomGlowButton;
 class TVodCustomToolBar;
 
@@ -97,6 +99,22 @@ public:
     virtual TVodCustomGlowButton* LastDroppedCompactBtn() const = 0;
     virtual void SetLastDroppedCompactBtn(TVodCustomGlowButton* button) = 0;
     virtual void FocusCompactButtonUnderMouse() = 0;
+
+    // What a ribbon group paints with. The colours of the tab group over page (a child of the
+    // pager): nullptr unless page is the active page, its tab is in a tab group and office
+    // tones are off.
+    virtual TGroupAppearance* RibbonGroupAppearanceOf(const TWinControl* page) const
+    {
+        (void)page;
+        return nullptr;
+    }
+    // The group colours and caption text colour of colour-tone mode (nullptr and clNone until
+    // tones were applied).
+    virtual TToolBarAppearance* PagerToolBarAppearance() const { return nullptr; }
+    virtual TColor PagerToolBarCaptionTextColor() const { return clNone; }
+    // Office tones are applied; tabs are drawn on glass.
+    virtual bool PagerOffice2013() const { return false; }
+    virtual bool PagerGlassTabs() const { return false; }
 };
 
 // The window of a minimized ribbon: it shows a page of its pager.

@@ -1,0 +1,221 @@
+// The pager's painting, probed on its pixels offscreen.
+#include "RibbonTestSupport.h"
+#include "platform/core/Timer.h"
+#include "support/Artifacts.h"
+#include "support/ColourProbes.h"
+#include "ui/base/VodGDIP.h"
+#include "ui/ribbon/VodPage.h"
+#include "ui/ribbon/VodTabSettings.h"
+#include "ui/toolbar/VodToolBar.h"
+#include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarStyler.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr TColor White = 0xFFFFFF;
+
+// A shown 600-pixel form with a pager of the given pages (the first active).
+struct PaintFixture : PagerForm {
+    explicit PaintFixture(std::initializer_list<const char*> Pages = {})
+    {
+        for (const char* caption : Pages)
+            Pager->AddVodPage(QString::fromLatin1(caption));
+        if (Pager->VodPageCount() > 0)
+            Pager->SetActivePageIndex(0);
+        Form->Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form));
+    }
+    // The pager as the form shows it, also kept as a picture for a person to look at.
+    QImage Shown(const char* Name)
+    {
+        Pager->Repaint();
+        const QImage image = Pager->grab().toImage();
+        image.save(QDir(ArtifactsFolder()).filePath(QStringLiteral("ribbon-pager-%1.png").arg(QLatin1String(Name))));
+        return image;
+    }
+    bool HasTabLayout() const { return Pager->GetTabsRect().Left >= 0 && Pager->VodPageCount() > 0; }
+    TCustomTabAppearance* Tabs() const { return Pager->CurrentToolBarStyler()->TabAppearance(); }
+};
+
+#define REQUIRE_TAB_LAYOUT(f)                                                                                          \
+    if (!(f).HasTabLayout())                                                                                           \
+    GTEST_SKIP() << "needs the pager's tab layout"
+
+// The columns of the rectangle R of image holding a pixel near Colour (-1, -1 when none).
+std::pair<int, int> ColumnsNear(const QImage& Image, const TRect& R, TColor Colour, int Tolerance = 40)
+{
+    int first = -1, last = -1;
+    for (int x = std::max(0, R.Left); x < std::min(Image.width(), R.Right); ++x)
+        for (int y = std::max(0, R.Top); y < std::min(Image.height(), R.Bottom); ++y)
+            if (NearColour(Image.pixel(x, y), Colour, Tolerance)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+int CountIn(const QImage& Image, const TRect& R, TColor Colour, int Tolerance = 2)
+{
+    return CountNearColour(Image.copy(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top), Colour, Tolerance);
+}
+
+TEST(VodToolBarPagerPaint, FlatCaptionTakesTheToneColours)
+{
+    PaintFixture f;
+    TColorTones tones = ClearColorTones();
+    tones.Background = {0x204060, 0x204061, 0xFFFFFF};
+    tones.Selected = {0x608040, 0x608041, 0x000000};
+    f.Pager->SetColorTones(tones);
+    const QImage shown = f.Shown("flat-caption");
+
+    // The top three rows in the tab background, the rest of the caption bar in the caption colour.
+    EXPECT_TRUE(NearColour(shown.pixel(300, 1), 0x608040));
+    EXPECT_TRUE(NearColour(shown.pixel(300, 10), 0x204060));
+}
+
+TEST(VodToolBarPagerPaint, ZeroTabHeightPaintsNoTab)
+{
+    PaintFixture f({"Home", "Insert"});
+    REQUIRE_TAB_LAYOUT(f);
+    f.Tabs()->SetColorSelected(0x00FF00);
+    f.Tabs()->SetColorSelectedTo(clNone);
+    f.Tabs()->SetColorMirrorSelected(clNone);
+    const TRect tab = f.Pager->GetTabRect(0);
+    EXPECT_GT(CountIn(f.Shown("tab-height"), tab, 0x00FF00), 0);
+
+    f.Pager->TabSettings()->SetHeight(0);
+    EXPECT_EQ(CountNearColour(f.Shown("no-tabs"), 0x00FF00), 0);
+}
+
+TEST(VodToolBarPagerPaint, DisabledTabWithoutBackgroundIsOnlyItsText)
+{
+    PaintFixture f({"Home", "Insert"});
+    REQUIRE_TAB_LAYOUT(f);
+    f.Pager->SetShowNonSelectedTabs(false);
+    f.Pager->VodPages(1)->SetTabEnabled(false);
+    f.Tabs()->SetTextColorDisabled(0x0000FF);
+    f.Tabs()->SetTextColor(0xFF0000);
+    f.Tabs()->SetColorDisabled(0x00FF00);
+    f.Tabs()->SetBorderColorDisabled(0x00FF80);
+    const QImage shown = f.Shown("disabled-tab");
+    const TRect tab = f.Pager->GetTabRect(1);
+
+    EXPECT_GT(CountIn(shown, tab, 0x0000FF, 60), 0);
+    EXPECT_EQ(CountIn(shown, tab, 0xFF0000, 60), 0);
+    EXPECT_EQ(CountIn(shown, tab, 0x00FF00, 10), 0);
+    EXPECT_EQ(CountIn(shown, tab, 0x00FF80, 10), 0);
+}
+
+TEST(VodToolBarPagerPaint, CaptionSplitsWhereMeasuringSays)
+{
+    PaintFixture f;
+    const TRect caption = f.Pager->GetCaptionRect();
+    if (caption.Right <= caption.Left)
+        GTEST_SKIP() << "needs the pager's caption bar";
+    TVistaTextBackground* pc = f.Pager->CurrentToolBarStyler()->PagerCaption();
+    pc->SetColor(White);
+    pc->SetColorTo(clNone);
+    pc->SetColorMirror(clNone);
+    pc->SetColorMirrorTo(clNone);
+    pc->SetBorderColor(clNone);
+    pc->SetTextColorExtended(0x0000FF);
+    pc->SetTextColor(0xFF0000);
+    f.Pager->Caption()->SetCaption(QStringLiteral("Doc - App"));
+    const QImage shown = f.Shown("caption-split");
+
+    // 9 characters of 7 pixels centred in the bar; "Doc" (21) ends the extended part, and the
+    // rest starts a space (7) after it, 3 pixels closer.
+    const int width = caption.Right - caption.Left;
+    const int left = std::max(caption.Left + f.Pager->Caption()->Indent(), caption.Left + (width - 63) / 2);
+    const int split = left + 21 - 3 + 7;
+    const auto extended = ColumnsNear(shown, caption, 0x0000FF);
+    const auto rest = ColumnsNear(shown, caption, 0xFF0000);
+    ASSERT_GE(extended.first, 0);
+    ASSERT_GE(rest.first, 0);
+    EXPECT_GE(extended.first, left);
+    EXPECT_LT(extended.second, split);
+    EXPECT_GE(rest.first, split);
+}
+
+class PagerPaintTones : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FMetro = MetroColorTones;
+        FOffice = Office2013ColorTones;
+        FScenic = GlobalScenicRibbon();
+    }
+    void TearDown() override
+    {
+        MetroColorTones = FMetro;
+        Office2013ColorTones = FOffice;
+        SetGlobalScenicRibbon(FScenic);
+    }
+
+private:
+    TColorTones FMetro, FOffice;
+    bool FScenic = false;
+};
+
+TEST_F(PagerPaintTones, Office2019UnderlineSlidesInFiveTicks)
+{
+    PaintFixture f({"Home", "Insert", "View"});
+    REQUIRE_TAB_LAYOUT(f);
+    TAppColor app;
+    TOfficeTones tones;
+    tones.Buttons = TonesFromColor(true, 0xC07020, clBlack);
+    tones.Tab = tones.Buttons;
+    tones.Pager = tones.Buttons;
+    tones.App = &app;
+    f.Pager->SetOfficeTones(tones, gsOffice2019);
+    f.Shown("underline-start");
+    EXPECT_FALSE(f.Pager->UnderlineAnimating());
+    const TRect first = f.Pager->GetTabRect(0);
+    EXPECT_GE(f.Pager->UnderlineStart(), first.Left);
+    EXPECT_LE(f.Pager->UnderlineEnd(), first.Right);
+
+    f.Pager->SetActivePageIndex(2);
+    f.Shown("underline-moving");
+    ASSERT_TRUE(f.Pager->UnderlineAnimating());
+    ASSERT_NE(f.Pager->UnderlineTimer(), nullptr);
+    EXPECT_EQ(f.Pager->UnderlineTimer()->Interval(), 20u);
+    const int from = f.Pager->UnderlineStart();
+    for (int tick = 0; tick < 4; ++tick)
+        f.Pager->UnderlineTimer()->Timer();
+    EXPECT_TRUE(f.Pager->UnderlineAnimating());
+    EXPECT_GT(f.Pager->UnderlineStart(), from);
+    f.Pager->UnderlineTimer()->Timer();
+    EXPECT_FALSE(f.Pager->UnderlineAnimating());
+    const TRect third = f.Pager->GetTabRect(2);
+    EXPECT_GE(f.Pager->UnderlineStart(), third.Left);
+    EXPECT_LE(f.Pager->UnderlineEnd(), third.Right);
+    f.Shown("underline-end");
+}
+
+TEST(VodToolBarPagerPaint, ScrollArrowIsGreyWhenItCannotScroll)
+{
+    PaintFixture f({"Home", "Insert"});
+    REQUIRE_TAB_LAYOUT(f);
+    f.Tabs()->SetTextColor(0xFF0000);
+    TATBTabScroller* scroller = f.Pager->TabScroller();
+    scroller->SetMin(0);
+    scroller->SetMax(2);
+    scroller->SetPosition(0);
+    scroller->SetVisible(true);
+    const QImage shown = f.Shown("scroll-arrows");
+    const TRect tabs = f.Pager->GetTabsRect();
+    const int y = tabs.Top + (tabs.Bottom - tabs.Top - 12) / 2;
+
+    // The left arrow's spine (x0 + 9) is grey, the right arrow's (x0 + 16 + 3) in the text colour.
+    EXPECT_TRUE(NearColour(shown.pixel(tabs.Right + 9, y + 4), 0x808080, 0));
+    EXPECT_TRUE(NearColour(shown.pixel(tabs.Right + 19, y + 4), 0xFF0000, 0));
+}
+
+} // namespace
