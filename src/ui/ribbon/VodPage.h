@@ -288,6 +288,17 @@ private:
     // The pager measures and lays out its tabs again and repaints.
     void TabsChanged();
     bool Eligible(TVodToolBar* ToolBar, bool SizePass);
+    // The step a collapse pass takes next over the Left-ordered List (no toolbar when none):
+    // a reduction (Reduce) or an enlargement, walking List from its end (FromRight). Among steps
+    // of one kind a smaller reduction or a larger enlargement wins; Overflow >= 0 also lets a
+    // reduction short of it give way; Room > 0 admits only enlargements below it.
+    struct TStepChoice {
+        TVodToolBar* ToolBar = nullptr;
+        int Width = 0;
+        TButtonSizeState Kind = bsGlyph;
+    };
+    TStepChoice ChooseStep(
+        const std::vector<TVodToolBar*>& List, bool Reduce, bool SizePass, bool FromRight, int Overflow, int Room);
     void ScrollLeftClick(TObject* Sender);
     void ScrollRightClick(TObject* Sender);
 

@@ -46,12 +46,6 @@ std::vector<int> Widths(const std::vector<TVodToolBar*>& List)
     return widths;
 }
 
-struct TStepChoice {
-    TVodToolBar* ToolBar = nullptr;
-    int Width = 0;
-    TButtonSizeState Kind = bsGlyph;
-};
-
 } // namespace
 
 IVodRibbonGroupSteps* TVodPage::GroupSteps(TVodCustomToolBar* ToolBar)
@@ -66,6 +60,35 @@ int TVodPage::Room(const std::vector<TVodToolBar*>& List) const
 {
     const TVodToolBar* last = List.back();
     return Width() - (last->Left() + last->Width()) - 2;
+}
+
+TVodPage::TStepChoice TVodPage::ChooseStep(
+    const std::vector<TVodToolBar*>& List, bool Reduce, bool SizePass, bool FromRight, int Overflow, int Room)
+{
+    // Label steps (large to label, glyph to label) go before the other kind.
+    const TButtonSizeState later = Reduce ? bsGlyph : bsLarge;
+    TStepChoice choice;
+    auto consider = [&](TVodToolBar* toolBar) {
+        if (!Eligible(toolBar, SizePass))
+            return;
+        IVodRibbonGroupSteps* steps = GroupSteps(toolBar);
+        TButtonSizeState kind = bsGlyph;
+        const int w = Reduce ? steps->GetReduceStepWidth(kind) : steps->GetEnlargeStepWidth(kind);
+        if (w <= 0 || (Room > 0 && w >= Room))
+            return;
+        bool better = !choice.ToolBar;
+        if (!better && kind == choice.Kind)
+            better = Reduce ? w < choice.Width || (Overflow >= 0 && choice.Width < Overflow) : w > choice.Width;
+        else if (!better)
+            better = kind == bsLabel && choice.Kind == later;
+        if (better)
+            choice = {toolBar, w, kind};
+    };
+    if (FromRight)
+        std::for_each(List.rbegin(), List.rend(), consider);
+    else
+        std::for_each(List.begin(), List.end(), consider);
+    return choice;
 }
 
 bool TVodPage::Eligible(TVodToolBar* ToolBar, bool SizePass)
@@ -108,18 +131,7 @@ void TVodPage::UpdateAllToolBars()
                 continue;
             }
             // Captions come back to glyph buttons before buttons grow large.
-            TStepChoice choice;
-            for (auto it = list.rbegin(); it != list.rend(); ++it) {
-                if (!Eligible(*it, false))
-                    continue;
-                TButtonSizeState kind = bsGlyph;
-                const int w = GroupSteps(*it)->GetEnlargeStepWidth(kind);
-                if (w <= 0 || w >= room)
-                    continue;
-                if (!choice.ToolBar || (w > choice.Width && kind == choice.Kind)
-                    || (kind == bsLabel && choice.Kind == bsLarge))
-                    choice = {*it, w, kind};
-            }
+            const TStepChoice choice = ChooseStep(list, false, false, true, -1, room);
             if (!choice.ToolBar)
                 return;
             TButtonSizeState kind = choice.Kind;
@@ -130,18 +142,7 @@ void TVodPage::UpdateAllToolBars()
         }
         const int overflow = -room;
         // Large buttons turn into labels before labels lose their captions.
-        TStepChoice choice;
-        for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            if (!Eligible(*it, false))
-                continue;
-            TButtonSizeState kind = bsGlyph;
-            const int w = GroupSteps(*it)->GetReduceStepWidth(kind);
-            if (w <= 0)
-                continue;
-            if (!choice.ToolBar || (kind == choice.Kind && (w < choice.Width || choice.Width < overflow))
-                || (kind == bsLabel && choice.Kind == bsGlyph))
-                choice = {*it, w, kind};
-        }
+        const TStepChoice choice = ChooseStep(list, true, false, true, overflow, 0);
         if (choice.ToolBar) {
             TButtonSizeState kind = choice.Kind;
             GroupSteps(choice.ToolBar)->ReduceOneStep(kind, true);
@@ -190,18 +191,7 @@ void TVodPage::ReduceToolBars()
             return;
         const int overflow = -room;
         const std::vector<int> before = Widths(list);
-        TStepChoice choice;
-        for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            if (!Eligible(*it, true))
-                continue;
-            TButtonSizeState kind = bsGlyph;
-            const int w = GroupSteps(*it)->GetReduceStepWidth(kind);
-            if (w <= 0)
-                continue;
-            if (!choice.ToolBar || (kind == choice.Kind && w < choice.Width)
-                || (kind == bsLabel && choice.Kind == bsGlyph))
-                choice = {*it, w, kind};
-        }
+        const TStepChoice choice = ChooseStep(list, true, true, true, -1, 0);
         if (choice.ToolBar) {
             TButtonSizeState kind = choice.Kind;
             const int gained = GroupSteps(choice.ToolBar)->ReduceOneStep(kind, true);
@@ -250,18 +240,7 @@ void TVodPage::ExpandToolBars()
                 return;
             continue;
         }
-        TStepChoice choice;
-        for (TVodToolBar* toolBar : list) {
-            if (!Eligible(toolBar, true))
-                continue;
-            TButtonSizeState kind = bsGlyph;
-            const int w = GroupSteps(toolBar)->GetEnlargeStepWidth(kind);
-            if (w <= 0)
-                continue;
-            if (!choice.ToolBar || (w > choice.Width && kind == choice.Kind)
-                || (kind == bsLabel && choice.Kind == bsLarge))
-                choice = {toolBar, w, kind};
-        }
+        const TStepChoice choice = ChooseStep(list, false, true, false, -1, 0);
         if (!choice.ToolBar || choice.Width >= room)
             return;
         TButtonSizeState kind = choice.Kind;

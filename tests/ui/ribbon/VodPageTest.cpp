@@ -9,6 +9,7 @@
 #include "ui/toolbar/VodToolBar.h"
 #include "ui/toolbar/VodToolBarControl.h"
 
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -143,6 +144,90 @@ TEST(VodPage, DockPanelsAndToolBarsAreInvalidParents)
             EXPECT_EQ(e.Message(), "Invalid Parent");
         }
         EXPECT_EQ(f.Page->Parent(), f.Form);
+    }
+}
+
+// ---- Pages of a pager: moves and the clone ---------------------------------------------------
+
+// A pager with the pages A, B and C; A holds three groups.
+struct ThreePages : PagerForm {
+    ThreePages()
+    {
+        for (const char* caption : {"A", "B", "C"})
+            Pager->AddVodPage(caption);
+        for (const char* name : {"One", "Two", "Three"}) {
+            auto* group = new TVodToolBar(Form);
+            group->SetName(name);
+            group->SetParent(Pager->VodPages(0));
+            Groups.push_back(group);
+        }
+    }
+    std::vector<TVodToolBar*> Groups;
+};
+
+TEST(VodPage, ParentedOntoAnotherPageThePageMovesToItsPlace)
+{
+    ThreePages f;
+    TVodPage* a = f.Pager->VodPages(0);
+    TVodPage* b = f.Pager->VodPages(1);
+    TVodPage* c = f.Pager->VodPages(2);
+    c->SetParent(a);
+    EXPECT_EQ(c->Parent(), f.Pager);
+    EXPECT_EQ(f.Pager->VodPages(0), c);
+    EXPECT_EQ(f.Pager->VodPages(1), a);
+    EXPECT_EQ(f.Pager->VodPages(2), b);
+    EXPECT_EQ(c->PageIndex(), 0);
+    c->SetPageIndex(2);
+    EXPECT_EQ(f.Pager->VodPages(2), c);
+}
+
+TEST(VodPage, AMoveOntoAPageThePagerDoesNotListRaisesWithBothIndexes)
+{
+    ThreePages f;
+    TVodPage* clone = f.Pager->VodPages(0)->CreateClone(f.Form);
+    ASSERT_NE(clone, nullptr);
+    TVodPage* b = f.Pager->VodPages(1);
+    try {
+        b->SetParent(clone);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Invalid Parent 1:-1");
+    }
+    EXPECT_EQ(b->Parent(), f.Pager);
+    EXPECT_EQ(f.Pager->VodPages(1), b);
+}
+
+TEST(VodPage, AClonesTakesTheGroupsAndGivesThemBackInOrder)
+{
+    ThreePages f;
+    TVodPage* a = f.Pager->VodPages(0);
+    EXPECT_EQ(a->CreateClone(nullptr), nullptr);
+    QPointer<TVodPage> clone = a->CreateClone(f.Form);
+    ASSERT_FALSE(clone.isNull());
+    EXPECT_EQ(a->Clone(), clone);
+    EXPECT_EQ(clone->Clone(), a);
+    EXPECT_EQ(clone->Parent(), f.Form);
+    EXPECT_EQ(clone->VodToolBarPager(), f.Pager);
+    EXPECT_EQ(f.Pager->IndexOfPage(clone), -1);
+    EXPECT_EQ(clone->Width(), a->Width());
+    EXPECT_EQ(clone->Caption(), "A");
+    ASSERT_EQ(clone->VodToolBarCount(), 3);
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(clone->VodToolBars(index), f.Groups[size_t(index)]);
+        EXPECT_EQ(f.Groups[size_t(index)]->Parent(), clone.data());
+    }
+    EXPECT_EQ(a->VodToolBarCount(), 3);
+    EXPECT_EQ(f.Groups[0]->Left(), 3);
+    EXPECT_EQ(f.Groups[1]->Left(), f.Groups[0]->Width() + 6);
+    EXPECT_FALSE(a->AutoPosition());
+
+    a->DestroyClone();
+    EXPECT_TRUE(clone.isNull());
+    EXPECT_EQ(a->Clone(), nullptr);
+    EXPECT_TRUE(a->AutoPosition());
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(a->VodToolBars(index), f.Groups[size_t(index)]);
+        EXPECT_EQ(f.Groups[size_t(index)]->Parent(), a);
     }
 }
 
