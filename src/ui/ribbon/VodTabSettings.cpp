@@ -1,72 +1,110 @@
 // The pager's tab settings, the scroll range holder and the tab groups.
 #include "ui/ribbon/VodTabSettings.h"
 
+#include "platform/core/Properties.h"
 #include "ui/base/VodStyleIF.h"
 #include "ui/ribbon/VodToolBarPager.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarStyler.h"
 
 // ---- TATBTabSettings --------------------------------------------------------------------
 
 TATBTabSettings::TATBTabSettings() = default;
 
+namespace {
+
+// Stores a changed value; true when it changed.
+bool Store(int& Field, int Value)
+{
+    if (Field == Value)
+        return false;
+    Field = Value;
+    return true;
+}
+
+} // namespace
+
 void TATBTabSettings::SetLeftMargin(int Value)
 {
-    FLeftMargin = Value;
+    if (Store(FLeftMargin, Value))
+        Changed();
 }
 
 void TATBTabSettings::SetRightMargin(int Value)
 {
-    FRightMargin = Value;
+    if (Store(FRightMargin, Value))
+        Changed();
 }
 
 void TATBTabSettings::SetStartMargin(int Value)
 {
-    FStartMargin = Value;
+    if (Store(FStartMargin, Value))
+        Changed();
 }
 
 void TATBTabSettings::SetEndMargin(int Value)
 {
-    FEndMargin = Value;
+    if (Store(FEndMargin, Value))
+        Changed();
 }
 
 void TATBTabSettings::SetHeight(int Value)
 {
-    FHeight = Value;
+    if (Store(FHeight, Value))
+        Changed();
 }
 
 void TATBTabSettings::SetSpacing(int Value)
 {
-    FSpacing = Value;
+    if (Store(FSpacing, Value))
+        Changed();
 }
 
 bool TATBTabSettings::Glass() const
 {
-    return false;
+    return GlobalTabGlass();
 }
 
-void TATBTabSettings::SetGlass(bool)
+void TATBTabSettings::SetGlass(bool Value)
 {
+    if (Value == GlobalTabGlass())
+        return;
+    SetGlobalTabGlass(Value);
+    if (OnGlassChange)
+        OnGlassChange(this);
 }
 
 void TATBTabSettings::Assign(const TPersistent* Source)
 {
+    if (const auto* source = dynamic_cast<const TATBTabSettings*>(Source)) {
+        SetLeftMargin(source->LeftMargin());
+        SetRightMargin(source->RightMargin());
+        SetHeight(source->Height());
+        SetStartMargin(source->StartMargin());
+        SetEndMargin(source->EndMargin());
+        return;
+    }
     TPersistent::Assign(Source);
 }
 
 void TATBTabSettings::Changed()
 {
+    if (OnChange)
+        OnChange(this);
 }
 
 // ---- TATBTabScroller --------------------------------------------------------------------
 
 void TATBTabScroller::SetMin(int Value)
 {
-    FMin = Value;
+    if (FMax >= Value)
+        FMin = Value;
 }
 
 void TATBTabScroller::SetMax(int Value)
 {
-    FMax = Value;
+    if (Value >= FMin)
+        FMax = Value;
 }
 
 // ---- TTabGroupItem ----------------------------------------------------------------------
@@ -75,55 +113,116 @@ TTabGroupItem::TTabGroupItem(TCollection* Collection)
     : TCollectionItem(Collection)
     , FGroupAppearance(std::make_unique<TGroupAppearance>())
 {
+    FGroupAppearance->OnChange = [this](TObject*) { Changed(); };
 }
 
-TTabGroupItem::~TTabGroupItem() = default;
+TTabGroupItem::~TTabGroupItem()
+{
+    FGroupAppearance->OnChange = nullptr;
+    Changed();
+}
+
+namespace {
+
+template <typename T> bool StoreValue(T& Field, const T& Value)
+{
+    if (Field == Value)
+        return false;
+    Field = Value;
+    return true;
+}
+
+} // namespace
 
 void TTabGroupItem::SetCaption(const QString& Value)
 {
-    FCaption = Value;
+    if (StoreValue(FCaption, Value))
+        Changed();
 }
 
 void TTabGroupItem::SetCaptionAlignment(TAlignment Value)
 {
-    FCaptionAlignment = Value;
+    if (StoreValue(FCaptionAlignment, Value))
+        Changed();
 }
 
 void TTabGroupItem::SetDefaultAppearance(bool Value)
 {
-    FDefaultAppearance = Value;
+    if (StoreValue(FDefaultAppearance, Value))
+        Changed();
 }
 
 void TTabGroupItem::SetImageIndex(int Value)
 {
-    FImageIndex = Value;
+    if (StoreValue(FImageIndex, Value))
+        Changed();
 }
 
 void TTabGroupItem::SetTabIndexStart(int Value)
 {
-    FTabIndexStart = Value;
+    if (StoreValue(FTabIndexStart, Value))
+        Changed();
 }
 
 void TTabGroupItem::SetTabIndexEnd(int Value)
 {
-    FTabIndexEnd = Value;
+    if (StoreValue(FTabIndexEnd, Value))
+        Changed();
 }
 
-void TTabGroupItem::SetGroupAppearance(const TGroupAppearance*)
+void TTabGroupItem::SetGroupAppearance(const TGroupAppearance* Value)
 {
+    if (Value)
+        FGroupAppearance->Assign(Value);
 }
 
 void TTabGroupItem::SetWideCaption(const QString& Value)
 {
-    FWideCaption = Value;
+    if (StoreValue(FWideCaption, Value))
+        Changed();
 }
 
-void TTabGroupItem::SetCustomColor(TColor)
+void TTabGroupItem::SetCustomColor(TColor Color)
 {
+    SetDefaultAppearance(false);
+    TTabGroups* groups = Groups();
+    TVodToolBarPager* pager = groups ? groups->GetOwner() : nullptr;
+    if (pager && pager->CurrentToolBarStyler())
+        SetGroupAppearance(pager->CurrentToolBarStyler()->GroupAppearance());
+    TGroupAppearance* appearance = FGroupAppearance.get();
+    appearance->SetBorderColor(Color);
+    if (GlobalScenicRibbon()) {
+        appearance->SetColor(Color);
+        appearance->SetColorTo(Color);
+        appearance->SetColorMirror(Color);
+    }
+    appearance->SetColorMirrorTo(Color);
+    TCustomTabAppearance* tab = appearance->TabAppearance();
+    tab->SetBorderColorSelectedHot(Color);
+    tab->SetBorderColorDown(Color);
+    tab->SetBorderColorSelected(Color);
+    tab->SetBorderColorHot(Color);
 }
 
 void TTabGroupItem::Assign(const TPersistent* Source)
 {
+    if (const auto* source = dynamic_cast<const TTabGroupItem*>(Source)) {
+        SetCaption(source->Caption());
+        SetImageIndex(source->ImageIndex());
+        SetTabIndexStart(source->TabIndexStart());
+        SetTabIndexEnd(source->TabIndexEnd());
+        FTag = source->FTag;
+        FObject = source->FObject;
+        // A loose item, outside any collection, is what the streaming system reads a stored
+        // item into: it hands over everything, so a stored pager keeps its groups whole.
+        if (!source->Collection()) {
+            SetCaptionAlignment(source->CaptionAlignment());
+            SetDefaultAppearance(source->DefaultAppearance());
+            SetWideCaption(source->WideCaption());
+            SetGroupAppearance(source->GroupAppearance());
+        }
+        return;
+    }
     TCollectionItem::Assign(Source);
 }
 
@@ -134,6 +233,8 @@ TTabGroups* TTabGroupItem::Groups() const
 
 void TTabGroupItem::Changed()
 {
+    if (TTabGroups* groups = Groups(); groups && groups->OnChange)
+        groups->OnChange(groups);
 }
 
 // ---- TTabGroups -------------------------------------------------------------------------
@@ -167,4 +268,36 @@ void TTabGroups::SetItems(int Index, const TTabGroupItem* Value)
 
 void RegisterVodTabSettingsClasses()
 {
+    using S = TATBTabSettings;
+    RegisterClass<S, TPersistent>()
+        .Persistent()
+        .Property("LeftMargin", &S::LeftMargin, &S::SetLeftMargin)
+        .Default(4)
+        .Property("RightMargin", &S::RightMargin, &S::SetRightMargin)
+        .Default(4)
+        .Property("StartMargin", &S::StartMargin, &S::SetStartMargin)
+        .Default(60)
+        .Property("EndMargin", &S::EndMargin, &S::SetEndMargin)
+        .Property("Height", &S::Height, &S::SetHeight)
+        .Default(26)
+        .Property("Spacing", &S::Spacing, &S::SetSpacing)
+        .Default(4);
+
+    using I = TTabGroupItem;
+    RegisterClass<I, TCollectionItem>()
+        .CollectionItem<TTabGroups>()
+        .Property("Caption", &I::Caption, &I::SetCaption)
+        .Enum("CaptionAlignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &I::CaptionAlignment,
+            &I::SetCaptionAlignment)
+        .Property("DefaultAppearance", &I::DefaultAppearance, &I::SetDefaultAppearance)
+        .Property("ImageIndex", &I::ImageIndex, &I::SetImageIndex)
+        .Default(-1)
+        .Property("TabIndexStart", &I::TabIndexStart, &I::SetTabIndexStart)
+        .Property("TabIndexEnd", &I::TabIndexEnd, &I::SetTabIndexEnd)
+        .Object(
+            "GroupAppearance", "TGroupAppearance", [](const I* i) { return i->GroupAppearance(); },
+            [](I* i, TGroupAppearance* v) { i->SetGroupAppearance(v); })
+        .Property("Tag", &I::Tag, &I::SetTag)
+        .Default(0);
+    RegisterClass<TTabGroups, TCollection>().Container(TContainerShape::Collection, I::StaticRegistryName());
 }

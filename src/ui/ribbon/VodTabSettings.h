@@ -138,7 +138,9 @@ public:
     void SetCustomColor(TColor Color);
 
     // From another TTabGroupItem: Caption, ImageIndex, TabIndexStart and TabIndexEnd through
-    // the setters, Tag and GroupObject directly.
+    // the setters, Tag and GroupObject directly. A source outside any collection (what the
+    // streaming system reads a stored item into) also gives CaptionAlignment,
+    // DefaultAppearance, WideCaption and GroupAppearance.
     void Assign(const TPersistent* Source) override;
 
     // Extra margin on each side of every tab of the group so that its tabs are together at

@@ -15,8 +15,10 @@
 //
 // Input: a press on a tab selects it (OnChanging may refuse); two releases on the active tab
 // within 600 ms toggle the collapsed state; the mouse wheel over the expanded ribbon steps
-// through the tabs, seen through an event filter on the form (only when the pager is the
-// form's one pager). Key tips, the caption bar's buttons, the collapsed ribbon and the
+// through the tabs. The pager hooks its form (only as the form's one pager): an event filter
+// on the form hides key tips on size, move and clicks, and the wheel, which the platform hands
+// from the control under the cursor up its parents to the form, is taken as it passes the
+// pager. Key tips, the caption bar's buttons, the collapsed ribbon and the
 // saved state are declared here and completed later; where those calls exist they do
 // nothing yet.
 //
@@ -402,7 +404,7 @@ public:
     int ClickCount() const { return FClickCount; }
     // Writes the library-wide glow interval.
     void SetGlowSpeed(int Speed);
-    // Whether the form's wheel filter is installed.
+    // Whether the pager hooked its form (the form's one pager, after loading).
     bool FormHooked() const { return !FHookedForm.isNull(); }
 
     // ---- Painting (VodToolBarPager_Paint.cpp) --------------------------------------------
@@ -523,13 +525,38 @@ private:
     void ReapplyPageToolBarStylers();
     // The DPI rules of SetBounds (first call on a form) and ChangeScale.
     void InitializeDPI();
+    // TabSettings.Height := FDefTabHeight (already scaled: the change handler keeps it).
+    void SetScaledTabHeight();
+    // The activation steps (OnChanging, old page hidden, new page shown, OnChange); False
+    // when nothing changed.
+    bool ChangeActivePage(int Index);
+    void ForgetPage(int Index);
+    // SetComponentStyle's steps after the outside-styler test: re-styles the one Office styler.
+    void ApplyComponentStyle(TVodStyle AStyle, TColor AAppColor, bool WithAppColor);
+    // What a size change or Update re-lays out: pages, tab fitting, scroller, buttons.
+    void Relayout();
 
     // ---- Mouse (VodToolBarPager_Mouse.cpp) -----------------------------------------------
     void HookForm();
     void UnHookForm();
+    // CM_MOUSEWHEEL on its way through the pager to the form: steps through the tabs (True:
+    // taken, the form does not see it).
+    bool HandleWheel(TMessage& Message);
+    void GlowOutHotTab();
     void DblClickTimerTick(TObject* Sender);
     void ScrollLeftClick(TObject* Sender);
     void ScrollRightClick(TObject* Sender);
+
+    // ---- Tab layout steps (VodToolBarPager_Tabs.cpp) ---------------------------------------
+    // The group appearance of tab group g (the styler's for a default group), or nullptr.
+    TGroupAppearance* TabGroupAppearance(int GroupIndex) const;
+    int GroupedTabShrink() const;
+    void ShiftTabsAfter(const TVodPage* Page, int Delta);
+    void ShrinkTabs(int Width);
+    void GrowTabs(int Width);
+    int CountFittingTabs(int Start, bool Forward) const;
+    int StepVisibleTabs(int Start, int Count, bool Forward) const;
+    void UpdateTabScrollButtons();
 
     // ---- Painting steps (VodToolBarPager_Paint.cpp) --------------------------------------
     void PaintBackGroundPicture();
@@ -557,6 +584,7 @@ private:
     int FCurrentGroupTabLeftMargin = 4;
     int FCurrentGroupTabRightMargin = 4;
     int FDefTabHeight = 26;
+    bool FSettingTabHeight = false;
     int FDefTabMargin = 60;
     int FScaledPagerCaptionHeight = 26;
     int FDesignedHeight = 149;

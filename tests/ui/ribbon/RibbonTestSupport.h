@@ -6,6 +6,7 @@
 #include "ui/ribbon/VodToolBarPager.h"
 
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 // Every character is CharWidth pixels wide, in every font and text mode.
 class TFixedWidthTabMeasurer : public ITabTextMeasurer {
@@ -32,7 +33,7 @@ private:
 };
 
 // A Width x 200 form (not shown unless asked) with a pager named "Pager" on it that measures
-// 7 pixels per character.
+// 7 pixels per character, loaded as a form's loading would leave it.
 struct PagerForm {
     explicit PagerForm(int Width = 600)
     {
@@ -42,10 +43,22 @@ struct PagerForm {
         Pager->SetName(QStringLiteral("Pager"));
         Pager->SetTabTextMeasurer(std::make_unique<TFixedWidthTabMeasurer>());
         Pager->SetParent(Form);
+        Pager->Loaded();
     }
     ~PagerForm() { Free(Form); }
     PagerForm(const PagerForm&) = delete;
     PagerForm& operator=(const PagerForm&) = delete;
+
+    // Adds one page per caption; the first added page becomes active.
+    void AddPages(std::initializer_list<const char*> Captions)
+    {
+        for (const char* caption : Captions)
+            Pager->AddVodPage(QString::fromUtf8(caption));
+        if (Pager->ActivePageIndex() < 0 && Pager->VodPageCount() > 0)
+            Pager->SetActivePageIndex(0);
+    }
+    // Resizes the form (the pager follows, aligned to its top).
+    void SetWidth(int Width) { Form->SetBounds(0, 0, Width, 200); }
 
     TForm* Form;
     TVodToolBarPager* Pager;

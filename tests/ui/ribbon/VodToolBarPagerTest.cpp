@@ -1,13 +1,44 @@
-// The ribbon pager on a form.
+// The ribbon pager on a form: pages and activation, geometry, the wheel, the styler binding
+// and the published properties.
 #include "ui/ribbon/VodToolBarPager.h"
 #include "RibbonTestSupport.h"
 #include "platform/core/Properties.h"
+#include "platform/rtl/SysUtils.h"
+#include "ui/base/VodTypes_JSON.h"
 #include "ui/ribbon/VodPage.h"
+#include "ui/ribbon/VodTabSettings.h"
+#include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
+#include "ui/toolbar/VodToolBarStyler.h"
+#include "ui/toolbar/VodToolBarStylers.h"
 
+#include <QCoreApplication>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Counts the pager's page events.
+struct EventLog {
+    explicit EventLog(TVodToolBarPager* Pager)
+    {
+        Pager->OnChange = [this](TObject*) { ++Changes; };
+        Pager->OnTabChanged = [this](TObject*) { ++TabChanges; };
+        Pager->OnChanging = [this](TObject*, int From, int To, bool& Allow) {
+            ++Changings;
+            LastFrom = From;
+            LastTo = To;
+            Allow = AllowChange;
+        };
+    }
+    int Changes = 0;
+    int TabChanges = 0;
+    int Changings = 0;
+    int LastFrom = -2;
+    int LastTo = -2;
+    bool AllowChange = true;
+};
 
 TEST(VodToolBarPager, NewPagerOnAFormHasNoActivePage)
 {
@@ -29,6 +60,439 @@ TEST(VodToolBarPager, CompactWindowIsMadeByItsClassNameForTheToolBar)
     EXPECT_TRUE(window->InheritsFrom(QStringLiteral("TCompactWindow")));
     EXPECT_NE(CompactWindowOf(window), nullptr);
     Free(window);
+}
+
+TEST(VodToolBarPagerPages, AddingListsEachPageOnceAndShowsOnlyTheActiveOne)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"Home", "Insert", "View"});
+    TVodPage* insert = pager->VodPages(1);
+    EXPECT_EQ(pager->AddVodPage(insert), 1);
+    EXPECT_EQ(pager->VodPageCount(), 3);
+    EXPECT_EQ(insert->Parent(), pager);
+    EXPECT_EQ(insert->VodToolBarPager(), pager);
+    EXPECT_TRUE(pager->VodPages(0)->Visible());
+    EXPECT_FALSE(insert->Visible());
+    EXPECT_EQ(pager->IndexOfPage(insert), 1);
+    EXPECT_EQ(pager->IndexOfPage(nullptr), -1);
+    EXPECT_EQ(pager->VodPages(3), nullptr);
+    EXPECT_EQ(pager->VodPages(-1), nullptr);
+    EXPECT_EQ(pager->AddVodPage(static_cast<TVodPage*>(nullptr)), -1);
+}
+
+TEST(VodToolBarPagerPages, RemovingTheOnlyPageLeavesIndexZeroWithoutEvent)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"Home"});
+    EventLog log(pager);
+    TVodPage* page = pager->VodPages(0);
+    pager->RemoveVodPage(page);
+    EXPECT_EQ(pager->ActivePageIndex(), 0);
+    EXPECT_EQ(pager->ActivePage(), nullptr);
+    EXPECT_EQ(page->VodToolBarPager(), nullptr);
+    EXPECT_EQ(log.Changes + log.TabChanges + log.Changings, 0);
+    // A page added afterwards is the active one.
+    pager->AddVodPage(QStringLiteral("Again"));
+    EXPECT_EQ(pager->ActivePage(), pager->VodPages(0));
+    EXPECT_TRUE(pager->VodPages(0)->Visible());
+}
+
+TEST(VodToolBarPagerPages, RemovingTheActivePageSelectsTheNextVisibleEnabledPage)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A", "B", "C", "D"});
+    pager->SetActivePageIndex(1);
+    pager->VodPages(2)->SetTabVisible(false);
+    TVodPage* d = pager->VodPages(3);
+    pager->RemoveVodPage(pager->VodPages(1));
+    EXPECT_EQ(pager->ActivePage(), d);
+    EXPECT_EQ(pager->ActivePageIndex(), 2);
+    EXPECT_TRUE(d->Visible());
+
+    // A page before the active one: the index follows the same page.
+    pager->RemoveVodPage(pager->VodPages(0));
+    EXPECT_EQ(pager->ActivePage(), d);
+    EXPECT_EQ(pager->ActivePageIndex(), 1);
+}
+
+TEST(VodToolBarPagerPages, ForeignPagesAndBadIndexesDoNothing)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A", "B", "C"});
+    EventLog log(pager);
+    auto* stranger = new TVodPage(fixture.Form);
+    pager->RemoveVodPage(stranger);
+    pager->SetActivePage(stranger);
+    pager->SetActivePage(nullptr);
+    for (const auto& [from, to] : std::vector<std::pair<int, int>> {{-1, 0}, {0, 3}, {3, 0}, {1, 1}})
+        pager->MoveVodPage(from, to);
+    pager->SetActivePageIndex(7);
+    pager->SetActivePageIndex(-3);
+    EXPECT_EQ(pager->VodPageCount(), 3);
+    EXPECT_EQ(pager->ActivePageIndex(), 0);
+    EXPECT_EQ(log.Changes + log.Changings, 0);
+    EXPECT_EQ(pager->PageTabGroupIndex(stranger), -1);
+}
+
+TEST(VodToolBarPagerPages, FreeingAListedPageLeavesNoDanglingSlot)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A", "B", "C"});
+    pager->SetActivePageIndex(1);
+    TVodPage* c = pager->VodPages(2);
+    Free(pager->VodPages(0));
+    EXPECT_EQ(pager->VodPageCount(), 2);
+    EXPECT_EQ(pager->ActivePageIndex(), 0);
+    Free(pager->VodPages(0));
+    EXPECT_EQ(pager->VodPageCount(), 1);
+    EXPECT_EQ(pager->ActivePage(), c);
+    EXPECT_TRUE(c->Visible());
+}
+
+TEST(VodToolBarPagerPages, FindNextPageStartsBeforeTheFirstAndWraps)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A", "B", "C"});
+    EXPECT_EQ(pager->FindNextPage(nullptr, true, false), pager->VodPages(0));
+    EXPECT_EQ(pager->FindNextPage(pager->VodPages(2), true, false), pager->VodPages(0));
+    EXPECT_EQ(pager->FindNextPage(pager->VodPages(0), false, false), pager->VodPages(2));
+    pager->VodPages(1)->SetTabVisible(false);
+    EXPECT_EQ(pager->FindNextPage(pager->VodPages(0), true, true), pager->VodPages(2));
+    EXPECT_EQ(pager->FindNextPage(pager->VodPages(0), true, false), pager->VodPages(1));
+
+    PagerForm single;
+    single.AddPages({"Only"});
+    EXPECT_EQ(single.Pager->FindNextPage(single.Pager->VodPages(0), true, false), nullptr);
+}
+
+TEST(VodToolBarPagerPages, SelectNextPageSkipsHiddenAndDisabledTabs)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A", "B", "C", "D"});
+    pager->VodPages(1)->SetTabVisible(false);
+    pager->VodPages(2)->SetTabEnabled(false);
+    pager->SelectNextPage(true);
+    EXPECT_EQ(pager->ActivePageIndex(), 3);
+    pager->SelectNextPage(true); // wraps
+    EXPECT_EQ(pager->ActivePageIndex(), 0);
+    pager->VodPages(3)->SetTabEnabled(false);
+    pager->SelectNextPage(false);
+    EXPECT_EQ(pager->ActivePageIndex(), 0);
+}
+
+TEST(VodToolBarPagerPages, RefusedChangeKeepsThePageButStillReportsTheTabChange)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A", "B"});
+    EventLog log(pager);
+    log.AllowChange = false;
+    pager->SetActivePageIndex(1);
+    EXPECT_EQ(pager->ActivePageIndex(), 0);
+    EXPECT_TRUE(pager->VodPages(0)->Visible());
+    EXPECT_EQ(log.Changings, 1);
+    EXPECT_EQ(log.LastFrom, 0);
+    EXPECT_EQ(log.LastTo, 1);
+    EXPECT_EQ(log.Changes, 0);
+    EXPECT_EQ(log.TabChanges, 1);
+
+    log.AllowChange = true;
+    pager->SetActivePage(pager->VodPages(1));
+    EXPECT_EQ(pager->ActivePageIndex(), 1);
+    EXPECT_FALSE(pager->VodPages(0)->Visible());
+    EXPECT_TRUE(pager->VodPages(1)->Visible());
+    EXPECT_EQ(log.Changes, 1);
+    EXPECT_EQ(log.TabChanges, 2);
+}
+
+TEST(VodToolBarPagerPages, MovingKeepsTheSamePageActive)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A", "B", "C"});
+    TVodPage* a = pager->VodPages(0);
+    pager->MoveVodPage(0, 2);
+    EXPECT_EQ(pager->VodPages(2), a);
+    EXPECT_EQ(pager->ActivePage(), a);
+    EXPECT_EQ(pager->ActivePageIndex(), 2);
+    // Tabs follow the list order.
+    EXPECT_LT(pager->GetTabRect(0).Left, pager->GetTabRect(2).Left);
+}
+
+TEST(VodToolBarPagerPages, NextAndPrevActivePageStopAtTheEnds)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A", "B", "C"});
+    pager->VodPages(1)->SetTabEnabled(false);
+    pager->NextActivePage();
+    EXPECT_EQ(pager->ActivePageIndex(), 2);
+    pager->NextActivePage();
+    EXPECT_EQ(pager->ActivePageIndex(), 2);
+    pager->PrevActivePage();
+    EXPECT_EQ(pager->ActivePageIndex(), 0);
+    pager->PrevActivePage();
+    EXPECT_EQ(pager->ActivePageIndex(), 0);
+}
+
+TEST(VodToolBarPagerPages, TabGroupMembershipTakesTheFirstMatchingGroup)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A", "B", "C", "D"});
+    TTabGroupItem* first = pager->TabGroups()->Add();
+    first->SetTabIndexStart(1);
+    first->SetTabIndexEnd(2);
+    TTabGroupItem* second = pager->TabGroups()->Add();
+    second->SetTabIndexStart(2);
+    second->SetTabIndexEnd(3);
+    pager->TabGroups()->Add(); // -1 bounds: no page
+    EXPECT_EQ(pager->PageTabGroupIndex(pager->VodPages(0)), -1);
+    EXPECT_FALSE(pager->PageInTabGroup(pager->VodPages(0)));
+    EXPECT_EQ(pager->PageTabGroupIndex(pager->VodPages(2)), 0);
+    EXPECT_EQ(pager->PageTabGroupIndex(pager->VodPages(3)), 1);
+}
+
+TEST(VodToolBarPagerGeometry, CaptionBarWithoutApplicationButton)
+{
+    PagerForm fixture(600);
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"Home"});
+    ASSERT_EQ(pager->Width(), 600);
+    ASSERT_EQ(pager->Height(), 149);
+    EXPECT_EQ(pager->ApplicationButton(), nullptr);
+    EXPECT_EQ(pager->GetTabsRect(), (TRect {64, 30, 596, 56}));
+    EXPECT_EQ(pager->GetPageRect(), (TRect {4, 52, 596, 144}));
+    EXPECT_EQ(pager->GetTabsArea(), (TRect {0, 26, 600, 52}));
+    EXPECT_EQ(pager->GetCaptionRect(), (TRect {0, 0, 600, 26}));
+    const TRect page = pager->GetPageRect();
+    EXPECT_EQ(pager->VodPages(0)->BoundsRect(), QRect(page.Left, page.Top, page.Width(), page.Height()));
+    // The first tab starts at the tabs rect's left.
+    EXPECT_EQ(pager->GetTabRect(0).Left, 64);
+    EXPECT_EQ(pager->GetTabRect(0).Top, 30);
+}
+
+TEST(VodToolBarPagerGeometry, MissingRectanglesAreMinusOne)
+{
+    const TRect none {-1, -1, -1, -1};
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A", "B"});
+    pager->VodPages(1)->SetTabVisible(false);
+    EXPECT_EQ(pager->GetTabRect(1), none);
+    EXPECT_EQ(pager->GetTabRect(5), none);
+    EXPECT_EQ(pager->GetTabRect(-1), none);
+    EXPECT_EQ(pager->GetTabRect(static_cast<const TVodPage*>(nullptr)), none);
+    EXPECT_EQ(pager->GetTabGroupRect(0), none);
+    EXPECT_EQ(pager->GetQATRect(), none);
+    TTabGroupItem* group = pager->TabGroups()->Add();
+    group->SetTabIndexStart(1);
+    group->SetTabIndexEnd(4); // beyond the pages
+    EXPECT_EQ(pager->GetTabGroupRect(0), none);
+    pager->Caption()->SetVisible(false);
+    EXPECT_EQ(pager->GetCaptionRect(), none);
+    EXPECT_EQ(pager->TabAtPos(2, 2), -1);
+}
+
+TEST(VodToolBarPagerGeometry, PageMarginsMoveThePagesAndIgnoreNegativeValues)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A"});
+    pager->SetPageLeftMargin(10);
+    pager->SetPageRightMargin(6);
+    pager->SetPageLeftMargin(-1);
+    EXPECT_EQ(pager->PageLeftMargin(), 10);
+    EXPECT_EQ(pager->GetPageRect(), (TRect {14, 52, 590, 144}));
+    EXPECT_EQ(pager->VodPages(0)->Left(), 14);
+    EXPECT_EQ(pager->GetTabsRect().Left, 74);
+    EXPECT_EQ(pager->GetTabsRect().Right, 590);
+}
+
+// Sends a wheel notch over the pager's client point (X, Y); true when something took it.
+void Wheel(TVodToolBarPager* Pager, int X, int Y, int Delta)
+{
+    const TPoint global = Pager->ClientToScreen({X, Y});
+    QWheelEvent event(QPointF(X, Y), QPointF(global.X, global.Y), QPoint(), QPoint(0, Delta), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Pager, &event);
+}
+
+TEST(VodToolBarPagerWheel, WheelDownSelectsTheNextEnabledTabAndStopsAtTheLast)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A", "B", "C"});
+    ASSERT_TRUE(pager->FormHooked());
+    pager->VodPages(1)->SetTabEnabled(false);
+    Wheel(pager, 100, 80, -120);
+    EXPECT_EQ(pager->ActivePageIndex(), 2);
+    Wheel(pager, 100, 80, -120);
+    EXPECT_EQ(pager->ActivePageIndex(), 2);
+    Wheel(pager, 100, 80, 120);
+    EXPECT_EQ(pager->ActivePageIndex(), 0);
+    pager->SetEnableWheel(false);
+    Wheel(pager, 100, 80, -120);
+    EXPECT_EQ(pager->ActivePageIndex(), 0);
+}
+
+TEST(VodToolBarPagerWheel, TwoPagersOnAFormLeaveTheWheelToTheForm)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"A", "B"});
+    auto* second = new TVodToolBarPager(fixture.Form);
+    second->SetTabTextMeasurer(std::make_unique<TFixedWidthTabMeasurer>());
+    second->SetParent(fixture.Form);
+    second->Loaded();
+    second->AddVodPage(QStringLiteral("X"));
+    second->AddVodPage(QStringLiteral("Y"));
+    second->SetActivePageIndex(0);
+    EXPECT_FALSE(second->FormHooked());
+    Wheel(pager, 100, 80, -120);
+    Wheel(second, 100, 80, -120);
+    EXPECT_EQ(pager->ActivePageIndex(), 0);
+    EXPECT_EQ(second->ActivePageIndex(), 0);
+}
+
+TEST(VodToolBarPagerStyler, SwitchingStylesKeepsOneOfficeStyler)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    auto officeStylers = [&] {
+        int count = 0;
+        for (int i = 0; i < pager->ComponentCount(); ++i)
+            count += dynamic_cast<TVodToolBarOfficeStyler*>(pager->Components(i)) ? 1 : 0;
+        return count;
+    };
+    TCustomVodToolBarStyler* office = pager->CurrentToolBarStyler();
+    for (TVodStyle style : {tsOffice2019White, tsOffice2016Black, tsOffice2013White, tsOffice2019Gray})
+        pager->SetComponentStyle(style);
+    EXPECT_EQ(officeStylers(), 1);
+    EXPECT_EQ(pager->CurrentToolBarStyler(), office);
+    EXPECT_EQ(pager->UIStyle(), tsOffice2019Gray);
+    EXPECT_EQ(pager->GroupStyle(), gsClassic);
+
+    // tsCustom keeps the current styler.
+    pager->SetComponentStyle(tsCustom);
+    EXPECT_EQ(pager->CurrentToolBarStyler(), office);
+}
+
+TEST(VodToolBarPagerStyler, OutsideStylerTakesOverAndNilGivesTheInternalOne)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    auto* styler = new TVodToolBarOfficeStyler(fixture.Form);
+    pager->SetToolBarStyler(styler);
+    EXPECT_EQ(pager->CurrentToolBarStyler(), styler);
+    EXPECT_EQ(styler->GetFirstPager(), static_cast<IVodToolBarStylerClient*>(pager));
+    // SetComponentStyle does nothing while an outside styler is set.
+    pager->SetComponentStyle(tsOffice2019Black);
+    EXPECT_EQ(pager->UIStyle(), tsCustom);
+    pager->SetToolBarStyler(nullptr);
+    EXPECT_EQ(pager->CurrentToolBarStyler(), pager->InternalToolBarStyler());
+    EXPECT_EQ(styler->GetFirstPager(), nullptr);
+
+    // Freeing the outside styler hands the pager back too.
+    pager->SetToolBarStyler(styler);
+    Free(styler);
+    EXPECT_EQ(pager->ToolBarStyler(), nullptr);
+    EXPECT_EQ(pager->CurrentToolBarStyler(), pager->InternalToolBarStyler());
+}
+
+TEST(VodToolBarPager, InvalidParentsRaise)
+{
+    PagerForm fixture;
+    auto* inner = new TVodToolBarPager(fixture.Form);
+    EXPECT_THROW(inner->SetParent(fixture.Pager), Exception);
+    fixture.AddPages({"A"});
+    EXPECT_THROW(inner->SetParent(fixture.Pager->VodPages(0)), Exception);
+}
+
+TEST(VodToolBarPagerRegistration, JsonRoundTripKeepsTabSettingsAndGroups)
+{
+    PagerForm fixture;
+    TVodToolBarPager* original = fixture.Pager;
+    original->TabSettings()->SetLeftMargin(6);
+    original->TabSettings()->SetSpacing(7);
+    original->TabSettings()->SetStartMargin(40);
+    TTabGroupItem* group = original->TabGroups()->Add();
+    group->SetCaption(QStringLiteral("Tools"));
+    group->SetTabIndexStart(1);
+    group->SetTabIndexEnd(2);
+    group->SetCaptionAlignment(taCenter);
+    group->SetDefaultAppearance(false);
+    group->GroupAppearance()->SetBorderColor(clRed);
+    original->SetShowTabHint(true);
+    original->SetEnableWheel(false);
+    original->SetPageLeftMargin(3);
+    original->SetCaptionButtons(CaptionButtonBit(cbClose));
+
+    PagerForm other;
+    TVodToolBarPager* copy = other.Pager;
+    const QString json = ObjectToJSON(original);
+    ObjectFromJSON(copy, json);
+    EXPECT_EQ(copy->TabSettings()->LeftMargin(), 6);
+    EXPECT_EQ(copy->TabSettings()->Spacing(), 7);
+    EXPECT_EQ(copy->TabSettings()->StartMargin(), 40);
+    ASSERT_EQ(copy->TabGroups()->Count(), 1);
+    EXPECT_EQ(copy->TabGroups()->Items(0)->Caption(), QStringLiteral("Tools"));
+    EXPECT_EQ(copy->TabGroups()->Items(0)->TabIndexStart(), 1);
+    EXPECT_EQ(copy->TabGroups()->Items(0)->TabIndexEnd(), 2);
+    EXPECT_EQ(copy->TabGroups()->Items(0)->CaptionAlignment(), taCenter);
+    EXPECT_FALSE(copy->TabGroups()->Items(0)->DefaultAppearance());
+    EXPECT_EQ(copy->TabGroups()->Items(0)->GroupAppearance()->BorderColor(), clRed);
+    EXPECT_TRUE(copy->ShowTabHint());
+    EXPECT_FALSE(copy->EnableWheel());
+    EXPECT_EQ(copy->PageLeftMargin(), 3);
+    EXPECT_EQ(copy->CaptionButtons(), CaptionButtonBit(cbClose));
+    EXPECT_EQ(copy->Version(), QStringLiteral("6.7.1.4"));
+    EXPECT_EQ(ObjectToJSON(copy).toStdString(), json.toStdString());
+}
+
+} // namespace
+
+namespace {
+
+// Restores the unit's DPI variables a test changes.
+struct DPIGuard {
+    ~DPIGuard()
+    {
+        ToolBarDPIScale = scale;
+        ToolBarPixelsPerInch = ppi;
+        DefaultToolBarCaptionHeight = toolBarCaption;
+        DefaultPagerCaptionHeight = pagerCaption;
+    }
+    float scale = ToolBarDPIScale;
+    int ppi = ToolBarPixelsPerInch;
+    int toolBarCaption = DefaultToolBarCaptionHeight;
+    int pagerCaption = DefaultPagerCaptionHeight;
+};
+
+TEST(VodToolBarPagerDPI, ChangeScaleScalesTabsAndCaptionsWithAnEvenTabHeight)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"Home"});
+    ASSERT_FLOAT_EQ(ToolBarDPIScale, 1.0f);
+    DPIGuard guard;
+    pager->ChangeScale(144, 96);
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, 1.5f);
+    EXPECT_EQ(ToolBarPixelsPerInch, MulDiv(guard.ppi, 144, 96));
+    EXPECT_EQ(DefaultToolBarCaptionHeight, 24);
+    EXPECT_EQ(DefaultPagerCaptionHeight, 39);
+    EXPECT_EQ(pager->TabSettings()->Height(), 40); // 39 made even
+    EXPECT_EQ(pager->GetTabsRect().Left, 4 + 90);
+    // Nothing for an unchanged scale.
+    pager->ChangeScale(96, 96);
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, 1.5f);
 }
 
 } // namespace

@@ -1,0 +1,208 @@
+// Measuring, fitting and scrolling the pager's tabs, 7 pixels a character.
+#include "RibbonTestSupport.h"
+#include "ui/ribbon/VodPage.h"
+#include "ui/ribbon/VodRibbonButtons.h"
+#include "ui/ribbon/VodTabSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The form width whose tabs rect is W wide (start margin 60 and the page frame 4 each side).
+int FormWidthFor(int W)
+{
+    return W + 68;
+}
+
+// The widths of three tabs "Home", "Insert", "View" at the full settings.
+struct ThreeTabs {
+    ThreeTabs()
+    {
+        fixture.AddPages({"Home", "Insert", "View"});
+        full = fixture.Pager->TotalTabWidth();
+    }
+    TVodToolBarPager* pager() const { return fixture.Pager; }
+    TVodPage* page(int i) const { return fixture.Pager->VodPages(i); }
+    int narrowedBy(int i) const { return page(i)->FTabRealClientWidth - page(i)->FTabClientWidth; }
+    void setTabsWidth(int W) { fixture.SetWidth(FormWidthFor(W)); }
+
+    PagerForm fixture {900};
+    int full = 0;
+};
+
+TEST(VodTabLayout, MeasuringAddsTheFontExtraAndTheMargins)
+{
+    ThreeTabs tabs;
+    TVodPage* home = tabs.page(0);
+    const int extra = home->FTabClientWidth - 4 * 7;
+    EXPECT_GE(extra, 2); // twice the scale plus the points above 7
+    EXPECT_EQ(tabs.page(1)->FTabClientWidth, 6 * 7 + extra);
+    EXPECT_EQ(home->FTabRealClientWidth, home->FTabClientWidth);
+    EXPECT_EQ(home->FTabWidth, home->FTabClientWidth + 8);
+    EXPECT_EQ(tabs.pager()->TabWidthOf(home), home->FTabClientWidth + 8);
+    // Tabs follow each other with the spacing.
+    EXPECT_EQ(tabs.pager()->GetTabRect(1).Left, tabs.pager()->GetTabRect(0).Right + 4);
+    EXPECT_EQ(tabs.full, 3 * extra + 14 * 7 + 3 * 8 + 2 * 4);
+}
+
+TEST(VodTabLayout, ExactFitKeepsEverySetting)
+{
+    ThreeTabs tabs;
+    tabs.setTabsWidth(tabs.full);
+    TVodToolBarPager* pager = tabs.pager();
+    EXPECT_EQ(pager->GetTabsRect().Width(), tabs.full);
+    EXPECT_EQ(pager->CurrentTabSpacing(), 4);
+    EXPECT_EQ(pager->CurrentTabLeftMargin(), 4);
+    EXPECT_EQ(pager->CurrentTabRightMargin(), 4);
+    EXPECT_EQ(pager->TotalTabWidth(), tabs.full);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tabs.narrowedBy(i), 0);
+    EXPECT_FALSE(pager->TabShowsSeparator(1));
+}
+
+TEST(VodTabLayout, OverflowSqueezesSpacingThenMarginsThenTheWidestTab)
+{
+    struct Case {
+        int overflow;
+        int spacing, left, right;
+        int insertNarrowed;
+    };
+    // Spacing counts twice (two gaps), a margin three times (three tabs); the widest tab,
+    // "Insert", loses at most 5 pixels a step.
+    const Case cases[] = {
+        {1, 3, 4, 4, 0},
+        {2, 3, 4, 4, 0},
+        {3, 3, 3, 4, 0},
+        {5, 3, 3, 4, 0},
+        {6, 3, 3, 3, 0},
+        {8, 3, 3, 3, 0},
+        {9, 3, 3, 3, 1},
+        {20, 3, 3, 3, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overflow);
+        ThreeTabs tabs;
+        tabs.setTabsWidth(tabs.full - c.overflow);
+        TVodToolBarPager* pager = tabs.pager();
+        EXPECT_EQ(pager->CurrentTabSpacing(), c.spacing);
+        EXPECT_EQ(pager->CurrentTabLeftMargin(), c.left);
+        EXPECT_EQ(pager->CurrentTabRightMargin(), c.right);
+        EXPECT_EQ(tabs.narrowedBy(1), c.insertNarrowed);
+        EXPECT_EQ(tabs.narrowedBy(0), 0);
+        EXPECT_EQ(tabs.narrowedBy(2), 0);
+        EXPECT_LE(pager->TotalTabWidth(), pager->GetTabsRect().Width());
+        // A squeezed spacing shows separators between the tabs.
+        EXPECT_FALSE(pager->TabShowsSeparator(0));
+        EXPECT_TRUE(pager->TabShowsSeparator(1));
+    }
+}
+
+TEST(VodTabLayout, GrowingRestoresWidthsBeforeSpacingAndMargins)
+{
+    ThreeTabs tabs;
+    TVodToolBarPager* pager = tabs.pager();
+    tabs.setTabsWidth(tabs.full - 20);
+    ASSERT_EQ(tabs.narrowedBy(1), 12);
+    tabs.setTabsWidth(tabs.full - 13);
+    EXPECT_EQ(tabs.narrowedBy(1), 5);
+    EXPECT_EQ(pager->CurrentTabSpacing(), 3);
+    EXPECT_EQ(pager->CurrentTabLeftMargin(), 3);
+    EXPECT_EQ(pager->CurrentTabRightMargin(), 3);
+
+    tabs.setTabsWidth(tabs.full + 30);
+    EXPECT_EQ(tabs.narrowedBy(1), 0);
+    EXPECT_EQ(pager->CurrentTabSpacing(), 4);
+    EXPECT_EQ(pager->CurrentTabLeftMargin(), 4);
+    EXPECT_EQ(pager->CurrentTabRightMargin(), 4);
+    EXPECT_EQ(pager->TotalTabWidth(), tabs.full);
+}
+
+TEST(VodTabLayout, SmallOverflowLeftByNarrowTabsStays)
+{
+    for (int overflow : {4, 10}) {
+        SCOPED_TRACE(overflow);
+        PagerForm fixture(900);
+        fixture.AddPages({"A", "B", "C"});
+        TVodToolBarPager* pager = fixture.Pager;
+        const int tab = pager->VodPages(0)->FTabClientWidth + 6; // at the minimum margins
+        ASSERT_LE(tab, 24);
+        const int least = 3 * tab + 2 * 3;
+        fixture.SetWidth(FormWidthFor(least - overflow));
+        EXPECT_EQ(pager->TotalTabWidth(), least);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(pager->VodPages(i)->FTabClientWidth, pager->VodPages(i)->FTabRealClientWidth);
+    }
+}
+
+TEST(VodTabLayout, WideCaptionGroupWidensItsTabs)
+{
+    PagerForm fixture(900);
+    fixture.AddPages({"Home", "Tab", "Tab"});
+    TVodToolBarPager* pager = fixture.Pager;
+    const int tab = pager->TabWidthOf(pager->VodPages(1));
+    // The header spans both tabs, the spacing between them and half the spacing on each side.
+    const int header = 2 * tab + 4 + 4;
+    int length = 1;
+    while ((7 * length + 26 - header) <= 0 || (7 * length + 26 - header) % 2 == 0)
+        ++length;
+    const int d = 7 * length + 26 - header;
+    const int expected = ((d + 1) / 2) / 2;
+    ASSERT_GT(expected, 0);
+
+    TTabGroupItem* group = pager->TabGroups()->Add();
+    group->SetTabIndexStart(1);
+    group->SetTabIndexEnd(2);
+    group->SetCaption(QString(length, QLatin1Char('G')));
+    EXPECT_EQ(group->FTabExtraXMargin, expected);
+    EXPECT_EQ(group->FTabCurrentExtraXMargin, expected);
+    EXPECT_EQ(pager->TabWidthOf(pager->VodPages(1)), tab + 2 * expected);
+    EXPECT_EQ(pager->TabWidthOf(pager->VodPages(0)), pager->VodPages(0)->FTabClientWidth + 8);
+    EXPECT_GE(pager->GetTabGroupRect(0).Width(), 7 * length + 26 - 1);
+}
+
+TEST(VodTabLayout, OneVeryWideTabStopsAt24AndScrolls)
+{
+    PagerForm fixture(900);
+    fixture.AddPages({"A very wide tab caption"});
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.SetWidth(FormWidthFor(20));
+    EXPECT_EQ(pager->TabWidthOf(pager->VodPages(0)), 24);
+    EXPECT_GT(pager->TabScroller()->Max(), 0);
+    ASSERT_NE(pager->RightScrollButton(), nullptr);
+    EXPECT_TRUE(pager->RightScrollButton()->Visible());
+}
+
+TEST(VodTabLayout, TabsScrollWindowByWindow)
+{
+    PagerForm fixture(900);
+    fixture.AddPages({"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"});
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.SetWidth(FormWidthFor(150));
+    const TRect tabs = pager->GetTabsRect();
+    ASSERT_GT(pager->TabScroller()->Max(), 0);
+    EXPECT_EQ(pager->StartTabIndex(), 0);
+    EXPECT_EQ(pager->GetTabRect(0).Left, tabs.Left);
+    ASSERT_NE(pager->RightScrollButton(), nullptr);
+    EXPECT_TRUE(pager->RightScrollButton()->Visible());
+    EXPECT_TRUE(pager->LeftScrollButton() == nullptr || !pager->LeftScrollButton()->Visible());
+
+    // Scrolling back from the first window does nothing.
+    pager->ScrollTabs(-1);
+    EXPECT_EQ(pager->StartTabIndex(), 0);
+
+    // The last window: the tabs move left until the last tab ends at the right edge.
+    pager->ScrollTabs(1);
+    const int start = pager->StartTabIndex();
+    ASSERT_GT(start, 0);
+    EXPECT_EQ(pager->GetTabRect(7).Right, tabs.Right);
+    EXPECT_GE(pager->GetTabRect(start).Left, tabs.Left);
+    EXPECT_EQ(pager->GetVisibleTabRect(0), (TRect {-1, -1, -1, -1}));
+    ASSERT_NE(pager->LeftScrollButton(), nullptr);
+    EXPECT_TRUE(pager->LeftScrollButton()->Visible());
+
+    pager->ScrollTabs(-1);
+    EXPECT_EQ(pager->StartTabIndex(), 0);
+    EXPECT_EQ(pager->GetTabRect(0).Left, tabs.Left);
+}
+
+} // namespace
