@@ -282,4 +282,49 @@ TEST(VodQuickAccessToolBar, KeyTipsPressAnExactMatchAndCountPartialOnes)
     EXPECT_EQ(pressed, (std::vector<QString> {"1"}));
 }
 
+TEST(VodQuickAccessToolBar, InTheCaptionBarItTakesThePagersRectangleAndOnlyTheWidthItNeeds)
+{
+    QATForm f;
+    f.Pager->Caption()->SetVisible(true);
+    f.QAT->UpdateBounds();
+    const TRect r = f.Pager->GetQATRect();
+    ASSERT_GT(r.Width(), 0);
+    EXPECT_EQ(f.QAT->Left(), r.Left);
+    EXPECT_EQ(f.QAT->Top(), r.Top);
+    EXPECT_EQ(f.QAT->Height(), r.Height());
+    EXPECT_EQ(f.QAT->Width(), std::max(std::min(f.QAT->GetRequiredWidth(), r.Width()), f.QAT->GetMinWidth()));
+    // Full size: the whole rectangle, at least the minimum width.
+    f.QAT->SetFullSize(true);
+    const TRect below = f.Pager->GetQATRect();
+    EXPECT_EQ(f.QAT->Width(), std::max(below.Width(), f.QAT->GetMinWidth()));
+}
+
+TEST(VodQuickAccessToolBar, ADisabledItemShowsItsHintOverTheToolBar)
+{
+    QATForm f;
+    f.Pager->SetShowDisabledControlsHint(true);
+    TFixedItem* item = f.AddItem();
+    f.SetWidth(200);
+    item->SetEnabled(false);
+    item->SetHint(QStringLiteral("Undo"));
+    item->SetShowHint(true);
+    f.QAT->MouseMove({}, item->Left() + 5, item->Top() + 5);
+    THintInfo info;
+    info.HintControl = f.QAT;
+    f.QAT->Perform(CM_HINTSHOW, 0, qintptr(&info));
+    EXPECT_EQ(info.HintStr, "Undo");
+    EXPECT_EQ(info.HintControl, item);
+
+    // An enabled item, or the option off, leaves the hint alone.
+    item->SetEnabled(true);
+    THintInfo enabled;
+    f.QAT->Perform(CM_HINTSHOW, 0, qintptr(&enabled));
+    EXPECT_TRUE(enabled.HintStr.isEmpty());
+    item->SetEnabled(false);
+    f.Pager->SetShowDisabledControlsHint(false);
+    THintInfo off;
+    f.QAT->Perform(CM_HINTSHOW, 0, qintptr(&off));
+    EXPECT_TRUE(off.HintStr.isEmpty());
+}
+
 } // namespace
