@@ -57,8 +57,13 @@ public:
     void WMNCHitTest(TMessage& Message) override;
 
 protected:
+    // Releases the compact button and posts "TBCompactWinHide" to the group.
     void DoHide() override;
+    // The hide timer's tick: hides, hides the toolbar's key tips, reports the drop-down end.
     void DeActivateHide() override;
+    // Qt closing the popup (a click outside) starts the hide timer when CanHide, unless the
+    // collapsed group is visible and one of the shown toolbar's buttons has its drop-down open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     TVodCustomToolBar* FVodToolBar = nullptr;

@@ -23,6 +23,7 @@
 #include "ui/base/VodStyleIF.h"
 #include "ui/controls/VodGlowButton.h"
 
+#include <functional>
 #include <vector>
 
 class TCustomImageList;
@@ -32,6 +33,13 @@ class TOptionSelectorWindow;
 class TPopupMenu;
 class TVodToolBarPager;
 class TVodVistaButton;
+
+class TCustomForm;
+
+// The form frame's system menu as the application button uses it: TrackSystemMenu and
+// PerformSystemCommand of platform/gui/FormFrame.h (tests put recorders in their place).
+extern std::function<unsigned(TCustomForm* Form, TPoint ScreenPoint)> QATTrackSystemMenu;
+extern std::function<void(TCustomForm* Form, unsigned Command)> QATPerformSystemCommand;
 
 // The application icon button: shows the form's window icon (else the application's) and,
 // clicked, the form's system menu; a second click within 300 ms closes the form.

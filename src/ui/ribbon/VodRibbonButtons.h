@@ -126,6 +126,10 @@ public:
 
 private:
     void AppearanceChanged(TObject* Sender);
+    // Two solid right-pointing triangles (asDouble).
+    void PaintDoubleArrow();
+    // The customize glyph (saBottom): a bar over a down-pointing triangle.
+    void PaintCustomizeGlyph();
 
     std::unique_ptr<TGlowButtonAppearance> FAppearance;
     bool FTransparent = false;

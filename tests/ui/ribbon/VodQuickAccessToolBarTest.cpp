@@ -1,0 +1,330 @@
+// The quick access toolbar: its parent rule, the scaled button width, overflow at the right
+// end and back, the customize button's place and menu, the application button's icon,
+// system menu and double-click close, and the item key tips.
+#include "RibbonTestSupport.h"
+#include "ui/toolbar/ToolBarTestSupport.h"
+
+#include "platform/gui/FormFrame.h"
+#include "platform/gui/Menus.h"
+#include "ui/base/GDIPicture.h"
+#include "ui/base/VodGDIP.h"
+#include "ui/ribbon/VodPage.h"
+#include "ui/ribbon/VodQuickAccessToolBar.h"
+#include "ui/ribbon/VodRibbonButtons.h"
+#include "ui/toolbar/VodOptionSelector.h"
+#include "ui/toolbar/VodToolBarDraw.h"
+
+#include <QPixmap>
+#include <QScopedValueRollback>
+
+namespace {
+
+// A pop-up menu that records where it was asked to show and whether the customize button
+// was held down meanwhile.
+class TRecordingPopupMenu : public TPopupMenu {
+public:
+    explicit TRecordingPopupMenu(TComponent* owner)
+        : TPopupMenu(owner)
+    {
+    }
+    void Popup(int x, int y) override
+    {
+        Calls.push_back({x, y});
+        if (WhileOpen)
+            WhileOpen();
+    }
+    std::vector<TPoint> Calls;
+    std::function<void()> WhileOpen;
+};
+
+// A shown form with a pager whose caption bar is hidden (so the toolbar keeps the bounds a
+// test gives it) and a quick access toolbar on the pager, 26 pixels high, in the classic look.
+struct QATForm : PagerForm {
+    QATForm()
+    {
+        Form->Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form));
+        Pager->SetBounds(0, 0, 600, 150);
+        Pager->Caption()->SetVisible(false);
+        QAT = new TVodQuickAccessToolBar(Form);
+        QAT->SetParent(Pager);
+        QAT->SetBounds(0, 0, 200, 26);
+    }
+    // Items 20 pixels wide, appended at the right end.
+    TFixedItem* AddItem(int width = 20)
+    {
+        auto* item = new TFixedItem(Form, width, 20);
+        item->SetLeft(1000 + QAT->ControlCount());
+        QAT->AddToolBarControl(item);
+        return item;
+    }
+    void SetWidth(int width) { QAT->SetBounds(QAT->Left(), QAT->Top(), width, QAT->Height()); }
+
+    TVodQuickAccessToolBar* QAT = nullptr;
+};
+
+TEST(VodQuickAccessToolBar, OnlyAPagerCanBeItsParent)
+{
+    PagerForm f;
+    auto* qat = new TVodQuickAccessToolBar(f.Form);
+    try {
+        qat->SetParent(f.Form);
+        FAIL() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), "Invalid Parent");
+    }
+    EXPECT_EQ(qat->Parent(), nullptr);
+    qat->SetParent(f.Pager);
+    EXPECT_EQ(qat->Parent(), f.Pager);
+    qat->SetParent(nullptr);
+    EXPECT_EQ(qat->Parent(), nullptr);
+}
+
+TEST(VodQuickAccessToolBar, ButtonWidthScalesByTheScaleRoundedToOneDecimal)
+{
+    QScopedValueRollback<float> scale(ToolBarDPIScale);
+    TVodQuickAccessToolBar qat(nullptr);
+    const std::pair<float, int> cases[] = {{1.0f, 14}, {1.25f, 17}, {1.5f, 21}, {2.0f, 28}};
+    for (const auto& [s, width] : cases) {
+        ToolBarDPIScale = s;
+        EXPECT_EQ(qat.ScaledButtonWidth(), width) << s;
+    }
+    ToolBarDPIScale = 1.25f;
+    EXPECT_EQ(qat.GetMinWidth(), 75);
+}
+
+TEST(VodQuickAccessToolBar, ItemsOverflowAtTheRightEndAndComeBackWithRoomForThem)
+{
+    QATForm f;
+    f.QAT->SetShowCustomizeOption(true);
+    std::vector<TFixedItem*> items;
+    for (int index = 0; index < 3; ++index)
+        items.push_back(f.AddItem());
+    // Classic look: the items start at 26 div 2 + 2 = 15; the area ends 14 + 2 + 12 pixels
+    // before the right edge. Three items end at 75: a width of 103 fits them exactly.
+    f.SetWidth(103);
+    EXPECT_EQ(f.QAT->ShownControls(), (std::vector<TControl*> {items[0], items[1], items[2]}));
+    EXPECT_TRUE(f.QAT->OverflowControls().empty());
+    EXPECT_EQ(items[0]->Left(), 15);
+    EXPECT_EQ(items[2]->Left(), 55);
+    EXPECT_EQ(items[0]->Top(), 3 + (22 - 20) / 2);
+    ASSERT_NE(f.QAT->CustomizeButton(), nullptr);
+    EXPECT_TRUE(f.QAT->CustomizeButton()->Visible());
+    EXPECT_EQ(f.QAT->CustomizeButton()->Left(), 103 - 14);
+    EXPECT_TRUE(f.QAT->ScrollButton() == nullptr || !f.QAT->ScrollButton()->Visible());
+
+    // One pixel less: the last item overflows (parked above), the overflow button takes the
+    // customize button's place.
+    f.SetWidth(102);
+    EXPECT_EQ(f.QAT->ShownControls(), (std::vector<TControl*> {items[0], items[1]}));
+    EXPECT_EQ(f.QAT->OverflowControls(), (std::vector<TControl*> {items[2]}));
+    EXPECT_EQ(items[2]->Top(), -22);
+    ASSERT_NE(f.QAT->ScrollButton(), nullptr);
+    EXPECT_TRUE(f.QAT->ScrollButton()->Visible());
+    EXPECT_EQ(f.QAT->ScrollButton()->Left(), 102 - 14);
+    EXPECT_FALSE(f.QAT->CustomizeButton()->Visible());
+
+    // Narrower: the second goes in front of it.
+    f.SetWidth(70);
+    EXPECT_EQ(f.QAT->OverflowControls(), (std::vector<TControl*> {items[1], items[2]}));
+    // Room one pixel short of the first overflowed item brings nothing back.
+    f.SetWidth(82);
+    EXPECT_EQ(f.QAT->OverflowControls(), (std::vector<TControl*> {items[1], items[2]}));
+    f.SetWidth(83);
+    EXPECT_EQ(f.QAT->OverflowControls(), (std::vector<TControl*> {items[2]}));
+    // Room for all: the overflow button goes, the customize button is back.
+    f.SetWidth(103);
+    EXPECT_TRUE(f.QAT->OverflowControls().empty());
+    EXPECT_EQ(items[2]->Left(), 55);
+    EXPECT_EQ(items[2]->Top(), 4);
+    EXPECT_FALSE(f.QAT->ScrollButton()->Visible());
+    EXPECT_TRUE(f.QAT->CustomizeButton()->Visible());
+}
+
+TEST(VodQuickAccessToolBar, TheOverflowPopupHoldsTheOverflowedItemsAndTheCustomizeButton)
+{
+    QATForm f;
+    f.QAT->SetShowCustomizeOption(true);
+    std::vector<TFixedItem*> items;
+    for (int index = 0; index < 3; ++index)
+        items.push_back(f.AddItem());
+    f.SetWidth(80);
+    ASSERT_EQ(f.QAT->OverflowControls().size(), 2u);
+    QTest::mousePress(f.QAT->ScrollButton(), Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_NE(f.QAT->OverflowWindow(), nullptr);
+    EXPECT_TRUE(f.QAT->OverflowWindow()->Visible());
+    EXPECT_TRUE(f.QAT->ScrollButton()->Down());
+    EXPECT_EQ(items[1]->Parent(), static_cast<TWinControl*>(f.QAT->OverflowWindowPanel()));
+    EXPECT_EQ(f.QAT->CustomizeButton()->Parent(), static_cast<TWinControl*>(f.QAT->OverflowWindowPanel()));
+    QTest::mouseRelease(f.QAT->ScrollButton(), Qt::LeftButton, {}, QPoint(3, 3));
+    f.QAT->HideOverflowWindow();
+    EXPECT_FALSE(f.QAT->ScrollButton()->Down());
+
+    // Widened, the items come back from the panel onto the toolbar.
+    f.SetWidth(103);
+    EXPECT_TRUE(f.QAT->OverflowControls().empty());
+    EXPECT_EQ(items[1]->Parent(), f.QAT);
+    EXPECT_EQ(items[2]->Parent(), f.QAT);
+    EXPECT_EQ(f.QAT->CustomizeButton()->Parent(), f.QAT);
+    EXPECT_TRUE(f.QAT->CustomizeButton()->Visible());
+}
+
+TEST(VodQuickAccessToolBar, CustomizeFiresTheEventAndDropsTheMenuBelowTheButton)
+{
+    QATForm f;
+    f.QAT->SetShowCustomizeOption(true);
+    auto* menu = new TRecordingPopupMenu(f.Form);
+    f.QAT->SetDropDownPopupMenu(menu);
+    int clicks = 0;
+    f.QAT->OnCustomizeClick = [&](TObject* sender) {
+        EXPECT_EQ(sender, f.QAT);
+        ++clicks;
+    };
+    TVodVistaButton* button = f.QAT->CustomizeButton();
+    bool heldDown = false;
+    menu->WhileOpen = [&] { heldDown = button->Down(); };
+    button->Click();
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(menu->Calls.size(), 1u);
+    const TPoint corner = f.QAT->ClientToScreen(TPoint {button->Left(), button->Top() + button->Height()});
+    EXPECT_EQ(menu->Calls[0].X, corner.X);
+    EXPECT_EQ(menu->Calls[0].Y, corner.Y);
+    EXPECT_TRUE(heldDown);
+    EXPECT_FALSE(button->Down());
+
+    // Without a menu only the event fires.
+    f.QAT->SetDropDownPopupMenu(nullptr);
+    button->Click();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(menu->Calls.size(), 1u);
+}
+
+TEST(VodQuickAccessToolBar, TheApplicationButtonShowsTheFormsIconAndItsSystemMenu)
+{
+    const bool scenic = GlobalScenicRibbon();
+    SetGlobalScenicRibbon(true);
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::red);
+    QATForm f;
+    f.Form->setWindowIcon(QIcon(pixmap));
+    f.QAT->UpdateAppButton();
+    TAppIconGlowButton* app = f.QAT->App();
+    ASSERT_NE(app, nullptr);
+    EXPECT_TRUE(app->Visible());
+    EXPECT_EQ(app->Width(), 16);
+    EXPECT_FALSE(app->Picture()->Empty());
+
+    std::vector<std::pair<TCustomForm*, TPoint>> tracked;
+    std::vector<unsigned> performed;
+    QScopedValueRollback<decltype(QATTrackSystemMenu)> track(QATTrackSystemMenu, [&](TCustomForm* form, TPoint p) {
+        tracked.push_back({form, p});
+        return SC_MINIMIZE;
+    });
+    QScopedValueRollback<decltype(QATPerformSystemCommand)> perform(
+        QATPerformSystemCommand, [&](TCustomForm*, unsigned command) { performed.push_back(command); });
+    app->Click();
+    ASSERT_EQ(tracked.size(), 1u);
+    EXPECT_EQ(tracked[0].first, f.Form);
+    const TPoint corner = app->ClientToScreen(TPoint {0, app->Height()});
+    EXPECT_EQ(tracked[0].second.X, corner.X);
+    EXPECT_EQ(tracked[0].second.Y, corner.Y);
+    EXPECT_EQ(performed, (std::vector<unsigned> {SC_MINIMIZE}));
+    SetGlobalScenicRibbon(scenic);
+}
+
+TEST(VodQuickAccessToolBar, TwoClicksWithin300MillisecondsCloseASecondaryForm)
+{
+    QATForm f;
+    f.QAT->UpdateAppButton();
+    int menus = 0, closes = 0;
+    QScopedValueRollback<decltype(QATTrackSystemMenu)> track(QATTrackSystemMenu, [&](TCustomForm*, TPoint) {
+        ++menus;
+        return 0u;
+    });
+    f.Form->OnClose = [&](TObject*, TCloseAction& action) {
+        ++closes;
+        action = caHide;
+    };
+    ASSERT_NE(Application->MainForm(), f.Form);
+    f.QAT->AppButtonClick(f.QAT->App());
+    EXPECT_EQ(menus, 1);
+    EXPECT_TRUE(f.Form->Visible());
+    f.QAT->AppButtonClick(f.QAT->App());
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(f.Form->Visible());
+}
+
+TEST(VodQuickAccessToolBar, KeyTipsPressAnExactMatchAndCountPartialOnes)
+{
+    QATForm f;
+    std::vector<TVodGlowButton*> buttons;
+    std::vector<QString> pressed;
+    for (const char* tip : {"1", "12", "2"}) {
+        auto* button = new TVodGlowButton(f.Form);
+        button->SetBounds(1000, 0, 20, 20);
+        button->SetShortCutHint(QString::fromLatin1(tip));
+        button->OnClick = [&pressed, tip](TObject*) { pressed.push_back(QString::fromLatin1(tip)); };
+        f.QAT->AddToolBarControl(button);
+        buttons.push_back(button);
+    }
+    f.SetWidth(200);
+    ASSERT_EQ(f.QAT->ShownControls().size(), 3u);
+    int partial = 0;
+    EXPECT_FALSE(f.QAT->ProcessItemShortCutKey(QStringLiteral("3"), partial));
+    EXPECT_EQ(partial, 0);
+    partial = 0;
+    EXPECT_TRUE(f.QAT->ProcessItemShortCutKey(QStringLiteral("1"), partial));
+    EXPECT_EQ(pressed, (std::vector<QString> {"1"}));
+    buttons[0]->SetEnabled(false);
+    partial = 0;
+    EXPECT_TRUE(f.QAT->ProcessItemShortCutKey(QStringLiteral("1"), partial));
+    EXPECT_EQ(pressed, (std::vector<QString> {"1"}));
+}
+
+TEST(VodQuickAccessToolBar, InTheCaptionBarItTakesThePagersRectangleAndOnlyTheWidthItNeeds)
+{
+    QATForm f;
+    f.Pager->Caption()->SetVisible(true);
+    f.QAT->UpdateBounds();
+    const TRect r = f.Pager->GetQATRect();
+    ASSERT_GT(r.Width(), 0);
+    EXPECT_EQ(f.QAT->Left(), r.Left);
+    EXPECT_EQ(f.QAT->Top(), r.Top);
+    EXPECT_EQ(f.QAT->Height(), r.Height());
+    EXPECT_EQ(f.QAT->Width(), std::max(std::min(f.QAT->GetRequiredWidth(), r.Width()), f.QAT->GetMinWidth()));
+    // Full size: the whole rectangle, at least the minimum width.
+    f.QAT->SetFullSize(true);
+    const TRect below = f.Pager->GetQATRect();
+    EXPECT_EQ(f.QAT->Width(), std::max(below.Width(), f.QAT->GetMinWidth()));
+}
+
+TEST(VodQuickAccessToolBar, ADisabledItemShowsItsHintOverTheToolBar)
+{
+    QATForm f;
+    f.Pager->SetShowDisabledControlsHint(true);
+    TFixedItem* item = f.AddItem();
+    f.SetWidth(200);
+    item->SetEnabled(false);
+    item->SetHint(QStringLiteral("Undo"));
+    item->SetShowHint(true);
+    f.QAT->MouseMove({}, item->Left() + 5, item->Top() + 5);
+    THintInfo info;
+    info.HintControl = f.QAT;
+    f.QAT->Perform(CM_HINTSHOW, 0, qintptr(&info));
+    EXPECT_EQ(info.HintStr, "Undo");
+    EXPECT_EQ(info.HintControl, item);
+
+    // An enabled item, or the option off, leaves the hint alone.
+    item->SetEnabled(true);
+    THintInfo enabled;
+    f.QAT->Perform(CM_HINTSHOW, 0, qintptr(&enabled));
+    EXPECT_TRUE(enabled.HintStr.isEmpty());
+    item->SetEnabled(false);
+    f.Pager->SetShowDisabledControlsHint(false);
+    THintInfo off;
+    f.QAT->Perform(CM_HINTSHOW, 0, qintptr(&off));
+    EXPECT_TRUE(off.HintStr.isEmpty());
+}
+
+} // namespace
