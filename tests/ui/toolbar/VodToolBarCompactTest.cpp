@@ -4,7 +4,9 @@
 #include "RibbonGroupFixture.h"
 
 #include "platform/gui/Menus.h"
+#include "platform/core/Timer.h"
 #include "ui/toolbar/VodToolBar.h"
+#include "ui/toolbar/VodToolBarPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -283,7 +285,12 @@ TEST(VodToolBarCompact, PopupOpensBelowTheGroupInsideTheWorkArea)
     const TPoint anchor = group->ClientToScreen(TPoint {0, group->Height() + 1});
     EXPECT_EQ(popup->Left(), anchor.X);
     EXPECT_EQ(popup->Top(), anchor.Y);
+#ifdef WIRELOOK_RIBBON_GROUPS_ON_REAL_PAGE
+    // The real popup frames the clone with a pixel on each side.
+    EXPECT_EQ(popup->Width(), group->SelfClone()->Width() + 2);
+#else
     EXPECT_EQ(popup->Width(), group->SelfClone()->Width());
+#endif
     EXPECT_EQ(CompactWindowOf(popup)->DropDownButton(), group->CompactButton());
 
     // A work area ending inside the popup moves it left to end at the area's edge.
@@ -315,7 +322,12 @@ TEST(VodToolBarCompact, ClosingThePopupTellsThePagerAndRelaysOutAFormWithAMenu)
         std::vector<int> heights;
         const int height = f.Form->Height();
         f.Form->OnResize = [&](TObject*) { heights.push_back(f.Form->Height()); };
+#ifdef WIRELOOK_RIBBON_GROUPS_ON_REAL_PAGE
+        // The real popup tells the group when it closes on losing the activation.
+        static_cast<TToolBarPopupForm*>(group->CompactWindow())->HideTimer()->Timer();
+#else
         CompactWindowOf(group->CompactWindow())->HidePopup();
+#endif
         EXPECT_EQ(f.Pager->LastDroppedCompactBtn(), group->CompactButton());
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
