@@ -288,6 +288,9 @@ private:
     // The pager measures and lays out its tabs again and repaints.
     void TabsChanged();
     bool Eligible(TVodToolBar* ToolBar, bool SizePass);
+    // Places the groups and fills List (Left order) and the room; False at design time, when
+    // the pager's AutoCompactToolBars is off or when no group shows.
+    bool PlaceAndMeasure(std::vector<TVodToolBar*>& List, int& RoomLeft);
     // The step a collapse pass takes next over the Left-ordered List (no toolbar when none):
     // a reduction (Reduce) or an enlargement, walking List from its end (FromRight). Among steps
     // of one kind a smaller reduction or a larger enlargement wins; Overflow >= 0 also lets a

@@ -91,6 +91,18 @@ TVodPage::TStepChoice TVodPage::ChooseStep(
     return choice;
 }
 
+bool TVodPage::PlaceAndMeasure(std::vector<TVodToolBar*>& List, int& RoomLeft)
+{
+    if (IsDesigning() || (FVodToolBarPager && !FVodToolBarPager->AutoCompactToolBars()))
+        return false;
+    PositionToolBars();
+    CollectVisibleToolBars(List);
+    if (List.empty())
+        return false;
+    RoomLeft = Room(List);
+    return true;
+}
+
 bool TVodPage::Eligible(TVodToolBar* ToolBar, bool SizePass)
 {
     IVodRibbonGroupSteps* steps = GroupSteps(ToolBar);
@@ -99,19 +111,15 @@ bool TVodPage::Eligible(TVodToolBar* ToolBar, bool SizePass)
 
 void TVodPage::UpdateAllToolBars()
 {
-    if (IsDesigning() || (FVodToolBarPager && !FVodToolBarPager->AutoCompactToolBars()))
-        return;
     // A group this pass expanded is not compacted by it again, and the reverse: with an inset
     // of 0, an expansion that uses the room exactly would otherwise be undone and redone.
     std::set<TVodToolBar*> expanded;
     std::set<TVodToolBar*> compacted;
     for (;;) {
-        PositionToolBars();
         std::vector<TVodToolBar*> list;
-        CollectVisibleToolBars(list);
-        if (list.empty())
+        int room = 0;
+        if (!PlaceAndMeasure(list, room))
             return;
-        const int room = Room(list);
         const std::vector<int> before = Widths(list);
         if (room > 0) {
             // An automatically compacted group expands first, when the room takes it whole.
@@ -178,15 +186,11 @@ void TVodPage::FitToolBars()
 
 void TVodPage::ReduceToolBars()
 {
-    if (IsDesigning() || (FVodToolBarPager && !FVodToolBarPager->AutoCompactToolBars()))
-        return;
     for (;;) {
-        PositionToolBars();
         std::vector<TVodToolBar*> list;
-        CollectVisibleToolBars(list);
-        if (list.empty())
+        int room = 0;
+        if (!PlaceAndMeasure(list, room))
             return;
-        const int room = Room(list);
         if (room > 0)
             return;
         const int overflow = -room;
@@ -215,15 +219,11 @@ void TVodPage::ReduceToolBars()
 
 void TVodPage::ExpandToolBars()
 {
-    if (IsDesigning() || (FVodToolBarPager && !FVodToolBarPager->AutoCompactToolBars()))
-        return;
     for (;;) {
-        PositionToolBars();
         std::vector<TVodToolBar*> list;
-        CollectVisibleToolBars(list);
-        if (list.empty())
+        int room = 0;
+        if (!PlaceAndMeasure(list, room))
             return;
-        const int room = Room(list);
         if (room <= 0)
             return;
         const std::vector<int> before = Widths(list);
