@@ -8,6 +8,7 @@
 #include "ui/ribbon/VodTabSettings.h"
 #include "ui/toolbar/VodToolBar.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
 #include <QDir>
@@ -216,6 +217,46 @@ TEST(VodToolBarPagerPaint, ScrollArrowIsGreyWhenItCannotScroll)
     // The left arrow's spine (x0 + 9) is grey, the right arrow's (x0 + 16 + 3) in the text colour.
     EXPECT_TRUE(NearColour(shown.pixel(tabs.Right + 9, y + 4), 0x808080, 0));
     EXPECT_TRUE(NearColour(shown.pixel(tabs.Right + 19, y + 4), 0xFF0000, 0));
+}
+
+} // namespace
+
+namespace {
+
+// A ribbon group (a toolbar on the active page) paints in its tab group's toolbar colours, and
+// in the pager's toolbar colours once the pager takes colour tones.
+TEST_F(PagerPaintTones, RibbonGroupTakesItsTabGroupsAndThePagersToneColours)
+{
+    PaintFixture f({"Home", "Insert"});
+    REQUIRE_TAB_LAYOUT(f);
+    TTabGroupItem* group = f.Pager->TabGroups()->Add();
+    group->SetCaption(QStringLiteral("Tools"));
+    group->SetTabIndexStart(0);
+    group->SetTabIndexEnd(0);
+    group->SetDefaultAppearance(false);
+    TToolBarAppearance* colours = group->GroupAppearance()->ToolBarAppearance();
+    colours->Color()->SetColor(0x00C000);
+    colours->Color()->SetColorTo(clNone);
+    colours->ColorHot()->SetColor(0x00C000);
+    colours->ColorHot()->SetColorTo(clNone);
+    auto* toolBar = new TVodToolBar(f.Form);
+    toolBar->SetParent(f.Pager->VodPages(0));
+    toolBar->SetBounds(10, 4, 120, 80); // a group without items keeps its own small size
+    ASSERT_NE(f.Pager->RibbonGroupAppearance(f.Pager->VodPages(0)), nullptr);
+
+    auto middle = [&] {
+        toolBar->Repaint();
+        const QImage image = toolBar->grab().toImage();
+        image.save(QDir(ArtifactsFolder()).filePath(QStringLiteral("ribbon-pager-group-colours.png")));
+        return image.pixel(image.width() / 3, 10);
+    };
+    EXPECT_TRUE(NearColour(middle(), 0x00C000));
+
+    TColorTones tones = ClearColorTones();
+    tones.Background = {0x3060C0, 0x3060C1, 0};
+    f.Pager->SetColorTones(tones);
+    EXPECT_EQ(f.Pager->RibbonGroupAppearance(f.Pager->VodPages(0)), group->GroupAppearance());
+    EXPECT_TRUE(NearColour(middle(), 0x3060C0));
 }
 
 } // namespace
