@@ -260,3 +260,34 @@ TEST_F(PagerPaintTones, RibbonGroupTakesItsTabGroupsAndThePagersToneColours)
 }
 
 } // namespace
+
+namespace {
+
+// A tab group's header is filled with its colour above its tabs, and its caption is drawn in it.
+TEST(VodToolBarPagerPaint, TabGroupHeaderIsFilledAboveItsTabs)
+{
+    PaintFixture f({"Home", "Insert", "Design", "Layout"});
+    REQUIRE_TAB_LAYOUT(f);
+    TTabGroupItem* group = f.Pager->TabGroups()->Add();
+    group->SetCaption(QStringLiteral("Table Tools"));
+    group->SetTabIndexStart(2);
+    group->SetTabIndexEnd(3);
+    group->SetDefaultAppearance(false);
+    TGroupAppearance* colours = group->GroupAppearance();
+    colours->SetColor(0x40C0F0);
+    colours->SetColorTo(clNone);
+    colours->SetColorMirror(clNone);
+    colours->SetColorMirrorTo(clNone);
+    colours->SetTextColor(0x800000);
+    f.Pager->Update();
+    const QImage shown = f.Shown("tab-group");
+    const TRect header = f.Pager->GetTabGroupRect(0);
+    ASSERT_GT(header.Right, header.Left);
+
+    EXPECT_GT(CountIn(shown, header, 0x40C0F0), (header.Right - header.Left) * 4);
+    EXPECT_GT(CountIn(shown, header, 0x800000, 60), 0);
+    const TRect home = f.Pager->GetTabRect(0);
+    EXPECT_EQ(CountIn(shown, TRect {home.Left, header.Top, home.Right, header.Bottom}, 0x40C0F0), 0);
+}
+
+} // namespace
