@@ -291,3 +291,35 @@ TEST(VodToolBarPagerPaint, TabGroupHeaderIsFilledAboveItsTabs)
 }
 
 } // namespace
+
+namespace {
+
+// On a narrow pager the tabs scroll: a tab reaching past the tabs rect paints only inside it.
+TEST(VodToolBarPagerPaint, TabPastTheTabsRectIsPaintedOnlyInsideIt)
+{
+    PaintFixture f({"Home", "Insert", "Page Layout", "References", "Mailings", "Review", "View", "Developer"});
+    REQUIRE_TAB_LAYOUT(f);
+    f.Form->SetWidth(240);
+    f.Pager->SetShowNonSelectedTabs(true);
+    f.Tabs()->SetColor(0x00FF00);
+    f.Tabs()->SetColorTo(clNone);
+    f.Tabs()->SetColorMirror(clNone);
+    f.Tabs()->SetColorMirrorTo(clNone);
+    f.Tabs()->SetBorderColor(clNone);
+    f.Pager->Update();
+    const QImage shown = f.Shown("tabs-clipped");
+    const TRect tabs = f.Pager->GetTabsRect();
+    int cut = -1;
+    for (int i = 0; i < f.Pager->VodPageCount(); ++i) {
+        const TRect tab = f.Pager->GetTabRect(i);
+        if (tab.Left < tabs.Right && tab.Right > tabs.Right)
+            cut = i;
+    }
+    if (cut < 0)
+        GTEST_SKIP() << "no tab reaches past the tabs rect at this width";
+
+    EXPECT_GT(CountIn(shown, TRect {tabs.Left, tabs.Top, tabs.Right, tabs.Bottom}, 0x00FF00), 0);
+    EXPECT_EQ(CountIn(shown, TRect {tabs.Right, tabs.Top, f.Pager->Width(), tabs.Bottom}, 0x00FF00), 0);
+}
+
+} // namespace
