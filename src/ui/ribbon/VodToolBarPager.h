@@ -588,6 +588,10 @@ private:
     // Where the sliding Office 2019 underline is heading.
     int FLineTargetStart = 0;
     int FLineTargetEnd = 0;
+    // Where the slide started and how many of its five ticks have run.
+    int FLineFromStart = 0;
+    int FLineFromEnd = 0;
+    int FLineTick = 0;
 
     // ---- Tone steps (VodToolBarPager_Tones.cpp) ------------------------------------------
     void RelayoutAfterTones();

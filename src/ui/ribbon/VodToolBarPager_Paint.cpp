@@ -546,8 +546,13 @@ void TVodToolBarPager::PaintTab(int PageIndex)
 
     // Content: margins, the image, then the caption.
     TRect content = R;
-    if (FGroupStyle != gsOffice2019)
-        content.Left += group ? FCurrentGroupTabLeftMargin : FCurrentTabLeftMargin;
+    const int extra = group ? group->FTabCurrentExtraXMargin : 0;
+    if (FGroupStyle == gsOffice2019) {
+        content.Left += extra;
+        content.Right -= extra;
+    } else {
+        content.Left += group ? extra + FCurrentGroupTabLeftMargin : FCurrentTabLeftMargin;
+    }
     content.Right -= 2;
     int imageWidth = 0;
     if ((FImages || FDisabledImages) && page->ImageIndex() >= 0) {
@@ -604,6 +609,9 @@ void TVodToolBarPager::PaintUnderline(TCanvas* Canvas, const TRect& Content, con
         if (FCurLineStart != start && FCurLineEnd != 0) {
             FLineStartDelta = std::abs(start - FCurLineStart) / 5;
             FLineEndDelta = std::abs(end - FCurLineEnd) / 5;
+            FLineFromStart = FCurLineStart;
+            FLineFromEnd = FCurLineEnd;
+            FLineTick = 0;
             FLineTargetStart = start;
             FLineTargetEnd = end;
             FAnimating = true;
@@ -627,17 +635,19 @@ void TVodToolBarPager::PaintUnderline(TCanvas* Canvas, const TRect& Content, con
         TRect {FCurLineStart, FLineBottom - scale, FCurLineEnd, FLineBottom + Nearest(2 * ToolBarDPIScale)});
 }
 
+// Each tick moves both ends a fifth of the way from where the slide started (whole deltas of
+// a fifth could leave a remainder and never arrive), so the fifth tick lands on the target.
 void TVodToolBarPager::UnderlineTimerTick(TObject*)
 {
-    auto step = [](int& current, int target, int delta) {
-        if (std::abs(target - current) <= std::max(1, delta) || std::abs(target - current) <= 1)
-            current = target;
-        else
-            current += target > current ? delta : -delta;
-    };
-    step(FCurLineStart, FLineTargetStart, FLineStartDelta);
-    step(FCurLineEnd, FLineTargetEnd, FLineEndDelta);
-    if (FCurLineStart == FLineTargetStart && FCurLineEnd == FLineTargetEnd) {
+    if (!FAnimating) {
+        if (FUnderlineTimer)
+            FUnderlineTimer->SetEnabled(false);
+        return;
+    }
+    FLineTick = std::min(FLineTick + 1, 5);
+    FCurLineStart = FLineFromStart + (FLineTargetStart - FLineFromStart) * FLineTick / 5;
+    FCurLineEnd = FLineFromEnd + (FLineTargetEnd - FLineFromEnd) * FLineTick / 5;
+    if (FLineTick == 5) {
         FAnimating = false;
         if (FUnderlineTimer)
             FUnderlineTimer->SetEnabled(false);

@@ -8,6 +8,7 @@
 #include "ui/ribbon/VodTabSettings.h"
 #include "ui/toolbar/VodToolBar.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
 #include <QDir>
@@ -216,6 +217,109 @@ TEST(VodToolBarPagerPaint, ScrollArrowIsGreyWhenItCannotScroll)
     // The left arrow's spine (x0 + 9) is grey, the right arrow's (x0 + 16 + 3) in the text colour.
     EXPECT_TRUE(NearColour(shown.pixel(tabs.Right + 9, y + 4), 0x808080, 0));
     EXPECT_TRUE(NearColour(shown.pixel(tabs.Right + 19, y + 4), 0xFF0000, 0));
+}
+
+} // namespace
+
+namespace {
+
+// A ribbon group (a toolbar on the active page) paints in its tab group's toolbar colours, and
+// in the pager's toolbar colours once the pager takes colour tones.
+TEST_F(PagerPaintTones, RibbonGroupTakesItsTabGroupsAndThePagersToneColours)
+{
+    PaintFixture f({"Home", "Insert"});
+    REQUIRE_TAB_LAYOUT(f);
+    TTabGroupItem* group = f.Pager->TabGroups()->Add();
+    group->SetCaption(QStringLiteral("Tools"));
+    group->SetTabIndexStart(0);
+    group->SetTabIndexEnd(0);
+    group->SetDefaultAppearance(false);
+    TToolBarAppearance* colours = group->GroupAppearance()->ToolBarAppearance();
+    colours->Color()->SetColor(0x00C000);
+    colours->Color()->SetColorTo(clNone);
+    colours->ColorHot()->SetColor(0x00C000);
+    colours->ColorHot()->SetColorTo(clNone);
+    auto* toolBar = new TVodToolBar(f.Form);
+    toolBar->SetParent(f.Pager->VodPages(0));
+    toolBar->SetBounds(10, 4, 120, 80); // a group without items keeps its own small size
+    ASSERT_NE(f.Pager->RibbonGroupAppearance(f.Pager->VodPages(0)), nullptr);
+
+    auto middle = [&] {
+        toolBar->Repaint();
+        const QImage image = toolBar->grab().toImage();
+        image.save(QDir(ArtifactsFolder()).filePath(QStringLiteral("ribbon-pager-group-colours.png")));
+        return image.pixel(image.width() / 3, 10);
+    };
+    EXPECT_TRUE(NearColour(middle(), 0x00C000));
+
+    TColorTones tones = ClearColorTones();
+    tones.Background = {0x3060C0, 0x3060C1, 0};
+    f.Pager->SetColorTones(tones);
+    EXPECT_EQ(f.Pager->RibbonGroupAppearance(f.Pager->VodPages(0)), group->GroupAppearance());
+    EXPECT_TRUE(NearColour(middle(), 0x3060C0));
+}
+
+} // namespace
+
+namespace {
+
+// A tab group's header is filled with its colour above its tabs, and its caption is drawn in it.
+TEST(VodToolBarPagerPaint, TabGroupHeaderIsFilledAboveItsTabs)
+{
+    PaintFixture f({"Home", "Insert", "Design", "Layout"});
+    REQUIRE_TAB_LAYOUT(f);
+    TTabGroupItem* group = f.Pager->TabGroups()->Add();
+    group->SetCaption(QStringLiteral("Table Tools"));
+    group->SetTabIndexStart(2);
+    group->SetTabIndexEnd(3);
+    group->SetDefaultAppearance(false);
+    TGroupAppearance* colours = group->GroupAppearance();
+    colours->SetColor(0x40C0F0);
+    colours->SetColorTo(clNone);
+    colours->SetColorMirror(clNone);
+    colours->SetColorMirrorTo(clNone);
+    colours->SetTextColor(0x800000);
+    f.Pager->Update();
+    const QImage shown = f.Shown("tab-group");
+    const TRect header = f.Pager->GetTabGroupRect(0);
+    ASSERT_GT(header.Right, header.Left);
+
+    EXPECT_GT(CountIn(shown, header, 0x40C0F0), (header.Right - header.Left) * 4);
+    EXPECT_GT(CountIn(shown, header, 0x800000, 60), 0);
+    const TRect home = f.Pager->GetTabRect(0);
+    EXPECT_EQ(CountIn(shown, TRect {home.Left, header.Top, home.Right, header.Bottom}, 0x40C0F0), 0);
+}
+
+} // namespace
+
+namespace {
+
+// On a narrow pager the tabs scroll: a tab reaching past the tabs rect paints only inside it.
+TEST(VodToolBarPagerPaint, TabPastTheTabsRectIsPaintedOnlyInsideIt)
+{
+    PaintFixture f({"Home", "Insert", "Page Layout", "References", "Mailings", "Review", "View", "Developer"});
+    REQUIRE_TAB_LAYOUT(f);
+    f.Form->SetWidth(240);
+    f.Pager->SetShowNonSelectedTabs(true);
+    f.Tabs()->SetColor(0x00FF00);
+    f.Tabs()->SetColorTo(clNone);
+    f.Tabs()->SetColorMirror(clNone);
+    f.Tabs()->SetColorMirrorTo(clNone);
+    f.Tabs()->SetBorderColor(clNone);
+    f.Pager->Update();
+    const QImage shown = f.Shown("tabs-clipped");
+    const TRect tabs = f.Pager->GetTabsRect();
+    int cut = -1;
+    for (int i = 0; i < f.Pager->VodPageCount(); ++i) {
+        const TRect tab = f.Pager->GetTabRect(i);
+        if (tab.Left < tabs.Right && tab.Right > tabs.Right)
+            cut = i;
+    }
+    if (cut < 0)
+        GTEST_SKIP() << "no tab reaches past the tabs rect at this width";
+
+    EXPECT_GT(CountIn(shown, TRect {tabs.Left, tabs.Top, tabs.Right, tabs.Bottom}, 0x00FF00), 0);
+    EXPECT_EQ(CountIn(shown, TRect {tabs.Right, tabs.Top, f.Pager->Width(), tabs.Bottom}, 0x00FF00), 0);
 }
 
 } // namespace

@@ -378,6 +378,8 @@ TEST(VodToolBarPagerStyler, SwitchingStylesKeepsOneOfficeStyler)
     EXPECT_EQ(officeStylers(), 1);
     EXPECT_EQ(pager->CurrentToolBarStyler(), office);
     EXPECT_EQ(pager->UIStyle(), tsOffice2019Gray);
+    // The Office styler's Office 2019 style hands the pager its office tones.
+    EXPECT_EQ(pager->GroupStyle(), gsOffice2019);
 
     // tsCustom keeps the current styler and the classic group style.
     pager->SetComponentStyle(tsCustom);

@@ -64,6 +64,34 @@ private:
     bool FScenic = false;
 };
 
+// An application button stand-in: records the tone messages it receives.
+class TVodShapeButton : public TCustomControl {
+    WL_CLASS(TVodShapeButton, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+    void WndProc(TMessage& Message) override
+    {
+        if (Message.Msg == WM_TBSETMETRO || Message.Msg == WM_TBSETOFFICE2013)
+            Received.push_back({Message.Msg, unsigned(Message.WParam)});
+        TCustomControl::WndProc(Message);
+    }
+    std::vector<std::pair<unsigned, unsigned>> Received;
+};
+
+TEST_F(PagerTones, ApplicationButtonHearsOfEveryToneChange)
+{
+    auto* button = new TVodShapeButton(Fixture.Pager);
+    button->SetParent(Fixture.Pager);
+    Fixture.Pager->SetColorTones(DistinctTones(0x400000));
+    Fixture.Pager->SetOfficeTones(Office(), gsOffice2013);
+    Fixture.Pager->ClearOfficeTones();
+    Fixture.Pager->StylerChanged(0);
+
+    const std::vector<std::pair<unsigned, unsigned>> expected {
+        {WM_TBSETMETRO, 1}, {WM_TBSETOFFICE2013, 1}, {WM_TBSETOFFICE2013, 0}, {WM_TBSETMETRO, 0}};
+    EXPECT_EQ(button->Received, expected);
+}
+
 TEST_F(PagerTones, UnsetTonesStillEnterFlatModeAndClearTheGradientEnds)
 {
     TVodToolBarPager* pager = Fixture.Pager;
@@ -168,20 +196,21 @@ TEST_F(PagerTones, Office2013TabTextTakesTheApplicationButtonColour)
     EXPECT_TRUE(pager->TabRoundEdges());
 }
 
-TEST_F(PagerTones, GroupStylesChooseFlatModeAndTheUnitWideTones)
+TEST_F(PagerTones, GroupStylesChooseFlatOrScenicAndTheUnitWideTones)
 {
     struct Case {
         TGroupStyle Style;
         bool Metro;
+        bool Scenic;
         bool MetroTonesWritten;
         TColor SelectedText;
     };
     const TOfficeTones t = Office();
     const Case cases[] = {
-        {gsOffice2016, false, true, t.Tab.Selected.TextColor},
-        {gsWindows8, false, false, t.Tab.Hover.TextColor},
-        {gsOffice2019, true, true, t.Tab.Selected.TextColor},
-        {gsClassic, false, false, t.Tab.Hover.TextColor},
+        {gsOffice2016, false, true, true, t.Tab.Selected.TextColor},
+        {gsWindows8, false, true, false, t.Tab.Hover.TextColor},
+        {gsOffice2019, true, false, true, t.Tab.Selected.TextColor},
+        {gsClassic, false, true, false, t.Tab.Hover.TextColor},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.Style));
@@ -191,6 +220,7 @@ TEST_F(PagerTones, GroupStylesChooseFlatModeAndTheUnitWideTones)
         fixture.Pager->SetOfficeTones(t, c.Style);
         EXPECT_EQ(fixture.Pager->IsMetro(), c.Metro);
         EXPECT_TRUE(fixture.Pager->UsesColorTones());
+        EXPECT_EQ(GlobalScenicRibbon(), c.Scenic);
         EXPECT_EQ(!ColorTonesUnset(MetroColorTones), c.MetroTonesWritten);
         EXPECT_EQ(fixture.Pager->TabAppearance()->TextColorSelected(), c.SelectedText);
     }
