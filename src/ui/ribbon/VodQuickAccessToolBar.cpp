@@ -138,9 +138,12 @@ void TVodCustomQuickAccessToolBar::SetImages(TCustomImageList* Value)
     }
     PositionItems(true);
     if (Value)
-        for (TControl* control : FCtrlList)
+        for (TControl* control : FCtrlList) {
             if (auto* item = dynamic_cast<TVodCustomToolBarControl*>(control))
                 item->AdjustSize();
+            if (auto* button = dynamic_cast<TVodCustomToolBarButton*>(control))
+                button->GenerateShade();
+        }
     Invalidate();
 }
 
@@ -441,8 +444,17 @@ void TVodCustomQuickAccessToolBar::UpdateOverflow()
         PositionItems(false);
         return;
     }
-    if (FHiddenCtrlList.empty())
+    if (FHiddenCtrlList.empty()) {
+        // Nothing overflowed any more (the items were freed or cleared): no overflow button.
+        if (FScrollButton && FScrollButton->Visible()) {
+            ShowScrollButton(false);
+            if (FShowCustomizeOption && FCustomizeButton && !FCustomizeButton->Visible()) {
+                SetShowCustomizeOption(false);
+                SetShowCustomizeOption(true);
+            }
+        }
         return;
+    }
     int x = FCtrlList.empty() ? GetControlsRect().Left : FCtrlList.back()->Left() + FCtrlList.back()->Width();
     int space = limit - x;
     {
@@ -940,11 +952,14 @@ void TVodCustomQuickAccessToolBar::CMControlChange(TMessage& Message)
 void TVodCustomQuickAccessToolBar::CMVisibleChanged(TMessage& Message)
 {
     TCustomControl::CMVisibleChanged(Message);
-    if (!Visible())
-        return;
-    FVisibleChanged = true;
-    BeginUpdate();
-    EndUpdate();
+    if (Visible()) {
+        FVisibleChanged = true;
+        BeginUpdate();
+        EndUpdate();
+    }
+    // Below the ribbon the pager grows or shrinks by the row.
+    if (TVodToolBarPager* pager = Pager(); pager && !IsDesigning() && FFullSize)
+        pager->QATVisibilityChanged(Visible());
 }
 
 void TVodCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperation Operation)

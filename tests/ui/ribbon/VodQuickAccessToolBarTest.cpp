@@ -327,4 +327,42 @@ TEST(VodQuickAccessToolBar, ADisabledItemShowsItsHintOverTheToolBar)
     EXPECT_TRUE(off.HintStr.isEmpty());
 }
 
+TEST(VodQuickAccessToolBar, ImagesChangeTheHeightByTheDifferenceOfImageHeights)
+{
+    QATForm f;
+    TImageList* small = ImageList(f.Form, 16);
+    TImageList* large = ImageList(f.Form, 24);
+    f.QAT->SetImages(small);
+    EXPECT_EQ(f.QAT->Height(), 26);
+    f.QAT->SetImages(large);
+    EXPECT_EQ(f.QAT->Height(), 26 + 8);
+    f.QAT->SetImages(nullptr);
+    EXPECT_EQ(f.QAT->Height(), 26 + 8 - 24);
+    // A freed list is forgotten.
+    f.QAT->SetImages(small);
+    Free(small);
+    EXPECT_EQ(f.QAT->Images(), nullptr);
+}
+
+TEST(VodQuickAccessToolBar, ClearFreesTheItemsShownAndOverflowedButKeepsTheFixedParts)
+{
+    QATForm f;
+    f.QAT->SetShowCustomizeOption(true);
+    QPointer<TFixedItem> first = f.AddItem();
+    QPointer<TFixedItem> second = f.AddItem();
+    QPointer<TFixedItem> third = f.AddItem();
+    f.SetWidth(80);
+    ASSERT_FALSE(f.QAT->OverflowControls().empty());
+    f.QAT->Clear();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(third.isNull());
+    EXPECT_TRUE(f.QAT->ShownControls().empty());
+    EXPECT_TRUE(f.QAT->OverflowControls().empty());
+    ASSERT_NE(f.QAT->CustomizeButton(), nullptr);
+    EXPECT_TRUE(f.QAT->CustomizeButton()->Visible());
+    EXPECT_EQ(f.QAT->CustomizeButton()->Parent(), f.QAT);
+    EXPECT_FALSE(f.QAT->ScrollButton()->Visible());
+}
+
 } // namespace
