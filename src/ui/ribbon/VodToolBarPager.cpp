@@ -845,9 +845,13 @@ void TVodToolBarPager::Notification(TComponent* AComponent, TOperation Operation
     if (Operation != opRemove || IsDestroying())
         return;
     if (AComponent == FToolBarStyler) {
+        // The styler is going: its list is not touched again.
         FToolBarStyler = nullptr;
         FCurrentToolBarStyler = FInternalToolBarStyler;
-        SetToolBarStyler(nullptr);
+        ReapplyPageToolBarStylers();
+        SetComponentStyle(FVodStyle);
+        SetPopupMenu(PopupMenu());
+        Invalidate();
     }
     if (AComponent == PopupMenu())
         SetPopupMenu(nullptr);
