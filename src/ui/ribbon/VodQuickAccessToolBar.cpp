@@ -932,6 +932,13 @@ void TVodCustomQuickAccessToolBar::CMControlChange(TMessage& Message)
 {
     TCustomControl::CMControlChange(Message);
     auto* control = reinterpret_cast<TControl*>(Message.WParam);
+    if (control && Message.LParam == 0 && control == FHintCtrl)
+        FHintCtrl = nullptr;
+    // A control that leaves (or is freed) other than by the toolbar's own moves is forgotten.
+    if (control && Message.LParam == 0 && !FInternalUpdatingControlPos) {
+        Unlist(FCtrlList, control);
+        Unlist(FHiddenCtrlList, control);
+    }
     if (FInternalUpdatingControlPos || !control || control == static_cast<TControl*>(FOverflowWindow)
         || control == static_cast<TControl*>(FOverflowWindowPanel))
         return;

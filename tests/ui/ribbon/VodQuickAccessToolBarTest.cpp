@@ -314,6 +314,15 @@ TEST(VodQuickAccessToolBar, ADisabledItemShowsItsHintOverTheToolBar)
     f.QAT->Perform(CM_HINTSHOW, 0, qintptr(&info));
     EXPECT_EQ(info.HintStr, "Undo");
     EXPECT_EQ(info.HintControl, item);
+    // Freed while it is the hint control: the toolbar forgets it.
+    TFixedItem* gone = f.AddItem();
+    f.SetWidth(200);
+    gone->SetEnabled(false);
+    f.QAT->MouseMove({}, gone->Left() + 5, gone->Top() + 5);
+    Free(gone);
+    THintInfo after;
+    f.QAT->Perform(CM_HINTSHOW, 0, qintptr(&after));
+    EXPECT_TRUE(after.HintStr.isEmpty());
 
     // An enabled item, or the option off, leaves the hint alone.
     item->SetEnabled(true);
