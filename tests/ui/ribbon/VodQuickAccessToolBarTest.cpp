@@ -253,6 +253,11 @@ TEST(VodQuickAccessToolBar, TwoClicksWithin300MillisecondsCloseASecondaryForm)
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(f.Form->Visible());
+    // The time of the first click stays: a third click closes too.
+    f.Form->Show();
+    f.QAT->AppButtonClick(f.QAT->App());
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(closes, 2);
 }
 
 TEST(VodQuickAccessToolBar, KeyTipsPressAnExactMatchAndCountPartialOnes)
