@@ -378,11 +378,11 @@ TEST(VodToolBarPagerStyler, SwitchingStylesKeepsOneOfficeStyler)
     EXPECT_EQ(officeStylers(), 1);
     EXPECT_EQ(pager->CurrentToolBarStyler(), office);
     EXPECT_EQ(pager->UIStyle(), tsOffice2019Gray);
-    EXPECT_EQ(pager->GroupStyle(), gsClassic);
 
-    // tsCustom keeps the current styler.
+    // tsCustom keeps the current styler and the classic group style.
     pager->SetComponentStyle(tsCustom);
     EXPECT_EQ(pager->CurrentToolBarStyler(), office);
+    EXPECT_EQ(pager->GroupStyle(), gsClassic);
 }
 
 TEST(VodToolBarPagerStyler, OutsideStylerTakesOverAndNilGivesTheInternalOne)
