@@ -138,9 +138,12 @@ void TVodCustomQuickAccessToolBar::SetImages(TCustomImageList* Value)
     }
     PositionItems(true);
     if (Value)
-        for (TControl* control : FCtrlList)
+        for (TControl* control : FCtrlList) {
             if (auto* item = dynamic_cast<TVodCustomToolBarControl*>(control))
                 item->AdjustSize();
+            if (auto* button = dynamic_cast<TVodCustomToolBarButton*>(control))
+                button->GenerateShade();
+        }
     Invalidate();
 }
 
@@ -441,8 +444,17 @@ void TVodCustomQuickAccessToolBar::UpdateOverflow()
         PositionItems(false);
         return;
     }
-    if (FHiddenCtrlList.empty())
+    if (FHiddenCtrlList.empty()) {
+        // Nothing overflowed any more (the items were freed or cleared): no overflow button.
+        if (FScrollButton && FScrollButton->Visible()) {
+            ShowScrollButton(false);
+            if (FShowCustomizeOption && FCustomizeButton && !FCustomizeButton->Visible()) {
+                SetShowCustomizeOption(false);
+                SetShowCustomizeOption(true);
+            }
+        }
         return;
+    }
     int x = FCtrlList.empty() ? GetControlsRect().Left : FCtrlList.back()->Left() + FCtrlList.back()->Width();
     int space = limit - x;
     {
@@ -920,6 +932,13 @@ void TVodCustomQuickAccessToolBar::CMControlChange(TMessage& Message)
 {
     TCustomControl::CMControlChange(Message);
     auto* control = reinterpret_cast<TControl*>(Message.WParam);
+    if (control && Message.LParam == 0 && control == FHintCtrl)
+        FHintCtrl = nullptr;
+    // A control that leaves (or is freed) other than by the toolbar's own moves is forgotten.
+    if (control && Message.LParam == 0 && !FInternalUpdatingControlPos) {
+        Unlist(FCtrlList, control);
+        Unlist(FHiddenCtrlList, control);
+    }
     if (FInternalUpdatingControlPos || !control || control == static_cast<TControl*>(FOverflowWindow)
         || control == static_cast<TControl*>(FOverflowWindowPanel))
         return;
@@ -940,11 +959,14 @@ void TVodCustomQuickAccessToolBar::CMControlChange(TMessage& Message)
 void TVodCustomQuickAccessToolBar::CMVisibleChanged(TMessage& Message)
 {
     TCustomControl::CMVisibleChanged(Message);
-    if (!Visible())
-        return;
-    FVisibleChanged = true;
-    BeginUpdate();
-    EndUpdate();
+    if (Visible()) {
+        FVisibleChanged = true;
+        BeginUpdate();
+        EndUpdate();
+    }
+    // Below the ribbon the pager grows or shrinks by the row.
+    if (TVodToolBarPager* pager = Pager(); pager && !IsDesigning() && FFullSize)
+        pager->QATVisibilityChanged(Visible());
 }
 
 void TVodCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperation Operation)

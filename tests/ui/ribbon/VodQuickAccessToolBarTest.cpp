@@ -253,6 +253,11 @@ TEST(VodQuickAccessToolBar, TwoClicksWithin300MillisecondsCloseASecondaryForm)
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(closes, 1);
     EXPECT_FALSE(f.Form->Visible());
+    // The time of the first click stays: a third click closes too.
+    f.Form->Show();
+    f.QAT->AppButtonClick(f.QAT->App());
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(closes, 2);
 }
 
 TEST(VodQuickAccessToolBar, KeyTipsPressAnExactMatchAndCountPartialOnes)
@@ -314,6 +319,15 @@ TEST(VodQuickAccessToolBar, ADisabledItemShowsItsHintOverTheToolBar)
     f.QAT->Perform(CM_HINTSHOW, 0, qintptr(&info));
     EXPECT_EQ(info.HintStr, "Undo");
     EXPECT_EQ(info.HintControl, item);
+    // Freed while it is the hint control: the toolbar forgets it.
+    TFixedItem* gone = f.AddItem();
+    f.SetWidth(200);
+    gone->SetEnabled(false);
+    f.QAT->MouseMove({}, gone->Left() + 5, gone->Top() + 5);
+    Free(gone);
+    THintInfo after;
+    f.QAT->Perform(CM_HINTSHOW, 0, qintptr(&after));
+    EXPECT_TRUE(after.HintStr.isEmpty());
 
     // An enabled item, or the option off, leaves the hint alone.
     item->SetEnabled(true);
@@ -325,6 +339,44 @@ TEST(VodQuickAccessToolBar, ADisabledItemShowsItsHintOverTheToolBar)
     THintInfo off;
     f.QAT->Perform(CM_HINTSHOW, 0, qintptr(&off));
     EXPECT_TRUE(off.HintStr.isEmpty());
+}
+
+TEST(VodQuickAccessToolBar, ImagesChangeTheHeightByTheDifferenceOfImageHeights)
+{
+    QATForm f;
+    TImageList* small = ImageList(f.Form, 16);
+    TImageList* large = ImageList(f.Form, 24);
+    f.QAT->SetImages(small);
+    EXPECT_EQ(f.QAT->Height(), 26);
+    f.QAT->SetImages(large);
+    EXPECT_EQ(f.QAT->Height(), 26 + 8);
+    f.QAT->SetImages(nullptr);
+    EXPECT_EQ(f.QAT->Height(), 26 + 8 - 24);
+    // A freed list is forgotten.
+    f.QAT->SetImages(small);
+    Free(small);
+    EXPECT_EQ(f.QAT->Images(), nullptr);
+}
+
+TEST(VodQuickAccessToolBar, ClearFreesTheItemsShownAndOverflowedButKeepsTheFixedParts)
+{
+    QATForm f;
+    f.QAT->SetShowCustomizeOption(true);
+    QPointer<TFixedItem> first = f.AddItem();
+    QPointer<TFixedItem> second = f.AddItem();
+    QPointer<TFixedItem> third = f.AddItem();
+    f.SetWidth(80);
+    ASSERT_FALSE(f.QAT->OverflowControls().empty());
+    f.QAT->Clear();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(second.isNull());
+    EXPECT_TRUE(third.isNull());
+    EXPECT_TRUE(f.QAT->ShownControls().empty());
+    EXPECT_TRUE(f.QAT->OverflowControls().empty());
+    ASSERT_NE(f.QAT->CustomizeButton(), nullptr);
+    EXPECT_TRUE(f.QAT->CustomizeButton()->Visible());
+    EXPECT_EQ(f.QAT->CustomizeButton()->Parent(), f.QAT);
+    EXPECT_FALSE(f.QAT->ScrollButton()->Visible());
 }
 
 } // namespace
