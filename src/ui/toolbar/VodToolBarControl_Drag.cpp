@@ -369,4 +369,5 @@ void TVodCustomToolBar::WMCaptureChanged(TMessage& Message)
     TCustomControl::WMCaptureChanged(Message);
     if (FDragging)
         EndToolBarDrag();
+    MenuCaptureChanged();
 }
