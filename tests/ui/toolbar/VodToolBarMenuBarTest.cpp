@@ -317,6 +317,35 @@ TEST_F(MenuBarFixture, ArrowsInAnOpenMenuMoveToTheNeighbouringMenu)
     }
 }
 
+// Right from the last menu onto a button without sub-items closes the menu and only makes that
+// button hot: its item does not run, the keyboard loop goes on.
+TEST_F(MenuBarFixture, RightOntoAButtonWithoutSubItemsMakesItHotInTheLoop)
+{
+    TMenuItem* go = Add(Menu->Items(), QStringLiteral("&Go"));
+    Bar->UpdateMenu();
+    ASSERT_NE(Button(go), nullptr);
+    TVodCustomToolBarButton* hot = nullptr;
+    MenuScript script;
+    script
+        .Then(InLoop(),
+              [&] {
+                  QTest::keyClick(Form, Qt::Key_Left); // wraps to Go
+                  QTest::keyClick(Form, Qt::Key_Left);
+                  QTest::keyClick(Form, Qt::Key_Down);
+              })
+        .Then(PopupOf(Help), [&] { KeyToPopup(Qt::Key_Right); })
+        .Then([&] { return InLoop()() && Bar->HotButton() == Button(go); },
+              [&] {
+                  hot = Bar->HotButton();
+                  QTest::keyClick(Form, Qt::Key_Escape);
+              });
+    Run(script, [&] { QTest::keyClick(Form, Qt::Key_Alt); });
+    EXPECT_EQ(hot, Button(go));
+    // Dropping a menu runs its top-level item's OnClick (it may fill the menu); Go's did not run.
+    EXPECT_EQ(Log, (QStringList {"click &Help"}));
+    ExpectItemsBack();
+}
+
 TEST_F(MenuBarFixture, PointerOverAnotherMenuButtonSwitchesMenusOverTheSameOneNothing)
 {
     QMenu* first = nullptr;
