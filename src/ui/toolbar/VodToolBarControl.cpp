@@ -61,6 +61,7 @@ TVodCustomToolBar::TVodCustomToolBar(TComponent* AOwner)
     FTextOptionMenu = QStringLiteral("Options");
     FOptionPicture->OnChange = [this](TObject*) { Invalidate(); };
     FOptionDisabledPicture->OnChange = [this](TObject*) { Invalidate(); };
+    FCompactPicture->OnChange = [this](TObject*) { CompactPictureChanged(); };
     FCompactMinWidth = int(std::lrint(45 * ToolBarDPIScale));
 }
 
@@ -113,8 +114,11 @@ void TVodCustomToolBar::Loaded()
     }
     ApplyGlowButtonAppearance();
     FPropertiesLoaded = true;
-    if (IsOnRibbonPage() && RibbonPagerOf(Parent()->Parent()))
+    if (IsOnRibbonPage() && RibbonPagerOf(Parent()->Parent())) {
         SetParentStyler(FParentStyler);
+        if (!IsDesigning())
+            UpdateButtonRows();
+    }
 }
 
 void TVodCustomToolBar::Click()
@@ -394,6 +398,8 @@ void TVodCustomToolBar::ControlInserted(TControl* control)
     if (IsColoredGlowButton(control))
         if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control))
             TakeGlowButtonColors(glow);
+    if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control); glow && !IsDesigning() && IsOnRibbonPage())
+        HookGlowButton(glow);
     if (Listed(FATBControls, control))
         MoveInControlList(control);
     else
