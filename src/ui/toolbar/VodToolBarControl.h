@@ -755,7 +755,7 @@ private:
     void RibbonGroupKeyDown(TMessage& Message);
     // The closing message posted after every menu loop (CNDropDownClosed) and the handlers of
     // keyboard menu mode.
-    void WndProc(TMessage& Message) override;
+    void Dispatch(TMessage& Message) override;
     void CNDropDownClosed();
     void CNSysKeyDown(TMessage& Message) override;
     void CNChar(TMessage& Message) override;
