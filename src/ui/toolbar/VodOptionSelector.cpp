@@ -1,12 +1,19 @@
 #include "ui/toolbar/VodOptionSelector.h"
 
+#include "platform/core/Properties.h"
+#include "platform/core/Timer.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gui/Menus.h"
+#include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarContainer.h"
 #include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 
@@ -101,6 +108,10 @@ TControlSelectorPanel::TControlSelectorPanel(TComponent* AOwner)
     FAddAndRemoveBtn.SetWidth(130);
     FOptionsBtn.SetCaption(QStringLiteral("Options"));
     FOptionsBtn.SetWidth(130);
+    FTimer = new TTimer(this);
+    FTimer->SetInterval(1);
+    FTimer->SetEnabled(false);
+    FTimer->SetOnTimer([this](TObject*) { ReturnTimerTick(); });
 }
 
 TControlSelectorPanel::~TControlSelectorPanel()
@@ -148,6 +159,18 @@ void TControlSelectorPanel::RemoveControl(TControl* AControl)
         FControlList.Remove(AControl);
         ArrangeControls();
     }
+}
+
+void TControlSelectorPanel::CMControlChange(TMessage& Message)
+{
+    TOptionSelectorPanel::CMControlChange(Message);
+    auto* control = reinterpret_cast<TControl*>(Message.WParam);
+    if (Message.LParam != 0 || !control || !control->IsDestroying()
+        || std::find(FSeparatorList.begin(), FSeparatorList.end(), control) != FSeparatorList.end())
+        return;
+    FControlList.Remove(control);
+    if (VodToolBar())
+        VodToolBar()->UnregisterItem(control);
 }
 
 bool TControlSelectorPanel::IsEmpty() const
@@ -414,14 +437,103 @@ void TControlSelectorPanel::HideAddRemovePopup()
         FAddAndRemovePopup->Hide();
 }
 
+int TControlSelectorPanel::OptionsMenuWidth() const
+{
+    // The item with the widest caption, measured as the menu measures its items.
+    TMenuItem* widest = nullptr;
+    int widestText = -1;
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    scratch.Canvas()->Font()->Assign(Screen->MenuFont());
+    TMenuItem* items = FOptionsMenu->Items();
+    for (int i = 0; i < items->Count(); ++i) {
+        const int text = scratch.Canvas()->TextWidth(items->Items(i)->Caption());
+        if (text > widestText) {
+            widestText = text;
+            widest = items->Items(i);
+        }
+    }
+    int width = 10, height = 10;
+    if (widest) {
+        if (widest->OnMeasureItem)
+            widest->OnMeasureItem(widest, scratch.Canvas(), width, height);
+        else
+            MeasureMenuItem(widest, scratch.Canvas(), width, height, ShowSideBar(widest));
+    }
+    return width;
+}
+
 void TControlSelectorPanel::ShowOptions()
 {
     if (!VodToolBar() || !ShowOptionsBtn())
         return;
-    if (FOptionsMenu) {
-        // The options menu path (modal popup beside the entry, with the return timer) is
-        // not built yet.
+    // Without an options menu the entry opens the customizer's window, which comes with the
+    // customizer.
+    if (!FOptionsMenu)
         return;
+    if (FShowAddAndRemoveBtn) {
+        HideAddRemovePopup();
+        FTimer->SetEnabled(true);
     }
-    // Customizer: its option window comes with the customizer itself.
+    TOptionSelectorWindow* window = OptionWindow();
+    QPointer<TControlSelectorPanel> self(this);
+    // Whatever the menu does, the panel ends with the entry up, the timer stopped and the
+    // window hiding on deactivation again.
+    auto finish = [&](bool keepWindow) {
+        if (!self)
+            return;
+        FOptionsBtnHot = FOptionsBtnDown = false;
+        FTimer->SetEnabled(false);
+        if (window && !keepWindow)
+            window->Hide();
+        if (window)
+            window->SetHideOnDeActivate(true);
+        update();
+    };
+    try {
+        const int width = OptionsMenuWidth();
+        const TRect r = FOptionsBtn.BRect();
+        TPoint p = ClientToScreen(TPoint {r.Right + 3, r.Top});
+        const QRect monitor = NearestMonitorRect(QPoint(p.X, p.Y));
+        if (p.X + width > monitor.x() + monitor.width())
+            p = TPoint {ClientToScreen(TPoint {r.Left, r.Top}).X - width, p.Y};
+        if (window)
+            window->SetHideOnDeActivate(false);
+        FOptionsMenu->Popup(p.X, p.Y);
+    } catch (...) {
+        finish(false);
+        throw;
+    }
+    if (!self)
+        return;
+    const QPoint cursor = mapFromGlobal(QCursor::pos());
+    const bool onAddRemove = FShowAddAndRemoveBtn && Contains(FAddAndRemoveBtn.BRect(), cursor.x(), cursor.y());
+    finish(onAddRemove);
+    // The pointer resting on "Add or Remove Buttons" opens its popup.
+    if (onAddRemove) {
+        FAddAndRemoveBtnHot = false;
+        MouseMove(0, cursor.x(), cursor.y());
+    }
+}
+
+void TControlSelectorPanel::ReturnTimerTick()
+{
+    const QPoint cursor = mapFromGlobal(QCursor::pos());
+    if (!Contains(FAddAndRemoveBtn.BRect(), cursor.x(), cursor.y()))
+        return;
+    FTimer->SetEnabled(false);
+    // The pointer went back onto "Add or Remove Buttons": the open options menu closes.
+    if (auto* styled = dynamic_cast<TVodPopupMenu*>(FOptionsMenu))
+        if (QMenu* menu = styled->PopupWindow())
+            menu->close();
+}
+
+void RegisterVodOptionSelectorClasses()
+{
+    using W = TOptionSelectorWindow;
+    RegisterClass<W, TCustomForm>()
+        .Object("VodToolBar", "TVodCustomToolBar", &W::VodToolBar, &W::SetVodToolBar)
+        .Object("OptionsPanel", "TOptionSelectorPanel", &W::OptionsPanel, &W::SetOptionsPanel);
+    RegisterClass<TOptionSelectorPanel, TPanel>();
+    RegisterClass<TControlSelectorPanel, TOptionSelectorPanel>();
 }

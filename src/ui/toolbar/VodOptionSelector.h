@@ -11,6 +11,7 @@
 #include <vector>
 
 class TPopupMenu;
+class TTimer;
 class TVodToolBarCustomizer;
 class TVodQuickAccessToolBar;
 class TOptionSelectorPanel;
@@ -134,6 +135,8 @@ public:
     int AddControl(TControl* AControl);
     // A listed control leaves the list and the panel arranges again.
     void RemoveControl(TControl* AControl);
+    // Empties the list (the controls stay where they are).
+    void ClearControlList() { FControlList.Clear(); }
     // The controls shown, in display order.
     const TDbgList& ControlList() const { return FControlList; }
     // Lays the listed controls out in lines (others are moved out of sight), sizes the
@@ -148,8 +151,13 @@ public:
     void MeasureEntries();
     void ShowAddRemovePopup();
     void HideAddRemovePopup();
-    // Opens the options menu (or the customizer's window) beside the "Options" entry.
+    // Opens the options menu (or the customizer's window) beside the "Options" entry; the
+    // menu runs modally, and while it is open the return timer watches for the pointer
+    // going back onto "Add or Remove Buttons", which closes the menu and opens that popup.
     void ShowOptions();
+    // The 1-ms return timer (tests fire its ticks through ReturnTimerTick).
+    TTimer* ReturnTimer() const { return FTimer; }
+    void ReturnTimerTick();
 
     const TSelectorItem& AddAndRemoveBtn() const { return FAddAndRemoveBtn; }
     const TSelectorItem& OptionsBtn() const { return FOptionsBtn; }
@@ -164,9 +172,13 @@ public:
 protected:
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void CMMouseLeave(TMessage& Message) override;
+    // A toolbar item freed while shown here leaves the list and its toolbar.
+    void CMControlChange(TMessage& Message) override;
 
 private:
     TOptionSelectorWindow* OptionWindow() const;
+    // The width of the options menu's widest item.
+    int OptionsMenuWidth() const;
     void PaintEntry(const TSelectorItem& Entry, bool Hot, bool Down, bool AddRemove);
     void SetUpFont(TCanvas* Canvas);
 
@@ -183,4 +195,8 @@ private:
     bool FOptionsBtnHot = false;
     bool FOptionsBtnDown = false;
     TATBPopupWindow* FAddAndRemovePopup = nullptr;
+    TTimer* FTimer = nullptr;
 };
+
+// Registers the published properties of the option window.
+void RegisterVodOptionSelectorClasses();

@@ -291,14 +291,6 @@ int TVodCustomToolBar::IndexOfToolBarControl(TControl* AControl) const
     return found == FATBControls.end() ? -1 : int(found - FATBControls.begin());
 }
 
-void TVodCustomToolBar::MoveUpInRUList(TControl* control)
-{
-    if (!Listed(FRUControls, control))
-        return;
-    std::erase(FRUControls, control);
-    FRUControls.insert(FRUControls.begin(), control);
-}
-
 void TVodCustomToolBar::RegisterItem(TControl* control)
 {
     if (control && control->Parent() == this)
@@ -393,6 +385,9 @@ void TVodCustomToolBar::ControlInserted(TControl* control)
     if (IsColoredGlowButton(control))
         if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control))
             TakeGlowButtonColors(glow);
+    if (!IsDesigning() && dynamic_cast<TVodDockPanel*>(Parent()))
+        if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control))
+            glow->OnInternalClick = [this](TObject* Sender) { InternalControlClick(Sender); };
     if (Listed(FATBControls, control))
         MoveInControlList(control);
     else

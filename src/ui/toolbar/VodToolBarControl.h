@@ -70,6 +70,9 @@ class TVodCustomToolBarButton;
 class TVodDockPanel;
 class TFloatingWindow;
 class TCompactWindow;
+class TOptionSelectorWindow;
+class TControlSelectorPanel;
+class TVodToolBarCustomizer;
 class TCustomForm;
 class TPersistence;
 class IVodRibbonPager;
@@ -186,7 +189,7 @@ public:
     // Moves an item and places the items again; nothing unless both indexes are valid and
     // differ. The item leaves the recently used and least-used lists.
     void MoveToolBarControl(int FromIndex, int ToIndex);
-    // Moves control to the front of the recently used list.
+    // A use of control (RegisterControlUse), then least-used hiding.
     void MoveUpInRUList(TControl* control);
     // The recently used order (initially a copy of the control list).
     const std::vector<TControl*>& RecentlyUsedControls() const { return FRUControls; }
@@ -232,13 +235,46 @@ public:
     // The first row of items (horizontal) or column (vertical) below or beside the caption.
     int ContentTop() const;
 
-    // ---- Least-used hiding and option window ---------------------------------------------
-    // Hides items that do not fit; nothing yet.
-    void HideLeastUsedControls() { }
-    bool OptionWindowVisible() const { return false; }
-    void HideOptionWindow() { }
+    // ---- Least-used hiding and option window (VodToolBarControl_LeastUsed.cpp) -----------
+    // A docked toolbar shorter than its items hides the least recently used ones (the option
+    // popup at its right handle offers them) and brings them back, most recently hidden
+    // first, when room returns. Separators go with their groups: a group whose items are
+    // all hidden hides one separator (the one before it when there is one) and an item comes
+    // back only together with it. Nothing happens while updating, for a toolbar that is not
+    // docked, and a full-size toolbar gets every item back.
+    void HideLeastUsedControls();
+    // Records a use of item: with AutoArrangeButtons it becomes the most recently used and,
+    // when hidden, comes back (with its group's hidden separator when the rest of the group
+    // is hidden too); the option popup hides and the hiding runs again.
+    void RegisterControlUse(TControl* item);
+    // Brings hidden items back while the toolbar has room for them; paints queue it to run
+    // after the paint.
+    void ShowHiddenIfRoom();
+    // The option popup: built from the hidden items and the entries, shown at the toolbar's
+    // end (AtPoint: at the screen point X, Y) unless it would be empty.
+    void ShowOptionWindow(int X, int Y, bool AtPoint);
+    bool OptionWindowVisible() const;
+    void HideOptionWindow();
+    TOptionSelectorWindow* OptionWindow() const;
+    TControlSelectorPanel* OptionWindowPanel() const;
     // The panel of the option popup that group presses reach, nullptr until it exists.
-    TWinControl* OptionSelectorPanel() const { return nullptr; }
+    TWinControl* OptionSelectorPanel() const;
+    // Clicks on the right handle (or a floating toolbar's option button) and on the caption
+    // option button of a docked toolbar.
+    void OptionIndicatorClick();
+    void CaptionOptionClick();
+    // What glow buttons of a docked toolbar run when clicked: the option popup hides.
+    void InternalControlClick(TObject* Sender);
+    // The caption option button's fade: its timer while it runs (tests fire its ticks
+    // through OptionGlowTimer), its steps and state.
+    TTimer* OptionTimer() const { return FOptionTimer; }
+    void OptionGlowTimer();
+    int OptionStepHover() const { return FOptionStepHover; }
+    int OptionStepPush() const { return FOptionStepPush; }
+    TGlowState OptionGlowState() const { return FOptionGlowState; }
+    // Runs the caption option button's fade in State, rising (Increment > 0) or falling
+    // (what the mouse handling starts; nothing with pager tones).
+    void RunOptionFade(TGlowState State, int Increment);
     // ---- end of the least-used section ----
 
     // ---- Menu bar ------------------------------------------------------------------------
@@ -271,7 +307,8 @@ public:
     TAntiAlias AntiAlias() const { return FAntiAlias; }
     void SetAntiAlias(TAntiAlias Value);
     bool AutoArrangeButtons() const { return FAutoArrangeButtons; }
-    void SetAutoArrangeButtons(bool Value) { FAutoArrangeButtons = Value; }
+    // Switching it off (not while loading) resets the recently used order to the list order.
+    void SetAutoArrangeButtons(bool Value);
     bool AutoDockOnClose() const { return FAutoDockOnClose; }
     void SetAutoDockOnClose(bool Value) { FAutoDockOnClose = Value; }
     bool AutoMDIButtons() const { return FAutoMDIButtons; }
@@ -404,7 +441,7 @@ public:
     // The floating size for the current rows (visible items only).
     void GetFloatingSize(int& AHeight, int& AWidth) const;
     // Brings back every least-used hidden item.
-    void RestoreHiddenControls() { }
+    void RestoreHiddenControls();
 
     // ---- Dragging (VodToolBarControl_Drag.cpp) -------------------------------------------
     // One dock target of a drag: a panel and its screen rectangle grown 15 pixels towards
@@ -585,6 +622,28 @@ private:
     // ---- end of the private menu bar section ----
 
     // ---- Private: least-used hiding and option window ----
+    // Length along the toolbar of an item, of the toolbar and where an item ends.
+    int AlongLength(const TControl* control) const;
+    int AlongEnd(const TControl* control) const;
+    int ToolBarLength() const;
+    // Shown: Visible and not hidden for want of room.
+    bool LeastUsedShown(const TControl* control) const;
+    // The separators bounding the group of FATBControls[index] (nullptr at the ends) and
+    // whether every other item of that group is hidden.
+    TControl* SeparatorBeforeGroup(int index) const;
+    TControl* SeparatorAfterGroup(int index) const;
+    bool GroupHiddenBut(int index) const;
+    // Takes control out of the hidden list and back onto the toolbar.
+    void GiveBack(TControl* control);
+    void BuildOptionWindow();
+    void OptionWindowHide(TObject* Sender);
+    // Runs the caption option button's fade in State, rising (Increment > 0) or falling.
+    void FreeOptionTimer();
+    void InvalidateCaptionOptionButton();
+    void InvalidateCaption();
+    // The popup's anchor in the parent's client coordinates (docked) or the toolbar's
+    // (floating), and on the screen.
+    TPoint OptionAnchor(TPoint& ScreenPoint) const;
     // ---- end of the private least-used section ----
 
     // ---- Private: compact mode, reduction steps and key tips ----
@@ -716,6 +775,12 @@ private:
     // ---- end of the menu bar fields ----
 
     // Least-used hiding and the option window.
+    bool FUpdatingControls = false;
+    bool FShowHiddenQueued = false;
+    QPointer<TOptionSelectorWindow> FOptionWindow;
+    QPointer<TControlSelectorPanel> FOptionWindowPanel;
+    // The customizer whose window the "Options" entry opens (set by the customizer).
+    TVodToolBarCustomizer* FCustomizer = nullptr;
     // ---- end of the least-used fields ----
 
     // Compact mode and key tips.

@@ -231,6 +231,7 @@ void TVodCustomToolBar::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         } else if (running && PtInRightHandle(at)) {
             FDownPopupIndicator = true;
             Invalidate();
+            OptionIndicatorClick();
         }
     } else if (FToolBarState == tsFloating) {
         if (PtInFloatingCaption(at)) {
@@ -243,6 +244,7 @@ void TVodCustomToolBar::MouseDown(TMouseButton Button, TShiftState Shift, int X,
             if (PtInOptionButton(at) && !FDownCustomizedBtn) {
                 FDownCustomizedBtn = true;
                 Invalidate();
+                OptionIndicatorClick();
             }
             if (PtInCloseButton(at) && !FDownCloseBtn) {
                 FDownCloseBtn = true;
@@ -251,8 +253,11 @@ void TVodCustomToolBar::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         }
     }
     if (FToolBarState != tsFloating && running && PtInRect(GetCaptionOptionButtonRect(), at)) {
+        if (!UsesPagerTones())
+            RunOptionFade(gsPush, 20);
         FCapOptIndicatorDown = true;
         Invalidate();
+        CaptionOptionClick();
     }
 }
 
@@ -284,6 +289,8 @@ void TVodCustomToolBar::MouseMove(TShiftState Shift, int X, int Y)
         }
         const bool onOption = PtInRect(GetCaptionOptionButtonRect(), at);
         if (onOption != FCapOptIndicatorHot) {
+            if (!UsesPagerTones())
+                RunOptionFade(gsHover, onOption ? 20 : -20);
             FCapOptIndicatorHot = onOption;
             Invalidate();
         }
@@ -302,8 +309,13 @@ void TVodCustomToolBar::MouseMove(TShiftState Shift, int X, int Y)
 void TVodCustomToolBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseUp(Button, Shift, X, Y);
-    if (FDownPopupIndicator || FCapOptIndicatorDown) {
+    if (FDownPopupIndicator) {
         FDownPopupIndicator = false;
+        Invalidate();
+    }
+    if (FCapOptIndicatorDown) {
+        if (!UsesPagerTones())
+            RunOptionFade(gsPush, -20);
         FCapOptIndicatorDown = false;
         Invalidate();
     }

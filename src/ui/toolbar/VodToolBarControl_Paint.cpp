@@ -118,6 +118,8 @@ void TVodCustomToolBar::Paint()
     if (FUpdateCount > 0)
         return;
     TCustomControl::Paint();
+    if (FToolBarState == tsDocked && FCurrentDock)
+        ShowHiddenIfRoom();
 
     const TRect content = GetContentRect();
     const TRect captionRect = GetCaptionRect();

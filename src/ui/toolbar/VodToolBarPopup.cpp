@@ -1,7 +1,9 @@
 #include "ui/toolbar/VodToolBarPopup.h"
 
+#include "platform/core/Properties.h"
 #include "platform/core/Timer.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gui/ActnList.h"
 #include "platform/gui/ImgList.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/controls/VodGlowButton.h"
@@ -140,6 +142,23 @@ bool TToolBarPopupForm::eventFilter(QObject* watched, QEvent* event)
     default: break;
     }
     return TCustomForm::eventFilter(watched, event);
+}
+
+QRect NearestMonitorRect(QPoint P)
+{
+    const std::vector<QRect> monitors = Screen->MonitorRects();
+    QRect nearest = monitors.front();
+    qint64 best = -1;
+    for (const QRect& monitor : monitors) {
+        const int dx = P.x() < monitor.left() ? monitor.left() - P.x() : std::max(0, P.x() - monitor.right());
+        const int dy = P.y() < monitor.top() ? monitor.top() - P.y() : std::max(0, P.y() - monitor.bottom());
+        const qint64 distance = qint64(dx) * dx + qint64(dy) * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            nearest = monitor;
+        }
+    }
+    return nearest;
 }
 
 void PaintPopupPanelFrame(TCanvas* Canvas, int Width, int Height, TColor Color, TColor ColorTo,
@@ -285,6 +304,9 @@ bool HasItemImage(TObject* object)
         return button->ImageIndex() >= 0 || (button->Glyph() && !button->Glyph()->Empty());
     if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(object))
         return glow->ImageIndex() >= 0 || (glow->Picture() && !glow->Picture()->Empty());
+    if (auto* control = dynamic_cast<TControl*>(object))
+        if (auto* action = dynamic_cast<TCustomAction*>(control->Action()))
+            return action->ActionList() && action->ImageIndex() >= 0;
     return false;
 }
 } // namespace
@@ -573,19 +595,73 @@ void TATBPopupPanel::DrawCheck(TATBMenuItem* Item, TRect R, bool Hot)
 
 void TATBPopupPanel::DrawItemImage(TATBMenuItem* Item, TRect R)
 {
+    auto* button = dynamic_cast<TVodCustomToolBarButton*>(Item->Objects());
+    auto* glow = dynamic_cast<TVodCustomGlowButton*>(Item->Objects());
+    if (!button && !glow)
+        return;
+    TControl* control = button ? static_cast<TControl*>(button) : static_cast<TControl*>(glow);
+    TCanvas* canvas = Canvas();
+    TCustomImageList* images = ItemImageList(control);
+    const int index = button ? button->ImageIndex() : glow->ImageIndex();
+    auto fits = [&](int width, int height) { return width <= R.Width() && height <= R.Height(); };
+    auto centred = [&](int width, int height) {
+        return TRect {R.Left + (R.Width() - width) / 2, R.Top + (R.Height() - height) / 2,
+            R.Left + (R.Width() - width) / 2 + width, R.Top + (R.Height() - height) / 2 + height};
+    };
+    if (index >= 0 && images) {
+        if (fits(images->Width(), images->Height())) {
+            const TRect at = centred(images->Width(), images->Height());
+            images->Draw(canvas, at.Left, at.Top, index, true);
+        } else {
+            TBitmap bitmap;
+            bitmap.SetSize(images->Width(), images->Height());
+            images->Draw(bitmap.Canvas(), 0, 0, index, true);
+            canvas->StretchDraw(R, &bitmap);
+        }
+        return;
+    }
+    if (button) {
+        TBitmap* glyph = button->Glyph();
+        if (!glyph || glyph->Empty())
+            return;
+        if (fits(glyph->Width(), glyph->Height())) {
+            const TRect at = centred(glyph->Width(), glyph->Height());
+            canvas->Draw(at.Left, at.Top, glyph);
+        } else
+            canvas->StretchDraw(R, glyph);
+        return;
+    }
+    TGDIPPicture* picture = glow->Picture();
+    if (!picture || picture->Empty())
+        return;
+    picture->Draw(canvas, fits(picture->Width(), picture->Height()) ? centred(picture->Width(), picture->Height()) : R);
+}
+
+TCustomImageList* TATBPopupPanel::ItemImageList(TControl* Control) const
+{
     TATBPopupWindow* own = OwnWindow();
     TCustomImageList* images = own && own->VodToolBar() ? own->VodToolBar()->Images() : nullptr;
-    TCanvas* canvas = Canvas();
-    if (auto* button = dynamic_cast<TVodCustomToolBarButton*>(Item->Objects())) {
-        if (button->ImageIndex() >= 0 && images) {
-            images->Draw(canvas, R.Left + (R.Width() - images->Width()) / 2,
-                R.Top + (R.Height() - images->Height()) / 2, button->ImageIndex());
-        } else if (TBitmap* glyph = button->Glyph(); glyph && !glyph->Empty()) {
-            if (glyph->Width() <= R.Width() && glyph->Height() <= R.Height())
-                canvas->Draw(
-                    R.Left + (R.Width() - glyph->Width()) / 2, R.Top + (R.Height() - glyph->Height()) / 2, glyph);
-            else
-                canvas->StretchDraw(R, glyph);
-        }
-    }
+    if (auto* action = dynamic_cast<TCustomAction*>(Control->Action()))
+        if (action->ActionList() && action->ActionList()->Images())
+            images = action->ActionList()->Images();
+    return images;
+}
+
+void RegisterVodToolBarPopupClasses()
+{
+    const QStringList directions {"gdHorizontal", "gdVertical"};
+    using W = TATBPopupWindow;
+    RegisterClass<W, TCustomForm>()
+        .Object("VodToolBar", "TVodCustomToolBar", &W::VodToolBar, &W::SetVodToolBar)
+        .Object("PopupPanel", "TATBPopupPanel", &W::PopupPanel, &W::SetPopupPanel)
+        .Event("OnDeActivateHide", "TNotifyEvent", &W::OnDeActivateHide);
+    using P = TATBCustomPopupPanel;
+    RegisterClass<P, TPanel>()
+        .Color("ColorTo", &P::ColorTo, &P::SetColorTo)
+        .Default(int(clNone))
+        .Color("WindowBorderColor", &P::WindowBorderColor, &P::SetWindowBorderColor)
+        .Default(int(0x808080))
+        .Enum("GradientDirection", "TGradientDirection", directions, &P::GradientDirection, &P::SetGradientDirection)
+        .Default(int(VodToolBar::gdHorizontal));
+    RegisterClass<TATBPopupPanel, TATBCustomPopupPanel>();
 }

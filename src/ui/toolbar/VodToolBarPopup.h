@@ -18,6 +18,7 @@
 #include "ui/toolbar/VodToolBar.h"
 
 class TTimer;
+class TCustomImageList;
 class TVodCustomToolBar;
 class TCustomVodMenuStyler;
 class TATBPopupPanel;
@@ -68,6 +69,9 @@ private:
     QPoint FSizeStart;
     QSize FSizeOrigin;
 };
+
+// The rectangle of the monitor nearest to the screen point P.
+QRect NearestMonitorRect(QPoint P);
 
 // The optional gradient from Color to ColorTo (40 steps) over the client rectangle, then the
 // four border lines in BorderColor: what both popup panels paint under their content.
@@ -149,6 +153,8 @@ public:
     TVodCustomToolBar* VodToolBar() const { return FVodToolBar; }
     void SetVodToolBar(TVodCustomToolBar* Value) { FVodToolBar = Value; }
     TATBPopupPanel* PopupPanel() const { return FPopupPanel; }
+    // Writing the panel has no effect.
+    void SetPopupPanel(TATBPopupPanel*) { }
     // Fired (Sender the window) after the window hid itself because it lost the activation.
     TNotifyEvent OnDeActivateHide;
 
@@ -251,6 +257,8 @@ private:
     void DrawItem(int Index);
     void DrawCheck(TATBMenuItem* Item, TRect R, bool Hot);
     void DrawItemImage(TATBMenuItem* Item, TRect R);
+    // The toolbar's images, or those of the action list of the control's action.
+    TCustomImageList* ItemImageList(TControl* Control) const;
     void ClickItem(int Index);
     void OpenItemPopup();
     void CloseItemPopup();
@@ -265,3 +273,6 @@ private:
     int FPopupItem = -1;
     TATBPopupWindow* FItemPopup = nullptr;
 };
+
+// Registers the published properties of the popup windows and panels.
+void RegisterVodToolBarPopupClasses();

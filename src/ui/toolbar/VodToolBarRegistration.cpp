@@ -2,6 +2,7 @@
 
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodFloatingWindow.h"
+#include "ui/toolbar/VodOptionSelector.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarContainer.h"
@@ -21,4 +22,6 @@ void RegisterVodToolBarClasses()
     RegisterVodToolBarPersistenceClasses();
     RegisterVodDockPanelClasses();
     RegisterVodFloatingWindowClasses();
+    RegisterVodToolBarPopupClasses();
+    RegisterVodOptionSelectorClasses();
 }
