@@ -3,16 +3,17 @@
 //
 // - The top dock panel "dpTop": in its first row the full-size menu-bar toolbar "tbMenu",
 //   whose Menu is the form's main menu "MainMenu" (File, Edit, View, Window, Help; the
-//   Window item is the form's WindowMenu); in its second row "tbFormat", narrowed by
-//   "tbTools" beside it until it hides its least recently used buttons, which its right
-//   handle offers in the option popup with "Add or Remove Buttons" and "Options".
+//   Window item is the form's WindowMenu); in its second row "tbFormat" and "tbTools", too
+//   long together for the form's width: "tbFormat" hides its least recently used buttons,
+//   which its right handle offers in the option popup with "Add or Remove Buttons" and
+//   "Options".
 // - Below, the stand-in ribbon pager and page holding four ribbon groups of large glow
 //   buttons: "rgClipboard", "rgFont", "rgDraw" (compact) and "rgFind".
 //
 // Menu items, toolbar buttons and glow buttons print "click <Name>" when clicked. The dock
 // panel's layout persists as in the docking scene (the settings' INI file, else the
 // registry store), and with it the buttons "Add or Remove Buttons" hid. Without a stored
-// layout the scene moves "tbTools" left into "tbFormat" once, as a user would.
+// layout the scene moves "tbTools" up beside "tbFormat" once, as a user would.
 #include "support/uidemo/UiDemoCommands.h"
 #include "support/uidemo/UiDemoSceneBuilder.h"
 
@@ -23,14 +24,13 @@
 
 #include <QJsonArray>
 
+#include <tuple>
+
 namespace {
 
 const QString kDefaultStyle = QStringLiteral("bsOffice2007Luna");
 constexpr QSize kSceneSize(640, 420);
 const QString kRegistryKey = QStringLiteral("Software\\Wirelook\\uidemo\\Menus");
-// Where "tbTools" goes when no layout is stored: over the end of "tbFormat", so that the row
-// narrows "tbFormat" to about half its length.
-constexpr int kToolsLeft = 170;
 
 const char* const kToolBars[] = {"tbMenu", "tbFormat", "tbTools"};
 const char* const kGroups[] = {"rgClipboard", "rgFont", "rgDraw", "rgFind"};
@@ -83,35 +83,38 @@ void BuildFormatBar(TUiDemoSceneBuilder& build, TVodDockPanel* panel)
     TVodToolBar* bar = build.ToolBar(QStringLiteral("tbFormat"), QStringLiteral("Format"), 0, 26, panel);
     bar->SetAutoOptionMenu(true);
     bar->SetOptionMenu(options);
+    // Three groups between separators; the alignment buttons show their captions.
     const struct {
         const char* Name;
         const char* Caption;
         int Glyph;
+        bool ShowCaption;
     } items[] = {
-        {"FmtNew", "New", glNew},
-        {"FmtOpen", "Open", glOpen},
-        {"FmtPaste", "Paste", glPaste},
-        {"FmtLine1", nullptr, 0},
-        {"FmtBold", "Bold", glBold},
-        {"FmtLeft", "Align Left", glAlignLeft},
-        {"FmtCenter", "Center", glAlignCenter},
-        {"FmtRight", "Align Right", glAlignRight},
-        {"FmtLine2", nullptr, 0},
-        {"FmtPen", "Pen", glPen},
-        {"FmtBrush", "Brush", glBrush},
-        {"FmtEraser", "Eraser", glEraser},
-        {"FmtLine3", nullptr, 0},
-        {"FmtFind", "Find", glFind},
+        {"FmtNew", "New", glNew, false},
+        {"FmtOpen", "Open", glOpen, false},
+        {"FmtPaste", "Paste", glPaste, false},
+        {"FmtLine1", nullptr, 0, false},
+        {"FmtBold", "Bold", glBold, true},
+        {"FmtLeft", "Left", glAlignLeft, true},
+        {"FmtCenter", "Center", glAlignCenter, true},
+        {"FmtRight", "Right", glAlignRight, true},
+        {"FmtLine2", nullptr, 0, false},
+        {"FmtPen", "Pen", glPen, false},
+        {"FmtBrush", "Brush", glBrush, false},
+        {"FmtEraser", "Eraser", glEraser, false},
+        {"FmtLine3", nullptr, 0, false},
+        {"FmtFind", "Find", glFind, false},
     };
     for (const auto& item : items)
         if (item.Caption)
-            build.Button(QLatin1String(item.Name), QLatin1String(item.Caption), item.Glyph, false);
+            build.Button(QLatin1String(item.Name), QLatin1String(item.Caption), item.Glyph, item.ShowCaption);
         else
             build.Separator(QLatin1String(item.Name));
 
     build.ToolBar(QStringLiteral("tbTools"), QStringLiteral("Tools"), 400, 26, panel);
-    build.Button(QStringLiteral("ToolFind"), QStringLiteral("Find"), glFind, true);
-    build.Button(QStringLiteral("ToolPen"), QStringLiteral("Pen"), glPen, false);
+    for (const auto& [name, caption, glyph] : {std::tuple {"ToolFind", "Find", glFind}, {"ToolPen", "Pen", glPen},
+             {"ToolBrush", "Brush", glBrush}, {"ToolEraser", "Eraser", glEraser}})
+        build.Button(QLatin1String(name), QLatin1String(caption), glyph, true);
 }
 
 struct TGlowPlan {
@@ -204,13 +207,10 @@ TForm* BuildMenusScene(const TUiDemoSettings& settings)
     BuildRibbon(build);
     build.Finish();
 
-    if (!UiDemoHasStoredLayout(top)) {
-        // Up into the row of "tbFormat" (a form loads each toolbar into a row of its own),
-        // then left over its end.
-        auto* tools = Find<TVodCustomToolBar>(form, "tbTools");
-        tools->SetTop(Find<TVodCustomToolBar>(form, "tbFormat")->Top());
-        tools->SetLeft(kToolsLeft);
-    }
+    // Up into the row of "tbFormat" (a form loads each toolbar into a row of its own): the
+    // row has too little room for both, and "tbFormat" gives up what is missing.
+    if (!UiDemoHasStoredLayout(top))
+        Find<TVodCustomToolBar>(form, "tbTools")->SetTop(Find<TVodCustomToolBar>(form, "tbFormat")->Top());
     FitRibbonGroups(form);
     return form;
 }

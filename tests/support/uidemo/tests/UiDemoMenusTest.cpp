@@ -11,8 +11,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "support/Artifacts.h"
-#include "support/MenuTestSupport.h"
 #include "support/PumpUntil.h"
+#include "ui/controls/MenuTestSupport.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodOptionSelector.h"
@@ -115,6 +115,8 @@ protected:
         form->Show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        // The pointer rests on the form's empty middle, off every button.
+        QTest::mouseMove(form.get(), QPoint(form->width() / 2, form->height() / 2));
         commands = std::make_unique<TUiDemoCommands>(form.get(), MenusSceneState);
         format = Find<TVodCustomToolBar>(form.get(), "tbFormat");
         menuBar = Find<TVodCustomToolBar>(form.get(), "tbMenu");
