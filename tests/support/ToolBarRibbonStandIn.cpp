@@ -1,5 +1,7 @@
 #include "support/ToolBarRibbonStandIn.h"
 
+#include "platform/core/Properties.h"
+#include "ui/base/GDIPicture.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodToolBarControl.h"
 
@@ -7,6 +9,8 @@
 
 TStandInRibbonPager::TStandInRibbonPager(TComponent* owner)
     : TCustomControl(owner)
+    , FOptionPicture(std::make_unique<TGDIPPicture>())
+    , FOptionDisabledPicture(std::make_unique<TGDIPPicture>())
 {
     FInternalStyler = new TCustomVodToolBarStyler(this);
     FInternalStyler->SetName(QStringLiteral("InternalStyler"));
@@ -88,8 +92,75 @@ void TStandInRibbonPage::CMControlChange(TMessage& message)
     std::erase_if(
         FToolBars, [control](TVodCustomToolBar* toolBar) { return static_cast<TControl*>(toolBar) == control; });
     if (message.LParam != 0)
-        if (auto* toolBar = dynamic_cast<TVodCustomToolBar*>(control))
+        if (auto* toolBar = dynamic_cast<TVodCustomToolBar*>(control)) {
+            // What the page does to a group it takes at run time.
             FToolBars.push_back(toolBar);
+            toolBar->SetPropertiesLoaded(true);
+            toolBar->HookGlowButtons();
+        }
+}
+
+void TStandInRibbonPage::ShowToolBarShortCuts()
+{
+    FToolBarShortCutShowing = true;
+    FShortCutChars.clear();
+    for (TVodCustomToolBar* toolBar : FToolBars)
+        if (toolBar->Visible())
+            toolBar->ShowShortCutHints();
+}
+
+void TStandInRibbonPage::HideToolBarShortCuts()
+{
+    FToolBarShortCutShowing = false;
+    FShortCutChars.clear();
+    for (TVodCustomToolBar* toolBar : FToolBars)
+        toolBar->HideShortCutHints();
+}
+
+bool TStandInRibbonPage::ProcessShortCutHintKeys()
+{
+    int partial = 0;
+    for (TVodCustomToolBar* toolBar : std::vector<TVodCustomToolBar*>(FToolBars))
+        if (toolBar->Visible() && toolBar->ProcessShortCutHintKeys(FShortCutChars, partial))
+            return true;
+    return false;
+}
+
+TStandInCompactWindow::TStandInCompactWindow(TComponent* owner)
+    : TCustomForm(owner)
+{
+}
+
+void TStandInCompactWindow::SetToolBar(TVodCustomToolBar* toolBar)
+{
+    FToolBar = toolBar;
+    if (toolBar) {
+        toolBar->SetParent(this);
+        toolBar->SetLeft(0);
+        toolBar->SetTop(0);
+    }
+}
+
+void TStandInCompactWindow::SetWindowSize()
+{
+    if (FToolBar)
+        SetBounds(Left(), Top(), FToolBar->Width(), FToolBar->Height());
+}
+
+void TStandInCompactWindow::HidePopup()
+{
+    Hide();
+    if (FDropDownButton)
+        FDropDownButton->SetDown(false);
+    if (FToolBar)
+        FToolBar->CompactButtonDropped();
+    if (auto* group = dynamic_cast<TVodCustomToolBar*>(Owner()))
+        group->PostCompactWindowHide();
+}
+
+void RegisterStandInCompactWindow()
+{
+    RegisterClass<TStandInCompactWindow, TCustomForm>(CompactWindowClassName()).Component();
 }
 
 TRibbonPageFixture MakeRibbonPage(TWinControl* parent)

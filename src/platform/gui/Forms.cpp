@@ -551,10 +551,30 @@ int TScreen::Height() const
 
 QRect TScreen::WorkAreaRect() const
 {
+    if (FTestWorkArea.isValid())
+        return FTestWorkArea;
     if (FTestSize.isValid())
         return QRect(QPoint(0, 0), FTestSize);
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect TScreen::WorkAreaRectAt(QPoint point) const
+{
+    if (FTestWorkArea.isValid() || FTestSize.isValid())
+        return WorkAreaRect();
+    QScreen* nearest = nullptr;
+    int nearestDistance = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect r = screen->geometry();
+        const int dx = std::max({r.left() - point.x(), 0, point.x() - r.right()});
+        const int dy = std::max({r.top() - point.y(), 0, point.y() - r.bottom()});
+        if (!nearest || dx + dy < nearestDistance) {
+            nearest = screen;
+            nearestDistance = dx + dy;
+        }
+    }
+    return nearest ? nearest->availableGeometry() : WorkAreaRect();
 }
 
 std::vector<QRect> TScreen::MonitorRects() const
@@ -602,6 +622,7 @@ void TScreen::SetScreenSizeForTest(int width, int height)
 void TScreen::ClearScreenSizeForTest()
 {
     FTestSize = QSize();
+    FTestWorkArea = QRect();
 }
 
 namespace {

@@ -214,6 +214,8 @@ public:
     int Height() const;
     // Work area of the primary screen (the desktop less panels and docks).
     QRect WorkAreaRect() const;
+    // Work area of the monitor nearest to point (the primary screen's when none is known).
+    QRect WorkAreaRectAt(QPoint point) const;
     // Union of all monitors.
     QRect DesktopRect() const;
     int DesktopLeft() const { return DesktopRect().left(); }
@@ -243,11 +245,15 @@ public:
 
     // Tests pin the primary screen's size (and the single monitor) to known values.
     void SetScreenSizeForTest(int width, int height);
+    // Tests pin the work area apart from the pinned screen (the whole screen by default);
+    // ClearScreenSizeForTest clears it too.
+    void SetWorkAreaForTest(const QRect& area) { FTestWorkArea = area; }
     void ClearScreenSizeForTest();
 
 private:
     TCursor FCursor = crDefault;
     QSize FTestSize;
+    QRect FTestWorkArea;
     std::unique_ptr<TFont> FMenuFont;
     std::unique_ptr<TFont> FHintFont;
     std::unique_ptr<TFont> FIconFont;

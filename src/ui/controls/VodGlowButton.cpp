@@ -808,6 +808,17 @@ void TVodCustomGlowButton::CMDialogKey(TMessage& message)
     TCustomControl::CMDialogKey(message);
 }
 
+void TVodCustomGlowButton::CMWantSpecialKey(TMessage& message)
+{
+    const int key = int(message.WParam);
+    if (FIsOnRibbon && OnInternalKeyDown
+        && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_ESCAPE)) {
+        message.Result = 1;
+        return;
+    }
+    TCustomControl::CMWantSpecialKey(message);
+}
+
 void TVodCustomGlowButton::CMDialogChar(TMessage& message)
 {
     const bool alt = (message.LParam & KF_ALTDOWN_BIT) != 0;
@@ -986,7 +997,11 @@ void TVodCustomGlowButton::SetButtonSizeState(TButtonSizeState value)
         FDropDownPosition = value == bsLarge ? FOldDropDownPosition : dpRight;
     }
     FFirstPaint = true;
-    Repaint();
+    // An auto-size button has its new size when the call returns, shown or not.
+    if (FAutoSize)
+        DoAutoSize();
+    else
+        Repaint();
 }
 
 void TVodCustomGlowButton::SetMaxButtonSizeState(TButtonSizeState value)
@@ -1216,35 +1231,52 @@ void TVodCustomGlowButton::DoAutoSize()
     Invalidate();
 }
 
-void TVodCustomGlowButton::AutoSizePass(TCanvas* canvas)
+void TVodCustomGlowButton::AutoSizePass(TCanvas*)
 {
-    const bool small = FButtonSizeState < bsLarge;
-    const bool showText = FShowCaption && !(FButtonSizeState == bsGlyph);
-    TGDIPPicture* picture = ChosenPicture(true);
-    bool imageEnabled = true;
-    TCustomImageList* images = ChosenImages(imageEnabled);
-    ApplyActionImages(images, imageEnabled, false);
-    AdjustPicture(picture);
-    const TSize requested = RequestedGlyph(small, images, picture);
-    const TSize m = PaintFace(canvas, true, requested, picture, showText, FLayout, FDropDownPosition, images,
-                              imageEnabled);
-    const bool hasCaption = FShowCaption && !(Caption().isEmpty() && FWideCaption.isEmpty());
-    int w = hasCaption ? FSpacing * 3 + m.cx + FMarginHorz * 2 + 2 : m.cx + FMarginHorz * 2 - 1;
-    const bool topOrBottom = FLayout == blGlyphTop || FLayout == blGlyphBottom || FLayout == blGlyphTopAdjusted ||
-                             FLayout == blGlyphBottomAdjusted;
-    int h = topOrBottom ? FMarginVert * 2 + m.cy : FSpacing * 2 + m.cy + FMarginVert * 2;
-    if (FDropDownButton) {
-        if (FDropDownPosition == dpBottom)
-            h += DropDownAreaSize();
-        else
-            w += DropDownAreaSize();
-    }
+    const TSize size = MeasureSizeState(FButtonSizeState);
+    int w = size.cx;
+    int h = size.cy;
     if (OnSetButtonSize)
         OnSetButtonSize(this, w, h);
     FFirstPaint = false;
     FDoAutoSize = false;
     if (w != Width() || h != Height())
         SetBounds(Left(), Top(), w, h);
+}
+
+TSize TVodCustomGlowButton::MeasureSizeState(TButtonSizeState SizeState)
+{
+    const bool small = SizeState < bsLarge;
+    const bool showText = FShowCaption && SizeState != bsGlyph;
+    // The current state keeps the layout the button has; another takes the layout setting
+    // that state would give it.
+    TButtonLayout layout = FLayout;
+    TDropDownPosition dropDownPosition = FDropDownPosition;
+    if (SizeState != FButtonSizeState) {
+        const bool large = SizeState == bsLarge;
+        layout = large ? FOldLayout : blGlyphLeft;
+        dropDownPosition = large ? FOldDropDownPosition : dpRight;
+    }
+    TGDIPPicture* picture = ChosenPicture(true);
+    bool imageEnabled = true;
+    TCustomImageList* images = ChosenImages(imageEnabled);
+    ApplyActionImages(images, imageEnabled, false);
+    AdjustPicture(picture);
+    const TSize requested = RequestedGlyph(small, images, picture);
+    const TSize m = PaintFace(Canvas(), true, requested, picture, showText, layout, dropDownPosition, images,
+                              imageEnabled);
+    const bool hasCaption = FShowCaption && !(Caption().isEmpty() && FWideCaption.isEmpty());
+    int w = hasCaption ? FSpacing * 3 + m.cx + FMarginHorz * 2 + 2 : m.cx + FMarginHorz * 2 - 1;
+    const bool topOrBottom = layout == blGlyphTop || layout == blGlyphBottom || layout == blGlyphTopAdjusted ||
+                             layout == blGlyphBottomAdjusted;
+    int h = topOrBottom ? FMarginVert * 2 + m.cy : FSpacing * 2 + m.cy + FMarginVert * 2;
+    if (FDropDownButton) {
+        if (dropDownPosition == dpBottom)
+            h += DropDownAreaSize();
+        else
+            w += DropDownAreaSize();
+    }
+    return {w, h};
 }
 
 void TVodCustomGlowButton::CalcButtonSize(TButtonSizeState SizeState, TSize& Size)

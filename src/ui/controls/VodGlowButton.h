@@ -234,6 +234,10 @@ public:
     // The size the button needs in the given size state (ribbon groups): the face measured
     // with the size state's glyph size and layout, plus spacing, margins and drop-down area.
     void CalcButtonSize(TButtonSizeState SizeState, TSize& Size);
+    // The size auto-sizing gives the button in SizeState, without changing it (OnSetButtonSize
+    // is not asked): the one measure of size states, which auto-sizing applies and ribbon
+    // groups read for their reduction steps.
+    virtual TSize MeasureSizeState(TButtonSizeState SizeState);
     // With AutoSize: measures the face and sets Width and Height (OnSetButtonSize may change
     // them); without: repaints.
     void DoAutoSize();
@@ -409,6 +413,9 @@ public:
     void CMButtonPressed(TMessage& message) override;
     void CMDialogKey(TMessage& message) override;
     void CMDialogChar(TMessage& message) override;
+    // On a ribbon whose group takes the button's keys (OnInternalKeyDown), the arrows Left,
+    // Right and Up and Escape reach KeyDown instead of moving the form's focus.
+    void CMWantSpecialKey(TMessage& message) override;
     void CMTextChanged(TMessage& message) override;
     void CMFontChanged(TMessage& message) override;
     void CMFocusChanged(TMessage& message) override;

@@ -61,6 +61,7 @@ TVodCustomToolBar::TVodCustomToolBar(TComponent* AOwner)
     FTextOptionMenu = QStringLiteral("Options");
     FOptionPicture->OnChange = [this](TObject*) { Invalidate(); };
     FOptionDisabledPicture->OnChange = [this](TObject*) { Invalidate(); };
+    FCompactPicture->OnChange = [this](TObject*) { CompactPictureChanged(); };
     FCompactMinWidth = int(std::lrint(45 * ToolBarDPIScale));
 }
 
@@ -112,8 +113,11 @@ void TVodCustomToolBar::Loaded()
     }
     ApplyGlowButtonAppearance();
     FPropertiesLoaded = true;
-    if (IsOnRibbonPage() && RibbonPagerOf(Parent()->Parent()))
+    if (IsOnRibbonPage() && RibbonPagerOf(Parent()->Parent())) {
         SetParentStyler(FParentStyler);
+        if (!IsDesigning())
+            UpdateButtonRows();
+    }
 }
 
 void TVodCustomToolBar::Click()
@@ -388,6 +392,8 @@ void TVodCustomToolBar::ControlInserted(TControl* control)
     if (!IsDesigning() && dynamic_cast<TVodDockPanel*>(Parent()))
         if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control))
             glow->OnInternalClick = [this](TObject* Sender) { InternalControlClick(Sender); };
+    if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control); glow && !IsDesigning() && IsOnRibbonPage())
+        HookGlowButton(glow);
     if (Listed(FATBControls, control))
         MoveInControlList(control);
     else

@@ -76,6 +76,8 @@ class TVodToolBarCustomizer;
 class TCustomForm;
 class TPersistence;
 class IVodRibbonPager;
+class IVodRibbonPage;
+class IVodMinimizedRibbonWindow;
 
 // A set of TDockAlign: bit n = element n.
 using TDockableTo = unsigned;
@@ -296,9 +298,107 @@ public:
     // ---- end of the menu bar section ----
 
     // ---- Compact mode and reduction steps (VodToolBarControl_Compact.cpp) ----------------
+    // A ribbon group shrinks in steps: its auto-size glow buttons go from large to label to
+    // glyph size (never past their Min/MaxButtonSizeState), and at last the whole group
+    // collapses into one compact glow button that drops down a popup ("TCompactWindow")
+    // showing a clone of the group. The page chooses the group and the step; the group
+    // measures and performs it. Every step answers 0 unless the group has
+    // AutoPositionControls and AutoSize, sits on a page or in a compact popup and is not
+    // compact. Buttons are measured through TVodCustomGlowButton::MeasureSizeState.
+    //
+    // One reduction step (Apply performs it and places the items again): the width gained,
+    // 0 when none is left; Kind is the size state the buttons go to.
+    int ReduceOneStep(TButtonSizeState& Kind, bool Apply);
+    int GetReduceStepWidth(TButtonSizeState& Kind) { return ReduceOneStep(Kind, false); }
+    // One enlargement step: the width it costs, 0 when none is left.
+    int EnlargeOneStep(TButtonSizeState& Kind, bool Apply);
+    int GetEnlargeStepWidth(TButtonSizeState& Kind) { return EnlargeOneStep(Kind, false); }
+    // Applies steps until one answers 0.
+    void ReduceFully();
+    void EnlargeFully();
+    // The group's width when expanded: for a compact group on a page its clone's width, fully
+    // reduced (the smallest width that expands it).
+    int GetFullWidth();
+    // The group's width when compact: the compact button's large width, at least 45 pixels
+    // (scaled); the toolbar's width off a page.
+    int GetCompactWidth();
+    // The page passes may compact and expand the group (not pinned through Compact).
+    bool CanAutoCompact() const { return !FCompactMode; }
+    // Collapses into the compact button (True) or expands again; only on a loaded group on a
+    // page, not pinned through Compact, when Value differs.
+    void SetCompactMode(bool Value);
+    // Pins the group compact (True) or releases it to the page passes (False), then the page
+    // updates all its groups; only on a page.
+    void SetCompact(bool Value);
+    bool CompactChanging() const { return FCompactChanging; }
+    bool CompactSmallest() const { return FCompactSmallest; }
+    // The popup, the compact button and the clone while compact (nullptr otherwise). In the
+    // clone SelfClone is the source group.
+    TCustomForm* CompactWindow() const { return FCompactWindow; }
+    TVodGlowButton* CompactButton() const { return FCompactBtn; }
+    TVodCustomToolBar* SelfClone() const { return FSelfClone; }
+    // Hides the popup when compact and it shows.
+    void HideCompactWindow();
+    // What the popup calls when it hides: posts "TBCompactWinHide" to the group, whose form
+    // (when it has a main menu) then lays itself out and paints again.
+    void PostCompactWindowHide();
+    // What the popup calls (on the clone) when it closed: the pager learns which compact
+    // button dropped and focuses the compact button under the mouse.
+    void CompactButtonDropped();
+    // Fires OnCompactShow just before the popup shows.
+    virtual void DoCompactShow();
+    // The compact button's click: opens the popup below the group's left end, kept inside the
+    // work area's right edge.
+    void CompactBtnClick(TObject* Sender);
+    // OnSetButtonSize of the group's glow buttons: a large button takes the group's height
+    // less the caption.
+    void InternalSetButtonSize(TObject* Sender, int& W, int& H);
+    // Lets a fully reduced clone follow its items' visibility: the page fits its groups again.
+    void UpdateControlsVisibility();
+    // Gives the compact button the current styler's compact appearance (while compact).
+    void UpdateCompactButtonAppearance();
+    // What a page does to a group it takes at run time: the group counts as loaded, and its
+    // glow buttons get the group's key, size and key-tip position handlers.
+    void SetPropertiesLoaded(bool Value) { FPropertiesLoaded = Value; }
+    void HookGlowButtons();
     // ---- end of the compact section ----
 
     // ---- Ribbon group key tips (VodToolBarControl_KeyTips.cpp) ----------------------------
+    // Key tips: after Alt and a tab the page shows its groups' key tips; typed letters are
+    // matched against them, and a completed one clicks (or drops down) its button. Keys
+    // typed into a key tip are 0-9 and A-Z, and the keypad digits as 0-9; any other key
+    // ends the key tips.
+    //
+    // Shows the key tips of the enabled, visible items (glow buttons, also inside
+    // containers); hides them all.
+    void ShowShortCutHints();
+    void HideShortCutHints();
+    // Matches Text (case-insensitive) against the key tips: a tip that does not start with
+    // Text hides, one that does counts in PartialCount; an equal one on a visible, enabled
+    // button activates it and the answer is True.
+    bool ProcessShortCutHintKeys(const QString& Text, int& PartialCount);
+    // OnInternalKeyDown of the group's glow buttons on a page: key tip letters, Esc, Up, and
+    // Left and Right across the page's groups.
+    void InternalControlKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+    // OnGetShortCutHintPos of the group's glow buttons: places an automatic key tip by the
+    // button's row.
+    void InternalGetShortCutHintPos(TObject* Sender, TButtonSizeState ButtonSizeState,
+                                    TShortCutHintPos& ShortCutHintPosition);
+    // Finds the tops of up to three rows of items (on a page in a pager or a minimized
+    // ribbon); -100 marks a row not there.
+    void UpdateButtonRows();
+    int ButtonRow(int Index) const { return FButtonRows[Index]; }
+    // Any glow button of the group (also in containers) has its drop-down open.
+    bool HasDroppedDownControl() const;
+    // The first or last item to focus (the compact button while compact); nullptr for none.
+    TWinControl* GetFirstFocusControl(bool FocusableOnly) const;
+    TWinControl* GetLastFocusControl(bool FocusableOnly) const;
+    // The pager gives the focus back to where it was before the ribbon took it.
+    void RestorePagerFocus();
+    bool CompactShortCutHintShowing() const { return FCompactShortCutHintShowing; }
+    // The key tip character of a key code: 0-9 and A-Z as themselves, the keypad digits as
+    // 0-9; a null character for any other key.
+    static QChar ShortCutHintChar(WORD Key);
     // ---- end of the key tips section ----
 
     // ---- Options (VodToolBarControl_Options.cpp) -----------------------------------------
@@ -338,13 +438,16 @@ public:
     bool ShowCaption() const { return FShowCaption; }
     void SetShowCaption(bool Value);
     QString CompactCaption() const { return FCompactCaption; }
-    void SetCompactCaption(const QString& Value) { FCompactCaption = Value; }
+    // Also the compact button's caption while it exists.
+    void SetCompactCaption(const QString& Value);
     QString WideCompactCaption() const { return FWideCompactCaption; }
     void SetWideCompactCaption(const QString& Value) { FWideCompactCaption = Value; }
     TGDIPPicture* CompactPicture() const { return FCompactPicture.get(); }
     void SetCompactPicture(const TGDIPPicture* Value);
     int CompactImageIndex() const { return FCompactImageIndex; }
-    void SetCompactImageIndex(int Value) { FCompactImageIndex = Value; }
+    // While compact on a page, the compact button shows that image of Images (without a
+    // CompactPicture).
+    void SetCompactImageIndex(int Value);
     QString CompactShortCutHint() const { return FCompactShortCutHint; }
     void SetCompactShortCutHint(const QString& Value) { FCompactShortCutHint = Value; }
     QString HintOptionButton() const { return FHintOptionButton; }
@@ -647,6 +750,41 @@ private:
     // ---- end of the private least-used section ----
 
     // ---- Private: compact mode, reduction steps and key tips ----
+    void WndProc(TMessage& Message) override;
+    void CMFocusChanged(TMessage& Message) override;
+    // The common frame of the steps: the group may change its buttons' sizes.
+    bool CanStep() const;
+    // The clone and the popup, made on the first collapse.
+    void CreateCompactWindow();
+    void CreateSelfClone();
+    void CreateCompactButton();
+    // Copies the group's settings (and with WithItems its items) to the clone.
+    void SyncCompactClone(bool WithItems);
+    // Moves every child of From except the popup onto To at its place; glow buttons take the
+    // styler's text colour and keep their Down.
+    void MoveItemsTo(TVodCustomToolBar* From, TVodCustomToolBar* To);
+    void HookGlowButton(TVodCustomGlowButton* Button);
+    // CompactPicture changed: the compact button shows it.
+    void CompactPictureChanged();
+    // Restores the item order kept in Order when the counts match.
+    void RestoreItemOrder(const std::vector<TControl*>& Order);
+    // The visibility of each item, as last laid out in the clone.
+    void BuildCtrlVisList();
+    bool CtrlVisListChanged() const;
+    // The compact button's picture from the image lists (CompactImageIndex).
+    void ApplyCompactImage();
+    // The page the group (or, for a clone, its source group) sits on, and its pager.
+    IVodRibbonPage* SourcePage() const;
+    IVodRibbonPager* SourcePager() const;
+    // The minimized ribbon's window holding the group's page, or nullptr.
+    IVodMinimizedRibbonWindow* PageMinimizedWindow() const;
+    // The group's items in tab order that may take focus in key navigation.
+    std::vector<TWinControl*> FocusList(bool FocusableOnly) const;
+    // Focuses the last (Backward) or first focusable item of the next visible group of the
+    // page, wrapping; False when there is none.
+    bool FocusNeighbourGroup(bool Backward);
+    // The clone's own key handling in its popup (WM_KEYDOWN); True when the key is done.
+    bool CloneKeyDown(TMessage& Message);
     // ---- end of the private compact and key tips section ----
 
     // ---- Hover glow ----------------------------------------------------------------------
@@ -784,6 +922,17 @@ private:
     // ---- end of the least-used fields ----
 
     // Compact mode and key tips.
+    bool FCompactMode = false;
+    bool FCompactSmallest = false;
+    bool FCompactChanging = false;
+    bool FOldAutoPosition = true;
+    bool FOldAutoSize = true;
+    bool FOldAutoArrangeButtons = true;
+    TVodCustomToolBar* FSelfClone = nullptr;
+    TCustomForm* FCompactWindow = nullptr;
+    TVodGlowButton* FCompactBtn = nullptr;
+    std::vector<int> FCtrlVisList;
+    bool FCompactShortCutHintShowing = false;
     // ---- end of the compact and key tips fields ----
 
     // Options.

@@ -23,6 +23,13 @@ IVodMinimizedRibbonWindow* MinimizedRibbonWindowOf(TControl* control)
     return dynamic_cast<IVodMinimizedRibbonWindow*>(control);
 }
 
+IVodCompactWindow* CompactWindowOf(TControl* control)
+{
+    if (!IsCompactWindow(control))
+        return nullptr;
+    return dynamic_cast<IVodCompactWindow*>(control);
+}
+
 bool IsCompactWindow(const TControl* control)
 {
     return control && control->InheritsFrom(CompactWindowClassName());

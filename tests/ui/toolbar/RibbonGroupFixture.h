@@ -1,0 +1,94 @@
+#pragma once
+// What the ribbon group tests share: a shown form with a stand-in ribbon page, groups on it
+// with glow buttons, and a glow button whose size per size state comes from a table (the
+// reference model of measuring).
+#include "ToolBarTestSupport.h"
+#include "support/ToolBarRibbonStandIn.h"
+
+#include <array>
+
+// A glow button that measures Widths[state] x 20 in each size state.
+class TModelGlowButton : public TVodGlowButton {
+public:
+    TModelGlowButton(TComponent* owner, std::array<int, 3> widths)
+        : TVodGlowButton(owner)
+        , Widths(widths)
+    {
+    }
+    TSize MeasureSizeState(TButtonSizeState state) override { return {Widths[size_t(state)], 20}; }
+    std::array<int, 3> Widths;
+};
+
+// A 700 x 300 form at (0, 0) on a pinned 1024 x 768 screen, with the stand-in pager and page.
+struct RibbonForm {
+    RibbonForm()
+    {
+        RegisterStandInCompactWindow();
+        Screen->SetScreenSizeForTest(1024, 768);
+        Form = new TForm(nullptr);
+        Form->SetBounds(0, 0, 700, 300);
+        Ribbon = MakeRibbonPage(Form);
+        Page = RibbonPageOf(Ribbon.Page);
+        Pager = RibbonPagerOf(Ribbon.Pager);
+    }
+    ~RibbonForm()
+    {
+        Free(Form);
+        Screen->ClearScreenSizeForTest();
+    }
+    RibbonForm(const RibbonForm&) = delete;
+    RibbonForm& operator=(const RibbonForm&) = delete;
+
+    void ShowActive()
+    {
+        Form->Show();
+        QApplication::setActiveWindow(Form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+    }
+
+    // A group on the page; with fixedHeight it keeps that height (no auto size).
+    TVodToolBar* AddGroup(const QString& name, int fixedHeight = 0)
+    {
+        auto* group = new TVodToolBar(Form);
+        group->SetName(name);
+        group->SetParent(Ribbon.Page);
+        if (fixedHeight > 0) {
+            group->SetAutoSize(false);
+            group->SetBounds(group->Left(), 0, 200, fixedHeight);
+        }
+        return group;
+    }
+
+    // An auto-size glow button with caption and key tip, appended to group.
+    TVodGlowButton* AddButton(
+        TVodCustomToolBar* group, const QString& caption, TButtonSizeState state = bsLarge, const QString& keyTip = {})
+    {
+        auto* button = new TVodGlowButton(Form);
+        button->SetName(QString(caption).remove(QLatin1Char(' ')));
+        button->SetCaption(caption);
+        button->SetShortCutHint(keyTip);
+        button->SetAutoSize(true);
+        group->AddToolBarControl(button);
+        button->SetButtonSizeState(state);
+        button->DoAutoSize();
+        group->PositionToolBarControls(true);
+        return button;
+    }
+
+    // A model button appended to group, sized for its state.
+    TModelGlowButton* AddModel(TVodCustomToolBar* group, std::array<int, 3> widths, TButtonSizeState state = bsLarge)
+    {
+        auto* button = new TModelGlowButton(Form, widths);
+        button->SetAutoSize(true);
+        group->AddToolBarControl(button);
+        button->SetButtonSizeState(state);
+        button->DoAutoSize();
+        group->PositionToolBarControls(true);
+        return button;
+    }
+
+    TForm* Form;
+    TRibbonPageFixture Ribbon;
+    IVodRibbonPage* Page;
+    IVodRibbonPager* Pager;
+};

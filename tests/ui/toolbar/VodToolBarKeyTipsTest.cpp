@@ -1,0 +1,201 @@
+// A ribbon group's key tips: narrowing and completing typed letters, the keys that type them,
+// arrow navigation across the page's groups and the place of each key tip by button row.
+#include "RibbonGroupFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool TipShows(const TVodCustomGlowButton* button)
+{
+    return button->ShortCutHintWindow() && button->ShortCutHintWindow()->Visible();
+}
+
+// A shown form with one group holding buttons with the key tips FP, FS and X, each counting
+// its clicks.
+struct KeyTipForm : RibbonForm {
+    KeyTipForm()
+    {
+        ShowActive();
+        Group = AddGroup("Group");
+        for (const char* tip : {"FP", "FS", "X"}) {
+            TVodGlowButton* button = AddButton(Group, QStringLiteral("Button") + tip, bsLabel, tip);
+            button->OnClick = [this, tip](TObject*) { Clicks.push_back(tip); };
+            Buttons.push_back(button);
+        }
+    }
+    TVodToolBar* Group;
+    std::vector<TVodGlowButton*> Buttons;
+    std::vector<QString> Clicks;
+};
+
+TEST(VodToolBarKeyTips, TypedLettersNarrowTheTipsAndCompleteOne)
+{
+    KeyTipForm f;
+    f.Page->ShowToolBarShortCuts();
+    for (TVodGlowButton* button : f.Buttons)
+        EXPECT_TRUE(TipShows(button));
+    int partial = 0;
+    EXPECT_FALSE(f.Group->ProcessShortCutHintKeys("F", partial));
+    EXPECT_EQ(partial, 2);
+    EXPECT_TRUE(TipShows(f.Buttons[0]));
+    EXPECT_TRUE(TipShows(f.Buttons[1]));
+    EXPECT_FALSE(TipShows(f.Buttons[2]));
+    EXPECT_TRUE(f.Clicks.empty());
+    partial = 0;
+    // Case does not matter.
+    EXPECT_TRUE(f.Group->ProcessShortCutHintKeys("fp", partial));
+    EXPECT_EQ(f.Clicks, (std::vector<QString> {"FP"}));
+}
+
+TEST(VodToolBarKeyTips, KeysTypedOnAButtonClickThroughThePage)
+{
+    KeyTipForm f;
+    f.Page->ShowToolBarShortCuts();
+    f.Buttons[2]->SetFocus();
+    QTest::keyClick(f.Buttons[2], Qt::Key_F);
+    EXPECT_EQ(f.Page->ShortCutChars(), "F");
+    EXPECT_TRUE(f.Page->ToolBarShortCutShowing());
+    EXPECT_FALSE(TipShows(f.Buttons[2]));
+    QTest::keyClick(f.Buttons[2], Qt::Key_P);
+    EXPECT_EQ(f.Clicks, (std::vector<QString> {"FP"}));
+    // A completed tip ends the key tips.
+    EXPECT_FALSE(f.Page->ToolBarShortCutShowing());
+    EXPECT_FALSE(TipShows(f.Buttons[0]));
+}
+
+TEST(VodToolBarKeyTips, OnlyDigitsLettersAndKeypadDigitsTypeKeyTips)
+{
+    struct Case {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        QString Tip;
+        bool Clicked;
+    };
+    const Case cases[] = {
+        {"keypad 1", Qt::Key_1, Qt::KeypadModifier, "1", true},
+        {"keypad 0", Qt::Key_0, Qt::KeypadModifier, "0", true},
+        {"digit 7", Qt::Key_7, Qt::NoModifier, "7", true},
+        // F1's code is the one of "p": it must not type a letter.
+        {"F1", Qt::Key_F1, Qt::NoModifier, "P", false},
+        {"keypad plus", Qt::Key_Plus, Qt::KeypadModifier, "K", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RibbonForm f;
+        f.ShowActive();
+        TVodToolBar* group = f.AddGroup("Group");
+        TVodGlowButton* target = f.AddButton(group, "Target", bsLabel, c.Tip);
+        TVodGlowButton* typing = f.AddButton(group, "Typing", bsLabel, "Q");
+        int clicks = 0;
+        target->OnClick = [&](TObject*) { ++clicks; };
+        f.Page->ShowToolBarShortCuts();
+        typing->SetFocus();
+        QTest::keyClick(typing, c.Key, c.Modifiers);
+        EXPECT_EQ(clicks, c.Clicked ? 1 : 0);
+        // Any key that types nothing ends the key tips.
+        EXPECT_FALSE(f.Page->ToolBarShortCutShowing());
+        EXPECT_FALSE(TipShows(target));
+    }
+}
+
+TEST(VodToolBarKeyTips, EscapeEndsTheKeyTipsAndGivesThePagerTheFocus)
+{
+    KeyTipForm f;
+    f.Page->ShowToolBarShortCuts();
+    f.Buttons[0]->SetFocus();
+    QTest::keyClick(f.Buttons[0], Qt::Key_Escape);
+    EXPECT_FALSE(f.Page->ToolBarShortCutShowing());
+    EXPECT_TRUE(f.Pager->ChangeByKeyPress());
+    EXPECT_TRUE(f.Clicks.empty());
+}
+
+TEST(VodToolBarKeyTips, LeftAndRightWrapAcrossTheGroups)
+{
+    RibbonForm f;
+    f.ShowActive();
+    TVodToolBar* first = f.AddGroup("First");
+    TVodGlowButton* firstA = f.AddButton(first, "A");
+    TVodGlowButton* firstB = f.AddButton(first, "B");
+    TVodToolBar* last = f.AddGroup("Last");
+    TVodGlowButton* lastC = f.AddButton(last, "C");
+    TVodGlowButton* lastD = f.AddButton(last, "D");
+    f.Page->PositionToolBars();
+    ASSERT_LT(first->Left(), last->Left());
+
+    firstA->SetFocus();
+    QTest::keyClick(firstA, Qt::Key_Left);
+    EXPECT_TRUE(lastD->Focused());
+    QTest::keyClick(lastD, Qt::Key_Right);
+    EXPECT_TRUE(firstA->Focused());
+    QTest::keyClick(firstA, Qt::Key_Right);
+    EXPECT_TRUE(firstB->Focused());
+    QTest::keyClick(firstB, Qt::Key_Right);
+    EXPECT_TRUE(lastC->Focused());
+    QTest::keyClick(lastC, Qt::Key_Left);
+    EXPECT_TRUE(firstB->Focused());
+}
+
+TEST(VodToolBarKeyTips, AutomaticTipsFollowTheButtonRows)
+{
+    struct Case {
+        const char* Name;
+        int SmallButtons;
+        int Index;
+        TShortCutHintPos Expected;
+    };
+    const Case cases[] = {
+        {"first of three rows", 3, 0, shpTopLeft},
+        {"middle of three rows", 3, 1, shpLeft},
+        {"last of three rows", 3, 2, shpBottomLeft},
+        {"first of two rows", 2, 0, shpAboveTopLeft},
+        {"second of two rows", 2, 1, shpBelowBottomLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RibbonForm f;
+        TVodToolBar* group = f.AddGroup("Group", 90);
+        TVodGlowButton* large = f.AddButton(group, "Large");
+        std::vector<TVodGlowButton*> small;
+        for (int index = 0; index < c.SmallButtons; ++index)
+            small.push_back(f.AddButton(group, QStringLiteral("Small%1").arg(index), bsLabel));
+        group->UpdateButtonRows();
+        TShortCutHintPos position = shpAuto;
+        small[size_t(c.Index)]->OnGetShortCutHintPos(small[size_t(c.Index)], bsLabel, position);
+        EXPECT_EQ(position, c.Expected);
+        // A large button always gets its tip at the bottom; a chosen position stays.
+        position = shpAuto;
+        large->OnGetShortCutHintPos(large, bsLarge, position);
+        EXPECT_EQ(position, shpBottom);
+        position = shpCenter;
+        small[0]->OnGetShortCutHintPos(small[0], bsLabel, position);
+        EXPECT_EQ(position, shpCenter);
+    }
+}
+
+TEST(VodToolBarKeyTips, ACompactGroupsTipOpensThePopupWithTheClonesTips)
+{
+    RibbonForm f;
+    f.ShowActive();
+    TVodToolBar* group = f.AddGroup("Group");
+    group->SetCompactShortCutHint("ZC");
+    TVodGlowButton* paste = f.AddButton(group, "Paste", bsLarge, "V");
+    int pastes = 0;
+    paste->OnClick = [&](TObject*) { ++pastes; };
+    group->SetCompactMode(true);
+    f.Page->ShowToolBarShortCuts();
+    EXPECT_TRUE(TipShows(group->CompactButton()));
+    int partial = 0;
+    ASSERT_TRUE(group->ProcessShortCutHintKeys("ZC", partial));
+    EXPECT_TRUE(group->CompactWindow()->Visible());
+    EXPECT_TRUE(TipShows(paste));
+    EXPECT_TRUE(group->SelfClone()->CompactShortCutHintShowing());
+    // Typing the clone's tip in the popup clicks its button and ends its tips.
+    group->SelfClone()->SetFocus();
+    QTest::keyClick(group->SelfClone(), Qt::Key_V);
+    EXPECT_EQ(pastes, 1);
+    EXPECT_FALSE(TipShows(paste));
+}
+
+} // namespace
