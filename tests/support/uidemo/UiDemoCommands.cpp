@@ -3,8 +3,11 @@
 
 #include "platform/gui/Forms.h"
 #include "ui/controls/VodMenusWindow.h"
+#include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodOptionSelector.h"
+#include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarPopup.h"
+#include "ui/toolbar/VodToolBarRibbon.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -101,14 +104,36 @@ QJsonArray ListEntries(const TATBPopupWindow* window)
     return entries;
 }
 
+QJsonArray ToolBarEntries(const TVodCustomToolBar* toolBar)
+{
+    QJsonArray entries;
+    for (int i = 0; toolBar && i < toolBar->ToolBarControlCount(); ++i) {
+        const TControl* item = toolBar->ToolBarControls(i);
+        if (!item->isVisible())
+            continue;
+        QJsonObject entry = Entry(item->Caption(), item, item->rect());
+        entry.insert(QStringLiteral("name"), item->Name());
+        entries.append(entry);
+    }
+    return entries;
+}
+
 } // namespace
+
+std::vector<QWidget*> UiDemoOpenPopups()
+{
+    std::vector<QWidget*> popups;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && (window->windowType() == Qt::Popup || window->windowType() == Qt::Tool)
+            && !dynamic_cast<TFloatingWindow*>(window))
+            popups.push_back(window);
+    return popups;
+}
 
 QJsonArray UiDemoPopupsJson()
 {
     QJsonArray popups;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || window->windowType() != Qt::Popup)
-            continue;
+    for (QWidget* window : UiDemoOpenPopups()) {
         const auto* component = dynamic_cast<const TComponent*>(window);
         QJsonArray entries;
         if (const auto* menu = qobject_cast<const QMenu*>(window))
@@ -117,6 +142,8 @@ QJsonArray UiDemoPopupsJson()
             entries = OptionEntries(options);
         else if (const auto* list = dynamic_cast<const TATBPopupWindow*>(window))
             entries = ListEntries(list);
+        else if (const auto* compact = dynamic_cast<const IVodCompactWindow*>(window))
+            entries = ToolBarEntries(compact->ToolBar());
         popups.append(QJsonObject {
             {QStringLiteral("class"),
                 component ? component->ClassName() : QString::fromLatin1(window->metaObject()->className())},

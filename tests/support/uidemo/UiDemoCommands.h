@@ -26,6 +26,7 @@
 #include <QRect>
 
 #include <functional>
+#include <vector>
 
 class QSocketNotifier;
 class QWidget;
@@ -35,12 +36,16 @@ class TForm;
 QJsonObject UiDemoRectJson(const QRect& rect);
 // rect, in widget's client coordinates, on the screen; null when rect is empty.
 QJsonValue UiDemoScreenRectJson(const QWidget* widget, const QRect& rect);
-// The visible popup windows (menus, the toolbars' option and list popups, compact popups),
-// oldest first, each {"class", "name" (empty for none), "rect" (on the screen), "entries"}.
-// Entries are what a pointer can aim at, each with "caption" and "rect" on the screen: a
-// menu's items ("name": the menu item's, "checked", "hot"); an option popup's hidden items
-// ("name") and its "Add or Remove Buttons" and "Options" entries; a toolbar list popup's
-// rows ("checked", "hot", "children": it opens a sub-list).
+// The visible popup windows, oldest first: popups (menus, the toolbars' option and list
+// popups) and the stay-on-top tool windows that stand in for popups (a compact group's
+// popup), not floating toolbars.
+std::vector<QWidget*> UiDemoOpenPopups();
+// The open popups, each {"class", "name" (empty for none), "rect" (on the screen),
+// "entries"}. Entries are what a pointer can aim at, each with "caption" and "rect" on the
+// screen: a menu's items ("name": the menu item's, "checked", "hot"); an option popup's
+// hidden items ("name") and its "Add or Remove Buttons" and "Options" entries; a toolbar
+// list popup's rows ("checked", "hot", "children": it opens a sub-list); a compact popup's
+// items ("name").
 QJsonArray UiDemoPopupsJson();
 
 class TUiDemoCommands : public QObject {

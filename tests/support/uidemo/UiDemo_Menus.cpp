@@ -170,17 +170,17 @@ template <class T> T* Find(TForm* form, const char* name)
 }
 
 // A loaded glow button keeps its stored size until its first paint: the groups' buttons get
-// AutoSize once the form is loaded, which sizes them for their captions at once; then each
-// group takes the page's height and the page places the groups side by side.
+// AutoSize once the form is loaded, which sizes them for their captions at once. Then the
+// draw group collapses and the page places the groups side by side.
 void FitRibbonGroups(TForm* form)
 {
     for (const char* name : kGroups) {
         auto* group = Find<TVodCustomToolBar>(form, name);
         for (TVodGlowButton* button : group->findChildren<TVodGlowButton*>(Qt::FindDirectChildrenOnly))
             button->SetAutoSize(true);
-        group->SetHeight(group->Parent()->Height() - 2);
         group->PositionToolBarControls(true);
     }
+    Find<TVodCustomToolBar>(form, "rgDraw")->SetCompact(true);
     if (IVodRibbonPage* page = RibbonPageOf(Find<TVodCustomToolBar>(form, kGroups[0])->Parent()))
         page->PositionToolBars();
 }
@@ -189,6 +189,8 @@ void FitRibbonGroups(TForm* form)
 
 TForm* BuildMenusScene(const TUiDemoSettings& settings)
 {
+    // The compact group's popup.
+    RegisterStandInCompactWindow();
     auto* form = new TForm(nullptr);
     TUiDemoSceneBuilder build(form, QStringLiteral("MenusScene"));
     form->SetCaption(QStringLiteral("Menus"));

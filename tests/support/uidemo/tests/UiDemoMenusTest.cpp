@@ -42,13 +42,12 @@ template <class T> T* Find(TForm* form, const char* name)
     return dynamic_cast<T*>(form->FindComponent(QLatin1String(name)));
 }
 
-// The visible popup windows of the given class.
+// The open popup window of the given class.
 template <class T> T* OpenPopup()
 {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->windowType() == Qt::Popup)
-            if (auto* popup = dynamic_cast<T*>(window))
-                return popup;
+    for (QWidget* window : UiDemoOpenPopups())
+        if (auto* popup = dynamic_cast<T*>(window))
+            return popup;
     return nullptr;
 }
 
@@ -57,12 +56,9 @@ QImage WithPopups(TForm* form)
 {
     const QImage formPicture = UiDemoFormPicture(form);
     QRect area = form->geometry();
-    std::vector<QWidget*> popups;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->windowType() == Qt::Popup) {
-            popups.push_back(window);
-            area |= window->geometry();
-        }
+    const std::vector<QWidget*> popups = UiDemoOpenPopups();
+    for (QWidget* popup : popups)
+        area |= popup->geometry();
     QImage picture(area.size(), QImage::Format_RGB32);
     picture.fill(QColor(0x40, 0x40, 0x40));
     QPainter painter(&picture);
@@ -332,9 +328,7 @@ TEST_F(UiDemoMenus, TheCompactGroupsButtonOpensItsPopup)
     QWidget* popup = nullptr;
     ASSERT_TRUE(PumpUntil(
         [&] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->isVisible() && window->windowType() == Qt::Popup)
-                    popup = window;
+            popup = UiDemoOpenPopups().empty() ? nullptr : UiDemoOpenPopups().back();
             return popup != nullptr;
         },
         2000));
