@@ -67,12 +67,17 @@ protected:
         Release();
     }
 
-    // Polls the state until done holds; the test fails with what the state showed otherwise.
+    // Polls the state until done holds; otherwise the test fails with the state's menu and
+    // popup members and the narrowed toolbar.
     template <class Done> QJsonObject Await(Done done, const char* what)
     {
         bool held = false;
         const QJsonObject state = StateWhen(done, held);
-        EXPECT_TRUE(held) << what << ": " << Text(state);
+        QJsonObject shown;
+        for (const char* key : {"hotMenuButton", "menuDropped", "active", "pointer", "popups"})
+            shown.insert(QLatin1String(key), state[QLatin1String(key)]);
+        shown.insert(QStringLiteral("tbFormat"), ToolBar(state, QStringLiteral("tbFormat")));
+        EXPECT_TRUE(held) << what << ": " << Text(shown);
         return state;
     }
 };
