@@ -63,17 +63,8 @@ public:
         TMenuItem* item = window->ItemOf(window->FMeasuring);
         if (!item)
             return QProxyStyle::sizeFromContents(type, option, size, widget);
-        TBitmap scratch;
-        scratch.SetSize(1, 1);
-        // The system measures owner-drawn items with its menu font selected.
-        scratch.Canvas()->Font()->Assign(Screen->MenuFont());
         int width = 0, height = 16;
-        GuardedCall([&] {
-            if (item->OnMeasureItem)
-                item->OnMeasureItem(item, scratch.Canvas(), width, height);
-            else
-                MeasureMenuItem(item, scratch.Canvas(), width, height, ShowSideBar(item));
-        });
+        GuardedCall([&] { MeasureMenuItemAsSystem(item, width, height, ShowSideBar(item)); });
         return QSize(std::max(width, 0), std::max(height, 0));
     }
 
@@ -139,13 +130,43 @@ void TVodPopupMenuWindow::initStyleOption(QStyleOptionMenuItem* option, const QA
     FMeasuring = action;
 }
 
+TVodPopupMenuWindow* TVodPopupMenuWindow::RootWindow()
+{
+    TVodPopupMenuWindow* root = this;
+    while (auto* parent = dynamic_cast<TVodPopupMenuWindow*>(root->parentWidget()))
+        root = parent;
+    return root;
+}
+
+void TVodPopupMenuWindow::SelectFirstItem()
+{
+    // As the Down key does: the item becomes active without opening its submenu.
+    if (activeAction())
+        return;
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &down);
+}
+
+void TVodPopupMenuWindow::CloseMenu()
+{
+    TVodPopupMenuWindow* root = RootWindow();
+    while (auto* open = dynamic_cast<TVodPopupMenuWindow*>(QApplication::activePopupWidget())) {
+        if (open == root || open->RootWindow() != root)
+            break;
+        open->close();
+    }
+    root->close();
+}
+
 void TVodPopupMenuWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (OnNavigate && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+    TVodPopupMenuWindow* root = RootWindow();
+    if (root->OnNavigate && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
         const bool right = event->key() == Qt::Key_Right;
         QAction* active = activeAction();
-        const bool windowUsesIt = right && active && active->menu() && active->isEnabled();
-        if (!windowUsesIt && OnNavigate(right ? 1 : -1)) {
+        // Left in a submenu closes it; Right on an item with an enabled submenu opens it.
+        const bool windowUsesIt = right ? active && active->menu() && active->isEnabled() : root != this;
+        if (!windowUsesIt && root->OnNavigate(right ? 1 : -1)) {
             event->accept();
             return;
         }
@@ -155,8 +176,8 @@ void TVodPopupMenuWindow::keyPressEvent(QKeyEvent* event)
 
 void TVodPopupMenuWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (OnMouseMoveGlobal)
-        OnMouseMoveGlobal(event->globalPosition().toPoint());
+    if (TVodPopupMenuWindow* root = RootWindow(); root->OnMouseMoveGlobal)
+        root->OnMouseMoveGlobal(event->globalPosition().toPoint());
     QMenu::mouseMoveEvent(event);
 }
 
@@ -279,6 +300,24 @@ void TVodPopupMenu::MenuChanged(TObject* sender, TMenuItem* source, bool rebuild
 
 QMenu* TVodPopupMenu::PopupWindow() const { return FWindow; }
 
+void TVodPopupMenu::ClosePopupWindow()
+{
+    if (FWindow)
+        FWindow->CloseMenu();
+}
+
+void MeasureMenuItemAsSystem(TMenuItem* item, int& width, int& height, bool sideBar)
+{
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    // The system measures owner-drawn items with its menu font selected.
+    scratch.Canvas()->Font()->Assign(Screen->MenuFont());
+    if (item->OnMeasureItem)
+        item->OnMeasureItem(item, scratch.Canvas(), width, height);
+    else
+        MeasureMenuItem(item, scratch.Canvas(), width, height, sideBar);
+}
+
 void TVodPopupMenu::Popup(int x, int y)
 {
     if (Items()->Count() == 0) {
@@ -288,17 +327,7 @@ void TVodPopupMenu::Popup(int x, int y)
     // The first item's width as the system measures it.
     TMenuItem* firstItem = Items()->Items(0);
     int w = 10, h = 10;
-    {
-        TBitmap scratch;
-        scratch.SetSize(1, 1);
-        scratch.Canvas()->Font()->Assign(Screen->MenuFont());
-        GuardedCall([&] {
-            if (firstItem->OnMeasureItem)
-                firstItem->OnMeasureItem(firstItem, scratch.Canvas(), w, h);
-            else
-                MeasureMenuItem(firstItem, scratch.Canvas(), w, h, ShowSideBar(firstItem));
-        });
-    }
+    GuardedCall([&] { MeasureMenuItemAsSystem(firstItem, w, h, ShowSideBar(firstItem)); });
     const int m = HiddenMenuMargin;
     const int desktopWidth = Screen->DesktopWidth();
     if (TPopupMenu::Alignment() == paRight && x - 2 * m - w >= 0)
@@ -315,6 +344,17 @@ void TVodPopupMenu::Popup(int x, int y)
     if (OnPopup)
         OnPopup(this);
     TVodPopupMenuWindow window(Items(), nullptr);
+    window.OnNavigate = OnNavigate;
+    window.OnMouseMoveGlobal = OnMouseMoveGlobal;
+    window.setAttribute(Qt::WA_NoMouseReplay, ConsumeClosingClick);
+    if (OnHighlight) {
+        // QMenu tells every menu of the open chain which action is hovered.
+        QObject::connect(&window, &QMenu::hovered, &window, [this](QAction* action) {
+            if (auto* owner = dynamic_cast<TVodPopupMenuWindow*>(action->parent()))
+                if (TMenuItem* item = owner->ItemOf(action); item && OnHighlight)
+                    OnHighlight(item);
+        });
+    }
     FWindow = &window;
     QPoint at(x, y);
     const int width = window.sizeHint().width();
@@ -325,6 +365,8 @@ void TVodPopupMenu::Popup(int x, int y)
     window.exec(at);
     FWindow = nullptr;
     TMenuItem* chosen = window.FChosen;
+    if (OnCloseUp)
+        OnCloseUp(chosen);
     if (OnClose)
         OnClose(this);
     if (chosen) {
