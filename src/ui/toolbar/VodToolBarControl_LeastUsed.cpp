@@ -114,7 +114,8 @@ void TVodCustomToolBar::RestoreHiddenControls()
 
 void TVodCustomToolBar::HideLeastUsedControls()
 {
-    if (FToolBarState != tsDocked || !FControlListAlive || FUpdateCount > 0 || FUpdatingControls)
+    // While loading the items have no places yet (the lists are built when loading ends).
+    if (FToolBarState != tsDocked || !FControlListAlive || IsLoading() || FUpdateCount > 0 || FUpdatingControls)
         return;
     if (FFullSize) {
         RestoreHiddenControls();
@@ -529,10 +530,11 @@ void TVodCustomToolBar::InvalidateCaption()
 
 void TVodCustomToolBar::OptionGlowTimer()
 {
-    const bool rising = FOptionTimeInc > 0;
+    // A rising fade ends above 100, a falling one below 0.
+    const auto ended = [rising = FOptionTimeInc > 0](int step) { return rising ? step > 100 : step < 0; };
     if (FOptionGlowState == gsHover) {
         FOptionStepHover += FOptionTimeInc;
-        if ((rising && FOptionStepHover > 100) || (!rising && FOptionStepHover < 0)) {
+        if (ended(FOptionStepHover)) {
             FreeOptionTimer();
             FOptionGlowState = gsNone;
             if (FOptionStepHover < 0) {
@@ -548,7 +550,7 @@ void TVodCustomToolBar::OptionGlowTimer()
             FOptionStepHover = -20;
     } else if (FOptionGlowState == gsPush) {
         FOptionStepPush += FOptionTimeInc;
-        if ((rising && FOptionStepPush > 100) || (!rising && FOptionStepPush < 0)) {
+        if (ended(FOptionStepPush)) {
             FreeOptionTimer();
             FOptionGlowState = gsNone;
             if (FOptionStepPush < 0) {

@@ -4,15 +4,14 @@
 // is open.
 #include "ToolBarTestSupport.h"
 #include "platform/core/Timer.h"
+#include "ui/controls/MenuTestSupport.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodOptionSelector.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 
-#include <QDeadlineTimer>
 #include <QMenu>
-#include <QTimer>
 
 namespace {
 
@@ -124,29 +123,6 @@ struct DockedBar {
 QPoint Centre(const TRect& r)
 {
     return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-}
-
-// Runs inspect once the menu's window shows (polling from the event loop while the menu
-// runs modally), then closes the window unless inspect did.
-void WhenShown(TVodPopupMenu* menu, std::function<void(QMenu*)> inspect)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    auto deadline = std::make_shared<QDeadlineTimer>(3000);
-    *poll = [menu, inspect, poll, deadline] {
-        QMenu* shown = menu->PopupWindow();
-        if (!shown || !shown->isVisible()) {
-            if (!deadline->hasExpired())
-                QTimer::singleShot(5, *poll);
-            else
-                *poll = {};
-            return;
-        }
-        inspect(shown);
-        if (shown->isVisible())
-            shown->close();
-        *poll = {};
-    };
-    QTimer::singleShot(0, *poll);
 }
 
 } // namespace
@@ -267,17 +243,14 @@ TEST(VodToolBarLeastUsed, PaintBringsHiddenItemsBackAfterThePaintWhenThereIsRoom
     d.Show();
     d.Narrow(ItemLength);
     ASSERT_EQ(d.Hidden(), QStringList {QStringLiteral("C")});
-    // Room returns without a length change the hiding sees (a wider button went away).
-    d.Bar->SetAllowBoundChange(true);
-    d.Bar->SetWidth(d.Bar->GetFullLength());
-    ASSERT_TRUE(d.Hidden().isEmpty());
-    d.Narrow(ItemLength);
-    ASSERT_FALSE(d.Hidden().isEmpty());
-    TControl* b = d.Item(QStringLiteral("B"));
-    b->SetBounds(b->Left(), b->Top(), ItemLength - 20, b->Height());
-    d.Bar->SetAllowBoundChange(true);
+    // The window grows without a bounds change the hiding would see.
+    static_cast<QWidget*>(d.Bar)->resize(d.Bar->GetFullLength(), d.Bar->Height());
+    ASSERT_EQ(d.Hidden(), QStringList {QStringLiteral("C")});
     d.Bar->Repaint();
+    // Not during the paint: after it.
+    EXPECT_EQ(d.Hidden(), QStringList {QStringLiteral("C")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return d.Hidden().isEmpty(); }, 1000));
+    EXPECT_EQ(d.Item(QStringLiteral("C"))->Left(), d.Bar->GripOffset() + 2 * ItemLength);
 }
 
 TEST(VodToolBarLeastUsed, TheOptionPopupOffersTheHiddenItemsAndAUseBringsOneBack)
@@ -384,6 +357,25 @@ TEST(VodToolBarLeastUsed, TheOptionPopupOpensAtTheToolBarsEndAndStaysOnTheMonito
     }
 }
 
+TEST(VodToolBarLeastUsed, TheOptionPopupKeepsToTheMonitorItsListToTheWorkArea)
+{
+    DockedBar d(daTop, 100, 768 - 60, 200, 60);
+    // A taskbar takes the screen's bottom 40 pixels.
+    Screen->SetWorkAreaForTest(QRect(0, 0, 1024, 768 - 40));
+    d.Items(QStringLiteral("AB"));
+    d.Bar->SetAutoOptionMenu(true);
+    d.Show();
+    d.PressRightHandle();
+    TOptionSelectorWindow* window = d.Bar->OptionWindow();
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(window->Top(), d.Panel->ClientToScreen(TPoint {0, d.Bar->Top() + d.Bar->Height() + 1}).Y);
+    TControlSelectorPanel* panel = d.Bar->OptionWindowPanel();
+    QTest::mouseMove(panel, Centre(panel->AddAndRemoveBtn().BRect()));
+    TATBPopupWindow* popup = panel->AddAndRemovePopup();
+    ASSERT_TRUE(popup && popup->isVisible());
+    EXPECT_EQ(popup->Top() + popup->Height(), 768 - 40 - 2);
+}
+
 TEST(VodToolBarLeastUsed, NothingOpensWithoutHiddenItemsOrEntries)
 {
     DockedBar d;
@@ -444,15 +436,16 @@ TEST(VodToolBarLeastUsed, MovingFromTheOptionsMenuBackOntoAddOrRemoveOpensItsPop
     ASSERT_TRUE(panel->ShowOptionsBtn());
     bool timerRan = false;
     bool keptOpen = false;
-    WhenShown(menu, [&](QMenu*) {
-        timerRan = panel->ReturnTimer()->Enabled();
-        keptOpen = window->isVisible() && !window->HideOnDeActivate();
-        // Still on "Options": the menu stays.
-        panel->ReturnTimerTick();
-        ASSERT_TRUE(menu->PopupWindow()->isVisible());
-        QCursor::setPos(panel->mapToGlobal(Centre(panel->AddAndRemoveBtn().BRect())));
-        panel->ReturnTimerTick();
-    });
+    WhenMenuShown([menu] { return menu->PopupWindow(); },
+        [&](QMenu*) {
+            timerRan = panel->ReturnTimer()->Enabled();
+            keptOpen = window->isVisible() && !window->HideOnDeActivate();
+            // Still on "Options": the menu stays.
+            panel->ReturnTimerTick();
+            ASSERT_TRUE(menu->PopupWindow()->isVisible());
+            QCursor::setPos(panel->mapToGlobal(Centre(panel->AddAndRemoveBtn().BRect())));
+            panel->ReturnTimerTick();
+        });
     const QPoint options = Centre(panel->OptionsBtn().BRect());
     QCursor::setPos(panel->mapToGlobal(options));
     QTest::mouseMove(panel, options);
@@ -540,4 +533,42 @@ TEST(VodToolBarLeastUsed, AGlowButtonClickHidesTheOptionPopup)
     ASSERT_TRUE(d.Bar->OptionWindowVisible());
     glow->Click();
     EXPECT_FALSE(d.Bar->OptionWindowVisible());
+}
+
+TEST(VodToolBarLeastUsed, NarrowingTheFormHidesWhatTheRowNoLongerHolds)
+{
+    DockedBar d;
+    d.Items(QStringLiteral("ABCD"));
+    d.Show();
+    d.Use(QStringLiteral("DC"));
+    const int full = d.Bar->GetFullLength();
+    // The row keeps 3 pixels after the toolbar.
+    const int formWidth = d.Form->Width();
+    d.Form->SetWidth(d.Bar->Left() + full - ItemLength + 3);
+    ASSERT_EQ(d.Bar->Width(), full - ItemLength);
+    EXPECT_EQ(d.Hidden(), QStringList {QStringLiteral("B")});
+    d.Form->SetWidth(formWidth);
+    EXPECT_EQ(d.Bar->Width(), full);
+    EXPECT_TRUE(d.Hidden().isEmpty());
+}
+
+TEST(VodToolBarLeastUsed, AnItemClickThatRaisesInThePopupLosesNothing)
+{
+    DockedBar d;
+    d.Items(QStringLiteral("ABC"));
+    d.Show();
+    d.Narrow(ItemLength);
+    ASSERT_EQ(d.Hidden(), QStringList {QStringLiteral("C")});
+    TControl* c = d.Item(QStringLiteral("C"));
+    c->OnClick = [](TObject*) { throw Exception(QStringLiteral("not now")); };
+    ExceptionRecorder errors;
+    d.PressRightHandle();
+    ASSERT_EQ(c->Parent(), d.Bar->OptionWindowPanel());
+    QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(errors.Messages, std::vector<QString> {QStringLiteral("not now")});
+    EXPECT_FALSE(d.Bar->OptionWindowVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(c->Parent(), d.Bar);
+    EXPECT_EQ(d.Bar->IndexOfToolBarControl(c), 2);
+    EXPECT_EQ(d.Hidden(), QStringList {QStringLiteral("C")});
 }

@@ -4,7 +4,9 @@
 #include "ui/toolbar/VodToolBarPopup.h"
 #include "ToolBarTestSupport.h"
 #include "platform/core/Timer.h"
+#include "platform/gui/ActnList.h"
 #include "ui/controls/VodMenuStylers.h"
+#include "ui/toolbar/VodToolBarButtons.h"
 
 #include <QPointer>
 
@@ -229,4 +231,37 @@ TEST(VodToolBarPopup, MenuItemTreeAndList)
     EXPECT_EQ(root.Count(), 1);
     root.Clear();
     EXPECT_FALSE(root.HasChildren());
+}
+
+TEST(VodToolBarPopup, RowsShowTheImagesOfTheirActionsInAnImageBar)
+{
+    PopupFixture p;
+    p.Window->SetVodToolBar(p.f.Bar);
+    // A 16 x 16 red picture in the action list's images; the toolbar has none.
+    TImageList* images = ImageList(p.f.Form, 16);
+    TBitmap red;
+    red.SetSize(16, 16);
+    red.Canvas()->Brush()->SetColor(clRed);
+    red.Canvas()->FillRect(TRect {0, 0, 16, 16});
+    images->Add(&red, nullptr);
+    auto* actions = new TActionList(p.f.Form);
+    actions->SetImages(images);
+    auto* action = new TAction(p.f.Form);
+    action->SetActionList(actions);
+    action->SetImageIndex(0);
+    auto* button = new TVodToolBarButton(p.f.Form);
+    button->SetParent(p.f.Bar);
+    button->SetAction(action);
+    ASSERT_EQ(button->ImageIndex(), 0);
+
+    TATBMenuItem* item = p.Window->Items()->Add();
+    item->SetCaption(QStringLiteral("A"));
+    item->SetObjects(button);
+    p.ShowAt(100, 100);
+    EXPECT_TRUE(p.Panel()->ShowImageBar());
+    const int iconBar = p.Styler->IconBar()->Size();
+    EXPECT_EQ(p.Panel()->Width(), 70 + iconBar + 20 + 2 * 2);
+    const TRect r = item->BoundRect();
+    const QImage shown = p.Panel()->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(r.Left + iconBar + 10, (r.Top + r.Bottom) / 2)), QColor(Qt::red));
 }
