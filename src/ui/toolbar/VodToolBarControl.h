@@ -858,6 +858,11 @@ private:
     void CMFocusChanged(TMessage& Message) override;
     // The common frame of the steps: the group may change its buttons' sizes.
     bool CanStep() const;
+    // One step: Choose picks the buttons from the visible items by position, sets their
+    // target state and answers the width change; Apply performs it and places the items.
+    using TSizeStepChoice = std::function<int(
+        const std::vector<TControl*>& List, std::vector<TVodCustomGlowButton*>& Run, TButtonSizeState& Kind)>;
+    int SizeStep(TButtonSizeState& Kind, bool Apply, const TSizeStepChoice& Choose);
     // The clone and the popup, made on the first collapse.
     void CreateCompactWindow();
     void CreateSelfClone();

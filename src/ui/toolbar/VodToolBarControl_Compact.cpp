@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <numeric>
 
 namespace {
 
@@ -61,6 +60,22 @@ std::vector<TVodCustomGlowButton*> Run(const std::vector<TControl*>& list, int S
     return run;
 }
 
+int SumNow(const std::vector<TVodCustomGlowButton*>& run)
+{
+    int sum = 0;
+    for (const TVodCustomGlowButton* button : run)
+        sum += button->Width();
+    return sum;
+}
+
+int SumIn(const std::vector<TVodCustomGlowButton*>& run, TButtonSizeState State)
+{
+    int sum = 0;
+    for (TVodCustomGlowButton* button : run)
+        sum += button->MeasureSizeState(State).cx;
+    return sum;
+}
+
 int WidestNow(const std::vector<TVodCustomGlowButton*>& run)
 {
     int widest = 0;
@@ -104,73 +119,65 @@ bool TVodCustomToolBar::CanStep() const
     return FAutoPositionControls && FAutoSize && IsOnRibbonParent() && !FCompact;
 }
 
-int TVodCustomToolBar::ReduceOneStep(TButtonSizeState& Kind, bool Apply)
+int TVodCustomToolBar::SizeStep(TButtonSizeState& Kind, bool Apply, const TSizeStepChoice& Choose)
 {
     Kind = bsLabel;
     if (!CanStep())
         return 0;
-    int gain = 0;
+    int width = 0;
     std::vector<TVodCustomGlowButton*> run;
     {
         TFlagScope positioning(FInternalControlPositioning, true);
         TFlagScope updating(FInternalControlUpdation, true);
         BuildSequenceList(FSeqControlList, true);
-        const std::vector<TControl*>& list = FSeqControlList;
-        auto fromLarge = [](TControl* control) { return Reducible(control, bsLarge); };
-        auto fromLabel = [](TControl* control) { return Reducible(control, bsLabel); };
-        if (const int last = LastPair(list, fromLarge); last >= 0) {
-            // Up to three large buttons side by side become one column of label buttons.
-            run = Run(list, last, false, fromLarge);
-            const int old = std::accumulate(
-                run.begin(), run.end(), 0, [](int sum, const TVodCustomGlowButton* b) { return sum + b->Width(); });
-            gain = old - WidestIn(run, bsLabel);
-        } else if (const int column = LastPair(list, fromLabel); column >= 0) {
-            Kind = bsGlyph;
-            run = Run(list, column, true, fromLabel);
-            gain = WidestNow(run) - WidestIn(run, bsGlyph);
-        }
+        width = Choose(FSeqControlList, run, Kind);
         if (Apply)
             for (TVodCustomGlowButton* button : run)
                 button->SetButtonSizeState(Kind);
     }
     if (Apply && !run.empty())
         PositionToolBarControls(true);
-    return std::abs(gain);
+    return std::abs(width);
+}
+
+int TVodCustomToolBar::ReduceOneStep(TButtonSizeState& Kind, bool Apply)
+{
+    return SizeStep(Kind, Apply,
+        [](const std::vector<TControl*>& list, std::vector<TVodCustomGlowButton*>& run, TButtonSizeState& kind) {
+            auto fromLarge = [](TControl* control) { return Reducible(control, bsLarge); };
+            auto fromLabel = [](TControl* control) { return Reducible(control, bsLabel); };
+            if (const int last = LastPair(list, fromLarge); last >= 0) {
+                // Up to three large buttons side by side become one column of label buttons.
+                run = Run(list, last, false, fromLarge);
+                return SumNow(run) - WidestIn(run, bsLabel);
+            }
+            if (const int column = LastPair(list, fromLabel); column >= 0) {
+                kind = bsGlyph;
+                run = Run(list, column, true, fromLabel);
+                return WidestNow(run) - WidestIn(run, bsGlyph);
+            }
+            return 0;
+        });
 }
 
 int TVodCustomToolBar::EnlargeOneStep(TButtonSizeState& Kind, bool Apply)
 {
-    Kind = bsLabel;
-    if (!CanStep())
-        return 0;
-    int cost = 0;
-    std::vector<TVodCustomGlowButton*> run;
-    {
-        TFlagScope positioning(FInternalControlPositioning, true);
-        TFlagScope updating(FInternalControlUpdation, true);
-        BuildSequenceList(FSeqControlList, true);
-        const std::vector<TControl*>& list = FSeqControlList;
-        auto fromGlyph = [](TControl* control) { return Enlargeable(control, bsGlyph); };
-        auto fromLabel = [](TControl* control) { return Enlargeable(control, bsLabel); };
-        if (const int column = LastPair(list, fromGlyph); column >= 0) {
-            run = Run(list, column, true, fromGlyph);
-            cost = WidestIn(run, bsLabel) - WidestNow(run);
-        } else if (const int last = LastPair(list, fromLabel); last >= 0) {
-            // A column of label buttons becomes large buttons side by side.
-            Kind = bsLarge;
-            run = Run(list, last, false, fromLabel);
-            int wide = 0;
-            for (TVodCustomGlowButton* button : run)
-                wide += button->MeasureSizeState(bsLarge).cx;
-            cost = wide - WidestNow(run);
-        }
-        if (Apply)
-            for (TVodCustomGlowButton* button : run)
-                button->SetButtonSizeState(Kind);
-    }
-    if (Apply && !run.empty())
-        PositionToolBarControls(true);
-    return std::abs(cost);
+    return SizeStep(Kind, Apply,
+        [](const std::vector<TControl*>& list, std::vector<TVodCustomGlowButton*>& run, TButtonSizeState& kind) {
+            auto fromGlyph = [](TControl* control) { return Enlargeable(control, bsGlyph); };
+            auto fromLabel = [](TControl* control) { return Enlargeable(control, bsLabel); };
+            if (const int column = LastPair(list, fromGlyph); column >= 0) {
+                run = Run(list, column, true, fromGlyph);
+                return WidestIn(run, bsLabel) - WidestNow(run);
+            }
+            if (const int last = LastPair(list, fromLabel); last >= 0) {
+                // A column of label buttons becomes large buttons side by side.
+                kind = bsLarge;
+                run = Run(list, last, false, fromLabel);
+                return SumIn(run, bsLarge) - WidestNow(run);
+            }
+            return 0;
+        });
 }
 
 void TVodCustomToolBar::ReduceFully()
@@ -236,6 +243,9 @@ void TVodCustomToolBar::SetCompactMode(bool Value)
     if (Value == FCompact || !IsOnRibbonPage() || !FPropertiesLoaded || FCompactMode)
         return;
     if (Value) {
+        // The popup first: a group whose popup class is missing stays as it was.
+        if (!FCompactWindow)
+            CreateCompactWindow();
         FCompactChanging = true;
         FOldAutoPosition = FAutoPositionControls;
         FOldAutoSize = FAutoSize;
@@ -243,8 +253,6 @@ void TVodCustomToolBar::SetCompactMode(bool Value)
         SetAutoPositionControls(false);
         SetAutoSize(false);
         SetAutoArrangeButtons(false);
-        if (!FCompactWindow)
-            CreateCompactWindow();
         if (!FSelfClone)
             CreateSelfClone();
         CompactWindowOf(FCompactWindow)->SetToolBar(FSelfClone);

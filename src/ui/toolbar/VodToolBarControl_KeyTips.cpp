@@ -14,19 +14,39 @@ bool IsContainerItem(const TControl* control)
     return control->InheritsFrom(QStringLiteral("TVodToolBarContainer"));
 }
 
-// Walks the enabled, visible and showing glow buttons inside container, depth first, until
-// visit answers True; that button, or nullptr.
-template <class Visit> TVodCustomGlowButton* WalkGlowButtons(TWinControl* container, Visit visit)
+// Which controls a walk over glow buttons visits: every one, the enabled and visible ones,
+// or those that are also showing (inside containers).
+enum class TWalk { All, Shown, Showing };
+
+bool Visited(const TControl* control, TWalk walk)
 {
-    for (int index = 0; index < container->ControlCount(); ++index) {
-        TControl* control = container->Controls(index);
-        if (!control->Enabled() || !control->Visible() || !control->isVisible())
+    if (walk == TWalk::All)
+        return true;
+    return control->Enabled() && control->Visible() && (walk == TWalk::Shown || control->isVisible());
+}
+
+std::vector<TControl*> ChildrenOf(const TWinControl* container)
+{
+    std::vector<TControl*> children;
+    for (int index = 0; index < container->ControlCount(); ++index)
+        children.push_back(container->Controls(index));
+    return children;
+}
+
+// The first glow button among items (as walk chooses them) and, depth first, among the
+// enabled, visible and showing controls inside the windowed ones for which visit answers
+// True, or nullptr.
+template <class Visit>
+TVodCustomGlowButton* FindGlowButton(const std::vector<TControl*>& items, TWalk walk, Visit visit)
+{
+    for (TControl* control : items) {
+        if (!Visited(control, walk))
             continue;
         if (auto* button = dynamic_cast<TVodCustomGlowButton*>(control)) {
             if (visit(button))
                 return button;
-        } else if (auto* inner = dynamic_cast<TWinControl*>(control)) {
-            if (TVodCustomGlowButton* found = WalkGlowButtons(inner, visit))
+        } else if (auto* container = dynamic_cast<TWinControl*>(control)) {
+            if (TVodCustomGlowButton* found = FindGlowButton(ChildrenOf(container), TWalk::Showing, visit))
                 return found;
         }
     }
@@ -62,32 +82,18 @@ QChar TVodCustomToolBar::ShortCutHintChar(WORD Key)
 
 void TVodCustomToolBar::ShowShortCutHints()
 {
-    for (TControl* control : std::vector<TControl*>(FATBControls)) {
-        if (!control->Enabled() || !control->Visible())
-            continue;
-        if (auto* button = dynamic_cast<TVodCustomGlowButton*>(control)) {
-            button->ShowShortCutHint();
-        } else if (auto* container = dynamic_cast<TWinControl*>(control)) {
-            WalkGlowButtons(container, [](TVodCustomGlowButton* inner) {
-                inner->ShowShortCutHint();
-                return false;
-            });
-        }
-    }
+    FindGlowButton(std::vector<TControl*>(FATBControls), TWalk::Shown, [](TVodCustomGlowButton* button) {
+        button->ShowShortCutHint();
+        return false;
+    });
 }
 
 void TVodCustomToolBar::HideShortCutHints()
 {
-    for (TControl* control : std::vector<TControl*>(FATBControls)) {
-        if (auto* button = dynamic_cast<TVodCustomGlowButton*>(control)) {
-            button->HideShortCutHint();
-        } else if (auto* container = dynamic_cast<TWinControl*>(control)) {
-            WalkGlowButtons(container, [](TVodCustomGlowButton* inner) {
-                inner->HideShortCutHint();
-                return false;
-            });
-        }
-    }
+    FindGlowButton(std::vector<TControl*>(FATBControls), TWalk::All, [](TVodCustomGlowButton* button) {
+        button->HideShortCutHint();
+        return false;
+    });
     FCompactShortCutHintShowing = false;
 }
 
@@ -141,12 +147,13 @@ bool TVodCustomToolBar::ProcessShortCutHintKeys(const QString& Text, int& Partia
         auto* container = dynamic_cast<TWinControl*>(control);
         if (!container)
             continue;
-        TVodCustomGlowButton* found = WalkGlowButtons(container, [&](TVodCustomGlowButton* inner) {
-            if (inner->ShortCutHint().toUpper() == typed)
-                return true;
-            narrow(inner);
-            return false;
-        });
+        TVodCustomGlowButton* found
+            = FindGlowButton(ChildrenOf(container), TWalk::Showing, [&](TVodCustomGlowButton* inner) {
+                  if (inner->ShortCutHint().toUpper() == typed)
+                      return true;
+                  narrow(inner);
+                  return false;
+              });
         if (found) {
             FocusIfPossible(found);
             found->Repaint();
@@ -341,16 +348,7 @@ void TVodCustomToolBar::UpdateButtonRows()
 
 bool TVodCustomToolBar::HasDroppedDownControl() const
 {
-    for (TControl* control : FATBControls) {
-        if (auto* button = dynamic_cast<TVodCustomGlowButton*>(control)) {
-            if (button->DroppedDown())
-                return true;
-        } else if (auto* container = dynamic_cast<TWinControl*>(control)) {
-            if (WalkGlowButtons(container, [](TVodCustomGlowButton* inner) { return inner->DroppedDown(); }))
-                return true;
-        }
-    }
-    return false;
+    return FindGlowButton(FATBControls, TWalk::All, [](TVodCustomGlowButton* button) { return button->DroppedDown(); });
 }
 
 TWinControl* TVodCustomToolBar::GetFirstFocusControl(bool FocusableOnly) const

@@ -67,11 +67,7 @@ struct RibbonForm {
         button->SetName(QString(caption).remove(QLatin1Char(' ')));
         button->SetCaption(caption);
         button->SetShortCutHint(keyTip);
-        button->SetAutoSize(true);
-        group->AddToolBarControl(button);
-        button->SetButtonSizeState(state);
-        button->DoAutoSize();
-        group->PositionToolBarControls(true);
+        Append(group, button, state);
         return button;
     }
 
@@ -79,12 +75,18 @@ struct RibbonForm {
     TModelGlowButton* AddModel(TVodCustomToolBar* group, std::array<int, 3> widths, TButtonSizeState state = bsLarge)
     {
         auto* button = new TModelGlowButton(Form, widths);
+        Append(group, button, state);
+        return button;
+    }
+
+    // Makes button an auto-size item of group in state, sized and placed.
+    static void Append(TVodCustomToolBar* group, TVodCustomGlowButton* button, TButtonSizeState state)
+    {
         button->SetAutoSize(true);
         group->AddToolBarControl(button);
         button->SetButtonSizeState(state);
         button->DoAutoSize();
         group->PositionToolBarControls(true);
-        return button;
     }
 
     TForm* Form;

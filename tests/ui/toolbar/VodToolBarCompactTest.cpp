@@ -161,6 +161,14 @@ TEST(VodToolBarCompact, CompactWidthIsTheButtonsOrAtLeast45)
     group->SetCompactMode(true);
     EXPECT_EQ(group->GetCompactWidth(), group->CompactButton()->MeasureSizeState(bsLarge).cx);
     EXPECT_GT(group->GetCompactWidth(), 45);
+    // Caption and image follow their properties while compact.
+    group->SetCompactCaption("Edit");
+    EXPECT_EQ(group->CompactButton()->Caption(), "Edit");
+    TImageList* images = ImageList(f.Form, 16);
+    group->SetImages(images);
+    group->SetCompactImageIndex(2);
+    EXPECT_EQ(group->CompactButton()->Images(), images);
+    EXPECT_EQ(group->CompactButton()->ImageIndex(), 2);
     // Off a page it is the toolbar's own width.
     RibbonForm g;
     TVodToolBar* plain = g.AddGroup("Plain");
@@ -208,6 +216,27 @@ TEST(VodToolBarCompact, CollapsingAndExpandingKeepOrderDownStatesAndParents)
     EXPECT_TRUE(cut->Down());
     EXPECT_TRUE(group->AutoPositionControls());
     EXPECT_TRUE(group->AutoSize());
+}
+
+TEST(VodToolBarCompact, FullWidthOfACompactGroupIsItsClonesSmallestWidth)
+{
+    RibbonForm f;
+    f.ShowActive();
+    TVodToolBar* group = f.AddGroup("Group");
+    for (const char* caption : {"Paste", "Cut", "Copy"})
+        f.AddButton(group, caption);
+    const int expanded = group->Width();
+    group->SetCompactMode(true);
+    EXPECT_EQ(group->GetFullWidth(), expanded);
+    EXPECT_TRUE(group->CompactSmallest());
+    // Opening the popup enlarges the clone fully; the next measure reduces it fully.
+    group->CompactButton()->Click();
+    EXPECT_FALSE(group->CompactSmallest());
+    const int smallest = group->GetFullWidth();
+    EXPECT_LT(smallest, expanded);
+    EXPECT_EQ(smallest, group->SelfClone()->Width());
+    TButtonSizeState kind;
+    EXPECT_EQ(group->SelfClone()->GetReduceStepWidth(kind), 0);
 }
 
 TEST(VodToolBarCompact, CompactPinsTheGroupAgainstThePagePasses)

@@ -160,6 +160,8 @@ TEST(VodToolBarKeyTips, AutomaticTipsFollowTheButtonRows)
         std::vector<TVodGlowButton*> small;
         for (int index = 0; index < c.SmallButtons; ++index)
             small.push_back(f.AddButton(group, QStringLiteral("Small%1").arg(index), bsLabel));
+        // A large button takes the group's height less the caption.
+        EXPECT_EQ(large->Height(), 90 - (group->CaptionHeight() + 5));
         group->UpdateButtonRows();
         TShortCutHintPos position = shpAuto;
         small[size_t(c.Index)]->OnGetShortCutHintPos(small[size_t(c.Index)], bsLabel, position);
@@ -172,6 +174,17 @@ TEST(VodToolBarKeyTips, AutomaticTipsFollowTheButtonRows)
         small[0]->OnGetShortCutHintPos(small[0], bsLabel, position);
         EXPECT_EQ(position, shpCenter);
     }
+}
+
+TEST(VodToolBarKeyTips, AGroupTakingTheFocusPassesItToItsFirstButton)
+{
+    RibbonForm f;
+    f.ShowActive();
+    TVodToolBar* group = f.AddGroup("Group");
+    TVodGlowButton* first = f.AddButton(group, "First");
+    f.AddButton(group, "Second");
+    group->SetFocus();
+    EXPECT_TRUE(first->Focused());
 }
 
 TEST(VodToolBarKeyTips, ACompactGroupsTipOpensThePopupWithTheClonesTips)
