@@ -249,9 +249,6 @@ public:
     // ClearScreenSizeForTest clears it too.
     void SetWorkAreaForTest(const QRect& area) { FTestWorkArea = area; }
     void ClearScreenSizeForTest();
-    // Tests give the pinned screen a work area of its own (room left for a taskbar);
-    // ClearScreenSizeForTest drops it too.
-    void SetWorkAreaForTest(const QRect& area) { FTestWorkArea = area; }
 
 private:
     TCursor FCursor = crDefault;

@@ -854,7 +854,9 @@ private:
     // ---- end of the private least-used section ----
 
     // ---- Private: compact mode, reduction steps and key tips ----
-    void WndProc(TMessage& Message) override;
+    // "TBCompactWinHide", then the control base's handling; the window procedure
+    // (VodToolBarControl_MenuBar.cpp) ends here.
+    void CompactWndProc(TMessage& Message);
     void CMFocusChanged(TMessage& Message) override;
     // The common frame of the steps: the group may change its buttons' sizes.
     bool CanStep() const;

@@ -377,7 +377,7 @@ void TVodCustomToolBar::WndProc(TMessage& Message)
         CNDropDownClosed();
         return;
     }
-    TCustomControl::WndProc(Message);
+    CompactWndProc(Message);
 }
 
 void TVodCustomToolBar::CNDropDownClosed()

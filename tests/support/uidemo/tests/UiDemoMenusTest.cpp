@@ -12,7 +12,7 @@
 #include "platform/gui/Menus.h"
 #include "support/Artifacts.h"
 #include "support/PumpUntil.h"
-#include "ui/controls/MenuTestSupport.h"
+#include "support/MenuTestSupport.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodOptionSelector.h"
