@@ -52,10 +52,10 @@ QJsonArray MenuEntries(const QMenu* menu)
     QJsonArray entries;
     const auto* styled = dynamic_cast<const TVodPopupMenuWindow*>(menu);
     for (const QAction* action : menu->actions()) {
-        if (!action->isVisible() || action->isSeparator())
+        const TMenuItem* item = styled ? styled->ItemOf(action) : nullptr;
+        if (!action->isVisible() || action->isSeparator() || (item && item->IsLine()))
             continue;
         QJsonObject entry = Entry(action->text(), menu, menu->actionGeometry(const_cast<QAction*>(action)));
-        const TMenuItem* item = styled ? styled->ItemOf(action) : nullptr;
         entry.insert(QStringLiteral("name"), item ? item->Name() : QString());
         entry.insert(QStringLiteral("checked"), item ? item->Checked() : action->isChecked());
         entry.insert(QStringLiteral("hot"), menu->activeAction() == action);

@@ -11,8 +11,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "support/Artifacts.h"
-#include "support/PumpUntil.h"
 #include "support/MenuTestSupport.h"
+#include "support/PumpUntil.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodOptionSelector.h"
@@ -111,12 +111,14 @@ protected:
         form->Show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        // The pointer rests on the form's empty middle, off every button.
-        QTest::mouseMove(form.get(), QPoint(form->width() / 2, form->height() / 2));
-        commands = std::make_unique<TUiDemoCommands>(form.get(), MenusSceneState);
         format = Find<TVodCustomToolBar>(form.get(), "tbFormat");
         menuBar = Find<TVodCustomToolBar>(form.get(), "tbMenu");
         ASSERT_TRUE(format && menuBar);
+        // The pointer rests on the form's empty middle, off every button (the offscreen
+        // pointer starts over the File button).
+        QTest::mouseMove(form.get(), QPoint(form->width() / 2, form->height() / 2));
+        PumpUntil([this] { return !menuBar->HotButton(); }, 1000);
+        commands = std::make_unique<TUiDemoCommands>(form.get(), MenusSceneState);
     }
 
     void TearDown() override
