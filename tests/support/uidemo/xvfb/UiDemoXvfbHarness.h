@@ -23,6 +23,19 @@ constexpr QSize kUiDemoXvfbScreen(800, 600);
 // How long a step may take to show in the program's state.
 constexpr int kUiDemoXvfbDeadlineMs = 5000;
 
+// The environment of uidemo on the server: its settings, configuration and temporary files
+// in home.
+inline QProcessEnvironment UiDemoXvfbEnvironment(const TXvfbSession& xvfb, const QTemporaryDir& home)
+{
+    QProcessEnvironment environment = xvfb.ClientEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("WIRELOOK_CONFIG_DIR"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("xdg")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("TMPDIR"), home.path());
+    return environment;
+}
+
 inline std::string Text(const QRect& rect)
 {
     return QStringLiteral("(%1, %2 %3x%4)")
@@ -105,13 +118,7 @@ protected:
         program = std::make_unique<QProcess>();
         output.clear();
         taken = 0;
-        QProcessEnvironment environment = xvfb.ClientEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("WIRELOOK_CONFIG_DIR"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("xdg")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        environment.insert(QStringLiteral("TMPDIR"), home.path());
-        program->setProcessEnvironment(environment);
+        program->setProcessEnvironment(UiDemoXvfbEnvironment(xvfb, home));
         program->start(QStringLiteral(WIRELOOK_UIDEMO_EXECUTABLE),
             {QStringLiteral("--scene"), scene, QStringLiteral("--ini"), ini});
         ASSERT_TRUE(program->waitForStarted(5000));
