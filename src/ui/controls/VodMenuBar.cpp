@@ -368,16 +368,7 @@ bool TVodMenuBar::FormKey(QKeyEvent* event)
         return true;
     }
     // Item shortcuts of the whole menu.
-    const int vk = VirtualKeyFromQtKey(key, event->modifiers());
-    if (vk == 0 || key == Qt::Key_Shift || key == Qt::Key_Control)
-        return false;
-    TShortCut shortCut = TShortCut(vk & 0xFF);
-    if (mods & Qt::ShiftModifier)
-        shortCut |= scShift;
-    if (mods & Qt::ControlModifier)
-        shortCut |= scCtrl;
-    if (mods & Qt::AltModifier)
-        shortCut |= scAlt;
+    const TShortCut shortCut = ShortCutOfKey(event);
     if (!FMenu->ShortCutItem(shortCut))
         return false;
     // Run from the event loop, after the key event: the item may open a modal window.

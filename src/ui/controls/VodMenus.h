@@ -21,6 +21,7 @@
 class TCanvas;
 class TControl;
 class TVodPopupMenuWindow;
+class QKeyEvent;
 class QMenu;
 
 // The text shown for a shortcut. Without intl: the class library's shortcut text, with
@@ -31,6 +32,10 @@ QString ShortCutText(TShortCut shortCut, bool intl);
 
 // The keyboard layout's name of a virtual key (what the layout labels the key), or empty.
 QString KeyboardKeyName(int key);
+
+// The shortcut a key press makes: its virtual key with the Shift, Ctrl and Alt bits; scNone
+// for a key without a virtual key and for Shift, Ctrl and Alt themselves.
+TShortCut ShortCutOfKey(const QKeyEvent* event);
 
 // The colour of disabled item texts: clBtnShadow (no visual styles on this platform).
 TColor DisabledMenuTextColor();

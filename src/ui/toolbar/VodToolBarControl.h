@@ -792,7 +792,7 @@ private:
     void RibbonGroupKeyDown(TMessage& Message);
     // The closing message posted after every menu loop (CNDropDownClosed) and the handlers of
     // keyboard menu mode.
-    void WndProc(TMessage& Message) override;
+    void Dispatch(TMessage& Message) override;
     void CNDropDownClosed();
     void CNSysKeyDown(TMessage& Message) override;
     void CNChar(TMessage& Message) override;
@@ -854,9 +854,7 @@ private:
     // ---- end of the private least-used section ----
 
     // ---- Private: compact mode, reduction steps and key tips ----
-    // "TBCompactWinHide", then the control base's handling; the window procedure
-    // (VodToolBarControl_MenuBar.cpp) ends here.
-    void CompactWndProc(TMessage& Message);
+    void WndProc(TMessage& Message) override;
     void CMFocusChanged(TMessage& Message) override;
     // The common frame of the steps: the group may change its buttons' sizes.
     bool CanStep() const;

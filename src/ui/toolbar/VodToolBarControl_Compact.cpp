@@ -627,7 +627,7 @@ void TVodCustomToolBar::CompactButtonDropped()
     pager->FocusCompactButtonUnderMouse();
 }
 
-void TVodCustomToolBar::CompactWndProc(TMessage& Message)
+void TVodCustomToolBar::WndProc(TMessage& Message)
 {
     if (WM_TBCOMPACTWINHIDE != 0 && Message.Msg == WM_TBCOMPACTWINHIDE) {
         // A form with a main menu lays itself out and paints again.

@@ -371,13 +371,13 @@ TPoint TVodCustomToolBar::MenuDropPoint(TVodCustomToolBarButton* Button, TVodPop
     return at;
 }
 
-void TVodCustomToolBar::WndProc(TMessage& Message)
+void TVodCustomToolBar::Dispatch(TMessage& Message)
 {
     if (Message.Msg == CN_DROPDOWNCLOSED) {
         CNDropDownClosed();
         return;
     }
-    CompactWndProc(Message);
+    TCustomControl::Dispatch(Message);
 }
 
 void TVodCustomToolBar::CNDropDownClosed()

@@ -284,17 +284,7 @@ bool TMenuBarKeyFilter::eventFilter(QObject* Watched, QEvent* Event)
     if (key->key() == Qt::Key_F10 && modifiers == Qt::NoModifier)
         return FToolBar->KeyMenuCommand(0);
     // The menu's item shortcuts, run from the event loop (an item may open a modal window).
-    const int virtualKey = VirtualKeyFromQtKey(key->key(), key->modifiers());
-    if (virtualKey == 0 || virtualKey == VK_SHIFT || virtualKey == VK_CONTROL || virtualKey == VK_MENU)
-        return false;
-    TShortCut modifierBits = 0;
-    if (modifiers & Qt::ShiftModifier)
-        modifierBits |= scShift;
-    if (modifiers & Qt::ControlModifier)
-        modifierBits |= scCtrl;
-    if (modifiers & Qt::AltModifier)
-        modifierBits |= scAlt;
-    const TShortCut shortCut = ShortCut(virtualKey, modifierBits);
+    const TShortCut shortCut = ShortCutOfKey(key);
     if (!FToolBar->Menu()->ShortCutItem(shortCut))
         return false;
     PostToUi([toolBar = QPointer<TVodCustomToolBar>(FToolBar), shortCut] {

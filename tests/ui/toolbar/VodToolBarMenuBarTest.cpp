@@ -6,24 +6,18 @@
 #include "platform/gui/ActnList.h"
 #include "platform/gui/Menus.h"
 #include "support/MenuTestSupport.h"
+#include "support/PumpUntil.h"
 #include "ui/controls/VodMenuBar.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodToolBarMenuHooks.h"
 
 #include <QCursor>
-#include <QDeadlineTimer>
 
 namespace {
 
 bool WaitFor(const std::function<bool()>& condition, int ms = 3000)
 {
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return PumpUntil(condition, ms);
 }
 
 void Settle(int ms = 30)
@@ -328,17 +322,17 @@ TEST_F(MenuBarFixture, RightOntoAButtonWithoutSubItemsMakesItHotInTheLoop)
     MenuScript script;
     script
         .Then(InLoop(),
-              [&] {
-                  QTest::keyClick(Form, Qt::Key_Left); // wraps to Go
-                  QTest::keyClick(Form, Qt::Key_Left);
-                  QTest::keyClick(Form, Qt::Key_Down);
-              })
+            [&] {
+                QTest::keyClick(Form, Qt::Key_Left); // wraps to Go
+                QTest::keyClick(Form, Qt::Key_Left);
+                QTest::keyClick(Form, Qt::Key_Down);
+            })
         .Then(PopupOf(Help), [&] { KeyToPopup(Qt::Key_Right); })
         .Then([&] { return InLoop()() && Bar->HotButton() == Button(go); },
-              [&] {
-                  hot = Bar->HotButton();
-                  QTest::keyClick(Form, Qt::Key_Escape);
-              });
+            [&] {
+                hot = Bar->HotButton();
+                QTest::keyClick(Form, Qt::Key_Escape);
+            });
     Run(script, [&] { QTest::keyClick(Form, Qt::Key_Alt); });
     EXPECT_EQ(hot, Button(go));
     // Dropping a menu runs its top-level item's OnClick (it may fill the menu); Go's did not run.
