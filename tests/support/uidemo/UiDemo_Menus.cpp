@@ -141,7 +141,8 @@ TVodToolBar* RibbonGroup(TUiDemoSceneBuilder& build, TWinControl* page, const QS
         button->SetShowCaption(true);
         button->OnClick = PrintUiDemoClick;
         button->SetParent(group);
-        button->SetLeft(1000 + ++order);
+        // Large captions wrap at the button's width: a design width that holds one word.
+        button->SetBounds(1000 + ++order, 0, 50, 60);
     }
     return group;
 }
