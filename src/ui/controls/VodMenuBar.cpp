@@ -81,23 +81,14 @@ void TVodMenuBar::Rebuild()
                         ? ControlDPIScale(static_cast<TControl*>(dynamic_cast<TControl*>(FMenu->Owner())), nullptr)
                         : 1.0f;
     int height = int(Round(s * BarItemMinHeight));
-    TBitmap scratch;
-    scratch.SetSize(1, 1);
     int x = 0;
     TMenuItem* root = FMenu->Items();
     for (int i = 0; i < root->Count(); ++i) {
         TMenuItem* item = root->Items(i);
         if (!item->Visible())
             continue;
-        // The system measures owner-drawn items with its menu font selected.
-        scratch.Canvas()->Font()->Assign(Screen->MenuFont());
         int w = 0, h = 0;
-        GuardedCall([&] {
-            if (item->OnMeasureItem)
-                item->OnMeasureItem(item, scratch.Canvas(), w, h);
-            else
-                MeasureMenuItem(item, scratch.Canvas(), w, h, false);
-        });
+        GuardedCall([&] { MeasureMenuItemAsSystem(item, w, h, false); });
         w = std::max(w, 0) + int(Round(s * BarItemPadding));
         height = std::max(height, h);
         FItems.push_back(BarItem{item, TRect{x, 0, x + w, 0}});
@@ -258,7 +249,7 @@ void TVodMenuBar::OpenItem(int index, bool selectFirst)
                 return false;
             FSwitchTo = next;
             FSwitchSelectFirst = true;
-            window.close();
+            window.CloseMenu();
             return true;
         };
         window.OnMouseMoveGlobal = [this, &window, index](QPoint global) {
@@ -267,18 +258,11 @@ void TVodMenuBar::OpenItem(int index, bool selectFirst)
             if (other >= 0 && other != index && Item(other)->Enabled() && Item(other)->Count() > 0) {
                 FSwitchTo = other;
                 FSwitchSelectFirst = false;
-                window.close();
+                window.CloseMenu();
             }
         };
         if (selectFirst) {
-            QTimer::singleShot(0, &window, [&window] {
-                for (QAction* action : window.actions()) {
-                    if (action->isVisible() && action->isEnabled()) {
-                        window.setActiveAction(action);
-                        break;
-                    }
-                }
-            });
+            QTimer::singleShot(0, &window, [&window] { window.SelectFirstItem(); });
         }
         FWindow = &window;
         window.exec(mapToGlobal(QPoint(r.Left - 1, r.Bottom - 2)));
@@ -384,16 +368,7 @@ bool TVodMenuBar::FormKey(QKeyEvent* event)
         return true;
     }
     // Item shortcuts of the whole menu.
-    const int vk = VirtualKeyFromQtKey(key, event->modifiers());
-    if (vk == 0 || key == Qt::Key_Shift || key == Qt::Key_Control)
-        return false;
-    TShortCut shortCut = TShortCut(vk & 0xFF);
-    if (mods & Qt::ShiftModifier)
-        shortCut |= scShift;
-    if (mods & Qt::ControlModifier)
-        shortCut |= scCtrl;
-    if (mods & Qt::AltModifier)
-        shortCut |= scAlt;
+    const TShortCut shortCut = ShortCutOfKey(event);
     if (!FMenu->ShortCutItem(shortCut))
         return false;
     // Run from the event loop, after the key event: the item may open a modal window.

@@ -2,6 +2,9 @@
 #include "ui/controls/VodMenus.h"
 
 #include "platform/gdiplus/GdiTypes.h"
+#include "platform/gui/Controls.h"
+
+#include <QKeyEvent>
 
 namespace {
 
@@ -84,6 +87,21 @@ QString ShortCutText(TShortCut shortCut, bool intl)
     if (shortCut & scAlt)
         text.prepend(WriteKeyName(KeyboardKeyName(0x12)) + QLatin1Char('+'));
     return text;
+}
+
+TShortCut ShortCutOfKey(const QKeyEvent* event)
+{
+    const int key = VirtualKeyFromQtKey(event->key(), event->modifiers());
+    if (key == 0 || key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU)
+        return scNone;
+    TShortCut modifiers = 0;
+    if (event->modifiers() & Qt::ShiftModifier)
+        modifiers |= scShift;
+    if (event->modifiers() & Qt::ControlModifier)
+        modifiers |= scCtrl;
+    if (event->modifiers() & Qt::AltModifier)
+        modifiers |= scAlt;
+    return ShortCut(key, modifiers);
 }
 
 TColor DisabledMenuTextColor() { return clBtnShadow; }

@@ -21,6 +21,7 @@
 class TCanvas;
 class TControl;
 class TVodPopupMenuWindow;
+class QKeyEvent;
 class QMenu;
 
 // The text shown for a shortcut. Without intl: the class library's shortcut text, with
@@ -31,6 +32,10 @@ QString ShortCutText(TShortCut shortCut, bool intl);
 
 // The keyboard layout's name of a virtual key (what the layout labels the key), or empty.
 QString KeyboardKeyName(int key);
+
+// The shortcut a key press makes: its virtual key with the Shift, Ctrl and Alt bits; scNone
+// for a key without a virtual key and for Shift, Ctrl and Alt themselves.
+TShortCut ShortCutOfKey(const QKeyEvent* event);
 
 // The colour of disabled item texts: clBtnShadow (no visual styles on this platform).
 TColor DisabledMenuTextColor();
@@ -63,6 +68,10 @@ void DrawMenuItemText(TMenuItem* item, TCanvas* canvas, const QString& text, UIN
 
 // The size of an item: Width and Height come in with the system's defaults.
 void MeasureMenuItem(TMenuItem* item, TCanvas* canvas, int& width, int& height, bool sideBar);
+// Measures an item as the system asks an owner-drawn item: Width and Height come in with the
+// system's presets, the canvas carries the screen's menu font, and the item's OnMeasureItem
+// (else MeasureMenuItem) sets them. An exception of the handler propagates.
+void MeasureMenuItemAsSystem(TMenuItem* item, int& width, int& height, bool sideBar);
 // Paints an item in R (for popup items R has lost the hidden margin already). PopupArea is
 // the union of all items of the item's popup, relative to the painted surface, less the
 // margin (nullptr: R alone); the icon bar, background and side bar span it. For a bar item
@@ -195,6 +204,20 @@ public:
     TPoint LastPopupPoint() const { return FLastPopupPoint; }
     // The open popup window while Popup runs, else nullptr (tests inspect it).
     QMenu* PopupWindow() const;
+    // Closes the open popup window and its submenus (nothing when none is open); Popup then
+    // returns as after a click outside.
+    void ClosePopupWindow();
+
+    // What a menu bar that drops this menu down follows while Popup runs (each may be empty):
+    // Left and Right the windows do not use and the pointer's moves over them (see
+    // TVodPopupMenuWindow), the item highlighted at any level, and the closing, with the
+    // chosen item or nullptr, before OnClose. With ConsumeClosingClick a press outside that
+    // closes the menu goes no further, as for a native menu bar's drop-down.
+    std::function<bool(int direction)> OnNavigate;
+    std::function<void(QPoint global)> OnMouseMoveGlobal;
+    std::function<void(TMenuItem* item)> OnHighlight;
+    std::function<void(TMenuItem* chosen)> OnCloseUp;
+    bool ConsumeClosingClick = false;
 
     // IVodDropDownMenu
     TComponent* Component() override { return this; }

@@ -31,12 +31,21 @@ public:
     // The rectangle of the bar item this drop-down opens from, in this window's coordinates
     // (a first-level drop-down of a menu bar leaves its top border open there); empty: none.
     TRect FParentBarRect{0, 0, 0, 0};
-    // Asked for Left (-1) and Right (+1) that the window itself does not use (Left on the
-    // first level, Right on an item without a submenu); true: the key was taken.
+    // Asked for Left (-1) and Right (+1) that the windows themselves do not use (Left on the
+    // first level, Right on an item without a submenu at any level); true: the key was taken.
+    // Set on the outermost window; its submenus ask it.
     std::function<bool(int direction)> OnNavigate;
-    // Told every mouse move with the global cursor position (the menu bar follows the mouse
-    // to its other items while a drop-down is open).
+    // Told every mouse move over this window or one of its open submenus, with the global
+    // cursor position (the menu bar follows the mouse to its other items while a drop-down is
+    // open). Set on the outermost window.
     std::function<void(QPoint global)> OnMouseMoveGlobal;
+    // The outermost window of this one's menu (itself for a first level).
+    TVodPopupMenuWindow* RootWindow();
+    // Makes the first visible, enabled item active without opening its submenu (a menu opened
+    // from the keyboard); nothing when an item is active already.
+    void SelectFirstItem();
+    // Closes the whole menu: its open submenus, then the outermost window.
+    void CloseMenu();
 
 protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;

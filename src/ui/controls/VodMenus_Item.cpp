@@ -433,6 +433,8 @@ void DrawMenuItemContent(TMenuItem* item, TCanvas* canvas, const TRect& r, const
     IVodMenu* menu = GetMenuInterface(item);
     if (!item->Caption().contains(NoteBreak)) {
         DrawMenuItemText(item, canvas, item->Caption(), flags | DT_CALCRECT | DT_NOCLIP, state, t);
+        // The rectangle is the text's own extent: smoothed glyphs may reach a pixel past it.
+        flags |= DT_NOCLIP;
         const int dy = (RectHeight(k) - RectHeight(t)) / 2;
         t.Top += dy;
         t.Bottom += dy;

@@ -12,8 +12,8 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
@@ -25,11 +25,17 @@ int HiddenMenuMargin = 17;
 namespace {
 bool SavedMenuAnimation = true;
 bool MenuAnimationSaved = false;
+} // namespace
+
+float GetMenuDPIScale()
+{
+    return Screen ? float(Screen->PixelsPerInch()) / 96.0f : 1.0f;
 }
 
-float GetMenuDPIScale() { return Screen ? float(Screen->PixelsPerInch()) / 96.0f : 1.0f; }
-
-void InitMenuMargin() { HiddenMenuMargin = int(Round(GetMenuDPIScale() * 17)); }
+void InitMenuMargin()
+{
+    HiddenMenuMargin = int(Round(GetMenuDPIScale() * 17));
+}
 
 void DisableMenuAnimation()
 {
@@ -38,7 +44,10 @@ void DisableMenuAnimation()
     SwitchMenuAnimationOff();
 }
 
-void SwitchMenuAnimationOff() { QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false); }
+void SwitchMenuAnimationOff()
+{
+    QApplication::setEffectEnabled(Qt::UI_AnimateMenu, false);
+}
 
 void RestoreMenuAnimation()
 {
@@ -49,13 +58,19 @@ void RestoreMenuAnimation()
 
 namespace {
 
+// SM_CXMENUCHECK - 1 at 96 dots per inch.
+constexpr int MenuCheckMarkExtra = 12;
+
 // Measures the styled items through their own handlers and leaves a 3-pixel frame.
 class TVodMenuStyle : public QProxyStyle {
 public:
-    TVodMenuStyle() : QProxyStyle(QStringLiteral("Fusion")) {}
+    TVodMenuStyle()
+        : QProxyStyle(QStringLiteral("Fusion"))
+    {
+    }
 
-    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
-                           const QWidget* widget) const override
+    QSize sizeFromContents(
+        ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override
     {
         auto* window = dynamic_cast<const TVodPopupMenuWindow*>(widget);
         if (type != CT_MenuItem || !window || !window->FMeasuring)
@@ -63,18 +78,11 @@ public:
         TMenuItem* item = window->ItemOf(window->FMeasuring);
         if (!item)
             return QProxyStyle::sizeFromContents(type, option, size, widget);
-        TBitmap scratch;
-        scratch.SetSize(1, 1);
-        // The system measures owner-drawn items with its menu font selected.
-        scratch.Canvas()->Font()->Assign(Screen->MenuFont());
         int width = 0, height = 16;
-        GuardedCall([&] {
-            if (item->OnMeasureItem)
-                item->OnMeasureItem(item, scratch.Canvas(), width, height);
-            else
-                MeasureMenuItem(item, scratch.Canvas(), width, height, ShowSideBar(item));
-        });
-        return QSize(std::max(width, 0), std::max(height, 0));
+        GuardedCall([&] { MeasureMenuItemAsSystem(item, width, height, ShowSideBar(item)); });
+        // The system adds the check mark's width to an owner-drawn item's measured width, and
+        // a separator line keeps a width (the menu leaves out an item of empty size).
+        return QSize(std::max(width + MenuCheckMarkExtra, 1), std::max(height, 0));
     }
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
@@ -107,7 +115,9 @@ TOwnerDrawState StateOf(const QMenu* menu, QAction* action, TMenuItem* item)
 
 } // namespace
 
-TVodPopupMenuWindow::TVodPopupMenuWindow(TMenuItem* parentItem, QWidget* parent) : QMenu(parent), FParentItem(parentItem)
+TVodPopupMenuWindow::TVodPopupMenuWindow(TMenuItem* parentItem, QWidget* parent)
+    : QMenu(parent)
+    , FParentItem(parentItem)
 {
     auto* style = new TVodMenuStyle;
     style->setParent(this);
@@ -139,13 +149,43 @@ void TVodPopupMenuWindow::initStyleOption(QStyleOptionMenuItem* option, const QA
     FMeasuring = action;
 }
 
+TVodPopupMenuWindow* TVodPopupMenuWindow::RootWindow()
+{
+    TVodPopupMenuWindow* root = this;
+    while (auto* parent = dynamic_cast<TVodPopupMenuWindow*>(root->parentWidget()))
+        root = parent;
+    return root;
+}
+
+void TVodPopupMenuWindow::SelectFirstItem()
+{
+    // As the Down key does: the item becomes active without opening its submenu.
+    if (activeAction())
+        return;
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &down);
+}
+
+void TVodPopupMenuWindow::CloseMenu()
+{
+    TVodPopupMenuWindow* root = RootWindow();
+    while (auto* open = dynamic_cast<TVodPopupMenuWindow*>(QApplication::activePopupWidget())) {
+        if (open == root || open->RootWindow() != root)
+            break;
+        open->close();
+    }
+    root->close();
+}
+
 void TVodPopupMenuWindow::keyPressEvent(QKeyEvent* event)
 {
-    if (OnNavigate && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+    TVodPopupMenuWindow* root = RootWindow();
+    if (root->OnNavigate && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
         const bool right = event->key() == Qt::Key_Right;
         QAction* active = activeAction();
-        const bool windowUsesIt = right && active && active->menu() && active->isEnabled();
-        if (!windowUsesIt && OnNavigate(right ? 1 : -1)) {
+        // Left in a submenu closes it; Right on an item with an enabled submenu opens it.
+        const bool windowUsesIt = right ? active && active->menu() && active->isEnabled() : root != this;
+        if (!windowUsesIt && root->OnNavigate(right ? 1 : -1)) {
             event->accept();
             return;
         }
@@ -155,8 +195,8 @@ void TVodPopupMenuWindow::keyPressEvent(QKeyEvent* event)
 
 void TVodPopupMenuWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (OnMouseMoveGlobal)
-        OnMouseMoveGlobal(event->globalPosition().toPoint());
+    if (TVodPopupMenuWindow* root = RootWindow(); root->OnMouseMoveGlobal)
+        root->OnMouseMoveGlobal(event->globalPosition().toPoint());
     QMenu::mouseMoveEvent(event);
 }
 
@@ -182,20 +222,20 @@ void TVodPopupMenuWindow::paintEvent(QPaintEvent*)
     buffer.SetSize(width(), height());
     TCanvas* canvas = buffer.Canvas();
     canvas->Brush()->SetColor(clWhite);
-    canvas->FillRect(TRect{0, 0, width(), height()});
-    TRect area{0, 0, 0, 0};
+    canvas->FillRect(TRect {0, 0, width(), height()});
+    TRect area {0, 0, 0, 0};
     bool first = true;
     for (QAction* action : actions()) {
         if (!action->isVisible())
             continue;
         const QRect g = actionGeometry(action);
-        const TRect r{g.left(), g.top(), g.right() + 1, g.bottom() + 1};
+        const TRect r {g.left(), g.top(), g.right() + 1, g.bottom() + 1};
         if (first) {
             area = r;
             first = false;
         } else {
-            area = TRect{std::min(area.Left, r.Left), std::min(area.Top, r.Top), std::max(area.Right, r.Right),
-                         std::max(area.Bottom, r.Bottom)};
+            area = TRect {std::min(area.Left, r.Left), std::min(area.Top, r.Top), std::max(area.Right, r.Right),
+                std::max(area.Bottom, r.Bottom)};
         }
     }
     area.Right -= HiddenMenuMargin;
@@ -205,7 +245,7 @@ void TVodPopupMenuWindow::paintEvent(QPaintEvent*)
         if (!item || !action->isVisible())
             continue;
         const QRect g = actionGeometry(action);
-        TRect r{g.left(), g.top(), g.right() + 1 - HiddenMenuMargin, g.bottom() + 1};
+        TRect r {g.left(), g.top(), g.right() + 1 - HiddenMenuMargin, g.bottom() + 1};
         const TOwnerDrawState state = StateOf(this, action, item);
         GuardedCall([&] {
             if (item->OnAdvancedDrawItem)
@@ -223,7 +263,8 @@ void TVodPopupMenuWindow::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, *buffer.Image());
 }
 
-TVodPopupMenu::TVodPopupMenu(TComponent* owner) : TVodStyledMenu<TPopupMenu>(owner)
+TVodPopupMenu::TVodPopupMenu(TComponent* owner)
+    : TVodStyledMenu<TPopupMenu>(owner)
 {
     SetOwnerDraw(true);
     CreateInternalMenuStyler();
@@ -231,7 +272,10 @@ TVodPopupMenu::TVodPopupMenu(TComponent* owner) : TVodStyledMenu<TPopupMenu>(own
 
 TVodPopupMenu::~TVodPopupMenu() = default;
 
-TCustomVodMenuStyler* TVodPopupMenu::NewInternalMenuStyler() { return new TCustomVodMenuStyler(this); }
+TCustomVodMenuStyler* TVodPopupMenu::NewInternalMenuStyler()
+{
+    return new TCustomVodMenuStyler(this);
+}
 
 void TVodPopupMenu::RebuildItems()
 {
@@ -277,7 +321,28 @@ void TVodPopupMenu::MenuChanged(TObject* sender, TMenuItem* source, bool rebuild
     TPopupMenu::MenuChanged(sender, source, rebuild);
 }
 
-QMenu* TVodPopupMenu::PopupWindow() const { return FWindow; }
+QMenu* TVodPopupMenu::PopupWindow() const
+{
+    return FWindow;
+}
+
+void TVodPopupMenu::ClosePopupWindow()
+{
+    if (FWindow)
+        FWindow->CloseMenu();
+}
+
+void MeasureMenuItemAsSystem(TMenuItem* item, int& width, int& height, bool sideBar)
+{
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    // The system measures owner-drawn items with its menu font selected.
+    scratch.Canvas()->Font()->Assign(Screen->MenuFont());
+    if (item->OnMeasureItem)
+        item->OnMeasureItem(item, scratch.Canvas(), width, height);
+    else
+        MeasureMenuItem(item, scratch.Canvas(), width, height, sideBar);
+}
 
 void TVodPopupMenu::Popup(int x, int y)
 {
@@ -288,17 +353,7 @@ void TVodPopupMenu::Popup(int x, int y)
     // The first item's width as the system measures it.
     TMenuItem* firstItem = Items()->Items(0);
     int w = 10, h = 10;
-    {
-        TBitmap scratch;
-        scratch.SetSize(1, 1);
-        scratch.Canvas()->Font()->Assign(Screen->MenuFont());
-        GuardedCall([&] {
-            if (firstItem->OnMeasureItem)
-                firstItem->OnMeasureItem(firstItem, scratch.Canvas(), w, h);
-            else
-                MeasureMenuItem(firstItem, scratch.Canvas(), w, h, ShowSideBar(firstItem));
-        });
-    }
+    GuardedCall([&] { MeasureMenuItemAsSystem(firstItem, w, h, ShowSideBar(firstItem)); });
     const int m = HiddenMenuMargin;
     const int desktopWidth = Screen->DesktopWidth();
     if (TPopupMenu::Alignment() == paRight && x - 2 * m - w >= 0)
@@ -309,12 +364,23 @@ void TVodPopupMenu::Popup(int x, int y)
         x += m / 2;
     if (x >= desktopWidth)
         x = desktopWidth - 1;
-    FLastPopupPoint = TPoint{x, y};
+    FLastPopupPoint = TPoint {x, y};
 
     SwitchMenuAnimationOff();
     if (OnPopup)
         OnPopup(this);
     TVodPopupMenuWindow window(Items(), nullptr);
+    window.OnNavigate = OnNavigate;
+    window.OnMouseMoveGlobal = OnMouseMoveGlobal;
+    window.setAttribute(Qt::WA_NoMouseReplay, ConsumeClosingClick);
+    if (OnHighlight) {
+        // QMenu tells every menu of the open chain which action is hovered.
+        QObject::connect(&window, &QMenu::hovered, &window, [this](QAction* action) {
+            if (auto* owner = dynamic_cast<TVodPopupMenuWindow*>(action->parent()))
+                if (TMenuItem* item = owner->ItemOf(action); item && OnHighlight)
+                    OnHighlight(item);
+        });
+    }
     FWindow = &window;
     QPoint at(x, y);
     const int width = window.sizeHint().width();
@@ -325,6 +391,8 @@ void TVodPopupMenu::Popup(int x, int y)
     window.exec(at);
     FWindow = nullptr;
     TMenuItem* chosen = window.FChosen;
+    if (OnCloseUp)
+        OnCloseUp(chosen);
     if (OnClose)
         OnClose(this);
     if (chosen) {
@@ -353,19 +421,25 @@ void TVodPopupMenu::Popup(int x, int y)
 void TVodPopupMenu::PopupAtCursor()
 {
     const QPoint p = QCursor::pos();
-    Popup(TPoint{p.x(), p.y()});
+    Popup(TPoint {p.x(), p.y()});
 }
 
 void TVodPopupMenu::PopupAtControl(TControl* control, TPopopControlPosition position, int deltaX, int deltaY)
 {
     const QPoint origin = control->mapToGlobal(QPoint(0, 0));
-    TPoint p{origin.x(), origin.y()};
+    TPoint p {origin.x(), origin.y()};
     switch (position) {
     case pcpBottomLeft: p.Y += control->height(); break;
-    case pcpBottomRight: p.X += control->width(); p.Y += control->height(); break;
+    case pcpBottomRight:
+        p.X += control->width();
+        p.Y += control->height();
+        break;
     case pcbTopLeft: break;
     case pcpTopRight: p.X += control->width(); break;
-    case pcpCenter: p.X += control->width() / 2; p.Y += control->height() / 2; break;
+    case pcpCenter:
+        p.X += control->width() / 2;
+        p.Y += control->height() / 2;
+        break;
     }
     Popup(p.X + deltaX, p.Y + deltaY);
 }

@@ -443,6 +443,15 @@ void TVodCustomToolBarButton::ResetButtonState()
     Invalidate();
 }
 
+void TVodCustomToolBarButton::InjectMenuMouse(TPoint At, bool Press, bool Release)
+{
+    QPointer<TVodCustomToolBarButton> self(this);
+    if (Press)
+        MouseDown(mbLeft, ssLeft, At.X, At.Y);
+    if (self && Release)
+        MouseUp(mbLeft, 0, At.X, At.Y);
+}
+
 int TVodCustomToolBarButton::VisibleMenuItemCount() const
 {
     TMenuItem* parent = FDropDownMenu ? FDropDownMenu->Items() : FMenuItem;

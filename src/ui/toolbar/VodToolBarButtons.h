@@ -254,6 +254,9 @@ public:
     void DoDropDown();
     // Clears the pressed and mouse-inside flags and returns to absUp.
     void ResetButtonState();
+    // The toolbar's menu loop presses menu buttons itself: a left press and/or release at At
+    // (button coordinates) handled as the mouse's, without taking the mouse capture.
+    void InjectMenuMouse(TPoint At, bool Press, bool Release);
     // The visible items of DropDownMenu, or of the linked menu item.
     int VisibleMenuItemCount() const;
     // Builds the hot shade from the image-list picture or, without one, from Glyph.

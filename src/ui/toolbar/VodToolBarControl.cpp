@@ -68,6 +68,7 @@ TVodCustomToolBar::TVodCustomToolBar(TComponent* AOwner)
 TVodCustomToolBar::~TVodCustomToolBar()
 {
     SavePositionGuarded();
+    MenuBarDestroying();
     LeaveDockPanel();
     if (FToolBarStyler && FToolBarStyler != FInternalToolBarStyler)
         FToolBarStyler->RemoveControl(this);
@@ -758,6 +759,7 @@ void TVodCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
     TCustomControl::Notification(AComponent, Operation);
     if (Operation != opRemove || !AComponent)
         return;
+    MenuBarNotification(AComponent);
     // A dock panel that goes leaves no link behind (compared by address only).
     if (FLastDock && AComponent == static_cast<TComponent*>(FLastDock))
         FLastDock = nullptr;

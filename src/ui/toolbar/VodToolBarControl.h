@@ -46,6 +46,7 @@
 // guard, leaving the toolbar usable. Thread-safety: UI thread only.
 #include "platform/core/FormHooks.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Menus.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/base/VodStyleIF.h"
 #include "ui/controls/VodGlowButton.h"
@@ -54,12 +55,14 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TCustomImageList;
 class TChangeLink;
 class TMainMenu;
+class TMenuItem;
 class TPopupMenu;
 class TGDIPPicture;
 class TGroupAppearance;
@@ -283,7 +286,17 @@ public:
     void RunOptionFade(TGlowState State, int Increment);
     // ---- end of the least-used section ----
 
-    // ---- Menu bar ------------------------------------------------------------------------
+    // ---- Menu bar (VodToolBarControl_MenuBar.cpp, VodToolBarMenuHooks.h) --------------------
+    // The toolbar is its form's menu bar while it holds a Menu: each top-level item is a menu
+    // button whose press drops the item's children down in a styled popup (lent to it while
+    // it is open and back in their item afterwards, whatever happens). Alt alone and F10 put
+    // the bar in keyboard menu mode (a modal loop: arrows walk the hot button, Down and Enter
+    // drop it, Esc and Alt leave), Alt and a caption's letter drop that button, the menu's
+    // item shortcuts run from the form; while a menu is down Left and Right move to the
+    // neighbouring button's menu and the pointer over another menu button switches to it. A
+    // styled main menu's own bar is hidden meanwhile (its keys rest) and shown again when the
+    // toolbar lets the menu go.
+    //
     // The menu whose top-level items become menu buttons (owned by the toolbar); the same
     // menu again does nothing, another frees the buttons made for the old one.
     TMainMenu* Menu() const { return FMenu; }
@@ -291,14 +304,67 @@ public:
     // Binds the menu buttons made for the menu, in list order, to its top-level items again
     // (all buttons made anew when an item has no button) and re-sizes them.
     void UpdateMenu();
-    // The keyboard menu loop of a menu bar; not yet: answers False.
+    // Drops Button's menu (its DropDownMenu, else its menu item's children) and returns when
+    // it closed; False when there was no menu to show. Exceptions propagate after the popup
+    // state is cleaned up (items back, filters removed, keyboard menu mode ended).
     virtual bool RunMenuLoop(TVodCustomToolBarButton* button);
+    // Leaves keyboard menu mode (harmless outside it); clears the hot menu button.
+    virtual void EndMenuLoop();
+    // Presses a menu button as the menu loop does: by mouse (the pointer moved onto it while a
+    // menu is down) or by keyboard. Closes the open menu first; the press reaches the button
+    // once that menu's loop has returned.
+    virtual void PressMenuButton(TVodCustomToolBarButton* Button, bool ByMouse);
+    // Runs the modal keyboard menu loop, Button dropped first when given; in the loop already
+    // it only presses Button. Answers whether Enter confirmed an item.
+    virtual bool SelectMenuButton(TVodCustomToolBarButton* Button);
+    // Enters keyboard menu mode: the key filter and the mouse go to the toolbar; Button (or
+    // the first selectable menu button) becomes hot, and a given Button drops.
+    virtual void BeginMenuLoop(TVodCustomToolBarButton* Button);
+    // Shortcut dispatch: the Menu's own shortcut test first, then, with ConsiderButtons, the
+    // action shortcuts of the items (glow buttons and toolbar buttons with a TCustomAction;
+    // other windowed items searched through their children). The first match runs.
+    virtual bool IsShortCut(TMessage& Message, bool ConsiderButtons);
+    // The same for a shortcut (the key with its modifier bits); shortcut 0 runs nothing.
+    bool IsShortCutKey(TShortCut ShortCut, bool ConsiderButtons);
+    // Alt or F10 alone (Key 0) or Alt and a letter as the system's key-menu command: True
+    // when the toolbar took it (enabled and showing with a Menu, outside the loop, no mouse
+    // capture, the key neither space nor '-').
+    bool KeyMenuCommand(int Key);
     bool MenuDropped() const { return FMenuDropped; }
+    bool InMenuLoop() const { return FInMenuLoop; }
     bool InMenuLoopMenuFocused() const { return FInMenuLoop && FMenuFocused; }
     // Keeps one hot menu button (the last to become hot).
     void MenuButtonHotChanged(TVodCustomToolBarButton* button);
     TVodCustomToolBarButton* HotButton() const { return FHotButton; }
-    TVodPopupMenu* ActiveMenu() const { return nullptr; }
+    // Makes the Position-th selectable menu button hot (visible, enabled, not hidden as least
+    // used while docked); -1 clears it; a position past them changes nothing.
+    void HotMenuButtonByIndex(int Position);
+    // The temporary popup while a button's menu is down, else nullptr.
+    TVodPopupMenu* ActiveMenu() const { return FMenuDropped ? FTempMenu : nullptr; }
+    // The popup the menu loop shows now or showed last (until the closing message frees it).
+    TVodPopupMenu* TempMenu() const { return FTempMenu; }
+    // What the menu filter sets: Enter confirmed an item; losing the mouse capture ends the
+    // keyboard menu loop.
+    void SetMenuResult(bool Value) { FMenuResult = Value; }
+    void SetCaptureChangeCancels(bool Value) { FCaptureChangeCancels = Value; }
+    // Menu merging: AMenu's top-level items with a GroupIndex replace the own items of that
+    // GroupIndex (the rest join them), ordered by GroupIndex up to the first item of group 0;
+    // nullptr (or no Menu) undoes it, as UnmergeMenu of the merged menu does.
+    void MergeMenu(TMainMenu* AMenu);
+    void UnmergeMenu(TMainMenu* AMenu);
+    TMainMenu* MergedMenu() const { return FMergedMenu; }
+    // The window list: entries shown at the end of the form's WindowMenu while it is dropped
+    // (radio items; none is checked, as no form has an active MDI child here). Add needs a
+    // form with a WindowMenu, a Menu and ChildForm; Caption empty takes the form's caption.
+    void AddMDIChildMenu(TCustomForm* ChildForm, const QString& Caption);
+    void RemoveMDIChildMenu(TCustomForm* ChildForm, const QString& Caption);
+    void RemoveAllMDIChildMenu();
+    int MDIChildMenuCount() const { return int(FMDIChildMenuSL.size()); }
+    // The form the window list and the MDI buttons belong to: the first form up from the
+    // dock panel, else the last dock panel, else the parent.
+    TCustomForm* GetMenuForm() const;
+    // The buttons of a maximized MDI child at the bar's end: never shown on this platform.
+    bool MDIButtonsVisible() const { return FMDIButtonsVisible; }
     // ---- end of the menu bar section ----
 
     // ---- Compact mode and reduction steps (VodToolBarControl_Compact.cpp) ----------------
@@ -421,7 +487,9 @@ public:
     bool AutoDockOnClose() const { return FAutoDockOnClose; }
     void SetAutoDockOnClose(bool Value) { FAutoDockOnClose = Value; }
     bool AutoMDIButtons() const { return FAutoMDIButtons; }
-    void SetAutoMDIButtons(bool Value) { FAutoMDIButtons = Value; }
+    // Stays True only for a full-size toolbar with a Menu and a form (stored as given while
+    // loading or designing; never on a pager).
+    void SetAutoMDIButtons(bool Value);
     bool AutoOptionMenu() const { return FAutoOptionMenu; }
     void SetAutoOptionMenu(bool Value) { FAutoOptionMenu = Value; }
     bool AutoPositionControls() const { return FAutoPositionControls; }
@@ -731,6 +799,42 @@ private:
     void MenuLoopKeyDown(TMessage& Message);
     // WM_KEYDOWN outside the menu loop: a ribbon group's keys (VodToolBarControl_KeyTips.cpp).
     void RibbonGroupKeyDown(TMessage& Message);
+    // The closing message posted after every menu loop (CNDropDownClosed) and the handlers of
+    // keyboard menu mode.
+    void Dispatch(TMessage& Message) override;
+    void CNDropDownClosed();
+    void CNSysKeyDown(TMessage& Message) override;
+    void CNChar(TMessage& Message) override;
+    void CMDialogKey(TMessage& Message) override;
+    void WMGetDlgCode(TMessage& Message) override;
+    // WM_CAPTURECHANGED's menu part: ends the keyboard loop when capture loss cancels it.
+    void MenuCaptureChanged();
+    // Gives the lent items back to FButtonMenu, frees the temporary popup and the window
+    // list's items; nothing unless a button's menu item lent them.
+    void ReleaseTempMenu();
+    void SetHotMenuButton(TVodCustomToolBarButton* Button);
+    // The selectable menu buttons (see HotMenuButtonByIndex) in list order.
+    std::vector<TVodCustomToolBarButton*> SelectableMenuButtons() const;
+    void MenuItemTimerTick();
+    // Delivers an injected press (and release) to Button at At (button coordinates) once the
+    // open popup's loop returned, or from the event loop when none is open.
+    void InjectMenuPress(TVodCustomToolBarButton* Button, TPoint At, bool Release);
+    void PostPendingMenuPresses();
+    // The drop point of RunMenuLoop's step: below, beside or above Button, kept on its monitor.
+    TPoint MenuDropPoint(TVodCustomToolBarButton* Button, TVodPopupMenu* Popup);
+    void AddMDIChildMenuItems(TMenuItem* Dropped);
+    void MDIChildMenuClick(TObject* Sender);
+    // A menu button for Item (grouped on the toolbar, caption shown, auto-sized); a button that
+    // fails half-made is freed and the error propagates.
+    TVodCustomToolBarButton* NewMenuButton(TMenuItem* Item);
+    void DoMergeMenu();
+    void DoUnmergeMenu();
+    // The styled main menu's own bar rests while this toolbar shows its menu.
+    void HideMenuOwnBar(TMainMenu* Value);
+    void ShowMenuOwnBar(TMainMenu* Value);
+    // What the toolbar's destructor and free notifications call for the menu bar's state.
+    void MenuBarDestroying();
+    void MenuBarNotification(TComponent* AComponent);
     // ---- end of the private menu bar section ----
 
     // ---- Private: least-used hiding and option window ----
@@ -920,10 +1024,31 @@ private:
 
     // Menu bar.
     TMainMenu* FMenu = nullptr;
+    TMainMenu* FMergedMenu = nullptr;
+    TVodPopupMenu* FTempMenu = nullptr;
+    TMenuItem* FButtonMenu = nullptr;
+    TVodCustomToolBarButton* FMenuButton = nullptr;
+    TVodCustomToolBarButton* FLastMenuButton = nullptr;
+    TVodCustomToolBarButton* FHotButton = nullptr;
+    TVodCustomToolBarButton* FNextMenuHotButton = nullptr;
     bool FMenuDropped = false;
     bool FInMenuLoop = false;
+    bool FMenuResult = false;
+    bool FCaptureChangeCancels = false;
     bool FMenuFocused = false;
-    TVodCustomToolBarButton* FHotButton = nullptr;
+    TTimer* FMenuItemTimer = nullptr;
+    // Presses PressMenuButton injected while a popup was open: delivered once it closed.
+    std::vector<std::function<void()>> FPendingMenuPresses;
+    // The window list (text and form per entry) and the items it added to the window menu.
+    struct TWindowListEntry {
+        QString Text;
+        QPointer<TCustomForm> Form;
+    };
+    std::vector<TWindowListEntry> FMDIChildMenuSL;
+    std::vector<TMenuItem*> FMDIChildMenuList;
+    bool FMDIButtonsVisible = false;
+    // Sees Alt alone, F10 and the menu's shortcuts in the form while the toolbar has a Menu.
+    std::unique_ptr<QObject> FMenuKeyFilter;
     // ---- end of the menu bar fields ----
 
     // Least-used hiding and the option window.

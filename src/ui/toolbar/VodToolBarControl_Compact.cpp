@@ -3,6 +3,8 @@
 // clone of the group.
 #include "ui/toolbar/VodToolBarControl.h"
 
+#include <QScopedValueRollback>
+
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
 #include "platform/gui/Forms.h"
@@ -92,24 +94,6 @@ int WidestIn(const std::vector<TVodCustomGlowButton*>& run, TButtonSizeState Sta
     return widest;
 }
 
-// Sets a flag for a scope and puts the old value back.
-class TFlagScope {
-public:
-    TFlagScope(bool& flag, bool value)
-        : FFlag(flag)
-        , FOld(flag)
-    {
-        flag = value;
-    }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
-
 } // namespace
 
 // ---- Reduction and enlargement steps --------------------------------------------------------
@@ -127,8 +111,8 @@ int TVodCustomToolBar::SizeStep(TButtonSizeState& Kind, bool Apply, const TSizeS
     int width = 0;
     std::vector<TVodCustomGlowButton*> run;
     {
-        TFlagScope positioning(FInternalControlPositioning, true);
-        TFlagScope updating(FInternalControlUpdation, true);
+        QScopedValueRollback<bool> positioning(FInternalControlPositioning, true);
+        QScopedValueRollback<bool> updating(FInternalControlUpdation, true);
         BuildSequenceList(FSeqControlList, true);
         width = Choose(FSeqControlList, run, Kind);
         if (Apply)
@@ -578,7 +562,7 @@ void TVodCustomToolBar::CompactBtnClick(TObject*)
     }
     if (FOldAutoPosition && onPage && clone->CtrlVisListChanged()) {
         clone->BuildCtrlVisList();
-        TFlagScope positioning(clone->FAutoPositionControls, true);
+        QScopedValueRollback<bool> positioning(clone->FAutoPositionControls, true);
         clone->PositionToolBarControls(true);
     }
 
@@ -589,7 +573,7 @@ void TVodCustomToolBar::CompactBtnClick(TObject*)
         FCompactWindow->Font()->Assign(form->Font());
     popup->SetDropDownButton(FCompactBtn);
     {
-        TFlagScope sizing(clone->FAutoSize, true);
+        QScopedValueRollback<bool> sizing(clone->FAutoSize, true);
         clone->PositionToolBarControls(true);
     }
     popup->SetWindowSize();

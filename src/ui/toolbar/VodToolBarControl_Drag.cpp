@@ -381,4 +381,5 @@ void TVodCustomToolBar::WMCaptureChanged(TMessage& Message)
     TCustomControl::WMCaptureChanged(Message);
     if (FDragging)
         EndToolBarDrag();
+    MenuCaptureChanged();
 }

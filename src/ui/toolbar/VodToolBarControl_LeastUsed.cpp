@@ -12,6 +12,7 @@
 #include "ui/toolbar/VodOptionSelector.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <cmath>
 
@@ -21,24 +22,6 @@ bool IsSeparator(const TControl* control)
 {
     return dynamic_cast<const TVodToolBarSeparator*>(control) != nullptr;
 }
-
-// Sets a flag for a scope and restores its old value.
-class TFlagScope {
-public:
-    explicit TFlagScope(bool& flag)
-        : FFlag(flag)
-        , FOld(flag)
-    {
-        flag = true;
-    }
-    ~TFlagScope() { FFlag = FOld; }
-    TFlagScope(const TFlagScope&) = delete;
-    TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-    bool& FFlag;
-    bool FOld;
-};
 
 } // namespace
 
@@ -97,9 +80,9 @@ void TVodCustomToolBar::GiveBack(TControl* control)
     if (control->Parent() == this || IsDesigning() || IsLoading())
         return;
     // The toolbar's own control-change handling ignores the move back.
-    TFlagScope internal(FInternalControlUpdation);
-    TFlagScope positioning(FInternalControlPositioning);
-    TFlagScope updating(FUpdatingControls);
+    QScopedValueRollback<bool> internal(FInternalControlUpdation, true);
+    QScopedValueRollback<bool> positioning(FInternalControlPositioning, true);
+    QScopedValueRollback<bool> updating(FUpdatingControls, true);
     control->SetParent(this);
 }
 
@@ -122,7 +105,7 @@ void TVodCustomToolBar::HideLeastUsedControls()
         PositionToolBarControls(false);
         return;
     }
-    TFlagScope updating(FUpdatingControls);
+    QScopedValueRollback<bool> updating(FUpdatingControls, true);
     // The arithmetic reads the items where the current hidden list places them.
     PositionToolBarControls(false);
     const int count = ToolBarControlCount();
@@ -323,9 +306,9 @@ void TVodCustomToolBar::OptionWindowHide(TObject*)
     // Items still hidden wait on the toolbar, out of sight, so that no window but the
     // toolbar holds them while the popup is closed.
     if (FOptionWindowPanel) {
-        TFlagScope internal(FInternalControlUpdation);
-        TFlagScope positioning(FInternalControlPositioning);
-        TFlagScope updating(FUpdatingControls);
+        QScopedValueRollback<bool> internal(FInternalControlUpdation, true);
+        QScopedValueRollback<bool> positioning(FInternalControlPositioning, true);
+        QScopedValueRollback<bool> updating(FUpdatingControls, true);
         for (TControl* control : std::vector<TControl*>(FATBControls))
             if (control->Parent() == FOptionWindowPanel)
                 control->SetParent(this);
@@ -387,8 +370,8 @@ void TVodCustomToolBar::BuildOptionWindow()
     // The hidden items in toolbar order; a separator entry marks where a group ends.
     panel->ClearControlList();
     {
-        TFlagScope internal(FInternalControlUpdation);
-        TFlagScope positioning(FInternalControlPositioning);
+        QScopedValueRollback<bool> internal(FInternalControlUpdation, true);
+        QScopedValueRollback<bool> positioning(FInternalControlPositioning, true);
         TControl* lastSeparator = nullptr;
         bool separatorPassed = false;
         for (size_t index = 0; index < FATBControls.size(); ++index) {

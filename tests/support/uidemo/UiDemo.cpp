@@ -28,6 +28,12 @@ const std::vector<TUiDemoScene>& UiDemoScenes()
                            "windows; the layout persists (--ini FILE, else "
                            "the registry store)"),
             BuildDockingScene, DockingSceneState},
+        {QStringLiteral("menus"),
+            QStringLiteral("a menu-bar toolbar showing the form's main menu, a docked "
+                           "toolbar narrowed until it hides items into its option popup, "
+                           "and ribbon groups on a stand-in page, one of them compact; the "
+                           "layout persists (--ini FILE, else the registry store)"),
+            BuildMenusScene, MenusSceneState},
     };
     return scenes;
 }

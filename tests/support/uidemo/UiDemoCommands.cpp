@@ -2,6 +2,12 @@
 #include "support/uidemo/UiDemoCommands.h"
 
 #include "platform/gui/Forms.h"
+#include "ui/controls/VodMenusWindow.h"
+#include "ui/toolbar/VodFloatingWindow.h"
+#include "ui/toolbar/VodOptionSelector.h"
+#include "ui/toolbar/VodToolBarControl.h"
+#include "ui/toolbar/VodToolBarPopup.h"
+#include "ui/toolbar/VodToolBarRibbon.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -26,6 +32,127 @@ QJsonValue UiDemoScreenRectJson(const QWidget* widget, const QRect& rect)
     if (rect.isEmpty())
         return QJsonValue::Null;
     return UiDemoRectJson(rect.translated(widget->mapToGlobal(QPoint(0, 0))));
+}
+
+namespace {
+
+QRect QRectOf(const TRect& rect)
+{
+    return QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+}
+
+QJsonObject Entry(const QString& caption, const QWidget* widget, const QRect& rect)
+{
+    return {{QStringLiteral("caption"), QString(caption).remove(u'&')},
+        {QStringLiteral("rect"), UiDemoScreenRectJson(widget, rect)}};
+}
+
+QJsonArray MenuEntries(const QMenu* menu)
+{
+    QJsonArray entries;
+    const auto* styled = dynamic_cast<const TVodPopupMenuWindow*>(menu);
+    for (const QAction* action : menu->actions()) {
+        const TMenuItem* item = styled ? styled->ItemOf(action) : nullptr;
+        if (!action->isVisible() || action->isSeparator() || (item && item->IsLine()))
+            continue;
+        QJsonObject entry = Entry(action->text(), menu, menu->actionGeometry(const_cast<QAction*>(action)));
+        entry.insert(QStringLiteral("name"), item ? item->Name() : QString());
+        entry.insert(QStringLiteral("checked"), item ? item->Checked() : action->isChecked());
+        entry.insert(QStringLiteral("hot"), menu->activeAction() == action);
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QJsonArray OptionEntries(const TOptionSelectorWindow* window)
+{
+    QJsonArray entries;
+    const auto* panel = dynamic_cast<const TControlSelectorPanel*>(window->OptionsPanel());
+    if (!panel)
+        return entries;
+    const TDbgList& controls = panel->ControlList();
+    for (int i = 0; i < controls.Count(); ++i)
+        if (const auto* control = static_cast<const TControl*>(controls.ItemsEx(i))) {
+            QJsonObject entry = Entry(control->Caption(), control, control->rect());
+            entry.insert(QStringLiteral("name"), control->Name());
+            entries.append(entry);
+        }
+    if (panel->ShowAddAndRemoveBtn())
+        entries.append(Entry(panel->AddAndRemoveBtn().Caption(), panel, QRectOf(panel->AddAndRemoveBtn().BRect())));
+    if (panel->ShowOptionsBtn())
+        entries.append(Entry(panel->OptionsBtn().Caption(), panel, QRectOf(panel->OptionsBtn().BRect())));
+    return entries;
+}
+
+QJsonArray ListEntries(const TATBPopupWindow* window)
+{
+    QJsonArray entries;
+    const TATBPopupPanel* panel = window->PopupPanel();
+    const TATBMenuItem* items = panel ? panel->Items() : nullptr;
+    if (!items)
+        return entries;
+    for (int i = 0; i < items->Count(); ++i) {
+        const TATBMenuItem* item = items->GetItem(i);
+        if (!item->Visible())
+            continue;
+        QJsonObject entry = Entry(item->Caption(), panel, QRectOf(item->BoundRect()));
+        entry.insert(QStringLiteral("checked"), item->Checked());
+        entry.insert(QStringLiteral("hot"), panel->HotItem() == i);
+        entry.insert(QStringLiteral("children"), item->HasChildren());
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QJsonArray ToolBarEntries(const TVodCustomToolBar* toolBar)
+{
+    QJsonArray entries;
+    for (int i = 0; toolBar && i < toolBar->ToolBarControlCount(); ++i) {
+        const TControl* item = toolBar->ToolBarControls(i);
+        if (!item->isVisible())
+            continue;
+        QJsonObject entry = Entry(item->Caption(), item, item->rect());
+        entry.insert(QStringLiteral("name"), item->Name());
+        entries.append(entry);
+    }
+    return entries;
+}
+
+} // namespace
+
+std::vector<QWidget*> UiDemoOpenPopups()
+{
+    std::vector<QWidget*> popups;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && (window->windowType() == Qt::Popup || window->windowType() == Qt::Tool)
+            && !dynamic_cast<TFloatingWindow*>(window))
+            popups.push_back(window);
+    return popups;
+}
+
+QJsonArray UiDemoPopupsJson()
+{
+    QJsonArray popups;
+    for (QWidget* window : UiDemoOpenPopups()) {
+        const auto* component = dynamic_cast<const TComponent*>(window);
+        QJsonArray entries;
+        if (const auto* menu = qobject_cast<const QMenu*>(window))
+            entries = MenuEntries(menu);
+        else if (const auto* options = dynamic_cast<const TOptionSelectorWindow*>(window))
+            entries = OptionEntries(options);
+        else if (const auto* list = dynamic_cast<const TATBPopupWindow*>(window))
+            entries = ListEntries(list);
+        else if (const auto* compact = dynamic_cast<const IVodCompactWindow*>(window))
+            entries = ToolBarEntries(compact->ToolBar());
+        popups.append(QJsonObject {
+            {QStringLiteral("class"),
+                component ? component->ClassName() : QString::fromLatin1(window->metaObject()->className())},
+            {QStringLiteral("name"), component ? component->Name() : QString()},
+            {QStringLiteral("rect"), UiDemoRectJson(window->geometry())},
+            {QStringLiteral("entries"), entries},
+        });
+    }
+    return popups;
 }
 
 TUiDemoCommands::TUiDemoCommands(TForm* form, std::function<QJsonObject(TForm*)> state)
@@ -125,6 +252,7 @@ QJsonObject TUiDemoCommands::State() const
         FPointerSeen ? QJsonValue(QJsonObject {{QStringLiteral("x"), FPointer.x()}, {QStringLiteral("y"), FPointer.y()},
             {QStringLiteral("buttons"), FButtons}})
                      : QJsonValue(QJsonValue::Null));
+    state.insert(QStringLiteral("popups"), UiDemoPopupsJson());
     return state;
 }
 

@@ -7,7 +7,8 @@
 //               (the form's client rectangle on the screen), "active" (the Name, else the
 //               class, of the active window; null for none) and "pointer" (the last mouse
 //               event the program received: "x", "y" on the screen and "buttons", the
-//               buttons held after it; null before the first)
+//               buttons held after it; null before the first) and "popups" (the open popup
+//               windows, UiDemoPopupsJson)
 //   shot FILE   writes the whole screen (every window, floating ones too) as PNG: "ok", or
 //               "error <reason>"
 //   quit        "ok", then closes the form (what the scene saves on close is saved)
@@ -18,12 +19,14 @@
 // Besides, "ready" is printed once the form has painted and is the active window.
 //
 // Thread-safety: UI thread only.
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 
 #include <functional>
+#include <vector>
 
 class QSocketNotifier;
 class QWidget;
@@ -33,6 +36,17 @@ class TForm;
 QJsonObject UiDemoRectJson(const QRect& rect);
 // rect, in widget's client coordinates, on the screen; null when rect is empty.
 QJsonValue UiDemoScreenRectJson(const QWidget* widget, const QRect& rect);
+// The visible popup windows, oldest first: popups (menus, the toolbars' option and list
+// popups) and the stay-on-top tool windows that stand in for popups (a compact group's
+// popup), not floating toolbars.
+std::vector<QWidget*> UiDemoOpenPopups();
+// The open popups, each {"class", "name" (empty for none), "rect" (on the screen),
+// "entries"}. Entries are what a pointer can aim at, each with "caption" and "rect" on the
+// screen: a menu's items ("name": the menu item's, "checked", "hot"); an option popup's
+// hidden items ("name") and its "Add or Remove Buttons" and "Options" entries; a toolbar
+// list popup's rows ("checked", "hot", "children": it opens a sub-list); a compact popup's
+// items ("name").
+QJsonArray UiDemoPopupsJson();
 
 class TUiDemoCommands : public QObject {
 public:

@@ -8,6 +8,8 @@
 
 class TImageList;
 class TObject;
+class TVodCustomToolBar;
+class TVodDockPanel;
 
 // A row per toolbar style, or the one style of the settings.
 TForm* BuildStylesScene(const TUiDemoSettings& settings);
@@ -19,6 +21,30 @@ TForm* BuildToolbarsScene(const TUiDemoSettings& settings);
 TForm* BuildDockingScene(const TUiDemoSettings& settings);
 // The docking scene's part of the answer to "state": "toolbars" and "panels".
 QJsonObject DockingSceneState(TForm* form);
+// A top dock panel with a menu-bar toolbar showing the form's main menu and a docked toolbar
+// narrowed until it hides items (layout persisted as in the docking scene), above a row of
+// ribbon groups on a stand-in ribbon page, one of them compact.
+TForm* BuildMenusScene(const TUiDemoSettings& settings);
+// The menus scene's part of the answer to "state": "toolbars" (tbMenu, tbFormat, tbTools),
+// "panels" (dpTop), "groups" (the ribbon groups), "hotMenuButton" (the menu item name of the
+// menu bar's hot button, else null) and "menuDropped" (a menu of the bar is open).
+QJsonObject MenusSceneState(TForm* form);
+
+// What "state" tells of a toolbar: "name", "state" (docked, floating, fixed), "panel",
+// "row", "bounds" (in its parent), "locked", "visible", "compact", the screen rectangles
+// "grip", "caption" and "rightHandle" (null where there is none), "window" and
+// "windowVisible" (its top-level window), and "items": per item in toolbar order "name" (a
+// menu button's: its menu item's), "visible", "leastUsedHidden" and "rect" on the screen
+// (null unless it shows on the toolbar).
+QJsonObject UiDemoToolBarState(const TVodCustomToolBar* bar);
+// What "state" tells of a dock panel: "name", "align", "rect" on the screen and "rows" (the
+// toolbar names of each row in order).
+QJsonObject UiDemoDockPanelState(const TVodDockPanel* panel);
+// Makes the panel keep its layout under its own section in the settings' INI file, else
+// under registryKey in the registry store.
+void UiDemoKeepLayout(TVodDockPanel* panel, const TUiDemoSettings& settings, const QString& registryKey);
+// Whether the panel's store holds a layout of it.
+bool UiDemoHasStoredLayout(const TVodDockPanel* panel);
 
 // The 16 x 16 glyphs of the scenes' image lists, in index order.
 enum TUiDemoGlyph : int {

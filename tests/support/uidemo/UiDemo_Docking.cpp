@@ -23,6 +23,9 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 // A style whose toolbars have drag grips (the Office 2007 styles draw none).
@@ -90,16 +93,16 @@ QString StateName(TToolBarState state)
     return {};
 }
 
-// The grip in the toolbar's client coordinates, found through the toolbar's own hit test
-// along its middle line; empty when it has none (floating, or no grip style).
-QRect GripRect(const TVodCustomToolBar* bar)
+// The run of points along the toolbar's middle line where hit holds, in the toolbar's client
+// coordinates, as thick as the toolbar; empty when no point holds.
+QRect HitRect(const TVodCustomToolBar* bar, const std::function<bool(TPoint)>& hit)
 {
     const bool horizontal = bar->IsHorizontal();
     const int length = horizontal ? bar->width() : bar->height();
     const int middle = (horizontal ? bar->height() : bar->width()) / 2;
     int first = -1, last = -1;
     for (int i = 0; i < length; ++i)
-        if (bar->PtInDragGrip(horizontal ? Point(i, middle) : Point(middle, i))) {
+        if (hit(horizontal ? Point(i, middle) : Point(middle, i))) {
             if (first < 0)
                 first = i;
             last = i;
@@ -110,6 +113,17 @@ QRect GripRect(const TVodCustomToolBar* bar)
         return {};
     return horizontal ? QRect(first, 0, last - first + 1, bar->height())
                       : QRect(0, first, bar->width(), last - first + 1);
+}
+
+// The grip found through the toolbar's own hit test (none when floating or without a grip
+// style), and the right handle that opens the option popup.
+QRect GripRect(const TVodCustomToolBar* bar)
+{
+    return HitRect(bar, [bar](TPoint p) { return bar->PtInDragGrip(p); });
+}
+QRect RightHandleRect(const TVodCustomToolBar* bar)
+{
+    return HitRect(bar, [bar](TPoint p) { return bar->PtInRightHandle(p); });
 }
 
 // The part of the caption a press drags: a floating toolbar's caption bar up to its
@@ -127,7 +141,32 @@ QRect CaptionRect(const TVodCustomToolBar* bar)
     return QRect(caption.Left, caption.Top, caption.Right - caption.Left, caption.Bottom - caption.Top);
 }
 
-QJsonObject ToolBarState(const TVodCustomToolBar* bar)
+// Each item of the toolbar in its order: its name (a menu button's: its menu item's), whether
+// it is Visible, whether least-used hiding took it off the toolbar, and its rectangle on the
+// screen while it shows on the toolbar.
+QJsonArray ItemsState(const TVodCustomToolBar* bar)
+{
+    QJsonArray items;
+    const std::vector<TControl*>& hidden = bar->LeastUsedHiddenControls();
+    for (int i = 0; i < bar->ToolBarControlCount(); ++i) {
+        const TControl* item = bar->ToolBarControls(i);
+        const bool leastUsed = std::find(hidden.begin(), hidden.end(), item) != hidden.end();
+        const bool shows = item->Visible() && !leastUsed && item->parentWidget() == bar;
+        const auto* button = dynamic_cast<const TVodCustomToolBarButton*>(item);
+        const TMenuItem* menuItem = button ? button->MenuItem() : nullptr;
+        items.append(QJsonObject {
+            {QStringLiteral("name"), menuItem ? menuItem->Name() : item->Name()},
+            {QStringLiteral("visible"), item->Visible()},
+            {QStringLiteral("leastUsedHidden"), leastUsed},
+            {QStringLiteral("rect"), shows ? UiDemoScreenRectJson(item, item->rect()) : QJsonValue(QJsonValue::Null)},
+        });
+    }
+    return items;
+}
+
+} // namespace
+
+QJsonObject UiDemoToolBarState(const TVodCustomToolBar* bar)
 {
     const TVodDockPanel* panel = bar->VodDockPanel();
     const QWidget* window = bar->window();
@@ -143,10 +182,13 @@ QJsonObject ToolBarState(const TVodCustomToolBar* bar)
         {QStringLiteral("caption"), UiDemoScreenRectJson(bar, CaptionRect(bar))},
         {QStringLiteral("window"), UiDemoRectJson(window->geometry())},
         {QStringLiteral("windowVisible"), window->isVisible()},
+        {QStringLiteral("rightHandle"), UiDemoScreenRectJson(bar, RightHandleRect(bar))},
+        {QStringLiteral("compact"), bar->Compact()},
+        {QStringLiteral("items"), ItemsState(bar)},
     };
 }
 
-QJsonObject PanelState(const TVodDockPanel* panel)
+QJsonObject UiDemoDockPanelState(const TVodDockPanel* panel)
 {
     QJsonArray rows;
     for (int i = 0; i < panel->RowCount(); ++i) {
@@ -164,15 +206,21 @@ QJsonObject PanelState(const TVodDockPanel* panel)
     };
 }
 
-// Whether the panel's store holds a layout of it.
-bool HasStoredLayout(const TVodDockPanel* panel)
+void UiDemoKeepLayout(TVodDockPanel* panel, const TUiDemoSettings& settings, const QString& registryKey)
+{
+    TPersistence* persistence = panel->Persistence();
+    persistence->SetLocation(settings.IniFile.isEmpty() ? plRegistry : plIniFile);
+    persistence->SetKey(settings.IniFile.isEmpty() ? registryKey : settings.IniFile);
+    persistence->SetSection(panel->Name());
+    persistence->SetEnabled(true);
+}
+
+bool UiDemoHasStoredLayout(const TVodDockPanel* panel)
 {
     const TPersistence* persistence = panel->Persistence();
     const std::unique_ptr<TCustomIniFile> storage = persistence->OpenStorage();
     return storage && storage->ValueExists(persistence->Section(), QStringLiteral("ToolBarCount"));
 }
-
-} // namespace
 
 TForm* BuildDockingScene(const TUiDemoSettings& settings)
 {
@@ -196,11 +244,7 @@ TForm* BuildDockingScene(const TUiDemoSettings& settings)
         panel->SetParent(form);
         panel->SetAlign(plan.Align);
         panel->SetToolBarStyler(styler);
-        TPersistence* persistence = panel->Persistence();
-        persistence->SetLocation(settings.IniFile.isEmpty() ? plRegistry : plIniFile);
-        persistence->SetKey(settings.IniFile.isEmpty() ? kRegistryKey : settings.IniFile);
-        persistence->SetSection(panel->Name());
-        persistence->SetEnabled(true);
+        UiDemoKeepLayout(panel, settings, kRegistryKey);
         panels[panel->Name()] = panel;
     }
     for (const TToolBarPlan& plan : ToolBarPlans()) {
@@ -230,7 +274,7 @@ TForm* BuildDockingScene(const TUiDemoSettings& settings)
     build.Finish();
 
     TVodDockPanel* top = panels.at(QStringLiteral("dpTop"));
-    if (!HasStoredLayout(top)) {
+    if (!UiDemoHasStoredLayout(top)) {
         auto* file = static_cast<TVodCustomToolBar*>(form->FindComponent(QStringLiteral("tbFile")));
         auto* edit = static_cast<TVodCustomToolBar*>(form->FindComponent(QStringLiteral("tbEdit")));
         edit->SetTop(file->Top());
@@ -245,9 +289,9 @@ QJsonObject DockingSceneState(TForm* form)
     // form too, so every toolbar is found among the form's components).
     for (const TToolBarPlan& plan : ToolBarPlans())
         if (const auto* bar = dynamic_cast<const TVodCustomToolBar*>(form->FindComponent(QLatin1String(plan.Name))))
-            toolBars.append(ToolBarState(bar));
+            toolBars.append(UiDemoToolBarState(bar));
     for (const auto& plan : kPanels)
         if (const auto* panel = dynamic_cast<const TVodDockPanel*>(form->FindComponent(QLatin1String(plan.Name))))
-            panels.append(PanelState(panel));
+            panels.append(UiDemoDockPanelState(panel));
     return {{QStringLiteral("toolbars"), toolBars}, {QStringLiteral("panels"), panels}};
 }

@@ -9,7 +9,7 @@
 //
 // Every OnClick of an item or a menu item prints "click <Name>" on standard output, flushed,
 // so a test driving the running program sees what its input did.
-#include "support/uidemo/UiDemoScenes.h"
+#include "support/uidemo/UiDemoSceneBuilder.h"
 
 #include "platform/gui/FormBuilder.h"
 #include "platform/gui/Forms.h"
@@ -32,85 +32,12 @@ using namespace VodToolBarStylers;
 const QString kDefaultStyle = QStringLiteral("bsOffice2007Luna");
 constexpr QSize kSceneSize(600, 300);
 
-// The scene is built as a form resource plays: every component is made while loading with
-// its stored properties, then each is loaded in creation order.
-class TSceneBuilder {
-public:
-    TSceneBuilder(TForm* form)
-        : FForm(form)
-        , FBuilder(form, QStringLiteral("ToolbarsScene"))
-    {
-    }
-
-    template <class T> T* Make(const QString& name) { return FBuilder.Make<T>(name); }
-
-    TMenuItem* MenuItem(TMenuItem* parent, const QString& name, const QString& caption, bool printClick = true)
-    {
-        auto* item = Make<TMenuItem>(name);
-        item->SetCaption(caption);
-        if (printClick)
-            item->OnClick = PrintUiDemoClick;
-        parent->Add(item);
-        return item;
-    }
-
-    TVodToolBar* ToolBar(const QString& name, const QString& caption, int left, int top)
-    {
-        FToolBar = Make<TVodToolBar>(name);
-        FToolBar->SetParent(FForm);
-        FToolBar->SetLeft(left);
-        FToolBar->SetTop(top);
-        FToolBar->SetToolBarStyler(FStyler);
-        FToolBar->SetImages(FImages);
-        FToolBar->SetCaption(caption);
-        FItemCount = 0;
-        return FToolBar;
-    }
-
-    // The items of the last toolbar, in order: each stored right of (below) the one before.
-    TVodToolBarButton* Button(const QString& name, const QString& caption, int imageIndex, bool showCaption)
-    {
-        auto* button = Make<TVodToolBarButton>(name);
-        button->SetCaption(caption);
-        button->SetImageIndex(imageIndex);
-        button->SetShowCaption(showCaption);
-        button->SetHint(QString(caption).remove(u'&'));
-        button->OnClick = PrintUiDemoClick;
-        Item(button);
-        return button;
-    }
-
-    TVodToolBarSeparator* Separator(const QString& name)
-    {
-        auto* separator = Make<TVodToolBarSeparator>(name);
-        Item(separator);
-        return separator;
-    }
-
-    void Item(TControl* control)
-    {
-        control->SetParent(FToolBar);
-        ++FItemCount;
-        if (FToolBar->IsHorizontal())
-            control->SetLeft(1000 + FItemCount);
-        else
-            control->SetTop(1000 + FItemCount);
-    }
-
-    void Finish() { FBuilder.Finish(); }
-
-    TForm* FForm;
-    TFormBuilder FBuilder;
-    TVodToolBarOfficeStyler* FStyler = nullptr;
-    TImageList* FImages = nullptr;
-    TVodToolBar* FToolBar = nullptr;
-    int FItemCount = 0;
-};
+using TSceneBuilder = TUiDemoSceneBuilder;
 
 void BuildStandardBar(TSceneBuilder& build)
 {
     auto* pasteMenu = build.Make<TVodPopupMenu>(QStringLiteral("PasteMenu"));
-    pasteMenu->SetImages(build.FImages);
+    pasteMenu->SetImages(build.Images);
     build.MenuItem(pasteMenu->Items(), QStringLiteral("PasteText"), QStringLiteral("Paste &text"));
     build.MenuItem(pasteMenu->Items(), QStringLiteral("PasteSpecial"), QStringLiteral("Paste &special..."));
     build.MenuItem(pasteMenu->Items(), QStringLiteral("PasteLink"), QStringLiteral("Paste &link"));
@@ -148,7 +75,7 @@ void BuildStandardBar(TSceneBuilder& build)
     container->SetHeight(26);
     auto* glow = build.Make<TVodGlowButton>(QStringLiteral("GlowFind"));
     glow->SetParent(container);
-    glow->SetImages(build.FImages);
+    glow->SetImages(build.Images);
     glow->SetImageIndex(glFind);
     glow->SetCaption(QStringLiteral("Find"));
     glow->SetBounds(2, 1, 56, 24);
@@ -192,25 +119,14 @@ TForm* BuildToolbarsScene(const TUiDemoSettings& settings)
 {
     const QString styleName = settings.Style.isEmpty() ? kDefaultStyle : settings.Style;
     auto* form = new TForm(nullptr);
-    TSceneBuilder build(form);
+    TSceneBuilder build(form, QStringLiteral("ToolbarsScene"));
     form->SetCaption(QStringLiteral("Toolbars"));
     form->SetColor(clBtnFace);
     const QSize size = settings.Size.isEmpty() ? kSceneSize : settings.Size;
     form->SetBounds(0, 0, size.width(), size.height());
 
-    // A stored styler carries its preset's colours as its own values; made outside the
-    // loading, its style applies them at once.
-    build.FStyler = new TVodToolBarOfficeStyler(form);
-    build.FStyler->SetName(QStringLiteral("Styler"));
-    const auto style = TToolBarStyle(UiDemoStyleNames().indexOf(styleName));
-    build.FStyler->SetStyle(style);
     // The drop-down menus wear the menu look of the same style.
-    auto* menuStyler = new TVodMenuOfficeStyler(form);
-    menuStyler->SetName(QStringLiteral("MenuStyler"));
-    menuStyler->SetComponentStyle(PassedVodStyle(style));
-    build.FStyler->SetVodMenuStyler(menuStyler);
-    build.FImages = build.Make<TImageList>(QStringLiteral("Images"));
-    MakeUiDemoImages(build.FImages);
+    build.MakeStylersAndImages(styleName);
     BuildStandardBar(build);
     BuildDrawBar(build);
     BuildMenuBar(build);

@@ -6,7 +6,7 @@
 #include "ui/controls/VodMenuBar.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/controls/VodMenusRegistration.h"
-#include "ui/controls/MenuTestSupport.h"
+#include "support/MenuTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

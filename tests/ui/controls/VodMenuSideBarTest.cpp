@@ -1,7 +1,7 @@
 // The side bar caption and the background picture painters of the styled menus.
 #include "platform/gdi/Graphics.h"
 #include "ui/controls/VodMenus.h"
-#include "ui/controls/MenuTestSupport.h"
+#include "support/MenuTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "platform/gdi/Graphics.h"
 #include "platform/gui/Forms.h"
 #include "ui/controls/VodMenus.h"
-#include "ui/controls/MenuTestSupport.h"
+#include "support/MenuTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // Toolbar buttons on a shown toolbar, driven by real Qt Test input: down, check and group
 // rules, the split and plain drop-down, hover and the hot button, hints, freed sources, the
 // action and menu-item links, the separator's size and the exception guard.
-#include "../controls/MenuTestSupport.h"
+#include "support/MenuTestSupport.h"
 #include "ToolBarItemsFixture.h"
 #include "platform/gui/ActnList.h"
 #include "platform/gui/ImgList.h"

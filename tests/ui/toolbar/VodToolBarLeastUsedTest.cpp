@@ -4,7 +4,7 @@
 // is open.
 #include "ToolBarTestSupport.h"
 #include "platform/core/Timer.h"
-#include "ui/controls/MenuTestSupport.h"
+#include "support/MenuTestSupport.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodDockPanel.h"

@@ -1,235 +1,21 @@
 // The demo program's docking scene on a real X server (Xvfb), driven with real pointer input
 // through xdotool, once without a window manager and once under fluxbox: toolbars dragged by
 // their grips along and across rows and out into floating windows, a floating one dragged
-// by its caption back onto a panel, and the layout kept across a restart. What the program
-// did is read from its answers to "state" (UiDemoCommands.h), polled after each input step
-// until it shows the step was handled. Pictures of the screen go to the artifacts folder as
-// docking-<run>-<case>.png. Skipped where Xvfb or xdotool is missing, the fluxbox run where
-// fluxbox is.
-#include "support/Artifacts.h"
-#include "support/FluxboxSession.h"
-#include "support/PumpUntil.h"
-#include "support/XvfbSession.h"
-#include "support/uidemo/UiDemoStateJson.h"
+// by its caption back onto a panel, and the layout kept across a restart (the harness:
+// UiDemoXvfbHarness.h). Pictures: docking-<run>-<case>.png.
+#include "support/uidemo/xvfb/UiDemoXvfbHarness.h"
 
 #include <QColor>
 #include <QFile>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include <memory>
-
-namespace {
-
-constexpr QSize kScreen(800, 600);
-constexpr int kDeadlineMs = 5000;
-
-std::string Text(const QRect& rect)
-{
-    return QStringLiteral("(%1, %2 %3x%4)")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height())
-        .toStdString();
-}
-
-std::string Text(QPoint point)
-{
-    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y()).toStdString();
-}
-
-std::string Text(const QJsonObject& object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-}
-
-// The entry of that name in one of the state's arrays ("toolbars", "panels").
-QJsonObject Named(const QJsonObject& state, const char* array, const QString& name)
-{
-    for (const QJsonValue& entry : state[QLatin1String(array)].toArray())
-        if (entry.toObject()[QLatin1String("name")].toString() == name)
-            return entry.toObject();
-    return {};
-}
-
-QJsonObject ToolBar(const QJsonObject& state, const QString& name)
-{
-    return Named(state, "toolbars", name);
-}
-QJsonObject Panel(const QJsonObject& state, const QString& name)
-{
-    return Named(state, "panels", name);
-}
-
-// Whether two points are at most tolerance apart on each axis.
-bool Near(QPoint a, QPoint b, int tolerance = 2)
-{
-    return qAbs(a.x() - b.x()) <= tolerance && qAbs(a.y() - b.y()) <= tolerance;
-}
-
-} // namespace
-
-// uidemo --scene docking on its own X server; the parameter says whether fluxbox manages
-// the screen.
-class DockingUnderXvfb : public ::testing::TestWithParam<bool> {
+// uidemo --scene docking on its own X server.
+class DockingUnderXvfb : public TUiDemoUnderXvfb {
 protected:
     DockingUnderXvfb()
-        : xvfb(kScreen)
+        : TUiDemoUnderXvfb(QStringLiteral("docking"))
     {
     }
-
-    void SetUp() override
-    {
-        WL_SKIP_WITHOUT_XVFB_INPUT();
-        if (GetParam())
-            WL_SKIP_WITHOUT_FLUXBOX();
-        ASSERT_TRUE(home.isValid());
-        QString error;
-        ASSERT_TRUE(xvfb.Start(error)) << error.toStdString();
-        if (GetParam()) {
-            ASSERT_TRUE(fluxbox.Start(xvfb, home.path(), error)) << error.toStdString();
-        }
-        ini = home.filePath(QStringLiteral("layout.ini"));
-    }
-
-    void TearDown() override
-    {
-        if (program)
-            StopProcess(*program);
-        fluxbox.Stop();
-        xvfb.Stop();
-    }
-
-    // Starts the program on the INI file and waits until it is ready.
-    void Start()
-    {
-        program = std::make_unique<QProcess>();
-        output.clear();
-        taken = 0;
-        QProcessEnvironment environment = xvfb.ClientEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("WIRELOOK_CONFIG_DIR"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("xdg")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        environment.insert(QStringLiteral("TMPDIR"), home.path());
-        program->setProcessEnvironment(environment);
-        program->start(QStringLiteral(WIRELOOK_UIDEMO_EXECUTABLE),
-            {QStringLiteral("--scene"), QStringLiteral("docking"), QStringLiteral("--ini"), ini});
-        ASSERT_TRUE(program->waitForStarted(5000));
-        const QString first = NextLine(30000);
-        ASSERT_EQ(first, QStringLiteral("ready"))
-            << "uidemo did not get ready: " << output.toStdString() << program->readAllStandardError().toStdString();
-    }
-
-    // The next line the program printed that is not a click report; empty after the
-    // deadline or when the program ended.
-    QString NextLine(int timeoutMs = kDeadlineMs)
-    {
-        QString line;
-        PumpUntil(
-            [&] {
-                program->waitForReadyRead(5);
-                output += QString::fromLocal8Bit(program->readAllStandardOutput());
-                const QStringList lines = output.split(u'\n');
-                while (taken + 1 < lines.size()) {
-                    const QString next = lines[taken++];
-                    if (!next.startsWith(QLatin1String("click "))) {
-                        line = next;
-                        return true;
-                    }
-                }
-                return program->state() == QProcess::NotRunning;
-            },
-            timeoutMs);
-        return line;
-    }
-
-    QString Command(const QString& command)
-    {
-        program->write(command.toUtf8() + '\n');
-        program->waitForBytesWritten(1000);
-        const QString answer = NextLine();
-        EXPECT_FALSE(answer.isEmpty()) << "no answer to " << command.toStdString() << "; the program "
-                                       << (program->state() == QProcess::NotRunning ? "ended" : "runs") << ": "
-                                       << program->readAllStandardError().toStdString();
-        return answer;
-    }
-
-    QJsonObject State()
-    {
-        const QJsonDocument document = QJsonDocument::fromJson(Command(QStringLiteral("state")).toUtf8());
-        EXPECT_TRUE(document.isObject());
-        return document.object();
-    }
-
-    // Polls the state until done(state) holds or the deadline passes; the last state.
-    template <class Done> QJsonObject StateWhen(Done done, bool& held, int timeoutMs = kDeadlineMs)
-    {
-        QJsonObject state;
-        held = PumpUntil(
-            [&] {
-                state = State();
-                return done(state);
-            },
-            timeoutMs);
-        return state;
-    }
-
-    // The state once the program has seen the pointer at p with these buttons held.
-    QJsonObject Seen(QPoint p, int buttons)
-    {
-        bool held = false;
-        const QJsonObject state = StateWhen(
-            [&](const QJsonObject& s) {
-                const QJsonObject pointer = s[QLatin1String("pointer")].toObject();
-                return pointer[QLatin1String("x")].toInt() == p.x() && pointer[QLatin1String("y")].toInt() == p.y()
-                    && pointer[QLatin1String("buttons")].toInt() == buttons;
-            },
-            held);
-        EXPECT_TRUE(held) << "the program did not see the pointer at " << Text(p) << " with buttons " << buttons << ": "
-                          << Text(state[QLatin1String("pointer")].toObject());
-        return state;
-    }
-
-    void Xdotool(const QStringList& arguments)
-    {
-        const TXdotoolRun run = xvfb.RunXdotool(arguments);
-        EXPECT_EQ(run.ExitCode, 0) << arguments.join(u' ').toStdString() << ": " << run.Output.toStdString();
-    }
-
-    // Moves the pointer to p; with buttons >= 0, waits until the program has seen it there.
-    QJsonObject MoveTo(QPoint p, int buttons)
-    {
-        Xdotool(
-            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y())});
-        pointer = p;
-        return buttons >= 0 ? Seen(p, buttons) : QJsonObject();
-    }
-
-    QJsonObject Press()
-    {
-        Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        return Seen(pointer, Qt::LeftButton);
-    }
-
-    QJsonObject Release()
-    {
-        Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        return Seen(pointer, 0);
-    }
-
-    void Shot(const QString& name)
-    {
-        const QString file = ArtifactsFolder() + QStringLiteral("/docking-%1-%2.png").arg(Run(), name);
-        EXPECT_EQ(Command(QStringLiteral("shot ") + file), QStringLiteral("ok"));
-    }
-
-    QString Run() const { return GetParam() ? QStringLiteral("fluxbox") : QStringLiteral("bare"); }
 
     // Drags the docked toolbar by its grip straight down in 6-pixel steps to 40 pixels below
     // the bottom of the top panel and a few steps right, then releases it: it tears off into
@@ -321,15 +107,6 @@ protected:
         EXPECT_TRUE(held) << dx << " pixels right of " << Text(bounds) << ": " << Text(ToolBar(state, name));
         return state;
     }
-
-    TXvfbSession xvfb;
-    TFluxboxSession fluxbox;
-    QTemporaryDir home;
-    QString ini;
-    std::unique_ptr<QProcess> program;
-    QString output;
-    qsizetype taken = 0;
-    QPoint pointer;
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, DockingUnderXvfb, ::testing::Bool(),
@@ -487,7 +264,7 @@ TEST_P(DockingUnderXvfb, TheLayoutComesBackAfterAQuitAndARestart)
                     return false;
                 return QImage(file).pixelColor(middle) != QColor(0xF0, 0xF0, 0xF0);
             },
-            kDeadlineMs);
+            kUiDemoXvfbDeadlineMs);
         EXPECT_TRUE(above) << "the floating window lies below its form: " << Text(bar.toObject());
     }
     for (const QJsonValue& value : saved[QLatin1String("toolbars")].toArray()) {

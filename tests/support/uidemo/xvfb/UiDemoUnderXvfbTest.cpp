@@ -8,6 +8,7 @@
 #include "support/PumpUntil.h"
 #include "support/XvfbSession.h"
 #include "support/uidemo/UiDemo.h"
+#include "support/uidemo/xvfb/UiDemoXvfbHarness.h"
 #include "ui/controls/VodMenuStylers.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodToolBarStylers.h"
@@ -79,13 +80,7 @@ protected:
         ASSERT_TRUE(home.isValid());
         QString error;
         ASSERT_TRUE(xvfb.Start(error)) << error.toStdString();
-        QProcessEnvironment environment = xvfb.ClientEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("WIRELOOK_CONFIG_DIR"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("xdg")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
-        environment.insert(QStringLiteral("TMPDIR"), home.path());
-        program.setProcessEnvironment(environment);
+        program.setProcessEnvironment(UiDemoXvfbEnvironment(xvfb, home));
         program.start(QStringLiteral(WIRELOOK_UIDEMO_EXECUTABLE),
             {QStringLiteral("--scene"), QStringLiteral("toolbars"), QStringLiteral("--style"), kStyle,
                 QStringLiteral("--places")});

@@ -1,0 +1,259 @@
+#pragma once
+// The harness of the tests that run the demo program on a real X server (Xvfb), once without
+// a window manager and once under fluxbox, and drive it with real pointer and keyboard input
+// through xdotool. What the program did is read from its answers to "state"
+// (UiDemoCommands.h), polled after each input step until it shows the step was handled.
+// Pictures of the screen go to the artifacts folder as <scene>-<run>-<case>.png. Skipped
+// where Xvfb or xdotool is missing, the fluxbox run where fluxbox is.
+#include "support/Artifacts.h"
+#include "support/FluxboxSession.h"
+#include "support/PumpUntil.h"
+#include "support/XvfbSession.h"
+#include "support/uidemo/UiDemoStateJson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+constexpr QSize kUiDemoXvfbScreen(800, 600);
+// How long a step may take to show in the program's state.
+constexpr int kUiDemoXvfbDeadlineMs = 5000;
+
+// The environment of uidemo on the server: its settings, configuration and temporary files
+// in home.
+inline QProcessEnvironment UiDemoXvfbEnvironment(const TXvfbSession& xvfb, const QTemporaryDir& home)
+{
+    QProcessEnvironment environment = xvfb.ClientEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("WIRELOOK_CONFIG_DIR"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("xdg")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+    environment.insert(QStringLiteral("TMPDIR"), home.path());
+    return environment;
+}
+
+inline std::string Text(const QRect& rect)
+{
+    return QStringLiteral("(%1, %2 %3x%4)")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
+
+inline std::string Text(QPoint point)
+{
+    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y()).toStdString();
+}
+
+inline std::string Text(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The entry of that name in one of the state's arrays ("toolbars", "panels").
+inline QJsonObject Named(const QJsonObject& state, const char* array, const QString& name)
+{
+    for (const QJsonValue& entry : state[QLatin1String(array)].toArray())
+        if (entry.toObject()[QLatin1String("name")].toString() == name)
+            return entry.toObject();
+    return {};
+}
+
+inline QJsonObject ToolBar(const QJsonObject& state, const QString& name)
+{
+    return Named(state, "toolbars", name);
+}
+inline QJsonObject Panel(const QJsonObject& state, const QString& name)
+{
+    return Named(state, "panels", name);
+}
+
+// Whether two points are at most tolerance apart on each axis.
+inline bool Near(QPoint a, QPoint b, int tolerance = 2)
+{
+    return qAbs(a.x() - b.x()) <= tolerance && qAbs(a.y() - b.y()) <= tolerance;
+}
+
+// uidemo showing one scene on its own X server; the parameter says whether fluxbox manages
+// the screen.
+class TUiDemoUnderXvfb : public ::testing::TestWithParam<bool> {
+protected:
+    explicit TUiDemoUnderXvfb(QString scene)
+        : xvfb(kUiDemoXvfbScreen)
+        , scene(std::move(scene))
+    {
+    }
+
+    void SetUp() override
+    {
+        WL_SKIP_WITHOUT_XVFB_INPUT();
+        if (GetParam())
+            WL_SKIP_WITHOUT_FLUXBOX();
+        ASSERT_TRUE(home.isValid());
+        QString error;
+        ASSERT_TRUE(xvfb.Start(error)) << error.toStdString();
+        if (GetParam()) {
+            ASSERT_TRUE(fluxbox.Start(xvfb, home.path(), error)) << error.toStdString();
+        }
+        ini = home.filePath(QStringLiteral("layout.ini"));
+    }
+
+    void TearDown() override
+    {
+        if (program)
+            StopProcess(*program);
+        fluxbox.Stop();
+        xvfb.Stop();
+    }
+
+    // Starts the program with the scene on the INI file and waits until it is ready.
+    void Start()
+    {
+        program = std::make_unique<QProcess>();
+        output.clear();
+        taken = 0;
+        program->setProcessEnvironment(UiDemoXvfbEnvironment(xvfb, home));
+        program->start(QStringLiteral(WIRELOOK_UIDEMO_EXECUTABLE),
+            {QStringLiteral("--scene"), scene, QStringLiteral("--ini"), ini});
+        ASSERT_TRUE(program->waitForStarted(5000));
+        const QString first = NextLine(30000);
+        ASSERT_EQ(first, QStringLiteral("ready"))
+            << "uidemo did not get ready: " << output.toStdString() << program->readAllStandardError().toStdString();
+    }
+
+    // The next line the program printed that is not a click report; empty after the
+    // deadline or when the program ended.
+    QString NextLine(int timeoutMs = kUiDemoXvfbDeadlineMs)
+    {
+        QString line;
+        PumpUntil(
+            [&] {
+                program->waitForReadyRead(5);
+                output += QString::fromLocal8Bit(program->readAllStandardOutput());
+                const QStringList lines = output.split(u'\n');
+                while (taken + 1 < lines.size()) {
+                    const QString next = lines[taken++];
+                    if (!next.startsWith(QLatin1String("click "))) {
+                        line = next;
+                        return true;
+                    }
+                }
+                return program->state() == QProcess::NotRunning;
+            },
+            timeoutMs);
+        return line;
+    }
+
+    QString Command(const QString& command)
+    {
+        program->write(command.toUtf8() + '\n');
+        program->waitForBytesWritten(1000);
+        const QString answer = NextLine();
+        EXPECT_FALSE(answer.isEmpty()) << "no answer to " << command.toStdString() << "; the program "
+                                       << (program->state() == QProcess::NotRunning ? "ended" : "runs") << ": "
+                                       << program->readAllStandardError().toStdString();
+        return answer;
+    }
+
+    QJsonObject State()
+    {
+        const QJsonDocument document = QJsonDocument::fromJson(Command(QStringLiteral("state")).toUtf8());
+        EXPECT_TRUE(document.isObject());
+        return document.object();
+    }
+
+    // Polls the state until done(state) holds or the deadline passes; the last state.
+    template <class Done> QJsonObject StateWhen(Done done, bool& held, int timeoutMs = kUiDemoXvfbDeadlineMs)
+    {
+        QJsonObject state;
+        held = PumpUntil(
+            [&] {
+                state = State();
+                return done(state);
+            },
+            timeoutMs);
+        return state;
+    }
+
+    // The state once the program has seen the pointer at p with these buttons held.
+    QJsonObject Seen(QPoint p, int buttons)
+    {
+        bool held = false;
+        const QJsonObject state = StateWhen(
+            [&](const QJsonObject& s) {
+                const QJsonObject pointer = s[QLatin1String("pointer")].toObject();
+                return pointer[QLatin1String("x")].toInt() == p.x() && pointer[QLatin1String("y")].toInt() == p.y()
+                    && pointer[QLatin1String("buttons")].toInt() == buttons;
+            },
+            held);
+        EXPECT_TRUE(held) << "the program did not see the pointer at " << Text(p) << " with buttons " << buttons << ": "
+                          << Text(state[QLatin1String("pointer")].toObject());
+        return state;
+    }
+
+    void Xdotool(const QStringList& arguments)
+    {
+        const TXdotoolRun run = xvfb.RunXdotool(arguments);
+        EXPECT_EQ(run.ExitCode, 0) << arguments.join(u' ').toStdString() << ": " << run.Output.toStdString();
+    }
+
+    // Moves the pointer to p; with buttons >= 0, waits until the program has seen it there.
+    QJsonObject MoveTo(QPoint p, int buttons)
+    {
+        Xdotool(
+            {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y())});
+        pointer = p;
+        return buttons >= 0 ? Seen(p, buttons) : QJsonObject();
+    }
+
+    QJsonObject Press()
+    {
+        Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        return Seen(pointer, Qt::LeftButton);
+    }
+
+    QJsonObject Release()
+    {
+        Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        return Seen(pointer, 0);
+    }
+
+    // Whether the program printed that line (a click report, say) since it started.
+    bool Printed(const QString& line)
+    {
+        program->waitForReadyRead(5);
+        output += QString::fromLocal8Bit(program->readAllStandardOutput());
+        return output.split(u'\n').contains(line);
+    }
+
+    // Waits until the program printed that line.
+    bool PrintedWithin(const QString& line, int timeoutMs = kUiDemoXvfbDeadlineMs)
+    {
+        return PumpUntil([&] { return Printed(line); }, timeoutMs);
+    }
+
+    // The screen as the program sees it, as <scene>-<run>-<name>.png in the artifacts folder.
+    void Shot(const QString& name)
+    {
+        const QString file = ArtifactsFolder() + QStringLiteral("/%1-%2-%3.png").arg(scene, Run(), name);
+        EXPECT_EQ(Command(QStringLiteral("shot ") + file), QStringLiteral("ok"));
+    }
+
+    QString Run() const { return GetParam() ? QStringLiteral("fluxbox") : QStringLiteral("bare"); }
+
+    TXvfbSession xvfb;
+    const QString scene;
+    TFluxboxSession fluxbox;
+    QTemporaryDir home;
+    QString ini;
+    std::unique_ptr<QProcess> program;
+    QString output;
+    qsizetype taken = 0;
+    QPoint pointer;
+};
