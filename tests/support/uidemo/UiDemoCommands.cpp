@@ -241,6 +241,8 @@ QJsonObject TUiDemoCommands::State() const
 {
     QJsonObject state = FState ? FState(FForm) : QJsonObject();
     state.insert(QStringLiteral("form"), UiDemoRectJson(FForm->geometry()));
+    // With the window manager's decoration, once it has framed the form.
+    state.insert(QStringLiteral("frame"), UiDemoRectJson(FForm->frameGeometry()));
     QJsonValue active = QJsonValue::Null;
     if (const QWidget* window = QApplication::activeWindow()) {
         const auto* component = dynamic_cast<const TComponent*>(window);

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -125,6 +126,31 @@ protected:
         const QString first = NextLine(30000);
         ASSERT_EQ(first, QStringLiteral("ready"))
             << "uidemo did not get ready: " << output.toStdString() << program->readAllStandardError().toStdString();
+        if (GetParam())
+            ASSERT_NO_FATAL_FAILURE(WaitUntilFramed());
+    }
+
+    // A window manager may activate the form before it has framed and placed it: every
+    // pointer position taken before that would miss. Waits until the form has a frame
+    // around it and has kept its place over five polls.
+    void WaitUntilFramed()
+    {
+        QRect last;
+        int steady = 0;
+        bool held = false;
+        const QJsonObject state = StateWhen(
+            [&](const QJsonObject& s) {
+                const QRect form = RectOf(s[QLatin1String("form")]);
+                const QRect frame = RectOf(s[QLatin1String("frame")]);
+                steady = form == last ? steady + 1 : 0;
+                last = form;
+                if (steady >= 5 && frame != form && frame.contains(form))
+                    return true;
+                QThread::msleep(50);
+                return false;
+            },
+            held);
+        ASSERT_TRUE(held) << "the window manager did not frame the form: " << Text(state);
     }
 
     // The next line the program printed that is not a click report; empty after the
