@@ -75,6 +75,9 @@ TEST_F(SocatEcho, CallersPatternRoundTrip)
     EXPECT_EQ(reply, QByteArray("AT+SCAN\r"));
     EXPECT_EQ(socket.GetRemoteSinIP(), EchoIP);
     EXPECT_EQ(socket.GetRemoteSinPort(), FPort);
+    // Under load an earlier attempt's echo may still be on its way: wait for a quiet spell.
+    while (!socket.RecvPacket(500).isEmpty()) {
+    }
     socket.Purge();
     socket.SendString("AT+VER\r");
     EXPECT_EQ(socket.RecvString(300), QByteArray());  // "\r" alone ends no CR LF line
