@@ -603,6 +603,10 @@ void TVodPage::SetParent(TWinControl* AParent)
         }
     }
     TCustomControl::SetParent(AParent);
+    // A page read with its form belongs to the pager it is read into.
+    if (IsLoading() && !FVodToolBarPager && !FUpdatingParent)
+        if (auto* pager = dynamic_cast<TVodToolBarPager*>(AParent))
+            SetVodToolBarPager(pager);
 }
 
 void TVodPage::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)

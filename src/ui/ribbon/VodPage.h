@@ -255,7 +255,8 @@ public:
 
     // ---- Overrides of the control base ---------------------------------------------------
     void Loaded() override;
-    // "Invalid Parent" rules, adoption by another pager and moves onto another page.
+    // "Invalid Parent" rules, adoption by another pager and moves onto another page. A page
+    // that is loading and parented to a pager without having one joins it.
     void SetParent(TWinControl* AParent) override;
     // Keeps FOldWidth, then places the toolbars.
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;

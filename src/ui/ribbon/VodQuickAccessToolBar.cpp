@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 std::function<unsigned(TCustomForm*, TPoint)> QATTrackSystemMenu = TrackSystemMenu;
 std::function<void(TCustomForm*, unsigned)> QATPerformSystemCommand = PerformSystemCommand;
@@ -879,9 +880,27 @@ void TVodCustomQuickAccessToolBar::SetParent(TWinControl* AParent)
 
 void TVodCustomQuickAccessToolBar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    const QRect before = BoundsRect();
     TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+    if (BoundsRect() != before)
+        AlignRequested();
     UpdateBounds();
     UpdateOverflow();
+}
+
+void TVodCustomQuickAccessToolBar::AlignRequested()
+{
+    TWinControl* parent = Parent();
+    if (!parent)
+        return;
+    // Shown again: the glow buttons paint at once rather than after the pager.
+    if (std::exchange(FVisibleChanged, false) && FUpdateCount == 0 && Pager() && !IsDesigning())
+        for (TControl* control : ChildrenOf(this))
+            if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control); glow && glow->Visible()) {
+                glow->Repaint();
+                glow->Invalidate();
+            }
+    parent->Invalidate();
 }
 
 void TVodCustomQuickAccessToolBar::AlignControls(TControl* AControl, TRect& Rect)
@@ -942,6 +961,11 @@ void TVodCustomQuickAccessToolBar::CMControlChange(TMessage& Message)
     if (FInternalUpdatingControlPos || !control || control == static_cast<TControl*>(FOverflowWindow)
         || control == static_cast<TControl*>(FOverflowWindowPanel))
         return;
+    // An item may be freed while it sits in the overflow panel: the toolbar hears of it.
+    if (Message.LParam != 0 && !IsFixedPart(control))
+        control->FreeNotification(this);
+    if (auto* button = dynamic_cast<TVodCustomToolBarButton*>(control); button && Message.LParam != 0)
+        button->SetOffSet(1);
     if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control); glow && !glow->IsDestroying()) {
         if (TCustomVodToolBarStyler* styler = GetToolBarStyler(); styler && !IsLoading())
             glow->Appearance()->Assign(styler->GlowButtonAppearance());
@@ -967,6 +991,8 @@ void TVodCustomQuickAccessToolBar::CMVisibleChanged(TMessage& Message)
     // Below the ribbon the pager grows or shrinks by the row.
     if (TVodToolBarPager* pager = Pager(); pager && !IsDesigning() && FFullSize)
         pager->QATVisibilityChanged(Visible());
+    // The visibility change asks the parent to align next.
+    AlignRequested();
 }
 
 void TVodCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperation Operation)
@@ -994,12 +1020,13 @@ void TVodCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
         FOverflowWindow = nullptr;
         FOverflowWindowPanel = nullptr;
     }
-    if (auto* control = dynamic_cast<TControl*>(AComponent)) {
-        Unlist(FCtrlList, control);
-        Unlist(FHiddenCtrlList, control);
-        if (FHintCtrl == control)
-            FHintCtrl = nullptr;
-    }
+    // A component being freed is recognised by its address only (it may be half destroyed).
+    const auto isIt
+        = [AComponent](const TControl* control) { return static_cast<const TComponent*>(control) == AComponent; };
+    std::erase_if(FCtrlList, isIt);
+    std::erase_if(FHiddenCtrlList, isIt);
+    if (FHintCtrl && isIt(FHintCtrl))
+        FHintCtrl = nullptr;
 }
 
 void TVodCustomQuickAccessToolBar::InternalControlClick(TObject*)

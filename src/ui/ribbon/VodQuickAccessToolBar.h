@@ -161,6 +161,9 @@ private:
     void InternalControlClick(TObject* Sender);
     void ScrollButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void OverflowWindowHide(TObject* Sender);
+    // The platform's alignment request after a visibility or bounds change: a toolbar shown
+    // again repaints its glow buttons at once; the parent repaints.
+    void AlignRequested();
     void PaintFlat();
     void PaintClassic();
 

@@ -232,6 +232,10 @@ public:
     void SetCommandID(int value) { FCommandID = value; }
     int InternalTag() const { return FInternalTag; }
     void SetInternalTag(int value) { FInternalTag = value; }
+    // The margin around glyph and caption when the button sizes itself (4; a quick access
+    // toolbar sets 1 on the buttons it takes). Takes effect at the next size adjustment.
+    int OffSet() const { return FOffSet; }
+    void SetOffSet(int value) { FOffSet = value; }
     // Menu-loop bookkeeping shared with the toolbar's menu loop.
     bool InternalClick() const { return FInternalClick; }
     void SetInternalClick(bool value) { FInternalClick = value; }

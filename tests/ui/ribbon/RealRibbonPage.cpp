@@ -2,6 +2,8 @@
 
 #include "ui/ribbon/VodPage.h"
 #include "ui/ribbon/VodToolBarPager.h"
+#include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarStyler.h"
 
 TRibbonPageFixture MakeRealRibbonPage(TWinControl* parent)
 {
@@ -17,4 +19,30 @@ TRibbonPageFixture MakeRealRibbonPage(TWinControl* parent)
     page->SetBounds(0, 26, 600, 96);
     page->SetVisible(true);
     return {pager, page};
+}
+
+TColor SetRealRibbonColorTones(const TRibbonPageFixture& ribbon)
+{
+    TColorTones tones;
+    for (TColorTone* tone : {&tones.Background, &tones.Foreground, &tones.Selected, &tones.Hover, &tones.Disabled})
+        *tone = {clWhite, clWhite, clBlack};
+    tones.Foreground.BorderColor = clRed;
+    dynamic_cast<TVodToolBarPager*>(ribbon.Pager)->SetColorTones(tones);
+    return clRed;
+}
+
+void SetRealRibbonAutoPosition(const TRibbonPageFixture& ribbon, bool value)
+{
+    dynamic_cast<TVodPage*>(ribbon.Page)->SetAutoPosition(value);
+}
+
+void SetRealRibbonPageColour(const TRibbonPageFixture& ribbon, TColor colour)
+{
+    auto* page = dynamic_cast<TVodToolBarPager*>(ribbon.Pager)->CurrentToolBarStyler()->PageAppearance();
+    page->SetColor(colour);
+    page->SetColorTo(colour);
+    page->SetColorMirror(colour);
+    page->SetColorMirrorTo(colour);
+    page->SetShadowColor(clNone);
+    page->SetHighLightColor(colour);
 }

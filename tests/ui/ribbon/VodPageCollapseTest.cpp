@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QTest>
 #include <algorithm>
 #include <map>
@@ -274,15 +275,38 @@ TEST(VodPageCollapse, WithoutStepsTheRightmostGroupCompactsAndIsMarkedSmallest)
 TEST(VodPageCollapse, AnAutomaticallyCompactedGroupExpandsFirstWhenItsWholeWidthFits)
 {
     // Group A is compact (45, 150 expanded); B, right of it, could grow by 5.
+    // The inset is the pager's: 4, none with colour tones or the scenic look.
     struct Case {
         const char* Name;
         bool OnPager;
+        bool Tones;
+        bool Scenic;
         int Inset;
     };
-    for (const Case& c : {Case {"no pager", false, 0}, Case {"pager", true, 4}}) {
+    const Case cases[] = {{"no pager", false, false, false, 0}, {"pager", true, false, false, 4},
+        {"pager with tones", true, true, false, 0}, {"pager, scenic", true, false, true, 0}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+        const bool scenic = GlobalScenicRibbon();
+        const TColorTones metro = MetroColorTones;
+        const TColorTones office = Office2013ColorTones;
         const int need = 150 - 45 + c.Inset;
         FakePage f(8 + 45 + 100 + need - 1, c.OnPager);
+        SetGlobalScenicRibbon(c.Scenic);
+        if (c.Tones) {
+            TColorTones tones;
+            for (TColorTone* tone :
+                {&tones.Background, &tones.Foreground, &tones.Selected, &tones.Hover, &tones.Disabled})
+                *tone = {clWhite, clGray, clBlack};
+            f.Pager->SetColorTones(tones);
+        }
+        // The pager places its pages again when its look changes.
+        f.Resize(8 + 45 + 100 + need - 1);
+        const auto restore = qScopeGuard([&] {
+            SetGlobalScenicRibbon(scenic);
+            MetroColorTones = metro;
+            Office2013ColorTones = office;
+        });
         ASSERT_EQ(f.Page->GetPageInset(), c.Inset);
         TFakeGroup& a = f.Add(45);
         a.Compact = true;

@@ -77,6 +77,37 @@ TEST(VodPagePaint, APageThatIsNotActiveIsAnOrdinaryPageAlsoInATabGroup)
     EXPECT_EQ(shown.pixel(shown.width() / 2, 30), Rgb(PageColour));
 }
 
+TEST(VodPagePaint, TheActivePageOfAClassicTabGroupTakesTheGroupsPageColours)
+{
+    // The group's own appearance, or the styler's group appearance when the group keeps the
+    // default one.
+    constexpr TColor StylerGroupColour = 0x5030A0;
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own ? "own appearance" : "default appearance");
+        PaintedPager f;
+        ASSERT_EQ(f.Pager->GroupStyle(), gsClassic);
+        TTabGroupItem* group = f.Pager->TabGroups()->Add();
+        group->SetTabIndexStart(0);
+        group->SetTabIndexEnd(0);
+        group->SetDefaultAppearance(!own);
+        Fill(group->GroupAppearance()->PageAppearance(), GroupColour);
+        Fill(f.Pager->CurrentToolBarStyler()->GroupAppearance()->PageAppearance(), StylerGroupColour);
+        f.Pager->SetActivePage(f.Pages[0]);
+        const TColor expected = own ? GroupColour : StylerGroupColour;
+        const QImage shown = f.Shown(f.Pages[0]);
+        EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), Rgb(expected));
+        // The active tab flows into the page in the group's colour.
+        const TRect tab = f.Pager->GetVisibleTabRect(0);
+        ASSERT_GT(tab.Right, tab.Left + 4);
+        const int shift = f.Pages[0]->GetPageInset() + f.Pager->PageLeftMargin();
+        EXPECT_EQ(shown.pixel(tab.Left - shift + 2, 0), Rgb(expected));
+        // The page of the other tab, outside the group, stays ordinary.
+        f.Pager->SetActivePage(f.Pages[1]);
+        const QImage other = f.Shown(f.Pages[1]);
+        EXPECT_EQ(other.pixel(other.width() / 2, other.height() / 2), Rgb(PageColour));
+    }
+}
+
 TEST(VodPagePaint, NothingIsPaintedWithoutAPager)
 {
     PagerForm f(700);

@@ -165,6 +165,23 @@ struct ThreePages : PagerForm {
     std::vector<TVodToolBar*> Groups;
 };
 
+TEST(VodPage, APageReadIntoAPagerBelongsToIt)
+{
+    PagerForm f;
+    auto* read = new TVodPage(f.Form);
+    read->BeginLoading();
+    read->SetParent(f.Pager);
+    read->Loaded();
+    EXPECT_EQ(read->VodToolBarPager(), f.Pager);
+    EXPECT_EQ(f.Pager->IndexOfPage(read), 0);
+    EXPECT_EQ(read->Parent(), f.Pager);
+    // Outside reading the parent alone makes no link.
+    auto* placed = new TVodPage(f.Form);
+    placed->SetParent(f.Pager);
+    EXPECT_EQ(placed->VodToolBarPager(), nullptr);
+    EXPECT_EQ(f.Pager->IndexOfPage(placed), -1);
+}
+
 TEST(VodPage, ParentedOntoAnotherPageThePageMovesToItsPlace)
 {
     ThreePages f;
@@ -305,6 +322,63 @@ TEST(VodPage, AMousePressOnThePageHidesTheGroupsKeyTips)
     f.Page->ShowToolBarShortCutHints();
     QTest::mouseClick(f.Page, Qt::LeftButton, {}, QPoint(f.Page->Width() - 5, 50));
     EXPECT_FALSE(f.Page->ToolBarShortCutShowing());
+}
+
+// ---- Freeing while key tips or a compact popup show -----------------------------------------
+
+// Key tips over the groups (or a group's compact popup) show on the active page of a pager;
+// freeing the group, the page or the pager leaves no window and no pending message behind.
+TEST(VodPage, FreeingAGroupThePageOrThePagerWhileKeyTipsOrAPopupShowLeavesNothingBehind)
+{
+    for (const bool popup : {false, true})
+        for (const char* freed : {"group", "page", "pager"}) {
+            SCOPED_TRACE(std::string(popup ? "compact popup, " : "key tips, ") + freed);
+            PagerForm f(800);
+            f.Pager->SetAlign(alNone);
+            f.Pager->SetBounds(0, 0, 800, 160);
+            f.AddPages({"Home"});
+            TVodPage* page = f.Pager->VodPages(0);
+            f.Form->Show();
+            QApplication::setActiveWindow(f.Form);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f.Form));
+            QPointer<TVodToolBar> group = new TVodToolBar(f.Form);
+            group->SetName(QStringLiteral("Clipboard"));
+            group->SetParent(page);
+            auto* button = new TVodGlowButton(f.Form);
+            button->SetCaption(QStringLiteral("Paste"));
+            button->SetShortCutHint(QStringLiteral("V"));
+            button->SetAutoSize(true);
+            group->AddToolBarControl(button);
+            QPointer<QWidget> shown;
+            if (popup) {
+                group->SetCompactMode(true);
+                ASSERT_TRUE(group->IsCompact());
+                group->CompactButton()->Click();
+                shown = group->CompactWindow();
+            } else {
+                page->ShowToolBarShortCutHints();
+                shown = button->ShortCutHintWindow();
+            }
+            ASSERT_FALSE(shown.isNull());
+            ASSERT_TRUE(shown->isVisible());
+            QPointer<TVodPage> pageAlive = page;
+            if (QLatin1String(freed) == QLatin1String("group"))
+                Free(group.data());
+            else if (QLatin1String(freed) == QLatin1String("page"))
+                Free(page);
+            else
+                Free(f.Pager);
+            EXPECT_TRUE(group.isNull());
+            EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+            if (pageAlive) {
+                EXPECT_EQ(pageAlive->VodToolBarCount(), 0);
+                pageAlive->HideToolBarShortCutHints();
+                EXPECT_FALSE(pageAlive->MouseCapture());
+            }
+            EXPECT_EQ(GetCaptureControl(), nullptr);
+            // Posted hide notices and timers find nothing freed.
+            QTest::qWait(20);
+        }
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "ui/ribbon/VodQuickAccessToolBar.h"
 #include "ui/ribbon/VodRibbonButtons.h"
 #include "ui/toolbar/VodOptionSelector.h"
+#include "ui/toolbar/VodToolBar.h"
+#include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 
 #include <QPixmap>
@@ -35,6 +37,27 @@ public:
     }
     std::vector<TPoint> Calls;
     std::function<void()> WhileOpen;
+};
+
+// Tones whose every state is one colour.
+TColorTones TonesOf(TColor colour)
+{
+    TColorTones tones;
+    for (TColorTone* tone : {&tones.Background, &tones.Foreground, &tones.Selected, &tones.Hover, &tones.Disabled})
+        *tone = {colour, colour, colour};
+    return tones;
+}
+
+// A glow button that counts its paintings.
+class TCountingGlowButton : public TVodGlowButton {
+public:
+    using TVodGlowButton::TVodGlowButton;
+    void Paint() override
+    {
+        ++Paints;
+        TVodGlowButton::Paint();
+    }
+    int Paints = 0;
 };
 
 // A shown form with a pager whose caption bar is hidden (so the toolbar keeps the bounds a
@@ -201,34 +224,64 @@ TEST(VodQuickAccessToolBar, CustomizeFiresTheEventAndDropsTheMenuBelowTheButton)
 
 TEST(VodQuickAccessToolBar, TheApplicationButtonShowsTheFormsIconAndItsSystemMenu)
 {
-    const bool scenic = GlobalScenicRibbon();
-    SetGlobalScenicRibbon(true);
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::red);
-    QATForm f;
-    f.Form->setWindowIcon(QIcon(pixmap));
-    f.QAT->UpdateAppButton();
-    TAppIconGlowButton* app = f.QAT->App();
-    ASSERT_NE(app, nullptr);
-    EXPECT_TRUE(app->Visible());
-    EXPECT_EQ(app->Width(), 16);
-    EXPECT_FALSE(app->Picture()->Empty());
+    // The scenic look, and the flat look of office tones with a flat group style (which leaves
+    // the scenic flag off).
+    for (const bool flat : {false, true}) {
+        SCOPED_TRACE(flat ? "flat" : "scenic");
+        const bool scenic = GlobalScenicRibbon();
+        const TColorTones metro = MetroColorTones;
+        const TColorTones office = Office2013ColorTones;
+        SetGlobalScenicRibbon(!flat);
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::red);
+        QATForm f;
+        f.Form->setWindowIcon(QIcon(pixmap));
+        TAppColor app;
+        if (flat) {
+            TOfficeTones tones;
+            tones.Buttons = tones.Tab = tones.Pager = TonesOf(0x808080);
+            tones.App = &app;
+            f.Pager->SetOfficeTones(tones, gsOffice2019);
+            ASSERT_FALSE(GlobalScenicRibbon());
+            ASSERT_TRUE(f.QAT->UsesFlatTones());
+        }
+        f.QAT->UpdateAppButton();
+        TAppIconGlowButton* button = f.QAT->App();
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->Visible());
+        EXPECT_EQ(button->Width(), 16);
+        EXPECT_FALSE(button->Picture()->Empty());
 
-    std::vector<std::pair<TCustomForm*, TPoint>> tracked;
-    std::vector<unsigned> performed;
-    QScopedValueRollback<decltype(QATTrackSystemMenu)> track(QATTrackSystemMenu, [&](TCustomForm* form, TPoint p) {
-        tracked.push_back({form, p});
-        return SC_MINIMIZE;
-    });
-    QScopedValueRollback<decltype(QATPerformSystemCommand)> perform(
-        QATPerformSystemCommand, [&](TCustomForm*, unsigned command) { performed.push_back(command); });
-    app->Click();
-    ASSERT_EQ(tracked.size(), 1u);
-    EXPECT_EQ(tracked[0].first, f.Form);
-    const TPoint corner = app->ClientToScreen(TPoint {0, app->Height()});
-    EXPECT_EQ(tracked[0].second.X, corner.X);
-    EXPECT_EQ(tracked[0].second.Y, corner.Y);
-    EXPECT_EQ(performed, (std::vector<unsigned> {SC_MINIMIZE}));
+        std::vector<std::pair<TCustomForm*, TPoint>> tracked;
+        std::vector<unsigned> performed;
+        QScopedValueRollback<decltype(QATTrackSystemMenu)> track(QATTrackSystemMenu, [&](TCustomForm* form, TPoint p) {
+            tracked.push_back({form, p});
+            return SC_MINIMIZE;
+        });
+        QScopedValueRollback<decltype(QATPerformSystemCommand)> perform(
+            QATPerformSystemCommand, [&](TCustomForm*, unsigned command) { performed.push_back(command); });
+        button->Click();
+        ASSERT_EQ(tracked.size(), 1u);
+        EXPECT_EQ(tracked[0].first, f.Form);
+        const TPoint corner = button->ClientToScreen(TPoint {0, button->Height()});
+        EXPECT_EQ(tracked[0].second.X, corner.X);
+        EXPECT_EQ(tracked[0].second.Y, corner.Y);
+        EXPECT_EQ(performed, (std::vector<unsigned> {SC_MINIMIZE}));
+        SetGlobalScenicRibbon(scenic);
+        MetroColorTones = metro;
+        Office2013ColorTones = office;
+    }
+}
+
+TEST(VodQuickAccessToolBar, TheClassicLookHasNoApplicationButton)
+{
+    const bool scenic = GlobalScenicRibbon();
+    SetGlobalScenicRibbon(false);
+    QATForm f;
+    f.QAT->UpdateAppButton();
+    ASSERT_NE(f.QAT->App(), nullptr);
+    EXPECT_FALSE(f.QAT->App()->Visible());
+    EXPECT_EQ(f.QAT->App()->Width(), 0);
     SetGlobalScenicRibbon(scenic);
 }
 
@@ -377,6 +430,68 @@ TEST(VodQuickAccessToolBar, ClearFreesTheItemsShownAndOverflowedButKeepsTheFixed
     EXPECT_TRUE(f.QAT->CustomizeButton()->Visible());
     EXPECT_EQ(f.QAT->CustomizeButton()->Parent(), f.QAT);
     EXPECT_FALSE(f.QAT->ScrollButton()->Visible());
+}
+
+TEST(VodQuickAccessToolBar, ToolBarButtonsTakeAnOffsetOfOne)
+{
+    QATForm f;
+    auto* button = new TVodToolBarButton(f.Form);
+    EXPECT_EQ(button->OffSet(), 4);
+    f.QAT->AddToolBarControl(button);
+    EXPECT_EQ(button->OffSet(), 1);
+    // A glow button is no toolbar button: it only joins the list.
+    auto* glow = new TVodGlowButton(f.Form);
+    f.QAT->AddToolBarControl(glow);
+    EXPECT_EQ(f.QAT->ShownControls().size(), 2u);
+}
+
+TEST(VodQuickAccessToolBar, ShownAgainItsGlowButtonsPaintAtOnce)
+{
+    QATForm f;
+    auto* button = new TCountingGlowButton(f.Form);
+    button->SetBounds(1000, 0, 20, 20);
+    f.QAT->AddToolBarControl(button);
+    f.QAT->SetVisible(false);
+    QCoreApplication::processEvents();
+    button->Paints = 0;
+    f.QAT->SetVisible(true);
+    // Before any event is processed.
+    EXPECT_GE(button->Paints, 1);
+    // A later bounds change does not repaint them again by itself.
+    button->Paints = 0;
+    f.SetWidth(180);
+    EXPECT_EQ(button->Paints, 0);
+}
+
+TEST(VodQuickAccessToolBar, FreeingAnItemOrThePagerWhileTheOverflowPopupShowsLeavesNothingBehind)
+{
+    for (const bool pager : {false, true}) {
+        SCOPED_TRACE(pager ? "pager" : "item");
+        QATForm f;
+        QPointer<TFixedItem> first = f.AddItem();
+        QPointer<TFixedItem> second = f.AddItem();
+        QPointer<TFixedItem> third = f.AddItem();
+        f.SetWidth(80);
+        ASSERT_EQ(f.QAT->OverflowControls().size(), 2u);
+        f.QAT->ShowOverflowWindow();
+        QPointer<TOptionSelectorWindow> window = f.QAT->OverflowWindow();
+        ASSERT_FALSE(window.isNull());
+        ASSERT_TRUE(window->Visible());
+        ASSERT_EQ(third->Parent(), static_cast<TWinControl*>(f.QAT->OverflowWindowPanel()));
+        if (pager) {
+            Free(f.Pager);
+            EXPECT_TRUE(window.isNull());
+        } else {
+            Free(third.data());
+            EXPECT_EQ(f.QAT->OverflowControls(), (std::vector<TControl*> {second.data()}));
+            // Widened, only the living item comes back.
+            f.QAT->HideOverflowWindow();
+            f.SetWidth(103);
+            EXPECT_TRUE(f.QAT->OverflowControls().empty());
+            EXPECT_EQ(f.QAT->ShownControls(), (std::vector<TControl*> {first.data(), second.data()}));
+        }
+        QTest::qWait(10);
+    }
 }
 
 } // namespace

@@ -11,6 +11,62 @@
 
 #include <array>
 
+// The ribbon page the group tests run on: the stand-ins in the toolbar tests, the real pager
+// and page in the ribbon tests.
+inline TRibbonPageFixture MakeTestRibbonPage(TWinControl* parent)
+{
+#ifdef WIRELOOK_RIBBON_GROUPS_ON_REAL_PAGE
+    return MakeRealRibbonPage(parent);
+#else
+    RegisterStandInCompactWindow();
+    return MakeRibbonPage(parent);
+#endif
+}
+
+// Where the page places its first group and the gap it leaves between groups (the stand-in
+// packs them from 0).
+#ifdef WIRELOOK_RIBBON_GROUPS_ON_REAL_PAGE
+constexpr int RibbonGroupsStart = 3;
+constexpr int RibbonGroupsGap = 3;
+#else
+constexpr int RibbonGroupsStart = 0;
+constexpr int RibbonGroupsGap = 0;
+#endif
+
+// Puts the pager in colour-tone mode; the answer is the colour of its groups' border then
+// (StylerBorder, the styler's, on the stand-in; the tones' on the real pager).
+inline TColor SetRibbonColorTones(const TRibbonPageFixture& ribbon, TColor StylerBorder)
+{
+#ifdef WIRELOOK_RIBBON_GROUPS_ON_REAL_PAGE
+    (void)StylerBorder;
+    return SetRealRibbonColorTones(ribbon);
+#else
+    dynamic_cast<TStandInRibbonPager*>(ribbon.Pager)->FUsesColorTones = true;
+    return StylerBorder;
+#endif
+}
+
+// Gives the page one face colour (the real page paints its styler's page appearance).
+inline void SetRibbonPageColour(const TRibbonPageFixture& ribbon, TColor Colour)
+{
+#ifdef WIRELOOK_RIBBON_GROUPS_ON_REAL_PAGE
+    SetRealRibbonPageColour(ribbon, Colour);
+#endif
+    ribbon.Page->SetColor(Colour);
+}
+
+// Lets a test place the page's groups itself (the real page places them; the stand-in only
+// when a group's visibility changes).
+inline void SetRibbonAutoPosition(const TRibbonPageFixture& ribbon, bool Value)
+{
+#ifdef WIRELOOK_RIBBON_GROUPS_ON_REAL_PAGE
+    SetRealRibbonAutoPosition(ribbon, Value);
+#else
+    (void)ribbon;
+    (void)Value;
+#endif
+}
+
 // A glow button that measures Widths[state] x 20 in each size state.
 class TModelGlowButton : public TVodGlowButton {
 public:
@@ -31,12 +87,7 @@ struct RibbonForm {
         Screen->SetScreenSizeForTest(1024, 768);
         Form = new TForm(nullptr);
         Form->SetBounds(0, 0, 700, 300);
-#ifdef WIRELOOK_RIBBON_GROUPS_ON_REAL_PAGE
-        Ribbon = MakeRealRibbonPage(Form);
-#else
-        RegisterStandInCompactWindow();
-        Ribbon = MakeRibbonPage(Form);
-#endif
+        Ribbon = MakeTestRibbonPage(Form);
         Page = RibbonPageOf(Ribbon.Page);
         Pager = RibbonPagerOf(Ribbon.Pager);
     }

@@ -5,7 +5,6 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 
-#include "support/ToolBarRibbonStandIn.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarStylers.h"
@@ -31,30 +30,6 @@ TVodToolBarOfficeStyler* OfficeStyler(TComponent* owner, TVodStyle style)
 }
 
 // ---- Control list ---------------------------------------------------------------------------
-
-TEST(VodToolBarControl, LoadingSortsItemsByPosition)
-{
-    ToolBarForm f;
-    const TRibbonPageFixture ribbon = MakeRibbonPage(f.Form);
-    for (bool onPage : {true, false}) {
-        SCOPED_TRACE(onPage ? "ribbon page" : "form");
-        auto* bar = new TVodToolBar(f.Form);
-        bar->SetParent(onPage ? ribbon.Page : f.Form);
-        bar->BeginLoading();
-        auto* lower = new TFixedItem(f.Form, 20, 20);
-        lower->SetBounds(10, 30, 20, 20);
-        lower->SetParent(bar);
-        auto* upper = new TFixedItem(f.Form, 20, 20);
-        upper->SetBounds(10, 5, 20, 20);
-        upper->SetParent(bar);
-        bar->Loaded();
-        // A page orders equal Left by Top; elsewhere the later child goes after.
-        const std::vector<TControl*> expected
-            = onPage ? std::vector<TControl*> {upper, lower} : std::vector<TControl*> {lower, upper};
-        EXPECT_EQ(ListOf(bar), expected);
-        EXPECT_EQ(bar->RecentlyUsedControls(), expected);
-    }
-}
 
 TEST(VodToolBarControl, ItemsJoinAndLeaveTheList)
 {
@@ -136,31 +111,6 @@ TEST(VodToolBarControl, SeparatorTheUserHidStaysHidden)
 }
 
 // ---- Styler binding -------------------------------------------------------------------------
-
-TEST(VodToolBarControl, ParentStylerOffDropsTheAssignedStyler)
-{
-    ToolBarForm f;
-    const TRibbonPageFixture ribbon = MakeRibbonPage(f.Form);
-    f.Bar->SetParent(ribbon.Page);
-    // A group of a page in a pager keeps ParentStyler when it moves there.
-    f.Bar->SetParentStyler(true);
-    auto* other = new TVodToolBar(f.Form);
-    other->SetParent(ribbon.Page);
-    EXPECT_TRUE(other->ParentStyler());
-    TVodToolBarOfficeStyler* styler = OfficeStyler(f.Form, tsOffice2007Luna);
-    // A pager without a styler leaves the toolbar's choice alone.
-    f.Bar->SetToolBarStyler(styler);
-    EXPECT_EQ(f.Bar->CurrentToolBarStyler(), styler);
-    f.Bar->SetParentStyler(false);
-    EXPECT_EQ(f.Bar->ToolBarStyler(), nullptr);
-    EXPECT_EQ(f.Bar->CurrentToolBarStyler(), f.Bar->InternalToolBarStyler());
-    // With ParentStyler again, the styler of a pager that has one.
-    auto* pager = dynamic_cast<IVodToolBarStylerClient*>(ribbon.Pager);
-    ASSERT_NE(pager, nullptr);
-    pager->SetToolBarStyler(styler);
-    f.Bar->SetParentStyler(true);
-    EXPECT_EQ(f.Bar->CurrentToolBarStyler(), styler);
-}
 
 TEST(VodToolBarControl, FixedParentTurnsParentStylerOff)
 {

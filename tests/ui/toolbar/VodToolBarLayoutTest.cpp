@@ -1,7 +1,7 @@
 // The toolbar's item placement and sizing: rows of items after the grip, the caption's room,
-// the full and minimum lengths, the ribbon group's columns, rectangles and hit tests.
+// the full and minimum lengths, rectangles and hit tests (ribbon groups:
+// VodToolBarRibbonGroupTest.cpp).
 #include "ToolBarTestSupport.h"
-#include "support/ToolBarRibbonStandIn.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 
@@ -164,50 +164,6 @@ TEST(VodToolBarLayout, ImagesResizeTheButtonsAndTheToolBar)
     f.Bar->SetImages(nullptr);
     EXPECT_LT(button->Height(), 32);
     EXPECT_EQ(f.Bar->Height(), std::max(26, button->Height() + 4));
-}
-
-// ---- Ribbon groups --------------------------------------------------------------------------
-
-TVodGlowButton* GlowButton(TComponent* owner, TButtonSizeState state, int width, int height)
-{
-    auto* button = new TVodGlowButton(owner);
-    button->SetAutoSize(false);
-    button->SetMaxButtonSizeState(bsLarge);
-    button->SetMinButtonSizeState(bsGlyph);
-    button->SetButtonSizeState(state);
-    button->SetBounds(0, 0, width, height);
-    return button;
-}
-
-TEST(VodToolBarLayout, RibbonGroupStacksSmallGlowButtonsInColumnsOfThree)
-{
-    ToolBarForm f;
-    const TRibbonPageFixture ribbon = MakeRibbonPage(f.Form);
-    f.Bar->SetParent(ribbon.Page);
-    std::vector<TControl*> small;
-    for (int width : {30, 40, 35, 20}) {
-        small.push_back(GlowButton(f.Form, bsGlyph, width, 22));
-        f.Bar->AddToolBarControl(small.back());
-    }
-    TVodGlowButton* large = GlowButton(f.Form, bsLarge, 50, 66);
-    f.Bar->AddToolBarControl(large);
-    // No grip on a ribbon: the first column starts at 2 and is as wide as its widest button.
-    EXPECT_EQ(Places(small), (std::vector<QPoint> {{2, 2}, {2, 24}, {2, 46}, {42, 2}}));
-    EXPECT_EQ(large->Left(), 62);
-    EXPECT_EQ(large->Top(), 2);
-    EXPECT_EQ(f.Bar->MaxLength(), 62 + 50 + 14);
-}
-
-TEST(VodToolBarLayout, EmptyRibbonGroupWithHideOnEmptyHasNoLength)
-{
-    ToolBarForm f;
-    const TRibbonPageFixture ribbon = MakeRibbonPage(f.Form);
-    f.Bar->SetParent(ribbon.Page);
-    f.Bar->SetHideOnEmpty(true);
-    f.Add(23, 22)->SetVisible(false);
-    f.Bar->UpdateToolBarSize();
-    EXPECT_EQ(f.Bar->MaxLength(), 0);
-    EXPECT_EQ(f.Bar->Constraints()->MinWidth(), 0);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 // The toolbar's options: the item-list operations, update batching, the version, setters
-// with their layout effects and the hover glow of ribbon groups.
+// with their layout effects (ribbon groups: VodToolBarRibbonGroupTest.cpp).
 #include "ToolBarTestSupport.h"
 #include "platform/core/Properties.h"
 #include "platform/core/Timer.h"
-#include "support/ToolBarRibbonStandIn.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
@@ -129,58 +128,7 @@ TEST(VodToolBarOptions, EnableAllControlsSkipsSeparators)
     EXPECT_TRUE(separator->Enabled());
 }
 
-TEST(VodToolBarOptions, HiddenRibbonGroupLetsThePageReplaceItsGroups)
-{
-    ToolBarForm f;
-    const TRibbonPageFixture ribbon = MakeRibbonPage(f.Form);
-    auto* first = new TVodToolBar(f.Form);
-    first->SetParent(ribbon.Page);
-    auto* second = new TVodToolBar(f.Form);
-    second->SetParent(ribbon.Page);
-    EXPECT_EQ(second->ToolBarIndex(), 1);
-    second->SetToolBarIndex(7);
-    EXPECT_EQ(second->ToolBarIndex(), 1);
-    second->SetToolBarIndex(0);
-    EXPECT_EQ(second->ToolBarIndex(), 0);
-    EXPECT_EQ(first->Left(), second->Width());
-    second->SetVisible(false);
-    EXPECT_EQ(first->Left(), 0);
-}
-
 // ---- Hover glow -----------------------------------------------------------------------------
-
-TEST(VodToolBarOptions, RibbonGroupHoverGlowRunsItsCourse)
-{
-    struct Case {
-        const char* name;
-        bool clearHot;
-        int ticks;
-    };
-    // Each tick adds 20; the glow ends above 100, at once when there is no hot colour.
-    for (const Case& c : {Case {"Luna", false, 6}, Case {"no hot colour", true, 1}}) {
-        SCOPED_TRACE(c.name);
-        ToolBarForm f;
-        const TRibbonPageFixture ribbon = MakeRibbonPage(f.Form);
-        f.Bar->SetParent(ribbon.Page);
-        auto* styler = new TVodToolBarOfficeStyler(f.Form);
-        styler->SetComponentStyle(tsOffice2007Luna);
-        ASSERT_NE(styler->ColorHot()->Color(), clNone);
-        if (c.clearHot)
-            styler->ColorHot()->SetColor(clNone);
-        f.Bar->SetToolBarStyler(styler);
-        f.Bar->Perform(CM_MOUSEENTER, 0, 0);
-        ASSERT_NE(f.Bar->HoverTimer(), nullptr);
-        EXPECT_EQ(f.Bar->GlowState(), gsHover);
-        int ticks = 0;
-        while (f.Bar->HoverTimer() && ticks < 10) {
-            f.Bar->HoverTimerTick();
-            ++ticks;
-        }
-        EXPECT_EQ(ticks, c.ticks);
-        EXPECT_EQ(f.Bar->HoverTimer(), nullptr);
-        EXPECT_TRUE(f.Bar->Hot());
-    }
-}
 
 TEST(VodToolBarOptions, HoverGlowOnlyForRibbonGroups)
 {

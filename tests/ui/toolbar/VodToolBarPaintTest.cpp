@@ -8,7 +8,6 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImgList.h"
 #include "support/Artifacts.h"
-#include "support/ToolBarRibbonStandIn.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/toolbar/VodToolBarButtons.h"
@@ -324,89 +323,6 @@ TEST(ToolBarPaint, AnExceptionWhilePaintingReachesTheExceptionGuard)
     toolBar->Repaint();
     EXPECT_EQ(form->grab().toImage().pixel(4, 5), RgbOf(clBtnShadow));
     Free(form);
-}
-
-TEST(ToolBarPaint, OnARibbonPageCornersTakeThePagesPixelsAndTheFaceIsTheSplitBox)
-{
-    Fixture f;
-    const TRibbonPageFixture ribbon = MakeRibbonPage(f.Form);
-    constexpr TColor PageColour = 0x2060A0;
-    ribbon.Page->SetColor(PageColour);
-    auto* toolBar = new TVodToolBar(f.Form);
-    toolBar->SetAutoSize(false);
-    toolBar->SetParent(ribbon.Page);
-    toolBar->SetShowRightHandle(false);
-    toolBar->Constraints()->SetMinWidth(0);
-    toolBar->Constraints()->SetMaxWidth(0);
-    TCustomVodToolBarStyler* styler = toolBar->CurrentToolBarStyler();
-    styler->Color()->Mirror()->SetColor(0xFFFFFF);
-    styler->Color()->Mirror()->SetColorTo(0xFFFFFF);
-    styler->Color()->Mirror()->SetColorMirror(0x00C000);
-    styler->Color()->Mirror()->SetColorMirrorTo(0x0000C0);
-    styler->SetBorderColor(clNone);
-    toolBar->SetBounds(30, 10, 100, 50);
-    const QImage shown = f.Form->grab().toImage();
-    const int x0 = ribbon.Page->Left() + toolBar->Left(), y0 = ribbon.Page->Top() + toolBar->Top();
-    auto at = [&](int x, int y) { return shown.pixel(x0 + x, y0 + y); };
-    // The three pixels of each corner (R is the client rectangle one larger to the right and
-    // bottom) show the page around the toolbar.
-    const int W = 100, H = 50;
-    for (QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(0, H - 1), QPoint(1, H - 1), QPoint(0, H - 2),
-             QPoint(W - 1, 0), QPoint(W - 2, 0), QPoint(W - 1, 1), QPoint(W - 1, H - 1), QPoint(W - 2, H - 1),
-             QPoint(W - 1, H - 2)})
-        EXPECT_EQ(at(p.x(), p.y()), RgbOf(PageColour)) << p.x() << ", " << p.y();
-    EXPECT_NE(at(2, 0), RgbOf(PageColour));
-    // A caption on top leaves the band no height: the lower part, from the mirror colour to
-    // its To colour, covers the face.
-    EXPECT_EQ(at(50, 0), RgbOf(0x00C000));
-    EXPECT_NE(at(50, 25), RgbOf(0x00C000));
-    EXPECT_NE(at(50, 25), RgbOf(0x0000C0));
-
-    // With the right handle shown the right corners are the handle's.
-    toolBar->SetShowRightHandle(true);
-    const QImage handle = f.Form->grab().toImage();
-    EXPECT_NE(handle.pixel(x0 + W - 1, y0), RgbOf(PageColour));
-    EXPECT_EQ(handle.pixel(x0, y0), RgbOf(PageColour));
-}
-
-// Ribbon groups on a pager end in a separator instead of a frame: a full-height line one pixel
-// in from the right with colour tones, a short line in the scenic look.
-TEST(ToolBarPaint, RibbonGroupsOnAPagerEndInASeparator)
-{
-    struct Case {
-        bool Tones, Scenic;
-    };
-    for (const Case c : {Case {true, false}, Case {false, true}}) {
-        SCOPED_TRACE(c.Tones ? "tones" : "scenic");
-        Fixture f;
-        const TRibbonPageFixture ribbon = MakeRibbonPage(f.Form);
-        dynamic_cast<TStandInRibbonPager*>(ribbon.Pager)->FUsesColorTones = c.Tones;
-        const bool scenic = GlobalScenicRibbon();
-        SetGlobalScenicRibbon(c.Scenic);
-        auto* toolBar = new TVodToolBar(f.Form);
-        toolBar->SetAutoSize(false);
-        toolBar->SetParent(ribbon.Page);
-        toolBar->Constraints()->SetMinWidth(0);
-        toolBar->Constraints()->SetMaxWidth(0);
-        toolBar->CurrentToolBarStyler()->SetBorderColor(clRed);
-        toolBar->SetBounds(30, 10, 100, 50);
-        const QImage shown = f.Form->grab().toImage();
-        SetGlobalScenicRibbon(scenic);
-        const int x0 = ribbon.Page->Left() + toolBar->Left(), y0 = ribbon.Page->Top() + toolBar->Top();
-        auto red = [&](int x, int y) { return shown.pixel(x0 + x, y0 + y) == RgbOf(clRed); };
-        // No frame along the top.
-        EXPECT_FALSE(red(50, 0));
-        if (c.Tones) {
-            for (int y : {0, 25, 49})
-                EXPECT_TRUE(red(99, y)) << y;
-        } else {
-            // From Top + 6 to Bottom - 6 (exclusive) of the background rectangle (Bottom 51).
-            EXPECT_FALSE(red(98, 5));
-            EXPECT_TRUE(red(98, 6));
-            EXPECT_TRUE(red(98, 44));
-            EXPECT_FALSE(red(98, 45));
-        }
-    }
 }
 
 TEST(ToolBarPaint, CaptionOptionButtonShowsItsPictureCentredAtTheCaptionsEnd)

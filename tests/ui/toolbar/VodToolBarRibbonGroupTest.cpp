@@ -1,0 +1,286 @@
+// The toolbar's behaviour as a ribbon group on a page of a pager: item order, styler binding,
+// column layout, the page's placement of hidden groups, the hover glow and the group's face.
+// The toolbar tests run these on the stand-in page, the ribbon tests on the real one.
+#include "RibbonGroupFixture.h"
+#include "ToolBarPixels.h"
+
+#include "ui/base/VodGDIP.h"
+#include "ui/controls/VodGlowButton.h"
+#include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarDraw.h"
+#include "ui/toolbar/VodToolBarStylers.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TVodToolBarOfficeStyler* OfficeStyler(TComponent* owner, TVodStyle style)
+{
+    auto* styler = new TVodToolBarOfficeStyler(owner);
+    styler->SetName(QStringLiteral("Styler"));
+    styler->SetComponentStyle(style);
+    return styler;
+}
+
+std::vector<QPoint> Places(const std::vector<TControl*>& items)
+{
+    std::vector<QPoint> places;
+    for (const TControl* item : items)
+        places.push_back({item->Left(), item->Top()});
+    return places;
+}
+
+TVodGlowButton* GlowButton(TComponent* owner, TButtonSizeState state, int width, int height)
+{
+    auto* button = new TVodGlowButton(owner);
+    button->SetAutoSize(false);
+    button->SetMaxButtonSizeState(bsLarge);
+    button->SetMinButtonSizeState(bsGlyph);
+    button->SetButtonSizeState(state);
+    button->SetBounds(0, 0, width, height);
+    return button;
+}
+
+constexpr TColor FormColour = 0x336699;
+
+// A shown 320 x 140 form for the face tests.
+struct Fixture {
+    Fixture()
+    {
+        Form = new TForm(nullptr);
+        Form->SetBounds(0, 0, 320, 140);
+        Form->SetColor(FormColour);
+        Form->Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form));
+    }
+    ~Fixture() { Free(Form); }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
+    TForm* Form;
+};
+
+TEST(VodToolBarControl, LoadingSortsItemsByPosition)
+{
+    ToolBarForm f;
+    const TRibbonPageFixture ribbon = MakeTestRibbonPage(f.Form);
+    for (bool onPage : {true, false}) {
+        SCOPED_TRACE(onPage ? "ribbon page" : "form");
+        auto* bar = new TVodToolBar(f.Form);
+        bar->SetParent(onPage ? ribbon.Page : f.Form);
+        bar->BeginLoading();
+        auto* lower = new TFixedItem(f.Form, 20, 20);
+        lower->SetBounds(10, 30, 20, 20);
+        lower->SetParent(bar);
+        auto* upper = new TFixedItem(f.Form, 20, 20);
+        upper->SetBounds(10, 5, 20, 20);
+        upper->SetParent(bar);
+        bar->Loaded();
+        // A page orders equal Left by Top; elsewhere the later child goes after.
+        const std::vector<TControl*> expected
+            = onPage ? std::vector<TControl*> {upper, lower} : std::vector<TControl*> {lower, upper};
+        EXPECT_EQ(ListOf(bar), expected);
+        EXPECT_EQ(bar->RecentlyUsedControls(), expected);
+    }
+}
+
+TEST(VodToolBarControl, ParentStylerOffDropsTheAssignedStyler)
+{
+    ToolBarForm f;
+    const TRibbonPageFixture ribbon = MakeTestRibbonPage(f.Form);
+    f.Bar->SetParent(ribbon.Page);
+    // A group of a page in a pager keeps ParentStyler when it moves there.
+    f.Bar->SetParentStyler(true);
+    auto* other = new TVodToolBar(f.Form);
+    other->SetParent(ribbon.Page);
+    EXPECT_TRUE(other->ParentStyler());
+    TVodToolBarOfficeStyler* styler = OfficeStyler(f.Form, tsOffice2007Luna);
+    // A pager without a styler leaves the toolbar's choice alone.
+    f.Bar->SetToolBarStyler(styler);
+    EXPECT_EQ(f.Bar->CurrentToolBarStyler(), styler);
+    f.Bar->SetParentStyler(false);
+    EXPECT_EQ(f.Bar->ToolBarStyler(), nullptr);
+    EXPECT_EQ(f.Bar->CurrentToolBarStyler(), f.Bar->InternalToolBarStyler());
+    // With ParentStyler again, the styler of a pager that has one.
+    auto* pager = dynamic_cast<IVodToolBarStylerClient*>(ribbon.Pager);
+    ASSERT_NE(pager, nullptr);
+    pager->SetToolBarStyler(styler);
+    f.Bar->SetParentStyler(true);
+    EXPECT_EQ(f.Bar->CurrentToolBarStyler(), styler);
+}
+
+TEST(VodToolBarLayout, RibbonGroupStacksSmallGlowButtonsInColumnsOfThree)
+{
+    ToolBarForm f;
+    const TRibbonPageFixture ribbon = MakeTestRibbonPage(f.Form);
+    f.Bar->SetParent(ribbon.Page);
+    std::vector<TControl*> small;
+    for (int width : {30, 40, 35, 20}) {
+        small.push_back(GlowButton(f.Form, bsGlyph, width, 22));
+        f.Bar->AddToolBarControl(small.back());
+    }
+    TVodGlowButton* large = GlowButton(f.Form, bsLarge, 50, 66);
+    f.Bar->AddToolBarControl(large);
+    // No grip on a ribbon: the first column starts at 2 and is as wide as its widest button.
+    EXPECT_EQ(Places(small), (std::vector<QPoint> {{2, 2}, {2, 24}, {2, 46}, {42, 2}}));
+    EXPECT_EQ(large->Left(), 62);
+    EXPECT_EQ(large->Top(), 2);
+    // The right handle closes the row: 14 pixels, 4 where the page turned it off.
+    EXPECT_EQ(f.Bar->MaxLength(), 62 + 50 + (f.Bar->ShowRightHandle() ? 14 : 4));
+}
+
+TEST(VodToolBarLayout, EmptyRibbonGroupWithHideOnEmptyHasNoLength)
+{
+    ToolBarForm f;
+    const TRibbonPageFixture ribbon = MakeTestRibbonPage(f.Form);
+    f.Bar->SetParent(ribbon.Page);
+    f.Bar->SetHideOnEmpty(true);
+    f.Add(23, 22)->SetVisible(false);
+    f.Bar->UpdateToolBarSize();
+    EXPECT_EQ(f.Bar->MaxLength(), 0);
+    EXPECT_EQ(f.Bar->Constraints()->MinWidth(), 0);
+}
+
+TEST(VodToolBarOptions, HiddenRibbonGroupLetsThePageReplaceItsGroups)
+{
+    ToolBarForm f;
+    const TRibbonPageFixture ribbon = MakeTestRibbonPage(f.Form);
+    auto* first = new TVodToolBar(f.Form);
+    first->SetParent(ribbon.Page);
+    auto* second = new TVodToolBar(f.Form);
+    second->SetParent(ribbon.Page);
+    EXPECT_EQ(second->ToolBarIndex(), 1);
+    second->SetToolBarIndex(7);
+    EXPECT_EQ(second->ToolBarIndex(), 1);
+    second->SetToolBarIndex(0);
+    EXPECT_EQ(second->ToolBarIndex(), 0);
+    EXPECT_EQ(first->Left(), RibbonGroupsStart + second->Width() + RibbonGroupsGap);
+    second->SetVisible(false);
+    EXPECT_EQ(first->Left(), RibbonGroupsStart);
+}
+
+TEST(VodToolBarOptions, RibbonGroupHoverGlowRunsItsCourse)
+{
+    struct Case {
+        const char* name;
+        bool clearHot;
+        int ticks;
+    };
+    // Each tick adds 20; the glow ends above 100, at once when there is no hot colour.
+    for (const Case& c : {Case {"Luna", false, 6}, Case {"no hot colour", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        ToolBarForm f;
+        const TRibbonPageFixture ribbon = MakeTestRibbonPage(f.Form);
+        f.Bar->SetParent(ribbon.Page);
+        auto* styler = new TVodToolBarOfficeStyler(f.Form);
+        styler->SetComponentStyle(tsOffice2007Luna);
+        ASSERT_NE(styler->ColorHot()->Color(), clNone);
+        if (c.clearHot)
+            styler->ColorHot()->SetColor(clNone);
+        f.Bar->SetToolBarStyler(styler);
+        f.Bar->Perform(CM_MOUSEENTER, 0, 0);
+        ASSERT_NE(f.Bar->HoverTimer(), nullptr);
+        EXPECT_EQ(f.Bar->GlowState(), gsHover);
+        int ticks = 0;
+        while (f.Bar->HoverTimer() && ticks < 10) {
+            f.Bar->HoverTimerTick();
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, c.ticks);
+        EXPECT_EQ(f.Bar->HoverTimer(), nullptr);
+        EXPECT_TRUE(f.Bar->Hot());
+    }
+}
+
+TEST(ToolBarPaint, OnARibbonPageCornersTakeThePagesPixelsAndTheFaceIsTheSplitBox)
+{
+    Fixture f;
+    const TRibbonPageFixture ribbon = MakeTestRibbonPage(f.Form);
+    constexpr TColor PageColour = 0x2060A0;
+    SetRibbonPageColour(ribbon, PageColour);
+    auto* toolBar = new TVodToolBar(f.Form);
+    toolBar->SetAutoSize(false);
+    toolBar->SetParent(ribbon.Page);
+    // A group without a caption (a page shows one below its groups).
+    toolBar->SetShowCaption(false);
+    toolBar->SetCaptionPosition(cpTop);
+    toolBar->SetShowRightHandle(false);
+    toolBar->Constraints()->SetMinWidth(0);
+    toolBar->Constraints()->SetMaxWidth(0);
+    TCustomVodToolBarStyler* styler = toolBar->CurrentToolBarStyler();
+    styler->Color()->Mirror()->SetColor(0xFFFFFF);
+    styler->Color()->Mirror()->SetColorTo(0xFFFFFF);
+    styler->Color()->Mirror()->SetColorMirror(0x00C000);
+    styler->Color()->Mirror()->SetColorMirrorTo(0x0000C0);
+    styler->SetBorderColor(clNone);
+    SetRibbonAutoPosition(ribbon, false);
+    toolBar->SetBounds(30, 10, 100, 50);
+    const QImage shown = f.Form->grab().toImage();
+    const int x0 = ribbon.Page->Left() + toolBar->Left(), y0 = ribbon.Page->Top() + toolBar->Top();
+    auto at = [&](int x, int y) { return shown.pixel(x0 + x, y0 + y); };
+    // The three pixels of each corner (R is the client rectangle one larger to the right and
+    // bottom) show the page around the toolbar.
+    const int W = 100, H = 50;
+    for (QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(0, H - 1), QPoint(1, H - 1), QPoint(0, H - 2),
+             QPoint(W - 1, 0), QPoint(W - 2, 0), QPoint(W - 1, 1), QPoint(W - 1, H - 1), QPoint(W - 2, H - 1),
+             QPoint(W - 1, H - 2)})
+        EXPECT_EQ(at(p.x(), p.y()), RgbOf(PageColour)) << p.x() << ", " << p.y();
+    EXPECT_NE(at(2, 0), RgbOf(PageColour));
+    // A caption on top leaves the band no height: the lower part, from the mirror colour to
+    // its To colour, covers the face.
+    EXPECT_EQ(at(50, 0), RgbOf(0x00C000));
+    EXPECT_NE(at(50, 25), RgbOf(0x00C000));
+    EXPECT_NE(at(50, 25), RgbOf(0x0000C0));
+
+    // With the right handle shown the right corners are the handle's.
+    toolBar->SetShowRightHandle(true);
+    const QImage handle = f.Form->grab().toImage();
+    EXPECT_NE(handle.pixel(x0 + W - 1, y0), RgbOf(PageColour));
+    EXPECT_EQ(handle.pixel(x0, y0), RgbOf(PageColour));
+}
+
+// Ribbon groups on a pager end in a separator instead of a frame: a full-height line one pixel
+// in from the right with colour tones, a short line in the scenic look.
+TEST(ToolBarPaint, RibbonGroupsOnAPagerEndInASeparator)
+{
+    struct Case {
+        bool Tones, Scenic;
+    };
+    for (const Case c : {Case {true, false}, Case {false, true}}) {
+        SCOPED_TRACE(c.Tones ? "tones" : "scenic");
+        Fixture f;
+        const bool scenic = GlobalScenicRibbon();
+        const TRibbonPageFixture ribbon = MakeTestRibbonPage(f.Form);
+        if (c.Tones) {
+            ASSERT_EQ(SetRibbonColorTones(ribbon, clRed), clRed);
+        }
+        SetGlobalScenicRibbon(c.Scenic);
+        SetRibbonAutoPosition(ribbon, false);
+        auto* toolBar = new TVodToolBar(f.Form);
+        toolBar->SetAutoSize(false);
+        toolBar->SetParent(ribbon.Page);
+        toolBar->SetShowCaption(false);
+        toolBar->Constraints()->SetMinWidth(0);
+        toolBar->Constraints()->SetMaxWidth(0);
+        toolBar->CurrentToolBarStyler()->SetBorderColor(clRed);
+        toolBar->SetBounds(30, 10, 100, 50);
+        const QImage shown = f.Form->grab().toImage();
+        SetGlobalScenicRibbon(scenic);
+        const int x0 = ribbon.Page->Left() + toolBar->Left(), y0 = ribbon.Page->Top() + toolBar->Top();
+        auto red = [&](int x, int y) { return shown.pixel(x0 + x, y0 + y) == RgbOf(clRed); };
+        // No frame along the top.
+        EXPECT_FALSE(red(50, 0));
+        if (c.Tones) {
+            for (int y : {0, 25, 49})
+                EXPECT_TRUE(red(99, y)) << y;
+        } else {
+            // From Top + 6 to Bottom - 6 (exclusive) of the background rectangle (Bottom 51).
+            EXPECT_FALSE(red(98, 5));
+            EXPECT_TRUE(red(98, 6));
+            EXPECT_TRUE(red(98, 44));
+            EXPECT_FALSE(red(98, 45));
+        }
+    }
+}
+
+} // namespace
