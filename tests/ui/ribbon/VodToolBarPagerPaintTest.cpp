@@ -238,6 +238,32 @@ TEST(VodToolBarPagerPaint, ScrollArrowIsGreyWhenItCannotScroll)
     EXPECT_TRUE(NearColour(last.second, 0x808080, 0));
 }
 
+// The forward arrow follows the mouse: hot while hovered, pressed while held, plain again after.
+TEST(VodToolBarPagerPaint, ScrollArrowFollowsHoverAndPress)
+{
+    PaintFixture f({"Home", "Insert", "Page Layout", "References", "Mailings", "Review", "View", "Developer"});
+    REQUIRE_TAB_LAYOUT(f);
+    f.Tabs()->SetTextColor(0xFF0000);
+    f.Tabs()->SetColorMirrorHotTo(0x00FF00);
+    f.Tabs()->SetColorSelected(0x0000FF);
+    f.Form->SetWidth(260);
+    ASSERT_TRUE(f.Pager->TabScroller()->Visible());
+    const TRect forward = f.Pager->GetScrollArrowRect(false);
+    const int y = forward.Top + (forward.Bottom - forward.Top - 12) / 2 + 4;
+    const TPoint over {forward.Left + 8, forward.Top + 6};
+    auto spine = [&](const char* Name) { return f.Shown(Name).pixel(forward.Left + 3, y); };
+
+    f.Pager->MouseMove(0, over.X, over.Y);
+    EXPECT_TRUE(NearColour(spine("scroll-arrow-hot"), 0x00FF00, 0));
+    f.Pager->MouseDown(mbLeft, ssLeft, over.X, over.Y);
+    EXPECT_TRUE(NearColour(spine("scroll-arrow-down"), 0x0000FF, 0));
+    // Released elsewhere: no scroll, and the arrow is no longer pressed.
+    f.Pager->MouseUp(mbLeft, 0, over.X, 140);
+    f.Pager->MouseMove(0, over.X, 140);
+    EXPECT_EQ(f.Pager->StartTabIndex(), 0);
+    EXPECT_TRUE(NearColour(spine("scroll-arrow-plain"), 0xFF0000, 0));
+}
+
 // A tab narrowed to 24 pixels still shows the start of its caption, cut at its content's edge.
 TEST(VodToolBarPagerPaint, NarrowedTabShowsTheStartOfItsCaption)
 {
