@@ -990,8 +990,8 @@ void TVodToolBarPager::ChangeScale(int M, int D)
     for (TVodPage* page : FVodPages)
         for (int i = 0; i < page->ControlCount(); ++i)
             if (auto* toolBar = dynamic_cast<TVodToolBar*>(page->Controls(i))) {
-                // The toolbar re-derives its compact minimum width from the scale itself.
                 toolBar->SetCaptionHeight(DefaultToolBarCaptionHeight);
+                toolBar->SetCompactMinWidth(Nearest(45 * scale));
             }
     for (TVodPage* page : FVodPages)
         MeasureTab(page);

@@ -404,6 +404,9 @@ public:
     bool CompactSmallest() const { return FCompactSmallest; }
     // The page marks a group it compacted as the last resort of a narrowing.
     void SetCompactSmallest(bool Value) { FCompactSmallest = Value; }
+    // The least width of the compact button; the pager sets it again when the scale changes.
+    int CompactMinWidth() const { return FCompactMinWidth; }
+    void SetCompactMinWidth(int Value) { FCompactMinWidth = Value; }
     // The popup, the compact button and the clone while compact (nullptr otherwise). In the
     // clone SelfClone is the source group.
     TCustomForm* CompactWindow() const { return FCompactWindow; }

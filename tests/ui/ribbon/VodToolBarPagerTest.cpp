@@ -10,6 +10,7 @@
 #include "ui/ribbon/VodTabSettings.h"
 #include "ui/toolbar/VodOptionSelector.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
 #include "ui/toolbar/VodToolBarStyler.h"
@@ -616,8 +617,13 @@ TEST(VodToolBarPagerDPI, ChangeScaleScalesTabsAndCaptionsWithAnEvenTabHeight)
     TVodToolBarPager* pager = fixture.Pager;
     fixture.AddPages({"Home"});
     ASSERT_FLOAT_EQ(ToolBarDPIScale, 1.0f);
+    auto* group = new TVodToolBar(fixture.Form);
+    group->SetParent(pager->VodPages(0));
+    ASSERT_EQ(group->CompactMinWidth(), 45);
     DPIGuard guard;
     pager->ChangeScale(144, 96);
+    EXPECT_EQ(group->CompactMinWidth(), 68); // 67.5 to even
+    EXPECT_EQ(group->CaptionHeight(), 24);
     EXPECT_FLOAT_EQ(ToolBarDPIScale, 1.5f);
     EXPECT_EQ(ToolBarPixelsPerInch, MulDiv(guard.ppi, 144, 96));
     EXPECT_EQ(DefaultToolBarCaptionHeight, 24);
