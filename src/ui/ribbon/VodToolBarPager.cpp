@@ -224,6 +224,19 @@ void TVodToolBarPager::MoveVodPage(int CurIndex, int NewIndex)
     InvalidateTabs();
 }
 
+void TVodToolBarPager::GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const
+{
+    if (!Proc)
+        return;
+    for (TVodPage* page : FVodPages)
+        Proc(page);
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* control = Controls(i);
+        if (!dynamic_cast<TVodPage*>(control) && control->Owner() == Root)
+            Proc(control);
+    }
+}
+
 TVodPage* TVodToolBarPager::FindNextPage(TVodPage* CurPage, bool GoForward, bool CheckTabVisible) const
 {
     const int count = VodPageCount();
@@ -685,15 +698,10 @@ void TVodToolBarPager::Update()
 {
     if (IsLoading())
         return;
-    if (!FPropertiesLoaded) {
+    if (!FPropertiesLoaded)
         Loaded();
-    } else {
-        UpdateCaptionButtons(false);
-        UpdateHelpButton();
-        UpdateExpandCollapseButton();
-        FitTabs();
-        ResetTabScroller();
-    }
+    else
+        Relayout();
     Invalidate();
 }
 
@@ -705,6 +713,7 @@ void TVodToolBarPager::Relayout()
     UpdateCaptionButtons(false);
     UpdateHelpButton();
     UpdateExpandCollapseButton();
+    RelayoutQAT();
 }
 
 void TVodToolBarPager::Loaded()
@@ -899,6 +908,8 @@ void TVodToolBarPager::TabSettingsChanged(TObject*)
     UpdatePagesPosition();
     ResetTabLayout();
     FitTabs();
+    ResetTabScroller();
+    RelayoutQAT();
     Invalidate();
     if (TVodPage* page = ActivePage())
         page->Invalidate();
@@ -915,7 +926,18 @@ void TVodToolBarPager::CaptionChanged(TObject*)
         FCaption->SetHeight(FScaledPagerCaptionHeight);
     UpdatePagesPosition();
     UpdateCaptionButtons(true);
+    RelayoutQAT();
     Invalidate();
+}
+
+// The quick access toolbar places and fits itself on every move: one pixel right and back.
+void TVodToolBarPager::RelayoutQAT()
+{
+    if (!FQuickAccessToolBar || IsDestroying())
+        return;
+    const int left = FQuickAccessToolBar->Left();
+    FQuickAccessToolBar->SetLeft(left + 1);
+    FQuickAccessToolBar->SetLeft(left);
 }
 
 void TVodToolBarPager::TabGroupsChanged(TObject*)
@@ -923,6 +945,7 @@ void TVodToolBarPager::TabGroupsChanged(TObject*)
     if (FPropertiesLoaded) {
         ComputeTabGroupExtraMargins();
         FitTabs();
+        ResetTabScroller();
     }
     Invalidate();
 }
@@ -967,8 +990,8 @@ void TVodToolBarPager::ChangeScale(int M, int D)
     for (TVodPage* page : FVodPages)
         for (int i = 0; i < page->ControlCount(); ++i)
             if (auto* toolBar = dynamic_cast<TVodToolBar*>(page->Controls(i))) {
-                // The toolbar re-derives its compact minimum width from the scale itself.
                 toolBar->SetCaptionHeight(DefaultToolBarCaptionHeight);
+                toolBar->SetCompactMinWidth(Nearest(45 * scale));
             }
     for (TVodPage* page : FVodPages)
         MeasureTab(page);

@@ -162,6 +162,9 @@ public:
     // that differs from the old one (even when OnChanging refused).
     int ActivePageIndex() const { return FActivePageIndex; }
     void SetActivePageIndex(int Index);
+    // What a streaming of the pager's children hands on: every page first (in tab order),
+    // then every other child control owned by Root.
+    void GetChildren(const std::function<void(TComponent*)>& Proc, TComponent* Root) const;
     // Whether (which) tab group holds the page; the first matching group wins, -1 when none.
     bool PageInTabGroup(const TVodPage* VodPage) const;
     int PageTabGroupIndex(const TVodPage* VodPage) const;
@@ -270,6 +273,11 @@ public:
     TRect GetTabRect(const TVodPage* Page) const;
     // The tab rectangle clipped to the tabs rect; empty when wholly outside.
     TRect GetVisibleTabRect(int PageIndex) const;
+    // The painted tab scroll arrows take this much of the row while the tab scroller is
+    // visible: from 2 pixels right of the tabs rect, the left half scrolling back, the right
+    // half forward. GetScrollArrowRect gives either half (empty while the scroller is hidden).
+    static constexpr int ScrollArrowsWidth = 32;
+    TRect GetScrollArrowRect(bool Left) const;
     TRect GetCaptionRect() const;
     // Where every page is placed.
     TRect GetPageRect() const;
@@ -542,8 +550,11 @@ private:
     void ForgetPage(int Index);
     // SetComponentStyle's steps after the outside-styler test: re-styles the one Office styler.
     void ApplyComponentStyle(TVodStyle AStyle, TColor AAppColor, bool WithAppColor);
-    // What a size change or Update re-lays out: pages, tab fitting, scroller, buttons.
+    // What a size change or Update re-lays out: pages, tab fitting, scroller, buttons and
+    // the quick access toolbar.
     void Relayout();
+    // Moves the quick access toolbar one pixel right and back, so it re-places and re-fits.
+    void RelayoutQAT();
 
     // ---- Mouse (VodToolBarPager_Mouse.cpp) -----------------------------------------------
     void HookForm();

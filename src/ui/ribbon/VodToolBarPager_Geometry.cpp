@@ -31,8 +31,18 @@ TRect TVodToolBarPager::GetTabsRect() const
     if (FAutoMDIButtons && !IsDesigning())
         r.Right -= 3 * (FMDIButtonsWidth + FMDIButtonsSpace) + 5;
     if (FTabScroller->Visible())
-        r.Right -= 32;
+        r.Right -= ScrollArrowsWidth;
     return r;
+}
+
+TRect TVodToolBarPager::GetScrollArrowRect(bool Left) const
+{
+    if (!FTabScroller->Visible())
+        return NoRect;
+    const TRect tabs = GetTabsRect();
+    const int half = ScrollArrowsWidth / 2;
+    const int left = tabs.Right + 2 + (Left ? 0 : half);
+    return {left, tabs.Top, left + half, tabs.Bottom};
 }
 
 TRect TVodToolBarPager::GetTabRect(int PageIndex) const

@@ -20,13 +20,6 @@ bool Holds(const TRect& R, int X, int Y)
     return R.Left >= 0 && PtInRect(R, {X, Y});
 }
 
-// The two halves of the painted scroll arrows right of the tabs rect.
-TRect ScrollArrowRect(const TRect& Tabs, bool Left)
-{
-    const int left = Tabs.Right + 2;
-    return Left ? TRect {left, Tabs.Top, left + 16, Tabs.Bottom} : TRect {left + 16, Tabs.Top, left + 32, Tabs.Bottom};
-}
-
 int PagersOwnedBy(const TComponent* Owner)
 {
     int count = 0;
@@ -95,14 +88,12 @@ void TVodToolBarPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
         return;
     const int tab = TabAtPos(X, Y);
     if (tab < 0) {
-        if (FTabScroller->Visible()) {
-            const TRect tabs = GetTabsRect();
-            if (Holds(ScrollArrowRect(tabs, true), X, Y))
-                FScrollerDownLeftBtn = true;
-            else if (Holds(ScrollArrowRect(tabs, false), X, Y))
-                FScrollerDownRightBtn = true;
+        if (Holds(GetScrollArrowRect(true), X, Y))
+            FScrollerDownLeftBtn = true;
+        else if (Holds(GetScrollArrowRect(false), X, Y))
+            FScrollerDownRightBtn = true;
+        if (FScrollerDownLeftBtn || FScrollerDownRightBtn)
             InvalidateTabs();
-        }
     } else {
         if (OnTabClick)
             OnTabClick(this, tab);
@@ -140,6 +131,13 @@ void TVodToolBarPager::MouseMove(TShiftState Shift, int X, int Y)
         return;
     if (FHotPageIndex >= VodPageCount())
         FHotPageIndex = -1;
+    const bool left = Holds(GetScrollArrowRect(true), X, Y);
+    const bool right = Holds(GetScrollArrowRect(false), X, Y);
+    if (left != FScrollerHoverLeftBtn || right != FScrollerHoverRightBtn) {
+        FScrollerHoverLeftBtn = left;
+        FScrollerHoverRightBtn = right;
+        InvalidateTabs();
+    }
     if (!Holds(GetTabsArea(), X, Y)) {
         GlowOutHotTab();
         FHintPageIndex = -1;
@@ -164,22 +162,20 @@ void TVodToolBarPager::MouseMove(TShiftState Shift, int X, int Y)
         GlowOutHotTab();
         FHintPageIndex = -1;
     }
-    if (FTabScroller->Visible()) {
-        const TRect tabs = GetTabsRect();
-        const bool left = Holds(ScrollArrowRect(tabs, true), X, Y);
-        const bool right = Holds(ScrollArrowRect(tabs, false), X, Y);
-        if (left != FScrollerHoverLeftBtn || right != FScrollerHoverRightBtn) {
-            FScrollerHoverLeftBtn = left;
-            FScrollerHoverRightBtn = right;
-            InvalidateTabs();
-        }
-    }
 }
 
 void TVodToolBarPager::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseUp(Button, Shift, X, Y);
     FMouseDown = false;
+    FAnimating = false;
+    // A press on a painted scroll arrow scrolls when it is released on the same arrow.
+    const bool downLeft = FScrollerDownLeftBtn;
+    const bool downRight = FScrollerDownRightBtn;
+    if (downLeft || downRight) {
+        FScrollerDownLeftBtn = FScrollerDownRightBtn = false;
+        InvalidateTabs();
+    }
     if (FDownPageIndex >= 0) {
         FDownPageIndex = -1;
         InvalidateTabs();
@@ -187,17 +183,12 @@ void TVodToolBarPager::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
     if (Holds(GetTabsArea(), X, Y)) {
         const int tab = TabAtPos(X, Y);
         if (tab < 0) {
-            if (FTabScroller->Visible()) {
-                const TRect tabs = GetTabsRect();
-                const bool left = FScrollerDownLeftBtn && Holds(ScrollArrowRect(tabs, true), X, Y);
-                const bool right = FScrollerDownRightBtn && Holds(ScrollArrowRect(tabs, false), X, Y);
-                FScrollerDownLeftBtn = FScrollerDownRightBtn = false;
-                InvalidateTabs();
-                if (left)
-                    ScrollTabs(-1);
-                else if (right)
-                    ScrollTabs(1);
-            }
+            const bool left = downLeft && Holds(GetScrollArrowRect(true), X, Y);
+            const bool right = downRight && Holds(GetScrollArrowRect(false), X, Y);
+            if (left)
+                ScrollTabs(-1);
+            else if (right)
+                ScrollTabs(1);
         } else if (!IsDesigning()) {
             TVodPage* page = VodPages(tab);
             if (!FExpanded && page->FTabEnabled && tab != FActivePageIndex) {

@@ -569,9 +569,33 @@ void TVodToolBarPager::PaintTab(int PageIndex)
         font->SetStyle(font->Style() | FontStyleBit(fsBold));
     if (FGroupStyle == gsOffice2019)
         content.Bottom -= Nearest(6 * ToolBarDPIScale);
+    // The caption is laid out at its measured width: a narrowed tab shows the start of its
+    // caption cut at the content's right edge (a box narrower than the text would wrap it out
+    // of sight). Such a caption goes through a bitmap holding what is under it, of which only
+    // the part inside the content box is copied back.
+    const int alignment = FGroupStyle == gsOffice2019 ? 2 : 0;
+    const int measured = FGroupStyle == gsOffice2019
+        ? page->FTabWidth - imageWidth
+        : page->FTabWidth - (group ? FCurrentGroupTabLeftMargin : FCurrentTabLeftMargin);
     TRect text;
-    DrawItemPictureAndText(canvas, FGroupStyle == gsOffice2019 ? 2 : 0, content, page->Caption(), page->WideCaption(),
-        font.get(), true, true, FAntiAlias, false, clNone, false, text);
+    const bool narrowed = page->FTabClientWidth < page->FTabRealClientWidth;
+    if (narrowed && measured > content.Right - content.Left && content.Bottom > content.Top) {
+        const TRect box {content.Left, content.Top, content.Left + measured, content.Bottom};
+        const TRect whole {0, 0, box.Right - box.Left, box.Bottom - box.Top};
+        TBitmap caption;
+        caption.SetPixelFormat(pf32bit);
+        caption.SetSize(whole.Right, whole.Bottom);
+        caption.Canvas()->CopyRect(whole, canvas, box);
+        DrawItemPictureAndText(caption.Canvas(), alignment, whole, page->Caption(), page->WideCaption(), font.get(),
+            true, true, FAntiAlias, false, clNone, false, text);
+        OffsetRect(text, box.Left, box.Top);
+        const int shown = std::max(0, content.Right - content.Left);
+        canvas->CopyRect(TRect {box.Left, box.Top, box.Left + shown, box.Bottom}, caption.Canvas(),
+            TRect {0, 0, shown, whole.Bottom});
+    } else {
+        DrawItemPictureAndText(canvas, alignment, content, page->Caption(), page->WideCaption(), font.get(), true, true,
+            FAntiAlias, false, clNone, false, text);
+    }
 
     if (FGroupStyle == gsOffice2019 && PageIndex == FActivePageIndex && selected)
         PaintUnderline(canvas, content, text, hot);
@@ -665,9 +689,9 @@ void TVodToolBarPager::PaintScrollArrows()
     if (!TA)
         return;
     TCanvas* canvas = Canvas();
-    const TRect tabs = GetTabsRect();
-    const TRect area {tabs.Right, tabs.Top, tabs.Right + 32, tabs.Bottom};
-    const int y = area.Top + (area.Bottom - area.Top - 12) / 2;
+    const TRect back = GetScrollArrowRect(true);
+    const TRect forward = GetScrollArrowRect(false);
+    const int y = back.Top + (back.Bottom - back.Top - 12) / 2;
     auto pen = [&](bool down, bool hover, bool canScroll) {
         TColor color = down ? TA->ColorSelected() : hover ? TA->ColorMirrorHotTo() : TA->TextColor();
         canvas->Pen()->SetColor(canScroll ? color : TColor(0x808080));
@@ -677,7 +701,7 @@ void TVodToolBarPager::PaintScrollArrows()
         canvas->MoveTo(x1, y1);
         canvas->LineTo(x2, y2);
     };
-    int x0 = area.Left;
+    int x0 = back.Left;
     pen(FScrollerDownLeftBtn, FScrollerHoverLeftBtn, FTabScroller->CanGoBack());
     line(x0 + 9, y, x0 + 9, y + 8);
     line(x0 + 9, y, x0 + 5, y + 4);
@@ -685,7 +709,7 @@ void TVodToolBarPager::PaintScrollArrows()
     line(x0 + 8, y + 2, x0 + 8, y + 7);
     line(x0 + 7, y + 3, x0 + 7, y + 6);
     canvas->SetPixels(x0 + 6, y + 4, canvas->Pen()->Color());
-    x0 = area.Left + (area.Right - area.Left) / 2;
+    x0 = forward.Left;
     pen(FScrollerDownRightBtn, FScrollerHoverRightBtn, FTabScroller->CanGoForward());
     line(x0 + 3, y, x0 + 3, y + 8);
     line(x0 + 3, y, x0 + 7, y + 4);

@@ -397,8 +397,23 @@ int TVodToolBarPager::StepVisibleTabs(int Start, int Count, bool Forward) const
 
 void TVodToolBarPager::UpdateTabScroller()
 {
-    if (!FPropertiesLoaded || IsDesigning() || FVodPages.empty())
+    if (!FPropertiesLoaded || IsDesigning())
         return;
+    // The painted arrows take 32 pixels of the row while the tabs do not fit without them;
+    // the tabs are fitted again to the row's new width whenever the arrows come or go.
+    const bool arrows = !FVodPages.empty()
+        && TotalTabWidth() > GetTabsRect().Width() + (FTabScroller->Visible() ? ScrollArrowsWidth : 0);
+    if (arrows != FTabScroller->Visible()) {
+        FTabScroller->SetVisible(arrows);
+        FitTabs();
+        InvalidateTabs();
+    }
+    if (FVodPages.empty()) {
+        FTabScroller->SetMax(0);
+        FTabScroller->SetPosition(0);
+        UpdateTabScrollButtons();
+        return;
+    }
     const int width = GetTabsRect().Width();
     const int total = TotalTabWidth();
     int visible = 0;

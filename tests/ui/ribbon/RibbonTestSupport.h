@@ -4,9 +4,12 @@
 #include "platform/gui/Forms.h"
 #include "ui/ribbon/VodTabMeasurer.h"
 #include "ui/ribbon/VodToolBarPager.h"
+#include "ui/toolbar/VodToolBar.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 // Every character is CharWidth pixels wide, in every font and text mode.
 class TFixedWidthTabMeasurer : public ITabTextMeasurer {
@@ -62,4 +65,19 @@ struct PagerForm {
 
     TForm* Form;
     TVodToolBarPager* Pager;
+};
+
+// The application button's stand-in (the pager knows it by its class name): records the
+// registered tone messages it receives.
+class TVodShapeButton : public TCustomControl {
+    WL_CLASS(TVodShapeButton, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+    void WndProc(TMessage& Message) override
+    {
+        if (Message.Msg == WM_TBSETMETRO || Message.Msg == WM_TBSETOFFICE2013)
+            Received.push_back({Message.Msg, unsigned(Message.WParam)});
+        TCustomControl::WndProc(Message);
+    }
+    std::vector<std::pair<unsigned, unsigned>> Received;
 };

@@ -97,6 +97,60 @@ TEST(VodTabLayout, OverflowSqueezesSpacingThenMarginsThenTheWidestTab)
     }
 }
 
+TEST(VodTabLayout, OverflowSqueezesGroupedMarginsAndGroupExtraMarginsBeforeNarrowing)
+{
+    // "Home" outside any group, two "Tab"s under a group whose long caption gives them extra
+    // margins. A spacing step saves 2 pixels (two gaps), an ungrouped margin step 1, a grouped
+    // margin step 2 and a group extra margin step 4 (two tabs, both sides).
+    auto make = [](PagerForm& fixture) {
+        fixture.AddPages({"Home", "Tab", "Tab"});
+        TTabGroupItem* group = fixture.Pager->TabGroups()->Add();
+        group->SetTabIndexStart(1);
+        group->SetTabIndexEnd(2);
+        group->SetCaption(QStringLiteral("A long group caption"));
+        return group;
+    };
+    PagerForm probe(900);
+    const int extra = make(probe)->FTabExtraXMargin;
+    ASSERT_GE(extra, 2);
+    const int full = probe.Pager->TotalTabWidth();
+    const int squeezed = 2 + 2 + 4; // spacing, ungrouped and grouped margins all at 3
+
+    struct Case {
+        int overflow;
+        int spacing, left, right, groupLeft, groupRight, extra, homeNarrowed;
+    };
+    const Case cases[] = {
+        {2, 3, 4, 4, 4, 4, extra, 0},
+        {3, 3, 3, 4, 4, 4, extra, 0},
+        {4, 3, 3, 3, 4, 4, extra, 0},
+        {5, 3, 3, 3, 3, 4, extra, 0},
+        {squeezed, 3, 3, 3, 3, 3, extra, 0},
+        {squeezed + 1, 3, 3, 3, 3, 3, extra - 1, 0},
+        {squeezed + 5, 3, 3, 3, 3, 3, extra - 2, 0},
+        {squeezed + 4 * extra, 3, 3, 3, 3, 3, 0, 0},
+        {squeezed + 4 * extra + 3, 3, 3, 3, 3, 3, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overflow);
+        PagerForm fixture(900);
+        TTabGroupItem* group = make(fixture);
+        ASSERT_EQ(fixture.Pager->TotalTabWidth(), full);
+        fixture.SetWidth(FormWidthFor(full - c.overflow));
+        TVodToolBarPager* pager = fixture.Pager;
+        EXPECT_EQ(pager->CurrentTabSpacing(), c.spacing);
+        EXPECT_EQ(pager->CurrentTabLeftMargin(), c.left);
+        EXPECT_EQ(pager->CurrentTabRightMargin(), c.right);
+        EXPECT_EQ(pager->CurrentGroupTabLeftMargin(), c.groupLeft);
+        EXPECT_EQ(pager->CurrentGroupTabRightMargin(), c.groupRight);
+        EXPECT_EQ(group->FTabCurrentExtraXMargin, c.extra);
+        TVodPage* home = pager->VodPages(0);
+        EXPECT_EQ(home->FTabRealClientWidth - home->FTabClientWidth, c.homeNarrowed);
+        EXPECT_LE(pager->TotalTabWidth(), pager->GetTabsRect().Width());
+        EXPECT_FALSE(pager->TabScroller()->Visible());
+    }
+}
+
 TEST(VodTabLayout, GrowingRestoresWidthsBeforeSpacingAndMargins)
 {
     ThreeTabs tabs;
@@ -160,16 +214,43 @@ TEST(VodTabLayout, WideCaptionGroupWidensItsTabs)
     EXPECT_GE(pager->GetTabGroupRect(0).Width(), 7 * length + 26 - 1);
 }
 
-TEST(VodTabLayout, OneVeryWideTabStopsAt24AndScrolls)
+TEST(VodTabLayout, OneVeryWideTabStopsAt24AndTurnsTheScrollerOn)
 {
     PagerForm fixture(900);
     fixture.AddPages({"A very wide tab caption"});
     TVodToolBarPager* pager = fixture.Pager;
+    const int full = pager->TabWidthOf(pager->VodPages(0));
+    EXPECT_FALSE(pager->TabScroller()->Visible());
+
     fixture.SetWidth(FormWidthFor(20));
     EXPECT_EQ(pager->TabWidthOf(pager->VodPages(0)), 24);
+    // The painted arrows take their 32 pixels of the row.
+    EXPECT_TRUE(pager->TabScroller()->Visible());
+    EXPECT_EQ(pager->GetTabsRect().Width(), 20 - TVodToolBarPager::ScrollArrowsWidth);
     EXPECT_GT(pager->TabScroller()->Max(), 0);
     ASSERT_NE(pager->RightScrollButton(), nullptr);
     EXPECT_TRUE(pager->RightScrollButton()->Visible());
+
+    // With room again the arrows go and the tab takes its whole width back.
+    fixture.SetWidth(FormWidthFor(full + 10));
+    EXPECT_FALSE(pager->TabScroller()->Visible());
+    EXPECT_EQ(pager->GetTabsRect().Width(), full + 10);
+    EXPECT_EQ(pager->TabWidthOf(pager->VodPages(0)), full);
+    EXPECT_EQ(pager->TabScroller()->Max(), 0);
+    EXPECT_FALSE(pager->RightScrollButton()->Visible());
+}
+
+TEST(VodTabLayout, TabsThatFitWithoutTheArrowsHideThem)
+{
+    // Tabs squeezed into the row without the arrows' 32 pixels never show the arrows.
+    ThreeTabs tabs;
+    for (int overflow : {1, 20, 31}) {
+        SCOPED_TRACE(overflow);
+        tabs.setTabsWidth(tabs.full - overflow);
+        EXPECT_FALSE(tabs.pager()->TabScroller()->Visible());
+        EXPECT_EQ(tabs.pager()->TabScroller()->Max(), 0);
+        EXPECT_LE(tabs.pager()->TotalTabWidth(), tabs.pager()->GetTabsRect().Width());
+    }
 }
 
 TEST(VodTabLayout, TabsScrollWindowByWindow)

@@ -156,3 +156,39 @@ TEST(VodToolBarPagerMouse, TabHintsShowNarrowedCaptionsAndTabHints)
 }
 
 } // namespace
+
+namespace {
+
+TEST(VodToolBarPagerMouse, ClicksOnThePaintedArrowsScrollTheTabs)
+{
+    PagerForm fixture(900);
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"});
+    fixture.SetWidth(150 + 68); // a 150-pixel row before the arrows take their part
+    ASSERT_TRUE(pager->TabScroller()->Visible());
+    const TRect tabs = pager->GetTabsRect();
+    const TRect back = pager->GetScrollArrowRect(true);
+    const TRect forward = pager->GetScrollArrowRect(false);
+    EXPECT_EQ(back, (TRect {tabs.Right + 2, tabs.Top, tabs.Right + 18, tabs.Bottom}));
+    EXPECT_EQ(forward, (TRect {tabs.Right + 18, tabs.Top, tabs.Right + 34, tabs.Bottom}));
+    const TPoint backAt {back.Left + 8, tabs.Top + 6};
+    const TPoint forwardAt {forward.Left + 8, tabs.Top + 6};
+
+    // Back from the first window does nothing; a press released on the other arrow neither.
+    Click(pager, backAt);
+    EXPECT_EQ(pager->StartTabIndex(), 0);
+    pager->MouseDown(mbLeft, ssLeft, forwardAt.X, forwardAt.Y);
+    pager->MouseUp(mbLeft, 0, backAt.X, backAt.Y);
+    EXPECT_EQ(pager->StartTabIndex(), 0);
+
+    Click(pager, forwardAt);
+    EXPECT_GT(pager->StartTabIndex(), 0);
+    EXPECT_EQ(pager->TabScroller()->Position(), 1);
+    EXPECT_EQ(pager->ActivePageIndex(), 0); // scrolling selects nothing
+    Click(pager, backAt);
+    EXPECT_EQ(pager->StartTabIndex(), 0);
+    EXPECT_EQ(pager->TabScroller()->Position(), 0);
+    EXPECT_EQ(pager->GetTabRect(0).Left, tabs.Left);
+}
+
+} // namespace

@@ -198,25 +198,91 @@ TEST_F(PagerPaintTones, Office2019UnderlineSlidesInFiveTicks)
     EXPECT_GE(f.Pager->UnderlineStart(), third.Left);
     EXPECT_LE(f.Pager->UnderlineEnd(), third.Right);
     f.Shown("underline-end");
+
+    // A mouse release ends a slide; the next tick stops the timer.
+    f.Pager->SetActivePageIndex(0);
+    f.Shown("underline-back");
+    ASSERT_TRUE(f.Pager->UnderlineAnimating());
+    f.Pager->MouseUp(mbLeft, 0, 1, 140);
+    EXPECT_FALSE(f.Pager->UnderlineAnimating());
+    f.Pager->UnderlineTimer()->Timer();
+    EXPECT_FALSE(f.Pager->UnderlineTimer()->Enabled());
 }
 
 TEST(VodToolBarPagerPaint, ScrollArrowIsGreyWhenItCannotScroll)
 {
-    PaintFixture f({"Home", "Insert"});
+    PaintFixture f({"Home", "Insert", "Page Layout", "References", "Mailings", "Review", "View", "Developer"});
     REQUIRE_TAB_LAYOUT(f);
     f.Tabs()->SetTextColor(0xFF0000);
+    f.Form->SetWidth(260);
     TATBTabScroller* scroller = f.Pager->TabScroller();
-    scroller->SetMin(0);
-    scroller->SetMax(2);
-    scroller->SetPosition(0);
-    scroller->SetVisible(true);
-    const QImage shown = f.Shown("scroll-arrows");
-    const TRect tabs = f.Pager->GetTabsRect();
-    const int y = tabs.Top + (tabs.Bottom - tabs.Top - 12) / 2;
+    ASSERT_TRUE(scroller->Visible());
+    ASSERT_GT(scroller->Max(), 0);
 
-    // The left arrow's spine (x0 + 9) is grey, the right arrow's (x0 + 16 + 3) in the text colour.
-    EXPECT_TRUE(NearColour(shown.pixel(tabs.Right + 9, y + 4), 0x808080, 0));
-    EXPECT_TRUE(NearColour(shown.pixel(tabs.Right + 19, y + 4), 0xFF0000, 0));
+    // The arrows' spines: the left one at x0 + 9, the right one at x0 + 3 of its half.
+    auto spines = [&](const char* Name) {
+        const QImage shown = f.Shown(Name);
+        const TRect back = f.Pager->GetScrollArrowRect(true);
+        const TRect forward = f.Pager->GetScrollArrowRect(false);
+        const int y = back.Top + (back.Bottom - back.Top - 12) / 2 + 4;
+        return std::pair {shown.pixel(back.Left + 9, y), shown.pixel(forward.Left + 3, y)};
+    };
+    const auto first = spines("scroll-arrows-first");
+    EXPECT_TRUE(NearColour(first.first, 0x808080, 0));
+    EXPECT_TRUE(NearColour(first.second, 0xFF0000, 0));
+
+    while (scroller->CanGoForward())
+        f.Pager->ScrollTabs(1);
+    const auto last = spines("scroll-arrows-last");
+    EXPECT_TRUE(NearColour(last.first, 0xFF0000, 0));
+    EXPECT_TRUE(NearColour(last.second, 0x808080, 0));
+}
+
+// The forward arrow follows the mouse: hot while hovered, pressed while held, plain again after.
+TEST(VodToolBarPagerPaint, ScrollArrowFollowsHoverAndPress)
+{
+    PaintFixture f({"Home", "Insert", "Page Layout", "References", "Mailings", "Review", "View", "Developer"});
+    REQUIRE_TAB_LAYOUT(f);
+    f.Tabs()->SetTextColor(0xFF0000);
+    f.Tabs()->SetColorMirrorHotTo(0x00FF00);
+    f.Tabs()->SetColorSelected(0x0000FF);
+    f.Form->SetWidth(260);
+    ASSERT_TRUE(f.Pager->TabScroller()->Visible());
+    const TRect forward = f.Pager->GetScrollArrowRect(false);
+    const int y = forward.Top + (forward.Bottom - forward.Top - 12) / 2 + 4;
+    const TPoint over {forward.Left + 8, forward.Top + 6};
+    auto spine = [&](const char* Name) { return f.Shown(Name).pixel(forward.Left + 3, y); };
+
+    f.Pager->MouseMove(0, over.X, over.Y);
+    EXPECT_TRUE(NearColour(spine("scroll-arrow-hot"), 0x00FF00, 0));
+    f.Pager->MouseDown(mbLeft, ssLeft, over.X, over.Y);
+    EXPECT_TRUE(NearColour(spine("scroll-arrow-down"), 0x0000FF, 0));
+    // Released elsewhere: no scroll, and the arrow is no longer pressed.
+    f.Pager->MouseUp(mbLeft, 0, over.X, 140);
+    f.Pager->MouseMove(0, over.X, 140);
+    EXPECT_EQ(f.Pager->StartTabIndex(), 0);
+    EXPECT_TRUE(NearColour(spine("scroll-arrow-plain"), 0xFF0000, 0));
+}
+
+// A tab narrowed to 24 pixels still shows the start of its caption, cut at its content's edge.
+TEST(VodToolBarPagerPaint, NarrowedTabShowsTheStartOfItsCaption)
+{
+    PaintFixture f({"Insert"});
+    REQUIRE_TAB_LAYOUT(f);
+    f.Pager->SetShowNonSelectedTabs(false);
+    f.Tabs()->SetTextColorSelected(0x0000FF);
+    f.Tabs()->SetTextColorHot(0x0000FF);
+    f.Tabs()->SetTextColor(0x0000FF);
+    for (int width : {40, 24}) {
+        SCOPED_TRACE(width);
+        f.Form->SetWidth(width + 68);
+        const TRect tab = f.Pager->GetTabRect(0);
+        ASSERT_EQ(tab.Right - tab.Left, width);
+        ASSERT_LT(f.Pager->VodPages(0)->FTabClientWidth, f.Pager->VodPages(0)->FTabRealClientWidth);
+        const QImage shown = f.Shown(width == 24 ? "narrow-tab-24" : "narrow-tab-40");
+        EXPECT_GT(CountIn(shown, tab, 0x0000FF, 120), 3);
+        EXPECT_EQ(CountIn(shown, TRect {tab.Right - 1, tab.Top, tab.Right + 30, tab.Bottom}, 0x0000FF, 120), 0);
+    }
 }
 
 } // namespace

@@ -6,14 +6,20 @@
 #include "platform/rtl/SysUtils.h"
 #include "ui/base/VodTypes_JSON.h"
 #include "ui/ribbon/VodPage.h"
+#include "ui/ribbon/VodQuickAccessToolBar.h"
 #include "ui/ribbon/VodTabSettings.h"
+#include "ui/toolbar/VodOptionSelector.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -136,6 +142,24 @@ TEST(VodToolBarPagerPages, ForeignPagesAndBadIndexesDoNothing)
     EXPECT_EQ(pager->ActivePageIndex(), 0);
     EXPECT_EQ(log.Changes + log.Changings, 0);
     EXPECT_EQ(pager->PageTabGroupIndex(stranger), -1);
+    EXPECT_FALSE(pager->PageInTabGroup(stranger));
+    EXPECT_EQ(pager->IndexOfPage(stranger), -1);
+    // A foreign page starts the search before the first page.
+    EXPECT_EQ(pager->FindNextPage(stranger, true, false), pager->VodPages(0));
+    const int widths = pager->TotalTabWidth();
+    pager->MeasureTab(stranger);
+    pager->MeasureTab(nullptr);
+    for (int index : {-1, 3, 99})
+        pager->ScrollToTab(index);
+    EXPECT_EQ(pager->TotalTabWidth(), widths);
+    EXPECT_EQ(pager->StartTabIndex(), 0);
+    EXPECT_EQ(pager->GetTabRect(stranger), (TRect {-1, -1, -1, -1}));
+    EXPECT_EQ(pager->GetVisibleTabRect(3), (TRect {-1, -1, -1, -1}));
+    EXPECT_EQ(pager->GetTabGroupRect(-1), (TRect {-1, -1, -1, -1}));
+    EXPECT_EQ(pager->GetScrollArrowRect(true), (TRect {-1, -1, -1, -1})); // the tabs fit
+    EXPECT_FALSE(pager->TabShowsSeparator(7));
+    pager->StartGlow(9, gsHover, 20); // no page: no glow
+    EXPECT_EQ(pager->ActivePageIndex(), 0);
 }
 
 TEST(VodToolBarPagerPages, FreeingAListedPageLeavesNoDanglingSlot)
@@ -316,6 +340,105 @@ TEST(VodToolBarPagerGeometry, PageMarginsMoveThePagesAndIgnoreNegativeValues)
     EXPECT_EQ(pager->GetTabsRect().Right, 590);
 }
 
+TEST(VodToolBarPagerGeometry, QuickAccessToolBarRectangleInTheCaptionBar)
+{
+    struct Case {
+        const char* Name;
+        std::vector<const char*> Pages;
+        int GroupStart, GroupEnd;
+        bool Scroller;
+        int Right; // 0: the header's left edge; -1: the rectangle without the group rule
+    };
+    const Case cases[] = {
+        {"no group", {"Home", "Insert", "Design", "Layout"}, -1, -1, false, -1},
+        {"group after tab 1", {"Home", "Insert", "Design", "Layout"}, 2, 3, false, 0},
+        {"group on tab 1", {"Home", "Insert", "Design", "Layout"}, 1, 2, false, -1},
+        {"group too near", {"A", "B", "C"}, 2, 2, false, 54 + 60},
+        {"scrolling tabs", {"Home", "Insert", "Design", "Layout", "Review", "View"}, 2, 3, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PagerForm fixture(600);
+        TVodToolBarPager* pager = fixture.Pager;
+        for (const char* caption : c.Pages)
+            pager->AddVodPage(QString::fromLatin1(caption));
+        pager->SetActivePageIndex(0);
+        auto* qat = new TVodQuickAccessToolBar(fixture.Form);
+        qat->SetParent(pager);
+        ASSERT_EQ(pager->QuickAccessToolBar(), qat);
+        if (c.GroupStart >= 0) {
+            TTabGroupItem* group = pager->TabGroups()->Add();
+            group->SetTabIndexStart(c.GroupStart);
+            group->SetTabIndexEnd(c.GroupEnd);
+        }
+        if (c.Scroller)
+            fixture.SetWidth(200);
+        ASSERT_EQ(pager->TabScroller()->Visible(), c.Scroller);
+        EXPECT_EQ(pager->GetQATHeight(), qat->Height());
+        const int height = qat->Height();
+        // Start margin 60 less 6; Caption.MinWidth 100 kept free at the right.
+        TRect expected {54, 26 - height, pager->Width() - 100, 26};
+        if (c.Right == 0)
+            expected.Right = pager->GetTabGroupRect(0).Left;
+        else if (c.Right > 0)
+            expected.Right = c.Right;
+        EXPECT_EQ(pager->GetQATRect(), expected);
+        if (c.GroupStart == 1)
+            EXPECT_EQ(pager->GetTabGroupRect(0), (TRect {-1, -1, -1, -1})); // under the toolbar
+    }
+}
+
+TEST(VodToolBarPagerGeometry, QuickAccessToolBarHeightIsItsOwnOr32)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    EXPECT_EQ(pager->GetQATHeight(), 32);
+    auto* qat = new TVodQuickAccessToolBar(fixture.Form);
+    qat->SetParent(pager);
+    EXPECT_EQ(pager->GetQATHeight(), qat->Height());
+    Free(qat);
+    EXPECT_EQ(pager->QuickAccessToolBar(), nullptr);
+    EXPECT_EQ(pager->GetQATHeight(), 32);
+    EXPECT_EQ(pager->GetQATRect(), (TRect {-1, -1, -1, -1}));
+}
+
+TEST(VodToolBarPagerGeometry, TheFormsSizingBorderStaysUsable)
+{
+    PagerForm fixture(600);
+    TVodToolBarPager* pager = fixture.Pager;
+    struct Case {
+        int X, Y;
+        bool Transparent;
+    };
+    // Within 3 pixels of the top or left edge, or 6 of the right edge.
+    const Case cases[] = {{300, 0, true}, {300, 2, true}, {300, 3, false}, {0, 60, true}, {2, 60, true}, {3, 60, false},
+        {593, 60, false}, {594, 60, true}, {599, 60, true}, {300, 148, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.X << "," << c.Y);
+        const TPoint screen = pager->ClientToScreen({c.X, c.Y});
+        const qintptr result = pager->Perform(WM_NCHITTEST, 0, MakeMousePos(screen.X, screen.Y));
+        EXPECT_EQ(result == HTTRANSPARENT, c.Transparent);
+    }
+}
+
+TEST(VodToolBarPager, GetChildrenHandsOnThePagesFirst)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    auto* button = new TVodShapeButton(fixture.Form);
+    button->SetParent(pager);
+    auto* foreign = new TVodShapeButton(nullptr); // owned by no one: not handed on
+    foreign->SetParent(pager);
+    fixture.AddPages({"A", "B"});
+    pager->MoveVodPage(0, 1);
+    std::vector<TComponent*> children;
+    pager->GetChildren([&](TComponent* Child) { children.push_back(Child); }, fixture.Form);
+    const std::vector<TComponent*> expected {pager->VodPages(0), pager->VodPages(1), button};
+    EXPECT_EQ(children, expected);
+    pager->GetChildren(nullptr, fixture.Form); // no procedure: nothing
+    Free(foreign);
+}
+
 // Sends a wheel notch over the pager's client point (X, Y); true when something took it.
 void Wheel(TVodToolBarPager* Pager, int X, int Y, int Delta)
 {
@@ -418,7 +541,7 @@ TEST(VodToolBarPager, InvalidParentsRaise)
     EXPECT_THROW(inner->SetParent(fixture.Pager->VodPages(0)), Exception);
 }
 
-TEST(VodToolBarPagerRegistration, JsonRoundTripKeepsTabSettingsAndGroups)
+TEST(VodToolBarPagerRegistration, JsonRoundTripKeepsTabSettingsGroupsAndCaption)
 {
     PagerForm fixture;
     TVodToolBarPager* original = fixture.Pager;
@@ -436,6 +559,9 @@ TEST(VodToolBarPagerRegistration, JsonRoundTripKeepsTabSettingsAndGroups)
     original->SetEnableWheel(false);
     original->SetPageLeftMargin(3);
     original->SetCaptionButtons(CaptionButtonBit(cbClose));
+    original->Caption()->SetCaption(QStringLiteral("Report - Wirelook"));
+    original->Caption()->SetIndent(80);
+    original->Caption()->SetMinWidth(140);
 
     PagerForm other;
     TVodToolBarPager* copy = other.Pager;
@@ -455,7 +581,14 @@ TEST(VodToolBarPagerRegistration, JsonRoundTripKeepsTabSettingsAndGroups)
     EXPECT_FALSE(copy->EnableWheel());
     EXPECT_EQ(copy->PageLeftMargin(), 3);
     EXPECT_EQ(copy->CaptionButtons(), CaptionButtonBit(cbClose));
+    EXPECT_EQ(copy->Caption()->Caption(), QStringLiteral("Report - Wirelook"));
+    EXPECT_EQ(copy->Caption()->Indent(), 80);
+    EXPECT_EQ(copy->Caption()->MinWidth(), 140);
     EXPECT_EQ(copy->Version(), QStringLiteral("6.7.1.4"));
+    // The version is shown, not stored as a setting: writing it changes nothing.
+    copy->SetVersion(QStringLiteral("1.0.0.0"));
+    EXPECT_EQ(copy->Version(), QStringLiteral("6.7.1.4"));
+    EXPECT_EQ(TVodToolBarPager::GetVersionNr(), 101122308u);
     EXPECT_EQ(ObjectToJSON(copy).toStdString(), json.toStdString());
 }
 
@@ -484,8 +617,13 @@ TEST(VodToolBarPagerDPI, ChangeScaleScalesTabsAndCaptionsWithAnEvenTabHeight)
     TVodToolBarPager* pager = fixture.Pager;
     fixture.AddPages({"Home"});
     ASSERT_FLOAT_EQ(ToolBarDPIScale, 1.0f);
+    auto* group = new TVodToolBar(fixture.Form);
+    group->SetParent(pager->VodPages(0));
+    ASSERT_EQ(group->CompactMinWidth(), 45);
     DPIGuard guard;
     pager->ChangeScale(144, 96);
+    EXPECT_EQ(group->CompactMinWidth(), 68); // 67.5 to even
+    EXPECT_EQ(group->CaptionHeight(), 24);
     EXPECT_FLOAT_EQ(ToolBarDPIScale, 1.5f);
     EXPECT_EQ(ToolBarPixelsPerInch, MulDiv(guard.ppi, 144, 96));
     EXPECT_EQ(DefaultToolBarCaptionHeight, 24);
@@ -495,6 +633,76 @@ TEST(VodToolBarPagerDPI, ChangeScaleScalesTabsAndCaptionsWithAnEvenTabHeight)
     // Nothing for an unchanged scale.
     pager->ChangeScale(96, 96);
     EXPECT_FLOAT_EQ(ToolBarDPIScale, 1.5f);
+}
+
+TEST(VodToolBarPagerDPI, AnApplicationButtonMakesTheCaptionBar34High)
+{
+    for (bool withButton : {false, true}) {
+        SCOPED_TRACE(withButton);
+        DPIGuard guard;
+        const bool initialized = ToolBarDPIInitialized;
+        PagerForm fixture;
+        TVodToolBarPager* pager = fixture.Pager;
+        if (withButton) {
+            auto* button = new TVodShapeButton(pager);
+            button->SetParent(pager);
+        }
+        // The pager's first placement on its form reads the screen's resolution.
+        ToolBarDPIInitialized = false;
+        fixture.SetWidth(640);
+        EXPECT_TRUE(ToolBarDPIInitialized);
+        const int caption = withButton ? 34 : 26;
+        EXPECT_EQ(DefaultPagerCaptionHeight, caption);
+        EXPECT_EQ(pager->GetPageRect().Top, caption + 26);
+        ToolBarDPIInitialized = initialized;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(VodToolBarPager, FreeingThePagerWhileKeyTipsAndPopupsShowLeavesNothingBehind)
+{
+    PagerForm fixture;
+    fixture.Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fixture.Form));
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"Home", "Insert"});
+    QPointer<TVodPage> page = pager->VodPages(0);
+    page->SetShortCutHint(QStringLiteral("H"));
+    page->ShowShortCutHint();
+    QPointer<TShortCutHintWindow> pageTip = page->ShortCutHintWindow();
+    ASSERT_FALSE(pageTip.isNull());
+    QPointer<TShortCutHintWindow> pagerTip = pager->NewShortCutHintWindow();
+    pagerTip->SetVisible(true);
+
+    // A quick access toolbar whose overflow popup is open.
+    auto* qat = new TVodQuickAccessToolBar(fixture.Form);
+    qat->SetParent(pager);
+    pager->Caption()->SetVisible(false);
+    qat->SetBounds(0, 0, 60, 26);
+    for (int index = 0; index < 4; ++index) {
+        auto* item = new TVodGlowButton(fixture.Form);
+        item->SetBounds(1000 + index, 0, 20, 20);
+        qat->AddToolBarControl(item);
+    }
+    qat->ShowOverflowWindow();
+    QPointer<TWinControl> popup = qat->OverflowWindow();
+    ASSERT_FALSE(popup.isNull());
+    ASSERT_TRUE(popup->Visible());
+    QPointer<TVodQuickAccessToolBar> qatAlive = qat;
+
+    Free(pager);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(pageTip.isNull());
+    EXPECT_TRUE(pagerTip.isNull());
+    EXPECT_TRUE(qatAlive.isNull());
+    EXPECT_TRUE(popup.isNull() || !popup->Visible());
+    // Timers and posted events of the freed controls find nothing to call.
+    QTest::qWait(30);
+    QCoreApplication::processEvents();
+    fixture.Form->Repaint();
 }
 
 } // namespace

@@ -64,20 +64,6 @@ private:
     bool FScenic = false;
 };
 
-// An application button stand-in: records the tone messages it receives.
-class TVodShapeButton : public TCustomControl {
-    WL_CLASS(TVodShapeButton, TCustomControl)
-public:
-    using TCustomControl::TCustomControl;
-    void WndProc(TMessage& Message) override
-    {
-        if (Message.Msg == WM_TBSETMETRO || Message.Msg == WM_TBSETOFFICE2013)
-            Received.push_back({Message.Msg, unsigned(Message.WParam)});
-        TCustomControl::WndProc(Message);
-    }
-    std::vector<std::pair<unsigned, unsigned>> Received;
-};
-
 TEST_F(PagerTones, ApplicationButtonHearsOfEveryToneChange)
 {
     auto* button = new TVodShapeButton(Fixture.Pager);
