@@ -125,6 +125,7 @@ void TVodToolBarPager::SetColorTones(const TColorTones& ATones)
     if (FQuickAccessToolBar) {
         FQuickAccessToolBar->SetColor(T.Background.BrushColor);
         FQuickAccessToolBar->ApplyQATColorTones(T);
+        FQuickAccessToolBar->Update();
     }
 
     TCaptionAppearance* caption = Ensure(FCaptionAppearance);
@@ -265,6 +266,7 @@ void TVodToolBarPager::SetOfficeTones(const TOfficeTones& ATones, TGroupStyle Gr
     if (FQuickAccessToolBar) {
         FQuickAccessToolBar->SetColor(T.Pager.Background.BrushColor);
         FQuickAccessToolBar->ApplyQATColorTones(W);
+        FQuickAccessToolBar->Update();
     }
 
     TCaptionAppearance* caption = Ensure(FCaptionAppearance);
@@ -411,8 +413,12 @@ void TVodToolBarPager::StylerChanged(int Code)
         page->Invalidate();
     if (TControl* appButton = ApplicationButton())
         appButton->Invalidate();
-    if (FQuickAccessToolBar)
+    if (FQuickAccessToolBar) {
         FQuickAccessToolBar->ApplyStylerChange(Code);
+        // A new look may change the buttons' sizes: the toolbar lays itself out again.
+        if (Code == 11)
+            FQuickAccessToolBar->Update();
+    }
     if (!FItones)
         LeaveMetroMode();
 }
