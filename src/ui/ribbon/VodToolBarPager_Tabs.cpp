@@ -276,7 +276,14 @@ void TVodToolBarPager::GrowTabs(int Width)
         const int shrink = GroupedTabShrink();
         if (shrink > 0 && r < shrink)
             r += qMin(shrink - r, 5);
-        const int passes = qMax(1, TotalTabWidth());
+        // Every pass gives back at least one pixel, so as many passes as pixels are narrowed
+        // let one large widening restore every tab (a bound of T alone left a tab narrowed
+        // after a jump in width, e.g. a maximize).
+        int narrowedBy = 0;
+        for (const TVodPage* page : FVodPages)
+            if (page->FTabVisible && narrowed(page))
+                narrowedBy += page->FTabRealClientWidth - page->FTabClientWidth;
+        const int passes = qMax(qMax(1, TotalTabWidth()), narrowedBy);
         for (int pass = 0; pass < passes && r > 0; ++pass) {
             // The narrowest narrowed tab, a grouped one before an ungrouped one.
             TVodPage* found = nullptr;
@@ -399,15 +406,6 @@ void TVodToolBarPager::UpdateTabScroller()
 {
     if (!FPropertiesLoaded || IsDesigning())
         return;
-    // The painted arrows take 32 pixels of the row while the tabs do not fit without them;
-    // the tabs are fitted again to the row's new width whenever the arrows come or go.
-    const bool arrows = !FVodPages.empty()
-        && TotalTabWidth() > GetTabsRect().Width() + (FTabScroller->Visible() ? ScrollArrowsWidth : 0);
-    if (arrows != FTabScroller->Visible()) {
-        FTabScroller->SetVisible(arrows);
-        FitTabs();
-        InvalidateTabs();
-    }
     if (FVodPages.empty()) {
         FTabScroller->SetMax(0);
         FTabScroller->SetPosition(0);

@@ -224,25 +224,23 @@ TEST(VodTabLayout, OneVeryWideTabStopsAt24AndTurnsTheScrollerOn)
 
     fixture.SetWidth(FormWidthFor(20));
     EXPECT_EQ(pager->TabWidthOf(pager->VodPages(0)), 24);
-    // The painted arrows take their 32 pixels of the row.
-    EXPECT_TRUE(pager->TabScroller()->Visible());
-    EXPECT_EQ(pager->GetTabsRect().Width(), 20 - TVodToolBarPager::ScrollArrowsWidth);
+    // The scroll buttons take over; the painted arrows stay off.
+    EXPECT_FALSE(pager->TabScroller()->Visible());
     EXPECT_GT(pager->TabScroller()->Max(), 0);
     ASSERT_NE(pager->RightScrollButton(), nullptr);
     EXPECT_TRUE(pager->RightScrollButton()->Visible());
 
-    // With room again the arrows go and the tab takes its whole width back.
+    // With room again the scroll button goes and the tab takes its whole width back.
     fixture.SetWidth(FormWidthFor(full + 10));
-    EXPECT_FALSE(pager->TabScroller()->Visible());
     EXPECT_EQ(pager->GetTabsRect().Width(), full + 10);
     EXPECT_EQ(pager->TabWidthOf(pager->VodPages(0)), full);
     EXPECT_EQ(pager->TabScroller()->Max(), 0);
     EXPECT_FALSE(pager->RightScrollButton()->Visible());
 }
 
-TEST(VodTabLayout, TabsThatFitWithoutTheArrowsHideThem)
+TEST(VodTabLayout, TabsThatCanBeSqueezedNeverScroll)
 {
-    // Tabs squeezed into the row without the arrows' 32 pixels never show the arrows.
+    // Tabs that can be squeezed into the row never scroll.
     ThreeTabs tabs;
     for (int overflow : {1, 20, 31}) {
         SCOPED_TRACE(overflow);

@@ -164,7 +164,8 @@ TEST(VodToolBarPagerMouse, ClicksOnThePaintedArrowsScrollTheTabs)
     PagerForm fixture(900);
     TVodToolBarPager* pager = fixture.Pager;
     fixture.AddPages({"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel"});
-    fixture.SetWidth(150 + 68); // a 150-pixel row before the arrows take their part
+    pager->TabScroller()->SetVisible(true); // the painted arrows show only when turned on
+    fixture.SetWidth(150 + 68);
     ASSERT_TRUE(pager->TabScroller()->Visible());
     const TRect tabs = pager->GetTabsRect();
     const TRect back = pager->GetScrollArrowRect(true);

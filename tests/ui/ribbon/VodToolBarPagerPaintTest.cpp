@@ -214,6 +214,7 @@ TEST(VodToolBarPagerPaint, ScrollArrowIsGreyWhenItCannotScroll)
     PaintFixture f({"Home", "Insert", "Page Layout", "References", "Mailings", "Review", "View", "Developer"});
     REQUIRE_TAB_LAYOUT(f);
     f.Tabs()->SetTextColor(0xFF0000);
+    f.Pager->TabScroller()->SetVisible(true); // the painted arrows show only when turned on
     f.Form->SetWidth(260);
     TATBTabScroller* scroller = f.Pager->TabScroller();
     ASSERT_TRUE(scroller->Visible());
@@ -246,6 +247,7 @@ TEST(VodToolBarPagerPaint, ScrollArrowFollowsHoverAndPress)
     f.Tabs()->SetTextColor(0xFF0000);
     f.Tabs()->SetColorMirrorHotTo(0x00FF00);
     f.Tabs()->SetColorSelected(0x0000FF);
+    f.Pager->TabScroller()->SetVisible(true); // the painted arrows show only when turned on
     f.Form->SetWidth(260);
     ASSERT_TRUE(f.Pager->TabScroller()->Visible());
     const TRect forward = f.Pager->GetScrollArrowRect(false);

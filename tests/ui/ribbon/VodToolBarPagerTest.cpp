@@ -371,8 +371,10 @@ TEST(VodToolBarPagerGeometry, QuickAccessToolBarRectangleInTheCaptionBar)
             group->SetTabIndexStart(c.GroupStart);
             group->SetTabIndexEnd(c.GroupEnd);
         }
-        if (c.Scroller)
+        if (c.Scroller) {
+            pager->TabScroller()->SetVisible(true);
             fixture.SetWidth(200);
+        }
         ASSERT_EQ(pager->TabScroller()->Visible(), c.Scroller);
         EXPECT_EQ(pager->GetQATHeight(), qat->Height());
         const int height = qat->Height();
