@@ -5,17 +5,23 @@
 //
 // The system menu holds Restore, Move, Size, Minimize, Maximize and Close, enabled by the
 // window state and BorderIcons as the Windows system menu is: a normal sizeable form enables
-// all but Restore; a maximized one only Restore, Minimize and Close; without biMaximize there
-// is no Maximize, without biMinimize no Minimize.
+// all but Restore; a maximized one only Restore, Minimize and Close; a minimized one Restore,
+// Maximize and Close. Without biMaximize there is no Maximize, without biMinimize no
+// Minimize (a dialog or tool-window frame has neither), a form of fixed size (bsNone,
+// bsSingle, bsDialog, bsToolWindow) no Size. Without biSystemMenu there is no system menu.
 //
 // Moving and resizing go to the window manager (QWindow::startSystemMove and
 // startSystemResize) when it takes them, else the form follows the pointer under a grab until
 // the button is released. Started from the menu (no button held) the form follows the
-// pointer itself until a click.
+// pointer itself until a click (a window manager moves nothing without a held button); Esc
+// puts the form back where it was, Enter ends there. A resize from the menu takes the
+// bottom-right corner, the pointer put on it.
 //
 // Error model: nothing here raises; a form without a window does nothing.
 // Thread-safety: UI thread only.
 #include "platform/gui/Forms.h"
+
+#include <vector>
 
 // The system commands (WM_SYSCOMMAND's WParam, low four bits masked off).
 inline constexpr unsigned SC_SIZE = 0xF000;
@@ -36,11 +42,25 @@ struct TSystemMenuState {
 };
 TSystemMenuState SystemMenuState(const TCustomForm* Form);
 
+// One entry of the system menu as shown: its command and whether it is enabled.
+struct TSystemMenuEntry {
+    unsigned Command = 0;
+    bool Enabled = false;
+};
+// The entries Form's system menu shows, in order (empty without biSystemMenu or a form).
+std::vector<TSystemMenuEntry> SystemMenuEntries(const TCustomForm* Form);
+
 // Shows Form's system menu at ScreenPoint and returns the chosen command (0 for none).
 unsigned TrackSystemMenu(TCustomForm* Form, TPoint ScreenPoint);
 // Carries out a system command as the form's WM_SYSCOMMAND would (SC_MOVE and SC_SIZE from
-// the menu follow the pointer until a click; $F011 is a move by a caption drag).
+// the menu follow the pointer until a click; SC_MOVE with low bits set ($F012: a caption
+// drag) and SC_SIZE + 1..8 (the WMSZ_ edges) start with the button held). A disabled or
+// unknown command does nothing.
 void PerformSystemCommand(TCustomForm* Form, unsigned Command);
-// A move or an edge resize with the left button held (FromMenu: none held).
+// A move or an edge resize with the left button held (FromMenu: none held). A move or resize
+// already following the pointer ends first.
 void StartFormMove(TCustomForm* Form, bool FromMenu);
 void StartFormResize(TCustomForm* Form, Qt::Edges Edges, bool FromMenu);
+// The form following the pointer now (nullptr when none): what a test drives with mouse
+// events (sent to QWidget::mouseGrabber(), global positions) and checks.
+TCustomForm* FormFollowingPointer();

@@ -1,10 +1,18 @@
 #include "platform/gui/MessageBeep.h"
 
+#include <QApplication>
+
+namespace {
+int Beeps = 0;
+} // namespace
+
 void MessageBeep(unsigned)
 {
+    ++Beeps;
+    QApplication::beep();
 }
 
 int MessageBeepCount()
 {
-    return 0;
+    return Beeps;
 }

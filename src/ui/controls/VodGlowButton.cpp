@@ -1386,6 +1386,27 @@ bool IsSideLayout(TButtonLayout layout)
 
 bool IsTopOrBottomLayout(TButtonLayout layout) { return !IsSideLayout(layout); }
 
+// Draws list entry index at (x, y) through GDI+ as the entry's icon would draw: alpha kept and
+// in full colour (the lists here are all 32-bit, so no greyed or colour-keyed rendering).
+void DrawListGlyphThroughGdiPlus(TGPGraphics& g, TCustomImageList* images, int index, int x, int y)
+{
+    TBitmap entry;
+    images->GetBitmap(index, &entry);
+    const QImage* pixels = entry.Image();
+    if (!pixels || pixels->isNull())
+        return;
+    const int w = pixels->width(), h = pixels->height();
+    TGPBitmap icon(w, h, PixelFormat32bppARGB);
+    for (int row = 0; row < h; ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels->constScanLine(row));
+        for (int column = 0; column < w; ++column) {
+            const QRgb c = qUnpremultiply(line[column]);
+            icon.SetPixel(column, row, PackARGB(qAlpha(c), qRed(c), qGreen(c), qBlue(c)));
+        }
+    }
+    g.DrawImage(&icon, MakeGPRectF(float(x), float(y), float(w), float(h)), 0, 0, float(w), float(h), UnitPixel);
+}
+
 } // namespace
 
 void DrawRowBorder(TGPGraphics& g, TButtonPosition position, float x, float y, float w, float h, float r,
@@ -1696,7 +1717,9 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
         TW = bounds.Width;
         TH = bounds.Height;
         textX = bounds.X;
-        if (GW > 0)
+        // Beside the text the glyph narrows its box; above or below it takes no width from
+        // it (a wrapping caption would otherwise break inside a word and sit off centre).
+        if (GW > 0 && IsSideLayout(layout))
             box.Width -= float(GW + FSpacing);
         if (!notes.isEmpty()) {
             notesFont.reset(TGPGraphics::MakeFont(*FNotesFont, RoundEven(FNotesFont->Size() * s)));
@@ -1873,7 +1896,13 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
         }
         // A disabled button without DisabledImages has its list with imageEnabled off, which
         // draws the picture greyed; DisabledImages comes with imageEnabled on (full colour).
-        if (hasListGlyph)
+        // On a quick access toolbar under the tab glass and scenic look the entry goes
+        // through GDI+ (there is no glass toolbar here: no desktop composition).
+        const bool qatGlass = Parent() && Parent()->ClassName() == QLatin1String("TVodQuickAccessToolBar")
+            && GlobalTabGlass() && GlobalScenicRibbon();
+        if (hasListGlyph && qatGlass)
+            DrawListGlyphThroughGdiPlus(g, images, FImageIndex, Gx, Gy);
+        else if (hasListGlyph)
             images->Draw(canvas, Gx, Gy, FImageIndex, imageEnabled);
         else
             picture->DrawImageRect(&g, Gx, Gy, w, h);

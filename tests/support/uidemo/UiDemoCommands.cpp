@@ -1,6 +1,7 @@
 // The command reader of a shown uidemo form.
 #include "support/uidemo/UiDemoCommands.h"
 
+#include "platform/gui/FormFrame.h"
 #include "platform/gui/Forms.h"
 #include "ui/controls/VodMenusWindow.h"
 #include "ui/toolbar/VodFloatingWindow.h"
@@ -277,6 +278,18 @@ QString TUiDemoCommands::Answer(const QString& line)
     }
     if (command == QLatin1String("quit") && argument.isEmpty()) {
         QTimer::singleShot(0, FForm, [form = FForm] { form->Close(); });
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("sysmenu")) {
+        bool xOk = false, yOk = false;
+        const int x = argument.section(u' ', 0, 0).toInt(&xOk);
+        const int y = argument.section(u' ', 1).trimmed().toInt(&yOk);
+        if (!xOk || !yOk)
+            return QStringLiteral("error sysmenu needs X Y");
+        QTimer::singleShot(0, FForm, [form = FForm, x, y] {
+            if (const unsigned chosen = TrackSystemMenu(form, TPoint {x, y}))
+                PerformSystemCommand(form, chosen);
+        });
         return QStringLiteral("ok");
     }
     return QStringLiteral("error unknown command: ") + line;

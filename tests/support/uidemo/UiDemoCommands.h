@@ -12,6 +12,9 @@
 //   shot FILE   writes the whole screen (every window, floating ones too) as PNG: "ok", or
 //               "error <reason>"
 //   quit        "ok", then closes the form (what the scene saves on close is saved)
+//   sysmenu X Y "ok", then opens the form's system menu at the screen point (X, Y) and
+//               carries out the chosen command (FormFrame.h); the menu's loop runs after
+//               the answer, so commands go on being answered while it is open
 //
 // Anything else is answered "error unknown command: <line>". The end of the input ends
 // nothing. Rectangles are objects {"x", "y", "width", "height"}.

@@ -3,6 +3,7 @@
 #include "platform/core/Properties.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImgList.h"
+#include "ui/base/VodGDIP.h"
 #include "ui/controls/VodGlowButton.h"
 
 #include <QCoreApplication>
@@ -121,6 +122,115 @@ TEST(GlowButtonImages, ListByStateCentredWithoutCaption)
         if (c.hovered)
             f.Button->Perform(CM_MOUSELEAVE, 0, 0);
     }
+}
+
+// A parent standing in for the quick access toolbar: the button knows it by class name only.
+class QuickAccessStandIn : public TCustomControl {
+    WL_CLASS(TVodQuickAccessToolBar, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+};
+class OtherParent : public TCustomControl {
+    WL_CLASS(TVodToolBarStandIn, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+};
+
+TEST(GlowButtonImages, OnAQuickAccessToolBarUnderTabGlassAndScenicTheListGlyphGoesThroughGdiPlus)
+{
+    Fixture f;
+    auto* qat = new QuickAccessStandIn(f.Form);
+    qat->SetParent(f.Form);
+    qat->SetBounds(0, 0, 220, 80);
+    auto* other = new OtherParent(f.Form);
+    other->SetParent(f.Form);
+    other->SetBounds(0, 0, 220, 80);
+    f.Button->SetImages(SolidList(f.Form, Red));
+    f.Button->SetImageIndex(0);
+    f.Button->SetEnabled(false);
+
+    // The entry is drawn as its icon: full colour even on a disabled button.
+    struct Case {
+        const char* name;
+        TWinControl* parent;
+        bool tabGlass, scenic;
+        TColor expected;
+    } cases[] = {
+        {"quick access, both flags", qat, true, true, Red},
+        {"quick access, tab glass only", qat, true, false, GreyOf(Red)},
+        {"quick access, scenic only", qat, false, true, GreyOf(Red)},
+        {"other parent, both flags", other, true, true, GreyOf(Red)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other->SetVisible(c.parent == other);
+        qat->SetVisible(c.parent == qat);
+        f.Button->SetParent(c.parent);
+        SetGlobalTabGlass(c.tabGlass);
+        SetGlobalScenicRibbon(c.scenic);
+        const QImage img = f.Shown();
+        EXPECT_TRUE(Near(img.pixel(66, 8), c.expected, 4)) << std::hex << img.pixel(66, 8);
+        EXPECT_TRUE(Near(img.pixel(81, 23), c.expected, 4));
+        EXPECT_FALSE(Near(img.pixel(65, 16), c.expected, 4));
+    }
+
+    // The entry's alpha is kept: a half-transparent glyph blends as the ordinary path does.
+    auto* half = new TImageList(f.Form);
+    TBitmap b;
+    b.SetSize(16, 16);
+    b.Image()->fill(qRgba(255, 0, 0, 128));
+    half->Add(&b, nullptr);
+    f.Button->SetImages(half);
+    f.Button->SetEnabled(true);
+    f.Button->SetParent(qat);
+    SetGlobalTabGlass(false);
+    const QRgb ordinary = f.Shown().pixel(74, 16);
+    SetGlobalTabGlass(true);
+    const QRgb throughGdiPlus = f.Shown().pixel(74, 16);
+    SetGlobalTabGlass(false);
+    SetGlobalScenicRibbon(false);
+    EXPECT_LE(std::abs(qRed(ordinary) - qRed(throughGdiPlus)), 3) << std::hex << ordinary << " " << throughGdiPlus;
+    EXPECT_LE(std::abs(qGreen(ordinary) - qGreen(throughGdiPlus)), 3);
+    EXPECT_LE(std::abs(qBlue(ordinary) - qBlue(throughGdiPlus)), 3);
+    EXPECT_FALSE(Near(throughGdiPlus, Red, 20));
+}
+
+// The bounds of the caption's dark pixels below y0, inside the button's border.
+QRect DarkPixels(const QImage& img, int y0)
+{
+    QRect found;
+    for (int y = y0; y < img.height() - 3; ++y)
+        for (int x = 3; x < img.width() - 3; ++x)
+            if (qGray(img.pixel(x, y)) < 100)
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+TEST(GlowButtonImages, AWrappingCaptionUnderItsGlyphKeepsTheButtonsWidth)
+{
+    // The glyph above the caption takes no room beside it: a word that fits the button stays
+    // whole on one line, centred under the glyph.
+    Fixture f;
+    auto* list = new TImageList(f.Form);
+    list->SetWidth(32);
+    list->SetHeight(32);
+    TBitmap b;
+    b.SetSize(32, 32);
+    b.Image()->fill(Rgb(Red));
+    list->Add(&b, nullptr);
+    f.Button->SetImages(list);
+    f.Button->SetImageIndex(0);
+    f.Button->SetLayout(blGlyphTop);
+    f.Button->SetWordWrap(true);
+    f.Button->SetCaption(QStringLiteral("Clipboard"));
+    f.Button->SetBounds(10, 10, 72, 72);
+    f.Button->Repaint();
+    const QImage img = f.Form->grab().toImage().copy(10, 10, 72, 72);
+    const QRect text = DarkPixels(img, 40);
+    ASSERT_FALSE(text.isEmpty());
+    // One line of the default font, not two.
+    EXPECT_LE(text.height(), 14) << text.top() << ".." << text.bottom();
+    EXPECT_LE(std::abs((text.left() + text.right()) / 2 - 36), 3) << text.left() << ".." << text.right();
 }
 
 TEST(GlowButtonImages, ListsAreFollowedAndDroppedWhenFreed)

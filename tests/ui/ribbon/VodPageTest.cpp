@@ -296,6 +296,8 @@ TEST(VodPage, AnUnmatchedKeyTipLetterBeepsOnceAndEndsTheMode)
     f.Page->ShowToolBarShortCutHints();
     EXPECT_FALSE(f.Page->ProcessShortCutHintKey("X"));
     EXPECT_FALSE(f.Page->ToolBarShortCutShowing());
+    // An unmatched letter beeps once.
+    EXPECT_EQ(MessageBeepCount(), beeps + 1);
     f.Page->HideToolBarShortCutHints();
     EXPECT_FALSE(f.Page->MouseCapture());
 }

@@ -1,5 +1,6 @@
 // The Office status bar: layout, painting of the main window's bar, timer blinking, clicks
 // and hyperlinks.
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
 
@@ -72,6 +73,38 @@ TEST_F(StatusBarFixture, NoPanelsDrawsFrameAndGripOnly)
     // Grip dark dot: (L+4, B-5)..(L+6, B-3) with L = Width - 18, B = Height - 1.
     const int L = bar->Width() - 18, B = bar->Height() - 1;
     EXPECT_EQ(img.pixel(L + 4, B - 4) & 0xFFFFFF, Rgb(border) & 0xFFFFFF);
+}
+
+// A control standing in for the ribbon pager: the bar knows it by its class name only.
+class PagerStandIn : public TCustomControl {
+    WL_CLASS(TVodToolBarPager, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+};
+
+TEST_F(StatusBarFixture, AFixedSizeFormShowsTheGripOnlyWithAPagerDirectlyOnIt)
+{
+    form->SetBorderStyle(bsSingle);
+    EXPECT_FALSE(bar->IsSizeGripVisible());
+
+    // A pager inside a panel is not directly on the form.
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    auto* nested = new PagerStandIn(form.get());
+    nested->SetParent(panel);
+    EXPECT_FALSE(bar->IsSizeGripVisible());
+
+    auto* pager = new PagerStandIn(form.get());
+    pager->SetParent(form.get());
+    EXPECT_TRUE(bar->IsSizeGripVisible());
+    const QImage img = Render();
+    const TColor border = bar->CurrentStyler()->BorderColor();
+    const int L = bar->Width() - 18, B = bar->Height() - 1;
+    EXPECT_EQ(img.pixel(L + 4, B - 4) & 0xFFFFFF, Rgb(border) & 0xFFFFFF);
+
+    // Maximized, the grip goes, pager or not.
+    form->SetWindowState(wsMaximized);
+    EXPECT_FALSE(bar->IsSizeGripVisible());
 }
 
 TEST_F(StatusBarFixture, StretchPanelTakesTheRestButNeverNegative)
