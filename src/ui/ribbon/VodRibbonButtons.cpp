@@ -17,16 +17,26 @@ TVodGlowMenuButton::TVodGlowMenuButton(TComponent* AOwner)
 
 // ---- TVodPageScrollButton ---------------------------------------------------------------
 
+namespace {
+
+// What the page scroll button and the Vista button start with.
+void InitArrowButton(TControl* button)
+{
+    button->SetControlStyle(csCaptureMouse | csDoubleClicks);
+    button->SetBounds(0, 0, 22, 23);
+    button->SetParentFont(true);
+    button->Font()->SetName(QStringLiteral("Tahoma"));
+    button->SetShowHint(false);
+}
+
+} // namespace
+
 TVodPageScrollButton::TVodPageScrollButton(TComponent* AOwner)
     : TCustomControl(AOwner)
     , FAppearance(std::make_unique<TGlowButtonAppearance>())
 {
     FAppearance->OnChange = [this](TObject* Sender) { AppearanceChanged(Sender); };
-    SetControlStyle(csCaptureMouse | csDoubleClicks);
-    SetBounds(0, 0, 22, 23);
-    SetParentFont(true);
-    Font()->SetName(QStringLiteral("Tahoma"));
-    SetShowHint(false);
+    InitArrowButton(this);
 }
 
 TVodPageScrollButton::~TVodPageScrollButton() = default;
@@ -136,11 +146,7 @@ TVodVistaButton::TVodVistaButton(TComponent* AOwner)
     , FAppearance(std::make_unique<TGlowButtonAppearance>())
 {
     FAppearance->OnChange = [this](TObject* Sender) { AppearanceChanged(Sender); };
-    SetControlStyle(csCaptureMouse | csDoubleClicks);
-    SetBounds(0, 0, 22, 23);
-    SetParentFont(true);
-    Font()->SetName(QStringLiteral("Tahoma"));
-    SetShowHint(false);
+    InitArrowButton(this);
 }
 
 TVodVistaButton::~TVodVistaButton() = default;
