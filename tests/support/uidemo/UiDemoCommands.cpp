@@ -243,6 +243,7 @@ QJsonObject TUiDemoCommands::State() const
     state.insert(QStringLiteral("form"), UiDemoRectJson(FForm->geometry()));
     // With the window manager's decoration, once it has framed the form.
     state.insert(QStringLiteral("frame"), UiDemoRectJson(FForm->frameGeometry()));
+    state.insert(QStringLiteral("window"), QString::number(FForm->winId()));
     QJsonValue active = QJsonValue::Null;
     if (const QWidget* window = QApplication::activeWindow()) {
         const auto* component = dynamic_cast<const TComponent*>(window);

@@ -4,7 +4,8 @@
 // gets one answer line on standard output, flushed:
 //
 //   state       a JSON object: the scene's own members (TUiDemoScene::State), then "form"
-//               (the form's client rectangle on the screen), "active" (the Name, else the
+//               (the form's client rectangle on the screen), "frame" (with its window
+//               frame), "window" (the form's native window id, decimal), "active" (the Name, else the
 //               class, of the active window; null for none) and "pointer" (the last mouse
 //               event the program received: "x", "y" on the screen and "buttons", the
 //               buttons held after it; null before the first) and "popups" (the open popup
