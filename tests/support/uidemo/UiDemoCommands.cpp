@@ -1,6 +1,8 @@
 // The command reader of a shown uidemo form.
 #include "support/uidemo/UiDemoCommands.h"
 
+#include "support/uidemo/UiDemo.h"
+
 #include "platform/gui/Forms.h"
 #include "ui/controls/VodMenusWindow.h"
 #include "ui/toolbar/VodFloatingWindow.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -128,6 +131,22 @@ std::vector<QWidget*> UiDemoOpenPopups()
             && !dynamic_cast<TFloatingWindow*>(window))
             popups.push_back(window);
     return popups;
+}
+
+QImage UiDemoPictureWithPopups(TForm* form)
+{
+    const QImage formPicture = UiDemoFormPicture(form);
+    QRect area = form->geometry();
+    const std::vector<QWidget*> popups = UiDemoOpenPopups();
+    for (QWidget* popup : popups)
+        area |= popup->geometry();
+    QImage picture(area.size(), QImage::Format_RGB32);
+    picture.fill(QColor(0x40, 0x40, 0x40));
+    QPainter painter(&picture);
+    painter.drawImage(form->geometry().topLeft() - area.topLeft(), formPicture);
+    for (QWidget* popup : popups)
+        painter.drawImage(popup->geometry().topLeft() - area.topLeft(), popup->grab().toImage());
+    return picture;
 }
 
 QJsonArray UiDemoPopupsJson()

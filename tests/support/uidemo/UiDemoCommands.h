@@ -20,6 +20,7 @@
 // Besides, "ready" is printed once the form has painted and is the active window.
 //
 // Thread-safety: UI thread only.
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -41,6 +42,9 @@ QJsonValue UiDemoScreenRectJson(const QWidget* widget, const QRect& rect);
 // popups) and the stay-on-top tool windows that stand in for popups (a compact group's
 // popup), not floating toolbars.
 std::vector<QWidget*> UiDemoOpenPopups();
+// The form's picture (UiDemoFormPicture) with every open popup drawn over it where it is on
+// the screen, on a dark ground where the popups reach beyond the form.
+QImage UiDemoPictureWithPopups(TForm* form);
 // The open popups, each {"class", "name" (empty for none), "rect" (on the screen),
 // "entries"}. Entries are what a pointer can aim at, each with "caption" and "rect" on the
 // screen: a menu's items ("name": the menu item's, "checked", "hot"); an option popup's

@@ -48,23 +48,6 @@ QJsonObject Named(const QJsonObject& state, const char* array, const char* key, 
 
 const char* const kHomeGroups[] = {"rgClipboard", "rgFont", "rgParagraph", "rgInsert", "rgEditing"};
 
-// The form with every open popup window drawn over it where it is on the screen.
-QImage WithPopups(TForm* form)
-{
-    const QImage formPicture = UiDemoFormPicture(form);
-    QRect area = form->geometry();
-    const std::vector<QWidget*> popups = UiDemoOpenPopups();
-    for (QWidget* popup : popups)
-        area |= popup->geometry();
-    QImage picture(area.size(), QImage::Format_RGB32);
-    picture.fill(QColor(0x40, 0x40, 0x40));
-    QPainter painter(&picture);
-    painter.drawImage(form->geometry().topLeft() - area.topLeft(), formPicture);
-    for (QWidget* popup : popups)
-        painter.drawImage(popup->geometry().topLeft() - area.topLeft(), popup->grab().toImage());
-    return picture;
-}
-
 void Keep(const QImage& picture, const QString& name)
 {
     EXPECT_TRUE(picture.save(ArtifactsFolder() + QStringLiteral("/ribbon-%1.png").arg(name), "PNG"))
@@ -202,7 +185,7 @@ TEST_F(UiDemoRibbon, ACompactGroupsButtonOpensItsPopup)
     ASSERT_EQ(state[QLatin1String("popups")].toArray().size(), 1) << Field(state, "popups");
     EXPECT_FALSE(state[QLatin1String("popups")].toArray()[0].toObject()[QLatin1String("entries")].toArray().isEmpty())
         << Field(state, "popups");
-    Keep(WithPopups(form.get()), QStringLiteral("compact-popup"));
+    Keep(UiDemoPictureWithPopups(form.get()), QStringLiteral("compact-popup"));
     // (An outside click closing it needs the window system's pointer: the Xvfb cases.)
     UiDemoOpenPopups().back()->close();
     QCoreApplication::processEvents();

@@ -125,7 +125,9 @@ TEST_P(RibbonUnderXvfb, TabClicksAndTheWheelSwitchPages)
     ExpectActivePage(QStringLiteral("pgHome"), "a click on the Home tab");
 
     // The wheel over the tabs: down selects the next page, up the one before.
-    MoveTo(home.center(), 0);
+    // (Off the last click's point: a synchronous move onto the pointer's own place waits out
+    // xdotool's timeout.)
+    MoveTo(home.center() + QPoint(4, 0), 0);
     Xdotool({QStringLiteral("click"), QStringLiteral("5")});
     ExpectActivePage(QStringLiteral("pgDesign"), "the wheel turned down");
     Xdotool({QStringLiteral("click"), QStringLiteral("5")});
