@@ -71,8 +71,8 @@ QSize ParseSize(const QString& text)
 
 QStringList UiDemoToneNames()
 {
-    return {QStringLiteral("classic"), QStringLiteral("tones"), QStringLiteral("office2013"),
-        QStringLiteral("office2019")};
+    return {
+        QStringLiteral("classic"), QStringLiteral("tones"), QStringLiteral("office2013"), QStringLiteral("office2019")};
 }
 
 std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments, QString& error)
