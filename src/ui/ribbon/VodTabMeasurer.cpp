@@ -1,17 +1,35 @@
 // Measuring tab and caption texts with real fonts.
 #include "ui/ribbon/VodTabMeasurer.h"
 
-int TTabTextMeasurer::TabTextWidth(const QString&, const QString&, TFont*, TAntiAlias) const
+#include "platform/gui/Controls.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+
+namespace {
+
+// The advance of text in the font, rounded up to whole pixels; 0 for an empty text or no font.
+int TextWidth(const QString& Text, const TFont* Font)
 {
-    return 0;
+    if (Text.isEmpty() || !Font)
+        return 0;
+    return int(std::ceil(QFontMetricsF(QtFontOf(Font)).horizontalAdvance(Text)));
 }
 
-int TTabTextMeasurer::ShadowedTextWidth(const QString&, const QString&, TFont*) const
+} // namespace
+
+int TTabTextMeasurer::TabTextWidth(const QString& Caption, const QString& WideCaption, TFont* Font, TAntiAlias) const
 {
-    return 0;
+    return TextWidth(Caption.isEmpty() ? WideCaption : Caption, Font);
 }
 
-int TTabTextMeasurer::CaptionTextWidth(const QString&, TFont*, TAntiAlias) const
+int TTabTextMeasurer::ShadowedTextWidth(const QString& Caption, const QString& WideCaption, TFont* Font) const
 {
-    return 0;
+    return TextWidth(Caption.isEmpty() ? WideCaption : Caption, Font);
+}
+
+int TTabTextMeasurer::CaptionTextWidth(const QString& Text, TFont* Font, TAntiAlias) const
+{
+    return TextWidth(Text, Font);
 }

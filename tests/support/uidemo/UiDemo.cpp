@@ -5,6 +5,7 @@
 #include "app/ProgramStartup.h"
 #include "platform/gdiplus/GdiPlusStartup.h"
 #include "platform/gui/Forms.h"
+#include "ui/ribbon/VodRibbon.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -34,6 +35,11 @@ const std::vector<TUiDemoScene>& UiDemoScenes()
                            "and ribbon groups on a stand-in page, one of them compact; the "
                            "layout persists (--ini FILE, else the registry store)"),
             BuildMenusScene, MenusSceneState},
+        {QStringLiteral("ribbon"),
+            QStringLiteral("a ribbon: three pages (two under a tab group), eight groups that "
+                           "go from large buttons to labels, glyphs and compact buttons as the "
+                           "form narrows, and a quick access toolbar (--tones NAME: its look)"),
+            BuildRibbonScene, RibbonSceneState},
     };
     return scenes;
 }
@@ -63,6 +69,12 @@ QSize ParseSize(const QString& text)
 
 } // namespace
 
+QStringList UiDemoToneNames()
+{
+    return {
+        QStringLiteral("classic"), QStringLiteral("tones"), QStringLiteral("office2013"), QStringLiteral("office2019")};
+}
+
 std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments, QString& error)
 {
     TUiDemoOptions options;
@@ -72,7 +84,7 @@ std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments,
         const QString& option = arguments[i];
         static const QStringList known = {QStringLiteral("--scene"), QStringLiteral("--style"),
             QStringLiteral("--size"), QStringLiteral("--screenshot"), QStringLiteral("--places"),
-            QStringLiteral("--ini")};
+            QStringLiteral("--ini"), QStringLiteral("--tones")};
         if (!known.contains(option)) {
             error = QStringLiteral("unknown option \"%1\"").arg(option);
             return std::nullopt;
@@ -103,6 +115,12 @@ std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments,
                 return std::nullopt;
             }
             options.Settings.Style = value;
+        } else if (option == QLatin1String("--tones")) {
+            if (!UiDemoToneNames().contains(value)) {
+                error = QStringLiteral("unknown look \"%1\"").arg(value);
+                return std::nullopt;
+            }
+            options.Settings.Tones = value;
         } else if (option == QLatin1String("--size")) {
             options.Settings.Size = ParseSize(value);
             if (options.Settings.Size.isEmpty()) {
@@ -124,6 +142,7 @@ QString UiDemoUsage()
 {
     QString text = QStringLiteral("usage: uidemo [--scene NAME] [--style NAME] [--size WxH] "
                                   "[--screenshot FILE] [--places] [--ini FILE]\n"
+                                  "              [--tones NAME]\n"
                                   "  --scene NAME       the scene to show (default: %1)\n"
                                   "  --style NAME       show one toolbar style only\n"
                                   "  --size WxH         the form's size in pixels\n"
@@ -132,10 +151,11 @@ QString UiDemoUsage()
                                   "                     control is on the screen, then \"shown\"\n"
                                   "  --ini FILE         keep the scene's layout in this INI file\n"
                                   "                     (default: the registry store)\n"
+                                  "  --tones NAME       the ribbon scene's look: %2\n"
                                   "Shown, the program prints \"ready\" once its form is active, and answers\n"
                                   "the commands state, shot FILE and quit on standard input.\n"
                                   "scenes:\n")
-                       .arg(UiDemoScenes().front().Name);
+                       .arg(UiDemoScenes().front().Name, UiDemoToneNames().join(QStringLiteral(" ")));
     for (const TUiDemoScene& scene : UiDemoScenes())
         text += QStringLiteral("  %1  %2\n").arg(scene.Name, scene.Description);
     text += QStringLiteral("styles:\n  ") + UiDemoStyleNames().join(QStringLiteral(" ")) + QLatin1Char('\n');
@@ -149,6 +169,7 @@ bool StartUiDemo(QString& missing)
     InitializeProgram();
     // The libraries that the program does not link register here, after the
     // program's own.
+    RegisterRibbonClasses();
     return true;
 }
 

@@ -30,6 +30,9 @@ struct TUiDemoSettings {
     // Where a scene that keeps a layout keeps it: this INI file, or when empty the
     // scene's own key in the registry store.
     QString IniFile;
+    // The ribbon scene's look: "classic", "tones", "office2013" or "office2019" (empty:
+    // classic).
+    QString Tones;
 };
 
 // A scene: its name on the command line, a line for the usage text, the
@@ -49,6 +52,8 @@ const std::vector<TUiDemoScene>& UiDemoScenes();
 const TUiDemoScene* FindUiDemoScene(const QString& name);
 // The names --style accepts: the toolbar styles, in their declaration order.
 QStringList UiDemoStyleNames();
+// The names --tones accepts: classic, tones, office2013, office2019.
+QStringList UiDemoToneNames();
 
 // The command line of uidemo.
 struct TUiDemoOptions {
@@ -61,7 +66,7 @@ struct TUiDemoOptions {
 };
 // Reads the arguments after the program name: --scene NAME, --style NAME,
 // --size WxH (both from 1 to 10000), --screenshot FILE, --places, --ini FILE,
-// each at most once.
+// --tones NAME (UiDemoToneNames), each at most once.
 // Without --scene the first scene is shown. Returns the options, or nullopt
 // with error set to what was wrong.
 std::optional<TUiDemoOptions> ParseUiDemoArguments(const QStringList& arguments, QString& error);

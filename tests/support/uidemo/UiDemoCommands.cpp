@@ -1,6 +1,8 @@
 // The command reader of a shown uidemo form.
 #include "support/uidemo/UiDemoCommands.h"
 
+#include "support/uidemo/UiDemo.h"
+
 #include "platform/gui/FormFrame.h"
 #include "platform/gui/Forms.h"
 #include "ui/controls/VodMenusWindow.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -131,6 +134,22 @@ std::vector<QWidget*> UiDemoOpenPopups()
     return popups;
 }
 
+QImage UiDemoPictureWithPopups(TForm* form)
+{
+    const QImage formPicture = UiDemoFormPicture(form);
+    QRect area = form->geometry();
+    const std::vector<QWidget*> popups = UiDemoOpenPopups();
+    for (QWidget* popup : popups)
+        area |= popup->geometry();
+    QImage picture(area.size(), QImage::Format_RGB32);
+    picture.fill(QColor(0x40, 0x40, 0x40));
+    QPainter painter(&picture);
+    painter.drawImage(form->geometry().topLeft() - area.topLeft(), formPicture);
+    for (QWidget* popup : popups)
+        painter.drawImage(popup->geometry().topLeft() - area.topLeft(), popup->grab().toImage());
+    return picture;
+}
+
 QJsonArray UiDemoPopupsJson()
 {
     QJsonArray popups;
@@ -244,6 +263,7 @@ QJsonObject TUiDemoCommands::State() const
     state.insert(QStringLiteral("form"), UiDemoRectJson(FForm->geometry()));
     // With the window manager's decoration, once it has framed the form.
     state.insert(QStringLiteral("frame"), UiDemoRectJson(FForm->frameGeometry()));
+    state.insert(QStringLiteral("window"), QString::number(FForm->winId()));
     QJsonValue active = QJsonValue::Null;
     if (const QWidget* window = QApplication::activeWindow()) {
         const auto* component = dynamic_cast<const TComponent*>(window);

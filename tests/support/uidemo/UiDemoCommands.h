@@ -4,7 +4,8 @@
 // gets one answer line on standard output, flushed:
 //
 //   state       a JSON object: the scene's own members (TUiDemoScene::State), then "form"
-//               (the form's client rectangle on the screen), "active" (the Name, else the
+//               (the form's client rectangle on the screen), "frame" (with its window
+//               frame), "window" (the form's native window id, decimal), "active" (the Name, else the
 //               class, of the active window; null for none) and "pointer" (the last mouse
 //               event the program received: "x", "y" on the screen and "buttons", the
 //               buttons held after it; null before the first) and "popups" (the open popup
@@ -22,6 +23,7 @@
 // Besides, "ready" is printed once the form has painted and is the active window.
 //
 // Thread-safety: UI thread only.
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -43,6 +45,9 @@ QJsonValue UiDemoScreenRectJson(const QWidget* widget, const QRect& rect);
 // popups) and the stay-on-top tool windows that stand in for popups (a compact group's
 // popup), not floating toolbars.
 std::vector<QWidget*> UiDemoOpenPopups();
+// The form's picture (UiDemoFormPicture) with every open popup drawn over it where it is on
+// the screen, on a dark ground where the popups reach beyond the form.
+QImage UiDemoPictureWithPopups(TForm* form);
 // The open popups, each {"class", "name" (empty for none), "rect" (on the screen),
 // "entries"}. Entries are what a pointer can aim at, each with "caption" and "rect" on the
 // screen: a menu's items ("name": the menu item's, "checked", "hot"); an option popup's

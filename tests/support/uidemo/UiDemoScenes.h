@@ -29,6 +29,18 @@ TForm* BuildMenusScene(const TUiDemoSettings& settings);
 // "panels" (dpTop), "groups" (the ribbon groups), "hotMenuButton" (the menu item name of the
 // menu bar's hot button, else null) and "menuDropped" (a menu of the bar is open).
 QJsonObject MenusSceneState(TForm* form);
+// A ribbon pager with three pages (two under a tab group), eight groups of glow buttons and a
+// quick access toolbar, in the look the settings' Tones name (UiDemo_Ribbon.cpp).
+TForm* BuildRibbonScene(const TUiDemoSettings& settings);
+// The ribbon scene's part of the answer to "state": "activePage" (its name), "tabs" (per page
+// "page", "caption" and "rect" on the screen, null when not shown), "groups" (per group
+// "name", "page", "visible", "bounds" in its page, "rect" on the screen, "size": its smallest
+// button size "large", "label" or "glyph", else "compact", the flags "compact", "collapsed"
+// (compact or a button below its largest size) and "expanded" (the opposite), and "buttons":
+// "name", "size", "largest") and "qat" ("rect", the item names "shown" and "overflow", the
+// screen rectangles "overflowButton" and "customizeButton", null when hidden, and
+// "overflowOpen").
+QJsonObject RibbonSceneState(TForm* form);
 
 // What "state" tells of a toolbar: "name", "state" (docked, floating, fixed), "panel",
 // "row", "bounds" (in its parent), "locked", "visible", "compact", the screen rectangles

@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRect>
+#include <QStringList>
+#include <map>
 #include <string>
 
 // A {"x", "y", "width", "height"} object as a rectangle; anything else as the empty one.
@@ -23,4 +25,20 @@ inline std::string Field(const QJsonObject& object, const char* key)
     if (value.isString())
         return value.toString().toStdString();
     return QJsonDocument(QJsonArray {value}).toJson(QJsonDocument::Compact).mid(1).chopped(1).toStdString();
+}
+
+// The ribbon scene's buttons (its "groups" member) by name, each size as a rank: glyph 0,
+// label 1, large 2; -1 while its group is compact. A narrowing step may only lower ranks.
+inline std::map<QString, int> RibbonButtonRanks(const QJsonObject& state)
+{
+    static const QStringList sizes = {QStringLiteral("glyph"), QStringLiteral("label"), QStringLiteral("large")};
+    std::map<QString, int> ranks;
+    for (const QJsonValue& value : state[QLatin1String("groups")].toArray()) {
+        const QJsonObject group = value.toObject();
+        const bool compact = group[QLatin1String("compact")].toBool();
+        for (const QJsonValue& button : group[QLatin1String("buttons")].toArray())
+            ranks[button.toObject()[QLatin1String("name")].toString()]
+                = compact ? -1 : int(sizes.indexOf(button.toObject()[QLatin1String("size")].toString()));
+    }
+    return ranks;
 }

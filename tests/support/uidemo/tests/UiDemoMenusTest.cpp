@@ -51,23 +51,6 @@ template <class T> T* OpenPopup()
     return nullptr;
 }
 
-// The form with every open popup window drawn over it where it is on the screen.
-QImage WithPopups(TForm* form)
-{
-    const QImage formPicture = UiDemoFormPicture(form);
-    QRect area = form->geometry();
-    const std::vector<QWidget*> popups = UiDemoOpenPopups();
-    for (QWidget* popup : popups)
-        area |= popup->geometry();
-    QImage picture(area.size(), QImage::Format_RGB32);
-    picture.fill(QColor(0x40, 0x40, 0x40));
-    QPainter painter(&picture);
-    painter.drawImage(form->geometry().topLeft() - area.topLeft(), formPicture);
-    for (QWidget* popup : popups)
-        painter.drawImage(popup->geometry().topLeft() - area.topLeft(), popup->grab().toImage());
-    return picture;
-}
-
 void Keep(const QImage& picture, const char* name)
 {
     EXPECT_TRUE(picture.save(ArtifactsFolder() + QStringLiteral("/menus-%1.png").arg(QLatin1String(name)), "PNG"))
@@ -217,7 +200,7 @@ TEST_F(UiDemoMenus, StartsWithTheMenuBarTheNarrowedToolBarAndTheRibbonGroups)
         EXPECT_EQ(group.toObject()[QLatin1String("compact")].toBool(),
             group.toObject()[QLatin1String("name")] == QLatin1String("rgDraw"))
             << Field(group.toObject(), "name");
-    Keep(WithPopups(form.get()), "start");
+    Keep(UiDemoPictureWithPopups(form.get()), "start");
 
     // The layout goes into the INI file when the form goes.
     commands.reset();
@@ -241,7 +224,7 @@ TEST_F(UiDemoMenus, TheRightHandleOpensTheOptionPopupAndAddOrRemoveButtonsItsLis
     const QJsonObject addOrRemove = EntryOf(options, QStringLiteral("Add or Remove Buttons"));
     ASSERT_FALSE(addOrRemove.isEmpty()) << Field(options, "entries");
     EXPECT_FALSE(EntryOf(options, QStringLiteral("Options")).isEmpty()) << Field(options, "entries");
-    Keep(WithPopups(form.get()), "option-popup");
+    Keep(UiDemoPictureWithPopups(form.get()), "option-popup");
 
     // Hovering "Add or Remove Buttons" opens a list holding the toolbar, hovering that its
     // items, each ticked while it is visible.
@@ -267,7 +250,7 @@ TEST_F(UiDemoMenus, TheRightHandleOpensTheOptionPopupAndAddOrRemoveButtonsItsLis
     const QJsonObject bold = EntryInPopups(state, QStringLiteral("Bold"));
     ASSERT_FALSE(bold.isEmpty()) << Field(state, "popups");
     EXPECT_TRUE(bold[QLatin1String("checked")].toBool());
-    Keep(WithPopups(form.get()), "add-or-remove-buttons");
+    Keep(UiDemoPictureWithPopups(form.get()), "add-or-remove-buttons");
 
     // A click on the ticked entry hides the button at once and clears the tick.
     auto* button = Find<TControl>(form.get(), "FmtBold");
@@ -278,7 +261,7 @@ TEST_F(UiDemoMenus, TheRightHandleOpensTheOptionPopupAndAddOrRemoveButtonsItsLis
     EXPECT_FALSE(button->Visible());
     state = State();
     EXPECT_EQ(Field(EntryInPopups(state, QStringLiteral("Bold")), "checked"), "false") << Field(state, "popups");
-    Keep(WithPopups(form.get()), "add-or-remove-buttons-unticked");
+    Keep(UiDemoPictureWithPopups(form.get()), "add-or-remove-buttons-unticked");
 }
 
 TEST_F(UiDemoMenus, AClickOnAMenuButtonDropsItsMenuBelowIt)
@@ -305,7 +288,7 @@ TEST_F(UiDemoMenus, AClickOnAMenuButtonDropsItsMenuBelowIt)
             EXPECT_GE(items.top(), bottomLeft.y());
             EXPECT_LE(qAbs(menu->geometry().left() - bottomLeft.x()), 8)
                 << menu->geometry().left() << " " << bottomLeft.x();
-            Keep(WithPopups(form.get()), "file-menu");
+            Keep(UiDemoPictureWithPopups(form.get()), "file-menu");
         });
     QTest::mouseMove(file, file->rect().center());
     QTest::mouseClick(file, Qt::LeftButton, Qt::NoModifier, file->rect().center());
@@ -343,6 +326,6 @@ TEST_F(UiDemoMenus, TheCompactGroupsButtonOpensItsPopup)
         EXPECT_EQ(button->window(), popup) << name;
         EXPECT_TRUE(button->isVisible()) << name;
     }
-    Keep(WithPopups(form.get()), "compact-popup");
+    Keep(UiDemoPictureWithPopups(form.get()), "compact-popup");
     popup->close();
 }

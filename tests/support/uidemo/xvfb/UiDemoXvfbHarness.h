@@ -85,9 +85,12 @@ inline bool Near(QPoint a, QPoint b, int tolerance = 2)
 // the screen.
 class TUiDemoUnderXvfb : public ::testing::TestWithParam<bool> {
 protected:
-    explicit TUiDemoUnderXvfb(QString scene)
-        : xvfb(kUiDemoXvfbScreen)
+    // A scene wider than the default screen asks for a larger one; arguments go to the
+    // program after the scene and INI file.
+    explicit TUiDemoUnderXvfb(QString scene, QSize screen = kUiDemoXvfbScreen, QStringList arguments = {})
+        : xvfb(screen)
         , scene(std::move(scene))
+        , arguments(std::move(arguments))
     {
     }
 
@@ -121,7 +124,7 @@ protected:
         taken = 0;
         program->setProcessEnvironment(UiDemoXvfbEnvironment(xvfb, home));
         program->start(QStringLiteral(WIRELOOK_UIDEMO_EXECUTABLE),
-            {QStringLiteral("--scene"), scene, QStringLiteral("--ini"), ini});
+            QStringList {QStringLiteral("--scene"), scene, QStringLiteral("--ini"), ini} + arguments);
         ASSERT_TRUE(program->waitForStarted(5000));
         const QString first = NextLine(30000);
         ASSERT_EQ(first, QStringLiteral("ready"))
@@ -275,6 +278,7 @@ protected:
 
     TXvfbSession xvfb;
     const QString scene;
+    const QStringList arguments;
     TFluxboxSession fluxbox;
     QTemporaryDir home;
     QString ini;

@@ -1,0 +1,205 @@
+// The "ribbon" scene in process: how it starts (three pages, the tab group, eight groups, the
+// quick access toolbar), what "state" reports of it, the groups reducing as the form narrows
+// and growing back, and a compact group's popup. Pictures
+// of each look at 1100, 700 and 400 pixels are kept as artifacts (ribbon-<look>-<width>.png)
+// for a person to look at.
+#include "support/uidemo/UiDemo.h"
+#include "support/uidemo/UiDemoCommands.h"
+#include "support/uidemo/UiDemoScenes.h"
+#include "support/uidemo/UiDemoStateJson.h"
+
+#include "platform/gui/Forms.h"
+#include "support/Artifacts.h"
+#include "support/PumpUntil.h"
+#include "ui/controls/VodGlowButton.h"
+#include "ui/ribbon/VodPage.h"
+#include "ui/ribbon/VodQuickAccessToolBar.h"
+#include "ui/ribbon/VodTabSettings.h"
+#include "ui/ribbon/VodToolBarPager.h"
+#include "ui/toolbar/VodToolBarControl.h"
+
+#include <QJsonArray>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct FormDeleter {
+    void operator()(TForm* form) const { Free(form); }
+};
+using TFormHolder = std::unique_ptr<TForm, FormDeleter>;
+
+template <class T> T* Find(TForm* form, const char* name)
+{
+    return dynamic_cast<T*>(form->FindComponent(QLatin1String(name)));
+}
+
+QJsonObject Named(const QJsonObject& state, const char* array, const char* key, const QString& name)
+{
+    for (const QJsonValue& entry : state[QLatin1String(array)].toArray())
+        if (entry.toObject()[QLatin1String(key)].toString() == name)
+            return entry.toObject();
+    return {};
+}
+
+const char* const kHomeGroups[] = {"rgClipboard", "rgFont", "rgParagraph", "rgInsert", "rgEditing"};
+
+void Keep(const QImage& picture, const QString& name)
+{
+    EXPECT_TRUE(picture.save(ArtifactsFolder() + QStringLiteral("/ribbon-%1.png").arg(name), "PNG"))
+        << name.toStdString();
+}
+
+class UiDemoRibbon : public ::testing::Test {
+protected:
+    void Start(const QString& tones)
+    {
+        settings.Tones = tones;
+        form.reset(FindUiDemoScene(QStringLiteral("ribbon"))->Build(settings));
+        form->Show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        pager = Find<TVodToolBarPager>(form.get(), "Pager");
+        ASSERT_NE(pager, nullptr);
+        commands = std::make_unique<TUiDemoCommands>(form.get(), RibbonSceneState);
+    }
+
+    void TearDown() override
+    {
+        commands.reset();
+        form.reset();
+    }
+
+    QJsonObject State() { return QJsonDocument::fromJson(commands->Answer(QStringLiteral("state")).toUtf8()).object(); }
+
+    void SetWidth(int width)
+    {
+        form->SetBounds(form->Left(), form->Top(), width, 260);
+        QCoreApplication::processEvents();
+    }
+
+    TUiDemoSettings settings;
+    TFormHolder form;
+    std::unique_ptr<TUiDemoCommands> commands;
+    TVodToolBarPager* pager = nullptr;
+};
+
+class UiDemoRibbonLooks : public UiDemoRibbon, public ::testing::WithParamInterface<const char*> { };
+
+std::string Text(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+} // namespace
+
+TEST_F(UiDemoRibbon, StartsWithThreePagesTheTabGroupLargeGroupsAndTheQuickAccessToolBar)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(QString()));
+    const QJsonObject state = State();
+    EXPECT_EQ(Field(state, "activePage"), "pgHome");
+    const QJsonArray tabs = state[QLatin1String("tabs")].toArray();
+    ASSERT_EQ(tabs.size(), 3) << Field(state, "tabs");
+    int lastRight = 0;
+    for (const QJsonValue& tab : tabs) {
+        // Side by side, left to right, on the form.
+        const QRect rect = RectOf(tab.toObject()[QLatin1String("rect")]);
+        EXPECT_FALSE(rect.isEmpty()) << Field(tab.toObject(), "page");
+        EXPECT_GE(rect.left(), lastRight) << Field(tab.toObject(), "page");
+        lastRight = rect.right();
+    }
+    ASSERT_EQ(pager->TabGroups()->Count(), 1);
+    EXPECT_TRUE(pager->PageInTabGroup(pager->VodPages(1)));
+    EXPECT_TRUE(pager->PageInTabGroup(pager->VodPages(2)));
+    EXPECT_FALSE(pager->PageInTabGroup(pager->VodPages(0)));
+
+    // Eight groups; the home page's five show side by side, every button at its largest.
+    ASSERT_EQ(state[QLatin1String("groups")].toArray().size(), 8);
+    int right = 0;
+    for (const char* name : kHomeGroups) {
+        const QJsonObject group = Named(state, "groups", "name", QLatin1String(name));
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(group[QLatin1String("visible")].toBool());
+        EXPECT_TRUE(group[QLatin1String("expanded")].toBool()) << Field(group, "buttons");
+        const QRect bounds = RectOf(group[QLatin1String("bounds")]);
+        EXPECT_GT(bounds.left(), right);
+        right = bounds.right();
+    }
+    EXPECT_LT(right, form->width());
+    EXPECT_FALSE(Named(state, "groups", "name", QStringLiteral("rgStyles"))[QLatin1String("visible")].toBool());
+
+    // The quick access toolbar shows its five items, none in its overflow.
+    const QJsonObject qat = state[QLatin1String("qat")].toObject();
+    EXPECT_EQ(qat[QLatin1String("shown")].toArray().size(), 5) << Field(qat, "shown");
+    EXPECT_TRUE(qat[QLatin1String("overflow")].toArray().isEmpty());
+    EXPECT_TRUE(state[QLatin1String("popups")].toArray().isEmpty());
+}
+
+TEST_F(UiDemoRibbon, NarrowingOnlyReducesTheGroupsAndWideningMakesThemLargeAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(QString()));
+    std::map<QString, int> last = RibbonButtonRanks(State());
+    bool compact = false;
+    for (int width = 1080; width >= 400; width -= 20) {
+        SetWidth(width);
+        const QJsonObject state = State();
+        const std::map<QString, int> now = RibbonButtonRanks(state);
+        for (const auto& [name, rank] : now)
+            EXPECT_LE(rank, last[name]) << name.toStdString() << " grew at width " << width;
+        last = now;
+        for (const char* name : kHomeGroups)
+            compact = compact || Named(state, "groups", "name", QLatin1String(name))[QLatin1String("compact")].toBool();
+    }
+    EXPECT_TRUE(compact) << "no group compact at 400 pixels";
+    SetWidth(1100);
+    const QJsonObject state = State();
+    for (const char* name : kHomeGroups)
+        EXPECT_TRUE(Named(state, "groups", "name", QLatin1String(name))[QLatin1String("expanded")].toBool())
+            << name << ": " << Field(Named(state, "groups", "name", QLatin1String(name)), "buttons");
+}
+
+TEST_F(UiDemoRibbon, ACompactGroupsButtonOpensItsPopup)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(QString()));
+    SetWidth(400);
+    QJsonObject state = State();
+    // The last home group compact: its one visible glow button opens the popup.
+    TVodCustomToolBar* compactGroup = nullptr;
+    for (const char* name : kHomeGroups)
+        if (Named(state, "groups", "name", QLatin1String(name))[QLatin1String("compact")].toBool())
+            compactGroup = Find<TVodCustomToolBar>(form.get(), name);
+    ASSERT_NE(compactGroup, nullptr) << Field(state, "groups");
+    TVodCustomGlowButton* button = nullptr;
+    for (TVodCustomGlowButton* child : compactGroup->findChildren<TVodCustomGlowButton*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            button = child;
+    ASSERT_NE(button, nullptr);
+    QTest::mouseMove(button, button->rect().center());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    ASSERT_TRUE(PumpUntil([] { return !UiDemoOpenPopups().empty(); }, 2000)) << "no compact popup";
+    state = State();
+    ASSERT_EQ(state[QLatin1String("popups")].toArray().size(), 1) << Field(state, "popups");
+    EXPECT_FALSE(state[QLatin1String("popups")].toArray()[0].toObject()[QLatin1String("entries")].toArray().isEmpty())
+        << Field(state, "popups");
+    Keep(UiDemoPictureWithPopups(form.get()), QStringLiteral("compact-popup"));
+    // (An outside click closing it needs the window system's pointer: the Xvfb cases.)
+    UiDemoOpenPopups().back()->close();
+    QCoreApplication::processEvents();
+}
+
+// Each look at three widths, kept for a person to look at.
+TEST_P(UiDemoRibbonLooks, KeepsPicturesOfItsLookAtThreeWidths)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(QLatin1String(GetParam())));
+    for (int width : {1100, 700, 400}) {
+        SetWidth(width);
+        Keep(UiDemoFormPicture(form.get()), QStringLiteral("%1-%2").arg(QLatin1String(GetParam())).arg(width));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, UiDemoRibbonLooks, ::testing::Values("classic", "tones", "office2013", "office2019"),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

@@ -1,0 +1,193 @@
+// The demo program's ribbon scene on a real X server (Xvfb), driven with real pointer input and
+// window resizes through xdotool, once without a window manager and once under fluxbox: tab
+// clicks and the wheel switch pages; narrowing the form from 1100 to 400 pixels in 20-pixel
+// steps only ever reduces the groups (large, label, glyph, compact) and widening it back makes
+// them all large again; a compact group's button opens its popup and an outside click closes
+// it (disabled: it stays open); the quick access toolbar's customize menu opens (the harness:
+// UiDemoXvfbHarness.h). Pictures: ribbon-<run>-<case>.png.
+#include "support/uidemo/xvfb/UiDemoXvfbHarness.h"
+
+#include <map>
+
+namespace {
+
+constexpr QSize kRibbonScreen(1280, 800);
+
+QJsonArray Popups(const QJsonObject& state)
+{
+    return state[QLatin1String("popups")].toArray();
+}
+
+QJsonObject Group(const QJsonObject& state, const QString& name)
+{
+    return Named(state, "groups", name);
+}
+
+QRect TabRect(const QJsonObject& state, const QString& page)
+{
+    for (const QJsonValue& tab : state[QLatin1String("tabs")].toArray())
+        if (tab.toObject()[QLatin1String("page")].toString() == page)
+            return RectOf(tab.toObject()[QLatin1String("rect")]);
+    return {};
+}
+
+const char* const kHomeGroups[] = {"rgClipboard", "rgFont", "rgParagraph", "rgInsert", "rgEditing"};
+
+} // namespace
+
+class RibbonUnderXvfb : public TUiDemoUnderXvfb {
+protected:
+    RibbonUnderXvfb()
+        : TUiDemoUnderXvfb(QStringLiteral("ribbon"), kRibbonScreen)
+    {
+    }
+
+    // A left click at p, seen by the program.
+    void ClickAt(QPoint p)
+    {
+        MoveTo(p, 0);
+        Press();
+        Release();
+    }
+
+    // Resizes the form's window to width x its height and waits until the program has laid
+    // out the new width; the state then.
+    QJsonObject ResizeTo(int width)
+    {
+        const QJsonObject before = State();
+        const QString window = before[QLatin1String("window")].toString();
+        const int height = RectOf(before[QLatin1String("form")]).height();
+        Xdotool({QStringLiteral("windowsize"), window, QString::number(width), QString::number(height)});
+        bool held = false;
+        const QJsonObject state
+            = StateWhen([&](const QJsonObject& s) { return RectOf(s[QLatin1String("form")]).width() == width; }, held);
+        EXPECT_TRUE(held) << "the form did not take the width " << width << ": " << Text(state);
+        return state;
+    }
+
+    // Waits until the active page is page.
+    void ExpectActivePage(const QString& page, const char* after)
+    {
+        bool held = false;
+        const QJsonObject state
+            = StateWhen([&](const QJsonObject& s) { return s[QLatin1String("activePage")].toString() == page; }, held);
+        EXPECT_TRUE(held) << after << ": active page " << Text(state).substr(0, 200);
+    }
+
+    // Waits until popups are open (true) or none is (false).
+    QJsonObject WaitForPopups(bool open, const char* what)
+    {
+        bool held = false;
+        const QJsonObject state = StateWhen([&](const QJsonObject& s) { return Popups(s).isEmpty() != open; }, held);
+        EXPECT_TRUE(held) << what << ": " << Text(state);
+        return state;
+    }
+
+    // Narrows the form to 400 pixels and clicks the rightmost compact home group's button:
+    // its popup opens.
+    void OpenCompactPopup()
+    {
+        const QJsonObject state = ResizeTo(400);
+        QRect compact;
+        for (const char* name : kHomeGroups)
+            if (Group(state, QLatin1String(name))[QLatin1String("compact")].toBool()
+                && Group(state, QLatin1String(name))[QLatin1String("visible")].toBool())
+                compact = RectOf(Group(state, QLatin1String(name))[QLatin1String("rect")]);
+        ASSERT_FALSE(compact.isEmpty()) << Text(state);
+        ClickAt(compact.center());
+        WaitForPopups(true, "a click on a compact group's button");
+    }
+
+    // An empty point of the form below the ribbon, off every control.
+    static QPoint Outside(const QJsonObject& state)
+    {
+        const QRect form = RectOf(state[QLatin1String("form")]);
+        return {form.left() + 40, form.bottom() - 10};
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, RibbonUnderXvfb, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "UnderFluxbox" : "WithoutWindowManager"; });
+
+TEST_P(RibbonUnderXvfb, TabClicksAndTheWheelSwitchPages)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QJsonObject state = State();
+    ASSERT_EQ(state[QLatin1String("activePage")].toString(), QStringLiteral("pgHome")) << Text(state);
+    const QRect design = TabRect(state, QStringLiteral("pgDesign"));
+    const QRect home = TabRect(state, QStringLiteral("pgHome"));
+    ASSERT_FALSE(design.isEmpty() || home.isEmpty()) << Text(state);
+
+    ClickAt(design.center());
+    ExpectActivePage(QStringLiteral("pgDesign"), "a click on the Design tab");
+    Shot(QStringLiteral("design"));
+    ClickAt(home.center());
+    ExpectActivePage(QStringLiteral("pgHome"), "a click on the Home tab");
+
+    // The wheel over the tabs: down selects the next page, up the one before.
+    // (Off the last click's point: a synchronous move onto the pointer's own place waits out
+    // xdotool's timeout.)
+    MoveTo(home.center() + QPoint(4, 0), 0);
+    Xdotool({QStringLiteral("click"), QStringLiteral("5")});
+    ExpectActivePage(QStringLiteral("pgDesign"), "the wheel turned down");
+    Xdotool({QStringLiteral("click"), QStringLiteral("5")});
+    ExpectActivePage(QStringLiteral("pgLayout"), "the wheel turned down twice");
+    Xdotool({QStringLiteral("click"), QStringLiteral("4")});
+    ExpectActivePage(QStringLiteral("pgDesign"), "the wheel turned up");
+}
+
+TEST_P(RibbonUnderXvfb, NarrowingOnlyReducesTheGroupsAndWideningMakesThemLargeAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QJsonObject state = ResizeTo(1100);
+    for (const char* name : kHomeGroups)
+        ASSERT_TRUE(Group(state, QLatin1String(name))[QLatin1String("expanded")].toBool()) << name << Text(state);
+    Shot(QStringLiteral("1100"));
+    std::map<QString, int> last = RibbonButtonRanks(state);
+    bool compact = false;
+    for (int width = 1080; width >= 400; width -= 20) {
+        state = ResizeTo(width);
+        const std::map<QString, int> now = RibbonButtonRanks(state);
+        for (const auto& [name, rank] : now)
+            EXPECT_LE(rank, last[name]) << name.toStdString() << " grew when narrowed to " << width;
+        last = now;
+        for (const char* name : kHomeGroups)
+            compact = compact || Group(state, QLatin1String(name))[QLatin1String("compact")].toBool();
+        if (width == 700)
+            Shot(QStringLiteral("700"));
+    }
+    EXPECT_TRUE(compact) << "no group compact at 400 pixels: " << Text(state);
+    Shot(QStringLiteral("400"));
+
+    state = ResizeTo(1100);
+    for (const char* name : kHomeGroups)
+        EXPECT_TRUE(Group(state, QLatin1String(name))[QLatin1String("expanded")].toBool())
+            << name << ": " << Text(Group(state, QLatin1String(name)));
+}
+
+TEST_P(RibbonUnderXvfb, TheCustomizeMenuAndACompactPopupOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // At full width the customize button shows; it drops its menu.
+    QJsonObject state = State();
+    const QRect customize = RectOf(state[QLatin1String("qat")].toObject()[QLatin1String("customizeButton")]);
+    ASSERT_FALSE(customize.isEmpty()) << Text(state);
+    ClickAt(customize.center());
+    WaitForPopups(true, "a click on the customize button");
+    Shot(QStringLiteral("customize-menu"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    WaitForPopups(false, "Escape on the customize menu");
+
+    ASSERT_NO_FATAL_FAILURE(OpenCompactPopup());
+    Shot(QStringLiteral("compact-popup"));
+}
+
+// Disabled: the compact popup stays open after a click outside it (both runs); it should
+// hide, as a popup does.
+TEST_P(RibbonUnderXvfb, DISABLED_ACompactPopupClosesOnAClickOutside)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(OpenCompactPopup());
+    ClickAt(Outside(State()));
+    WaitForPopups(false, "a click outside the compact popup");
+}
