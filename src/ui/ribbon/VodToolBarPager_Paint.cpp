@@ -176,12 +176,20 @@ void TVodToolBarPager::PaintCaptionText(
     const QString rest = text.mid(wideOnly ? split + 1 : split + 1);
     auto extended = ScaledFont(Font, ExtendedColor);
     const int room = measurer->CaptionTextWidth(QStringLiteral("W..."), font.get(), FAntiAlias);
-    const int firstWidth
+    int firstWidth
         = std::min(measurer->CaptionTextWidth(first, extended.get(), FAntiAlias), box.Right - box.Left - room);
-    DrawGdipText(Canvas, 0, format, TRect {box.Left, box.Top, box.Left + std::max(0, firstWidth), box.Bottom}, first,
-        extended.get(), true, true, FAntiAlias, true, false, drawn);
-    box.Left += std::max(0, firstWidth) - 3 + measurer->CaptionTextWidth(QStringLiteral(" "), font.get(), FAntiAlias);
-    DrawGdipText(Canvas, 0, format, box, rest.trimmed(), font.get(), true, true, FAntiAlias, true, false, drawn);
+    // A first part without room for its ellipsis is left out: a narrower box would show a
+    // stray piece of a letter.
+    if (firstWidth < measurer->CaptionTextWidth(QStringLiteral("..."), extended.get(), FAntiAlias))
+        firstWidth = 0;
+    if (firstWidth > 0)
+        DrawGdipText(Canvas, 0, format, TRect {box.Left, box.Top, box.Left + firstWidth, box.Bottom}, first,
+            extended.get(), true, true, FAntiAlias, true, false, drawn);
+    box.Left += firstWidth > 0
+        ? firstWidth - 3 + measurer->CaptionTextWidth(QStringLiteral(" "), font.get(), FAntiAlias)
+        : 0;
+    if (box.Right > box.Left)
+        DrawGdipText(Canvas, 0, format, box, rest.trimmed(), font.get(), true, true, FAntiAlias, true, false, drawn);
 }
 
 void TVodToolBarPager::PaintClassicCaption()
@@ -383,8 +391,11 @@ void TVodToolBarPager::PaintTab(int PageIndex)
     const int groupIndex = PageTabGroupIndex(page);
     TTabGroupItem* group = groupIndex >= 0 ? FTabGroups->Items(groupIndex) : nullptr;
     TGroupAppearance* groupAppearance = group ? TabGroupPaintAppearance(group) : nullptr;
-    if (groupAppearance && FGroupStyle == gsClassic)
-        TA = groupAppearance->TabAppearance();
+    // Classic group tabs take the group's tab colours: a default group's are the styler's
+    // (the pager's own group appearance in colour-tone mode has no tab colours of its own).
+    if (group && FGroupStyle == gsClassic)
+        TA = group->DefaultAppearance() ? FCurrentToolBarStyler->GroupAppearance()->TabAppearance()
+                                        : group->GroupAppearance()->TabAppearance();
 
     const int selectedIndex = FMenuFrameShown ? -1 : FActivePageIndex;
     const bool selected = PageIndex == selectedIndex && (FExpanded || IsFloatingRibbonShowing());

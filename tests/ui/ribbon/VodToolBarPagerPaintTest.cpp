@@ -4,6 +4,7 @@
 #include "support/Artifacts.h"
 #include "support/ColourProbes.h"
 #include "ui/base/VodGDIP.h"
+#include "ui/base/VodStyleIF.h"
 #include "ui/ribbon/VodPage.h"
 #include "ui/ribbon/VodTabSettings.h"
 #include "ui/toolbar/VodToolBar.h"
@@ -388,6 +389,31 @@ TEST(VodToolBarPagerPaint, TabPastTheTabsRectIsPaintedOnlyInsideIt)
 
     EXPECT_GT(CountIn(shown, TRect {tabs.Left, tabs.Top, tabs.Right, tabs.Bottom}, 0x00FF00), 0);
     EXPECT_EQ(CountIn(shown, TRect {tabs.Right, tabs.Top, f.Pager->Width(), tabs.Bottom}, 0x00FF00), 0);
+}
+
+} // namespace
+
+namespace {
+
+// In colour-tone mode a default tab group's tabs take the styler's group tab colours, not the
+// unset ones of the pager's own group appearance.
+TEST_F(PagerPaintTones, ToneGroupTabTakesTheStylersGroupTabText)
+{
+    PaintFixture f({"Home", "Design"});
+    REQUIRE_TAB_LAYOUT(f);
+    TTabGroupItem* group = f.Pager->TabGroups()->Add();
+    group->SetCaption(QStringLiteral("Tools"));
+    group->SetTabIndexStart(1);
+    group->SetTabIndexEnd(1);
+    TCustomTabAppearance* groupTabs = f.Pager->CurrentToolBarStyler()->GroupAppearance()->TabAppearance();
+    groupTabs->SetTextColor(0x00A000);
+    f.Pager->SetColorTones(TonesFromColor(true, TColor(0xD77800), clBlack));
+    f.Pager->Update();
+    const QImage shown = f.Shown("tone-group-tab");
+    const TRect tab = f.Pager->GetTabRect(1);
+
+    EXPECT_GT(CountIn(shown, tab, 0x00A000, 60), 0);
+    EXPECT_EQ(CountIn(shown, tab, clBlue, 60), 0);
 }
 
 } // namespace
