@@ -609,7 +609,8 @@ TEST_F(MenuBarFixture, FailingHandlersGoThroughTheGuardAndLeaveNothingOpen)
     MenuScript script;
     script.Then(PopupOf(File), [&] {
         shown = true;
-        Popup()->repaint();
+        // Rendered whether or not the window system has exposed the popup yet.
+        Popup()->grab();
         KeyToPopup(Qt::Key_Escape);
     });
     Run(script, [&] { Button(File)->DoDropDown(); });
