@@ -9,6 +9,7 @@
 #include "ui/toolbar/VodToolBarStyler.h"
 
 #include <QCloseEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -92,6 +93,18 @@ void TCompactWindow::closeEvent(QCloseEvent* event)
     if (group && group->Visible() && FVodToolBar->HasDroppedDownControl())
         return;
     HideTimer()->SetEnabled(true);
+}
+
+bool TCompactWindow::TranslateEvent(QEvent* event)
+{
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && windowType() == Qt::Popup
+        && !rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        event->accept();
+        close();
+        return true;
+    }
+    return TToolBarPopupForm::TranslateEvent(event);
 }
 
 void TCompactWindow::PaintWindow(HDC DC)

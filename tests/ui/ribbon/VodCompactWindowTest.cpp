@@ -171,6 +171,23 @@ TEST(VodCompactWindow, AnOutsideClickHidesThroughTheTimerAndTellsGroupAndPager)
     }
 }
 
+TEST(VodCompactWindow, ARealPressOutsideTheWindowStartsTheHide)
+{
+    // The control base takes the press before Qt's popup handling; the window closes itself.
+    CompactForm f;
+    ASSERT_EQ(QApplication::activePopupWidget(), f.Window);
+    QTest::mousePress(f.Window, Qt::LeftButton, {}, QPoint(-20, f.Window->Height() + 20));
+    EXPECT_TRUE(f.Window->HideTimer()->Enabled());
+    f.Window->HideTimer()->Timer();
+    EXPECT_FALSE(f.Window->Visible());
+    // A press inside does not hide it.
+    f.Group->CompactButton()->Click();
+    ASSERT_TRUE(f.Window->Visible());
+    QTest::mousePress(f.Window, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(f.Window->HideTimer()->Enabled());
+    QTest::mouseRelease(f.Window, Qt::LeftButton, {}, QPoint(2, 2));
+}
+
 TEST(VodCompactWindow, StaysOpenWhileADropDownOfTheGroupIsOpen)
 {
     CompactForm f;

@@ -3,7 +3,7 @@
 // clicks and the wheel switch pages; narrowing the form from 1100 to 400 pixels in 20-pixel
 // steps only ever reduces the groups (large, label, glyph, compact) and widening it back makes
 // them all large again; a compact group's button opens its popup and an outside click closes
-// it (disabled: it stays open); the quick access toolbar's customize menu opens (the harness:
+// it; the quick access toolbar's customize menu opens (the harness:
 // UiDemoXvfbHarness.h). Pictures: ribbon-<run>-<case>.png.
 #include "support/uidemo/xvfb/UiDemoXvfbHarness.h"
 
@@ -182,9 +182,7 @@ TEST_P(RibbonUnderXvfb, TheCustomizeMenuAndACompactPopupOpen)
     Shot(QStringLiteral("compact-popup"));
 }
 
-// Disabled: the compact popup stays open after a click outside it (both runs); it should
-// hide, as a popup does.
-TEST_P(RibbonUnderXvfb, DISABLED_ACompactPopupClosesOnAClickOutside)
+TEST_P(RibbonUnderXvfb, ACompactPopupClosesOnAClickOutside)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NO_FATAL_FAILURE(OpenCompactPopup());
