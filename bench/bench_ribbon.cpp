@@ -67,8 +67,9 @@ TFigures TimeSteps(const std::function<void(int)>& step, const std::function<voi
 // as the glow button's size state shows it.
 QWidget* BuildQtStrip(TForm* scene)
 {
+    // A window of its own like the scene's form, so that each step repaints it through the
+    // window's backing store as it does the form, besides the picture.
     auto* strip = new QWidget;
-    strip->setAttribute(Qt::WA_DontShowOnScreen);
     auto* column = new QVBoxLayout(strip);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -819,8 +819,16 @@ void TControl::PaintParentBackground(HDC dc)
         return;
     // The parent paints its own face (no children) under this control into the DC's pixels,
     // with this control's (0, 0) at the DC's logical origin, within the DC's clip.
+    // Only the visible part is asked of the parent (it paints a clipped face, so a repair
+    // of a few pixels does not cost a whole face); render puts the source region's top-left
+    // at the target offset.
     const TPoint origin = dc->Origin();
+    const QRegion& visible = dc->VisibleRegion();
+    const QRegion source = QRegion(geometry()) & visible.translated(x() - origin.X, y() - origin.Y);
+    if (source.isEmpty())
+        return;
+    const QPoint shift = source.boundingRect().topLeft() - pos();
     QPainter painter(target);
-    painter.setClipRegion(dc->VisibleRegion());
-    parent->render(&painter, QPoint(origin.X, origin.Y), QRegion(geometry()), QWidget::DrawWindowBackground);
+    painter.setClipRegion(visible);
+    parent->render(&painter, QPoint(origin.X, origin.Y) + shift, source, QWidget::DrawWindowBackground);
 }

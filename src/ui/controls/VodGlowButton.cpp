@@ -1361,19 +1361,25 @@ void TVodCustomGlowButton::Paint()
 
 void TVodCustomGlowButton::RepairCorners(TCanvas* canvas)
 {
+    const bool left = FButtonPosition == bpStandalone || FButtonPosition == bpLeft;
+    const bool right = FButtonPosition == bpStandalone || FButtonPosition == bpRight;
+    if (!left && !right)
+        return;
+    // One parent paint clipped to all the corner pixels at once (the parent paints its face
+    // for each call): the button's area less its inner columns, its inner rows and the side
+    // that keeps square corners.
     const int w = Width(), h = Height();
-    std::vector<TPoint> corners;
-    if (FButtonPosition == bpStandalone || FButtonPosition == bpLeft)
-        corners.insert(corners.end(), {{0, 0}, {0, h - 1}});
-    if (FButtonPosition == bpStandalone || FButtonPosition == bpRight)
-        corners.insert(corners.end(), {{w - 1, 0}, {w - 1, h - 1}});
     HDC dc = canvas->Handle();
-    for (const TPoint& p : corners) {
-        const int saved = SaveDC(dc);
-        IntersectClipRect(dc, p.X, p.Y, p.X + 1, p.Y + 1);
-        PaintParentBackground(dc);
-        RestoreDC(dc, saved);
-    }
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, 0, 0, w, h);
+    ExcludeClipRect(dc, 1, 0, w - 1, h);
+    ExcludeClipRect(dc, 0, 1, w, h - 1);
+    if (!right)
+        ExcludeClipRect(dc, std::max(w - 1, 1), 0, w, h);
+    if (!left)
+        ExcludeClipRect(dc, 0, 0, std::min(1, w - 1), h);
+    PaintParentBackground(dc);
+    RestoreDC(dc, saved);
 }
 
 namespace {

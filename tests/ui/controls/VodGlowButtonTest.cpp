@@ -408,7 +408,8 @@ TEST(GlowButton, JoinedRowShapesRepairOnlyTheirOuterCorners)
         TButtonPosition Position;
         bool LeftRepaired, RightRepaired;
     };
-    const Case cases[] = {{bpLeft, true, false}, {bpMiddle, false, false}, {bpRight, false, true}};
+    const Case cases[]
+        = {{bpStandalone, true, true}, {bpLeft, true, false}, {bpMiddle, false, false}, {bpRight, false, true}};
     const QColor parent(0x99, 0x66, 0x33);
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.Position));
@@ -418,6 +419,11 @@ TEST(GlowButton, JoinedRowShapesRepairOnlyTheirOuterCorners)
         const QImage img = f.Shown();
         EXPECT_EQ(QColor(img.pixel(0, 0)) == parent, c.LeftRepaired);
         EXPECT_EQ(QColor(img.pixel(147, 0)) == parent, c.RightRepaired);
+        EXPECT_EQ(QColor(img.pixel(0, 31)) == parent, c.LeftRepaired);
+        EXPECT_EQ(QColor(img.pixel(147, 31)) == parent, c.RightRepaired);
+        // Only the corner pixels take the parent's colour.
+        EXPECT_NE(QColor(img.pixel(1, 0)), parent);
+        EXPECT_NE(QColor(img.pixel(0, 1)), parent);
         // The joined side has no rounded corner: its edge is drawn down to the corner.
         if (!c.RightRepaired) {
             EXPECT_FALSE(NearColour(img.pixel(147, 16), 0xFFFFFF, 2));
