@@ -3,6 +3,7 @@
 
 #include "ui/ribbon/VodCompactWindow.h"
 #include "ui/ribbon/VodPage.h"
+#include "ui/ribbon/VodPagerHints.h"
 #include "ui/ribbon/VodQuickAccessToolBar.h"
 #include "ui/ribbon/VodRibbonButtons.h"
 #include "ui/ribbon/VodTabSettings.h"
@@ -12,6 +13,7 @@ void RegisterRibbonClasses()
 {
     RegisterVodTabSettingsClasses();
     RegisterVodPageClasses();
+    RegisterVodPagerHintsClasses();
     RegisterVodToolBarPagerClasses();
     RegisterVodRibbonButtonClasses();
     RegisterVodCompactWindowClasses();

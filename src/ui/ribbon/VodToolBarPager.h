@@ -41,6 +41,7 @@
 #include "ui/base/VodGDIP.h"
 #include "ui/base/VodStyleIF.h"
 #include "ui/controls/VodGlowButton.h"
+#include "ui/ribbon/VodPagerHints.h"
 #include "ui/toolbar/VodToolBar.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
 #include "ui/toolbar/VodToolBarStyler.h"
@@ -448,11 +449,69 @@ public:
     void RestoreFocus() override;
 
     // ---- Caption bar and its buttons (VodToolBarPager_Caption.cpp) -----------------------
+    // The caption bar's minimize, maximize and close buttons (glow buttons, children of the
+    // pager): without a visible caption bar or with CaptionButtons empty they are freed and
+    // Caption.RightIndent gets back the value it had before they took it. Otherwise they are
+    // made when missing, coloured (own tone appearance or the styler's, red close colours),
+    // placed at the caption bar's right end (16, 20, 24 pixels square two apart at 100, 150,
+    // 200 %; gsOffice2019: Round(44 x scale) wide, Caption.Height high, one apart), and
+    // Caption.RightIndent covers them. Refresh redraws their glyphs in the caption's text
+    // colour (restore instead of maximize while the form is not normal). Visible: close with
+    // cbClose, minimize with cbMinimize, maximize with cbMaximize or when minimize shows;
+    // each enabled by its own flag.
     void UpdateCaptionButtons(bool Refresh);
-    // The system buttons' rectangle (empty without caption buttons).
+    // The system buttons' rectangle: from the minimize button's left to the close button's
+    // right, the maximize button's top to its bottom; the buttons are made first when
+    // missing; (-1, -1, -1, -1) without a caption bar or caption buttons.
     TRect GetCaptionButtonsRect() const;
+    TVodGlowButton* CaptionCloseButton() const { return FCaptionCloseBtn; }
+    TVodGlowButton* CaptionMinButton() const { return FCaptionMinBtn; }
+    TVodGlowButton* CaptionMaxButton() const { return FCaptionMaxBtn; }
+    // Close: OnCloseButtonClick, else the form closes. Maximize: OnMaxButtonClick, else the
+    // form toggles between normal and maximized. Minimize: OnMinButtonClick, else with
+    // MinimizeApp every visible top-level window minimizes, without it the form.
+    void CaptionCloseClick(TObject* Sender);
+    void CaptionMaxClick(TObject* Sender);
+    void CaptionMinClick(TObject* Sender);
+    // Whether the minimize button minimizes the application (True from construction; a
+    // ribbon form clears it to minimize only itself).
+    bool MinimizeApp() const { return FMinimizeApp; }
+    void SetMinimizeApp(bool Value) { FMinimizeApp = Value; }
+    // The help button (ShowHelpButton) and the expand/collapse button
+    // (ShowExpandCollapsButton) at the right end of the tab row, Round(20 x scale) square and
+    // vertically centred on it; the expand/collapse button sits left of the help button, or
+    // in its place when that is off. Rebuilt on layout, style and tone changes; freed when
+    // off. The help button fires OnHelpClick; releasing the mouse on the expand/collapse
+    // button expands or collapses the ribbon (not while the floating ribbon shows).
     void UpdateHelpButton();
+    // Picks the expand/collapse button's picture: pinned while the floating ribbon shows,
+    // a down arrow while collapsed, an up arrow while expanded.
     void UpdateExpandCollapseButton();
+    // Where the two buttons go; (-1, -1, -1, -1) when off.
+    TRect GetHelpButtonRect() const;
+    TRect GetExpandCollapseButtonRect() const;
+    TVodGlowButton* HelpButton() const { return FHelpBtn; }
+    TVodGlowButton* ExpandCollapseButton() const { return FExpCollapsBtn; }
+    // The hint texts of the caption and help buttons (owned; the setter copies). A change
+    // goes to the buttons at once; an empty text turns that button's hint off.
+    TPagerHints* Hints() const { return FHints.get(); }
+    void SetHints(const TPagerHints* Value);
+    // The caption bar as the form's title bar. A right press on it (not on a tab group
+    // header, nor on a tab) shows the form's system menu and carries out the chosen command.
+    // A left press (CanMove, not on a header; with the scenic look the bar reaches over the
+    // tab row, tabs counting as headers) arms a move of the form that starts once the
+    // pointer, the button held, is more than 2 pixels away; a maximized form as wide as its
+    // work area does not move, except in an office-tones look, where the drag first restores
+    // it under the pointer. True when the press was the caption's.
+    bool CaptionMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    void CaptionMouseMove(TShiftState Shift, int X, int Y);
+    void CaptionMouseUp();
+    // The press point on the caption of a maximized office-tones form ((-1, -1): none).
+    TPoint CaptionClickXY() const { return FCaptionClickXY; }
+    // Steps of a styler notice for the buttons: with an outside styler the buttons copy its
+    // glow button appearance (the close button keeps its red colours); code 11 rebuilds the
+    // caption, help and expand/collapse buttons.
+    void CaptionButtonsStylerChanged(int Code);
     void SetAeroVista(bool Value);
     void SetHideState(bool Value);
     bool HideState() const { return FHideState; }
@@ -746,6 +805,30 @@ private:
     int FMDIButtonsWidth = 16;
     int FMDIButtonsSpace = 2;
     bool FMDIButtonsVisible = false;
+    bool FMinimizeApp = true;
+    std::unique_ptr<TPagerHints> FHints {NewHints()};
+    // A left press on the caption waiting for the pointer to leave it by more than 2 pixels
+    // ((-1, -1): none), in client coordinates.
+    TPoint FCaptionPressXY {-1, -1};
+    bool FBuildingCaptionButtons = false;
+    // The form's window state (TWindowState) when the caption glyphs were last drawn.
+    int FFormWindowState = 0;
+    // The picture each tab row button shows ("*": HelpButtonPicture, else a resource name).
+    QString FHelpPictureSource;
+    QString FExpCollapsPictureSource;
+    TPagerHints* NewHints();
+    void HintsChanged();
+    TVodGlowButton* NewCaptionButton(const std::function<void(TObject*)>& Click);
+    void ColourCaptionButton(TVodGlowButton* Button) const;
+    void SetRedCloseColours() const;
+    void RefreshCaptionGlyphs();
+    void PlaceTabRowButton(TVodGlowButton*& Button, bool Show, const TRect& R);
+    void ExpandCollapseMouseUp();
+    bool InCaptionMoveArea(int X, int Y, bool TabsCount) const;
+    void StartCaptionMove();
+    void RestoreMaximizedUnderPointer(TPoint ScreenPoint);
+    // Painting saw the form's window state change: the maximize glyph follows.
+    void NoteFormWindowState();
 
     // Collapsed ribbon.
     bool FExpanded = true;

@@ -84,6 +84,8 @@ void TVodToolBarPager::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     FChangeActiveTab = false;
     if (FTabShortCutHintShowing)
         HideTabShortCutHints(true);
+    if (CaptionMouseDown(Button, Shift, X, Y))
+        return;
     if (!Holds(GetTabsArea(), X, Y))
         return;
     const int tab = TabAtPos(X, Y);
@@ -129,6 +131,7 @@ void TVodToolBarPager::MouseMove(TShiftState Shift, int X, int Y)
     TCustomControl::MouseMove(Shift, X, Y);
     if (IsDesigning())
         return;
+    CaptionMouseMove(Shift, X, Y);
     if (FHotPageIndex >= VodPageCount())
         FHotPageIndex = -1;
     const bool left = Holds(GetScrollArrowRect(true), X, Y);
@@ -168,6 +171,7 @@ void TVodToolBarPager::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
 {
     TCustomControl::MouseUp(Button, Shift, X, Y);
     FMouseDown = false;
+    CaptionMouseUp();
     FAnimating = false;
     // A press on a painted scroll arrow scrolls when it is released on the same arrow.
     const bool downLeft = FScrollerDownLeftBtn;

@@ -82,6 +82,7 @@ void TVodToolBarPager::Paint()
 {
     if (FUpdateCount > 0 || !FCurrentToolBarStyler)
         return;
+    NoteFormWindowState();
     TCustomControl::Paint();
     PaintBackGroundPicture();
     if (FItones)

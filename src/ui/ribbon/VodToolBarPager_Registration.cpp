@@ -60,6 +60,9 @@ void RegisterVodToolBarPagerClasses()
         .Default(true)
         .Property("ShowHint", &T::ShowHint, &T::SetShowHint)
         .Object(
+            "Hints", "TPagerHints", [](const T* t) { return t->Hints(); },
+            [](T* t, TPagerHints* v) { t->SetHints(v); })
+        .Object(
             "OfficeHint", "TVodHintInfo", [](const T* t) { return t->OfficeHint(); },
             [](T* t, TVodHintInfo* v) { t->SetOfficeHint(v); })
         .Property("Version", &T::Version, &T::SetVersion)

@@ -411,6 +411,7 @@ void TVodToolBarPager::StylerChanged(int Code)
     Invalidate();
     if (TVodPage* page = ActivePage())
         page->Invalidate();
+    CaptionButtonsStylerChanged(Code);
     if (TControl* appButton = ApplicationButton())
         appButton->Invalidate();
     if (FQuickAccessToolBar) {

@@ -378,8 +378,9 @@ TEST(VodToolBarPagerGeometry, QuickAccessToolBarRectangleInTheCaptionBar)
         ASSERT_EQ(pager->TabScroller()->Visible(), c.Scroller);
         EXPECT_EQ(pager->GetQATHeight(), qat->Height());
         const int height = qat->Height();
-        // Start margin 60 less 6; Caption.MinWidth 100 kept free at the right.
-        TRect expected {54, 26 - height, pager->Width() - 100, 26};
+        // Start margin 60 less 6; Caption.MinWidth 100 kept free left of the caption buttons
+        // (and two pixels more).
+        TRect expected {54, 26 - height, pager->GetCaptionButtonsRect().Left - 2 - 100, 26};
         if (c.Right == 0)
             expected.Right = pager->GetTabGroupRect(0).Left;
         else if (c.Right > 0)
