@@ -48,7 +48,7 @@ class TFormFollower : public QObject {
 public:
     enum class TEnd { Release, Click };
 
-    TFormFollower(TCustomForm* form, Qt::Edges edges, TEnd end)
+    TFormFollower(TCustomForm* form, Qt::Edges edges, TEnd end, std::optional<QPoint> pressedAt = std::nullopt)
         : FForm(form)
         , FEdges(edges)
         , FEnd(end)
@@ -60,7 +60,7 @@ public:
             FEdges = Qt::RightEdge | Qt::BottomEdge;
             QCursor::setPos(form->mapToGlobal(QPoint(form->width() - 1, form->height() - 1)));
         }
-        FStartPointer = QCursor::pos();
+        FStartPointer = pressedAt.value_or(QCursor::pos());
         connect(form, &QObject::destroyed, this, [this] { Finish(); });
         qApp->installEventFilter(this);
         form->grabMouse();
@@ -162,11 +162,13 @@ private:
 
 QPointer<TFormFollower> Follower;
 
-void FollowPointer(TCustomForm* form, Qt::Edges edges, bool fromMenu)
+void FollowPointer(
+    TCustomForm* form, Qt::Edges edges, bool fromMenu, std::optional<QPoint> pressedAt = std::nullopt)
 {
     if (Follower)
         Follower->Finish();
-    Follower = new TFormFollower(form, edges, fromMenu ? TFormFollower::TEnd::Click : TFormFollower::TEnd::Release);
+    Follower = new TFormFollower(
+        form, edges, fromMenu ? TFormFollower::TEnd::Click : TFormFollower::TEnd::Release, pressedAt);
 }
 
 // The form's window when it has one that is shown.
@@ -296,14 +298,14 @@ void PerformSystemCommand(TCustomForm* Form, unsigned Command)
     }
 }
 
-void StartFormMove(TCustomForm* Form, bool FromMenu)
+void StartFormMove(TCustomForm* Form, bool FromMenu, std::optional<QPoint> PressedAt)
 {
     QWindow* window = ShownWindow(Form);
     if (!window)
         return;
     if (!FromMenu && LeftButtonHeld() && window->startSystemMove())
         return;
-    FollowPointer(Form, {}, FromMenu);
+    FollowPointer(Form, {}, FromMenu, FromMenu ? std::nullopt : PressedAt);
 }
 
 void StartFormResize(TCustomForm* Form, Qt::Edges Edges, bool FromMenu)

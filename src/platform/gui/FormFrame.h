@@ -21,6 +21,7 @@
 // Thread-safety: UI thread only.
 #include "platform/gui/Forms.h"
 
+#include <optional>
 #include <vector>
 
 // The system commands (WM_SYSCOMMAND's WParam, low four bits masked off).
@@ -58,8 +59,10 @@ unsigned TrackSystemMenu(TCustomForm* Form, TPoint ScreenPoint);
 // unknown command does nothing.
 void PerformSystemCommand(TCustomForm* Form, unsigned Command);
 // A move or an edge resize with the left button held (FromMenu: none held). A move or resize
-// already following the pointer ends first.
-void StartFormMove(TCustomForm* Form, bool FromMenu);
+// already following the pointer ends first. A held move that starts once the pointer left
+// the press point counts from PressedAt (screen), so the form follows the whole drag when it
+// follows the pointer itself (a window manager's move counts from where it starts).
+void StartFormMove(TCustomForm* Form, bool FromMenu, std::optional<QPoint> PressedAt = std::nullopt);
 void StartFormResize(TCustomForm* Form, Qt::Edges Edges, bool FromMenu);
 // The form following the pointer now (nullptr when none): what a test drives with mouse
 // events (sent to QWidget::mouseGrabber(), global positions) and checks.

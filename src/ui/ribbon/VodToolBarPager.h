@@ -49,6 +49,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TATBTabScroller;
@@ -824,8 +825,8 @@ private:
     void RefreshCaptionGlyphs();
     void PlaceTabRowButton(TVodGlowButton*& Button, bool Show, const TRect& R);
     void ExpandCollapseMouseUp();
-    bool InCaptionMoveArea(int X, int Y, bool TabsCount) const;
-    void StartCaptionMove();
+    bool InCaptionMoveArea(int X, int Y) const;
+    void StartCaptionMove(std::optional<QPoint> PressedAt);
     void RestoreMaximizedUnderPointer(TPoint ScreenPoint);
     // Painting saw the form's window state change: the maximize glyph follows.
     void NoteFormWindowState();

@@ -538,8 +538,8 @@ void TVodToolBarPager::HintsChanged()
 // ---- The caption as the form's title bar ------------------------------------------------------
 
 // Whether (X, Y) lies on the caption bar for a move or the system menu: the bar (with the
-// scenic look down over the tab row too), not on a tab group header, nor (TabsCount) a tab.
-bool TVodToolBarPager::InCaptionMoveArea(int X, int Y, bool TabsCount) const
+// scenic look down over the tab row too), not on a tab group header, nor on a tab.
+bool TVodToolBarPager::InCaptionMoveArea(int X, int Y) const
 {
     TRect area = GetCaptionRect();
     if (area.Left < 0)
@@ -550,7 +550,7 @@ bool TVodToolBarPager::InCaptionMoveArea(int X, int Y, bool TabsCount) const
         return false;
     if (TabGroupAtPos(X, Y) >= 0)
         return false;
-    return !(TabsCount && TabAtPos(X, Y) >= 0);
+    return TabAtPos(X, Y) < 0;
 }
 
 bool TVodToolBarPager::CaptionMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
@@ -560,13 +560,13 @@ bool TVodToolBarPager::CaptionMouseDown(TMouseButton Button, TShiftState Shift, 
         return false;
     auto* form = ParentFormOf(this);
     if (Button == mbRight) {
-        if (!form || !InCaptionMoveArea(X, Y, true))
+        if (!form || !InCaptionMoveArea(X, Y))
             return false;
         if (const unsigned command = QATTrackSystemMenu(form, ClientToScreen(TPoint {X, Y})))
             QATPerformSystemCommand(form, command);
         return true;
     }
-    if (Button != mbLeft || (Shift & ssDouble) || !FCanMove || !form || !InCaptionMoveArea(X, Y, true))
+    if (Button != mbLeft || (Shift & ssDouble) || !FCanMove || !form || !InCaptionMoveArea(X, Y))
         return false;
     const TPoint screen = ClientToScreen(TPoint {X, Y});
     const QRect workArea = Screen->WorkAreaRectAt(QPoint(screen.X, screen.Y));
@@ -597,8 +597,9 @@ void TVodToolBarPager::CaptionMouseMove(TShiftState Shift, int X, int Y)
         return;
     if (qAbs(X - FCaptionPressXY.X) <= 2 && qAbs(Y - FCaptionPressXY.Y) <= 2)
         return;
+    const TPoint pressed = ClientToScreen(FCaptionPressXY);
     FCaptionPressXY = {-1, -1};
-    StartCaptionMove();
+    StartCaptionMove(QPoint(pressed.X, pressed.Y));
 }
 
 void TVodToolBarPager::CaptionMouseUp()
@@ -607,15 +608,16 @@ void TVodToolBarPager::CaptionMouseUp()
     FCaptionClickXY = {-1, -1};
 }
 
-// The form follows the pointer (the window manager's move, else our own) until the release.
-void TVodToolBarPager::StartCaptionMove()
+// The form follows the pointer (the window manager's move, else our own, which counts from
+// PressedAt) until the release.
+void TVodToolBarPager::StartCaptionMove(std::optional<QPoint> PressedAt)
 {
     auto* form = ParentFormOf(this);
     if (!form)
         return;
     SetMouseCapture(false);
     FMouseDown = false;
-    StartFormMove(form, false);
+    StartFormMove(form, false, PressedAt);
 }
 
 // A maximized office-tones form dragged by its caption: normal again, its caption centred
@@ -629,7 +631,7 @@ void TVodToolBarPager::RestoreMaximizedUnderPointer(TPoint ScreenPoint)
         return;
     form->SetTop(ScreenPoint.Y - 10);
     form->SetLeft(ScreenPoint.X - Width() / 2);
-    StartCaptionMove();
+    StartCaptionMove(std::nullopt);
 }
 
 void TVodToolBarPager::WMLButtonDblClk(TMessage& Message)

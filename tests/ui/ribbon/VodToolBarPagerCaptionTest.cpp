@@ -454,7 +454,8 @@ TEST_F(PagerCaption, ALeftPressMovesTheFormOncePointerIsMoreThanTwoPixelsAway)
     SendToGrabber(QEvent::MouseMove, QPoint(press.X + 40, press.Y + 20), Qt::NoButton);
     SendToGrabber(QEvent::MouseButtonRelease, QPoint(press.X + 40, press.Y + 20), Qt::LeftButton);
     EXPECT_EQ(FormFollowingPointer(), nullptr);
-    EXPECT_EQ(fixture.Form->pos(), start + QPoint(37, 20));
+    // Our own move follows the whole drag, from the press on.
+    EXPECT_EQ(fixture.Form->pos(), start + QPoint(40, 20));
 
     // Released first, or without CanMove, or on a tab: nothing moves.
     fixture.AddPages({"Home"});
