@@ -162,8 +162,7 @@ private:
 
 QPointer<TFormFollower> Follower;
 
-void FollowPointer(
-    TCustomForm* form, Qt::Edges edges, bool fromMenu, std::optional<QPoint> pressedAt = std::nullopt)
+void FollowPointer(TCustomForm* form, Qt::Edges edges, bool fromMenu, std::optional<QPoint> pressedAt = std::nullopt)
 {
     if (Follower)
         Follower->Finish();

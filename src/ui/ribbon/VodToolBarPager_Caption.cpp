@@ -111,6 +111,15 @@ void MinimizeApplication()
     }
 }
 
+// A tab row button (Round(20 x scale) square) whose right edge is Right, centred (plus one)
+// on the tab row.
+TRect TabRowButtonRect(const TRect& Tabs, int Right)
+{
+    const int side = Nearest(20 * double(ToolBarDPIScale));
+    const int top = Tabs.Top + (Tabs.Height() - side) / 2 + 1;
+    return {Right - side, top, Right, top + side};
+}
+
 // The expand/collapse picture: Which 0 pinned (floating ribbon), 1 collapsed, 2 expanded;
 // high-resolution, flat-look or classic set.
 QString ExpandCollapseResource(double Scale, TGroupStyle GroupStyle, int Which)
@@ -139,6 +148,7 @@ static void LoadRibbonGlyph(TGDIPPicture* Picture, const QString& Name)
 
 // ---- Caption buttons ------------------------------------------------------------------------
 
+// A glow button child without caption text, transparent, never focused.
 TVodGlowButton* TVodToolBarPager::NewCaptionButton(const std::function<void(TObject*)>& Click)
 {
     auto* button = new TVodGlowButton(this);
@@ -146,7 +156,6 @@ TVodGlowButton* TVodToolBarPager::NewCaptionButton(const std::function<void(TObj
     button->SetShowCaption(false);
     button->SetTransparent(true);
     button->SetFocusType(ftNone);
-    button->SetShowHint(true);
     button->OnClick = Click;
     button->SetParent(this);
     return button;
@@ -198,19 +207,17 @@ void TVodToolBarPager::UpdateCaptionButtons(bool Refresh)
         gap = 2;
     }
 
+    const bool created = !FCaptionCloseBtn || !FCaptionMinBtn || !FCaptionMaxBtn;
     if (!FCaptionCloseBtn) {
         FOldCapRightIndent = FCaption->RightIndent();
         FCaptionCloseBtn = NewCaptionButton([this](TObject* Sender) { CaptionCloseClick(Sender); });
-        FCaptionCloseBtn->SetHint(FHints->MDICloseBtnHint());
     }
-    if (!FCaptionMinBtn) {
+    if (!FCaptionMinBtn)
         FCaptionMinBtn = NewCaptionButton([this](TObject* Sender) { CaptionMinClick(Sender); });
-        FCaptionMinBtn->SetHint(FHints->MDIMinimizeBtnHint());
-    }
-    if (!FCaptionMaxBtn) {
+    if (!FCaptionMaxBtn)
         FCaptionMaxBtn = NewCaptionButton([this](TObject* Sender) { CaptionMaxClick(Sender); });
-        FCaptionMaxBtn->SetHint(FHints->MDIMaximizeBtnHint());
-    }
+    if (created)
+        HintsChanged();
     TVodGlowButton* const buttons[] = {FCaptionCloseBtn, FCaptionMinBtn, FCaptionMaxBtn};
     for (TVodGlowButton* button : buttons) {
         button->SetRounded(!office2019);
@@ -271,7 +278,8 @@ void TVodToolBarPager::RefreshCaptionGlyphs()
         std::function<void(TCanvas*, const TRect&, TColor)> Draw;
     };
     const Glyph glyphs[] = {
-        {FCaptionCloseBtn, [style](TCanvas* C, const TRect& R, TColor Colour) { DrawCloseGlyph(C, R, Colour, 2, style); }},
+        {FCaptionCloseBtn,
+            [style](TCanvas* C, const TRect& R, TColor Colour) { DrawCloseGlyph(C, R, Colour, 2, style); }},
         {FCaptionMaxBtn,
             [style, restore](TCanvas* C, const TRect& R, TColor Colour) {
                 if (restore)
@@ -279,7 +287,8 @@ void TVodToolBarPager::RefreshCaptionGlyphs()
                 else
                     DrawMaximizeGlyph(C, R, Colour, style);
             }},
-        {FCaptionMinBtn, [style](TCanvas* C, const TRect& R, TColor Colour) { DrawMinimizeGlyph(C, R, Colour, style); }},
+        {FCaptionMinBtn,
+            [style](TCanvas* C, const TRect& R, TColor Colour) { DrawMinimizeGlyph(C, R, Colour, style); }},
     };
     for (const Glyph& glyph : glyphs) {
         TVodGlowButton* button = glyph.Button;
@@ -388,22 +397,17 @@ TRect TVodToolBarPager::GetHelpButtonRect() const
 {
     if (!FShowHelpButton)
         return NoRect;
-    const int side = Nearest(20 * double(ToolBarDPIScale));
     const TRect tabs = GetTabsArea();
-    const int top = tabs.Top + (tabs.Height() - side) / 2 + 1;
-    const int right = tabs.Right - (GetPageFrameMargin() + 2);
-    return {right - side, top, right, top + side};
+    return TabRowButtonRect(tabs, tabs.Right - (GetPageFrameMargin() + 2));
 }
 
 TRect TVodToolBarPager::GetExpandCollapseButtonRect() const
 {
     if (!FShowExpandCollapsButton)
         return NoRect;
-    const int side = Nearest(20 * double(ToolBarDPIScale));
     const TRect tabs = GetTabsArea();
-    const int top = tabs.Top + (tabs.Height() - side) / 2 + 1;
-    const int right = FShowHelpButton ? GetHelpButtonRect().Left - 1 : tabs.Right - (GetPageFrameMargin() + 2);
-    return {right - side, top, right, top + side};
+    return TabRowButtonRect(
+        tabs, FShowHelpButton ? GetHelpButtonRect().Left - 1 : tabs.Right - (GetPageFrameMargin() + 2));
 }
 
 // Makes (once) or frees a tab row button and puts it on R.
@@ -414,14 +418,8 @@ void TVodToolBarPager::PlaceTabRowButton(TVodGlowButton*& Button, bool Show, con
         Button = nullptr;
         return;
     }
-    if (!Button) {
-        Button = new TVodGlowButton(this);
-        Button->SetCaption(QString());
-        Button->SetShowCaption(false);
-        Button->SetTransparent(true);
-        Button->SetFocusType(ftNone);
-        Button->SetParent(this);
-    }
+    if (!Button)
+        Button = NewCaptionButton(nullptr);
     ColourCaptionButton(Button);
     Button->SetBounds(R.Left, R.Top, R.Width(), R.Height());
     if (!IsDesigning())
@@ -442,8 +440,7 @@ void TVodToolBarPager::UpdateHelpButton()
                 if (OnHelpClick)
                     OnHelpClick(this);
             };
-            FHelpBtn->SetHint(FHints->HelpBtnHint());
-            FHelpBtn->SetShowHint(!FHints->HelpBtnHint().isEmpty());
+            HintsChanged();
         }
         // The own picture, else the resource for the scale and the look.
         QString source = QStringLiteral("*");

@@ -1,8 +1,8 @@
 // The pager's hint texts and how they reach its buttons.
+#include "ui/ribbon/VodPagerHints.h"
 #include "RibbonTestSupport.h"
 #include "platform/core/Properties.h"
 #include "ui/base/VodTypes_JSON.h"
-#include "ui/ribbon/VodPagerHints.h"
 #include "ui/ribbon/VodTabSettings.h"
 
 #include <gtest/gtest.h>

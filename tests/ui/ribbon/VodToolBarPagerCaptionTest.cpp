@@ -191,7 +191,8 @@ TEST_F(PagerCaption, TheCloseButtonGetsRedHoverAndPressColours)
         PagerForm fixture;
         SetOfficeTones(fixture.Pager, gsOffice2019);
         const TGlowButtonAppearance* a = fixture.Pager->CaptionCloseButton()->Appearance();
-        for (TColor hot : {a->ColorHot(), a->ColorHotTo(), a->ColorMirrorHot(), a->ColorMirrorHotTo(), a->BorderColorHot()})
+        for (TColor hot :
+            {a->ColorHot(), a->ColorHotTo(), a->ColorMirrorHot(), a->ColorMirrorHotTo(), a->BorderColorHot()})
             EXPECT_EQ(hot, TColor(0x2311E8));
         EXPECT_EQ(a->TextColorHot(), clWhite);
         for (TColor down :
@@ -294,8 +295,8 @@ TEST_F(PagerCaption, ClicksGoToTheHandlersElseToTheForm)
     pager->CaptionCloseButton()->Click();
     pager->CaptionMaxButton()->Click();
     pager->CaptionMinButton()->Click();
-    EXPECT_EQ(senders, (std::vector<TObject*> {pager->CaptionCloseButton(), pager->CaptionMaxButton(),
-                           pager->CaptionMinButton()}));
+    EXPECT_EQ(senders,
+        (std::vector<TObject*> {pager->CaptionCloseButton(), pager->CaptionMaxButton(), pager->CaptionMinButton()}));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->WindowState(), wsNormal);
     pager->OnCloseButtonClick = pager->OnMaxButtonClick = pager->OnMinButtonClick = nullptr;

@@ -216,7 +216,8 @@ TEST(VodToolBarPagerPaint, ScrollArrowIsGreyWhenItCannotScroll)
     REQUIRE_TAB_LAYOUT(f);
     f.Tabs()->SetTextColor(0xFF0000);
     f.Pager->TabScroller()->SetVisible(true); // the painted arrows show only when turned on
-    f.Pager->SetShowHelpButton(false);        // it would cover the forward arrow
+    // The help button would cover the forward arrow.
+    f.Pager->SetShowHelpButton(false);
     f.Form->SetWidth(260);
     TATBTabScroller* scroller = f.Pager->TabScroller();
     ASSERT_TRUE(scroller->Visible());
@@ -250,7 +251,8 @@ TEST(VodToolBarPagerPaint, ScrollArrowFollowsHoverAndPress)
     f.Tabs()->SetColorMirrorHotTo(0x00FF00);
     f.Tabs()->SetColorSelected(0x0000FF);
     f.Pager->TabScroller()->SetVisible(true); // the painted arrows show only when turned on
-    f.Pager->SetShowHelpButton(false);        // it would cover the forward arrow
+    // The help button would cover the forward arrow.
+    f.Pager->SetShowHelpButton(false);
     f.Form->SetWidth(260);
     ASSERT_TRUE(f.Pager->TabScroller()->Visible());
     const TRect forward = f.Pager->GetScrollArrowRect(false);
