@@ -433,6 +433,15 @@ TEST_F(PagerCaption, ARightPressOnTheCaptionShowsTheSystemMenuAndRunsItsCommand)
     pager->MouseDown(mbRight, ssRight, 250, pager->Caption()->Height() + 2);
     EXPECT_EQ(shownAt.size(), 1u);
 
+    // The scenic look's caption reaches over the tab row, tabs excepted.
+    SetGlobalScenicRibbon(true);
+    const TRect home = pager->GetTabRect(0);
+    pager->MouseDown(mbRight, ssRight, home.Left + 2, home.Top + 2);
+    EXPECT_EQ(shownAt.size(), 1u);
+    pager->MouseDown(mbRight, ssRight, 250, pager->Caption()->Height() + 2);
+    EXPECT_EQ(shownAt.size(), 2u);
+    SetGlobalScenicRibbon(false);
+
     answer = SC_MAXIMIZE;
     pager->MouseDown(mbRight, ssRight, 250, 10);
     EXPECT_EQ(fixture.Form->WindowState(), wsMaximized);
