@@ -36,8 +36,9 @@ class TVodVistaButton;
 
 class TCustomForm;
 
-// The form frame's system menu as the application button uses it: TrackSystemMenu and
-// PerformSystemCommand of platform/gui/FormFrame.h (tests put recorders in their place).
+// The form frame's system menu as the application button and the pager's caption bar use it:
+// TrackSystemMenu and PerformSystemCommand of platform/gui/FormFrame.h (tests put recorders in
+// their place).
 extern std::function<unsigned(TCustomForm* Form, TPoint ScreenPoint)> QATTrackSystemMenu;
 extern std::function<void(TCustomForm* Form, unsigned Command)> QATPerformSystemCommand;
 

@@ -205,8 +205,8 @@ TEST_F(PagerCaption, GlyphsAreDrawnInTheCaptionColourAndMaximizeBecomesRestore)
 {
     PagerForm fixture;
     TVodToolBarPager* pager = fixture.Pager;
+    // The styler's notice (code 11) redraws the glyphs.
     pager->CurrentToolBarStyler()->SetSysButtonColor(0x1030D0);
-    pager->UpdateCaptionButtons(true);
     TVodGlowButton* close = pager->CaptionCloseButton();
     const QImage normal = ImageOf(close->Picture());
     ASSERT_EQ(normal.size(), QSize(close->Width() - 2, close->Height() - 2));
