@@ -501,9 +501,10 @@ public:
     // header, nor on a tab) shows the form's system menu and carries out the chosen command.
     // A left press (CanMove, not on a header; with the scenic look the bar reaches over the
     // tab row, tabs counting as headers) arms a move of the form that starts once the
-    // pointer, the button held, is more than 2 pixels away; a maximized form as wide as its
-    // work area does not move, except in an office-tones look, where the drag first restores
-    // it under the pointer. True when the press was the caption's.
+    // pointer, the button held, is more than 2 pixels away; a maximized form at least its
+    // work area's width less 10 does not move, except in an office-tones look, where a drag
+    // of more than 2 pixels across or 3 down first restores it under the pointer. True when
+    // the press was taken (the system menu).
     bool CaptionMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
     void CaptionMouseMove(TShiftState Shift, int X, int Y);
     void CaptionMouseUp();
