@@ -791,6 +791,7 @@ private:
         // The event last looked at and where: Qt hands an event nobody took on to the parent.
         const QEvent* FLastEvent = nullptr;
         int FLastType = 0;
+        quint64 FLastTimestamp = 0;
         QPointer<QObject> FLastReceiver;
     };
     std::unique_ptr<TKeyWatch> FKeyWatch;

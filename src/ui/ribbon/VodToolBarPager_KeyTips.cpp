@@ -457,15 +457,17 @@ bool TVodToolBarPager::TKeyWatch::eventFilter(QObject* Watched, QEvent* Event)
     if (widget->window() != FPager->window() || FPager->IsDestroying())
         return false;
     // Qt hands a key event nobody took to the parents: the first look is the one.
-    const bool handedOn = Event == FLastEvent && FLastType == int(Event->type()) && FLastReceiver
+    auto* key = static_cast<QKeyEvent*>(Event);
+    const bool handedOn = Event == FLastEvent && FLastType == int(Event->type()) && FLastTimestamp == key->timestamp()
+        && FLastReceiver && FLastReceiver != Watched
         && widget->isAncestorOf(qobject_cast<QWidget*>(FLastReceiver.data()));
     FLastEvent = Event;
     FLastType = int(Event->type());
+    FLastTimestamp = key->timestamp();
     FLastReceiver = Watched;
     if (handedOn)
         return false;
 
-    auto* key = static_cast<QKeyEvent*>(Event);
     TKeyState* state = key->key() == Qt::Key_Alt ? &FAlt : key->key() == Qt::Key_F10 ? &FF10 : nullptr;
     if (Event->type() == QEvent::KeyRelease) {
         if (state && !key->isAutoRepeat()) {

@@ -451,4 +451,25 @@ TEST(VodToolBarPagerKeyTips, AutoRepeatPairsOfAHeldAltAreNoSecondAlt)
     EXPECT_FALSE(f.Pager->TabShortCutHintShowing());
 }
 
+TEST(VodToolBarPagerKeyTips, AnAltReleasedInAnotherWindowIsNotHeldForever)
+{
+    KeyTipForm f;
+    auto* other = new TForm(nullptr);
+    other->SetBounds(700, 0, 100, 100);
+    other->Show();
+    f.Send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::setActiveWindow(other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+    // The release went to the other window: no tips over an inactive form.
+    EXPECT_FALSE(f.Pager->AltOrF10Held());
+    f.Tick(20);
+    EXPECT_FALSE(f.Pager->TabShortCutHintShowing());
+    QApplication::setActiveWindow(f.Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.Form));
+    f.Before->SetFocus();
+    f.TapAlt();
+    EXPECT_TRUE(f.Pager->TabShortCutHintShowing());
+    Free(other);
+}
+
 } // namespace
