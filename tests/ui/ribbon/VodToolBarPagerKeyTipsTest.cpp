@@ -451,6 +451,42 @@ TEST(VodToolBarPagerKeyTips, AutoRepeatPairsOfAHeldAltAreNoSecondAlt)
     EXPECT_FALSE(f.Pager->TabShortCutHintShowing());
 }
 
+// A child of the pager that hears of the ribbon.
+class TRibbonChild : public TCustomControl, public IVodRibbonChild {
+public:
+    using TCustomControl::TCustomControl;
+    void RibbonStyleChanged(bool, int) override { }
+    void RibbonFormChanged() override { }
+    void RibbonTabPressed() override { ++Presses; }
+    int Presses = 0;
+};
+
+TEST(VodToolBarPagerKeyTips, AKeyThatLeadsToATipTellsTheRibbonChildren)
+{
+    KeyTipForm f;
+    auto* child = new TRibbonChild(f.Form);
+    child->SetParent(f.Pager);
+    f.Pages[2]->SetShortCutHint(QStringLiteral("YW"));
+    f.TapAlt();
+    f.Type(Qt::Key_Y);
+    EXPECT_EQ(child->Presses, 1);
+    f.Type(Qt::Key_Z);
+    EXPECT_EQ(child->Presses, 1);
+}
+
+TEST(VodToolBarPagerKeyTips, FreeingThePagerInKeyTipModeLeavesNoWatchBehind)
+{
+    KeyTipForm f;
+    f.TapAlt();
+    ASSERT_TRUE(f.Pager->TabShortCutHintShowing());
+    Free(f.Pager);
+    f.Before->SetFocus();
+    f.Send(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    f.Send(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+    f.Type(Qt::Key_N);
+    EXPECT_TRUE(f.Before->Focused());
+}
+
 TEST(VodToolBarPagerKeyTips, AnAltReleasedInAnotherWindowIsNotHeldForever)
 {
     KeyTipForm f;
