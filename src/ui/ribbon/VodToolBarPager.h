@@ -797,10 +797,11 @@ private:
     std::unique_ptr<TKeyWatch> FKeyWatch;
     // Makes the shortcut timer and the key watch (run time, once).
     void StartKeyWatch();
-    // ALT or F10 pressed (not a repeat) as CM_DIALOGKEY tells it: 0 nothing taken, 1 taken
-    // (the default handling follows), 2 taken and no default handling. Any other key clears
-    // FOnlyALT.
-    int DialogKeyPressed(int Key);
+    // ALT or F10 pressed (not a repeat) as CM_DIALOGKEY tells it; any other key clears
+    // FOnlyALT. Taken: the message's Result is 1 after the default handling; TakenAlone: 1
+    // without it.
+    enum class TDialogKeyAnswer { NotTaken, Taken, TakenAlone };
+    TDialogKeyAnswer DialogKeyPressed(int Key);
     void ShortCutTimerTick(TObject* Sender);
     // Key-tip mode starts when the form is the active window: the pager takes the focus.
     void StartShortCutHintMode();

@@ -191,7 +191,7 @@ bool TVodToolBarPager::AltOrF10Held() const
     return FKeyWatch && (FKeyWatch->AltHeld() || FKeyWatch->F10Held());
 }
 
-int TVodToolBarPager::DialogKeyPressed(int Key)
+TVodToolBarPager::TDialogKeyAnswer TVodToolBarPager::DialogKeyPressed(int Key)
 {
     if ((Key == VK_MENU || Key == VK_F10) && TabStop() && !FIgnoreALT && ActivePage()) {
         if (!FTabShortCutHintShowing && CanFocus()) {
@@ -200,29 +200,29 @@ int TVodToolBarPager::DialogKeyPressed(int Key)
             FOnlyALT = true;
             if (FShortCutTimer)
                 FShortCutTimer->SetEnabled(true);
-            return 1;
+            return TDialogKeyAnswer::Taken;
         }
         if (FTabShortCutHintShowing && !FALTDown) {
             HideTabShortCutHints(false);
-            return 2;
+            return TDialogKeyAnswer::TakenAlone;
         }
-        return 0;
+        return TDialogKeyAnswer::NotTaken;
     }
     FOnlyALT = false;
-    return 0;
+    return TDialogKeyAnswer::NotTaken;
 }
 
 void TVodToolBarPager::CMDialogKey(TMessage& Message)
 {
     const int key = int(Message.WParam);
     const bool repeat = (Message.LParam & KF_REPEAT_BIT) != 0 && (key == VK_MENU || key == VK_F10);
-    const int taken = repeat ? 0 : DialogKeyPressed(key);
-    if (taken == 2) {
+    const TDialogKeyAnswer taken = repeat ? TDialogKeyAnswer::NotTaken : DialogKeyPressed(key);
+    if (taken == TDialogKeyAnswer::TakenAlone) {
         Message.Result = 1;
         return;
     }
     TCustomControl::CMDialogKey(Message);
-    if (taken == 1)
+    if (taken == TDialogKeyAnswer::Taken)
         Message.Result = 1;
 }
 
