@@ -439,13 +439,14 @@ public:
     // message CM_APPBUTTONKEYTIPS) the application button. Typed keys narrow the tips: a
     // page's completed tip activates the page and shows its groups' tips; a quick access
     // button's or the application button's (its published "ShortCutHint") clicks it; a key
-    // that matches nothing beeps and ends the mode. In the mode (or whenever the pager has the
-    // focus) Left and Right step through the tabs, Down focuses the first group, Escape the
-    // previous control; a second ALT, a tab press, a click, a move or a size change of the
-    // form and the focus leaving the pager end it. ALT with a letter selects the tab whose
-    // caption has that accelerator. The pager learns of ALT and F10 from an application event
-    // filter over its window's key events (made by Loaded at run time), which also tells their
-    // auto-repeat apart (Qt's mark, or a press at its key's release timestamp).
+    // that matches nothing beeps and ends the mode; modifier keys type nothing. In the mode
+    // (or whenever the pager has the focus) Left and Right step through the tabs, Down
+    // focuses the first group, Escape the previous control; a second ALT, a tab press, a
+    // click, a move or a size change of the form and the focus leaving the pager end it. ALT
+    // with a letter selects the tab whose caption has that accelerator. The pager learns of
+    // ALT and F10 from an application event filter over its window's key events (made by
+    // Loaded at run time), which also tells their auto-repeat apart (Qt's mark, or a press at
+    // its key's release timestamp).
     static constexpr int ShortCutHoldDelay = 700;
     // Perform'ed on the application button: WParam 1; LParam 1 when key-tip mode starts, 0
     // when it ends or when the typed keys no longer lead to the button's own tip.

@@ -355,6 +355,16 @@ TEST(VodToolBarPagerKeyTips, APagesTipFocusesItsFirstGroupWhoseTipsClickAButtonA
     EXPECT_TRUE(f.Before->Focused());
 }
 
+TEST(VodToolBarPagerKeyTips, AControlInsideTheRibbonDoesNotGetTheFocusBack)
+{
+    KeyTipForm f;
+    f.Buttons[0]->SetFocus();
+    f.TapAlt();
+    f.Type(Qt::Key_S);
+    EXPECT_EQ(f.Clicked, std::vector<QString> {"S"});
+    EXPECT_TRUE(f.Pager->Focused());
+}
+
 TEST(VodToolBarPagerKeyTips, EscapeInTheGroupTipsShowsTheTabTipsAgain)
 {
     KeyTipForm f;
