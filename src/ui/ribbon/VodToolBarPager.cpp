@@ -741,6 +741,7 @@ void TVodToolBarPager::Loaded()
         LoadState();
         if (dynamic_cast<TForm*>(Parent()))
             HookForm();
+        StartKeyWatch();
     }
     if (FToolBarStyler)
         FToolBarStyler->ApplyCurrentStyle();
@@ -810,6 +811,8 @@ void TVodToolBarPager::WndProc(TMessage& Message)
 {
     if (Message.Msg == CM_MOUSEWHEEL && HandleWheel(Message))
         return;
+    if (Message.Msg == WM_TBPSETIGNOREALT && WM_TBPSETIGNOREALT != 0)
+        FIgnoreALT = Message.WParam != 0;
     TCustomControl::WndProc(Message);
 }
 

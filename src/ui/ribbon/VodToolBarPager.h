@@ -435,18 +435,49 @@ public:
     int UnderlineEnd() const { return FCurLineEnd; }
 
     // ---- Key tips and keyboard (VodToolBarPager_KeyTips.cpp) -----------------------------
+    // Key-tip mode: tapping ALT or F10 (or holding ALT for ShortCutHoldDelay ms) while the
+    // pager has TabStop, pages and an active page, and "TBPSetIgnoreALT" has not switched
+    // ALT off, shows a key tip over every tab, the quick access toolbar's buttons and (told by
+    // message CM_APPBUTTONKEYTIPS) the application button. Typed keys narrow the tips: a
+    // page's completed tip activates the page and shows its groups' tips; a quick access
+    // button's or the application button's (its published "ShortCutHint") clicks it; a key
+    // that matches nothing beeps and ends the mode; modifier keys type nothing. In the mode
+    // (or whenever the pager has the focus) Left and Right step through the tabs, Down
+    // focuses the first group, Escape the previous control; a second ALT, a tab press, a
+    // click, a move or a size change of the form and the focus leaving the pager end it. ALT
+    // with a letter selects the tab whose caption has that accelerator. The pager learns of
+    // ALT and F10 from an application event filter over its window's key events (made by
+    // Loaded at run time), which also tells their auto-repeat apart (Qt's mark, or a press at
+    // its key's release timestamp).
+    static constexpr int ShortCutHoldDelay = 700;
+    // Perform'ed on the application button: WParam 1; LParam 1 when key-tip mode starts, 0
+    // when it ends or when the typed keys no longer lead to the button's own tip.
+    static constexpr unsigned CM_APPBUTTONKEYTIPS = 0xB030;
     // A key-tip window owned and parented by the pager, coloured white to the styler's
     // button colour and kept in the list; FreeShortCutHintWindow frees one and clears its slot.
     TShortCutHintWindow* NewShortCutHintWindow();
     void FreeShortCutHintWindow(TShortCutHintWindow* Window);
     const std::vector<TShortCutHintWindow*>& ShortCutHintWindows() const { return FShortCutHintWinList; }
-    // Key-tip mode over the tabs, the quick access toolbar and the application button.
+    // ShowShortCutHint starts key-tip mode (ShowTabShortCutHints); HideShortCutHint hides every
+    // tip, the groups' tips of every page included.
     void ShowShortCutHint();
     void HideShortCutHint();
+    // Shows the tips of the tabs (pages with a visible, enabled tab), the quick access toolbar
+    // and the application button; the pager takes the mouse capture; the typed keys restart.
     void ShowTabShortCutHints();
+    // Hides them (with AlsoToolBars also every page's group tips, and the application button
+    // gets "TBShowShortCutHint") and releases the capture.
     void HideTabShortCutHints(bool AlsoToolBars);
     bool TabShortCutHintShowing() const { return FTabShortCutHintShowing; }
-    // Gives the focus back to the window focused when ALT was pressed.
+    // The keys typed in key-tip mode so far (keypad digits as digits).
+    QString TabShortCutChars() const { return FTabShortCutChars; }
+    // The 50-ms timer that turns an ALT press into key-tip mode (nullptr until Loaded ran at
+    // run time; tests fire its ticks).
+    TTimer* ShortCutTimer() const { return FShortCutTimer; }
+    // Whether ALT or F10 is held, as the key events of the pager's window tell.
+    bool AltOrF10Held() const;
+    // Gives the focus back to the window focused when ALT was pressed, unless that window is
+    // inside the pager or the focus has left the pager's form.
     void RestoreFocus() override;
 
     // ---- Caption bar and its buttons (VodToolBarPager_Caption.cpp) -----------------------
@@ -787,7 +818,7 @@ private:
     bool FAnimating = false;
     TTimer* FUnderlineTimer = nullptr;
 
-    // Key tips (the rest of their state comes with the keyboard).
+    // Key tips and keyboard.
     std::vector<TShortCutHintWindow*> FShortCutHintWinList;
     bool FTabShortCutHintShowing = false;
     QString FTabShortCutChars;
@@ -796,6 +827,54 @@ private:
     bool FIgnoreALT = false;
     bool FChangeByKeyPress = false;
     TVodCustomGlowButton* FLastDroppedCompactBtn = nullptr;
+    TTimer* FShortCutTimer = nullptr;
+    int FShortCutDelay = 0;
+    // The focused window when ALT was pressed (RestoreFocus).
+    QPointer<QWidget> FFocusCtrlH;
+    // The application event filter over the key events of the pager's window.
+    class TKeyWatch : public QObject {
+    public:
+        explicit TKeyWatch(TVodToolBarPager* Pager);
+        ~TKeyWatch() override;
+        bool AltHeld() const { return FAlt.Held; }
+        bool F10Held() const { return FF10.Held; }
+
+    protected:
+        bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+    private:
+        struct TKeyState {
+            bool Held = false;
+            quint64 ReleasedAt = 0;
+        };
+        TVodToolBarPager* FPager;
+        TKeyState FAlt;
+        TKeyState FF10;
+        // The event last looked at and where: Qt hands an event nobody took on to the parent.
+        const QEvent* FLastEvent = nullptr;
+        int FLastType = 0;
+        quint64 FLastTimestamp = 0;
+        QPointer<QObject> FLastReceiver;
+    };
+    std::unique_ptr<TKeyWatch> FKeyWatch;
+    // Makes the shortcut timer and the key watch (run time, once).
+    void StartKeyWatch();
+    // ALT or F10 pressed (not a repeat) as CM_DIALOGKEY tells it; any other key clears
+    // FOnlyALT. Taken: the message's Result is 1 after the default handling; TakenAlone: 1
+    // without it.
+    enum class TDialogKeyAnswer { NotTaken, Taken, TakenAlone };
+    TDialogKeyAnswer DialogKeyPressed(int Key);
+    void ShortCutTimerTick(TObject* Sender);
+    // Key-tip mode starts when the form is the active window: the pager takes the focus.
+    void StartShortCutHintMode();
+    // One typed key in key-tip mode: the matching over pages, the quick access toolbar and
+    // the application button.
+    void ProcessTabShortCutKey(WORD Key);
+    // After a page's tip: its first visible group (on the floating ribbon's clone when
+    // collapsed) takes the focus and the page shows its groups' tips.
+    void ShowPageGroupShortCutHints(TVodPage* Page);
+    // Whether the pager or a window inside it has the focus.
+    bool FocusInside() const;
 
     // Caption bar buttons, help and expand/collapse buttons.
     TVodGlowButton* FCaptionCloseBtn = nullptr;
