@@ -31,10 +31,6 @@ void TVodToolBarPager::SetAeroVista(bool)
 {
 }
 
-void TVodToolBarPager::SetHideState(bool)
-{
-}
-
 void TVodToolBarPager::ShapeButtonRefreshed()
 {
 }

@@ -1,0 +1,101 @@
+// The status bar's size grip sizes its form: a left press on it starts the bottom-right
+// resize, and the pointer over it shows the sizing cursor.
+#include "platform/gui/FormFrame.h"
+#include "platform/gui/Forms.h"
+#include "ui/statusbar/VodOfficeStatusBarControl.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+void SendMouse(QWidget* Target, QEvent::Type Type, QPoint Local, Qt::MouseButton Button = Qt::NoButton)
+{
+    const Qt::MouseButtons buttons = Type == QEvent::MouseButtonPress ? Qt::MouseButtons(Button) : Qt::NoButton;
+    QMouseEvent event(Type, QPointF(Local), QPointF(Target->mapToGlobal(Local)), Button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(Target, &event);
+}
+
+void SendToGrabber(QEvent::Type Type, QPoint Global, Qt::MouseButton Button = Qt::NoButton)
+{
+    QWidget* grabber = QWidget::mouseGrabber();
+    ASSERT_NE(grabber, nullptr);
+    QMouseEvent event(
+        Type, QPointF(grabber->mapFromGlobal(Global)), QPointF(Global), Button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grabber, &event);
+}
+
+struct GripFixture : ::testing::Test {
+    std::unique_ptr<TForm> form;
+    TVodOfficeStatusBar* bar = nullptr;
+    std::vector<int> clicks;
+
+    void SetUp() override { Make(); }
+    // A new 400 x 200 form with the bar at its bottom.
+    void Make()
+    {
+        form = std::make_unique<TForm>(nullptr);
+        form->SetBounds(100, 100, 400, 200);
+        bar = new TVodOfficeStatusBar(form.get());
+        bar->SetParent(form.get());
+        bar->SetAlign(alBottom);
+        bar->OnPanelClick = [this](TObject*, int Panel) { clicks.push_back(Panel); };
+    }
+    void Show()
+    {
+        form->Show();
+        QApplication::processEvents();
+    }
+    QPoint Grip() const { return {bar->Width() - 3, bar->Height() - 3}; }
+};
+
+TEST_F(GripFixture, APressOnTheGripSizesTheFormFromItsBottomRightCorner)
+{
+    Show();
+    ASSERT_TRUE(bar->IsSizeGripVisible());
+    SendMouse(bar, QEvent::MouseMove, Grip());
+    EXPECT_EQ(bar->cursor().shape(), Qt::SizeFDiagCursor);
+    SendMouse(bar, QEvent::MouseMove, {bar->Width() / 2, bar->Height() / 2});
+    EXPECT_EQ(bar->cursor().shape(), Qt::ArrowCursor);
+
+    const QPoint start = bar->mapToGlobal(Grip());
+    QCursor::setPos(start);
+    SendMouse(bar, QEvent::MouseButtonPress, Grip(), Qt::LeftButton);
+    ASSERT_EQ(FormFollowingPointer(), form.get());
+    EXPECT_TRUE(clicks.empty());
+    SendToGrabber(QEvent::MouseMove, start + QPoint(30, 20));
+    SendToGrabber(QEvent::MouseButtonRelease, start + QPoint(30, 20), Qt::LeftButton);
+    EXPECT_EQ(FormFollowingPointer(), nullptr);
+    EXPECT_EQ(form->size(), QSize(430, 220));
+}
+
+TEST_F(GripFixture, NoGripSizingWhereTheFormIsNotSizeableOrTheBarIsFlat)
+{
+    struct Case {
+        const char* Name;
+        TBorderStyle Style;
+        bool Flat;
+    };
+    const Case cases[] = {{"fixed size", bsSingle, false}, {"flat look", bsSizeable, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Make();
+        form->SetBorderStyle(c.Style);
+        if (c.Flat) {
+            TColorTones tones;
+            tones.Background = {0x202020, 0x303030, 0xFFFFFF};
+            bar->SetColorTones(tones);
+        }
+        Show();
+        SendMouse(bar, QEvent::MouseButtonPress, Grip(), Qt::LeftButton);
+        EXPECT_EQ(FormFollowingPointer(), nullptr);
+        SendMouse(bar, QEvent::MouseButtonRelease, Grip(), Qt::LeftButton);
+        EXPECT_EQ(clicks.size(), 1u);
+        clicks.clear();
+    }
+}
+
+} // namespace
