@@ -13,6 +13,7 @@
 #include "ui/toolbar/VodToolBarStyler.h"
 
 #include <QEvent>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -24,22 +25,6 @@ constexpr int CornerSize = 20;
 // Below this width the ribbon shows its caption bar only.
 constexpr int RibbonHideWidth = 300;
 constexpr TColor DefaultFrameColor = TColor(0x808080);
-
-// Keeps a flag set for the lifetime of the guard.
-class TFlagGuard {
-public:
-    explicit TFlagGuard(bool& Flag)
-        : FFlag(Flag)
-    {
-        FFlag = true;
-    }
-    ~TFlagGuard() { FFlag = false; }
-    TFlagGuard(const TFlagGuard&) = delete;
-    TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-    bool& FFlag;
-};
 
 TWinControl* OwnerControl(TControl* Control)
 {
@@ -100,7 +85,7 @@ TVodToolBarForm::TVodToolBarForm(TComponent* AOwner)
     , FCanvas(std::make_unique<TControlCanvas>(this))
 {
     // Tones found now wait for the resource's Loaded, when the ribbon exists.
-    TFlagGuard constructing(FConstructing);
+    QScopedValueRollback<bool> constructing(FConstructing, true);
     FWinArrange = WindowArrangementActive();
     FBorderWidth = 2;
     InitColorTones();
@@ -305,7 +290,7 @@ void TVodToolBarForm::SetColorTones(const TColorTones& ATones)
     if (FItonesBeingSet)
         return;
     FOffice2013 = false;
-    TFlagGuard guard(FItonesBeingSet);
+    QScopedValueRollback<bool> guard(FItonesBeingSet, true);
     MetroColorTones = ATones;
     FBorderClr = ATones.Selected.BrushColor;
     FSizeGripColor = ATones.Selected.BrushColor;

@@ -12,10 +12,12 @@
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
 
+#include "support/MouseInput.h"
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,25 +95,6 @@ private:
     TColorTones FOffice;
     bool FScenic = false;
 };
-
-// Sends a mouse event to a widget at a point of its own, as the platform would deliver it.
-void SendMouse(QWidget* Target, QEvent::Type Type, QPoint Local, Qt::MouseButton Button = Qt::NoButton)
-{
-    const Qt::MouseButtons buttons = Type == QEvent::MouseButtonPress ? Qt::MouseButtons(Button) : Qt::NoButton;
-    const QPoint global = Target->mapToGlobal(Local);
-    QMouseEvent event(Type, QPointF(Local), QPointF(global), Button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(Target, &event);
-}
-
-// Sends a mouse event to the widget holding the pointer grab, at a screen point.
-void SendToGrabber(QEvent::Type Type, QPoint Global, Qt::MouseButton Button = Qt::NoButton)
-{
-    QWidget* grabber = QWidget::mouseGrabber();
-    ASSERT_NE(grabber, nullptr);
-    QMouseEvent event(
-        Type, QPointF(grabber->mapFromGlobal(Global)), QPointF(Global), Button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(grabber, &event);
-}
 
 // The form's own face (no children) on an image of its size.
 QImage PaintFace(TVodToolBarForm* Form)
@@ -236,6 +219,23 @@ TEST_F(VodToolBarFormTest, FramelessAndSizeableWhateverTheBorderStyleUntilSubcla
     EXPECT_EQ(form->minimumSize(), QSize(0, 0));
 }
 
+TEST_F(VodToolBarFormTest, TheDrawnFrameShowsAroundTheChildrenWhileNormal)
+{
+    RibbonForm f;
+    f.Show();
+    const QRgb frame = Rgb(TColor(0x808080));
+    const QImage shot = f.Form->grab().toImage();
+    for (const QPoint p : {QPoint(0, 150), QPoint(599, 150), QPoint(300, 0), QPoint(300, 299)})
+        EXPECT_EQ(shot.pixel(p), frame) << p.x() << "," << p.y();
+    EXPECT_EQ(f.Pager->BoundsRect(), QRect(1, 1, 598, f.Pager->Height()));
+
+    // Maximized, the window has no frame and the children reach its edges.
+    f.Form->SetWindowState(wsMaximized);
+    QApplication::processEvents();
+    EXPECT_EQ(f.Pager->Left(), 0);
+    EXPECT_EQ(f.Pager->Top(), 0);
+}
+
 TEST_F(VodToolBarFormTest, HitTestsThroughTheWindowMessage)
 {
     RibbonForm f;
@@ -280,10 +280,10 @@ TEST_F(VodToolBarFormTest, ThePagersEdgeStripsShowSizingCursorsAndPressesSizeThe
     QCursor::setPos(start);
     SendMouse(pager, QEvent::MouseButtonPress, {w - 2, 60}, Qt::LeftButton);
     ASSERT_EQ(FormFollowingPointer(), form);
-    SendToGrabber(QEvent::MouseMove, start + QPoint(-301, 0));
+    ASSERT_TRUE(SendToMouseGrabber(QEvent::MouseMove, start + QPoint(-301, 0)));
     EXPECT_EQ(form->Width(), 299);
     EXPECT_TRUE(pager->HideState());
-    SendToGrabber(QEvent::MouseButtonRelease, start + QPoint(-301, 0), Qt::LeftButton);
+    ASSERT_TRUE(SendToMouseGrabber(QEvent::MouseButtonRelease, start + QPoint(-301, 0), Qt::LeftButton));
     EXPECT_EQ(FormFollowingPointer(), nullptr);
     form->SetWidth(600);
     EXPECT_FALSE(pager->HideState());
@@ -362,8 +362,8 @@ TEST_F(VodToolBarFormTest, AMoveOfOurOwnSnapsInFlatTonesOrWhenTheRibbonDoesNotOw
         StartFormMove(form, false);
         ASSERT_EQ(FormFollowingPointer(), form);
         const QPoint end = grip + QPoint(0, 20 + c.TopBelowWorkArea - 300);
-        SendToGrabber(QEvent::MouseMove, end);
-        SendToGrabber(QEvent::MouseButtonRelease, end, Qt::LeftButton);
+        ASSERT_TRUE(SendToMouseGrabber(QEvent::MouseMove, end));
+        ASSERT_TRUE(SendToMouseGrabber(QEvent::MouseButtonRelease, end, Qt::LeftButton));
         EXPECT_EQ(FormFollowingPointer(), nullptr);
         EXPECT_EQ(form->WindowState() == wsMaximized, c.Snaps);
     }

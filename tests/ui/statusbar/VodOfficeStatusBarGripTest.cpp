@@ -4,29 +4,15 @@
 #include "platform/gui/Forms.h"
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
 
+#include "support/MouseInput.h"
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
-
-void SendMouse(QWidget* Target, QEvent::Type Type, QPoint Local, Qt::MouseButton Button = Qt::NoButton)
-{
-    const Qt::MouseButtons buttons = Type == QEvent::MouseButtonPress ? Qt::MouseButtons(Button) : Qt::NoButton;
-    QMouseEvent event(Type, QPointF(Local), QPointF(Target->mapToGlobal(Local)), Button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(Target, &event);
-}
-
-void SendToGrabber(QEvent::Type Type, QPoint Global, Qt::MouseButton Button = Qt::NoButton)
-{
-    QWidget* grabber = QWidget::mouseGrabber();
-    ASSERT_NE(grabber, nullptr);
-    QMouseEvent event(
-        Type, QPointF(grabber->mapFromGlobal(Global)), QPointF(Global), Button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(grabber, &event);
-}
 
 struct GripFixture : ::testing::Test {
     std::unique_ptr<TForm> form;
@@ -66,8 +52,8 @@ TEST_F(GripFixture, APressOnTheGripSizesTheFormFromItsBottomRightCorner)
     SendMouse(bar, QEvent::MouseButtonPress, Grip(), Qt::LeftButton);
     ASSERT_EQ(FormFollowingPointer(), form.get());
     EXPECT_TRUE(clicks.empty());
-    SendToGrabber(QEvent::MouseMove, start + QPoint(30, 20));
-    SendToGrabber(QEvent::MouseButtonRelease, start + QPoint(30, 20), Qt::LeftButton);
+    ASSERT_TRUE(SendToMouseGrabber(QEvent::MouseMove, start + QPoint(30, 20)));
+    ASSERT_TRUE(SendToMouseGrabber(QEvent::MouseButtonRelease, start + QPoint(30, 20), Qt::LeftButton));
     EXPECT_EQ(FormFollowingPointer(), nullptr);
     EXPECT_EQ(form->size(), QSize(430, 220));
 }
