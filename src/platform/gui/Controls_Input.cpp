@@ -297,7 +297,7 @@ bool HandleFrameBand(TControl* control, QMouseEvent* mouse)
     if (press) {
         auto* form = dynamic_cast<TCustomForm*>(GetParentForm(control));
         const Qt::Edges edges = SizingEdges(hit);
-        if (!form || !edges)
+        if (!form || !form->isWindow() || !edges)
             return false;
         RestoreControlCursor();
         StartFormResize(form, edges, false);

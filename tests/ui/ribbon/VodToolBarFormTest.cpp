@@ -485,6 +485,24 @@ TEST_F(VodToolBarFormTest, TonesGivenWhileLoadingApplyOnceAfterwards)
     EXPECT_EQ(appButton->Received, once);
 }
 
+TEST_F(VodToolBarFormTest, TheToneMessagesApplyTheUnitsTones)
+{
+    RibbonForm f;
+    const TColorTones metro = DistinctTones(0x104000);
+    const TColorTones office = DistinctTones(0x208000);
+    MetroColorTones = metro;
+    Office2013ColorTones = office;
+    f.Form->Perform(WM_TBSETOFFICE2013, 1, 0);
+    EXPECT_TRUE(f.Form->FlatTones());
+    EXPECT_EQ(f.Form->BorderColor(), office.Selected.BrushColor);
+    EXPECT_EQ(MetroColorTones, office);
+    EXPECT_EQ(f.Pager->Color(), office.Background.BrushColor);
+    MetroColorTones = metro;
+    f.Form->Perform(WM_TBSETMETRO, 1, 0);
+    EXPECT_EQ(f.Form->BorderColor(), metro.Selected.BrushColor);
+    EXPECT_EQ(f.Pager->Color(), metro.Background.BrushColor);
+}
+
 TEST_F(VodToolBarFormTest, AFormMadeLaterTakesTheLastAppliedTones)
 {
     const TColorTones tones = DistinctTones(0x305000);

@@ -58,6 +58,45 @@ TEST_F(GripFixture, APressOnTheGripSizesTheFormFromItsBottomRightCorner)
     EXPECT_EQ(form->size(), QSize(430, 220));
 }
 
+// A form that draws its own frame and is sized by the user whatever its border style, with a
+// control the bar takes for a ribbon pager (it knows the pager by its class name only).
+class TOwnFrameForm : public TForm {
+public:
+    using TForm::TForm;
+    bool SizeableFrame() const override { return true; }
+
+protected:
+    bool FixedSizeFrame() const override { return false; }
+};
+
+class PagerStandIn : public TCustomControl {
+    WL_CLASS(TVodToolBarPager, TCustomControl)
+public:
+    using TCustomControl::TCustomControl;
+};
+
+TEST_F(GripFixture, AFormSizeableByItsOwnFrameIsSizedFromTheGripWhateverItsBorderStyle)
+{
+    form = std::make_unique<TOwnFrameForm>(nullptr);
+    form->SetBounds(100, 100, 400, 200);
+    form->SetBorderStyle(bsSingle);
+    auto* pager = new PagerStandIn(form.get());
+    pager->SetParent(form.get());
+    pager->SetAlign(alTop);
+    bar = new TVodOfficeStatusBar(form.get());
+    bar->SetParent(form.get());
+    bar->SetAlign(alBottom);
+    Show();
+    ASSERT_TRUE(bar->IsSizeGripVisible());
+    const QPoint start = bar->mapToGlobal(Grip());
+    QCursor::setPos(start);
+    SendMouse(bar, QEvent::MouseButtonPress, Grip(), Qt::LeftButton);
+    ASSERT_EQ(FormFollowingPointer(), form.get());
+    ASSERT_TRUE(SendToMouseGrabber(QEvent::MouseMove, start + QPoint(-50, 10)));
+    ASSERT_TRUE(SendToMouseGrabber(QEvent::MouseButtonRelease, start + QPoint(-50, 10), Qt::LeftButton));
+    EXPECT_EQ(form->size(), QSize(350, 210));
+}
+
 TEST_F(GripFixture, NoGripSizingWhereTheFormIsNotSizeableOrTheBarIsFlat)
 {
     struct Case {
