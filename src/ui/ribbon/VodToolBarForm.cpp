@@ -363,7 +363,7 @@ void TVodToolBarForm::MoveEnded(TPoint ScreenPoint)
 
 void TVodToolBarForm::ApplyRibbonWidthRule()
 {
-    if (IsDesigning() || IsLoading())
+    if (IsDesigning() || IsLoading() || IsDestroying() || FDestroying)
         return;
     TVodToolBarPager* ribbon = Ribbon();
     if (!ribbon)
