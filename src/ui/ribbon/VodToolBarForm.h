@@ -12,7 +12,8 @@
 // Flat tones (SetColorTones, also applied by the pager when it takes tones): the form draws a
 // coloured border with two-pixel side lines, insets its children by 2 (and by 16 at the
 // bottom with SizeGrip, where it draws a size grip), and snaps to maximized when a move of
-// our own ends with its top near the work area's top (SnapsToMaximized). Tones given while
+// our own ends with its top near the work area's top (SnapsToMaximized; so does a form whose
+// ribbon does not own the caption; a window manager snaps its own moves). Tones given while
 // the form loads are applied once loading is over ("TBSetMetro" posted from Loaded); a form
 // made later takes the last applied tones (MetroColorTones), so all ribbon forms agree.
 //
