@@ -5,6 +5,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gui/FormFrame.h"
 #include "platform/gui/Forms.h"
 
 #include <QKeyEvent>
@@ -253,12 +254,78 @@ bool TControl::TranslateEvent(QEvent* event)
     }
 }
 
+namespace {
+
+// What the frame says of a screen point over control: the control's WM_NCHITTEST, handed on
+// to its parent while the answer is HTTRANSPARENT (as a window that is transparent there
+// lets the one below it answer).
+int FrameHitTest(TControl* control, QPoint global)
+{
+    const qintptr pos = MakeMousePos(global.x(), global.y());
+    for (TControl* c = control; c; c = c->Parent()) {
+        const int hit = int(c->Perform(WM_NCHITTEST, 0, pos));
+        if (hit != HTTRANSPARENT)
+            return hit;
+    }
+    return HTNOWHERE;
+}
+
+// The control showing a sizing cursor over a band of its form's frame.
+QPointer<TControl> SizingCursorControl;
+
+void RestoreControlCursor()
+{
+    TControl* control = SizingCursorControl;
+    SizingCursorControl = nullptr;
+    if (!control)
+        return;
+    if (control->Cursor() == crDefault)
+        control->unsetCursor();
+    else
+        control->setCursor(QCursor(CursorShapeOf(control->Cursor())));
+}
+
+// A band of the frame (a sizing answer of the hit test) shows its sizing cursor while the
+// pointer rests on it, and a left press there sizes the form from those edges. True when the
+// press was taken.
+bool HandleFrameBand(TControl* control, QMouseEvent* mouse)
+{
+    const bool press = mouse->type() == QEvent::MouseButtonPress;
+    if (press ? mouse->button() != Qt::LeftButton : mouse->buttons() != Qt::NoButton)
+        return false;
+    const int hit = FrameHitTest(control, mouse->globalPosition().toPoint());
+    if (press) {
+        auto* form = dynamic_cast<TCustomForm*>(GetParentForm(control));
+        const Qt::Edges edges = SizingEdges(hit);
+        if (!form || !form->isWindow() || !edges)
+            return false;
+        RestoreControlCursor();
+        StartFormResize(form, edges, false);
+        return true;
+    }
+    const TCursor cursor = SizingCursor(hit);
+    if (SizingCursorControl && (SizingCursorControl != control || cursor == crDefault))
+        RestoreControlCursor();
+    if (cursor != crDefault) {
+        control->setCursor(QCursor(CursorShapeOf(cursor)));
+        SizingCursorControl = control;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TControl::TranslateMouseEvent(QEvent* event)
 {
     auto* mouse = static_cast<QMouseEvent*>(event);
     NoteModifiers(mouse->modifiers());
     NoteButtons(mouse->buttons());
     InputState().ScreenPos = mouse->globalPosition().toPoint();
+    if ((event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress) && !IsDesigning()
+        && HandleFrameBand(this, mouse)) {
+        event->accept();
+        return true;
+    }
     const QPoint position = mouse->position().toPoint();
     const unsigned keys = MouseKeys(mouse->buttons(), mouse->modifiers());
     const qintptr pos = MakeMousePos(position.x(), position.y());

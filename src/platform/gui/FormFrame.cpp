@@ -61,7 +61,11 @@ public:
             QCursor::setPos(form->mapToGlobal(QPoint(form->width() - 1, form->height() - 1)));
         }
         FStartPointer = pressedAt.value_or(QCursor::pos());
-        connect(form, &QObject::destroyed, this, [this] { Finish(); });
+        FLastPointer = FStartPointer;
+        connect(form, &QObject::destroyed, this, [this] {
+            FFormDestroyed = true;
+            Finish();
+        });
         qApp->installEventFilter(this);
         form->grabMouse();
         form->grabKeyboard();
@@ -79,6 +83,8 @@ public:
         if (FForm) {
             FForm->releaseKeyboard();
             FForm->releaseMouse();
+            if (!FFormDestroyed)
+                FForm->Perform(WM_EXITSIZEMOVE, FEdges ? 1 : 0, MakeMousePos(FLastPointer.x(), FLastPointer.y()));
         }
         deleteLater();
     }
@@ -129,6 +135,7 @@ protected:
 private:
     void Follow(QPoint pointer)
     {
+        FLastPointer = pointer;
         const QPoint delta = pointer - FStartPointer;
         if (!FEdges) {
             FForm->move(FStartPosition + delta);
@@ -156,8 +163,11 @@ private:
     QPoint FStartPosition;
     QRect FStartGeometry;
     QPoint FStartPointer;
+    QPoint FLastPointer;
     bool FClicked = false;
     bool FFinished = false;
+    // Set while the form is being destroyed (the pointer to it is not cleared yet).
+    bool FFormDestroyed = false;
 };
 
 QPointer<TFormFollower> Follower;
@@ -184,6 +194,36 @@ bool LeftButtonHeld()
 }
 
 } // namespace
+
+Qt::Edges SizingEdges(int HitTest)
+{
+    switch (HitTest) {
+    case HTLEFT: return Qt::LeftEdge;
+    case HTRIGHT: return Qt::RightEdge;
+    case HTTOP: return Qt::TopEdge;
+    case HTTOPLEFT: return Qt::TopEdge | Qt::LeftEdge;
+    case HTTOPRIGHT: return Qt::TopEdge | Qt::RightEdge;
+    case HTBOTTOM: return Qt::BottomEdge;
+    case HTBOTTOMLEFT: return Qt::BottomEdge | Qt::LeftEdge;
+    case HTBOTTOMRIGHT: return Qt::BottomEdge | Qt::RightEdge;
+    default: return {};
+    }
+}
+
+TCursor SizingCursor(int HitTest)
+{
+    switch (HitTest) {
+    case HTLEFT:
+    case HTRIGHT: return crSizeWE;
+    case HTTOP:
+    case HTBOTTOM: return crSizeNS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return crSizeNWSE;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: return crSizeNESW;
+    default: return crDefault;
+    }
+}
 
 std::vector<TSystemMenuEntry> SystemMenuEntries(const TCustomForm* Form)
 {

@@ -32,6 +32,25 @@ inline constexpr unsigned SC_MAXIMIZE = 0xF030;
 inline constexpr unsigned SC_CLOSE = 0xF060;
 inline constexpr unsigned SC_RESTORE = 0xF120;
 
+// The frame's answers to WM_NCHITTEST beyond HTCLIENT: the sizing bands and corners.
+inline constexpr int HTLEFT = 10;
+inline constexpr int HTRIGHT = 11;
+inline constexpr int HTTOP = 12;
+inline constexpr int HTTOPLEFT = 13;
+inline constexpr int HTTOPRIGHT = 14;
+inline constexpr int HTBOTTOM = 15;
+inline constexpr int HTBOTTOMLEFT = 16;
+inline constexpr int HTBOTTOMRIGHT = 17;
+// The edges a sizing answer moves (none for any other answer) and the cursor shown over its
+// band (crDefault for any other answer).
+Qt::Edges SizingEdges(int HitTest);
+TCursor SizingCursor(int HitTest);
+
+// Sent to a form when a move or resize that followed the pointer under our own grab ends
+// (WParam 0 after a move, 1 after a resize; LParam the pointer's screen position as a mouse
+// message carries it). A move or resize the window manager ran sends nothing.
+inline constexpr unsigned WM_EXITSIZEMOVE = 0x0232;
+
 // Which entries of Form's system menu are enabled.
 struct TSystemMenuState {
     bool Restore = false;

@@ -115,7 +115,7 @@ void TCustomForm::Notification(TComponent* component, TOperation operation)
 void TCustomForm::SetBorderStyle(TBorderStyle value)
 {
     FBorderStyle = value;
-    if (value == bsSingle || value == bsDialog || value == bsToolWindow)
+    if (FixedSizeFrame())
         setFixedSize(size());
     else {
         setMinimumSize(0, 0);

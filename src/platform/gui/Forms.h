@@ -78,6 +78,9 @@ public:
     // bsSingle, bsDialog and bsToolWindow: a window of fixed size.
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle value);
+    // Whether the user sizes the form by its edges (bsSizeable and bsSizeToolWin here; a
+    // form that draws its own frame may say otherwise).
+    virtual bool SizeableFrame() const { return FBorderStyle == bsSizeable || FBorderStyle == bsSizeToolWin; }
     // fsStayOnTop on a form owned (through its Owner chain) by another form: a tool window
     // above that form only (the owning form's window is its transient parent); without an
     // owning form: above every other window. The MDI styles are kept but change nothing.
@@ -152,6 +155,12 @@ protected:
     // The Qt window flags the border style, form style and border icons ask for (a popup
     // form answers its own).
     virtual Qt::WindowFlags WantedWindowFlags() const;
+    // Whether the border style fixes the window's size (bsSingle, bsDialog, bsToolWindow);
+    // SetBorderStyle applies it.
+    virtual bool FixedSizeFrame() const
+    {
+        return FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow;
+    }
     // Applies them, keeping the window's position and visibility (Qt hides a window whose
     // flags change), without OnHide or OnShow.
     void ApplyWindowFlags();

@@ -7,6 +7,7 @@
 #include "ui/ribbon/VodQuickAccessToolBar.h"
 #include "ui/ribbon/VodRibbonButtons.h"
 #include "ui/ribbon/VodTabSettings.h"
+#include "ui/ribbon/VodToolBarForm.h"
 #include "ui/ribbon/VodToolBarPager.h"
 
 void RegisterRibbonClasses()
@@ -18,4 +19,5 @@ void RegisterRibbonClasses()
     RegisterVodRibbonButtonClasses();
     RegisterVodCompactWindowClasses();
     RegisterVodQuickAccessToolBarClasses();
+    RegisterVodToolBarFormClasses();
 }

@@ -74,6 +74,7 @@ class TVodPage;
 class TVodPageCaption;
 class TVodPageScrollButton;
 class TVodQuickAccessToolBar;
+class TVodToolBarForm;
 class TVodToolBarOfficeStyler;
 class ITabTextMeasurer;
 
@@ -566,6 +567,12 @@ public:
     // The quick access toolbar below the pages became visible or hidden.
     void QATVisibilityChanged(bool Visible);
 
+    // ---- Ribbon form (VodToolBarPager_Form.cpp) -------------------------------------------
+    // The caption bar's height as laid out (scaled).
+    int ScaledCaptionHeight() const { return FScaledPagerCaptionHeight; }
+    // The ribbon form the pager sits on, or nullptr.
+    TVodToolBarForm* RibbonForm() const;
+
     // ---- Other children ------------------------------------------------------------------
     TVodQuickAccessToolBar* QuickAccessToolBar() const { return FQuickAccessToolBar; }
     // The application button child (class "TVodShapeButton", or upper-cased
@@ -915,6 +922,11 @@ private:
     bool FExpanded = true;
     int FExpandedHeight = 149;
     TMinimizedRibbonWindow* FMinimizedRibbonWindow = nullptr;
+
+    // Hide state: whether the quick access toolbar and the application button were visible
+    // before it (-1: there was none).
+    int FHideQATVisible = -1;
+    int FHideAppButtonVisible = -1;
 };
 
 // Registers the published properties of TVodToolBarPager.

@@ -655,10 +655,6 @@ void TVodToolBarPager::SetAeroVista(bool)
 {
 }
 
-void TVodToolBarPager::SetHideState(bool)
-{
-}
-
 void TVodToolBarPager::ShapeButtonRefreshed()
 {
     if (TControl* button = ApplicationButton())

@@ -4,6 +4,7 @@
 #include "ui/ribbon/VodPage.h"
 #include "ui/ribbon/VodQuickAccessToolBar.h"
 #include "ui/ribbon/VodTabSettings.h"
+#include "ui/ribbon/VodToolBarForm.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 
@@ -103,6 +104,8 @@ void TVodToolBarPager::LeaveMetroMode()
     UpdateCaptionButtons(true);
     UpdateHelpButton();
     UpdateExpandCollapseButton();
+    if (TVodToolBarForm* form = RibbonForm())
+        form->LeaveFlatTones();
     for (TVodPage* page : FVodPages)
         page->SetToolBarsTransparent();
     SendToApplicationButton(WM_TBSETMETRO, 0, 0);
@@ -114,6 +117,9 @@ void TVodToolBarPager::LeaveMetroMode()
 void TVodToolBarPager::SetColorTones(const TColorTones& ATones)
 {
     if (FItonesBeingSet || IsLoading())
+        return;
+    TVodToolBarForm* form = RibbonForm();
+    if (form && form->TonesPending())
         return;
     TFlagGuard guard(FItonesBeingSet);
     const TColorTones& T = ATones;
@@ -201,6 +207,10 @@ void TVodToolBarPager::SetColorTones(const TColorTones& ATones)
     UpdateCaptionButtons(true);
     UpdateHelpButton();
     UpdateExpandCollapseButton();
+    if (form) {
+        form->SetColorTones(T);
+        form->SetBorderWidth(2);
+    }
     for (TVodPage* page : FVodPages)
         page->ApplyToolBarColorTones();
 
@@ -225,6 +235,9 @@ void TVodToolBarPager::RelayoutAfterTones()
 void TVodToolBarPager::SetOfficeTones(const TOfficeTones& ATones, TGroupStyle GroupStyle)
 {
     if (FItonesBeingSet)
+        return;
+    TVodToolBarForm* form = RibbonForm();
+    if (form && (IsLoading() || form->TonesPending()))
         return;
     TFlagGuard guard(FItonesBeingSet);
     const TOfficeTones& T = ATones;
@@ -365,6 +378,14 @@ void TVodToolBarPager::SetOfficeTones(const TOfficeTones& ATones, TGroupStyle Gr
     UpdateCaptionButtons(true);
     UpdateHelpButton();
     UpdateExpandCollapseButton();
+
+    if (form && (GroupStyle == gsOffice2013 || GroupStyle == gsOffice2016 || is2019)) {
+        form->SetColorTones(W);
+        form->SetThickBorder(false);
+        form->SetBorderColor(App.AppButtonColor());
+        form->SetBorderWidth(2);
+        form->SetOffice2013(true);
+    }
 
     if (GroupStyle == gsOffice2013 || GroupStyle == gsOffice2016) {
         MetroColorTones.Background.BrushColor = T.Tab.Background.BrushColor;

@@ -3,6 +3,7 @@
 
 #include "platform/core/Properties.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gui/FormFrame.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"
@@ -1122,6 +1123,22 @@ void TVodOfficeStatusBar::AnchorAt(int x, int y, QString& address, QString& titl
         address = h;
         title = t;
     }
+}
+
+void TVodOfficeStatusBar::WMNCHitTest(TMessage& message)
+{
+    TCustomControl::WMNCHitTest(message);
+    if (IsDesigning())
+        return;
+    auto* form = dynamic_cast<TCustomForm*>(Parent());
+    if ((form && !form->SizeableFrame()) || FMetro)
+        return;
+    const TPoint p = ScreenToClient(MousePos(message.LParam));
+    if (p.Y > Height() - GetSystemMetrics(SM_CYHSCROLL) && p.X > Width() - GetSystemMetrics(SM_CXVSCROLL)
+        && message.Result == HTCLIENT && IsSizeGripVisible())
+        message.Result = HTBOTTOMRIGHT;
+    else if (p.Y > Height() - 4 || p.X > Width() - 4)
+        message.Result = HTTRANSPARENT;
 }
 
 void TVodOfficeStatusBar::MouseDown(TMouseButton button, TShiftState shift, int x, int y)

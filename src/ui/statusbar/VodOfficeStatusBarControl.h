@@ -289,6 +289,10 @@ public:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
+    // On a sizeable form (not in the flat look): the grip answers HTBOTTOMRIGHT, so a press
+    // there sizes the form; the outer 4 pixels at the bottom and right are the form's
+    // (HTTRANSPARENT).
+    void WMNCHitTest(TMessage& message) override;
     // Address and title of the hyperlink under a point (both empty for none).
     void AnchorAt(int x, int y, QString& address, QString& title);
 
