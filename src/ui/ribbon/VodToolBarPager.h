@@ -18,9 +18,9 @@
 // through the tabs. The pager hooks its form (only as the form's one pager): an event filter
 // on the form hides key tips on size, move and clicks, and the wheel, which the platform hands
 // from the control under the cursor up its parents to the form, is taken as it passes the
-// pager. Key tips, the caption bar's buttons, the collapsed ribbon and the
-// saved state are declared here and completed later; where those calls exist they do
-// nothing yet.
+// pager. ALT or F10 shows key tips on the tabs, the quick access toolbar and the application
+// button; typed tips select pages and press buttons. The caption bar works as the form's
+// title bar: system buttons, system menu, move by drag, maximize by double click.
 //
 // Glass: Linux has no desktop composition, so glass caption mode (FIsAeroVista) stays off;
 // its fields and branches are kept where the layout reads them.
@@ -31,8 +31,9 @@
 // (tab row mouse, glow start, tab hints, the form's wheel filter), VodToolBarPager_Tones.cpp
 // (colour tones, flat mode, StylerChanged), VodToolBarPager_Paint.cpp (painting),
 // VodToolBarPager_KeyTips.cpp (key-tip windows and key handling), VodToolBarPager_Caption.cpp
-// (caption bar buttons, help and expand/collapse buttons), VodToolBarPager_State.cpp (collapse,
-// floating ribbon, saved state), VodToolBarPager_Registration.cpp.
+// (caption bar buttons, help and expand/collapse buttons, title bar input),
+// VodToolBarPager_State.cpp (collapse, floating ribbon, saved state), VodToolBarPager_Form.cpp
+// (hide state, the tones handed to a ribbon form), VodToolBarPager_Registration.cpp.
 //
 // Error model: SetParent raises "Invalid Parent" for a dock panel, toolbar, pager or page as
 // parent. Bad indexes and foreign pages do nothing; a missing rectangle is (-1, -1, -1, -1).

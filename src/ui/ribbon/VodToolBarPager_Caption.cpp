@@ -1,5 +1,5 @@
 // The caption bar's system buttons, the help and expand/collapse buttons, the caption as the
-// form's title bar (system menu, move, double click), hide state and the hint texts.
+// form's title bar (system menu, move, double click) and the hint texts.
 #include "ui/ribbon/VodToolBarPager.h"
 
 #include "platform/gdi/Gdi.h"
@@ -13,6 +13,7 @@
 #include "ui/ribbon/VodPage.h"
 #include "ui/ribbon/VodQuickAccessToolBar.h"
 #include "ui/ribbon/VodTabSettings.h"
+#include "ui/ribbon/VodToolBarForm.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 
@@ -342,7 +343,14 @@ void TVodToolBarPager::CaptionMaxClick(TObject* Sender)
     if (!form)
         return;
     if (form->WindowState() != wsNormal) {
+        // A ribbon form would maximize itself again on the position change: not here.
+        auto* ribbonForm = dynamic_cast<TVodToolBarForm*>(form);
+        const bool noAutoMax = ribbonForm && ribbonForm->NoAutoMax();
+        if (ribbonForm)
+            ribbonForm->SetNoAutoMax(true);
         form->SetWindowState(wsNormal);
+        if (ribbonForm)
+            ribbonForm->SetNoAutoMax(noAutoMax);
     } else {
         FCaptionClickXY = {-1, -1};
         form->SetWindowState(wsMaximized);
@@ -356,10 +364,14 @@ void TVodToolBarPager::CaptionMinClick(TObject* Sender)
         OnMinButtonClick(Sender);
         return;
     }
-    if (FMinimizeApp)
+    if (FMinimizeApp) {
         MinimizeApplication();
-    else if (auto* form = ParentFormOf(this))
+    } else if (auto* form = dynamic_cast<TVodToolBarForm*>(ParentFormOf(this))) {
+        const bool noAutoMax = form->NoAutoMax();
+        form->SetNoAutoMax(true);
         form->SetWindowState(wsMinimized);
+        form->SetNoAutoMax(noAutoMax);
+    }
 }
 
 // ---- Styler notices ---------------------------------------------------------------------------
