@@ -148,7 +148,7 @@ int TVodToolBarPager::AddVodPage(TVodPage* VodPage)
     FreeNotification(VodPage);
     if (VodPage->Parent() != this)
         VodPage->SetParent(this);
-    const TRect r = GetPageRect();
+    const TRect r = ExpandedPageRect();
     VodPage->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     VodPage->SetVisible(index == FActivePageIndex);
     InvalidateTabs();

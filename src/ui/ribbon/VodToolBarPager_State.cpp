@@ -81,6 +81,13 @@ private:
     quint64 FReleaseTime = 0;
 };
 
+// The store of the pager's state: nullptr when Persistence is off or lacks a key or a section,
+// and at design time.
+std::unique_ptr<TCustomIniFile> OpenStateStorage(const TPersistence& Persistence, bool Designing)
+{
+    return Persistence.Enabled() && !Designing ? Persistence.OpenStorage() : nullptr;
+}
+
 // The process's one hook (nullptr when none).
 TRibbonKeyHook* KeyHook = nullptr;
 
@@ -220,9 +227,7 @@ bool TVodToolBarPager::FloatingRibbonShowing() const
 
 void TVodToolBarPager::SaveState()
 {
-    if (!FPersistence->Enabled() || IsDesigning())
-        return;
-    std::unique_ptr<TCustomIniFile> storage = FPersistence->OpenStorage();
+    std::unique_ptr<TCustomIniFile> storage = OpenStateStorage(*FPersistence, IsDesigning());
     if (!storage)
         return;
     const QString section = FPersistence->Section();
@@ -233,9 +238,7 @@ void TVodToolBarPager::SaveState()
 
 void TVodToolBarPager::LoadState()
 {
-    if (!FPersistence->Enabled() || IsDesigning())
-        return;
-    std::unique_ptr<TCustomIniFile> storage = FPersistence->OpenStorage();
+    std::unique_ptr<TCustomIniFile> storage = OpenStateStorage(*FPersistence, IsDesigning());
     if (!storage)
         return;
     const QString section = FPersistence->Section();

@@ -162,4 +162,16 @@ TEST(VodMinimizedRibbonWindow, AKeyTipPressedOnTheFloatingPageEndsIt)
     f.ExpectGroupsHome();
 }
 
+TEST(VodMinimizedRibbonWindow, EscapeInAGroupOfTheFloatingPageEndsIt)
+{
+    FloatingForm f;
+    f.Pager->Collaps();
+    f.Pager->ShowFloatingRibbon();
+    TVodToolBar* group = f.Groups[2];
+    ASSERT_EQ(group->Parent(), f.Window()->VodPage());
+    QTest::keyClick(group, Qt::Key_Escape);
+    EXPECT_EQ(f.Window(), nullptr);
+    f.ExpectGroupsHome();
+}
+
 } // namespace

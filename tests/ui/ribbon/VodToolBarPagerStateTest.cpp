@@ -10,6 +10,7 @@
 #include "ui/ribbon/VodPage.h"
 #include "ui/ribbon/VodQuickAccessToolBar.h"
 #include "ui/ribbon/VodTabSettings.h"
+#include "ui/toolbar/ToolBarTestSupport.h"
 #include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarPersistence.h"
 
@@ -40,15 +41,18 @@ int CollapsedHeight(const TVodToolBarPager* Pager)
     return Pager->Caption()->Height() + Pager->TabSettings()->Height();
 }
 
-struct ExceptionRecorder {
-    ExceptionRecorder()
-    {
-        Application->OnException
-            = [this](TObject*, const std::exception& error) { Messages.push_back(QString::fromUtf8(error.what())); };
-    }
-    ~ExceptionRecorder() { Application->OnException = nullptr; }
-    std::vector<QString> Messages;
-};
+const QString RegistryKey = QStringLiteral("Software\\WirelookTests\\PagerState");
+const QString Section = QStringLiteral("Ribbon");
+
+// The pager keeps its state under Section of Key in that store.
+void Persist(TVodToolBarPager* Pager, TPersistenceLocation Location, const QString& Key)
+{
+    TPersistence* settings = Pager->Persistence();
+    settings->SetLocation(Location);
+    settings->SetKey(Key);
+    settings->SetSection(Section);
+    settings->SetEnabled(true);
+}
 
 // ---- Collapsing --------------------------------------------------------------------------
 
@@ -144,8 +148,11 @@ TEST(VodToolBarPagerState, ATabPressOnTheCollapsedRibbonFloatsTheActivePageBelow
     EXPECT_EQ(clone->BoundsRect(), QRect(2, 0, page.width(), page.height()));
     const TPoint at = pager->ClientToScreen(TPoint {pager->GetPageRect().Left - 2, pager->GetTabsArea().Bottom});
     EXPECT_EQ(window->BoundsRect(), QRect(at.X, at.Y, page.width() + 3, page.height() + 3));
-    for (TVodToolBar* group : f.Groups)
+    // The groups keep taking the pager's styler there.
+    for (TVodToolBar* group : f.Groups) {
         EXPECT_EQ(group->Parent(), clone);
+        EXPECT_TRUE(group->ParentStyler());
+    }
 
     // A second press hides it, the groups back home in order (clicks counted apart, not a
     // double click).
@@ -161,6 +168,11 @@ TEST(VodToolBarPagerState, ATabPressOnTheCollapsedRibbonFloatsTheActivePageBelow
     ASSERT_NE(f.Window(), nullptr);
     EXPECT_EQ(f.Window()->VodPage(), f.Insert->Clone());
     EXPECT_EQ(pager->ActivePageIndex(), 1);
+
+    // A page added while collapsed takes the expanded page size too.
+    pager->FreeFloatingRibbon();
+    pager->AddVodPage(QStringLiteral("View"));
+    EXPECT_EQ(pager->VodPages(2)->BoundsRect(), page);
 
     // Expanded, nothing floats.
     pager->FreeFloatingRibbon();
@@ -270,9 +282,6 @@ TEST(VodToolBarPagerState, FreeingThePagerEndsTheFloatingPageFirst)
 
 // ---- Saved state -------------------------------------------------------------------------
 
-const QString RegistryKey = QStringLiteral("Software\\WirelookTests\\PagerState");
-const QString Section = QStringLiteral("Ribbon");
-
 class PagerStore : public ::testing::TestWithParam<TPersistenceLocation> {
 protected:
     void SetUp() override
@@ -288,14 +297,7 @@ protected:
         registry.DeleteKey(QStringLiteral("\\Software\\WirelookTests"));
     }
     QString Key() const { return GetParam() == plIniFile ? Dir.filePath("state.ini") : RegistryKey; }
-    void Persist(TVodToolBarPager* Pager) const
-    {
-        TPersistence* settings = Pager->Persistence();
-        settings->SetLocation(GetParam());
-        settings->SetKey(Key());
-        settings->SetSection(Section);
-        settings->SetEnabled(true);
-    }
+    void Persist(TVodToolBarPager* Pager) const { ::Persist(Pager, GetParam(), Key()); }
     std::unique_ptr<TCustomIniFile> Store() const
     {
         TPersistence settings(nullptr);
@@ -428,11 +430,7 @@ TEST(VodToolBarPagerState, AWronglyTypedRegistryValueReadsAsTheCurrentState)
     registry.CloseKey();
     PagerForm f;
     f.AddPages({"Home"});
-    TPersistence* settings = f.Pager->Persistence();
-    settings->SetLocation(plRegistry);
-    settings->SetKey(RegistryKey);
-    settings->SetSection(Section);
-    settings->SetEnabled(true);
+    Persist(f.Pager, plRegistry, RegistryKey);
     f.Pager->LoadState();
     EXPECT_TRUE(f.Pager->Expanded());
     registry.DeleteKey(QStringLiteral("\\Software\\WirelookTests"));
@@ -442,11 +440,7 @@ TEST(VodToolBarPagerState, TheIniFileIsWrittenWhenThePagerIsFreed)
 {
     QTemporaryDir dir;
     PagerForm f;
-    TPersistence* settings = f.Pager->Persistence();
-    settings->SetLocation(plIniFile);
-    settings->SetKey(dir.filePath("state.ini"));
-    settings->SetSection(Section);
-    settings->SetEnabled(true);
+    Persist(f.Pager, plIniFile, dir.filePath("state.ini"));
     f.Pager->Collaps();
     ASSERT_FALSE(QFile::exists(dir.filePath("state.ini")));
     Free(f.Pager);
@@ -470,11 +464,7 @@ TEST(VodToolBarPagerState, AStorageErrorOnTheWayOutReachesTheGuardAnExplicitSave
         f.AddPages({"Home"});
         auto* qat = new TVodQuickAccessToolBar(f.Form);
         qat->SetParent(f.Pager);
-        TPersistence* settings = f.Pager->Persistence();
-        settings->SetLocation(plIniFile);
-        settings->SetKey(dir.filePath("blocker/state.ini"));
-        settings->SetSection(Section);
-        settings->SetEnabled(true);
+        Persist(f.Pager, plIniFile, dir.filePath("blocker/state.ini"));
         EXPECT_THROW(f.Pager->SaveState(), EIniFileException);
         EXPECT_TRUE(recorder.Messages.empty());
     }
@@ -492,11 +482,7 @@ TEST(VodToolBarPagerState, AFormGoingSavesWhereItsToolBarWasBelow)
         // Made after the pager, the toolbar goes first when the form goes.
         auto* qat = new TVodQuickAccessToolBar(f.Form);
         qat->SetParent(f.Pager);
-        TPersistence* settings = f.Pager->Persistence();
-        settings->SetLocation(plIniFile);
-        settings->SetKey(file);
-        settings->SetSection(Section);
-        settings->SetEnabled(true);
+        Persist(f.Pager, plIniFile, file);
         f.Pager->SetShowQATBelow(true);
     }
     TMemIniFile ini(file);
