@@ -63,13 +63,7 @@ private:
         if (!FPager)
             return;
         const Qt::KeyboardModifiers modifiers = Key.modifiers();
-        TShiftState shift = 0;
-        if (modifiers & Qt::ShiftModifier)
-            shift |= ssShift;
-        if (modifiers & Qt::ControlModifier)
-            shift |= ssCtrl;
-        if (modifiers & Qt::AltModifier)
-            shift |= ssAlt;
+        const TShiftState shift = ModifiersToShiftState(modifiers);
         const WORD key = WORD(VirtualKeyFromQtKey(Key.key(), modifiers));
         QPointer<TVodToolBarPager> pager(FPager);
         GuardedCall([&] { pager->HookKeyPress(key, shift); });

@@ -15,6 +15,7 @@
 #include "ui/toolbar/VodToolBarPersistence.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
@@ -434,6 +435,23 @@ TEST(VodToolBarPagerState, AWronglyTypedRegistryValueReadsAsTheCurrentState)
     f.Pager->LoadState();
     EXPECT_TRUE(f.Pager->Expanded());
     registry.DeleteKey(QStringLiteral("\\Software\\WirelookTests"));
+}
+
+TEST(VodToolBarPagerState, AnUnreadableIniFileReadsAsTheCurrentState)
+{
+    QTemporaryDir dir;
+    // A folder where the file should be: it cannot be read.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("state.ini"));
+    for (bool collapsed : {false, true}) {
+        PagerForm f;
+        f.AddPages({"Home"});
+        Persist(f.Pager, plIniFile, dir.filePath("state.ini"));
+        if (collapsed)
+            f.Pager->Collaps();
+        f.Pager->LoadState();
+        EXPECT_EQ(f.Pager->Expanded(), !collapsed);
+        f.Pager->Persistence()->SetEnabled(false);
+    }
 }
 
 TEST(VodToolBarPagerState, TheIniFileIsWrittenWhenThePagerIsFreed)
