@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QPointer>
 #include <QTimer>
 
@@ -72,7 +71,12 @@ void TMinimizedRibbonWindow::PaintWindow(HDC DC)
 
 void TMinimizedRibbonWindow::Activated()
 {
-    if (!isVisible() || !FVodPage)
+    if (!isVisible())
+        return;
+    // Active again before the tick (X11 moves the focus through the owner on the way to a
+    // window shown by a click there): the window stays.
+    FHideTimer->SetEnabled(false);
+    if (!FVodPage)
         return;
     if (TVodToolBar* toolBar = FVodPage->FirstToolBar(true); toolBar && toolBar->CanFocus())
         toolBar->SetFocus();
@@ -84,19 +88,7 @@ void TMinimizedRibbonWindow::DeActivated()
         return;
     if (FVodToolBarPager && FVodToolBarPager->Focused())
         return;
-    if (DeactivatedByTabPress())
-        return;
     FHideTimer->SetEnabled(true);
-}
-
-bool TMinimizedRibbonWindow::DeactivatedByTabPress() const
-{
-    if (!FVodToolBarPager || QApplication::mouseButtons() == Qt::NoButton)
-        return false;
-    if (QApplication::activeWindow() != FVodToolBarPager->window())
-        return false;
-    const TPoint p = FVodToolBarPager->ScreenToClient(TPoint {QCursor::pos().x(), QCursor::pos().y()});
-    return FVodToolBarPager->TabAtPos(p.X, p.Y) >= 0;
 }
 
 void TMinimizedRibbonWindow::changeEvent(QEvent* event)

@@ -5,12 +5,11 @@
 // toolbars going back to their page) on every hide.
 //
 // The window is a top-level tool window above the pager's form. Becoming active gives the
-// first visible toolbar of the page the focus. Losing the activation starts a 1-ms hide timer
-// when the window may hide (CanHideWindow) and the pager itself does not hold the focus; each
-// tick asks the pager's OnFloatingRibbonHide (Sender the window) and, once allowed, hides the
-// window and lets the pager free it. A deactivation by a press on one of the pager's tabs is
-// left to the pager's tab handling (it shows, hides or switches the floating page itself).
-// Qt closing the window asks to hide it the same way.
+// first visible toolbar of the page the focus (and stops a hide timer still running). Losing
+// the activation starts a 1-ms hide timer when the window may hide (CanHideWindow) and the
+// pager itself does not hold the focus; each tick asks the pager's OnFloatingRibbonHide
+// (Sender the window) and, once allowed, hides the window and lets the pager free it. Qt
+// closing the window hides it, and the pager then frees it.
 //
 // Error model: nothing here raises. Thread-safety: UI thread only.
 #include "platform/gui/Forms.h"
@@ -62,8 +61,6 @@ protected:
 
 private:
     void HideTimerTick(TObject* Sender);
-    // The window lost the activation to the pager's form by a press on one of its tabs.
-    bool DeactivatedByTabPress() const;
 
     TVodToolBarPager* FVodToolBarPager = nullptr;
     TVodPage* FVodPage = nullptr;

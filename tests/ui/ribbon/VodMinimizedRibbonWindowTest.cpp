@@ -101,6 +101,11 @@ TEST(VodMinimizedRibbonWindow, ShownItIsActiveAndAnotherActiveWindowHidesIt)
     if (first->CanFocus()) {
         EXPECT_TRUE(first->Focused());
     }
+    // Active again before the tick, it stays.
+    window->DeActivated();
+    ASSERT_TRUE(window->HideTimer()->Enabled());
+    window->Activated();
+    EXPECT_FALSE(window->HideTimer()->Enabled());
 
     QApplication::setActiveWindow(f.Form);
     QTRY_VERIFY(f.Window() == nullptr);
