@@ -20,6 +20,8 @@ struct FloatingForm : PagerForm {
             Groups.push_back(AddGroup(Home, name));
         AddGroup(Insert, "Tables");
         Form->Show();
+        // Asked of the window system too, so that the tests also run on a real X server.
+        Form->activateWindow();
         QApplication::setActiveWindow(Form);
         EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
     }
