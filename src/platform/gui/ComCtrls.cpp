@@ -28,13 +28,7 @@ bool TranslateInnerWidgetEvent(TWinControl* control, QEvent* event)
     case QEvent::KeyRelease: {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = keyEvent->modifiers();
-        TShiftState shift = 0;
-        if (modifiers & Qt::ShiftModifier)
-            shift |= ssShift;
-        if (modifiers & Qt::ControlModifier)
-            shift |= ssCtrl;
-        if (modifiers & Qt::AltModifier)
-            shift |= ssAlt;
+        TShiftState shift = ModifiersToShiftState(modifiers);
         WORD key = WORD(VirtualKeyFromQtKey(keyEvent->key(), modifiers));
         if (event->type() == QEvent::KeyRelease) {
             if (key != 0)

@@ -276,6 +276,8 @@ using TShiftState = unsigned;
 TShiftState KeysToShiftState(unsigned keys);
 // The shift state of key message data (Alt from the data, Shift and Ctrl from the key state).
 TShiftState KeyDataToShiftState(qintptr keyData);
+// The Shift, Ctrl and Alt of Qt's modifiers.
+TShiftState ModifiersToShiftState(Qt::KeyboardModifiers modifiers);
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 

@@ -646,6 +646,11 @@ void TVodPage::CMControlChange(TMessage& Message)
     if (found == FVodToolBars.end() || FCloning)
         return;
     FVodToolBars.erase(found);
+    // A group leaving the floating clone (freed with its form, say) leaves the page the
+    // clone stands for too, which would otherwise take it back.
+    if (FSelfClone)
+        std::erase_if(FSelfClone->FVodToolBars,
+            [control](const TVodToolBar* toolBar) { return static_cast<const TControl*>(toolBar) == control; });
     // The groups right of the one that left close the gap.
     PositionToolBars();
 }

@@ -92,7 +92,12 @@ TVodCustomQuickAccessToolBar::TVodCustomQuickAccessToolBar(TComponent* AOwner)
     SetControlStyle((ControlStyle() & ~csOpaque) | csAcceptsControls);
 }
 
-TVodCustomQuickAccessToolBar::~TVodCustomQuickAccessToolBar() = default;
+TVodCustomQuickAccessToolBar::~TVodCustomQuickAccessToolBar()
+{
+    // A pager going too saves its state while the toolbar's place can still be read.
+    if (TVodToolBarPager* pager = Pager(); pager && pager->IsDestroying())
+        pager->SaveStateBeforeDestruction();
+}
 
 TVodToolBarPager* TVodCustomQuickAccessToolBar::Pager() const
 {

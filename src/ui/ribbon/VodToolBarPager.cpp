@@ -89,6 +89,10 @@ TVodToolBarPager::TVodToolBarPager(TComponent* AOwner)
 
 TVodToolBarPager::~TVodToolBarPager()
 {
+    SaveStateBeforeDestruction();
+    RemoveKeyHook();
+    // The floating ribbon gives the toolbars back while their page is whole.
+    FreeFloatingRibbon();
     // The owned settings go member by member: none may call back into the pager.
     FTabGroups->OnChange = nullptr;
     FTabSettings->OnChange = nullptr;
@@ -144,7 +148,7 @@ int TVodToolBarPager::AddVodPage(TVodPage* VodPage)
     FreeNotification(VodPage);
     if (VodPage->Parent() != this)
         VodPage->SetParent(this);
-    const TRect r = GetPageRect();
+    const TRect r = ExpandedPageRect();
     VodPage->SetBounds(r.Left, r.Top, r.Width(), r.Height());
     VodPage->SetVisible(index == FActivePageIndex);
     InvalidateTabs();
@@ -314,7 +318,7 @@ bool TVodToolBarPager::ChangeActivePage(int Index)
         old->HideCompactWindowOfVodToolBars();
         old->SetVisible(false);
         if (!FExpanded)
-            HideFloatingRibbon();
+            FreeFloatingRibbon();
     }
     FActivePageIndex = Index;
     TVodPage* page = FVodPages[size_t(Index)];
@@ -739,6 +743,7 @@ void TVodToolBarPager::Loaded()
     UpdateExpandCollapseButton();
     if (!IsDesigning()) {
         LoadState();
+        InstallKeyHook();
         if (dynamic_cast<TForm*>(Parent()))
             HookForm();
         StartKeyWatch();
@@ -839,6 +844,9 @@ void TVodToolBarPager::CMControlChange(TMessage& Message)
     auto* control = reinterpret_cast<TControl*>(Message.WParam);
     if (auto* qat = dynamic_cast<TVodQuickAccessToolBar*>(control))
         FQuickAccessToolBar = Message.LParam ? qat : (FQuickAccessToolBar == qat ? nullptr : FQuickAccessToolBar);
+    // A toolbar being destroyed no longer casts: it is known by its address.
+    if (!Message.LParam && control && static_cast<TControl*>(FQuickAccessToolBar) == control)
+        FQuickAccessToolBar = nullptr;
 }
 
 void TVodToolBarPager::CMStyleChanged(TMessage& Message)
@@ -955,7 +963,7 @@ void TVodToolBarPager::TabGroupsChanged(TObject*)
 
 void TVodToolBarPager::UpdatePagesPosition()
 {
-    const TRect r = GetPageRect();
+    const TRect r = ExpandedPageRect();
     for (TVodPage* page : FVodPages)
         if (page->Parent() == this)
             page->SetBounds(r.Left, r.Top, qMax(0, r.Width()), qMax(0, r.Height()));

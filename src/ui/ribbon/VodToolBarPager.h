@@ -554,19 +554,63 @@ public:
     void ShapeButtonRefreshed();
 
     // ---- Collapsed ribbon and saved state (VodToolBarPager_State.cpp) --------------------
+    // Collapsed, the pager is as high as its caption bar and tab row (plus the quick access
+    // toolbar below the pages); the pages keep their expanded size, and a tab press shows the
+    // active page floating below the tabs in a TMinimizedRibbonWindow that holds a clone of it.
     bool Expanded() const { return FExpanded; }
+    // Collapsing keeps the height to come back to and fires OnCollaps; expanding hides the
+    // floating ribbon, gives that height back and fires OnExpand, and always lays out again
+    // (the width goes to 100 and back). Nothing but the layout when already in that state.
+    void SetExpanded(bool Value);
     void Expand();
     void Collaps();
+    // The height the expanded ribbon has (without the quick access toolbar below).
+    int ExpandedHeight() const { return FExpandedHeight; }
+    // Where the pages go: the page rect, as high as the expanded ribbon gives it also while
+    // collapsed (the pages keep their size for the floating ribbon).
+    TRect ExpandedPageRect() const;
+    // Makes the window when missing (owned by the pager), puts the active page's clone in
+    // it and shows it below the tabs at (page rect Left - 2, tabs area Bottom). Nothing
+    // without an active page.
     void ShowFloatingRibbon();
+    // Asks OnFloatingRibbonHide (Sender the pager); when it lets the window go, the toolbars
+    // go back to their page and the window is freed.
     void HideFloatingRibbon() override;
+    // The same without asking: what a page change, an expansion and the pager's end do.
+    void FreeFloatingRibbon();
+    // The window exists and shows, and the ribbon is collapsed.
     bool IsFloatingRibbonShowing() const;
+    TMinimizedRibbonWindow* MinimizedRibbonWindow() const { return FMinimizedRibbonWindow; }
+    // While set, the floating ribbon does not hide when it loses the activation.
+    bool BlockHide() const { return FBlockHide; }
+    void SetBlockHide(bool Value) { FBlockHide = Value; }
+    // "Minimized" and "ShowQATBelow" (0 or 1) in Persistence's store, when Persistence is
+    // enabled with a key and a section (never at design time). SaveState raises the store's
+    // errors; LoadState reads a missing, empty, non-numeric or wrongly typed value as the
+    // current state, and a value above 0 collapses the ribbon / puts the toolbar below (0
+    // changes nothing).
     void SaveState();
     void LoadState();
+    // SaveState once, on the way out, with a store error handed to the exception guard: the
+    // destructor runs it, and so does a quick access toolbar going first while the form goes.
+    void SaveStateBeforeDestruction();
     // The quick access toolbar sits below the pages (it exists, is visible and full size).
+    // Writing moves it (nothing without one or when unchanged); the pager grows or shrinks by
+    // its height while it is visible.
     bool ShowQATBelow() const;
     void SetShowQATBelow(bool Value);
-    // The quick access toolbar below the pages became visible or hidden.
+    // The quick access toolbar below the pages became visible or hidden: the pager grows or
+    // shrinks by its height.
     void QATVisibilityChanged(bool Visible);
+    // The process's one key hook: every key press of the application reaches the pager that
+    // installed it first (auto-repeats and repeated presses of a held key once), and
+    // Ctrl+F1 without Shift and ALT collapses or expands that pager. Installed after loading
+    // at run time unless another pager holds it; the holder's destructor removes it.
+    void InstallKeyHook();
+    void RemoveKeyHook();
+    bool OwnsKeyHook() const;
+    // A key press the hook passed on.
+    void HookKeyPress(WORD Key, TShiftState Shift);
 
     // ---- Ribbon form (VodToolBarPager_Form.cpp) -------------------------------------------
     // The caption bar's height as laid out (scaled).
@@ -923,6 +967,8 @@ private:
     bool FExpanded = true;
     int FExpandedHeight = 149;
     TMinimizedRibbonWindow* FMinimizedRibbonWindow = nullptr;
+    bool FBlockHide = false;
+    bool FStateSaved = false;
 
     // Hide state: whether the quick access toolbar and the application button were visible
     // before it (-1: there was none).
