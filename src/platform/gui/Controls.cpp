@@ -413,11 +413,13 @@ void TControl::Loaded()
 
 void TControl::Invalidate()
 {
+    FBufferFresh = QRegion();
     update();
 }
 
 void TControl::Repaint()
 {
+    FBufferFresh = QRegion();
     if (FPainting)
         update();
     else

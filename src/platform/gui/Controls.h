@@ -522,7 +522,9 @@ public:
     bool TimerActive(unsigned id) const { return FTimers.count(id) != 0; }
 
     // Renders the parent's own painting of the area under this control (without its other
-    // children) into dc, at the DC's origin: what a transparent control shows through.
+    // children) into dc, at the DC's origin: what a transparent control shows through. Where
+    // the parent's last paint covered that area and the parent has not changed since, its back
+    // buffer is copied instead of painting it again.
     void PaintParentBackground(HDC dc);
 
     // The back buffer of the last paint (the control's size).
@@ -660,6 +662,9 @@ private:
     TControlState FControlState = 0;
     bool FPainting = false;
     QImage FBuffer;
+    // Where FBuffer holds the current face: the region of the last paint, cleared when the
+    // control is invalidated, moved or resized.
+    QRegion FBufferFresh;
     std::map<unsigned, int> FTimers; // id -> Qt timer id
     int FWheelAccumulator = 0;
     QSize FNotifiedSize{0, 0};

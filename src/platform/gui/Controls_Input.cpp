@@ -251,9 +251,11 @@ bool TControl::TranslateEvent(QEvent* event)
         Perform(CM_MOUSELEAVE, 0, 0);
         return QWidget::event(event);
     case QEvent::Resize:
+        FBufferFresh = QRegion();
         NotifySize();
         return QWidget::event(event);
     case QEvent::Move:
+        FBufferFresh = QRegion();
         Perform(WM_MOVE, 0, MakeMousePos(x(), y()));
         return QWidget::event(event);
     case QEvent::ContextMenu: {
@@ -849,6 +851,7 @@ void TControl::PaintHandler(const QRegion& region)
     if (FBuffer.size() != size())
         FBuffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
     FBuffer.fill(0);
+    FBufferFresh = QRegion();
     HDC dc = CreateImageDC(&FBuffer);
     SetSystemClip(dc, region);
     // The buffer is ours until the paint ends, also when a handler raises.
@@ -864,6 +867,7 @@ void TControl::PaintHandler(const QRegion& region)
     FPainting = true;
     PaintBuffer(dc);
     FPainting = false;
+    FBufferFresh = region & rect();
     QPainter painter(this);
     painter.drawImage(0, 0, FBuffer);
 }
@@ -909,5 +913,10 @@ void TControl::PaintParentBackground(HDC dc)
     const QPoint shift = source.boundingRect().topLeft() - pos();
     QPainter painter(target);
     painter.setClipRegion(visible);
+    if (auto* control = qobject_cast<TControl*>(parent);
+        control && control->FBuffer.size() == parent->size() && (source - control->FBufferFresh).isEmpty()) {
+        painter.drawImage(QPoint(origin.X, origin.Y) + shift, control->FBuffer, source.boundingRect());
+        return;
+    }
     parent->render(&painter, QPoint(origin.X, origin.Y) + shift, source, QWidget::DrawWindowBackground);
 }

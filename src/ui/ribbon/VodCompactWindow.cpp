@@ -95,18 +95,6 @@ void TCompactWindow::closeEvent(QCloseEvent* event)
     HideTimer()->SetEnabled(true);
 }
 
-bool TCompactWindow::TranslateEvent(QEvent* event)
-{
-    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    if (press && windowType() == Qt::Popup
-        && !rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-        event->accept();
-        close();
-        return true;
-    }
-    return TToolBarPopupForm::TranslateEvent(event);
-}
-
 void TCompactWindow::PaintWindow(HDC DC)
 {
     TToolBarPopupForm::PaintWindow(DC);

@@ -64,9 +64,6 @@ protected:
     // Qt closing the popup (a click outside) starts the hide timer when CanHide, unless the
     // collapsed group is visible and one of the shown toolbar's buttons has its drop-down open.
     void closeEvent(QCloseEvent* event) override;
-    // A press outside the window closes it, as Qt closes a popup: the control base takes the
-    // presses before Qt's own popup handling sees them.
-    bool TranslateEvent(QEvent* event) override;
 
 private:
     TVodCustomToolBar* FVodToolBar = nullptr;

@@ -77,6 +77,18 @@ void TToolBarPopupForm::closeEvent(QCloseEvent* event)
     DeActivate();
 }
 
+bool TToolBarPopupForm::TranslateEvent(QEvent* event)
+{
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && windowType() == Qt::Popup
+        && !rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        event->accept();
+        close();
+        return true;
+    }
+    return TCustomForm::TranslateEvent(event);
+}
+
 bool TToolBarPopupForm::ForwardMouseMove(QPoint P)
 {
     auto* parentPopup = parentWidget() ? dynamic_cast<TToolBarPopupForm*>(parentWidget()->window()) : nullptr;

@@ -53,6 +53,9 @@ protected:
     Qt::WindowFlags WantedWindowFlags() const override;
     // Qt closing the popup (a click outside it) stands for losing the activation.
     void closeEvent(QCloseEvent* event) override;
+    // A press outside the popup closes it, as Qt's own popups do (our controls take the press
+    // before Qt's default handling would see it).
+    bool TranslateEvent(QEvent* event) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The hide timer's tick.

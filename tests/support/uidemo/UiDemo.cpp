@@ -36,7 +36,7 @@ const std::vector<TUiDemoScene>& UiDemoScenes()
                            "layout persists (--ini FILE, else the registry store)"),
             BuildMenusScene, MenusSceneState},
         {QStringLiteral("ribbon"),
-            QStringLiteral("a ribbon: three pages (two under a tab group), eight groups that "
+            QStringLiteral("a ribbon: five pages (two under a tab group), ten groups that "
                            "go from large buttons to labels, glyphs and compact buttons as the "
                            "form narrows, and a quick access toolbar (--tones NAME: its look)"),
             BuildRibbonScene, RibbonSceneState},

@@ -29,7 +29,7 @@ TForm* BuildMenusScene(const TUiDemoSettings& settings);
 // "panels" (dpTop), "groups" (the ribbon groups), "hotMenuButton" (the menu item name of the
 // menu bar's hot button, else null) and "menuDropped" (a menu of the bar is open).
 QJsonObject MenusSceneState(TForm* form);
-// A ribbon pager with three pages (two under a tab group), eight groups of glow buttons and a
+// A ribbon pager with five pages (two under a tab group), ten groups of glow buttons and a
 // quick access toolbar, in the look the settings' Tones name (UiDemo_Ribbon.cpp).
 TForm* BuildRibbonScene(const TUiDemoSettings& settings);
 // The ribbon scene's part of the answer to "state": "activePage" (its name), "tabs" (per page

@@ -1,12 +1,14 @@
 // The "ribbon" scene: a 1100 x 260 form with a ribbon pager "Pager" at its top, painted by one
 // Office styler.
 //
-// - Three pages: "pgHome", then "pgDesign" and "pgLayout" under the tab group "Table Tools".
-// - Eight ribbon groups of glow buttons: five on the home page ("rgClipboard" with the split
+// - Five pages: "pgHome", "pgInsert", "pgPageLayout", then "pgDesign" and "pgLayout" under
+//   the tab group "Table Tools" (its header shows in the caption bar; the quick access
+//   toolbar ends where it starts).
+// - Ten ribbon groups of glow buttons: five on the home page ("rgClipboard" with the split
 //   drop-down "ClipPaste" and a column of label buttons, "rgFont" with two columns of glyph
-//   buttons, "rgParagraph", "rgInsert" with the menu button "InsShapes", "rgEditing"), two on
-//   the design page and one on the layout page. As the form narrows, the home page's groups
-//   go from large buttons to labels to glyphs, then to their compact buttons.
+//   buttons, "rgParagraph", "rgInsert" with the menu button "InsShapes", "rgEditing"), one each on
+//   the insert and page layout pages, two on the design page and one on the layout page. As the form narrows, the home
+//   page's groups go from large buttons to labels to glyphs, then to their compact buttons.
 // - A quick access toolbar "QAT" of five glyph buttons in the caption bar.
 //
 // The looks (--tones): classic (Office 2007 Luna, no tones), tones (colour tones on a blue
@@ -71,20 +73,23 @@ const std::vector<TGroupPlan>& GroupPlans()
             {{"EditFind", "Find", glFind, bkLarge}, {"EditPen", "Pen", glPen, bkLarge},
                 {"EditEraser", "Eraser", glEraser, bkLarge}, {"EditBrush", "Brush", glBrush, bkLarge},
                 {"EditNew", "Clear", glNew, bkLarge}, {"EditOpen", "Select", glOpen, bkLarge}}},
-        {1, "rgStyles", "Styles", glBold,
+        {1, "rgPages", "Pages", glOpen, {{"PageNew", "New", glNew, bkLarge}, {"PageOpen", "Open", glOpen, bkLarge}}},
+        {2, "rgWindow", "Window", glNew, {{"ViewNew", "New", glNew, bkLarge}, {"ViewFind", "Find", glFind, bkLarge}}},
+        {3, "rgStyles", "Styles", glBold,
             {{"StyleBold", "Bold", glBold, bkLarge}, {"StyleBrush", "Brush", glBrush, bkLarge},
                 {"StylePen", "Pen", glPen, bkLarge}}},
-        {1, "rgDraw", "Draw", glPen,
+        {3, "rgDraw", "Draw", glPen,
             {{"DrawPen", "Pen", glPen, bkLarge}, {"DrawBrush", "Brush", glBrush, bkLarge},
                 {"DrawEraser", "Eraser", glEraser, bkLarge}}},
-        {2, "rgArrange", "Arrange", glAlignCenter,
+        {4, "rgArrange", "Arrange", glAlignCenter,
             {{"ArrLeft", "Left", glAlignLeft, bkLarge}, {"ArrCenter", "Center", glAlignCenter, bkLarge},
                 {"ArrRight", "Right", glAlignRight, bkLarge}}},
     };
     return plans;
 }
 
-const char* const kPages[][2] = {{"pgHome", "Home"}, {"pgDesign", "Design"}, {"pgLayout", "Layout"}};
+const char* const kPages[][2] = {{"pgHome", "Home"}, {"pgInsert", "Insert"}, {"pgPageLayout", "Page Layout"},
+    {"pgDesign", "Design"}, {"pgLayout", "Layout"}};
 
 const std::pair<const char*, TUiDemoGlyph> kQATItems[]
     = {{"qaNew", glNew}, {"qaOpen", glOpen}, {"qaPaste", glPaste}, {"qaBold", glBold}, {"qaFind", glFind}};
@@ -294,8 +299,8 @@ TForm* BuildRibbonScene(const TUiDemoSettings& settings)
     }
     TTabGroupItem* tabGroup = pager->TabGroups()->Add();
     tabGroup->SetCaption(QStringLiteral("Table Tools"));
-    tabGroup->SetTabIndexStart(1);
-    tabGroup->SetTabIndexEnd(2);
+    tabGroup->SetTabIndexStart(3);
+    tabGroup->SetTabIndexEnd(4);
     pager->SetActivePageIndex(0);
     for (const TGroupPlan& plan : GroupPlans())
         RibbonGroup(build, pages[plan.Page], plan);

@@ -1,4 +1,4 @@
-// The "ribbon" scene in process: how it starts (three pages, the tab group, eight groups, the
+// The "ribbon" scene in process: how it starts (five pages, the tab group, ten groups, the
 // quick access toolbar), what "state" reports of it, the groups reducing as the form narrows
 // and growing back, and a compact group's popup. Pictures
 // of each look at 1100, 700 and 400 pixels are kept as artifacts (ribbon-<look>-<width>.png)
@@ -97,13 +97,13 @@ std::string Text(const QJsonObject& object)
 
 } // namespace
 
-TEST_F(UiDemoRibbon, StartsWithThreePagesTheTabGroupLargeGroupsAndTheQuickAccessToolBar)
+TEST_F(UiDemoRibbon, StartsWithFivePagesTheTabGroupLargeGroupsAndTheQuickAccessToolBar)
 {
     ASSERT_NO_FATAL_FAILURE(Start(QString()));
     const QJsonObject state = State();
     EXPECT_EQ(Field(state, "activePage"), "pgHome");
     const QJsonArray tabs = state[QLatin1String("tabs")].toArray();
-    ASSERT_EQ(tabs.size(), 3) << Field(state, "tabs");
+    ASSERT_EQ(tabs.size(), 5) << Field(state, "tabs");
     int lastRight = 0;
     for (const QJsonValue& tab : tabs) {
         // Side by side, left to right, on the form.
@@ -113,12 +113,16 @@ TEST_F(UiDemoRibbon, StartsWithThreePagesTheTabGroupLargeGroupsAndTheQuickAccess
         lastRight = rect.right();
     }
     ASSERT_EQ(pager->TabGroups()->Count(), 1);
-    EXPECT_TRUE(pager->PageInTabGroup(pager->VodPages(1)));
-    EXPECT_TRUE(pager->PageInTabGroup(pager->VodPages(2)));
-    EXPECT_FALSE(pager->PageInTabGroup(pager->VodPages(0)));
+    EXPECT_TRUE(pager->PageInTabGroup(pager->VodPages(3)));
+    EXPECT_TRUE(pager->PageInTabGroup(pager->VodPages(4)));
+    EXPECT_FALSE(pager->PageInTabGroup(pager->VodPages(2)));
+    // The group's header shows in the caption bar, and the quick access toolbar ends before it.
+    const TRect header = pager->GetTabGroupRect(0);
+    EXPECT_GE(header.Left, 0);
+    EXPECT_LE(pager->GetQATRect().Right, header.Left);
 
-    // Eight groups; the home page's five show side by side, every button at its largest.
-    ASSERT_EQ(state[QLatin1String("groups")].toArray().size(), 8);
+    // Ten groups; the home page's five show side by side, every button at its largest.
+    ASSERT_EQ(state[QLatin1String("groups")].toArray().size(), 10);
     int right = 0;
     for (const char* name : kHomeGroups) {
         const QJsonObject group = Named(state, "groups", "name", QLatin1String(name));

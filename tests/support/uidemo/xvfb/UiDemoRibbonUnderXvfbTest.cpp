@@ -3,7 +3,8 @@
 // clicks and the wheel switch pages; narrowing the form from 1100 to 400 pixels in 20-pixel
 // steps only ever reduces the groups (large, label, glyph, compact) and widening it back makes
 // them all large again; a compact group's button opens its popup and an outside click closes
-// it; the quick access toolbar's customize menu opens (the harness:
+// it; the quick access toolbar's customize menu opens, and its overflow popup opens and closes on
+// an outside click (the harness:
 // UiDemoXvfbHarness.h). Pictures: ribbon-<run>-<case>.png.
 #include "support/uidemo/xvfb/UiDemoXvfbHarness.h"
 
@@ -129,11 +130,11 @@ TEST_P(RibbonUnderXvfb, TabClicksAndTheWheelSwitchPages)
     // xdotool's timeout.)
     MoveTo(home.center() + QPoint(4, 0), 0);
     Xdotool({QStringLiteral("click"), QStringLiteral("5")});
-    ExpectActivePage(QStringLiteral("pgDesign"), "the wheel turned down");
+    ExpectActivePage(QStringLiteral("pgInsert"), "the wheel turned down");
     Xdotool({QStringLiteral("click"), QStringLiteral("5")});
-    ExpectActivePage(QStringLiteral("pgLayout"), "the wheel turned down twice");
+    ExpectActivePage(QStringLiteral("pgPageLayout"), "the wheel turned down twice");
     Xdotool({QStringLiteral("click"), QStringLiteral("4")});
-    ExpectActivePage(QStringLiteral("pgDesign"), "the wheel turned up");
+    ExpectActivePage(QStringLiteral("pgInsert"), "the wheel turned up");
 }
 
 TEST_P(RibbonUnderXvfb, NarrowingOnlyReducesTheGroupsAndWideningMakesThemLargeAgain)
@@ -188,4 +189,29 @@ TEST_P(RibbonUnderXvfb, ACompactPopupClosesOnAClickOutside)
     ASSERT_NO_FATAL_FAILURE(OpenCompactPopup());
     ClickAt(Outside(State()));
     WaitForPopups(false, "a click outside the compact popup");
+}
+
+TEST_P(RibbonUnderXvfb, TheQuickAccessOverflowOpensAndClosesOnAClickOutside)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Narrow enough that the quick access toolbar moves items into its overflow.
+    const QJsonObject state = ResizeTo(260);
+    const QJsonObject qat = state[QLatin1String("qat")].toObject();
+    ASSERT_FALSE(qat[QLatin1String("overflow")].toArray().isEmpty()) << Text(qat);
+    const QRect button = RectOf(qat[QLatin1String("overflowButton")]);
+    ASSERT_FALSE(button.isEmpty()) << Text(qat);
+    ClickAt(button.center());
+    bool held = false;
+    StateWhen(
+        [](const QJsonObject& s) { return s[QLatin1String("qat")].toObject()[QLatin1String("overflowOpen")].toBool(); },
+        held);
+    EXPECT_TRUE(held) << "a click on the overflow button opened no popup";
+    Shot(QStringLiteral("qat-overflow"));
+    ClickAt(Outside(State()));
+    const QJsonObject after = StateWhen(
+        [](const QJsonObject& s) {
+            return !s[QLatin1String("qat")].toObject()[QLatin1String("overflowOpen")].toBool();
+        },
+        held);
+    EXPECT_TRUE(held) << "a click outside left the overflow popup open: " << Text(after);
 }
