@@ -366,11 +366,16 @@ void TVodToolBarPager::CaptionMinClick(TObject* Sender)
     }
     if (FMinimizeApp) {
         MinimizeApplication();
-    } else if (auto* form = dynamic_cast<TVodToolBarForm*>(ParentFormOf(this))) {
-        const bool noAutoMax = form->NoAutoMax();
-        form->SetNoAutoMax(true);
+    } else if (auto* form = ParentFormOf(this)) {
+        // Any form minimizes (a button that does nothing helps no one); a ribbon form holds
+        // off its snap to maximized meanwhile.
+        auto* ribbonForm = dynamic_cast<TVodToolBarForm*>(form);
+        const bool noAutoMax = ribbonForm && ribbonForm->NoAutoMax();
+        if (ribbonForm)
+            ribbonForm->SetNoAutoMax(true);
         form->SetWindowState(wsMinimized);
-        form->SetNoAutoMax(noAutoMax);
+        if (ribbonForm)
+            ribbonForm->SetNoAutoMax(noAutoMax);
     }
 }
 
