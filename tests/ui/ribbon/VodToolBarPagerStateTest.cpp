@@ -6,6 +6,7 @@
 #include "platform/core/Timer.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
+#include "support/PersistenceStoreTest.h"
 #include "ui/ribbon/VodMinimizedRibbonWindow.h"
 #include "ui/ribbon/VodPage.h"
 #include "ui/ribbon/VodQuickAccessToolBar.h"
@@ -283,30 +284,14 @@ TEST(VodToolBarPagerState, FreeingThePagerEndsTheFloatingPageFirst)
 
 // ---- Saved state -------------------------------------------------------------------------
 
-class PagerStore : public ::testing::TestWithParam<TPersistenceLocation> {
+class PagerStore : public TPersistenceStoreTest {
 protected:
-    void SetUp() override
+    PagerStore()
+        : TPersistenceStoreTest(QStringLiteral("state.ini"), RegistryKey)
     {
-        ASSERT_TRUE(Dir.isValid());
-        ClearRegistry();
     }
-    void TearDown() override { ClearRegistry(); }
-    static void ClearRegistry()
-    {
-        TRegistry registry;
-        registry.SetRootKey(HKEY_CURRENT_USER);
-        registry.DeleteKey(QStringLiteral("\\Software\\WirelookTests"));
-    }
-    QString Key() const { return GetParam() == plIniFile ? Dir.filePath("state.ini") : RegistryKey; }
     void Persist(TVodToolBarPager* Pager) const { ::Persist(Pager, GetParam(), Key()); }
-    std::unique_ptr<TCustomIniFile> Store() const
-    {
-        TPersistence settings(nullptr);
-        settings.SetLocation(GetParam());
-        settings.SetKey(Key());
-        settings.SetSection(Section);
-        return settings.OpenStorage();
-    }
+    std::unique_ptr<TCustomIniFile> Store() const { return OpenStore(Section); }
     void Write(const QString& Ident, const QString& Value) const
     {
         std::unique_ptr<TCustomIniFile> store = Store();
@@ -337,8 +322,6 @@ protected:
         TVodToolBarPager* Pager;
         TVodQuickAccessToolBar* QAT;
     };
-
-    QTemporaryDir Dir;
 };
 
 TEST_P(PagerStore, TheNextFormComesUpCollapsedWithTheToolBarBelow)

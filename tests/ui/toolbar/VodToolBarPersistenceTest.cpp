@@ -6,6 +6,7 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "support/FileBytes.h"
+#include "support/PersistenceStoreTest.h"
 #include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 
@@ -18,22 +19,12 @@ namespace {
 const QString RegistryKey = QStringLiteral("Software\\WirelookTests\\DockLayout");
 const QString ToolBarSection = QStringLiteral("UnDockedVodToolBars");
 
-class LayoutStore : public ::testing::TestWithParam<TPersistenceLocation> {
+class LayoutStore : public TPersistenceStoreTest {
 protected:
-    void SetUp() override
+    LayoutStore()
+        : TPersistenceStoreTest(QStringLiteral("layout.ini"), RegistryKey)
     {
-        ASSERT_TRUE(Dir.isValid());
-        ClearRegistry();
     }
-    void TearDown() override { ClearRegistry(); }
-    static void ClearRegistry()
-    {
-        TRegistry registry;
-        registry.SetRootKey(HKEY_CURRENT_USER);
-        registry.DeleteKey(QStringLiteral("\\Software\\WirelookTests"));
-    }
-
-    QString Key() const { return GetParam() == plIniFile ? Dir.filePath("layout.ini") : RegistryKey; }
     void Persist(TVodDockPanel* panel, const QString& section, bool enabled = true) const
     {
         TPersistence* settings = panel->Persistence();
@@ -43,14 +34,7 @@ protected:
         settings->SetEnabled(enabled);
     }
     // The store as the panels open it.
-    std::unique_ptr<TCustomIniFile> Store() const
-    {
-        TPersistence settings(nullptr);
-        settings.SetLocation(GetParam());
-        settings.SetKey(Key());
-        settings.SetSection(ToolBarSection);
-        return settings.OpenStorage();
-    }
+    std::unique_ptr<TCustomIniFile> Store() const { return OpenStore(ToolBarSection); }
     void Write(const QString& section, const QString& key, const QString& value) const
     {
         std::unique_ptr<TCustomIniFile> store = Store();
@@ -85,8 +69,6 @@ protected:
         TVodDockPanel* Left;
         TVodToolBar *A, *B, *C, *D, *E;
     };
-
-    QTemporaryDir Dir;
 };
 
 using Rows = std::vector<std::vector<std::string>>;
