@@ -17,6 +17,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 static TScreen ScreenInstance;
 TScreen* Screen = &ScreenInstance;
@@ -222,12 +227,55 @@ TWindowState TCustomForm::WindowState() const
     return wsNormal;
 }
 
+namespace {
+
+// Whether a window manager runs on the X server: its root window then names the manager's
+// check window. Other platforms handle window states themselves.
+bool WindowManagerRunning()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return true;
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom
+        = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr);
+    const xcb_atom_t check = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(atom);
+    if (check == XCB_ATOM_NONE)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool running = property && xcb_get_property_value_length(property) > 0;
+    free(property);
+    return running;
+}
+
+} // namespace
+
 void TCustomForm::SetWindowState(TWindowState value)
 {
     switch (value) {
-    case wsNormal: setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); break;
+    case wsNormal:
+        setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        if (FSelfMaximizedFrom.isValid()) {
+            setGeometry(FSelfMaximizedFrom);
+            FSelfMaximizedFrom = QRect();
+        }
+        break;
     case wsMinimized: setWindowState((windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); break;
-    case wsMaximized: setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized); break;
+    case wsMaximized:
+        if (!(windowState() & Qt::WindowMaximized) && isVisible() && !WindowManagerRunning()) {
+            // Qt clears the maximized state on a new geometry: the geometry goes first.
+            FSelfMaximizedFrom = geometry();
+            if (QScreen* where = screen())
+                setGeometry(where->availableGeometry());
+        }
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+        break;
     }
 }
 
@@ -235,6 +283,8 @@ QRect TCustomForm::NormalBounds() const
 {
     if (WindowState() == wsNormal)
         return BoundsRect();
+    if (FSelfMaximizedFrom.isValid())
+        return FSelfMaximizedFrom;
     return normalGeometry().isValid() ? normalGeometry() : BoundsRect();
 }
 

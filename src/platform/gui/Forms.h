@@ -98,6 +98,8 @@ public:
     TCustomForm* OwnerForm() const;
 
     TWindowState WindowState() const;
+    // Without a window manager on X11 nothing acts on a maximize request: the form then takes
+    // its screen's available area itself and gives the earlier bounds back on restore.
     void SetWindowState(TWindowState value);
     // The bounds the window has in the normal state (also while maximised or minimised).
     QRect NormalBounds() const;
@@ -172,6 +174,8 @@ private:
 
     void ApplyAlphaBlend();
 
+    // The normal bounds a form maximized by itself (no window manager) goes back to.
+    QRect FSelfMaximizedFrom;
     TPosition FPosition = poDesigned;
     TBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;

@@ -1,7 +1,8 @@
 // The form's system menu on a real X server (Xvfb), once without a window manager and once
 // under fluxbox, driven with real pointer input through xdotool (the harness:
 // UiDemoXvfbHarness.h): Move chosen with a click follows the pointer, no button held, until
-// the next click, and the form stays where that click left it. Pictures:
+// the next click, and the form stays where that click left it; Maximize fills the work area
+// (the form does it itself without a window manager) and Restore gives the bounds back. Pictures:
 // docking-<run>-sysmenu-<case>.png.
 #include "support/uidemo/xvfb/UiDemoXvfbHarness.h"
 
@@ -35,6 +36,20 @@ protected:
         EXPECT_TRUE(held) << what << ": the form is at " << Text(RectOf(state[QLatin1String("form")])) << ", not "
                           << Text(expected);
         return state;
+    }
+
+    // Opens the system menu at p and clicks its entry of that caption; the menu closes.
+    void ChooseFromSystemMenu(QPoint p, const QString& caption)
+    {
+        ASSERT_EQ(Command(QStringLiteral("sysmenu %1 %2").arg(p.x()).arg(p.y())), QStringLiteral("ok"));
+        bool held = false;
+        QJsonObject state = StateWhen([&](const QJsonObject& s) { return !PopupEntry(s, caption).isEmpty(); }, held);
+        ASSERT_TRUE(held) << "no system menu with " << caption.toStdString() << ": " << Text(state);
+        MoveTo(RectOf(PopupEntry(state, caption)[QLatin1String("rect")]).center(), 0);
+        Press();
+        Release();
+        state = StateWhen([](const QJsonObject& s) { return s[QLatin1String("popups")].toArray().isEmpty(); }, held);
+        ASSERT_TRUE(held) << "the menu stayed open: " << Text(state);
     }
 };
 
@@ -77,4 +92,29 @@ TEST_P(SystemMenuUnderXvfb, MoveFollowsThePointerUntilAClick)
     state = State();
     EXPECT_EQ(RectOf(state[QLatin1String("form")]), placed) << Text(state);
     Shot(QStringLiteral("sysmenu-placed"));
+}
+
+TEST_P(SystemMenuUnderXvfb, MaximizeFillsTheWorkAreaAndRestoreGivesTheBoundsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QRect start = RectOf(State()[QLatin1String("form")]);
+    ASSERT_FALSE(start.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromSystemMenu(start.topLeft() + QPoint(20, 20), QStringLiteral("Maximize")));
+    // Without a window manager the form takes the whole screen itself; fluxbox may keep its
+    // 20-pixel bar out of the work area.
+    const int least = kUiDemoXvfbScreen.height() - (GetParam() ? 20 : 0);
+    bool held = false;
+    const QJsonObject state = StateWhen(
+        [&](const QJsonObject& s) {
+            const QRect frame = RectOf(s[QLatin1String("frame")]);
+            return frame.width() == kUiDemoXvfbScreen.width() && frame.height() >= least
+                && frame.height() <= kUiDemoXvfbScreen.height();
+        },
+        held);
+    EXPECT_TRUE(held) << "the maximized form does not fill the work area: " << Text(state);
+    Shot(QStringLiteral("sysmenu-maximized"));
+
+    const QRect maximized = RectOf(state[QLatin1String("form")]);
+    ASSERT_NO_FATAL_FAILURE(ChooseFromSystemMenu(maximized.topLeft() + QPoint(20, 20), QStringLiteral("Restore")));
+    AwaitForm(start, "Restore did not give the bounds back");
 }
