@@ -4,6 +4,7 @@
 #include "platform/gui/Forms.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <cstdlib>
 
@@ -181,8 +182,14 @@ void TVodCustomToolBar::InternalControlKeyDown(TObject* Sender, WORD& Key, TShif
             if (Key == VK_ESCAPE && pager)
                 pager->ShowTabShortCuts();
         } else {
+            // A button clicked on the floating ribbon frees the clone page this toolbar stood
+            // on; the toolbar is back on its own page by then.
+            const QPointer<TWinControl> onPage = Parent();
             page->SetShortCutChars(page->ShortCutChars() + typed);
-            if (page->ProcessShortCutHintKeys())
+            const bool done = page->ProcessShortCutHintKeys();
+            if (!onPage || onPage != Parent())
+                page = IsOnRibbonPage() ? RibbonPageOf(Parent()) : nullptr;
+            if (done && page)
                 page->HideToolBarShortCuts();
         }
     }
@@ -250,8 +257,13 @@ void TVodCustomToolBar::RibbonGroupKeyDown(TMessage& Message)
     const TShiftState shift = KeyDataToShiftState(Message.LParam);
     if (IsOnRibbonPage()) {
         IVodRibbonPage* page = RibbonPageOf(Parent());
-        if (page && page->ToolBarShortCutShowing())
+        if (page && page->ToolBarShortCutShowing()) {
+            // The key may click a button of the floating ribbon, which frees the clone page.
+            const QPointer<TWinControl> onPage = Parent();
             InternalControlKeyDown(this, key, shift);
+            if (!onPage || onPage != Parent())
+                page = IsOnRibbonPage() ? RibbonPageOf(Parent()) : nullptr;
+        }
         if (page && page->HasShortCutHintWindow())
             page->HideToolBarShortCuts();
         if (IVodMinimizedRibbonWindow* minimized = PageMinimizedWindow()) {

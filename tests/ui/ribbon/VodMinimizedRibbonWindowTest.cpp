@@ -147,24 +147,45 @@ TEST(VodMinimizedRibbonWindow, ACompactGroupOpensItsPopupWithoutHidingTheWindow)
     }
 }
 
-TEST(VodMinimizedRibbonWindow, AKeyTipPressedOnTheFloatingPageEndsIt)
+// The second group of Home gets a button "Bold" with the key tip "B" counting its clicks;
+// the collapsed pager floats Home.
+void FloatBoldButton(FloatingForm& f, int& clicks)
 {
-    FloatingForm f;
     TVodToolBar* group = f.Groups[1];
     auto* bold = new TVodGlowButton(f.Form);
     bold->SetCaption(QStringLiteral("Bold"));
     bold->SetShortCutHint(QStringLiteral("B"));
-    int clicks = 0;
-    bold->OnClick = [&](TObject*) { ++clicks; };
+    bold->OnClick = [&clicks](TObject*) { ++clicks; };
     group->AddToolBarControl(bold);
     f.Pager->Collaps();
     f.Pager->ShowFloatingRibbon();
     ASSERT_EQ(group->Parent(), f.Window()->VodPage());
+}
+
+TEST(VodMinimizedRibbonWindow, AKeyTipPressedOnTheFloatingPageEndsIt)
+{
+    FloatingForm f;
+    int clicks = 0;
+    ASSERT_NO_FATAL_FAILURE(FloatBoldButton(f, clicks));
     int partial = 0;
-    EXPECT_TRUE(group->ProcessShortCutHintKeys(QStringLiteral("b"), partial));
+    EXPECT_TRUE(f.Groups[1]->ProcessShortCutHintKeys(QStringLiteral("b"), partial));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(f.Window(), nullptr);
     f.ExpectGroupsHome();
+}
+
+TEST(VodMinimizedRibbonWindow, AKeyTipTypedIntoAGroupOfTheFloatingPageClicksAndEndsIt)
+{
+    FloatingForm f;
+    int clicks = 0;
+    ASSERT_NO_FATAL_FAILURE(FloatBoldButton(f, clicks));
+    f.Window()->VodPage()->ShowToolBarShortCutHints();
+    // The click frees the floating page while the group still handles the key.
+    QTest::keyClick(f.Groups[1], Qt::Key_B);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(f.Window(), nullptr);
+    f.ExpectGroupsHome();
+    EXPECT_FALSE(f.Home->ToolBarShortCutShowing());
 }
 
 TEST(VodMinimizedRibbonWindow, EscapeInAGroupOfTheFloatingPageEndsIt)
