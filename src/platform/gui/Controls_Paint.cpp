@@ -99,6 +99,9 @@ THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner)
 {
     setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A new window has no size until it is given one (a window widget would start at
+    // 640 x 480): hint windows that only grow to fit their text rely on it.
+    resize(0, 0);
     SetVisibleFlag(false);
     SetColor(clInfoBk);
     Canvas()->SetFont(Screen->HintFont());
