@@ -40,6 +40,11 @@ const std::vector<TUiDemoScene>& UiDemoScenes()
                            "go from large buttons to labels, glyphs and compact buttons as the "
                            "form narrows, and a quick access toolbar (--tones NAME: its look)"),
             BuildRibbonScene, RibbonSceneState},
+        {QStringLiteral("ribbonform"),
+            QStringLiteral("the ribbon on a frameless ribbon form with a status bar: caption drag, "
+                           "double click, edges and grip size it, ALT key tips, Ctrl+F1 collapses; "
+                           "the collapsed state persists (--ini FILE, else the registry store)"),
+            BuildRibbonFormScene, RibbonFormSceneState},
     };
     return scenes;
 }

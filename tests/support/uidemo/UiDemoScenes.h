@@ -5,6 +5,7 @@
 #include "support/uidemo/UiDemo.h"
 
 #include <QJsonObject>
+#include <QStringList>
 
 class TImageList;
 class TObject;
@@ -32,6 +33,23 @@ QJsonObject MenusSceneState(TForm* form);
 // A ribbon pager with five pages (two under a tab group), ten groups of glow buttons and a
 // quick access toolbar, in the look the settings' Tones name (UiDemo_Ribbon.cpp).
 TForm* BuildRibbonScene(const TUiDemoSettings& settings);
+// The ribbon scene's pager "Pager" with its pages, groups and quick access toolbar on the
+// builder's form (finished), painted by its Styler; returns it.
+class TUiDemoSceneBuilder;
+class TVodToolBarPager;
+TVodToolBarPager* BuildUiDemoRibbon(TUiDemoSceneBuilder& build, const TUiDemoSettings& settings);
+// The toolbar style of the settings: their Style, else the one of their Tones.
+QString UiDemoRibbonStyle(const TUiDemoSettings& settings);
+// The ribbon on a ribbon form (TVodToolBarForm) with a status bar; the collapsed state
+// persists in the settings' INI file, else the registry store (UiDemo_RibbonForm.cpp).
+TForm* BuildRibbonFormScene(const TUiDemoSettings& settings);
+// The ribbon scene's state plus "windowState" (normal, minimized, maximized), "visible",
+// "expanded", "hideState", the screen rectangles "pagerRect", "caption" (the caption bar),
+// "captionButtons" ("minimize", "maximize", "close"; null when hidden) and "statusBar",
+// "gripShown", "keyTipMode", "keyTips" (per tip on the screen "text" and "rect"),
+// "floating" ("showing", "rect" of the floating ribbon) and "clicked" (the names of the
+// buttons clicked so far, in order).
+QJsonObject RibbonFormSceneState(TForm* form);
 // The ribbon scene's part of the answer to "state": "activePage" (its name), "tabs" (per page
 // "page", "caption" and "rect" on the screen, null when not shown), "groups" (per group
 // "name", "page", "visible", "bounds" in its page, "rect" on the screen, "size": its smallest
@@ -78,3 +96,5 @@ void MakeUiDemoImages(TImageList* images);
 // An OnClick handler: prints "click <Name>" on standard output, flushed, so a test driving
 // the running program sees what its input did.
 void PrintUiDemoClick(TObject* sender);
+// The names PrintUiDemoClick printed so far, in order.
+const QStringList& UiDemoClicks();

@@ -8,11 +8,28 @@
 
 #include <cstdio>
 
+namespace {
+
+QStringList& Clicks()
+{
+    static QStringList clicks;
+    return clicks;
+}
+
+} // namespace
+
 void PrintUiDemoClick(TObject* sender)
 {
     const auto* component = dynamic_cast<TComponent*>(sender);
-    std::printf("click %s\n", component ? qPrintable(component->Name()) : "?");
+    const QString name = component ? component->Name() : QStringLiteral("?");
+    Clicks().append(name);
+    std::printf("click %s\n", qPrintable(name));
     std::fflush(stdout);
+}
+
+const QStringList& UiDemoClicks()
+{
+    return Clicks();
 }
 
 namespace {

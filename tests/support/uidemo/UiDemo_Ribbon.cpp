@@ -168,8 +168,10 @@ TVodToolBar* RibbonGroup(TUiDemoSceneBuilder& build, TVodPage* page, const TGrou
     group->SetCaptionAlignment(taCenter);
     group->SetCompactCaption(QLatin1String(plan.Caption));
     group->SetCompactImageIndex(plan.CompactGlyph);
+    // Key tips: the group caption's first letter and the button's number in it ("C1", "C2").
+    int number = 0;
     for (const TButtonPlan& button : plan.Buttons)
-        GroupButton(build, group, button);
+        GroupButton(build, group, button)->SetShortCutHint(QLatin1Char(plan.Caption[0]) + QString::number(++number));
     group->PositionToolBarControls(true);
     return group;
 }
@@ -185,12 +187,15 @@ void BuildQuickAccessToolBar(TUiDemoSceneBuilder& build, TVodToolBarPager* pager
     qat->SetShowCustomizeOption(true);
     qat->SetDropDownPopupMenu(DropDownMenu(build, QStringLiteral("CustomizeMenu"),
         {{"CustomizeMore", "&More Commands..."}, {"CustomizeBelow", "Show &Below the Ribbon"}}));
+    // Key tips: the items' numbers from 1.
+    int number = 0;
     for (const auto& [name, glyph] : kQATItems) {
         auto* button = new TVodGlowButton(build.Form());
         button->SetName(QLatin1String(name));
         button->SetImages(build.Images);
         button->SetImageIndex(glyph);
         button->SetHint(QLatin1String(name + 2));
+        button->SetShortCutHint(QString::number(++number));
         button->SetShowCaption(false);
         button->SetBounds(1000 + qat->ControlCount(), 0, 22, 22);
         button->OnClick = PrintUiDemoClick;
@@ -270,23 +275,14 @@ QJsonObject QuickAccessState(const TVodQuickAccessToolBar* qat)
 
 } // namespace
 
-TForm* BuildRibbonScene(const TUiDemoSettings& settings)
+TVodToolBarPager* BuildUiDemoRibbon(TUiDemoSceneBuilder& build, const TUiDemoSettings& settings)
 {
-    auto* form = new TForm(nullptr);
-    TUiDemoSceneBuilder build(form, QStringLiteral("RibbonScene"));
-    form->SetCaption(QStringLiteral("Ribbon"));
-    form->SetColor(clBtnFace);
-    const QSize size = settings.Size.isEmpty() ? kSceneSize : settings.Size;
-    form->SetBounds(0, 0, size.width(), size.height());
-    const QString style = settings.Style.isEmpty() ? LookStyle(settings.Tones) : settings.Style;
-    build.MakeStylersAndImages(style);
-    build.Finish();
-
+    TForm* form = build.Form();
     auto* pager = new TVodToolBarPager(form);
     pager->SetName(QStringLiteral("Pager"));
     pager->SetParent(form);
     pager->SetImages(build.Images);
-    // Loaded as a form's loading leaves it: it hooks the form for the wheel.
+    // Loaded as a form's loading leaves it: it hooks the form for the wheel and the keys.
     pager->Loaded();
     pager->Caption()->SetCaption(QStringLiteral("Ribbon - uidemo"));
     std::vector<TVodPage*> pages;
@@ -294,6 +290,8 @@ TForm* BuildRibbonScene(const TUiDemoSettings& settings)
         auto* page = new TVodPage(form);
         page->SetName(QLatin1String(name));
         page->SetCaption(QLatin1String(caption));
+        // The key tip: the caption's first letter ("Page Layout": "P", "Layout": "L").
+        page->SetShortCutHint(QString(QLatin1Char(caption[0])));
         page->SetVodToolBarPager(pager);
         pages.push_back(page);
     }
@@ -308,12 +306,35 @@ TForm* BuildRibbonScene(const TUiDemoSettings& settings)
 
     // Bound after its pages and groups, the pager takes the styler's look; the style applied
     // again hands a pager its office tones.
+    const QString style = settings.Style.isEmpty() ? LookStyle(settings.Tones) : settings.Style;
     pager->SetToolBarStyler(build.Styler);
     build.Styler->SetStyle(VodToolBarStylers::TToolBarStyle(UiDemoStyleNames().indexOf(style)));
     if (settings.Tones == QLatin1String("tones"))
         pager->SetColorTones(TonesFromColor(true, TColor(0xD77800), clBlack));
-    for (TVodPage* page : pages)
+    // Groups added in code after the pages: each page fits them to its width once.
+    for (TVodPage* page : pages) {
         page->PositionToolBars();
+        page->FitToolBars();
+    }
+    return pager;
+}
+
+QString UiDemoRibbonStyle(const TUiDemoSettings& settings)
+{
+    return settings.Style.isEmpty() ? LookStyle(settings.Tones) : settings.Style;
+}
+
+TForm* BuildRibbonScene(const TUiDemoSettings& settings)
+{
+    auto* form = new TForm(nullptr);
+    TUiDemoSceneBuilder build(form, QStringLiteral("RibbonScene"));
+    form->SetCaption(QStringLiteral("Ribbon"));
+    form->SetColor(clBtnFace);
+    const QSize size = settings.Size.isEmpty() ? kSceneSize : settings.Size;
+    form->SetBounds(0, 0, size.width(), size.height());
+    build.MakeStylersAndImages(UiDemoRibbonStyle(settings));
+    build.Finish();
+    BuildUiDemoRibbon(build, settings);
     return form;
 }
 

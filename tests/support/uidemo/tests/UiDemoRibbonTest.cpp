@@ -2,7 +2,8 @@
 // quick access toolbar), what "state" reports of it, the groups reducing as the form narrows
 // and growing back, and a compact group's popup. Pictures
 // of each look at 1100, 700 and 400 pixels are kept as artifacts (ribbon-<look>-<width>.png)
-// for a person to look at.
+// for a person to look at. The "ribbonform" scene: the ribbon on a ribbon form that keeps its
+// collapsed state in its INI file, with pictures of each look (ribbonform-<look>.png).
 #include "support/uidemo/UiDemo.h"
 #include "support/uidemo/UiDemoCommands.h"
 #include "support/uidemo/UiDemoScenes.h"
@@ -20,6 +21,7 @@
 
 #include <QJsonArray>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -56,16 +58,16 @@ void Keep(const QImage& picture, const QString& name)
 
 class UiDemoRibbon : public ::testing::Test {
 protected:
-    void Start(const QString& tones)
+    void Start(const QString& tones, const QString& scene = QStringLiteral("ribbon"))
     {
         settings.Tones = tones;
-        form.reset(FindUiDemoScene(QStringLiteral("ribbon"))->Build(settings));
+        form.reset(FindUiDemoScene(scene)->Build(settings));
         form->Show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         pager = Find<TVodToolBarPager>(form.get(), "Pager");
         ASSERT_NE(pager, nullptr);
-        commands = std::make_unique<TUiDemoCommands>(form.get(), RibbonSceneState);
+        commands = std::make_unique<TUiDemoCommands>(form.get(), FindUiDemoScene(scene)->State);
     }
 
     void TearDown() override
@@ -207,3 +209,38 @@ TEST_P(UiDemoRibbonLooks, KeepsPicturesOfItsLookAtThreeWidths)
 
 INSTANTIATE_TEST_SUITE_P(Looks, UiDemoRibbonLooks, ::testing::Values("classic", "tones", "office2013", "office2019"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_F(UiDemoRibbon, TheRibbonFormComesBackCollapsedFromItsIniFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    settings.IniFile = folder.filePath(QStringLiteral("ribbonform.ini"));
+    ASSERT_NO_FATAL_FAILURE(Start(QStringLiteral("classic"), QStringLiteral("ribbonform")));
+    QJsonObject state = State();
+    EXPECT_TRUE(state[QLatin1String("expanded")].toBool()) << Text(state);
+    EXPECT_EQ(state[QLatin1String("windowState")].toString(), QStringLiteral("normal"));
+    EXPECT_FALSE(state[QLatin1String("hideState")].toBool());
+    EXPECT_TRUE(state[QLatin1String("gripShown")].toBool());
+    const QJsonObject buttons = state[QLatin1String("captionButtons")].toObject();
+    for (const char* button : {"minimize", "maximize", "close"})
+        EXPECT_FALSE(RectOf(buttons[QLatin1String(button)]).isEmpty()) << button;
+
+    pager->Collaps();
+    // The pager saves its state on its way out.
+    commands.reset();
+    form.reset();
+    ASSERT_NO_FATAL_FAILURE(Start(QStringLiteral("classic"), QStringLiteral("ribbonform")));
+    state = State();
+    EXPECT_FALSE(state[QLatin1String("expanded")].toBool()) << Text(state);
+    Keep(UiDemoFormPicture(form.get()), QStringLiteral("form-collapsed"));
+}
+
+// The ribbon form in each look, kept for a person to look at.
+TEST_P(UiDemoRibbonLooks, KeepsAPictureOfTheRibbonFormInItsLook)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    settings.IniFile = folder.filePath(QStringLiteral("ribbonform.ini"));
+    ASSERT_NO_FATAL_FAILURE(Start(QLatin1String(GetParam()), QStringLiteral("ribbonform")));
+    Keep(UiDemoFormPicture(form.get()), QStringLiteral("form-%1").arg(QLatin1String(GetParam())));
+}

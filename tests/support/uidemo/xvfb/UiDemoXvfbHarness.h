@@ -129,13 +129,14 @@ protected:
         const QString first = NextLine(30000);
         ASSERT_EQ(first, QStringLiteral("ready"))
             << "uidemo did not get ready: " << output.toStdString() << program->readAllStandardError().toStdString();
-        if (GetParam())
+        if (GetParam()) {
             ASSERT_NO_FATAL_FAILURE(WaitUntilFramed());
+        }
     }
 
     // A window manager may activate the form before it has framed and placed it: every
     // pointer position taken before that would miss. Waits until the form has a frame
-    // around it and has kept its place over five polls.
+    // around it (unless the scene's form is frameless) and has kept its place over five polls.
     void WaitUntilFramed()
     {
         QRect last;
@@ -147,7 +148,7 @@ protected:
                 const QRect frame = RectOf(s[QLatin1String("frame")]);
                 steady = form == last ? steady + 1 : 0;
                 last = form;
-                if (steady >= 5 && frame != form && frame.contains(form))
+                if (steady >= 5 && (frameless || (frame != form && frame.contains(form))))
                     return true;
                 QThread::msleep(50);
                 return false;
@@ -278,6 +279,8 @@ protected:
 
     TXvfbSession xvfb;
     const QString scene;
+    // The scene's form draws its own frame: a window manager does not decorate it.
+    bool frameless = false;
     const QStringList arguments;
     TFluxboxSession fluxbox;
     QTemporaryDir home;
