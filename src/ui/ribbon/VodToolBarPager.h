@@ -62,6 +62,7 @@ class TCustomImageList;
 class TGDIPPicture;
 class TGlowButtonAppearance;
 class TGroupAppearance;
+class QKeyEvent;
 class TMinimizedRibbonWindow;
 class TPersistence;
 class TTabAppearance;
@@ -478,6 +479,10 @@ public:
     TTimer* ShortCutTimer() const { return FShortCutTimer; }
     // Whether ALT or F10 is held, as the key events of the pager's window tell.
     bool AltOrF10Held() const;
+    // Whether a key press is the key's auto-repeat: X11 sends a release and a press sharing one
+    // timestamp, which Qt does not always mark. ReleasedAt: the timestamp of this key's last
+    // release (0 when unknown).
+    static bool IsKeyRepeat(const QKeyEvent& Key, quint64 ReleasedAt);
     // Gives the focus back to the window focused when ALT was pressed, unless that window is
     // inside the pager or the focus has left the pager's form.
     void RestoreFocus() override;

@@ -186,6 +186,11 @@ void TVodToolBarPager::StartKeyWatch()
     FKeyWatch = std::make_unique<TKeyWatch>(this);
 }
 
+bool TVodToolBarPager::IsKeyRepeat(const QKeyEvent& Key, quint64 ReleasedAt)
+{
+    return Key.isAutoRepeat() || (Key.timestamp() != 0 && Key.timestamp() == ReleasedAt);
+}
+
 bool TVodToolBarPager::AltOrF10Held() const
 {
     return FKeyWatch && (FKeyWatch->AltHeld() || FKeyWatch->F10Held());
@@ -480,9 +485,7 @@ bool TVodToolBarPager::TKeyWatch::eventFilter(QObject* Watched, QEvent* Event)
         FPager->FOnlyALT = false;
         return false;
     }
-    // X11 auto-repeat comes as release and press pairs sharing one timestamp; Qt does not
-    // mark every pair.
-    const bool repeat = key->isAutoRepeat() || (key->timestamp() != 0 && key->timestamp() == state->ReleasedAt);
+    const bool repeat = TVodToolBarPager::IsKeyRepeat(*key, state->ReleasedAt);
     state->Held = true;
     if (!repeat) {
         const int virtualKey = key->key() == Qt::Key_Alt ? VK_MENU : VK_F10;

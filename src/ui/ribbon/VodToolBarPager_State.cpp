@@ -45,11 +45,11 @@ protected:
             }
         } else if (Event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(Event);
-            const bool unmarkedRepeat
-                = key->timestamp() != 0 && key->key() == FReleasedKey && key->timestamp() == FReleaseTime;
-            if (unmarkedRepeat)
+            const bool repeat
+                = TVodToolBarPager::IsKeyRepeat(*key, key->key() == FReleasedKey ? FReleaseTime : 0);
+            if (repeat && !key->isAutoRepeat())
                 FLastKey = key->key();
-            if (!key->isAutoRepeat() && !unmarkedRepeat && key->key() != FLastKey) {
+            if (!repeat && key->key() != FLastKey) {
                 FLastKey = key->key();
                 Deliver(*key);
             }
