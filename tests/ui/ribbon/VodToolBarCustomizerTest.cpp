@@ -8,6 +8,7 @@
 #include "platform/gui/ImgList.h"
 #include "platform/gui/MessageDlg.h"
 #include "platform/rtl/IniFiles.h"
+#include "support/Artifacts.h"
 #include "ui/base/VodTypes_JSON.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/ribbon/CustomizerU.h"
@@ -720,8 +721,13 @@ TEST(ToolBarCustomizerDialog, CustomizeEntryOpensTheDialog)
     EXPECT_EQ(entry->Height(), 25);
     SetUpOptionEntryFont(entry->Canvas(), 8);
     EXPECT_EQ(entry->Width(), entry->Canvas()->TextWidth(QStringLiteral("Customize Standard")) + 2 * 3 + 12);
-    // A release inside the button hides both windows and opens the dialog.
+    // Hovering makes the button hot.
     const QPoint inside = entry->rect().center();
+    EXPECT_TRUE(entry->grab().save(QDir(ArtifactsFolder()).filePath(QStringLiteral("customizer-entry.png"))));
+    QTest::mouseMove(entry, inside);
+    EXPECT_TRUE(entry->CustomizeBtnHot());
+    EXPECT_TRUE(entry->grab().save(QDir(ArtifactsFolder()).filePath(QStringLiteral("customizer-entry-hot.png"))));
+    // A release inside the button hides both windows and opens the dialog.
     QTest::mousePress(entry, Qt::LeftButton, {}, inside);
     EXPECT_TRUE(entry->CustomizeBtnDown());
     QTest::mouseRelease(entry, Qt::LeftButton, {}, inside);
