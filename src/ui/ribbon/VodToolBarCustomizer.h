@@ -28,6 +28,7 @@
 class TBasicAction;
 class TControl;
 class TCustomIniFile;
+class TMemIniFile;
 class TCustomImageList;
 class TVodToolBar;
 class TVodToolBarCustomizer;
@@ -317,6 +318,7 @@ protected:
 
 private:
     bool CanPersist() const;
+    void WithLayoutFile(bool save, const std::function<void(TMemIniFile&)>& work);
     // Takes control off the toolbar into the deleted-items list.
     void ParkControl(TControl* control);
     // The parked control of that name put back on the toolbar, or nullptr.
