@@ -6,46 +6,14 @@
 
 #include <QListWidget>
 
-TCheckListBox::TCheckListBox(TComponent* owner) : TWidgetControl(owner), FItems(std::make_unique<TStringList>())
+TCheckListBox::TCheckListBox(TComponent* owner)
+    : TCustomListBox(owner)
 {
-    FList = new QListWidget;
-    FList->setSelectionMode(QAbstractItemView::SingleSelection);
-    SetParentColor(false);
-    SetColor(clWindow);
-    SetBounds(Left(), Top(), 121, 97);
-    SetWidget(FList);
-    FItems->OnChange = [this](TStrings*) { ItemsChanged(); };
     QObject::connect(FList, &QListWidget::itemChanged, this,
                      [this](QListWidgetItem* item) { GuardedCall([this, item] { WidgetItemChanged(item); }); });
 }
 
-TCheckListBox::~TCheckListBox()
-{
-    FItems->OnChange = nullptr;
-}
-
-TStrings* TCheckListBox::Items() const
-{
-    return FItems.get();
-}
-
-void TCheckListBox::SetItems(const TStrings* value)
-{
-    if (value)
-        FItems->Assign(*value);
-    else
-        FItems->Clear();
-}
-
-int TCheckListBox::Count() const
-{
-    return FItems->Count();
-}
-
-void TCheckListBox::Clear()
-{
-    FItems->Clear();
-}
+TCheckListBox::~TCheckListBox() = default;
 
 void TCheckListBox::CheckIndex(int index) const
 {
@@ -79,24 +47,9 @@ void TCheckListBox::SetItemEnabled(int index, bool value)
     ShowState(index);
 }
 
-int TCheckListBox::ItemIndex() const
-{
-    return FList->currentRow();
-}
-
-void TCheckListBox::SetItemIndex(int value)
-{
-    FList->setCurrentRow(value >= 0 && value < Count() ? value : -1);
-}
-
 void TCheckListBox::ItemsChanged()
 {
     FStates.resize(size_t(Count()));
-    FSyncing = true;
-    FList->clear();
-    for (int i = 0; i < Count(); ++i)
-        FList->addItem(FItems->Strings(i));
-    FSyncing = false;
     for (int i = 0; i < Count(); ++i)
         ShowState(i);
 }
@@ -141,5 +94,5 @@ void TCheckListBox::WidgetItemChanged(QListWidgetItem* item)
 
 void RegisterCheckLstClasses()
 {
-    RegisterClass<TCheckListBox, TWidgetControl>().Component();
+    RegisterClass<TCheckListBox, TCustomListBox>().Component();
 }

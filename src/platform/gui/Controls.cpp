@@ -53,8 +53,12 @@ TControl::TControl(TComponent* owner)
     setFocusPolicy(Qt::NoFocus);
 }
 
+// Controls_Drag.cpp: ends the drag of a control being freed, without its events.
+void AbandonDragOf(const TControl* control);
+
 TControl::~TControl()
 {
+    AbandonDragOf(this);
     // Owned components go while this widget is still whole.
     DestroyComponents();
     FActionLink.reset();
@@ -500,7 +504,14 @@ void TControl::WndProc(TMessage& message)
         switch (message.Msg) {
         case WM_MOUSEMOVE: HintService->HintMouseMessage(this, message); break;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: FControlState |= csLButtonDown; break;
+        case WM_LBUTTONDBLCLK:
+            // An automatic drag takes the press: the control's own mouse handling never sees it.
+            if (FDragMode == dmAutomatic && !IsDesigning() && !Dragging()) {
+                BeginDrag(false);
+                return;
+            }
+            FControlState |= csLButtonDown;
+            break;
         case WM_LBUTTONUP: FControlState &= ~unsigned(csLButtonDown); break;
         default: break;
         }

@@ -341,6 +341,32 @@ using TMouseWheelUpDownEvent = std::function<void(TObject* sender, TShiftState s
 using TKeyEvent = std::function<void(TObject* sender, WORD& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, QChar& key)>;
 
+// Drag and drop between the controls of one form (TControl::BeginDrag). The drag follows the
+// mouse itself (not the desktop's drag and drop): while it runs, pointer moves and the
+// release anywhere in the program belong to it, and Esc cancels it.
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+// What a drag carries when OnStartDrag supplies one: it is then the source every OnDragOver
+// and OnDragDrop receives instead of the dragging control. Not owned by the drag: whoever
+// made it keeps it alive until OnEndDrag.
+class TDragObject : public TObject {
+    WL_CLASS(TDragObject, TObject)
+public:
+    TDragObject() = default;
+};
+
+// Asked of the control under the pointer; accept comes in true, a handler clears it to refuse.
+using TDragOverEvent
+    = std::function<void(TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)>;
+// The drop on a control that accepted (x, y in its client coordinates).
+using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
+// The drag starts; a handler may hand in its own drag object.
+using TStartDragEvent = std::function<void(TObject* sender, TDragObject*& dragObject)>;
+// The drag ended: target is the control that took the drop (x, y in its client coordinates),
+// nullptr when the drag was cancelled or released where nothing accepted.
+using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
+
 // What CM_HINTSHOW hands a control (by pointer in LParam) before its hint shows; the control
 // may change any field: the text, the place (screen coordinates), the window class that
 // shows it and the data that class gets (rich hints use both).
@@ -533,6 +559,19 @@ public:
     void SetName(const QString& name) override;
     void Loaded() override;
 
+    // dmAutomatic: a left press starts a drag (BeginDrag(false)) instead of reaching the
+    // control's mouse handlers; the drag begins once the pointer moved past the threshold.
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode value) { FDragMode = value; }
+    // Starts dragging this control: at once, or once the pointer moved more than threshold
+    // pixels along an axis from where it is now (-1: 5). Nothing while a drag runs.
+    void BeginDrag(bool immediate, int threshold = -1);
+    // True while this control's drag runs (waiting for the threshold included).
+    bool Dragging() const;
+    // Ends this control's drag: drop onto the control under the pointer when drop and that
+    // control accepts, else cancel.
+    void EndDrag(bool drop);
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
     TMouseEvent OnMouseDown;
@@ -544,6 +583,17 @@ public:
     TMouseWheelUpDownEvent OnMouseWheelDown;
     TMouseWheelUpDownEvent OnMouseWheelUp;
     TNotifyEvent OnResize;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
+
+    // The steps of a drag: DragOver answers whether the control takes source here (false
+    // without OnDragOver); DragDrop, DoStartDrag and DoEndDrag run their events.
+    virtual bool DragOver(TObject* source, int x, int y, TDragState state);
+    virtual void DragDrop(TObject* source, int x, int y);
+    virtual void DoStartDrag(TDragObject*& dragObject);
+    virtual void DoEndDrag(TObject* target, int x, int y);
 
     // The overridable steps of the event translation. Click runs OnClick, or the action's
     // Execute when OnClick is the action's own handler (or there is none).
@@ -673,6 +723,7 @@ private:
     int FHelpContext = 0;
     QString FHelpKeyword;
     THelpType FHelpType = htContext;
+    TDragMode FDragMode = dmManual;
 };
 
 // ---------------------------------------------------------------------------------------

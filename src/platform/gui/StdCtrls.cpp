@@ -1,6 +1,7 @@
 // The painted standard controls (label, group box), the Qt widget host of the others, and
 // the registration of them all.
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/ControlsRegistration.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
@@ -439,52 +440,8 @@ void TWidgetControl::DefaultHandler(TMessage& message)
 
 namespace {
 
-const QStringList AlignNames{"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"};
-const QStringList AnchorNames{"akLeft", "akTop", "akRight", "akBottom"};
 const QStringList AlignmentNames{"taLeftJustify", "taRightJustify", "taCenter"};
 const QStringList CharCaseNames{"ecNormal", "ecUpperCase", "ecLowerCase"};
-
-// The control properties every standard control publishes.
-template <class T>
-void RegisterControlBasics(TClassRegistration<T>& registration)
-{
-    registration.Enum("Align", "TAlign", AlignNames, &T::Align, &T::SetAlign)
-        .Default(int(alNone))
-        .Set("Anchors", "TAnchors", AnchorNames, &T::Anchors, &T::SetAnchors)
-        .Default(quint64(AnchorBit(akLeft) | AnchorBit(akTop)))
-        .Color("Color", &T::Color, &T::SetColor)
-        .Property("Enabled", &T::Enabled, &T::SetEnabled)
-        .Default(true)
-        .Object("Font", "TFont", [](const T* control) { return control->Font(); },
-                [](T* control, TFont* value) { control->SetFont(value); })
-        .Property("ParentColor", &T::ParentColor, &T::SetParentColor)
-        .Property("ParentFont", &T::ParentFont, &T::SetParentFont)
-        .Default(true)
-        .Property("ShowHint", &T::ShowHint, &T::SetShowHint)
-        .Property("Visible", &T::Visible, &T::SetVisible)
-        .Default(true)
-        .Event("OnClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnClick))
-        .Event("OnDblClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnDblClick))
-        .Event("OnMouseDown", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseDown))
-        .Event("OnMouseUp", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseUp))
-        .Event("OnMouseMove", "TMouseMoveEvent", static_cast<TMouseMoveEvent T::*>(&TControl::OnMouseMove))
-        .Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseEnter))
-        .Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseLeave));
-}
-
-// What the windowed ones add.
-template <class T>
-void RegisterWinControlBasics(TClassRegistration<T>& registration)
-{
-    RegisterControlBasics(registration);
-    registration.Property("TabStop", &T::TabStop, &T::SetTabStop)
-        .Property("TabOrder", &T::TabOrder, &T::SetTabOrder)
-        .Event("OnEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnEnter))
-        .Event("OnExit", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnExit))
-        .Event("OnKeyDown", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyDown))
-        .Event("OnKeyPress", "TKeyPressEvent", static_cast<TKeyPressEvent T::*>(&TWinControl::OnKeyPress))
-        .Event("OnKeyUp", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyUp));
-}
 
 // A string list property travels as its Text (the run-time library's lists are not objects).
 template <class T, TStrings* (T::*List)() const>
@@ -624,11 +581,15 @@ void RegisterStdCtrlsClasses()
         auto registration = RegisterClass<T, TWidgetControl>();
         registration.Component();
         RegisterWinControlBasics(registration);
-        registration.Enum("Style", "TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList"}, &T::Style,
-                          &T::SetStyle)
+        registration
+            .Enum("Style", "TComboBoxStyle", {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed"},
+                &T::Style, &T::SetStyle)
             .Default(int(csDropDown))
+            .Property("ItemHeight", &T::ItemHeight, &T::SetItemHeight)
+            .Default(16)
+            .Event("OnDrawItem", "TDrawItemEvent", &T::OnDrawItem)
             .Add("Items", TPropertyKind::String, "TStrings", StringsGetter<T, &T::Items>(),
-                 StringsSetter<T, &T::Items>(), {})
+                StringsSetter<T, &T::Items>(), {})
             .Property("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
             .Default(-1)
             .Property("Text", &T::Text, &T::SetText)
@@ -644,5 +605,25 @@ void RegisterStdCtrlsClasses()
             .Event("OnSelect", "TNotifyEvent", &T::OnSelect)
             .Event("OnDropDown", "TNotifyEvent", &T::OnDropDown)
             .Event("OnCloseUp", "TNotifyEvent", &T::OnCloseUp);
+    }
+    {
+        using T = TCustomListBox;
+        auto registration = RegisterClass<T, TWidgetControl>();
+        RegisterWinControlBasics(registration);
+        registration
+            .Add("Items", TPropertyKind::String, "TStrings", StringsGetter<T, &T::Items>(),
+                StringsSetter<T, &T::Items>(), {})
+            .Property("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
+            .Default(-1);
+    }
+    {
+        using T = TListBox;
+        RegisterClass<T, TCustomListBox>()
+            .Component()
+            .Enum("Style", "TListBoxStyle", {"lbStandard", "lbOwnerDrawFixed"}, &T::Style, &T::SetStyle)
+            .Default(int(lbStandard))
+            .Property("ItemHeight", &T::ItemHeight, &T::SetItemHeight)
+            .Default(13)
+            .Event("OnDrawItem", "TDrawItemEvent", &T::OnDrawItem);
     }
 }

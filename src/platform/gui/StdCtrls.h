@@ -1,6 +1,6 @@
 #pragma once
-// The standard controls: label, edit, memo, button, check box, radio button, group box and
-// combo box.
+// The standard controls: label, edit, memo, button, check box, radio button, group box,
+// combo box and list box.
 //
 // TLabel and TGroupBox paint themselves on their canvas with the GDI text calls. The others
 // are windowed controls shown through a Qt widget that fills them (TWidgetControl): the Qt
@@ -17,19 +17,31 @@
 // Error model: nothing raises except what handlers raise; Qt's signals run the handlers
 // through Application->GuardedCall. Thread-safety: UI thread only.
 #include "platform/gui/Controls.h"
+#include "platform/gui/Menus.h"
 
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
+class QMouseEvent;
 class QPushButton;
 class QRadioButton;
 class TStringList;
 class TStrings;
 
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
+// csOwnerDrawFixed: a list that only selects, whose items OnDrawItem paints.
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed };
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
+
+// Paints item index of an owner-drawn list in rect (control's coordinates) on the control's
+// Canvas. The canvas comes prepared: the control's font, the brush in the control's colour,
+// or clHighlight with the font in clHighlightText for a selected item (odSelected).
+// odFocused marks the current item of a focused control, odDisabled a disabled control's
+// items, odComboBoxEdit the closed combo box's own item.
+using TDrawItemEvent = std::function<void(TWinControl* control, int index, TRect rect, TOwnerDrawState state)>;
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 enum TEllipsisPosition { epNone, epPathEllipsis, epEndEllipsis, epWordEllipsis };
 
@@ -381,11 +393,96 @@ public:
 };
 
 // ---------------------------------------------------------------------------------------
+// List boxes
+// ---------------------------------------------------------------------------------------
+
+// What every list box has, over QListWidget: Items, a string list with an object per item
+// (changing it from code shows the new list at once), and one selected item. A selection
+// by the user (mouse or keys) runs OnClick, a double click on an item OnDblClick. Mouse
+// input reaches the control's messages (OnMouseDown, OnMouseUp...) through the list
+// widget's viewport, in the control's coordinates, after the list took it; with dmAutomatic
+// the press selects the item under the pointer first, then runs its events and begins the
+// drag. The "client coordinates" of the calls below are the control's.
+//
+// Error model: an index out of range raises EListError "List index out of bounds (n)" where
+// a derived class says so; ItemIndex ignores one (none selected).
+class TCustomListBox : public TWidgetControl {
+    Q_OBJECT
+    WL_CLASS(TCustomListBox, TWidgetControl)
+public:
+    explicit TCustomListBox(TComponent* owner);
+    ~TCustomListBox() override;
+
+    // The items (owned by the control).
+    TStrings* Items() const;
+    void SetItems(const TStrings* value);
+    int Count() const;
+    void Clear();
+    // -1 without a selected item; setting an index out of range selects none.
+    int ItemIndex() const;
+    void SetItemIndex(int value);
+    // The item at pos (client coordinates): -1 where there is none when existing, else Count().
+    int ItemAtPos(TPoint pos, bool existing) const;
+    // The item's rectangle in client coordinates (empty for an index out of range).
+    TRect ItemRect(int index) const;
+
+    QListWidget* ListWidget() const { return FList; }
+
+    void WndProc(TMessage& message) override;
+    void WMLButtonDblClk(TMessage& message) override;
+    // The arrows move the selection.
+    void WMGetDlgCode(TMessage& message) override;
+
+    // The list widget's viewport hands its mouse events on (after the list took them).
+    void ViewportMouseEvent(QMouseEvent* event);
+
+protected:
+    // After Items changed and the list shows them again.
+    virtual void ItemsChanged() { }
+    void UpdateAppearance() override;
+
+    QListWidget* FList = nullptr;
+    bool FSyncing = false; // the list widget is being changed from code
+
+private:
+    void ShowItems();
+
+    std::unique_ptr<TStringList> FItems;
+};
+
+// A list box; with lbOwnerDrawFixed every item is ItemHeight high and OnDrawItem paints it
+// (lbStandard, or no handler: the control writes the item's text itself).
+class TListBox : public TCustomListBox {
+    Q_OBJECT
+    WL_CLASS(TListBox, TCustomListBox)
+public:
+    explicit TListBox(TComponent* owner);
+    ~TListBox() override;
+
+    TListBoxStyle Style() const { return FStyle; }
+    void SetStyle(TListBoxStyle value);
+    // The height of every item of an owner-drawn list (default 13).
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int value);
+    // The canvas OnDrawItem paints on (valid inside OnDrawItem; measures outside it).
+    TCanvas* Canvas() const;
+
+    TDrawItemEvent OnDrawItem;
+
+private:
+    std::unique_ptr<TControlCanvas> FCanvas;
+    TListBoxStyle FStyle = lbStandard;
+    int FItemHeight = 13;
+};
+
+// ---------------------------------------------------------------------------------------
 // TComboBox
 // ---------------------------------------------------------------------------------------
 
 // A combo box over QComboBox. Items is the list shown (changing it from code shows the new
-// list at once). csDropDown and csSimple have an editable text; csDropDownList only selects.
+// list at once). csDropDown and csSimple have an editable text; csDropDownList only selects,
+// and so does csOwnerDrawFixed, whose closed box (odComboBoxEdit) and open rows OnDrawItem
+// paints, each ItemHeight high.
 // OnDropDown runs before the list opens, so a handler may refill Items. A user selection
 // sets Text, then runs OnClick and OnSelect (OnChange instead when OnSelect is not set).
 class TComboBox : public TWidgetControl {
@@ -417,7 +514,13 @@ public:
     void SetDropDownCount(int value);
     bool DroppedDown() const;
     void SetDroppedDown(bool value);
+    // The height of the rows of an owner-drawn list (default 16).
+    int ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(int value);
+    // The canvas OnDrawItem paints on (valid inside OnDrawItem; measures outside it).
+    TCanvas* Canvas() const;
 
+    TDrawItemEvent OnDrawItem;
     TNotifyEvent OnChange;
     TNotifyEvent OnSelect;
     TNotifyEvent OnDropDown;
@@ -447,6 +550,8 @@ private:
     TComboBoxStyle FStyle = csDropDown;
     TEditCharCase FCharCase = ecNormal;
     int FMaxLength = 0;
+    int FItemHeight = 16;
+    std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 // Registers the standard controls and their published properties.

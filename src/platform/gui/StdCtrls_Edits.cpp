@@ -7,10 +7,12 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStylePainter>
 #include <QValidator>
 
 namespace {
@@ -51,7 +53,8 @@ QString ConvertCase(const QString& text, TEditCharCase charCase)
     return charCase == ecUpperCase ? text.toUpper() : charCase == ecLowerCase ? text.toLower() : text;
 }
 
-// The background of an editable widget (Base) from Color.
+} // namespace
+
 void SetBaseColor(QWidget* widget, TColor color)
 {
     QPalette palette = widget->palette();
@@ -60,8 +63,6 @@ void SetBaseColor(QWidget* widget, TColor color)
         palette.setColor(group, QPalette::Base, base);
     widget->setPalette(palette);
 }
-
-} // namespace
 
 Qt::Alignment QtAlignmentOf(TAlignment alignment)
 {
@@ -343,10 +344,31 @@ void TMemo::UpdateAppearance()
 
 namespace {
 
-// A QComboBox that asks its control before its list opens and tells it after it closed.
+// A QComboBox that asks its control before its list opens and tells it after it closed, and
+// lets PaintEdit paint the closed box's item (when set and it answers true).
 class TComboWidget : public QComboBox {
 public:
     explicit TComboWidget(TComboBox* owner) : FOwner(owner) {}
+    std::function<bool(QPainter* painter, const QRect& editRect)> PaintEdit;
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!PaintEdit || isEditable()) {
+            QComboBox::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect edit = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        bool painted = false;
+        GuardedCall([&] { painted = PaintEdit(&painter, edit); });
+        if (!painted)
+            painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
     void showPopup() override
     {
         QPointer<TComboWidget> self(this);
@@ -366,9 +388,29 @@ private:
 
 } // namespace
 
-TComboBox::TComboBox(TComponent* owner) : TWidgetControl(owner), FItems(std::make_unique<TStringList>())
+TComboBox::TComboBox(TComponent* owner)
+    : TWidgetControl(owner)
+    , FItems(std::make_unique<TStringList>())
+    , FCanvas(std::make_unique<TControlCanvas>(this))
 {
-    FCombo = new TComboWidget(this);
+    auto* combo = new TComboWidget(this);
+    combo->PaintEdit = [this](QPainter* painter, const QRect& edit) {
+        if (FStyle != csOwnerDrawFixed)
+            return false;
+        TOwnerDrawState state = odComboBoxEdit;
+        if (FCombo->hasFocus())
+            state |= odSelected | odFocused;
+        if (!isEnabled())
+            state |= odDisabled;
+        const int index = FCombo->currentIndex();
+        const TRect rect {edit.left(), edit.top(), edit.right() + 1, edit.bottom() + 1};
+        // Without a current item the box shows its colour only.
+        const TDrawItemEvent fill = [this](TWinControl*, int, TRect r, TOwnerDrawState) { FCanvas->FillRect(r); };
+        PaintOwnerDrawnItem(this, FCanvas.get(), index >= 0 ? OnDrawItem : fill, painter, edit, rect, index, state,
+            index >= 0 ? FCombo->itemText(index) : QString());
+        return true;
+    };
+    FCombo = combo;
     FCombo->setEditable(true);
     FCombo->setInsertPolicy(QComboBox::NoInsert);
     FCombo->setMaxVisibleItems(8);
@@ -385,6 +427,8 @@ TComboBox::TComboBox(TComponent* owner) : TWidgetControl(owner), FItems(std::mak
 TComboBox::~TComboBox()
 {
     FItems->OnChange = nullptr;
+    // Owned components and children go while the canvas still exists.
+    DestroyComponents();
 }
 
 TStrings* TComboBox::Items() const
@@ -441,8 +485,25 @@ void TComboBox::SetStyle(TComboBoxStyle value)
         return;
     const QString text = Text();
     FStyle = value;
+    if (value == csOwnerDrawFixed && !dynamic_cast<TOwnerDrawDelegate*>(FCombo->itemDelegate())) {
+        auto paint = [this](QPainter* painter, const QStyleOptionViewItem& option, int row) {
+            if (FStyle != csOwnerDrawFixed || row < 0 || row >= FCombo->count())
+                return false;
+            TOwnerDrawState state = 0;
+            if (option.state & (QStyle::State_Selected | QStyle::State_MouseOver))
+                state |= odSelected;
+            if (!isEnabled())
+                state |= odDisabled;
+            const TRect rect {option.rect.left(), option.rect.top(), option.rect.right() + 1, option.rect.bottom() + 1};
+            PaintOwnerDrawnItem(
+                this, FCanvas.get(), OnDrawItem, painter, option.rect, rect, row, state, FCombo->itemText(row));
+            return true;
+        };
+        auto height = [this] { return FStyle == csOwnerDrawFixed ? FItemHeight : 0; };
+        FCombo->setItemDelegate(new TOwnerDrawDelegate(FCombo, paint, height));
+    }
     FSyncing = true;
-    FCombo->setEditable(value != csDropDownList);
+    FCombo->setEditable(value != csDropDownList && value != csOwnerDrawFixed);
     FSyncing = false;
     ApplyEditSettings();
     SetText(text);
@@ -495,6 +556,19 @@ void TComboBox::SetDroppedDown(bool value)
         FCombo->showPopup();
     else
         FCombo->hidePopup();
+}
+
+void TComboBox::SetItemHeight(int value)
+{
+    if (value <= 0 || value == FItemHeight)
+        return;
+    FItemHeight = value;
+    FCombo->update();
+}
+
+TCanvas* TComboBox::Canvas() const
+{
+    return FCanvas.get();
 }
 
 void TComboBox::DropDown()
