@@ -342,6 +342,37 @@ TEST(ToolBarCustomizerLayout, ButtonPropertiesFlagsGateReadingAndWriting)
     EXPECT_TRUE(f.Open->Visible());
 }
 
+TEST(ToolBarCustomizerLayout, LargeIconChoosesTheImageList)
+{
+    struct Case {
+        const char* name;
+        bool largeIconSetting;
+        bool withLarge;
+        const char* fileValue;
+        bool expectLarge;
+    };
+    for (const Case& c : {
+             Case {"large icon chosen", true, true, "1", true},
+             Case {"small chosen", true, true, "0", false},
+             Case {"check box not offered", false, true, "1", false},
+             Case {"no large list", true, false, "1", false},
+         }) {
+        SCOPED_TRACE(c.name);
+        CustomizerForm f;
+        auto* small = new TImageList(f.Form);
+        auto* large = new TImageList(f.Form);
+        f.C->SetSmallImages(small);
+        if (c.withLarge)
+            f.C->SetLargeImages(large);
+        f.C->DialogSettings()->SetLargeIcon(c.largeIconSetting);
+        f.Load();
+        f.WriteLayout({QStringLiteral("LargeIcon=%1").arg(QLatin1String(c.fileValue)), "ToolBarItemCount=1",
+            "Name0=Open", "Name0.ClassName=ADVTOOLBARBUTTON"});
+        f.C->LoadLayout();
+        EXPECT_EQ(f.Bar->Images(), c.expectLarge ? static_cast<TCustomImageList*>(large) : small);
+    }
+}
+
 TEST(ToolBarCustomizerLayout, MissingControlsAreCreatedOnlyForTheThreeClasses)
 {
     CustomizerForm f;
