@@ -752,6 +752,14 @@ TEST(ToolBarCustomizerDialog, CustomizeEntryOpensTheDialog)
     EXPECT_EQ(entry->Height(), 25);
     SetUpOptionEntryFont(entry->Canvas(), 8);
     EXPECT_EQ(entry->Width(), entry->Canvas()->TextWidth(QStringLiteral("Customize Standard")) + 2 * 3 + 12);
+    // While the entry shows, the option window does not hide on losing the activation; the
+    // panel hiding the entry leaves it open and hiding on deactivation again.
+    EXPECT_FALSE(window->HideOnDeActivate());
+    panel->HideCustomizeOptionWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->HideOnDeActivate());
+    panel->ShowOptions();
+    ASSERT_TRUE(entryWindow->isVisible());
     // Hovering makes the button hot.
     const QPoint inside = entry->rect().center();
     EXPECT_TRUE(entry->grab().save(QDir(ArtifactsFolder()).filePath(QStringLiteral("customizer-entry.png"))));
