@@ -278,13 +278,19 @@ TEST(ToolBarCustomizerLayout, ZeroItemsEmptiesTheToolBarAndResetBringsAllBack)
     f.WriteLayout({"ToolBarItemCount=0"});
     f.C->LoadLayout();
     EXPECT_TRUE(f.Items().isEmpty());
+    // A control without a name, which no layout can name, is neither parked nor freed.
+    auto* unnamed = new TVodToolBarButton(f.Form);
+    f.Bar->AddToolBarControl(unnamed);
+    f.C->LoadLayout();
+    EXPECT_EQ(f.Items(), QStringList {QString()});
     ASSERT_EQ(f.C->DeletedItems().size(), size_t(6));
     for (TControl* parked : f.C->DeletedItems()) {
         EXPECT_EQ(parked->Parent(), nullptr);
         EXPECT_FALSE(parked->isVisible());
     }
     f.C->RestoreDefaultLayout();
-    EXPECT_EQ(f.Items(), kDesign);
+    EXPECT_EQ(f.Items(), kDesign + QStringList {QString()});
+    EXPECT_EQ(f.Bar->ToolBarControls(6), unnamed);
     EXPECT_TRUE(f.C->DeletedItems().empty());
     TMemIniFile ini(f.File);
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("Customizer1")));
