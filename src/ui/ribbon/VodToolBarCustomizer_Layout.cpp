@@ -92,9 +92,11 @@ static void OrderControls(TVodToolBar* bar, const std::vector<TControl*>& ordere
         if (from >= 0 && from != k)
             bar->MoveToolBarControl(from, k);
     }
+    // A control without a name cannot appear in a layout: it stays, after the others.
     std::vector<TControl*> rest;
     for (int k = int(ordered.size()); k < bar->ToolBarControlCount(); ++k)
-        rest.push_back(bar->ToolBarControls(k));
+        if (!bar->ToolBarControls(k)->Name().isEmpty())
+            rest.push_back(bar->ToolBarControls(k));
     for (TControl* control : rest)
         takeOff(control);
 }
