@@ -45,6 +45,11 @@ const std::vector<TUiDemoScene>& UiDemoScenes()
                            "double click, edges and grip size it, ALT key tips, Ctrl+F1 collapses; "
                            "the collapsed state persists (--ini FILE, else the registry store)"),
             BuildRibbonFormScene, RibbonFormSceneState},
+        {QStringLiteral("customizer"),
+            QStringLiteral("a toolbar the user customizes from its option popup's \"Customize Standard\": "
+                           "reorder, add commands and separators, edit buttons; the layout persists "
+                           "(--ini FILE, else untitled.ini in the current folder)"),
+            BuildCustomizerScene, CustomizerSceneState},
     };
     return scenes;
 }

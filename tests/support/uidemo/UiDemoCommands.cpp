@@ -6,6 +6,7 @@
 #include "platform/gui/FormFrame.h"
 #include "platform/gui/Forms.h"
 #include "ui/controls/VodMenusWindow.h"
+#include "ui/ribbon/VodCustomizeOption.h"
 #include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodOptionSelector.h"
 #include "ui/toolbar/VodToolBarControl.h"
@@ -71,6 +72,11 @@ QJsonArray MenuEntries(const QMenu* menu)
 QJsonArray OptionEntries(const TOptionSelectorWindow* window)
 {
     QJsonArray entries;
+    // A customizer's entry ("Customize <toolbar caption>") in a window of its own.
+    if (const auto* customize = dynamic_cast<const TCustomizeOption*>(window->OptionsPanel())) {
+        entries.append(Entry(customize->CustomizeText(), customize, QRectOf(customize->ButtonRect())));
+        return entries;
+    }
     const auto* panel = dynamic_cast<const TControlSelectorPanel*>(window->OptionsPanel());
     if (!panel)
         return entries;

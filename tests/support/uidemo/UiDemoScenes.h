@@ -50,6 +50,16 @@ TForm* BuildRibbonFormScene(const TUiDemoSettings& settings);
 // "floating" ("showing", "rect" of the floating ribbon) and "clicked" (the names of the
 // buttons clicked so far, in order).
 QJsonObject RibbonFormSceneState(TForm* form);
+// A top dock panel with the toolbar "Standard" (three image buttons, a separator, a glow
+// button and a container) and the customizer "Customizer1" with four commands, small and
+// large images, its layout file the settings' INI file (else "untitled.ini" in the current
+// folder) (UiDemo_Customizer.cpp).
+TForm* BuildCustomizerScene(const TUiDemoSettings& settings);
+// "toolbars" (Standard's state) and "dialogs": per open customizer dialog "name", "caption",
+// "rect" on the screen, and its named controls' "controls" (per control "name", "rect",
+// "visible", "enabled", the list and combo boxes' "items" and "itemIndex", the list boxes'
+// "itemRects" on the screen, edits' "text", check boxes' "checked").
+QJsonObject CustomizerSceneState(TForm* form);
 // The ribbon scene's part of the answer to "state": "activePage" (its name), "tabs" (per page
 // "page", "caption" and "rect" on the screen, null when not shown), "groups" (per group
 // "name", "page", "visible", "bounds" in its page, "rect" on the screen, "size": its smallest
@@ -91,8 +101,9 @@ enum TUiDemoGlyph : int {
     glFind,
     glGlyphCount
 };
-// Adds every glyph to images, in index order.
-void MakeUiDemoImages(TImageList* images);
+// Makes images size x size and adds every glyph to them, in index order (drawn on a 16 x 16
+// grid, scaled).
+void MakeUiDemoImages(TImageList* images, int size = 16);
 // An OnClick handler: prints "click <Name>" on standard output, flushed, so a test driving
 // the running program sees what its input did.
 void PrintUiDemoClick(TObject* sender);

@@ -109,14 +109,17 @@ void PaintGlyph(QPainter& p, TUiDemoGlyph glyph)
 
 } // namespace
 
-void MakeUiDemoImages(TImageList* images)
+void MakeUiDemoImages(TImageList* images, int size)
 {
+    images->SetWidth(size);
+    images->SetHeight(size);
     for (int i = 0; i < glGlyphCount; ++i) {
         TBitmap bitmap;
         bitmap.SetPixelFormat(pf32bit);
-        bitmap.SetSize(16, 16);
+        bitmap.SetSize(size, size);
         bitmap.Image()->fill(Qt::transparent);
         QPainter painter(bitmap.Image());
+        painter.scale(size / 16.0, size / 16.0);
         PaintGlyph(painter, TUiDemoGlyph(i));
         painter.end();
         images->Add(&bitmap, nullptr);
