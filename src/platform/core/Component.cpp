@@ -47,7 +47,7 @@ TComponent::~TComponent()
         FOwner->RemoveComponent(this);
 }
 
-static bool IsValidIdentifier(const QString& name)
+bool IsValidIdent(const QString& name)
 {
     if (name.isEmpty())
         return false;
@@ -61,7 +61,7 @@ void TComponent::SetName(const QString& name)
 {
     if (name == FName)
         return;
-    if (!name.isEmpty() && !IsValidIdentifier(name))
+    if (!name.isEmpty() && !IsValidIdent(name))
         throw EComponentError(QStringLiteral("\"%1\" is not a valid component name").arg(name));
     if (FOwner && !name.isEmpty()) {
         TComponent* other = FOwner->FindComponent(name);

@@ -68,6 +68,9 @@ public:                                                                         
                                                                                       \
 private:
 
+// True for a valid component name: a letter or "_", then letters, digits and "_" (ASCII).
+bool IsValidIdent(const QString& name);
+
 class TPersistent : public TObject {
     WL_CLASS(TPersistent, TObject)
 public:

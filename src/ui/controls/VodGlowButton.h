@@ -348,6 +348,11 @@ public:
     void SetDoubleClicks(bool value);
     bool StaticButton() const { return FStaticButton; }
     void SetStaticButton(bool value) { FStaticButton = value; }
+    // Set on buttons a toolbar customizer made, with the index of their command (-1 none).
+    bool CustomizerCreated() const { return FCustomizerCreated; }
+    void SetCustomizerCreated(bool value) { FCustomizerCreated = value; }
+    int CommandID() const { return FCommandID; }
+    void SetCommandID(int value) { FCommandID = value; }
     bool DrawSplitLineAlways() const { return FDrawSplitLineAlways; }
     void SetDrawSplitLineAlways(bool value);
     QString WideCaption() const { return FWideCaption; }
@@ -532,7 +537,8 @@ private:
     bool FAlwaysShowAccel = false, FDrawSplitLineAlways = false, FDesignClicks = false, FUseAppearance = false;
     bool FDoubleClicks = false, FGotDownKey = false, FCheckBeforeAction = false;
     TVodStyle FVodStyle = tsCustom;
-    bool FHot = false, FIsOnRibbon = false, FStaticButton = false;
+    bool FHot = false, FIsOnRibbon = false, FStaticButton = false, FCustomizerCreated = false;
+    int FCommandID = -1;
     bool FDoAutoSize = false, FFirstPaint = true;
     StringTrimming FTrimming = StringTrimmingNone;
 };

@@ -7,6 +7,7 @@
 #include "ui/ribbon/VodQuickAccessToolBar.h"
 #include "ui/ribbon/VodRibbonButtons.h"
 #include "ui/ribbon/VodTabSettings.h"
+#include "ui/ribbon/VodToolBarCustomizer.h"
 #include "ui/ribbon/VodToolBarForm.h"
 #include "ui/ribbon/VodToolBarPager.h"
 
@@ -20,4 +21,5 @@ void RegisterRibbonClasses()
     RegisterVodCompactWindowClasses();
     RegisterVodQuickAccessToolBarClasses();
     RegisterVodToolBarFormClasses();
+    RegisterVodToolBarCustomizerClasses();
 }

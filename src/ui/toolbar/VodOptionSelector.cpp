@@ -8,12 +8,14 @@
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarContainer.h"
 #include "ui/toolbar/VodToolBarControl.h"
+#include "ui/toolbar/VodToolBarCustomizerIF.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cmath>
 
@@ -116,6 +118,8 @@ TControlSelectorPanel::TControlSelectorPanel(TComponent* AOwner)
 
 TControlSelectorPanel::~TControlSelectorPanel()
 {
+    if (FCustomizeOptionWindow)
+        Free(FCustomizeOptionWindow.data());
     ClearTemporaryItems();
 }
 
@@ -239,9 +243,7 @@ void TControlSelectorPanel::ArrangeControls()
 
 void TControlSelectorPanel::SetUpFont(TCanvas* Canvas)
 {
-    const double d = Canvas->Font()->PixelsPerInch() / 96.0;
-    Canvas->Font()->SetName(QStringLiteral("Tahoma"));
-    Canvas->Font()->SetSize(Round(ItemTextFontSize * d));
+    SetUpOptionEntryFont(Canvas, ItemTextFontSize);
 }
 
 void TControlSelectorPanel::MeasureEntries()
@@ -284,19 +286,18 @@ void TControlSelectorPanel::Paint()
         PaintEntry(FOptionsBtn, FOptionsBtnHot, FOptionsBtnDown, false);
 }
 
-void TControlSelectorPanel::PaintEntry(const TSelectorItem& Entry, bool Hot, bool Down, bool AddRemove)
+TColor PaintOptionEntry(TCanvas* canvas, const TRect& r, const QString& caption, bool hot, bool down,
+    const TOptionEntryColors& colors, int textRightInset)
 {
-    TCanvas* canvas = Canvas();
-    const TRect r = Entry.BRect();
-    TColor fill = clNone, fillTo = clNone, text = ItemTextColor;
-    if (Down) {
-        fill = ItemColorDown;
-        fillTo = ItemColorDownTo;
-        text = ItemTextColorDown;
-    } else if (Hot) {
-        fill = ItemColorHot;
-        fillTo = ItemColorHotTo;
-        text = ItemTextColorHot;
+    TColor fill = clNone, fillTo = clNone, text = colors.Text;
+    if (down) {
+        fill = colors.Down;
+        fillTo = colors.DownTo;
+        text = colors.TextDown;
+    } else if (hot) {
+        fill = colors.Hot;
+        fillTo = colors.HotTo;
+        text = colors.TextHot;
     }
     if (fill != clNone && fillTo != clNone) {
         DrawGradient(canvas, fill, fillTo, 40, r, false);
@@ -309,10 +310,31 @@ void TControlSelectorPanel::PaintEntry(const TSelectorItem& Entry, bool Hot, boo
         canvas->Pen()->SetColor(clBlack);
         canvas->Rectangle(r);
     }
-    TRect textRect {r.Left, r.Top, r.Right - 8, r.Bottom};
+    TRect textRect {r.Left, r.Top, r.Right - textRightInset, r.Bottom};
     canvas->Brush()->SetStyle(bsClear);
     canvas->Font()->SetColor(text);
-    DrawText(canvas->Handle(), Entry.Caption(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    DrawText(canvas->Handle(), caption, -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    return text;
+}
+
+void SetUpOptionEntryFont(TCanvas* canvas, int size)
+{
+    const double d = canvas->Font()->PixelsPerInch() / 96.0;
+    canvas->Font()->SetName(QStringLiteral("Tahoma"));
+    canvas->Font()->SetSize(Round(size * d));
+}
+
+TOptionEntryColors TControlSelectorPanel::EntryColors() const
+{
+    return TOptionEntryColors {ItemColorHot, ItemColorHotTo, ItemColorDown, ItemColorDownTo, ItemTextColor,
+        ItemTextColorHot, ItemTextColorDown};
+}
+
+void TControlSelectorPanel::PaintEntry(const TSelectorItem& Entry, bool Hot, bool Down, bool AddRemove)
+{
+    TCanvas* canvas = Canvas();
+    const TRect r = Entry.BRect();
+    const TColor text = PaintOptionEntry(canvas, r, Entry.Caption(), Hot, Down, EntryColors(), 8);
     canvas->Pen()->SetColor(text);
     const int R = r.Right, B = r.Bottom;
     if (AddRemove) {
@@ -344,6 +366,7 @@ void TControlSelectorPanel::MouseMove(TShiftState Shift, int X, int Y)
             if (!FAddAndRemoveBtnHot) {
                 FAddAndRemoveBtnHot = FAddAndRemoveBtnDown = true;
                 update();
+                HideCustomizeOptionWindow();
                 ShowAddRemovePopup();
             }
         } else if (FAddAndRemoveBtnHot) {
@@ -361,8 +384,60 @@ void TControlSelectorPanel::MouseMove(TShiftState Shift, int X, int Y)
         } else if (FOptionsBtnHot) {
             FOptionsBtnHot = FOptionsBtnDown = false;
             update();
+            if (Y < FOptionsBtn.BRect().Top - 4)
+                HideCustomizeOptionWindow();
         }
     }
+}
+
+void TControlSelectorPanel::HideCustomizeOptionWindow()
+{
+    if (!FCustomizeOptionWindow)
+        return;
+    QScopedValueRollback<bool> internal(FInternalHiding, true);
+    FCustomizeOptionWindow->Hide();
+}
+
+void TControlSelectorPanel::ShowCustomizeOption(TPoint at)
+{
+    TVodCustomToolBar* bar = VodToolBar();
+    if (!FCustomizeOptionWindow) {
+        auto* window = new TOptionSelectorWindow(this, 0);
+        window->SetVodToolBar(bar);
+        window->OnHide = [this](TObject*) {
+            if (!FInternalHiding)
+                if (TOptionSelectorWindow* own = OptionWindow())
+                    own->Hide();
+        };
+        auto* panel = dynamic_cast<TOptionSelectorPanel*>(CreateObject(CustomizeOptionClassName(), window));
+        if (!panel) {
+            delete window;
+            return;
+        }
+        panel->SetParent(window);
+        window->SetOptionsPanel(panel);
+        FCustomizeOptionWindow = window;
+    }
+    TOptionSelectorWindow* window = FCustomizeOptionWindow;
+    window->SetUpAsPopup(bar);
+    TOptionSelectorPanel* panel = window->OptionsPanel();
+    panel->SetVodToolBar(bar);
+    panel->SetColorTo(ColorTo());
+    panel->SetColor(Color());
+    panel->SetWindowBorderColor(WindowBorderColor());
+    panel->SetGradientDirection(GradientDirection());
+    if (auto* option = dynamic_cast<IVodCustomizeOption*>(panel)) {
+        option->SetCustomizeText(
+            FCustomizer ? FCustomizer->CustomizeText() + QLatin1Char(' ') + bar->Caption() : bar->Caption());
+        option->SetEntryColors(EntryColors());
+    }
+    panel->AdjustSize();
+    window->SetWindowSize();
+    const QRect monitor = NearestMonitorRect(QPoint(at.X, at.Y));
+    if (at.X + window->Width() > monitor.x() + monitor.width())
+        at.X = ClientToScreen(TPoint {FOptionsBtn.BRect().Left, 0}).X - window->Width();
+    window->SetBounds(at.X, at.Y, window->Width(), window->Height());
+    window->Show();
 }
 
 void TControlSelectorPanel::CMMouseLeave(TMessage& Message)
@@ -467,10 +542,14 @@ void TControlSelectorPanel::ShowOptions()
 {
     if (!VodToolBar() || !ShowOptionsBtn())
         return;
-    // Without an options menu the entry opens the customizer's window, which comes with the
-    // customizer.
-    if (!FOptionsMenu)
+    // Without an options menu the entry opens the customizer's Customize entry beside it.
+    if (!FOptionsMenu) {
+        const TRect r = FOptionsBtn.BRect();
+        if (TOptionSelectorWindow* own = OptionWindow())
+            own->SetHideOnDeActivate(false);
+        ShowCustomizeOption(ClientToScreen(TPoint {r.Right + 3, r.Top}));
         return;
+    }
     if (FShowAddAndRemoveBtn) {
         HideAddRemovePopup();
         FTimer->SetEnabled(true);

@@ -8,11 +8,14 @@
 // Error model: nothing here raises. Thread-safety: UI thread only.
 #include "ui/toolbar/VodToolBarPopup.h"
 
+#include <QPointer>
+
 #include <vector>
 
 class TPopupMenu;
 class TTimer;
-class TVodToolBarCustomizer;
+class IVodToolBarCustomizer;
+class TOptionSelectorWindow;
 class TVodQuickAccessToolBar;
 class TOptionSelectorPanel;
 class TVodToolBarSeparator;
@@ -81,6 +84,23 @@ private:
     TVodQuickAccessToolBar* FVodQuickAccessToolBar = nullptr;
 };
 
+// The colours of an option entry: fill (with gradient end) and text, plain, hot and down.
+struct TOptionEntryColors {
+    TColor Hot = TColor(0xD2BDB6);
+    TColor HotTo = clNone;
+    TColor Down = TColor(0x808080);
+    TColor DownTo = clNone;
+    TColor Text = clBlack;
+    TColor TextHot = TColor(0xFFFFFF);
+    TColor TextDown = clBlack;
+};
+// Paints an entry in r: a down or hot fill framed in black, then caption centred in r less
+// textRightInset on the right. Answers the text colour used.
+TColor PaintOptionEntry(TCanvas* canvas, const TRect& r, const QString& caption, bool hot, bool down,
+    const TOptionEntryColors& colors, int textRightInset);
+// The entries' font: Tahoma of size points, scaled to the DPI.
+void SetUpOptionEntryFont(TCanvas* canvas, int size);
+
 // An entry of the control selector panel: caption and rectangle.
 class TSelectorItem {
 public:
@@ -119,8 +139,8 @@ public:
     void SetTextOptionMenu(const QString& Value);
     TPopupMenu* OptionsMenu() const { return FOptionsMenu; }
     void SetOptionsMenu(TPopupMenu* Value) { FOptionsMenu = Value; }
-    TVodToolBarCustomizer* Customizer() const { return FCustomizer; }
-    void SetCustomizer(TVodToolBarCustomizer* Value) { FCustomizer = Value; }
+    IVodToolBarCustomizer* Customizer() const { return FCustomizer; }
+    void SetCustomizer(IVodToolBarCustomizer* Value) { FCustomizer = Value; }
     TColor ItemColorHot = TColor(0xD2BDB6);
     TColor ItemColorHotTo = clNone;
     TColor ItemColorDown = TColor(0x808080);
@@ -129,6 +149,8 @@ public:
     TColor ItemTextColorHot = TColor(0xFFFFFF);
     TColor ItemTextColorDown = clBlack;
     int ItemTextFontSize = 8;
+    // The item colours above as one set.
+    TOptionEntryColors EntryColors() const;
 
     // Makes AControl a child and appends it to the list unless listed; its list index, or -1
     // for nullptr.
@@ -159,6 +181,10 @@ public:
     TTimer* ReturnTimer() const { return FTimer; }
     void ReturnTimerTick();
 
+    // The window of the customizer's Customize entry (made on first use), or nullptr.
+    TOptionSelectorWindow* CustomizeOptionWindow() const { return FCustomizeOptionWindow; }
+    // Hides that window without closing the option window.
+    void HideCustomizeOptionWindow();
     const TSelectorItem& AddAndRemoveBtn() const { return FAddAndRemoveBtn; }
     const TSelectorItem& OptionsBtn() const { return FOptionsBtn; }
     bool AddAndRemoveBtnHot() const { return FAddAndRemoveBtnHot; }
@@ -177,6 +203,9 @@ protected:
 
 private:
     TOptionSelectorWindow* OptionWindow() const;
+    // Opens the Customize entry at at (screen; left of the panel when it would pass the
+    // monitor's right edge): its window and panel are made by class name on first use.
+    void ShowCustomizeOption(TPoint at);
     // The width of the options menu's widest item.
     int OptionsMenuWidth() const;
     void PaintEntry(const TSelectorItem& Entry, bool Hot, bool Down, bool AddRemove);
@@ -187,7 +216,7 @@ private:
     int FSeparatorSize = 8;
     bool FShowAddAndRemoveBtn = true;
     TPopupMenu* FOptionsMenu = nullptr;
-    TVodToolBarCustomizer* FCustomizer = nullptr;
+    IVodToolBarCustomizer* FCustomizer = nullptr;
     TSelectorItem FAddAndRemoveBtn;
     TSelectorItem FOptionsBtn;
     bool FAddAndRemoveBtnHot = false;
@@ -196,6 +225,8 @@ private:
     bool FOptionsBtnDown = false;
     TATBPopupWindow* FAddAndRemovePopup = nullptr;
     TTimer* FTimer = nullptr;
+    QPointer<TOptionSelectorWindow> FCustomizeOptionWindow;
+    bool FInternalHiding = false;
 };
 
 // Registers the published properties of the option window.

@@ -230,6 +230,9 @@ public:
     // Identity used by the customizer (-1 none) and a number free for the toolbar (0).
     int CommandID() const { return FCommandID; }
     void SetCommandID(int value) { FCommandID = value; }
+    // Made by a toolbar customizer's layout load.
+    bool CustomizerCreated() const { return FCustomizerCreated; }
+    void SetCustomizerCreated(bool value) { FCustomizerCreated = value; }
     int InternalTag() const { return FInternalTag; }
     void SetInternalTag(int value) { FInternalTag = value; }
     // The margin around glyph and caption when the button sizes itself (4; a quick access
@@ -344,6 +347,7 @@ protected:
     bool FShadedForGlyph = false;
     bool FForceImageIndex = false;
     int FCommandID = -1;
+    bool FCustomizerCreated = false;
     int FInternalTag = 0;
     bool FParentStyler = true;
 

@@ -13,6 +13,7 @@
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodFloatingWindow.h"
 #include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarCustomizerIF.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
 
@@ -111,6 +112,15 @@ void TVodCustomToolBar::Loaded()
     if (FMenu) {
         AdjustMenuButtonSizes();
         UpdateMenu();
+    }
+    // The customizer keeps the layout as designed and applies the customized one; a bad
+    // layout file never stops the form from loading.
+    if (FCustomizer && !IsDesigning()) {
+        try {
+            FCustomizer->ToolBarLoaded();
+        } catch (...) {
+            HandleUnraisableException(std::current_exception());
+        }
     }
     ApplyGlowButtonAppearance();
     FPropertiesLoaded = true;
@@ -760,6 +770,10 @@ void TVodCustomToolBar::Notification(TComponent* AComponent, TOperation Operatio
     if (Operation != opRemove || !AComponent)
         return;
     MenuBarNotification(AComponent);
+    if (FCustomizerComponent && AComponent == FCustomizerComponent) {
+        FCustomizer = nullptr;
+        FCustomizerComponent = nullptr;
+    }
     // A dock panel that goes leaves no link behind (compared by address only).
     if (FLastDock && AComponent == static_cast<TComponent*>(FLastDock))
         FLastDock = nullptr;

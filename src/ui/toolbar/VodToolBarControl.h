@@ -76,7 +76,7 @@ class TFloatingWindow;
 class TCompactWindow;
 class TOptionSelectorWindow;
 class TControlSelectorPanel;
-class TVodToolBarCustomizer;
+class IVodToolBarCustomizer;
 class TCustomForm;
 class TPersistence;
 class IVodRibbonPager;
@@ -198,6 +198,13 @@ public:
     // Moves an item and places the items again; nothing unless both indexes are valid and
     // differ. The item leaves the recently used and least-used lists.
     void MoveToolBarControl(int FromIndex, int ToIndex);
+
+    // ---- Customizer (VodToolBarControl_Options.cpp) --------------------------------------
+    // The customizer editing the toolbar; it sets itself (nullptr when it goes).
+    IVodToolBarCustomizer* Customizer() const { return FCustomizer; }
+    void SetCustomizer(IVodToolBarCustomizer* Value);
+    // Shows the customizer's dialog, when there is a customizer.
+    void ShowCustomizer();
     // A use of control (RegisterControlUse), then least-used hiding.
     void MoveUpInRUList(TControl* control);
     // The recently used order (initially a copy of the control list).
@@ -1061,7 +1068,8 @@ private:
     QPointer<TOptionSelectorWindow> FOptionWindow;
     QPointer<TControlSelectorPanel> FOptionWindowPanel;
     // The customizer whose window the "Options" entry opens (set by the customizer).
-    TVodToolBarCustomizer* FCustomizer = nullptr;
+    IVodToolBarCustomizer* FCustomizer = nullptr;
+    TComponent* FCustomizerComponent = nullptr;
     // ---- end of the least-used fields ----
 
     // Compact mode and key tips.

@@ -10,11 +10,35 @@
 #include "ui/base/VodHintInfo.h"
 #include "ui/toolbar/VodDockPanel.h"
 #include "ui/toolbar/VodFloatingWindow.h"
+#include "ui/toolbar/VodOptionSelector.h"
 #include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarCustomizerIF.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
 #include <algorithm>
+
+// ---- Customizer -----------------------------------------------------------------------------
+
+void TVodCustomToolBar::SetCustomizer(IVodToolBarCustomizer* Value)
+{
+    if (FCustomizer == Value)
+        return;
+    if (FCustomizerComponent)
+        RemoveFreeNotification(FCustomizerComponent);
+    FCustomizer = Value;
+    FCustomizerComponent = Value ? Value->CustomizerComponent() : nullptr;
+    if (FCustomizerComponent)
+        FreeNotification(FCustomizerComponent);
+    if (FOptionWindowPanel)
+        FOptionWindowPanel->SetCustomizer(FCustomizer);
+}
+
+void TVodCustomToolBar::ShowCustomizer()
+{
+    if (FCustomizer)
+        FCustomizer->ShowCustomizerDialog();
+}
 
 // ---- Style interfaces -----------------------------------------------------------------------
 
