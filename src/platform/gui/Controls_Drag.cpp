@@ -65,8 +65,15 @@ TDragTracker* TakeDrag()
 {
     TDragTracker* drag = Tracker.release();
     qApp->removeEventFilter(drag);
-    if (drag->Active)
+    if (drag->Active) {
         QGuiApplication::restoreOverrideCursor();
+        // The drag took the release: the source lets go of the mouse as a release would.
+        if (TControl* source = drag->Source) {
+            source->SetControlState(source->ControlState() & ~unsigned(csLButtonDown | csClicked));
+            if (source->MouseCapture())
+                source->SetMouseCapture(false);
+        }
+    }
     drag->deleteLater();
     return drag;
 }
@@ -194,8 +201,10 @@ bool TDragTracker::eventFilter(QObject* watched, QEvent* event)
 // Called by ~TControl: a control freed while it drags ends the drag without its events.
 void AbandonDragOf(const TControl* control)
 {
-    if (Tracker && Tracker->Source == control)
+    if (Tracker && Tracker->Source == control) {
+        Tracker->Source = nullptr;
         TakeDrag();
+    }
 }
 
 void TControl::BeginDrag(bool immediate, int threshold)

@@ -3,6 +3,7 @@
 #include "ui/ribbon/VodPage.h"
 
 #include "platform/core/Properties.h"
+#include "platform/gui/ControlsRegistration.h"
 #include "ui/base/VodHintInfo.h"
 
 void RegisterVodPageClasses()
@@ -21,8 +22,9 @@ void RegisterVodPageClasses()
         .Default(100);
 
     using P = TVodPage;
-    RegisterClass<P, TCustomControl>()
-        .Component()
+    auto page = RegisterClass<P, TCustomControl>();
+    RegisterDragProperties(page);
+    page.Component()
         .Property("AutoPosition", &P::AutoPosition, &P::SetAutoPosition)
         .Default(true)
         .Property("Caption", &TControl::Caption, &TControl::SetCaption)

@@ -4,6 +4,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
+#include "platform/gui/ControlsRegistration.h"
 #include "platform/gui/FormFrame.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
@@ -1044,8 +1045,9 @@ void RegisterVodQuickAccessToolBarClasses()
     RegisterClass<TAppIconGlowButton, TVodGlowButton>().Component();
     RegisterClass<TVodCustomQuickAccessToolBar, TCustomControl>();
     using T = TVodQuickAccessToolBar;
-    RegisterClass<T, TVodCustomQuickAccessToolBar>()
-        .Component()
+    auto qat = RegisterClass<T, TVodCustomQuickAccessToolBar>();
+    RegisterDragProperties(qat);
+    qat.Component()
         .Property("CustomizeHint", &T::CustomizeHint, &T::SetCustomizeHint)
         .Object("DisabledImages", "TCustomImageList", &T::DisabledImages, &T::SetDisabledImages)
         .Object("Images", "TCustomImageList", &T::Images, &T::SetImages)

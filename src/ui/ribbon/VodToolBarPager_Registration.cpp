@@ -2,6 +2,7 @@
 #include "ui/ribbon/VodToolBarPager.h"
 
 #include "platform/core/Properties.h"
+#include "platform/gui/ControlsRegistration.h"
 #include "platform/gui/ImgList.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodHintInfo.h"
@@ -115,4 +116,5 @@ void RegisterVodToolBarPagerClasses()
         .Event("OnKeyDown", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyDown))
         .Event("OnKeyPress", "TKeyPressEvent", static_cast<TKeyPressEvent T::*>(&TWinControl::OnKeyPress))
         .Event("OnKeyUp", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyUp));
+    RegisterDragProperties(r);
 }

@@ -173,6 +173,7 @@ TEST(DragDrop, ImmediateDragFromCodeAndADragObjectAsSource)
     f.MoveTo(f.Target, QPoint(10, 10));
     QTest::mouseRelease(f.Target, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(seen, &object);
+    EXPECT_EQ(GetCaptureControl(), nullptr) << "the press's capture ends with the drag";
 }
 
 TEST(DragDrop, SourceFreedWhileDraggingEndsTheDragQuietly)

@@ -1,6 +1,7 @@
 // The list box, the owner-drawn combo box and the speed button with real Qt input on an
 // offscreen form: selection and its events, item geometry, owner drawing, dragging items
 // between lists, the speed button's looks and clicks, and their published properties.
+#include "StdCtrlsFixture.h"
 #include "platform/core/Properties.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/CheckLst.h"
@@ -19,33 +20,6 @@
 #include <set>
 
 namespace {
-
-struct Fixture {
-    Fixture()
-    {
-        Form = new TForm(nullptr);
-        Form->SetBounds(0, 0, 360, 260);
-    }
-    ~Fixture() { Free(Form); }
-
-    template <class T> T* Add(const QString& name, int left, int top)
-    {
-        auto* control = new T(Form);
-        control->SetName(name);
-        control->SetParent(Form);
-        control->SetLeft(left);
-        control->SetTop(top);
-        return control;
-    }
-    void ShowActive()
-    {
-        Form->Show();
-        QApplication::setActiveWindow(Form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
-    }
-
-    TForm* Form;
-};
 
 TListBox* AddList(Fixture& f, const QString& name, int left, const QStringList& items)
 {

@@ -1,6 +1,7 @@
 // The standard controls driven with real Qt input on an offscreen form: change and click
 // events, key routing through the control's handlers, radio groups, combo box lists, label
 // sizing and painting, memo lines, and a rendered demo form.
+#include "StdCtrlsFixture.h"
 #include "platform/core/Properties.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/Forms.h"
@@ -19,36 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A form with controls on it, shown and active so that focus and keys work.
-struct Fixture {
-    Fixture()
-    {
-        Form = new TForm(nullptr);
-        Form->SetBounds(0, 0, 360, 260);
-    }
-    ~Fixture() { Free(Form); }
-
-    template <class T>
-    T* Add(const QString& name, int left, int top, TWinControl* parent = nullptr)
-    {
-        auto* control = new T(Form);
-        control->SetName(name);
-        control->SetParent(parent ? parent : Form);
-        control->SetLeft(left);
-        control->SetTop(top);
-        return control;
-    }
-
-    void ShowActive()
-    {
-        Form->Show();
-        QApplication::setActiveWindow(Form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
-    }
-
-    TForm* Form;
-};
 
 // Counts the runs of a notify event.
 struct Counter {
