@@ -129,6 +129,18 @@ void TCustomForm::SetBorderStyle(TBorderStyle value)
     ApplyWindowFlags();
 }
 
+void TCustomForm::SetBounds(int left, int top, int width, int height)
+{
+    const bool fixed = FixedSizeFrame();
+    if (fixed) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    TWinControl::SetBounds(left, top, width, height);
+    if (fixed)
+        setFixedSize(size());
+}
+
 void TCustomForm::SetFormStyle(TFormStyle value)
 {
     FFormStyle = value;

@@ -125,6 +125,9 @@ public:
     void Release();
 
     void SetVisible(bool value) override;
+    // A fixed-size frame stops the user only: the program still sizes the form, and the fixed
+    // size follows.
+    void SetBounds(int left, int top, int width, int height) override;
 
     // The focused control of the form (nullptr for none). Setting it focuses the control
     // when the form is showing.

@@ -366,8 +366,11 @@ public:
         const QRect edit = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
         bool painted = false;
         GuardedCall([&] { painted = PaintEdit(&painter, edit); });
-        if (!painted)
+        if (!painted) {
+            // A plain list that only selects shows its current text after all.
+            initStyleOption(&option);
             painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        }
     }
     void showPopup() override
     {
