@@ -160,7 +160,14 @@ bool TDragTracker::eventFilter(QObject* watched, QEvent* event)
     const bool active = Active;
     switch (event->type()) {
     case QEvent::MouseMove: {
-        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        // A pending drag whose button went up out of its sight (a modal dialog opened by the
+        // press took the release) is over: moving the free pointer is no drag.
+        if (!active && !(mouse->buttons() & Qt::LeftButton)) {
+            GuardedCall([] { TakeDrag(); });
+            return false;
+        }
+        const QPoint global = mouse->globalPosition().toPoint();
         const QPoint moved = global - Start;
         const bool start = !active && (std::abs(moved.x()) > Threshold || std::abs(moved.y()) > Threshold);
         if (active || start)

@@ -119,6 +119,22 @@ TEST(DragDrop, ReleaseBeforeTheThresholdIsAPlainRelease)
     EXPECT_FALSE(f.Source->Dragging());
 }
 
+// A press whose release went elsewhere (a modal dialog the press opened took it) leaves a
+// pending drag: the next move of the free pointer ends it instead of starting a drag that
+// would eat the next click.
+TEST(DragDrop, APendingDragEndsWhenThePointerMovesWithoutTheButton)
+{
+    DragFixture f;
+    QTest::mousePress(f.Source, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(f.Source->Dragging());
+    const QPoint far(80, 70);
+    QMouseEvent move(QEvent::MouseMove, far, f.Source->mapToGlobal(far), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(f.Source, &move);
+    EXPECT_FALSE(f.Source->Dragging());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(f.Events.empty()) << "no drag events";
+}
+
 // Each way a started drag ends without a drop: the target hears a leave, the source an end
 // without target, and nothing is dropped.
 TEST(DragDrop, EscRefusalAndEndDragCancel)
