@@ -27,8 +27,7 @@ struct TCommandPlan {
     const char* Caption;
     int Image;
 };
-const TCommandPlan kCommands[]
-    = {{"Pen", glPen}, {"Save As", glBrush}, {"Find", glFind}, {"Refresh", -1}};
+const TCommandPlan kCommands[] = {{"Pen", glPen}, {"Save As", glBrush}, {"Find", glFind}, {"Refresh", -1}};
 
 QJsonValue Rect(const QWidget* widget)
 {
@@ -147,9 +146,9 @@ QJsonObject CustomizerSceneState(TForm* form)
             continue;
         QJsonArray controls;
         AddControls(dialog, controls);
-        dialogs.append(QJsonObject {{QStringLiteral("name"), dialog->Name()},
-            {QStringLiteral("caption"), dialog->Caption()}, {QStringLiteral("rect"), Rect(dialog)},
-            {QStringLiteral("controls"), controls}});
+        dialogs.append(
+            QJsonObject {{QStringLiteral("name"), dialog->Name()}, {QStringLiteral("caption"), dialog->Caption()},
+                {QStringLiteral("rect"), Rect(dialog)}, {QStringLiteral("controls"), controls}});
     }
     return {{QStringLiteral("toolbars"), toolBars}, {QStringLiteral("dialogs"), dialogs}};
 }

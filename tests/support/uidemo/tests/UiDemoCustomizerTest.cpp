@@ -87,8 +87,9 @@ TEST_F(UiDemoCustomizer, ACustomizedLayoutReordersAndAddsACommandsButtonAtTheNex
                    "Name3=tbcFind\nName3.ClassName=-1\n");
     }
     ASSERT_NO_FATAL_FAILURE(Start());
-    EXPECT_EQ(Items(), (QStringList {QStringLiteral("tbOpen"), QStringLiteral("tbNew"),
-                           QStringLiteral("ADVTOOLBARBUTTON1"), QStringLiteral("tbcFind")}));
+    EXPECT_EQ(Items(),
+        (QStringList {QStringLiteral("tbOpen"), QStringLiteral("tbNew"), QStringLiteral("ADVTOOLBARBUTTON1"),
+            QStringLiteral("tbcFind")}));
     const auto* added = dynamic_cast<TVodToolBarButton*>(bar->ToolBarControls(2));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->Caption(), QStringLiteral("Save copy"));
