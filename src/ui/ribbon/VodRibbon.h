@@ -1,7 +1,9 @@
 #pragma once
 // The ribbon library: the pager, its pages, tab settings and groups, the quick access
-// toolbar, the compact group popup and the ribbon's buttons. The toolbar library finds
-// these classes by name (VodToolBarRibbon.h); nothing below ui/ribbon includes them.
+// toolbar, the compact group popup, the ribbon's buttons and the toolbar customizer (with its
+// dialog and the Customize entry of a toolbar's option popup). The toolbar library finds
+// these classes by name (VodToolBarRibbon.h, VodToolBarCustomizerIF.h); nothing below
+// ui/ribbon includes them.
 //
 // Thread-safety: UI thread only.
 

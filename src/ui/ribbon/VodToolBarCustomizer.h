@@ -28,6 +28,7 @@
 class TBasicAction;
 class TControl;
 class TCustomIniFile;
+class TMemIniFile;
 class TCustomImageList;
 class TVodToolBar;
 class TVodToolBarCustomizer;
@@ -317,6 +318,7 @@ protected:
 
 private:
     bool CanPersist() const;
+    void WithLayoutFile(bool save, const std::function<void(TMemIniFile&)>& work);
     // Takes control off the toolbar into the deleted-items list.
     void ParkControl(TControl* control);
     // The parked control of that name put back on the toolbar, or nullptr.
@@ -349,7 +351,8 @@ private:
 // (parked ones included) and the names of this save, compared case-insensitively:
 // "ADVTOOLBARBUTTON" + N, "VodToolBarSeparator" + N, a glow button its text when that is a
 // free identifier, else "ADVCUSTOMGLOWBUTTON" + N. Writes key by key through TIniFile
-// (UTF-8 without BOM). Nothing without EnablePersistence or a FileName.
+// (UTF-8 without BOM). Nothing without EnablePersistence or a FileName. A file that cannot
+// be written raises EIniFileException "Unable to write to <file>" (the old file stays whole).
 void WriteCustomizedSection(TVodToolBarCustomizer* c, const TCustomizedLayout& layout);
 
 // Registers the customizer's classes and published properties, and TCustomizeOption.

@@ -92,22 +92,36 @@ static void OrderControls(TVodToolBar* bar, const std::vector<TControl*>& ordere
         if (from >= 0 && from != k)
             bar->MoveToolBarControl(from, k);
     }
+    // A control without a name cannot appear in a layout: it stays, after the others.
     std::vector<TControl*> rest;
     for (int k = int(ordered.size()); k < bar->ToolBarControlCount(); ++k)
-        rest.push_back(bar->ToolBarControls(k));
+        if (!bar->ToolBarControls(k)->Name().isEmpty())
+            rest.push_back(bar->ToolBarControls(k));
     for (TControl* control : rest)
         takeOff(control);
+}
+
+// Runs work on the layout file held in memory, written back afterwards when save; nothing
+// without a toolbar, persistence or file name. Nothing raises: a failure (a file that cannot
+// be written) goes to the exception guard.
+void TVodToolBarCustomizer::WithLayoutFile(bool save, const std::function<void(TMemIniFile&)>& work)
+{
+    if (!CanPersist())
+        return;
+    try {
+        TMemIniFile ini(FFileName);
+        ini.SetAutoSave(save);
+        work(ini);
+    } catch (...) {
+        HandleUnraisableException(std::current_exception());
+    }
 }
 
 // ---- SaveDefaultLayout ----------------------------------------------------------------------
 
 void TVodToolBarCustomizer::SaveDefaultLayout()
 {
-    if (!CanPersist())
-        return;
-    try {
-        TMemIniFile ini(FFileName);
-        ini.SetAutoSave(true);
+    WithLayoutFile(true, [&](TMemIniFile& ini) {
         TVodToolBar* bar = FVodToolBar;
         const QString section = DefaultSection(this);
         int glyphPosition = 0;
@@ -142,19 +156,14 @@ void TVodToolBarCustomizer::SaveDefaultLayout()
                 ini.WriteString(section, ItemKey(i, ".ClassName"), kOtherClass);
             }
         }
-    } catch (...) {
-        HandleUnraisableException(std::current_exception());
-    }
+    });
 }
 
 // ---- LoadLayout -----------------------------------------------------------------------------
 
 void TVodToolBarCustomizer::LoadLayout()
 {
-    if (!CanPersist())
-        return;
-    try {
-        const TMemIniFile ini(FFileName);
+    WithLayoutFile(false, [&](TMemIniFile& ini) {
         TVodToolBar* bar = FVodToolBar;
         const QString section = Name();
         const TDialogSettings* settings = FDialogSettings;
@@ -193,9 +202,7 @@ void TVodToolBarCustomizer::LoadLayout()
             OrderControls(bar, {}, false, 0, false, [this](TControl* control) { ParkControl(control); });
         }
         ApplyImages(largeIcon);
-    } catch (...) {
-        HandleUnraisableException(std::current_exception());
-    }
+    });
 }
 
 TControl* TVodToolBarCustomizer::TakeBackParked(const QString& name)
@@ -309,11 +316,7 @@ void TVodToolBarCustomizer::ApplyImages(bool largeIcon)
 
 void TVodToolBarCustomizer::RestoreDefaultLayout()
 {
-    if (!CanPersist())
-        return;
-    try {
-        TMemIniFile ini(FFileName);
-        ini.SetAutoSave(true);
+    WithLayoutFile(true, [&](TMemIniFile& ini) {
         TVodToolBar* bar = FVodToolBar;
         const QString section = DefaultSection(this);
         bar->SetCaption(ini.ReadString(section, QStringLiteral("DEZCaption"), bar->Caption()));
@@ -349,9 +352,7 @@ void TVodToolBarCustomizer::RestoreDefaultLayout()
         }
         ApplyImages(largeIcon);
         ini.EraseSection(Name());
-    } catch (...) {
-        HandleUnraisableException(std::current_exception());
-    }
+    });
 }
 
 // ---- The customized section -----------------------------------------------------------------

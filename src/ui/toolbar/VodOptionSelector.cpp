@@ -404,10 +404,14 @@ void TControlSelectorPanel::ShowCustomizeOption(TPoint at)
     if (!FCustomizeOptionWindow) {
         auto* window = new TOptionSelectorWindow(this, 0);
         window->SetVodToolBar(bar);
+        // The option window stayed open while this one had the activation; it hides with
+        // it unless the panel hid it on its own.
         window->OnHide = [this](TObject*) {
-            if (!FInternalHiding)
-                if (TOptionSelectorWindow* own = OptionWindow())
+            if (TOptionSelectorWindow* own = OptionWindow()) {
+                own->SetHideOnDeActivate(true);
+                if (!FInternalHiding)
                     own->Hide();
+            }
         };
         auto* panel = dynamic_cast<TOptionSelectorPanel*>(CreateObject(CustomizeOptionClassName(), window));
         if (!panel) {

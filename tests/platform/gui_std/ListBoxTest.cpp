@@ -202,20 +202,23 @@ TEST(StdComboBox, OwnerDrawnBoxAndRowsComeFromOnDrawItem)
     std::vector<std::pair<int, TOwnerDrawState>> calls;
     combo->OnDrawItem = [&](TWinControl*, int index, TRect rect, TOwnerDrawState state) {
         calls.push_back({index, state});
-        combo->Canvas()->Brush()->SetColor(clLime);
+        if (!(state & odSelected))
+            combo->Canvas()->Brush()->SetColor(clLime);
         combo->Canvas()->FillRect(rect);
+        combo->Canvas()->TextOut(rect.Left + 4, rect.Top + 2, combo->Items()->Strings(index));
     };
     f.ShowActive();
     const QImage closed = f.Form->grab().toImage();
+    closed.save(QDir(QCoreApplication::applicationDirPath()).filePath("std_combo_ownerdraw.png"));
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back().first, 1);
     EXPECT_TRUE(calls.back().second & odComboBoxEdit);
-    EXPECT_EQ(closed.pixel(combo->Left() + 10, combo->Top() + 11) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(closed.pixel(combo->Left() + 60, combo->Top() + 11) & 0xFFFFFF, 0x00FF00u);
     calls.clear();
     combo->SetDroppedDown(true);
     QAbstractItemView* view = combo->ComboBox()->view();
     QTest::qWait(50);
-    view->grab();
+    view->grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath("std_combo_ownerdraw_open.png"));
     EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).height(), 19);
     std::set<int> rows;
     for (const auto& [index, state] : calls)

@@ -8,6 +8,7 @@
 #include "platform/gui/ImgList.h"
 #include "platform/gui/MessageDlg.h"
 #include "platform/rtl/IniFiles.h"
+#include "support/Artifacts.h"
 #include "ui/base/VodTypes_JSON.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/ribbon/CustomizerU.h"
@@ -277,13 +278,19 @@ TEST(ToolBarCustomizerLayout, ZeroItemsEmptiesTheToolBarAndResetBringsAllBack)
     f.WriteLayout({"ToolBarItemCount=0"});
     f.C->LoadLayout();
     EXPECT_TRUE(f.Items().isEmpty());
+    // A control without a name, which no layout can name, is neither parked nor freed.
+    auto* unnamed = new TVodToolBarButton(f.Form);
+    f.Bar->AddToolBarControl(unnamed);
+    f.C->LoadLayout();
+    EXPECT_EQ(f.Items(), QStringList {QString()});
     ASSERT_EQ(f.C->DeletedItems().size(), size_t(6));
     for (TControl* parked : f.C->DeletedItems()) {
         EXPECT_EQ(parked->Parent(), nullptr);
         EXPECT_FALSE(parked->isVisible());
     }
     f.C->RestoreDefaultLayout();
-    EXPECT_EQ(f.Items(), kDesign);
+    EXPECT_EQ(f.Items(), kDesign + QStringList {QString()});
+    EXPECT_EQ(f.Bar->ToolBarControls(6), unnamed);
     EXPECT_TRUE(f.C->DeletedItems().empty());
     TMemIniFile ini(f.File);
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("Customizer1")));
@@ -339,6 +346,37 @@ TEST(ToolBarCustomizerLayout, ButtonPropertiesFlagsGateReadingAndWriting)
     f.WriteLayout({"ToolBarItemCount=1", "Name0=Open", "Name0.ClassName=ADVTOOLBARBUTTON", "Name0.Visible=0"});
     f.C->LoadLayout();
     EXPECT_TRUE(f.Open->Visible());
+}
+
+TEST(ToolBarCustomizerLayout, LargeIconChoosesTheImageList)
+{
+    struct Case {
+        const char* name;
+        bool largeIconSetting;
+        bool withLarge;
+        const char* fileValue;
+        bool expectLarge;
+    };
+    for (const Case& c : {
+             Case {"large icon chosen", true, true, "1", true},
+             Case {"small chosen", true, true, "0", false},
+             Case {"check box not offered", false, true, "1", false},
+             Case {"no large list", true, false, "1", false},
+         }) {
+        SCOPED_TRACE(c.name);
+        CustomizerForm f;
+        auto* small = new TImageList(f.Form);
+        auto* large = new TImageList(f.Form);
+        f.C->SetSmallImages(small);
+        if (c.withLarge)
+            f.C->SetLargeImages(large);
+        f.C->DialogSettings()->SetLargeIcon(c.largeIconSetting);
+        f.Load();
+        f.WriteLayout({QStringLiteral("LargeIcon=%1").arg(QLatin1String(c.fileValue)), "ToolBarItemCount=1",
+            "Name0=Open", "Name0.ClassName=ADVTOOLBARBUTTON"});
+        f.C->LoadLayout();
+        EXPECT_EQ(f.Bar->Images(), c.expectLarge ? static_cast<TCustomImageList*>(large) : small);
+    }
 }
 
 TEST(ToolBarCustomizerLayout, MissingControlsAreCreatedOnlyForTheThreeClasses)
@@ -720,8 +758,21 @@ TEST(ToolBarCustomizerDialog, CustomizeEntryOpensTheDialog)
     EXPECT_EQ(entry->Height(), 25);
     SetUpOptionEntryFont(entry->Canvas(), 8);
     EXPECT_EQ(entry->Width(), entry->Canvas()->TextWidth(QStringLiteral("Customize Standard")) + 2 * 3 + 12);
-    // A release inside the button hides both windows and opens the dialog.
+    // While the entry shows, the option window does not hide on losing the activation; the
+    // panel hiding the entry leaves it open and hiding on deactivation again.
+    EXPECT_FALSE(window->HideOnDeActivate());
+    panel->HideCustomizeOptionWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->HideOnDeActivate());
+    panel->ShowOptions();
+    ASSERT_TRUE(entryWindow->isVisible());
+    // Hovering makes the button hot.
     const QPoint inside = entry->rect().center();
+    EXPECT_TRUE(entry->grab().save(QDir(ArtifactsFolder()).filePath(QStringLiteral("customizer-entry.png"))));
+    QTest::mouseMove(entry, inside);
+    EXPECT_TRUE(entry->CustomizeBtnHot());
+    EXPECT_TRUE(entry->grab().save(QDir(ArtifactsFolder()).filePath(QStringLiteral("customizer-entry-hot.png"))));
+    // A release inside the button hides both windows and opens the dialog.
     QTest::mousePress(entry, Qt::LeftButton, {}, inside);
     EXPECT_TRUE(entry->CustomizeBtnDown());
     QTest::mouseRelease(entry, Qt::LeftButton, {}, inside);
