@@ -695,6 +695,31 @@ TEST(CustomizerDialogFlow, CancelWritesNothingAndResetRestoresTheDesign)
     EXPECT_EQ(f.ToolBar->IndexOfToolBarControl(f.Open), 0);
 }
 
+TEST(CustomizerDialogFlow, AFileThatCannotBeWrittenKeepsTheDialogOpen)
+{
+    CustomizerFixture f;
+    ScriptedBoxes boxes;
+    // A folder that is a file: nobody can create the layout file below it.
+    QFile blocker(f.Folder.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.Customizer->SetFileName(f.Folder.filePath(QStringLiteral("blocker/layout.ini")));
+    boxes.Service->Clear(); // what the default layout's save reported
+    bool stillOpen = false;
+    OnNextModalOf<TCustomizerForm>([&](TCustomizerForm* dialog) {
+        ClickItem(dialog->LstBxToolBarItems, 0);
+        Click(dialog->DeleteButton);
+        Click(dialog->BtnOk);
+        stillOpen = dialog->isVisible() && dialog->ModalResult() == mrNone;
+        Click(dialog->BtnCancel);
+    });
+    f.Customizer->ShowDialog();
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(boxes.Service->Calls().size(), 1u);
+    EXPECT_TRUE(boxes.Service->Calls()[0].Text.contains(QStringLiteral("Unable to write to")));
+    EXPECT_EQ(f.ToolBar->ToolBarControlCount(), 4);
+}
+
 // ---------------------------------------------------------------------------------------
 // Pictures
 // ---------------------------------------------------------------------------------------
