@@ -6,6 +6,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Registry.h"
 
+#include "support/NextModal.h"
 #include "support/PumpUntil.h"
 
 #include <QApplication>
@@ -126,22 +127,10 @@ inline bool RunTool(const QString& program, const QStringList& arguments, const 
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// Runs check on the next modal window once it is up (a dialog of the engine). A polling
-// timer, not a nested wait: the engine may dispatch events before its dialog comes.
+// Runs check on the next modal window once it is up (a dialog of the engine).
 inline void OnNextModal(std::function<void(TForm*)> check)
 {
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, check] {
-        auto* form = qobject_cast<TForm*>(QApplication::activeModalWidget());
-        if (!form && ++*tries < 1000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        ASSERT_NE(form, nullptr) << "no dialog came";
-        check(form);
-    });
-    timer->start(5);
+    OnNextModalOf<TForm>(std::move(check));
 }
 
 // A key of HKEY_CURRENT_USER that a test lets the engine remember values under: deleted when

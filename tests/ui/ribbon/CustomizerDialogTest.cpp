@@ -10,6 +10,7 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/IniFiles.h"
 #include "support/Artifacts.h"
+#include "support/NextModal.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/ribbon/CustomizerBtnU.h"
 #include "ui/ribbon/CustomizerU.h"
@@ -155,24 +156,6 @@ QStringList Entries(TListBox* list)
     for (int i = 0; i < list->Count(); ++i)
         entries.append(list->Items()->Strings(i));
     return entries;
-}
-
-// Runs act on the next modal form of class T once it is up (polled, so that the code
-// opening it may run first).
-template <class T> void OnNextModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-        auto* form = dynamic_cast<T*>(QApplication::activeModalWidget());
-        if (!form && ++*tries < 1000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        ASSERT_NE(form, nullptr) << "no dialog came";
-        act(form);
-    });
-    timer->start(5);
 }
 
 struct ResourceBounds {
@@ -559,7 +542,7 @@ TEST(CustomizerDialog, EscapeCancelsAndEnterConfirms)
         SCOPED_TRACE(c.Name);
         CustomizerFixture f;
         auto dialog = f.Dialog(false);
-        OnNextModal<TCustomizerForm>([&](TCustomizerForm* shown) {
+        OnNextModalOf<TCustomizerForm>([&](TCustomizerForm* shown) {
             QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : shown;
             QTest::keyClick(focus, c.Key);
         });
@@ -577,7 +560,7 @@ TEST(CustomizerButtonDialog, ResourceAndLabelColumn)
     f.Customizer->ButtonProperties()->SetVisible(true);
     auto dialog = f.Dialog();
     ClickItem(dialog->LstBxToolBarItems, 1);
-    OnNextModal<TCusBtnForm>([&](TCusBtnForm* form) {
+    OnNextModalOf<TCusBtnForm>([&](TCusBtnForm* form) {
         EXPECT_EQ(form->Caption(), QStringLiteral("Customize Button"));
         EXPECT_EQ(form->ClientWidth(), 248);
         EXPECT_EQ(form->ClientHeight(), 140);
@@ -608,7 +591,7 @@ TEST(CustomizerButtonDialog, VisibleCheckTakesTheFreedPlace)
     f.Customizer->ButtonProperties()->SetShowCaption(false);
     f.Customizer->ButtonProperties()->SetVisible(true);
     auto dialog = f.Dialog();
-    OnNextModal<TCusBtnForm>([&](TCusBtnForm* form) {
+    OnNextModalOf<TCusBtnForm>([&](TCusBtnForm* form) {
         EXPECT_FALSE(form->ChkBtnShowCap->Visible());
         EXPECT_EQ(form->ChkBtnVis->BoundsRect().topLeft(), QPoint(139, 11));
         Click(form->BtnCancel);
@@ -621,7 +604,7 @@ TEST(CustomizerButtonDialog, DesignedGlowButtonKeepsItsIcon)
     CustomizerFixture f;
     auto dialog = f.Dialog();
     ClickItem(dialog->LstBxToolBarItems, 3);
-    OnNextModal<TCusBtnForm>([&](TCusBtnForm* form) {
+    OnNextModalOf<TCusBtnForm>([&](TCusBtnForm* form) {
         EXPECT_TRUE(form->CmBxGlyph->Visible());
         EXPECT_FALSE(form->CmBxGlyph->Enabled());
         EXPECT_EQ(form->CmBxGlyph->ItemIndex(), -1);
@@ -640,7 +623,7 @@ TEST(CustomizerButtonDialog, NoneStoresNoImageAndForcesIt)
     CustomizerFixture f;
     auto dialog = f.Dialog();
     ClickItem(dialog->LstBxToolBarItems, 0);
-    OnNextModal<TCusBtnForm>([&](TCusBtnForm* form) {
+    OnNextModalOf<TCusBtnForm>([&](TCusBtnForm* form) {
         EXPECT_EQ(form->CmBxGlyph->ItemIndex(), 0);
         form->CmBxGlyph->SetItemIndex(form->CmBxGlyph->Items()->Count() - 1);
         form->EdtBtnHint->SetText(QStringLiteral("Open a file"));
@@ -662,12 +645,15 @@ TEST(CustomizerButtonDialog, NoneStoresNoImageAndForcesIt)
 TEST(CustomizerDialogFlow, OkWritesEvenUnmodifiedAndTheToolBarFollowsOnlyAChange)
 {
     CustomizerFixture f;
-    OnNextModal<TCustomizerForm>([](TCustomizerForm* dialog) { Click(dialog->BtnOk); });
+    int posts = 0;
+    f.Customizer->OnAfterPost = [&](TObject*) { ++posts; };
+    OnNextModalOf<TCustomizerForm>([](TCustomizerForm* dialog) { Click(dialog->BtnOk); });
     f.Customizer->ShowDialog();
+    EXPECT_EQ(posts, 0) << "an unmodified layout is not applied";
     EXPECT_EQ(f.Read(QStringLiteral("Customizer1"), QStringLiteral("ToolBarItemCount")), QStringLiteral("4"));
     EXPECT_EQ(f.ToolBar->IndexOfToolBarControl(f.Open), 0);
 
-    OnNextModal<TCustomizerForm>([](TCustomizerForm* dialog) {
+    OnNextModalOf<TCustomizerForm>([](TCustomizerForm* dialog) {
         ClickItem(dialog->LstBxToolBarItems, 1);
         Click(dialog->UpButton);
         Click(dialog->SeparatorButton);
@@ -675,6 +661,7 @@ TEST(CustomizerDialogFlow, OkWritesEvenUnmodifiedAndTheToolBarFollowsOnlyAChange
         Click(dialog->BtnOk);
     });
     f.Customizer->ShowDialog();
+    EXPECT_EQ(posts, 1);
     EXPECT_EQ(f.ToolBar->IndexOfToolBarControl(f.Save), 0);
     EXPECT_EQ(f.ToolBar->IndexOfToolBarControl(f.Open), 3);
     EXPECT_EQ(f.ToolBar->ToolBarControlCount(), 6);
@@ -686,7 +673,7 @@ TEST(CustomizerDialogFlow, OkWritesEvenUnmodifiedAndTheToolBarFollowsOnlyAChange
 TEST(CustomizerDialogFlow, CancelWritesNothingAndResetRestoresTheDesign)
 {
     CustomizerFixture f;
-    OnNextModal<TCustomizerForm>([](TCustomizerForm* dialog) {
+    OnNextModalOf<TCustomizerForm>([](TCustomizerForm* dialog) {
         ClickItem(dialog->LstBxToolBarItems, 0);
         Click(dialog->DeleteButton);
         Click(dialog->BtnCancel);
@@ -695,17 +682,42 @@ TEST(CustomizerDialogFlow, CancelWritesNothingAndResetRestoresTheDesign)
     EXPECT_EQ(f.Read(QStringLiteral("Customizer1"), QStringLiteral("ToolBarItemCount")), QStringLiteral("<none>"));
     EXPECT_EQ(f.ToolBar->ToolBarControlCount(), 4);
 
-    OnNextModal<TCustomizerForm>([](TCustomizerForm* dialog) {
+    OnNextModalOf<TCustomizerForm>([](TCustomizerForm* dialog) {
         ClickItem(dialog->LstBxToolBarItems, 0);
         Click(dialog->DeleteButton);
         Click(dialog->BtnOk);
     });
     f.Customizer->ShowDialog();
     EXPECT_EQ(f.ToolBar->ToolBarControlCount(), 3);
-    OnNextModal<TCustomizerForm>([](TCustomizerForm* dialog) { Click(dialog->BtnReset); });
+    OnNextModalOf<TCustomizerForm>([](TCustomizerForm* dialog) { Click(dialog->BtnReset); });
     f.Customizer->ShowDialog();
     EXPECT_EQ(f.ToolBar->ToolBarControlCount(), 4);
     EXPECT_EQ(f.ToolBar->IndexOfToolBarControl(f.Open), 0);
+}
+
+TEST(CustomizerDialogFlow, AFileThatCannotBeWrittenKeepsTheDialogOpen)
+{
+    CustomizerFixture f;
+    ScriptedBoxes boxes;
+    // A folder that is a file: nobody can create the layout file below it.
+    QFile blocker(f.Folder.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.Customizer->SetFileName(f.Folder.filePath(QStringLiteral("blocker/layout.ini")));
+    boxes.Service->Clear(); // what the default layout's save reported
+    bool stillOpen = false;
+    OnNextModalOf<TCustomizerForm>([&](TCustomizerForm* dialog) {
+        ClickItem(dialog->LstBxToolBarItems, 0);
+        Click(dialog->DeleteButton);
+        Click(dialog->BtnOk);
+        stillOpen = dialog->isVisible() && dialog->ModalResult() == mrNone;
+        Click(dialog->BtnCancel);
+    });
+    f.Customizer->ShowDialog();
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(boxes.Service->Calls().size(), 1u);
+    EXPECT_TRUE(boxes.Service->Calls()[0].Text.contains(QStringLiteral("Unable to write to")));
+    EXPECT_EQ(f.ToolBar->ToolBarControlCount(), 4);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -742,7 +754,7 @@ TEST(CustomizerButtonDialog, Picture)
     f.Customizer->ButtonProperties()->SetVisible(true);
     auto dialog = f.Dialog();
     ClickItem(dialog->LstBxToolBarItems, 1);
-    OnNextModal<TCusBtnForm>([&](TCusBtnForm* form) {
+    OnNextModalOf<TCusBtnForm>([&](TCusBtnForm* form) {
         QApplication::processEvents();
         EXPECT_TRUE(
             form->grab().save(QDir(ArtifactsFolder()).filePath(QStringLiteral("customizer-button-dialog.png"))));
