@@ -57,20 +57,7 @@ protected:
     {
     }
 
-    template <class Done> QJsonObject Await(Done done, const char* what)
-    {
-        bool held = false;
-        const QJsonObject state = StateWhen(done, held);
-        EXPECT_TRUE(held) << what << ": " << Text(state).substr(0, 2000);
-        return state;
-    }
 
-    void ClickAt(QPoint p)
-    {
-        MoveTo(p, 0);
-        Press();
-        Release();
-    }
 
     // Where a control of an open dialog is on the screen.
     QRect ControlRect(const QString& dialog, const QString& control)

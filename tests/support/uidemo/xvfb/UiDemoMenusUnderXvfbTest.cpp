@@ -59,14 +59,6 @@ protected:
 
     void Key(const QString& key) { Xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}); }
 
-    // Presses and releases the left button at p, the program seeing each step.
-    void ClickAt(QPoint p)
-    {
-        MoveTo(p, 0);
-        Press();
-        Release();
-    }
-
     // Polls the state until done holds; otherwise the test fails with the state's menu and
     // popup members and the narrowed toolbar.
     template <class Done> QJsonObject Await(Done done, const char* what)

@@ -67,21 +67,7 @@ protected:
         frameless = true;
     }
 
-    // Waits until done(state) holds; the state then.
-    template <class Done> QJsonObject Await(Done done, const char* what)
-    {
-        bool held = false;
-        const QJsonObject state = StateWhen(done, held);
-        EXPECT_TRUE(held) << what << ": " << Text(state).substr(0, 1500);
-        return state;
-    }
 
-    void ClickAt(QPoint p)
-    {
-        MoveTo(p, 0);
-        Press();
-        Release();
-    }
 
     // A left-button drag from `from` to `to` in steps. The program may not see the pointer
     // while a window manager moves or sizes the form, so the steps do not wait for it.

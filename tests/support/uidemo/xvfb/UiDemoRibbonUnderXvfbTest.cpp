@@ -43,13 +43,6 @@ protected:
     {
     }
 
-    // A left click at p, seen by the program.
-    void ClickAt(QPoint p)
-    {
-        MoveTo(p, 0);
-        Press();
-        Release();
-    }
 
     // Resizes the form's window to width x its height and waits until the program has laid
     // out the new width; the state then.

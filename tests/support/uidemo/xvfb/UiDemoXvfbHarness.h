@@ -211,6 +211,15 @@ protected:
         return state;
     }
 
+    // Waits until done(state) holds; a failure names what did not happen and shows the state.
+    template <class Done> QJsonObject Await(Done done, const char* what)
+    {
+        bool held = false;
+        const QJsonObject state = StateWhen(done, held);
+        EXPECT_TRUE(held) << what << ": " << Text(state).substr(0, 2000);
+        return state;
+    }
+
     // The state once the program has seen the pointer at p with these buttons held.
     QJsonObject Seen(QPoint p, int buttons)
     {
@@ -252,6 +261,14 @@ protected:
     {
         Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
         return Seen(pointer, 0);
+    }
+
+    // A left click at p, seen by the program.
+    void ClickAt(QPoint p)
+    {
+        MoveTo(p, 0);
+        Press();
+        Release();
     }
 
     // Whether the program printed that line (a click report, say) since it started.
