@@ -1,4 +1,5 @@
-// The glow button's style presets: the colour sets that SetComponentStyle applies per style.
+// The glow button's style presets: the colour sets that SetComponentStyle applies per style, and
+// the colour tones that SetColorTones applies.
 #include "ui/controls/VodGlowButton.h"
 
 #include <array>
@@ -205,4 +206,42 @@ void TVodCustomGlowButton::SetComponentStyle(TVodStyle AStyle)
     }
     Invalidate();
     RefreshHintColors();
+}
+
+void TVodCustomGlowButton::SetColorTones(const TColorTones& ATones)
+{
+    TGlowButtonAppearance* a = FAppearance.get();
+    a->SetColor(ATones.Background.BrushColor);
+    a->SetColorTo(clNone);
+    a->SetBorderColor(ATones.Background.BorderColor);
+    a->SetColorMirror(ATones.Background.BrushColor);
+    a->SetColorMirrorTo(ATones.Background.BrushColor);
+    a->SetColorHot(ATones.Hover.BrushColor);
+    a->SetColorHotTo(ATones.Hover.BrushColor);
+    a->SetColorMirrorHot(ATones.Hover.BrushColor);
+    a->SetColorMirrorHotTo(ATones.Hover.BrushColor);
+    a->SetBorderColorHot(ATones.Hover.BorderColor);
+    a->SetTextColorHot(ATones.Hover.TextColor);
+    a->SetTextColorDown(ATones.Selected.TextColor);
+    a->SetColorDown(ATones.Selected.BrushColor);
+    a->SetColorDownTo(ATones.Selected.BrushColor);
+    a->SetColorMirrorDown(ATones.Selected.BrushColor);
+    a->SetColorMirrorDownTo(ATones.Selected.BrushColor);
+    a->SetBorderColorDown(ATones.Selected.BorderColor);
+    a->SetColorDisabled(ATones.Background.BrushColor);
+    a->SetColorDisabledTo(ATones.Background.BrushColor);
+    a->SetColorMirrorDisabled(ATones.Background.BrushColor);
+    a->SetColorMirrorDisabledTo(ATones.Background.BrushColor);
+    a->SetBorderColorDisabled(ATones.Disabled.TextColor);
+    a->SetColorChecked(ATones.Selected.BrushColor);
+    a->SetColorCheckedTo(ATones.Selected.BrushColor);
+    a->SetColorMirrorChecked(ATones.Selected.BrushColor);
+    a->SetColorMirrorCheckedTo(ATones.Selected.BrushColor);
+    a->SetBorderColorChecked(ATones.Selected.BorderColor);
+    SetGlowSpeed(0);
+    SetRounded(false);
+    Font()->SetColor(ATones.Background.TextColor);
+    a->SetTextColorDisabled(
+        ATones.Disabled.TextColor == ATones.Disabled.BrushColor ? TColor(0x808080) : ATones.Disabled.TextColor);
+    Font()->SetName(DefaultUIFontName());
 }
