@@ -15,6 +15,19 @@ template <class T> void RegisterDragProperties(TClassRegistration<T>& registrati
         .Event("OnStartDrag", "TStartDragEvent", static_cast<TStartDragEvent T::*>(&TControl::OnStartDrag));
 }
 
+// OnClick, OnDblClick and the mouse events.
+template <class T> void RegisterMouseEvents(TClassRegistration<T>& registration)
+{
+    registration
+        .Event("OnClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnClick))
+        .Event("OnDblClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnDblClick))
+        .Event("OnMouseDown", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseDown))
+        .Event("OnMouseUp", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseUp))
+        .Event("OnMouseMove", "TMouseMoveEvent", static_cast<TMouseMoveEvent T::*>(&TControl::OnMouseMove))
+        .Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseEnter))
+        .Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseLeave));
+}
+
 // The control properties every standard control publishes.
 template <class T> void RegisterControlBasics(TClassRegistration<T>& registration)
 {
@@ -35,14 +48,8 @@ template <class T> void RegisterControlBasics(TClassRegistration<T>& registratio
         .Default(true)
         .Property("ShowHint", &T::ShowHint, &T::SetShowHint)
         .Property("Visible", &T::Visible, &T::SetVisible)
-        .Default(true)
-        .Event("OnClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnClick))
-        .Event("OnDblClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnDblClick))
-        .Event("OnMouseDown", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseDown))
-        .Event("OnMouseUp", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseUp))
-        .Event("OnMouseMove", "TMouseMoveEvent", static_cast<TMouseMoveEvent T::*>(&TControl::OnMouseMove))
-        .Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseEnter))
-        .Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseLeave));
+        .Default(true);
+    RegisterMouseEvents(registration);
     RegisterDragProperties(registration);
 }
 

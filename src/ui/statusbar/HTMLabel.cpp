@@ -2,6 +2,7 @@
 #include "ui/statusbar/HTMLabel.h"
 
 #include "platform/core/Properties.h"
+#include "platform/gui/ControlsRegistration.h"
 #include "platform/os/Shell.h"
 #include "ui/base/PictureContainer.h"
 #include "ui/base/VodHintInfo.h"
@@ -757,12 +758,6 @@ void RegisterHTMLabel()
         .Event("OnAnchorEnter", "TAnchorClick", &T::OnAnchorEnter)
         .Event("OnAnchorExit", "TAnchorClick", &T::OnAnchorExit)
         .Event("OnAnchorHint", "TAnchorHintEvent", &T::OnAnchorHint)
-        .Event("OnNewSize", "TNewSizeEvent", &T::OnNewSize)
-        .Event("OnClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnClick))
-        .Event("OnDblClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnDblClick))
-        .Event("OnMouseDown", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseDown))
-        .Event("OnMouseUp", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseUp))
-        .Event("OnMouseMove", "TMouseMoveEvent", static_cast<TMouseMoveEvent T::*>(&TControl::OnMouseMove))
-        .Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseEnter))
-        .Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseLeave));
+        .Event("OnNewSize", "TNewSizeEvent", &T::OnNewSize);
+    RegisterMouseEvents(registration);
 }
