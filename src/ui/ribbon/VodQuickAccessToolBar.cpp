@@ -924,18 +924,8 @@ void TVodCustomQuickAccessToolBar::MouseMove(TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseMove(Shift, X, Y);
     const TVodToolBarPager* pager = Pager();
-    if (!pager || !pager->ShowDisabledControlsHint() || IsDesigning())
-        return;
-    // The deepest control under the mouse, disabled ones included.
-    TControl* found = nullptr;
-    QWidget* widget = childAt(X, Y);
-    for (QWidget* w = widget; w && w != this && !found; w = w->parentWidget())
-        found = dynamic_cast<TControl*>(w);
-    if (found != FHintCtrl) {
-        FHintCtrl = found;
-        if (HintService)
-            HintService->CancelHint();
-    }
+    if (pager && pager->ShowDisabledControlsHint() && !IsDesigning())
+        FHintCtrl.Track(this, X, Y);
 }
 
 void TVodCustomQuickAccessToolBar::CMHintShow(TMessage& Message)
@@ -943,22 +933,16 @@ void TVodCustomQuickAccessToolBar::CMHintShow(TMessage& Message)
     TCustomControl::CMHintShow(Message);
     auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
     const TVodToolBarPager* pager = Pager();
-    if (!info || !pager || !pager->ShowDisabledControlsHint() || IsDesigning() || !FHintCtrl)
-        return;
-    if (!info->HintStr.isEmpty() && info->HintStr != Hint())
-        return;
-    if (!FHintCtrl->Enabled() && FHintCtrl->ShowHint()) {
-        info->HintStr = FHintCtrl->Hint();
-        info->HintControl = FHintCtrl;
-    }
+    if (info && pager && pager->ShowDisabledControlsHint() && !IsDesigning())
+        FHintCtrl.Apply(*info, Hint());
 }
 
 void TVodCustomQuickAccessToolBar::CMControlChange(TMessage& Message)
 {
     TCustomControl::CMControlChange(Message);
     auto* control = reinterpret_cast<TControl*>(Message.WParam);
-    if (control && Message.LParam == 0 && control == FHintCtrl)
-        FHintCtrl = nullptr;
+    if (control && Message.LParam == 0)
+        FHintCtrl.Forget(control);
     // A control that leaves (or is freed) other than by the toolbar's own moves is forgotten.
     if (control && Message.LParam == 0 && !FInternalUpdatingControlPos) {
         Unlist(FCtrlList, control);
@@ -1031,8 +1015,8 @@ void TVodCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
         = [AComponent](const TControl* control) { return static_cast<const TComponent*>(control) == AComponent; };
     std::erase_if(FCtrlList, isIt);
     std::erase_if(FHiddenCtrlList, isIt);
-    if (FHintCtrl && isIt(FHintCtrl))
-        FHintCtrl = nullptr;
+    if (FHintCtrl.Control() && isIt(FHintCtrl.Control()))
+        FHintCtrl.Forget(FHintCtrl.Control());
 }
 
 void TVodCustomQuickAccessToolBar::InternalControlClick(TObject*)

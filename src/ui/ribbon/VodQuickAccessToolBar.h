@@ -22,6 +22,7 @@
 #include "platform/gui/Controls.h"
 #include "ui/base/VodStyleIF.h"
 #include "ui/controls/VodGlowButton.h"
+#include "ui/toolbar/VodDisabledItemHint.h"
 
 #include <functional>
 #include <vector>
@@ -191,7 +192,7 @@ private:
     bool FVisibleChanged = false;
     bool FAppIconAlphaBlended = false;
     bool FIsWin7 = true;
-    TControl* FHintCtrl = nullptr;
+    TDisabledItemHint FHintCtrl;
 };
 
 // The quick access toolbar with its published properties.

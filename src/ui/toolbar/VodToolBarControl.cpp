@@ -441,8 +441,7 @@ void TVodCustomToolBar::ForgetControl(const TControl* control)
         std::erase(FRUControls, control);
         std::erase(FLUHidedControls, control);
     }
-    if (FHintCtrl == control)
-        FHintCtrl = nullptr;
+    FHintCtrl.Forget(control);
     if (FHotButton && static_cast<TControl*>(FHotButton) == control)
         FHotButton = nullptr;
 }
@@ -746,20 +745,31 @@ void TVodCustomToolBar::CMHintShow(TMessage& Message)
 {
     TCustomControl::CMHintShow(Message);
     auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
-    if (!ShowHint() || !info)
+    if (!info)
         return;
-    const TPoint at = info->CursorPos;
-    QString text;
-    if (FToolBarState == tsFloating) {
-        if (FShowClose && PtInCloseButton(at))
-            text = FHintCloseButton;
-        else if (FShowOptionIndicator && PtInOptionButton(at))
+    if (ShowHint()) {
+        const TPoint at = info->CursorPos;
+        QString text;
+        if (FToolBarState == tsFloating) {
+            if (FShowClose && PtInCloseButton(at))
+                text = FHintCloseButton;
+            else if (FShowOptionIndicator && PtInOptionButton(at))
+                text = FHintOptionButton;
+        } else if (FShowOptionIndicator && PtInRightHandle(at)) {
             text = FHintOptionButton;
-    } else if (FShowOptionIndicator && PtInRightHandle(at)) {
-        text = FHintOptionButton;
+        }
+        if (!text.isEmpty())
+            info->HintStr = text;
     }
-    if (!text.isEmpty())
-        info->HintStr = text;
+    // A caption button's hint chosen above wins over a disabled item's.
+    if (!IsDesigning() && ShowsDisabledControlsHint())
+        FHintCtrl.Apply(*info, Hint());
+}
+
+bool TVodCustomToolBar::ShowsDisabledControlsHint() const
+{
+    const IVodRibbonPager* pager = SourcePager();
+    return pager && pager->ShowDisabledControlsHint();
 }
 
 // ---- Free notifications ---------------------------------------------------------------------

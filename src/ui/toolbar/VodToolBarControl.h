@@ -50,6 +50,7 @@
 #include "ui/base/VodGDIP.h"
 #include "ui/base/VodStyleIF.h"
 #include "ui/controls/VodGlowButton.h"
+#include "ui/toolbar/VodDisabledItemHint.h"
 #include "ui/toolbar/VodDockRowToolBar.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
@@ -542,6 +543,9 @@ public:
     void SetHintOptionButton(const QString& Value) { FHintOptionButton = Value; }
     QString HintCloseButton() const { return FHintCloseButton; }
     void SetHintCloseButton(const QString& Value) { FHintCloseButton = Value; }
+    // Disabled items show their hints: the pager of the toolbar's page (for a clone in a
+    // compact popup, of its source group's page) has ShowDisabledControlsHint.
+    bool ShowsDisabledControlsHint() const;
     bool ShowRightHandle() const { return FShowRightHandle; }
     void SetShowRightHandle(bool Value);
     // Reserve and draw the right handle (together with ShowRightHandle).
@@ -713,6 +717,11 @@ public:
     TCanFloatEvent OnCanFloat;
     TDockedEvent OnDocked;
     TNotifyEvent OnUnDocked;
+
+    // The form's scaling from D to M pixels per inch: the unit's DPI scale becomes the
+    // toolbar's (ControlDPIScale), unless the unit is not DPI aware (ToolBarDPIAware off keeps
+    // it at 1.0). Control sizes themselves are logical pixels, which Qt scales.
+    void ChangeScale(int M, int D);
 
     // ---- Overrides of the control base ---------------------------------------------------
     void SetParent(TWinControl* AParent) override;
@@ -994,7 +1003,8 @@ private:
     bool FFirstShowing = true;
     bool FPropertiesLoaded = false;
     bool FChangingParent = false;
-    TControl* FHintCtrl = nullptr;
+    // The item under the pointer, for the hints of disabled items.
+    TDisabledItemHint FHintCtrl;
 
     // Hover glow of ribbon groups.
     bool FActive = false;

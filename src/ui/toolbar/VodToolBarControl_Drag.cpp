@@ -304,6 +304,8 @@ void TVodCustomToolBar::MouseMove(TShiftState Shift, int X, int Y)
             Invalidate();
         }
     }
+    if (!IsDesigning() && ShowsDisabledControlsHint())
+        FHintCtrl.Track(this, X, Y);
 }
 
 void TVodCustomToolBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)

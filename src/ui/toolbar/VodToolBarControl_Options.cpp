@@ -1,5 +1,5 @@
 // The toolbar's options: property setters, item-list operations, update batching, the hover
-// glow of ribbon groups and the style interfaces.
+// glow of ribbon groups, the style interfaces and DPI changes.
 #include "ui/toolbar/VodToolBarControl.h"
 
 #include "platform/core/Properties.h"
@@ -13,6 +13,7 @@
 #include "ui/toolbar/VodOptionSelector.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarCustomizerIF.h"
+#include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarRibbon.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
@@ -80,6 +81,12 @@ void TVodCustomToolBar::SetUIStyle(TVodStyle Value)
 {
     FUIStyle = Value;
     SetComponentStyle(Value);
+}
+
+void TVodCustomToolBar::ChangeScale(int, int)
+{
+    if (ToolBarDPIAware)
+        ToolBarDPIScale = ControlDPIScale(this, Canvas());
 }
 
 // ---- Item list ------------------------------------------------------------------------------

@@ -31,6 +31,11 @@ TColor SetRealRibbonColorTones(const TRibbonPageFixture& ribbon)
     return clRed;
 }
 
+void SetRealRibbonShowDisabledControlsHint(const TRibbonPageFixture& ribbon, bool value)
+{
+    dynamic_cast<TVodToolBarPager*>(ribbon.Pager)->SetShowDisabledControlsHint(value);
+}
+
 void SetRealRibbonAutoPosition(const TRibbonPageFixture& ribbon, bool value)
 {
     dynamic_cast<TVodPage*>(ribbon.Page)->SetAutoPosition(value);

@@ -9,6 +9,8 @@ TRibbonPageFixture MakeRealRibbonPage(TWinControl* parent);
 
 // Colour tones on the pager whose groups' border colour (the answer) is red on a white face.
 TColor SetRealRibbonColorTones(const TRibbonPageFixture& ribbon);
+// The pager's ShowDisabledControlsHint.
+void SetRealRibbonShowDisabledControlsHint(const TRibbonPageFixture& ribbon, bool value);
 // The page's AutoPosition.
 void SetRealRibbonAutoPosition(const TRibbonPageFixture& ribbon, bool value);
 // The styler's page appearance in one colour, without shadow and highlight lines.

@@ -46,6 +46,16 @@ inline TColor SetRibbonColorTones(const TRibbonPageFixture& ribbon, TColor Style
 #endif
 }
 
+// The pager's ShowDisabledControlsHint.
+inline void SetRibbonShowDisabledControlsHint(const TRibbonPageFixture& ribbon, bool Value)
+{
+#ifdef WIRELOOK_RIBBON_GROUPS_ON_REAL_PAGE
+    SetRealRibbonShowDisabledControlsHint(ribbon, Value);
+#else
+    dynamic_cast<TStandInRibbonPager*>(ribbon.Pager)->FShowDisabledControlsHint = Value;
+#endif
+}
+
 // Gives the page one face colour (the real page paints its styler's page appearance).
 inline void SetRibbonPageColour(const TRibbonPageFixture& ribbon, TColor Colour)
 {

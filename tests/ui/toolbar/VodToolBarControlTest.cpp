@@ -7,6 +7,7 @@
 
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 #include <QLineEdit>
 
@@ -365,6 +366,24 @@ TEST(VodToolBarControl, RightHandleShowsTheOptionButtonHint)
     info.CursorPos = {20, 10};
     f.Bar->Perform(CM_HINTSHOW, 0, qintptr(&info));
     EXPECT_EQ(info.HintStr, QStringLiteral("bar"));
+}
+
+TEST(VodToolBarControl, ChangeScaleTakesTheToolBarsDPIScaleUnlessTheUnitIsNotDPIAware)
+{
+    ToolBarForm f;
+    const float savedScale = ToolBarDPIScale;
+    const bool savedAware = ToolBarDPIAware;
+    // A scale from another monitor: the toolbar's form is on a 96 pixels-per-inch screen.
+    ToolBarDPIScale = 1.5f;
+    ToolBarDPIAware = false;
+    f.Bar->ChangeScale(96, 144);
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, 1.5f);
+    ToolBarDPIAware = true;
+    f.Bar->ChangeScale(96, 144);
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, ControlDPIScale(f.Bar, f.Bar->Canvas()));
+    EXPECT_FLOAT_EQ(ToolBarDPIScale, 1.0f);
+    ToolBarDPIScale = savedScale;
+    ToolBarDPIAware = savedAware;
 }
 
 TEST(VodToolBarControl, FreedImageListIsDropped)

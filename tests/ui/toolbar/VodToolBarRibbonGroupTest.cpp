@@ -1,8 +1,10 @@
 // The toolbar's behaviour as a ribbon group on a page of a pager: item order, styler binding,
-// column layout, the page's placement of hidden groups, the hover glow and the group's face.
+// column layout, the page's placement of hidden groups, the hover glow, the hints of disabled
+// items and the group's face.
 // The toolbar tests run these on the stand-in page, the ribbon tests on the real one.
 #include "RibbonGroupFixture.h"
 #include "ToolBarPixels.h"
+#include "support/MouseInput.h"
 
 #include "ui/base/VodGDIP.h"
 #include "ui/controls/VodGlowButton.h"
@@ -190,6 +192,94 @@ TEST(VodToolBarOptions, RibbonGroupHoverGlowRunsItsCourse)
         EXPECT_EQ(f.Bar->HoverTimer(), nullptr);
         EXPECT_TRUE(f.Bar->Hot());
     }
+}
+
+// A group on a shown ribbon form with two disabled, hinted items.
+struct DisabledHintForm : RibbonForm {
+    DisabledHintForm()
+    {
+        Group = AddGroup("Group");
+        Paste = Item("Paste");
+        Copy = Item("Copy");
+        Form->Show();
+    }
+    TVodGlowButton* Item(const QString& caption)
+    {
+        TVodGlowButton* item = AddButton(Group, caption);
+        item->SetEnabled(false);
+        item->SetHint(caption + " here");
+        item->SetShowHint(true);
+        return item;
+    }
+    static QPoint Centre(const TControl* item)
+    {
+        return {item->Left() + item->Width() / 2, item->Top() + item->Height() / 2};
+    }
+    TVodToolBar* Group;
+    TVodGlowButton* Paste;
+    TVodGlowButton* Copy;
+};
+
+TEST(VodToolBarControl, DisabledItemUnderThePointerLendsItsHint)
+{
+    struct Case {
+        const char* name;
+        bool pagerAsks;
+        QString groupHint;
+        QString incoming; // the text the hint machinery offers
+        bool itemEnabled;
+        bool itemShowHint;
+        bool lends;
+    };
+    const Case cases[] = {
+        {"lends", true, "", "", false, true, true},
+        {"over the group's own hint", true, "Clipboard", "Clipboard", false, true, true},
+        {"pager does not ask", false, "", "", false, true, false},
+        {"another text chosen", true, "Clipboard", "Options", false, true, false},
+        {"item enabled", true, "", "", true, true, false},
+        {"item without ShowHint", true, "", "", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisabledHintForm f;
+        SetRibbonShowDisabledControlsHint(f.Ribbon, c.pagerAsks);
+        f.Group->SetHint(c.groupHint);
+        SendMouse(f.Group, QEvent::MouseMove, DisabledHintForm::Centre(f.Paste));
+        f.Paste->SetEnabled(c.itemEnabled);
+        f.Paste->SetShowHint(c.itemShowHint);
+        THintInfo info;
+        info.HintControl = f.Group;
+        info.HintStr = c.incoming;
+        f.Group->Perform(CM_HINTSHOW, 0, qintptr(&info));
+        EXPECT_EQ(info.HintStr, c.lends ? QStringLiteral("Paste here") : c.incoming);
+        EXPECT_EQ(info.HintControl, c.lends ? static_cast<TControl*>(f.Paste) : f.Group);
+    }
+}
+
+TEST(VodToolBarControl, DisabledItemHintShowsAndMovingToAnotherItemCancelsIt)
+{
+    DisabledHintForm f;
+    SetRibbonShowDisabledControlsHint(f.Ribbon, true);
+    const QPoint paste = DisabledHintForm::Centre(f.Paste);
+    // The first move onto the item cancels the hint it arms; the next one arms it again.
+    SendMouse(f.Group, QEvent::MouseMove, paste);
+    SendMouse(f.Group, QEvent::MouseMove, paste + QPoint(1, 0));
+    EXPECT_EQ(HintService->HintControl(), f.Group);
+    HintService->FireHintTimerForTest();
+    ASSERT_TRUE(HintService->HintShowing());
+    EXPECT_EQ(HintService->HintWindow()->Caption(), QStringLiteral("Paste here"));
+
+    SendMouse(f.Group, QEvent::MouseMove, DisabledHintForm::Centre(f.Copy));
+    EXPECT_FALSE(HintService->HintShowing());
+    EXPECT_EQ(HintService->HintControl(), nullptr);
+
+    // A clone in the compact popup asks its source group's pager.
+    f.Group->SetCompactMode(true);
+    ASSERT_NE(f.Group->SelfClone(), nullptr);
+    EXPECT_TRUE(f.Group->SelfClone()->ShowsDisabledControlsHint());
+    SetRibbonShowDisabledControlsHint(f.Ribbon, false);
+    EXPECT_FALSE(f.Group->SelfClone()->ShowsDisabledControlsHint());
+    HintService->CancelHint();
 }
 
 TEST(ToolBarPaint, OnARibbonPageCornersTakeThePagesPixelsAndTheFaceIsTheSplitBox)
