@@ -3,7 +3,9 @@
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 
@@ -46,6 +48,13 @@ TColor FormColorOfStyle(TVodStyle style)
         return clBtnFace;
     }
 }
+
+// The OnSelect handler a form styler gives its combo box; a type of its own, so that the
+// styler can tell its handler from one assigned later.
+struct TStyleSelectHandler {
+    TVodFormStyler* Styler;
+    void operator()(TObject* Sender) const { Styler->HandleStyleSelect(Sender); }
+};
 
 } // namespace
 
@@ -96,6 +105,12 @@ TVodFormStyler::~TVodFormStyler()
 {
     if (FAppStyle)
         FAppStyle->UnRegisterFormStyler(this);
+    // A combo box that outlives the styler must not call it any more.
+    if (FComboBox) {
+        const auto* handler = FComboBox->OnSelect.target<TStyleSelectHandler>();
+        if (handler && handler->Styler == this)
+            FComboBox->OnSelect = nullptr;
+    }
 }
 
 void TVodFormStyler::Assign(const TPersistent* source)
@@ -133,8 +148,12 @@ void TVodFormStyler::Loaded()
 void TVodFormStyler::Notification(TComponent* component, TOperation operation)
 {
     TComponent::Notification(component, operation);
-    if (operation == opRemove && component == FAppStyle)
+    if (operation != opRemove)
+        return;
+    if (component == FAppStyle)
         FAppStyle = nullptr;
+    if (component == FComboBox)
+        FComboBox = nullptr;
 }
 
 void TVodFormStyler::ThemeChanged()
@@ -222,6 +241,36 @@ void TVodFormStyler::SetAppStyle(TVodAppStyler* value)
         SetStyle(value->Style());
     if (FAppStyle && !IsDesigning())
         FAppStyle->RegisterFormStyler(this);
+}
+
+void TVodFormStyler::SetComboBox(TComboBox* value)
+{
+    if (FComboBox && FComboBox != value)
+        RemoveFreeNotification(FComboBox);
+    FComboBox = value;
+    if (!value)
+        return;
+    FreeNotification(value);
+    value->SetItems(GetStyles().get());
+    value->OnSelect = TStyleSelectHandler {this};
+    value->SetStyle(csDropDownList);
+    int selected = -1;
+    for (int i = 0; i < value->Items()->Count(); ++i)
+        if (StyleOfItem(value->Items()->Objects(i)) == FStyle) {
+            selected = i;
+            break;
+        }
+    value->SetItemIndex(selected);
+}
+
+void TVodFormStyler::HandleStyleSelect(TObject* Sender)
+{
+    auto* comboBox = dynamic_cast<TComboBox*>(Sender);
+    if (!comboBox)
+        throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+    const int index = comboBox->ItemIndex();
+    if (index >= 0)
+        SetStyle(StyleOfItem(comboBox->Items()->Objects(index)));
 }
 
 QString TVodFormStyler::Version() const
@@ -636,6 +685,7 @@ void RegisterUiBaseStyleClasses()
         .Default(int(tsCustom))
         .Object("AppStyle", TVodAppStyler::StaticClassName(), &TVodFormStyler::AppStyle,
                 &TVodFormStyler::SetAppStyle)
+        .Object("ComboBox", TComboBox::StaticClassName(), &TVodFormStyler::ComboBox, &TVodFormStyler::SetComboBox)
         .Event("OnApplyStyle", QStringLiteral("TApplyStyleEvent"))
         .Event("OnAppliedStyle", QStringLiteral("TAppliedStyleEvent"))
         .Event("OnApplyColorTones", QStringLiteral("TApplyStyleEvent"))

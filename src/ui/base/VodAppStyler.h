@@ -5,8 +5,9 @@
 // TVodFormStyler, dropped on a form or frame, gives its Style to the form (its colour and,
 // when the form takes one, the style itself) and to every component the form owns that
 // implements IVodStyleEx or IVodStyle, entering owned frames; or its Metro tones to those
-// that implement IVodTones. TVodAppStyler keeps the form stylers that chose it as AppStyle
-// and hands its style, Metro settings and application colour to all of them.
+// that implement IVodTones; its ComboBox lists the styles and sets Style from the user's
+// choice. TVodAppStyler keeps the form stylers that chose it as AppStyle and hands its
+// style, Metro settings and application colour to all of them.
 //
 // Frames are recognised by class name: a component whose class inherits from
 // "TCustomFrame" is entered as a frame (and one that inherits from "TFrame" takes tones).
@@ -22,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+class TComboBox;
 class TCustomForm;
 class TStringList;
 class TVodAppStyler;
@@ -85,9 +87,18 @@ public:
     TVodAppStyler* AppStyle() const { return FAppStyle; }
     // Registers with the new application styler (and leaves the previous one's list).
     void SetAppStyle(TVodAppStyler* value);
+    TComboBox* ComboBox() const { return FComboBox; }
+    // Fills the combo box with GetStyles, makes it a drop-down list whose OnSelect is
+    // HandleStyleSelect, and selects the current Style's item (none when no item has it).
+    // Freeing the combo box clears the property.
+    void SetComboBox(TComboBox* value);
     // "2.4.0.1"; writing it does nothing.
     QString Version() const;
     void SetVersion(const QString&) {}
+
+    // The combo box's select handler: Style := the style of the selected item (nothing when
+    // none is selected). A Sender that is not a combo box raises EInvalidCast.
+    void HandleStyleSelect(TObject* Sender);
 
     // Gives Style to the owner form or frame (nothing while Enabled is clear), then Changed.
     void ApplyStyle();
@@ -136,6 +147,7 @@ private:
     TMetroStyle FMetroStyle = msLight;
     TVodStyle FStyle = tsCustom;
     TVodAppStyler* FAppStyle = nullptr;
+    TComboBox* FComboBox = nullptr;
     TColorTones FTones;
     VodAppStyler::TThemeNotifierWindow* FNotifier = nullptr;
 };

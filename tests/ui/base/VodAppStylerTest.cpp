@@ -2,8 +2,10 @@
 #include "platform/core/MessageWindow.h"
 #include "platform/core/Properties.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/SysUtils.h"
 #include "ui/base/VodAppStyler.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +269,67 @@ TEST_F(VodAppStylerTest, GetStylesListsTheStylesInDisplayOrder)
         EXPECT_NE(StyleOfItem(styles->Objects(i)), tsWhidbey);
 }
 
+TEST_F(VodAppStylerTest, ComboBoxListsTheStylesAsADropDownListAndSelectsTheCurrentOne)
+{
+    const struct {
+        TVodStyle style;
+        int selected;
+    } cases[] = {{tsOffice2003Blue, 0}, {tsOffice2010Black, 15}, {tsCustom, 25}, {tsWhidbey, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.style));
+        auto* styler = new TVodFormStyler(NewForm());
+        styler->SetStyle(c.style);
+        auto* comboBox = new TComboBox(nullptr);
+        comboBox->SetItemIndex(-1);
+        styler->SetComboBox(comboBox);
+        EXPECT_EQ(styler->ComboBox(), comboBox);
+        ASSERT_EQ(comboBox->Items()->Count(), 26);
+        EXPECT_EQ(comboBox->Items()->Strings(4), "Office 2007 Blue");
+        EXPECT_EQ(StyleOfItem(comboBox->Items()->Objects(4)), tsOffice2007Luna);
+        EXPECT_EQ(comboBox->Style(), csDropDownList);
+        EXPECT_EQ(comboBox->ItemIndex(), c.selected);
+        Free(comboBox);
+    }
+}
+
+TEST_F(VodAppStylerTest, SelectingAComboBoxItemSetsTheStyle)
+{
+    TStyledForm* form = NewForm();
+    auto* styler = new TVodFormStyler(form);
+    auto* comboBox = new TComboBox(form);
+    styler->SetComboBox(comboBox);
+
+    comboBox->SetItemIndex(21); // "Office 2016 Black"
+    comboBox->Select();
+    EXPECT_EQ(styler->Style(), tsOffice2016Black);
+    EXPECT_EQ(form->Color(), 0x000000);
+
+    comboBox->SetItemIndex(-1);
+    comboBox->Select();
+    EXPECT_EQ(styler->Style(), tsOffice2016Black);
+
+    EXPECT_THROW(styler->HandleStyleSelect(form), EInvalidCast);
+    EXPECT_THROW(styler->HandleStyleSelect(nullptr), EInvalidCast);
+}
+
+TEST_F(VodAppStylerTest, FreeingTheComboBoxOrTheStylerUnlinksThem)
+{
+    // The combo box lives outside the styler's form: only the free notification tells.
+    auto* styler = new TVodFormStyler(NewForm());
+    auto* comboBox = new TComboBox(nullptr);
+    styler->SetComboBox(comboBox);
+    Free(comboBox);
+    EXPECT_EQ(styler->ComboBox(), nullptr);
+
+    comboBox = new TComboBox(nullptr);
+    styler->SetComboBox(comboBox);
+    Free(styler);
+    comboBox->SetItemIndex(3);
+    comboBox->Select(); // no styler to call any more
+    EXPECT_FALSE(comboBox->OnSelect);
+    Free(comboBox);
+}
+
 TEST_F(VodAppStylerTest, MetroTonesGoToToneTakers)
 {
     TStyledForm* form = NewForm();
@@ -422,11 +485,11 @@ TEST_F(VodAppStylerTest, PublishedPropertiesAreRegistered)
     QStringList names;
     for (const TPropInfo* property : GetPropList(QStringLiteral("TVodFormStyler")))
         names << property->Name;
-    const QStringList expected = {"Name",           "Tag",          "AppColor",          "AutoThemeAdapt",
-                                  "Enabled",        "Metro",        "MetroColor",        "MetroTextColor",
-                                  "MetroStyle",     "Style",        "AppStyle",          "OnApplyStyle",
-                                  "OnAppliedStyle", "OnApplyColorTones", "OnAppliedColorTones", "OnChange",
-                                  "Version"};
+    const QStringList expected = {"Name",         "Tag",            "AppColor",          "AutoThemeAdapt",
+                                  "Enabled",      "Metro",          "MetroColor",        "MetroTextColor",
+                                  "MetroStyle",   "Style",          "AppStyle",          "ComboBox",
+                                  "OnApplyStyle", "OnAppliedStyle", "OnApplyColorTones", "OnAppliedColorTones",
+                                  "OnChange",     "Version"};
     EXPECT_EQ(names, expected);
 
     TStyledForm* form = NewForm();
