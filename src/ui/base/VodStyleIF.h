@@ -355,9 +355,11 @@ int ScaleCanvasFont(TCanvas* Canvas, TFont* Font, float Scale);
 // The height of the text "0" in the default canvas font of Size points at PPI pixels per
 // inch, measured on the screen.
 int FontTextHeightAtPPI(int PPI, int Size);
-// 1 when Enabled is clear or the device context (the screen's when DC is null) has 96
-// pixels per inch; else the height of "0" at its resolution over the height at 96. A factor
-// that is not above 0 gives 1.
+// The text scale of a resolution: 1 at 96 pixels per inch; else the height of "0" in a
+// 9-point font at PPI over its height at 96. A factor that is not above 0 gives 1.
+float TextScaleAtPPI(int PPI);
+// 1 when Enabled is clear; else TextScaleAtPPI of the device context's resolution (the
+// screen's when DC is null).
 float ScreenFontScale(HDC DC, bool Enabled);
 // ScreenFontScale of the canvas's device context (when it has one), enabled for no form or
 // a TForm.

@@ -28,6 +28,15 @@ int FontTextHeightAtPPI(int PPI, int Size)
     return height;
 }
 
+float TextScaleAtPPI(int PPI)
+{
+    if (PPI == 96)
+        return 1;
+    const int base = FontTextHeightAtPPI(96, 9);
+    const float scale = base > 0 ? float(FontTextHeightAtPPI(PPI, 9)) / float(base) : 0;
+    return scale > 0 ? scale : 1;
+}
+
 float ScreenFontScale(HDC DC, bool Enabled)
 {
     if (!Enabled)
@@ -36,11 +45,7 @@ float ScreenFontScale(HDC DC, bool Enabled)
     const int ppi = GetDeviceCaps(dc, LOGPIXELSX);
     if (!DC)
         ReleaseDC(0, dc);
-    if (ppi == 96)
-        return 1;
-    const int base = FontTextHeightAtPPI(96, 9);
-    const float scale = base > 0 ? float(FontTextHeightAtPPI(ppi, 9)) / float(base) : 0;
-    return scale > 0 ? scale : 1;
+    return TextScaleAtPPI(ppi);
 }
 
 float CanvasTextScale(TCanvas* Canvas, TCustomForm* Form)

@@ -394,9 +394,30 @@ void TCustomVodEditLabel::SetEnabled(bool value)
         TLabel::SetEnabled(true);
 }
 
+float TVodCustomMaskEdit::EditScaleFactor() const
+{
+    // Forms here are always scaled; a form's font carries the pixels per inch of the screen
+    // it is scaled to.
+    if (auto* form = dynamic_cast<TForm*>(GetParentForm(const_cast<TVodCustomMaskEdit*>(this))))
+        return TextScaleAtPPI(form->Font()->PixelsPerInch());
+    return ScreenFontScale(nullptr, true);
+}
+
 int TVodCustomMaskEdit::ScaledLabelMargin() const
 {
-    return int(std::nearbyint(ScreenFontScale(nullptr, true) * float(FLabelMargin)));
+    return int(std::nearbyint(EditScaleFactor() * float(FLabelMargin)));
+}
+
+void TVodCustomMaskEdit::ScaleLabelFont()
+{
+    // Every form here is scaled, so only the edit's own state decides.
+    if (ParentFont() || LabelCaption().isEmpty() || IsDesigning() || IsLoading())
+        return;
+    // The scaled height is not the new unscaled one.
+    FScalingLabelFont = true;
+    FLabelFont->SetHeight(int(std::nearbyint(EditScaleFactor() * float(FLblFntHeight))));
+    FScalingLabelFont = false;
+    PositionLabel();
 }
 
 QString TVodCustomMaskEdit::LabelCaption() const
@@ -406,9 +427,12 @@ QString TVodCustomMaskEdit::LabelCaption() const
 
 void TVodCustomMaskEdit::SetLabelCaption(const QString& value)
 {
-    if (!FLabel)
+    const bool made = !FLabel;
+    if (made)
         CreateLabel();
     FLabel->SetCaption(value);
+    if (made && Parent())
+        ScaleLabelFont();
     UpdateLabel();
 }
 
@@ -502,6 +526,8 @@ void TVodCustomMaskEdit::SetParent(TWinControl* parent)
         FLabel->SetParent(parent);
         UpdateLabel();
     }
+    if (parent)
+        ScaleLabelFont();
 }
 
 void TVodCustomMaskEdit::SetBounds(int left, int top, int width, int height)
@@ -570,6 +596,8 @@ void TVodCustomMaskEdit::Loaded()
         PositionLabel();
     }
     FLblFntHeight = FLabelFont->Height();
+    if (Parent())
+        ScaleLabelFont();
 }
 
 void TVodCustomMaskEdit::CMParentFontChanged(TMessage& message)
@@ -583,10 +611,11 @@ void TVodCustomMaskEdit::CMParentFontChanged(TMessage& message)
 
 void TVodCustomMaskEdit::LabelFontChanged()
 {
-    FLblFntHeight = FLabelFont->Height();
+    if (!FScalingLabelFont)
+        FLblFntHeight = FLabelFont->Height();
     if (FLabel)
         FLabel->SetFont(FLabelFont.get());
-    if (IsDesigning())
+    if (IsDesigning() && !FScalingLabelFont)
         SetParentFont(false);
 }
 

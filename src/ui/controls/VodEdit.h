@@ -12,6 +12,9 @@
 // control, on the edit's parent) placed at LabelPosition, LabelMargin pixels (DPI-scaled)
 // away from the edit; it follows the edit's visibility, parent, bounds and (unless
 // LabelAlwaysEnabled) Enabled. With an aligned edit the edit's bounds leave room for it.
+// DPI scaling uses EditScaleFactor: it scales the margin, and a label font of the edit's
+// own (no ParentFont) is scaled from its unscaled height when the edit gets a parent (or its
+// label is made on a parented edit).
 //
 // Borders (drawn over the class library's border in the control's own painting): a disabled
 // edit gets a $C0C0C0 frame (DisabledBorder); BorderColor frames it in that colour, and
@@ -125,6 +128,9 @@ public:
     void SetLabelCaption(const QString& value);
     TLabelPosition LabelPosition() const { return FLabelPosition; }
     void SetLabelPosition(TLabelPosition value);
+    // The text scale of the edit's resolution: TextScaleAtPPI of the pixels per inch of its
+    // parent form's font when that form is a TForm, else of the screen's (1 at 96).
+    float EditScaleFactor() const;
     // Pixels between edit and label at 96 DPI (default 4).
     int LabelMargin() const { return FLabelMargin; }
     void SetLabelMargin(int value);
@@ -205,8 +211,11 @@ protected:
 private:
     TColor ParentBrushColor() const;
     void LabelFontChanged();
-    // The label margin scaled to the screen's resolution.
+    // Round(EditScaleFactor x LabelMargin).
     int ScaledLabelMargin() const;
+    // LabelFont.Height := Round(EditScaleFactor x its unscaled height), then the label is
+    // placed: without ParentFont, with a label caption, outside a designer and loading.
+    void ScaleLabelFont();
     void MoveToNextControl();
     bool UseHotBorder() const;
 
@@ -251,6 +260,7 @@ private:
     bool FFocusLabel = false;
     bool FParentFnt = false;
     int FLblFntHeight = -11;
+    bool FScalingLabelFont = false;
 };
 
 class TVodMaskEdit : public TVodCustomMaskEdit {

@@ -1,11 +1,14 @@
-// The masked edit's attached label: its placement at every position, how it follows the
-// edit (visibility, enabled state, focus, alignment) and its accelerator.
+// The masked edit's attached label: its placement at every position and resolution, how it
+// follows the edit (visibility, enabled state, focus, alignment) and its accelerator.
 #include "platform/gui/Forms.h"
+#include "ui/base/VodStyleIF.h"
 #include "ui/controls/VodEdit.h"
 
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -89,6 +92,48 @@ TEST(VodMaskEditLabel, PlacedAtEachPosition)
     edit->SetLeft(200);
     EXPECT_EQ(label->Left() + label->Width(), 200 - 10);
     EXPECT_EQ(label->Top(), T);
+}
+
+TEST(VodMaskEditLabel, MarginAndLabelFontFollowTheFormsResolution)
+{
+    const float scale144 = TextScaleAtPPI(144);
+    ASSERT_GT(scale144, 1.2f);
+    // A label font of the edit's own scales; with ParentFont only the margin does.
+    const struct {
+        int PixelsPerInch;
+        bool ParentFont;
+        float Factor;
+        float FontFactor;
+    } cases[] = {{96, false, 1, 1}, {144, false, scale144, scale144}, {144, true, scale144, 1}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 dpi, parent font %2").arg(test.PixelsPerInch).arg(test.ParentFont).toStdString());
+        LabelFixture fixture;
+        // A form's font carries the pixels per inch of the screen the form is scaled to.
+        fixture.Form->Font()->SetPixelsPerInch(test.PixelsPerInch);
+        TVodMaskEdit* edit = fixture.Edit;
+        edit->SetParentFont(test.ParentFont);
+        EXPECT_FLOAT_EQ(edit->EditScaleFactor(), test.Factor);
+        edit->SetLabelCaption("Value");
+        TLabel* label = edit->EditLabel();
+        const int fontHeight = int(std::nearbyint(test.FontFactor * -11));
+        EXPECT_EQ(edit->LabelFont()->Height(), fontHeight);
+        EXPECT_EQ(label->Font()->Height(), fontHeight);
+        TCanvas* canvas = label->Canvas();
+        canvas->SetFont(label->Font());
+        ASSERT_EQ(label->Width(), canvas->TextWidth("Value"));
+
+        const int m = int(std::nearbyint(test.Factor * 4));
+        EXPECT_EQ(label->Left() + label->Width(), 150 - m);
+        edit->SetLabelPosition(lpTopLeft);
+        EXPECT_EQ(label->Top(), 80 - label->Height() - m);
+
+        // A later LabelFont height is the new unscaled one: a new parent scales it.
+        edit->LabelFont()->SetHeight(-20);
+        EXPECT_EQ(label->Font()->Height(), -20);
+        edit->SetParent(fixture.Form);
+        EXPECT_EQ(label->Font()->Height(), int(std::nearbyint(test.FontFactor * -20)));
+    }
 }
 
 TEST(VodMaskEditLabel, FollowsVisibleAndEnabledUnlessAlwaysEnabled)
