@@ -1,6 +1,7 @@
 #pragma once
 // General-purpose routines of the styled UI library, gathered as class-level routines of
-// TVodUtils (nothing creates an instance): text search and replacement, HTML entities,
+// TVodUtils (an instance only adds the JSON convenience members of VodTypes_JSON.h, as every
+// JSON-capable class of the library has them): text search and replacement, HTML entities,
 // character sets, JSON string escapes, URL, Base64 and hexadecimal coding, byte sizes as
 // text, picture-format sniffing, message boxes and file dialogs, shell open, paths,
 // embedded resources, image download, fonts, forms and DPI factors. Four word-packing
@@ -19,9 +20,11 @@
 // run on any thread. Message, SelectFile, SaveFile, OpenFile, OpenURL, GetFonts,
 // GetOwnerForm, GetParentForm, GetDPIScale, IsHighDPIScale, GetMousePos and Clone are for
 // the UI thread only.
+#include "platform/core/Component.h"
 #include "platform/gui/MessageDlg.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "ui/base/VodTypes_JSON.h"
 
 #include <QChar>
 #include <QList>
@@ -69,9 +72,10 @@ extern int ClipboardHTMLFormat;
 // the Qt application object exists; running it again changes nothing.
 void InitializeVodUtils();
 
-class TVodUtils {
+class TVodUtils : public TObject {
+    WL_CLASS(TVodUtils, TObject)
 public:
-    TVodUtils() = delete;
+    VOD_JSON_MEMBERS
 
     // ---- Text search and replacement ------------------------------------------------
 

@@ -347,6 +347,29 @@ TEST(VodUtilsLog, GoesToTheDebugOutput)
     EXPECT_EQ(messages, QStringList({"scan started \"fast\""}));
 }
 
+TEST(VodUtilsLog, AnInstanceLogsAndSavesItsJSON)
+{
+    TVodUtils utils;
+    const QString json = utils.ToJSON();
+    EXPECT_EQ(json, R"({"$type":"TVodUtils"})");
+    EXPECT_EQ(utils.JSON(), json);
+
+    QStringList messages;
+    CapturedMessages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(CaptureMessage);
+    utils.Log();
+    qInstallMessageHandler(previous);
+    CapturedMessages = nullptr;
+    EXPECT_EQ(messages, QStringList({json}));
+
+    TStringStream stream;
+    utils.SaveToJSONStream(&stream);
+    EXPECT_EQ(stream.Text(), json);
+    stream.SetPosition(0);
+    EXPECT_NO_THROW(utils.LoadFromJSONStream(&stream));
+    EXPECT_NO_THROW(utils.FromJSON(json));
+}
+
 TEST(VodUtilsFonts, SortedFamiliesWithoutRepeats)
 {
     TStringList fonts;
