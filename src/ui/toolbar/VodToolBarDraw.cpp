@@ -35,9 +35,7 @@ int ScreenTextHeight(int PixelsPerInch, int Size) { return FontTextHeightAtPPI(P
 
 float GetDPIScaleFactor(int PixelsPerInch)
 {
-    if (!ToolBarDPIAware || PixelsPerInch == 96)
-        return 1.0f;
-    return float(ScreenTextHeight(PixelsPerInch, 9)) / float(ScreenTextHeight(96, 9));
+    return ToolBarDPIAware ? TextScaleAtPPI(PixelsPerInch) : 1.0f;
 }
 
 void InitDPIScale(int PixelsPerInch)
