@@ -2,8 +2,8 @@
 #include "ui/statusbar/HTMLEngine.h"
 
 #include "platform/rtl/HexDigit.h"
+#include "platform/rtl/SysLocale.h"
 
-#include <QLocale>
 #include <array>
 #include <utility>
 
@@ -125,8 +125,7 @@ TColor HTMLColorValue(const QString& value)
 
 UINT BiDiDrawTextFlags(UINT flags, TBiDiMode BiDiMode)
 {
-    const bool rightToLeftLocale = QLocale::system().textDirection() == Qt::RightToLeft;
-    if (!rightToLeftLocale)
+    if (!SysLocaleRightToLeft())
         return flags;
     if (BiDiMode == bdRightToLeft) {
         if (flags & DT_RIGHT)

@@ -6,11 +6,13 @@
 #include "platform/gui/FormFrame.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/Shell.h"
+#include "platform/rtl/SysLocale.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/base/PictureContainer.h"
 #include "ui/base/VodHintInfo.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -265,6 +267,16 @@ void TVodOfficeStatusPanel::ParentBiDiModeChanged()
         FBiDiMode = bar->BiDiMode();
 }
 
+bool TVodOfficeStatusPanel::UseRightToLeftAlignment() const
+{
+    return SysLocaleRightToLeft() && FBiDiMode == bdRightToLeft;
+}
+
+bool TVodOfficeStatusPanel::UseRightToLeftReading() const
+{
+    return SysLocaleRightToLeft() && FBiDiMode != bdLeftToRight;
+}
+
 int TVodOfficeStatusPanel::GetImageIndexes(int index) const
 {
     if (index >= FImageIndexes.size())
@@ -447,9 +459,49 @@ void TVodOfficeStatusBar::SetBiDiMode(TBiDiMode value)
     if (FBiDiMode == value)
         return;
     FBiDiMode = value;
+    FParentBiDiMode = false;
     for (int i = 0; i < PanelCount(); ++i)
         FPanels->GetItem(i)->ParentBiDiModeChanged();
     Invalidate();
+}
+
+void TVodOfficeStatusBar::SetParentBiDiMode(bool value)
+{
+    if (FParentBiDiMode == value)
+        return;
+    if (value) {
+        SetBiDiMode(bdLeftToRight);
+        FParentBiDiMode = true;
+    } else {
+        FParentBiDiMode = false;
+    }
+}
+
+bool TVodOfficeStatusBar::UseRightToLeftAlignment() const
+{
+    return SysLocaleRightToLeft() && FBiDiMode == bdRightToLeft;
+}
+
+void TVodOfficeStatusBar::FlipChildren(bool /*AllLevels*/)
+{
+    const int count = PanelCount();
+    if (FSimplePanel || count == 0 || IsDestroying())
+        return;
+    int a = ClientWidth();
+    for (int i = 0; i < count - 1; ++i)
+        a -= FPanels->GetItem(i)->Width();
+    const int b = FPanels->GetItem(0)->Width();
+    std::vector<std::unique_ptr<TVodOfficeStatusPanel>> copies;
+    for (int i = 0; i < count; ++i) {
+        copies.push_back(std::make_unique<TVodOfficeStatusPanel>(nullptr));
+        copies.back()->Assign(FPanels->GetItem(i));
+    }
+    for (int i = 0; i < count; ++i)
+        FPanels->GetItem(i)->Assign(copies[count - 1 - i].get());
+    if (count > 1) {
+        FPanels->GetItem(count - 1)->SetWidth(b);
+        FPanels->GetItem(0)->SetWidth(a);
+    }
 }
 
 QString TVodOfficeStatusBar::Version() const
@@ -819,13 +871,26 @@ void TVodOfficeStatusBar::DrawSimpleText()
                       light->ColorMirrorTo(), clNone);
     c->Font()->SetColor(light->TextColor());
     c->Brush()->SetStyle(bsClear);
+    DrawSimpleHTML(SimpleTextRect(TRect {2, 2, Width() - 1, Height() - 1}), false);
+}
+
+int TVodOfficeStatusBar::DrawSimpleHTML(const TRect& rect, bool checkOnly)
+{
     QString href, plain, title;
     int xs = 0, ys = 0, count = 0, hit = 0;
     TRect hr;
-    DrawHTMLText(c, FSimpleText, TRect{2, 2, Width() - 1, Height() - 1}, FImages, 0, 0, -1, -1, 1, false, false,
-                 false, false, FTimerCount > 5, FURLStyle == usNone, false, FFormScaled, 1.0, FURLColor, clNone,
-                 clNone, 0x808080, href, plain, title, xs, ys, count, hit, hr, nullptr, FPictureContainer, 0, bdLeftToRight,
-                 clHighlight, clHighlightText, 0, -1.0f);
+    DrawHTMLText(Canvas(), FSimpleText, rect, FImages, 0, 0, -1, -1, 1, checkOnly, false, false, false,
+                 FTimerCount > 5, FURLStyle == usNone, false, FFormScaled, 1.0, FURLColor, clNone, clNone, 0x808080,
+                 href, plain, title, xs, ys, count, hit, hr, nullptr, FPictureContainer, 0, FBiDiMode, clHighlight,
+                 clHighlightText, 0, -1.0f);
+    return xs;
+}
+
+TRect TVodOfficeStatusBar::SimpleTextRect(TRect rect)
+{
+    if (FBiDiMode == bdRightToLeft)
+        rect.Left = Width() - 3 - (IsSizeGripVisible() ? 15 : 0) - DrawSimpleHTML(rect, true);
+    return rect;
 }
 
 void TVodOfficeStatusBar::DrawSizeGrip(int L, int B)
@@ -918,7 +983,7 @@ void TVodOfficeStatusBar::DrawPanel(TVodOfficeStatusPanel* panel, const TRect& r
     c->Brush()->SetStyle(bsClear);
     if (!panel->Enabled())
         c->Font()->SetColor(0x808080);
-    const TAlignment A = panel->Alignment();
+    const TAlignment A = UseRightToLeftAlignment() ? taRightJustify : panel->Alignment();
     auto alignmentFlag = [](TAlignment a) -> UINT {
         return a == taRightJustify ? DT_RIGHT : a == taCenter ? DT_CENTER : 0;
     };
@@ -1086,7 +1151,7 @@ void TVodOfficeStatusBar::AnchorAt(int x, int y, QString& address, QString& titl
     TRect r;
     if (FSimplePanel) {
         text = FSimpleText;
-        r = TRect{1, 1, Width() - 1, Height() - 1};
+        r = SimpleTextRect(TRect {1, 1, Width() - 1, Height() - 1});
     } else {
         const int i = GetPanel(x);
         if (i < 0)
@@ -1102,12 +1167,13 @@ void TVodOfficeStatusBar::AnchorAt(int x, int y, QString& address, QString& titl
         QString h, pl, t;
         int xs = 0, ys = 0, count = 0, hit = 0;
         TRect hr;
-        if (p->Alignment() != taLeftJustify) {
+        const TAlignment A = UseRightToLeftAlignment() ? taRightJustify : p->Alignment();
+        if (A != taLeftJustify) {
             DrawHTMLText(Canvas(), text, r, FImages, 0, 0, -1, -1, 1, true, false, false, false, false, false, true,
                          FFormScaled, 1.0, FURLColor, clNone, clNone, 0x808080, h, pl, t, xs, ys, count, hit, hr,
                          nullptr, FPictureContainer, 0, bdLeftToRight, clHighlight, clHighlightText, 0, -1.0f);
             if (xs < r.Width()) {
-                if (p->Alignment() == taRightJustify)
+                if (A == taRightJustify)
                     r.Left = r.Right - xs - p->HTMLOffsetX();
                 else
                     r.Left += (r.Width() - xs) / 2;
@@ -1394,11 +1460,17 @@ void RegisterVodOfficeStatusBar()
         .Default(int(aaClearType))
         .Property("AutoHint", &TVodOfficeStatusBar::AutoHint, &TVodOfficeStatusBar::SetAutoHint)
         .Default(false)
+        .Enum("BiDiMode", "TBiDiMode",
+              {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"},
+              &TVodOfficeStatusBar::BiDiMode, &TVodOfficeStatusBar::SetBiDiMode)
+        .Default(int(bdLeftToRight))
         .Object("Images", "TCustomImageList", &TVodOfficeStatusBar::Images, &TVodOfficeStatusBar::SetImages)
         .Object("DisabledImages", "TCustomImageList", &TVodOfficeStatusBar::DisabledImages,
                 &TVodOfficeStatusBar::SetDisabledImages)
         .Object("Panels", "TVodOfficeStatusPanels", &TVodOfficeStatusBar::Panels,
                 [](TVodOfficeStatusBar* b, TVodOfficeStatusPanels* value) { b->SetPanels(value); })
+        .Property("ParentBiDiMode", &TVodOfficeStatusBar::ParentBiDiMode, &TVodOfficeStatusBar::SetParentBiDiMode)
+        .Default(true)
         .Object("PictureContainer", "TPictureContainer", &TVodOfficeStatusBar::PictureContainer,
                 &TVodOfficeStatusBar::SetPictureContainer)
         .Property("ShowSplitter", &TVodOfficeStatusBar::ShowSplitter, &TVodOfficeStatusBar::SetShowSplitter)

@@ -16,6 +16,10 @@
 // date, key states with their long text "NUM", "CAP", "SCRL", image panels with their image)
 // the measured width + 12, the last one 16 more while SizeGrip is on; never below MinWidth.
 //
+// Right to left: under a right-to-left system locale (SysLocaleRightToLeft) a bar whose
+// BiDiMode is bdRightToLeft aligns every panel's content to the right; the simple text ends
+// at the right edge for bdRightToLeft whatever the locale. Hyperlinks are hit where drawn.
+//
 // Error model: nothing raises; a StretchPanel out of range is ignored.
 // Thread-safety: UI thread only.
 #include "platform/core/Collection.h"
@@ -125,6 +129,10 @@ public:
     void SetParentBiDiMode(bool value);
     // Takes the bar's BiDiMode while ParentBiDiMode is set.
     void ParentBiDiModeChanged();
+    // The system locale reads right to left and BiDiMode is bdRightToLeft.
+    bool UseRightToLeftAlignment() const;
+    // The system locale reads right to left and BiDiMode is not bdLeftToRight.
+    bool UseRightToLeftReading() const;
 
     // Image index list of a psImageList panel: GetImageIndexes gives -1 beyond the list;
     // SetImageIndexes pads with -1 up to index (a negative index raises EStringListError).
@@ -242,9 +250,21 @@ public:
     // Use the screen's hint font; switching it on turns ParentFont off.
     bool UseSystemFont() const { return FUseSystemFont; }
     void SetUseSystemFont(bool value);
-    // Reading order; panels with ParentBiDiMode follow it.
+    // Reading order; panels with ParentBiDiMode follow it. Setting it stops following the
+    // parent's, which is always bdLeftToRight: the platform's windows read left to right.
     TBiDiMode BiDiMode() const { return FBiDiMode; }
     void SetBiDiMode(TBiDiMode value);
+    bool ParentBiDiMode() const { return FParentBiDiMode; }
+    // Switching it on takes the parent's bdLeftToRight.
+    void SetParentBiDiMode(bool value);
+    // The system locale reads right to left and BiDiMode is bdRightToLeft: panels then
+    // align their content to the right whatever their Alignment says.
+    bool UseRightToLeftAlignment() const;
+    // Mirrors the panel order (not in the simple mode; child controls stay): the panels'
+    // Assign-copied values are written back in reverse order, the last panel takes panel 0's
+    // width and panel 0 the client width left by the others. Values that Assign does not copy
+    // (ImageIndex, the HTML offsets, Enabled, Button, animation, BiDiMode) keep their position.
+    void FlipChildren(bool AllLevels);
     // "1.7.2.2"; writing is ignored.
     QString Version() const;
     void SetVersion(const QString&) {}
@@ -320,6 +340,11 @@ private:
     void PaintPanels();
     void DrawPanelBackground(TVodOfficeStatusPanel* panel, const TRect& q);
     void DrawSimpleText();
+    // Draws (or only measures) SimpleText in rect; the measured width.
+    int DrawSimpleHTML(const TRect& rect, bool checkOnly);
+    // The simple text's rectangle: for bdRightToLeft its left is moved so that the text
+    // ends 3 pixels from the right edge (18 with the grip).
+    TRect SimpleTextRect(TRect rect);
     void DrawSizeGrip(int left, int bottom);
     void DrawImage(TVodOfficeStatusPanel* panel, TCustomImageList* list, int index, int x, int y);
     int DrawPanelTextIn(TVodOfficeStatusPanel* panel, UINT format, const TRect& q, TAlignment alignment);
@@ -352,6 +377,7 @@ private:
     bool FAnchorHint = false, FAutoHint = false, FUseSystemFont = false;
     TDummyHintControl* FDummyHintControl = nullptr;
     TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FParentBiDiMode = true;
     int FLastDownX = 0;
 };
 
