@@ -236,13 +236,7 @@ TNetUpdate::~TNetUpdate()
 
 void TNetUpdate::SetUtility(TNetUpdateUtility* value)
 {
-    if (FUtility == value)
-        return;
-    if (FUtility)
-        RemoveFreeNotification(FUtility);
-    FUtility = value;
-    if (FUtility)
-        FreeNotification(FUtility);
+    SetNotifiedField(FUtility, value);
 }
 
 void TNetUpdate::Notification(TComponent* component, TOperation operation)

@@ -45,20 +45,12 @@ void TNetUpdateWizard::SetFont(TFont* value)
 
 void TNetUpdateWizard::SetLanguage(TNetUpdateWizardLanguage* value)
 {
-    if (FLanguage)
-        RemoveFreeNotification(FLanguage);
-    FLanguage = value;
-    if (FLanguage)
-        FreeNotification(FLanguage);
+    SetNotifiedField(FLanguage, value);
 }
 
 void TNetUpdateWizard::SetNetUpdate(TNetUpdate* value)
 {
-    if (FNetUpdate)
-        RemoveFreeNotification(FNetUpdate);
-    FNetUpdate = value;
-    if (FNetUpdate)
-        FreeNotification(FNetUpdate);
+    SetNotifiedField(FNetUpdate, value);
 }
 
 void TNetUpdateWizard::Notification(TComponent* component, TOperation operation)

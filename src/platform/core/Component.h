@@ -137,6 +137,19 @@ public:
     void RemoveFreeNotification(TComponent* component);
 
 protected:
+    // Points a reference field at value, moving the free-notification link from the component
+    // the field held to the new one (either may be nullptr). Returns false, changing nothing,
+    // when the field already holds value.
+    template <class T> bool SetNotifiedField(T*& field, T* value)
+    {
+        if (field == value)
+            return false;
+        RemoveFreeNotification(field);
+        field = value;
+        FreeNotification(value);
+        return true;
+    }
+
     // Told when a component is inserted into or removed from the owner, or when a component
     // this one asked for a free notification is being destroyed. The base drops the free-
     // notification links with a removed component (both directions) and passes the call on

@@ -261,13 +261,7 @@ void TControl::SetCursor(TCursor value)
 
 void TControl::SetPopupMenu(TComponent* value)
 {
-    if (value == FPopupMenu)
-        return;
-    if (FPopupMenu)
-        FPopupMenu->RemoveFreeNotification(this);
-    FPopupMenu = value;
-    if (value)
-        value->FreeNotification(this);
+    SetNotifiedField(FPopupMenu, value);
 }
 
 void TControl::Notification(TComponent* component, TOperation operation)

@@ -90,20 +90,12 @@ TCustomForm::~TCustomForm()
 
 void TCustomForm::SetMenu(TMainMenu* value)
 {
-    if (FMenu == value)
-        return;
-    RemoveFreeNotification(FMenu);
-    FMenu = value;
-    FreeNotification(value);
+    SetNotifiedField(FMenu, value);
 }
 
 void TCustomForm::SetWindowMenu(TMenuItem* value)
 {
-    if (FWindowMenu == value)
-        return;
-    RemoveFreeNotification(FWindowMenu);
-    FWindowMenu = value;
-    FreeNotification(value);
+    SetNotifiedField(FWindowMenu, value);
 }
 
 void TCustomForm::Notification(TComponent* component, TOperation operation)

@@ -96,13 +96,7 @@ void TLabel::SetEllipsisPosition(TEllipsisPosition value)
 
 void TLabel::SetFocusControl(TWinControl* value)
 {
-    if (value == FFocusControl)
-        return;
-    if (FFocusControl)
-        FFocusControl->RemoveFreeNotification(this);
-    FFocusControl = value;
-    if (value)
-        value->FreeNotification(this);
+    SetNotifiedField(FFocusControl, value);
 }
 
 void TLabel::Notification(TComponent* component, TOperation operation)

@@ -684,11 +684,7 @@ TBitmap* TCustomVodMenuStyler::BackgroundBitmap()
 
 void TCustomVodMenuStyler::SetMenu(TMenu* value)
 {
-    if (FMenu && FMenu != value)
-        FMenu->RemoveFreeNotification(this);
-    FMenu = value;
-    if (FMenu)
-        FMenu->FreeNotification(this);
+    SetNotifiedField(FMenu, value);
     FBackground->SetMenu(value);
     FIconBar->SetMenu(value);
     FSelectedItem->SetMenu(value);

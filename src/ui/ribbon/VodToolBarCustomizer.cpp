@@ -262,24 +262,12 @@ void TVodToolBarCustomizer::SetVodToolBar(TVodToolBar* Value)
 
 void TVodToolBarCustomizer::SetLargeImages(TCustomImageList* Value)
 {
-    if (FLargeImages == Value)
-        return;
-    if (FLargeImages)
-        RemoveFreeNotification(FLargeImages);
-    FLargeImages = Value;
-    if (FLargeImages)
-        FreeNotification(FLargeImages);
+    SetNotifiedField(FLargeImages, Value);
 }
 
 void TVodToolBarCustomizer::SetSmallImages(TCustomImageList* Value)
 {
-    if (FSmallImages == Value)
-        return;
-    if (FSmallImages)
-        RemoveFreeNotification(FSmallImages);
-    FSmallImages = Value;
-    if (FSmallImages)
-        FreeNotification(FSmallImages);
+    SetNotifiedField(FSmallImages, Value);
 }
 
 void TVodToolBarCustomizer::SetCommands(TATBCommands* Value)

@@ -400,25 +400,15 @@ void TVodToolBarPager::SetCaptionButtons(TCaptionButtons Value)
 
 void TVodToolBarPager::SetImages(TCustomImageList* Value)
 {
-    if (FImages == Value)
+    if (!SetNotifiedField(FImages, Value))
         return;
-    if (FImages)
-        RemoveFreeNotification(FImages);
-    FImages = Value;
-    if (FImages)
-        FreeNotification(FImages);
     Invalidate();
 }
 
 void TVodToolBarPager::SetDisabledImages(TCustomImageList* Value)
 {
-    if (FDisabledImages == Value)
+    if (!SetNotifiedField(FDisabledImages, Value))
         return;
-    if (FDisabledImages)
-        RemoveFreeNotification(FDisabledImages);
-    FDisabledImages = Value;
-    if (FDisabledImages)
-        FreeNotification(FDisabledImages);
     Invalidate();
 }
 

@@ -210,31 +210,19 @@ void THTMLabel::SetBorderStyle(TBorderStyle Value)
 
 void THTMLabel::SetImages(TCustomImageList* Value)
 {
-    if (FImages)
-        FImages->RemoveFreeNotification(this);
-    FImages = Value;
-    if (Value)
-        Value->FreeNotification(this);
+    SetNotifiedField(FImages, Value);
     Invalidate();
 }
 
 void THTMLabel::SetPictureContainer(TPictureContainer* Value)
 {
-    if (FContainer)
-        FContainer->RemoveFreeNotification(this);
-    FContainer = Value;
-    if (FContainer)
-        FContainer->FreeNotification(this);
+    SetNotifiedField(FContainer, Value);
     Invalidate();
 }
 
 void THTMLabel::SetFocusControl(TWinControl* Value)
 {
-    if (FFocusControl)
-        FFocusControl->RemoveFreeNotification(this);
-    FFocusControl = Value;
-    if (FFocusControl)
-        FFocusControl->FreeNotification(this);
+    SetNotifiedField(FFocusControl, Value);
 }
 
 void THTMLabel::Notification(TComponent* AComponent, TOperation Operation)

@@ -260,13 +260,7 @@ void TVodCustomToolBarButton::SetDropDownButton(bool value)
 
 void TVodCustomToolBarButton::SetDropDownMenu(TVodPopupMenu* value)
 {
-    if (value == FDropDownMenu)
-        return;
-    if (FDropDownMenu)
-        FDropDownMenu->RemoveFreeNotification(this);
-    FDropDownMenu = value;
-    if (value)
-        value->FreeNotification(this);
+    SetNotifiedField(FDropDownMenu, value);
 }
 
 void TVodCustomToolBarButton::SetDropDownSplit(bool value)

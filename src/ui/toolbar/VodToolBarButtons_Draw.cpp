@@ -146,13 +146,7 @@ TCustomImageList* TVodCustomToolBarButton::GlyphImages(int& index, bool& drawEna
 void TVodCustomToolBarButton::WatchImages()
 {
     TCustomImageList* images = FVodToolBar ? FVodToolBar->Images() : nullptr;
-    if (images == FWatchedImages)
-        return;
-    if (FWatchedImages)
-        FWatchedImages->RemoveFreeNotification(this);
-    FWatchedImages = images;
-    if (images)
-        images->FreeNotification(this);
+    SetNotifiedField(FWatchedImages, images);
 }
 
 TRect TVodCustomToolBarButton::DropDownSectionRect() const

@@ -23,13 +23,8 @@ TVodToolBarContainer::~TVodToolBarContainer() = default;
 
 void TVodToolBarContainer::SetVodToolBar(TVodCustomToolBar* Value)
 {
-    if (Value == FVodToolBar)
+    if (!SetNotifiedField(FVodToolBar, Value))
         return;
-    if (FVodToolBar)
-        FVodToolBar->RemoveFreeNotification(this);
-    FVodToolBar = Value;
-    if (FVodToolBar)
-        FVodToolBar->FreeNotification(this);
     for (int index = 0; index < ControlCount(); ++index) {
         if (auto* item = dynamic_cast<TVodCustomToolBarControl*>(Controls(index)))
             item->SetVodToolBarField(FVodToolBar);

@@ -32,12 +32,7 @@ bool TVodCustomToolBar::DockIntoPanel(TVodDockPanel* Panel)
         FCurrentDock = nullptr;
         return refuse();
     }
-    if (FLastDock != Panel) {
-        if (FLastDock)
-            RemoveFreeNotification(FLastDock);
-        FLastDock = Panel;
-        FreeNotification(Panel);
-    }
+    SetNotifiedField(FLastDock, Panel);
     SetParentStyler(FParentStyler);
     if (FFloatingWindow)
         FFloatingWindow->Hide();

@@ -437,11 +437,8 @@ void TVodCustomToolBar::SetImages(TCustomImageList* Value)
             SetWidth(Width() + widthChange);
         if (floating && !IsLoading())
             FSizeAtDock += heightChange;
-        RemoveFreeNotification(FImages);
     }
-    FImages = Value;
-    if (FImages)
-        FreeNotification(FImages);
+    SetNotifiedField(FImages, Value);
     ImagesChanged();
 }
 

@@ -470,26 +470,15 @@ void TVodCustomToolBar::SetFullSize(bool Value)
 
 void TVodCustomToolBar::SetDisabledImages(TCustomImageList* Value)
 {
-    if (Value == FDisabledImages)
+    if (!SetNotifiedField(FDisabledImages, Value))
         return;
-    if (FDisabledImages)
-        RemoveFreeNotification(FDisabledImages);
-    FDisabledImages = Value;
-    if (FDisabledImages)
-        FreeNotification(FDisabledImages);
     AdjustItemSizes();
     Invalidate();
 }
 
 void TVodCustomToolBar::SetOptionMenu(TPopupMenu* Value)
 {
-    if (Value == FOptionMenu)
-        return;
-    if (FOptionMenu)
-        RemoveFreeNotification(FOptionMenu);
-    FOptionMenu = Value;
-    if (FOptionMenu)
-        FreeNotification(FOptionMenu);
+    SetNotifiedField(FOptionMenu, Value);
 }
 
 void TVodCustomToolBar::SetOptionPicture(const TGDIPPicture* Value)
