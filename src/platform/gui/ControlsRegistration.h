@@ -4,6 +4,12 @@
 #include "platform/core/Properties.h"
 #include "platform/gui/Controls.h"
 
+#include <QtGlobal>
+
+#include <initializer_list>
+#include <string_view>
+#include <type_traits>
+
 // DragMode and the four drag events.
 template <class T> void RegisterDragProperties(TClassRegistration<T>& registration)
 {
@@ -15,17 +21,65 @@ template <class T> void RegisterDragProperties(TClassRegistration<T>& registrati
         .Event("OnStartDrag", "TStartDragEvent", static_cast<TStartDragEvent T::*>(&TControl::OnStartDrag));
 }
 
+// The windowed controls' share of RegisterControlEvents: false for a name it does not know
+// or a class that is not windowed.
+template <class T> bool RegisterWinControlEvent(TClassRegistration<T>& registration, std::string_view name)
+{
+    if constexpr (std::is_base_of_v<TWinControl, T>) {
+        if (name == "OnEnter")
+            registration.Event("OnEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnEnter));
+        else if (name == "OnExit")
+            registration.Event("OnExit", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnExit));
+        else if (name == "OnKeyDown")
+            registration.Event("OnKeyDown", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyDown));
+        else if (name == "OnKeyPress")
+            registration.Event(
+                "OnKeyPress", "TKeyPressEvent", static_cast<TKeyPressEvent T::*>(&TWinControl::OnKeyPress));
+        else if (name == "OnKeyUp")
+            registration.Event("OnKeyUp", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyUp));
+        else
+            return false;
+        return true;
+    } else {
+        (void)registration;
+        (void)name;
+        return false;
+    }
+}
+
+// Publishes the named events the controls inherit, in the order given (the order they are
+// written in): OnClick, OnDblClick, OnMouseDown, OnMouseUp, OnMouseMove, OnMouseEnter,
+// OnMouseLeave and, for windowed controls, OnEnter, OnExit, OnKeyDown, OnKeyPress, OnKeyUp.
+// Any other name is a fault of the registration code and stops the program.
+template <class T>
+void RegisterControlEvents(TClassRegistration<T>& registration, std::initializer_list<std::string_view> names)
+{
+    for (std::string_view name : names) {
+        if (name == "OnClick")
+            registration.Event("OnClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnClick));
+        else if (name == "OnDblClick")
+            registration.Event("OnDblClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnDblClick));
+        else if (name == "OnMouseDown")
+            registration.Event("OnMouseDown", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseDown));
+        else if (name == "OnMouseUp")
+            registration.Event("OnMouseUp", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseUp));
+        else if (name == "OnMouseMove")
+            registration.Event(
+                "OnMouseMove", "TMouseMoveEvent", static_cast<TMouseMoveEvent T::*>(&TControl::OnMouseMove));
+        else if (name == "OnMouseEnter")
+            registration.Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseEnter));
+        else if (name == "OnMouseLeave")
+            registration.Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseLeave));
+        else if (!RegisterWinControlEvent(registration, name))
+            qFatal("RegisterControlEvents: no inherited event %.*s", int(name.size()), name.data());
+    }
+}
+
 // OnClick, OnDblClick and the mouse events.
 template <class T> void RegisterMouseEvents(TClassRegistration<T>& registration)
 {
-    registration
-        .Event("OnClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnClick))
-        .Event("OnDblClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnDblClick))
-        .Event("OnMouseDown", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseDown))
-        .Event("OnMouseUp", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseUp))
-        .Event("OnMouseMove", "TMouseMoveEvent", static_cast<TMouseMoveEvent T::*>(&TControl::OnMouseMove))
-        .Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseEnter))
-        .Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseLeave));
+    RegisterControlEvents(registration,
+        {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseUp", "OnMouseMove", "OnMouseEnter", "OnMouseLeave"});
 }
 
 // The control properties every standard control publishes.
@@ -57,11 +111,6 @@ template <class T> void RegisterControlBasics(TClassRegistration<T>& registratio
 template <class T> void RegisterWinControlBasics(TClassRegistration<T>& registration)
 {
     RegisterControlBasics(registration);
-    registration.Property("TabStop", &T::TabStop, &T::SetTabStop)
-        .Property("TabOrder", &T::TabOrder, &T::SetTabOrder)
-        .Event("OnEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnEnter))
-        .Event("OnExit", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnExit))
-        .Event("OnKeyDown", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyDown))
-        .Event("OnKeyPress", "TKeyPressEvent", static_cast<TKeyPressEvent T::*>(&TWinControl::OnKeyPress))
-        .Event("OnKeyUp", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyUp));
+    registration.Property("TabStop", &T::TabStop, &T::SetTabStop).Property("TabOrder", &T::TabOrder, &T::SetTabOrder);
+    RegisterControlEvents(registration, {"OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"});
 }

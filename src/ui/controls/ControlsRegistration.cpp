@@ -2,6 +2,7 @@
 #include "ui/controls/ControlsRegistration.h"
 
 #include "platform/core/Properties.h"
+#include "platform/gui/ControlsRegistration.h"
 #include "ui/controls/DBVodGlowButton.h"
 #include "ui/controls/VodEdit.h"
 #include "ui/controls/VodGlassButton.h"
@@ -16,7 +17,7 @@ const QStringList AnchorNames{"akLeft", "akTop", "akRight", "akBottom"};
 
 // The control properties a styled control publishes from its ancestors.
 template <class T>
-void RegisterControlBasics(TClassRegistration<T>& registration)
+void RegisterStyledControlBasics(TClassRegistration<T>& registration)
 {
     registration.Enum("Align", "TAlign", AlignNames, &T::Align, &T::SetAlign)
         .Default(int(alNone))
@@ -32,7 +33,7 @@ void RegisterProgressBar()
     using T = TVodProgressBar;
     auto registration = RegisterClass<T, TGraphicControl>();
     registration.Component();
-    RegisterControlBasics(registration);
+    RegisterStyledControlBasics(registration);
     registration.Color("Level0Color", &T::Level0Color, &T::SetLevel0Color).Default(0x00FF00)
         .Color("Level0ColorTo", &T::Level0ColorTo, &T::SetLevel0ColorTo).Default(0xE1FFE1)
         .Color("Level1Color", &T::Level1Color, &T::SetLevel1Color).Default(0x00FFFF)
@@ -69,10 +70,8 @@ void RegisterProgressBar()
         .Property("InfiniteInterval", &T::InfiniteInterval, &T::SetInfiniteInterval).Default(50)
         .Enum("UIStyle", "TVodStyle", VodStyleNames(), &T::UIStyle, &T::SetUIStyle)
         .Default(int(tsCustom))
-        .Property("Version", &T::Version, &T::SetVersion)
-        .Event("OnMouseDown", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseDown))
-        .Event("OnMouseUp", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseUp))
-        .Event("OnMouseMove", "TMouseMoveEvent", static_cast<TMouseMoveEvent T::*>(&TControl::OnMouseMove));
+        .Property("Version", &T::Version, &T::SetVersion);
+    RegisterControlEvents(registration, {"OnMouseDown", "OnMouseUp", "OnMouseMove"});
 }
 
 void RegisterMaskEdit()
@@ -85,7 +84,7 @@ void RegisterMaskEdit()
     using T = TVodMaskEdit;
     auto registration = RegisterClass<T, TVodCustomMaskEdit>();
     registration.Component();
-    RegisterControlBasics(registration);
+    RegisterStyledControlBasics(registration);
     registration.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(true)
         .Property("EditMask", &T::EditMask, &T::SetEditMask)
         .Object("Font", "TFont", [](const T* edit) { return edit->Font(); },
@@ -135,12 +134,9 @@ void RegisterMaskEdit()
         .Property("LabelAlwaysEnabled", &T::LabelAlwaysEnabled, &T::SetLabelAlwaysEnabled).Default(false)
         .Object("LabelFont", "TFont", &T::LabelFont, &T::SetLabelFont)
         .Property("FocusLabel", &T::FocusLabel, &T::SetFocusLabel).Default(false)
-        .Event("OnChange", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TCustomMaskEdit::OnChange))
-        .Event("OnEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnEnter))
-        .Event("OnExit", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnExit))
-        .Event("OnKeyDown", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyDown))
-        .Event("OnKeyPress", "TKeyPressEvent", static_cast<TKeyPressEvent T::*>(&TWinControl::OnKeyPress))
-        .Event("OnKeyUp", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyUp))
+        .Event("OnChange", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TCustomMaskEdit::OnChange));
+    RegisterControlEvents(registration, {"OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"});
+    registration
         .Event("OnMaskComplete", "TMaskCompleteEvent",
                static_cast<TMaskCompleteEvent T::*>(&TVodCustomMaskEdit::OnMaskComplete))
         .Event("OnClipboardCopy", "TClipboardEvent", static_cast<TClipboardEvent T::*>(&TVodCustomMaskEdit::OnClipboardCopy))

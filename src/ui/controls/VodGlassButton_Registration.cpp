@@ -2,6 +2,7 @@
 #include "ui/controls/VodGlassButton.h"
 
 #include "platform/core/Properties.h"
+#include "platform/gui/ControlsRegistration.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodHintInfo.h"
 
@@ -78,14 +79,6 @@ void RegisterGlassButtonClasses()
         .Property("Visible", &T::Visible, &T::SetVisible).Default(true)
         .Event("OnClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnClick))
         .Event("OnCustomBackgroundSymbol", "TCustomBackgroundSymbolEvent",
-               static_cast<TCustomBackgroundSymbolEvent T::*>(&TVodCustomGlassButton::OnCustomBackgroundSymbol))
-        .Event("OnDblClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnDblClick))
-        .Event("OnKeyDown", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyDown))
-        .Event("OnKeyPress", "TKeyPressEvent", static_cast<TKeyPressEvent T::*>(&TWinControl::OnKeyPress))
-        .Event("OnKeyUp", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyUp))
-        .Event("OnMouseDown", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseDown))
-        .Event("OnMouseMove", "TMouseMoveEvent", static_cast<TMouseMoveEvent T::*>(&TControl::OnMouseMove))
-        .Event("OnMouseUp", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseUp))
-        .Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseEnter))
-        .Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseLeave));
+               static_cast<TCustomBackgroundSymbolEvent T::*>(&TVodCustomGlassButton::OnCustomBackgroundSymbol));
+    RegisterControlEvents(registration, {"OnDblClick", "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseEnter", "OnMouseLeave"});
 }

@@ -3,6 +3,7 @@
 #include "ui/controls/VodGlowButton.h"
 
 #include "platform/core/Properties.h"
+#include "platform/gui/ControlsRegistration.h"
 #include "platform/rtl/Classes.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodHintInfo.h"
@@ -157,10 +158,9 @@ void RegisterVodGlowButtonClasses()
         .Default(0)
         .Property("Version", &C::Version, &C::SetVersion)
         .Property("UseAppearance", &C::UseAppearance, &C::SetUseAppearance).Default(false)
-        .Property("WordWrap", &C::WordWrap, &C::SetWordWrap).Default(true)
-        .Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent C::*>(&TControl::OnMouseEnter))
-        .Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent C::*>(&TControl::OnMouseLeave))
-        .Event("OnDrawButton", "TGlowButtonDrawEvent",
+        .Property("WordWrap", &C::WordWrap, &C::SetWordWrap).Default(true);
+    RegisterControlEvents(c, {"OnMouseEnter", "OnMouseLeave"});
+    c.Event("OnDrawButton", "TGlowButtonDrawEvent",
                static_cast<TGlowButtonDrawEvent C::*>(&TVodCustomGlowButton::OnDrawButton));
     using T = TVodGlowButton;
     auto r = RegisterClass<T, TVodCustomGlowButton>();
@@ -217,13 +217,5 @@ void RegisterVodGlowButtonClasses()
         .Enum("UIStyle", "TVodStyle", VodStyleNames(), &T::UIStyle, &T::SetUIStyle)
         .Default(int(tsCustom));
     // Inherited events published as they are.
-    r.Event("OnClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnClick))
-        .Event("OnExit", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnExit))
-        .Event("OnEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnEnter))
-        .Event("OnMouseDown", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseDown))
-        .Event("OnMouseUp", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseUp))
-        .Event("OnMouseMove", "TMouseMoveEvent", static_cast<TMouseMoveEvent T::*>(&TControl::OnMouseMove))
-        .Event("OnKeyDown", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyDown))
-        .Event("OnKeyUp", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyUp))
-        .Event("OnKeyPress", "TKeyPressEvent", static_cast<TKeyPressEvent T::*>(&TWinControl::OnKeyPress));
+    RegisterControlEvents(r, {"OnClick", "OnExit", "OnEnter", "OnMouseDown", "OnMouseUp", "OnMouseMove", "OnKeyDown", "OnKeyUp", "OnKeyPress"});
 }

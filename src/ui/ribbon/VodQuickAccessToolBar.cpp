@@ -1041,10 +1041,6 @@ void RegisterVodQuickAccessToolBarClasses()
             "DropDownPopupMenu", "TPopupMenu", [](const T* q) { return q->DropDownPopupMenu(); },
             [](T* q, TComponent* v) { q->SetDropDownPopupMenu(dynamic_cast<TPopupMenu*>(v)); })
         .Property("ShowHint", &T::ShowHint, &T::SetShowHint)
-        .Event("OnCustomizeClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&T::OnCustomizeClick))
-        .Event("OnMouseMove", "TMouseMoveEvent", static_cast<TMouseMoveEvent T::*>(&TControl::OnMouseMove))
-        .Event("OnMouseDown", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseDown))
-        .Event("OnMouseUp", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseUp))
-        .Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseEnter))
-        .Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseLeave));
+        .Event("OnCustomizeClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&T::OnCustomizeClick));
+    RegisterControlEvents(qat, {"OnMouseMove", "OnMouseDown", "OnMouseUp", "OnMouseEnter", "OnMouseLeave"});
 }

@@ -2,6 +2,7 @@
 #include "ui/toolbar/VodToolBarButtons.h"
 
 #include "platform/core/Properties.h"
+#include "platform/gui/ControlsRegistration.h"
 #include "platform/gui/ActnList.h"
 #include "ui/base/VodHintInfo.h"
 #include "ui/controls/VodMenus.h"
@@ -64,11 +65,9 @@ template <class T> void RegisterCommonButtonProperties(TClassRegistration<T>& r)
             [](T* b, TVodHintInfo* v) { b->SetOfficeHint(v); })
         .Property("Version", &T::Version, &T::SetVersion)
         .Property("Visible", &T::Visible, &T::SetVisible)
-        .Default(true)
-        .Event("OnClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnClick))
-        .Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseEnter))
-        .Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseLeave))
-        .Event("OnDropDown", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TVodCustomToolBarButton::OnDropDown));
+        .Default(true);
+    RegisterControlEvents(r, {"OnClick", "OnMouseEnter", "OnMouseLeave"});
+    r.Event("OnDropDown", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TVodCustomToolBarButton::OnDropDown));
 }
 
 void RegisterDrawPosition()
@@ -128,11 +127,8 @@ void RegisterVodToolBarButtonClasses()
         .Enum("Style", "TVodToolButtonStyle", {"tasButton", "tasCheck"}, &B::Style, &B::SetStyle)
         .Default(int(tasButton))
         .Property("Transparent", &B::Transparent, &B::SetTransparent)
-        .Default(true)
-        .Event("OnDblClick", "TNotifyEvent", static_cast<TNotifyEvent B::*>(&TControl::OnDblClick))
-        .Event("OnMouseDown", "TMouseEvent", static_cast<TMouseEvent B::*>(&TControl::OnMouseDown))
-        .Event("OnMouseMove", "TMouseMoveEvent", static_cast<TMouseMoveEvent B::*>(&TControl::OnMouseMove))
-        .Event("OnMouseUp", "TMouseEvent", static_cast<TMouseEvent B::*>(&TControl::OnMouseUp));
+        .Default(true);
+    RegisterControlEvents(button, {"OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"});
 
     using M = TVodToolBarMenuButton;
     auto menuButton = RegisterClass<M, TVodCustomToolBarButton>();

@@ -2,6 +2,7 @@
 #include "ui/toolbar/VodToolBarControl.h"
 
 #include "platform/core/Properties.h"
+#include "platform/gui/ControlsRegistration.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 #include "ui/base/GDIPicture.h"
@@ -110,18 +111,7 @@ void RegisterVodToolBarControlClasses()
         .Event("OnOptionClick", "TOptionEvent", static_cast<TOptionEvent T::*>(&T::OnOptionClick))
         .Event("OnCanFloat", "TCanFloatEvent", static_cast<TCanFloatEvent T::*>(&T::OnCanFloat))
         .Event("OnDocked", "TDockedEvent", static_cast<TDockedEvent T::*>(&T::OnDocked))
-        .Event("OnUnDocked", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&T::OnUnDocked))
-        .Event("OnClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnClick))
-        .Event("OnDblClick", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnDblClick))
-        .Event("OnMouseDown", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseDown))
-        .Event("OnMouseMove", "TMouseMoveEvent", static_cast<TMouseMoveEvent T::*>(&TControl::OnMouseMove))
-        .Event("OnMouseUp", "TMouseEvent", static_cast<TMouseEvent T::*>(&TControl::OnMouseUp))
-        .Event("OnMouseEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseEnter))
-        .Event("OnMouseLeave", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnMouseLeave))
-        .Event("OnEnter", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnEnter))
-        .Event("OnExit", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TWinControl::OnExit))
-        .Event("OnKeyDown", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyDown))
-        .Event("OnKeyPress", "TKeyPressEvent", static_cast<TKeyPressEvent T::*>(&TWinControl::OnKeyPress))
-        .Event("OnKeyUp", "TKeyEvent", static_cast<TKeyEvent T::*>(&TWinControl::OnKeyUp))
-        .Event("OnResize", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnResize));
+        .Event("OnUnDocked", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&T::OnUnDocked));
+    RegisterControlEvents(r, {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseEnter", "OnMouseLeave", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"});
+    r.Event("OnResize", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TControl::OnResize));
 }
