@@ -15,6 +15,7 @@
 // registry store), and with it the buttons "Add or Remove Buttons" hid. Without a stored
 // layout the scene moves "tbTools" up beside "tbFormat" once, as a user would.
 #include "support/uidemo/UiDemoCommands.h"
+#include "support/uidemo/UiDemoForm.h"
 #include "support/uidemo/UiDemoSceneBuilder.h"
 
 #include "support/ToolBarRibbonStandIn.h"
@@ -165,24 +166,19 @@ void BuildRibbon(TUiDemoSceneBuilder& build)
         build, ribbon.Page, QStringLiteral("rgFind"), QStringLiteral("Find"), 500, {{"FindFind", "Find", glFind}});
 }
 
-template <class T> T* Find(TForm* form, const char* name)
-{
-    return dynamic_cast<T*>(form->FindComponent(QLatin1String(name)));
-}
-
 // A loaded glow button keeps its stored size until its first paint: the groups' buttons get
 // AutoSize once the form is loaded, which sizes them for their captions at once. Then the
 // draw group collapses and the page places the groups side by side.
 void FitRibbonGroups(TForm* form)
 {
     for (const char* name : kGroups) {
-        auto* group = Find<TVodCustomToolBar>(form, name);
+        auto* group = FindOnForm<TVodCustomToolBar>(form, name);
         for (TVodGlowButton* button : group->findChildren<TVodGlowButton*>(Qt::FindDirectChildrenOnly))
             button->SetAutoSize(true);
         group->PositionToolBarControls(true);
     }
-    Find<TVodCustomToolBar>(form, "rgDraw")->SetCompact(true);
-    if (IVodRibbonPage* page = RibbonPageOf(Find<TVodCustomToolBar>(form, kGroups[0])->Parent()))
+    FindOnForm<TVodCustomToolBar>(form, "rgDraw")->SetCompact(true);
+    if (IVodRibbonPage* page = RibbonPageOf(FindOnForm<TVodCustomToolBar>(form, kGroups[0])->Parent()))
         page->PositionToolBars();
 }
 
@@ -213,7 +209,7 @@ TForm* BuildMenusScene(const TUiDemoSettings& settings)
     // Up into the row of "tbFormat" (a form loads each toolbar into a row of its own): the
     // row has too little room for both, and "tbFormat" gives up what is missing.
     if (!UiDemoHasStoredLayout(top))
-        Find<TVodCustomToolBar>(form, "tbTools")->SetTop(Find<TVodCustomToolBar>(form, "tbFormat")->Top());
+        FindOnForm<TVodCustomToolBar>(form, "tbTools")->SetTop(FindOnForm<TVodCustomToolBar>(form, "tbFormat")->Top());
     FitRibbonGroups(form);
     return form;
 }
@@ -222,18 +218,18 @@ QJsonObject MenusSceneState(TForm* form)
 {
     QJsonArray toolBars, groups;
     for (const char* name : kToolBars)
-        if (const auto* bar = Find<TVodCustomToolBar>(form, name))
+        if (const auto* bar = FindOnForm<TVodCustomToolBar>(form, name))
             toolBars.append(UiDemoToolBarState(bar));
     for (const char* name : kGroups)
-        if (const auto* group = Find<TVodCustomToolBar>(form, name))
+        if (const auto* group = FindOnForm<TVodCustomToolBar>(form, name))
             groups.append(UiDemoToolBarState(group));
     QJsonValue hot = QJsonValue::Null;
-    const auto* menuBar = Find<TVodCustomToolBar>(form, "tbMenu");
+    const auto* menuBar = FindOnForm<TVodCustomToolBar>(form, "tbMenu");
     if (const TVodCustomToolBarButton* button = menuBar ? menuBar->HotButton() : nullptr)
         hot = button->MenuItem() ? button->MenuItem()->Name() : button->Name();
     return {
         {QStringLiteral("toolbars"), toolBars},
-        {QStringLiteral("panels"), QJsonArray {UiDemoDockPanelState(Find<TVodDockPanel>(form, "dpTop"))}},
+        {QStringLiteral("panels"), QJsonArray {UiDemoDockPanelState(FindOnForm<TVodDockPanel>(form, "dpTop"))}},
         {QStringLiteral("groups"), groups},
         {QStringLiteral("hotMenuButton"), hot},
         {QStringLiteral("menuDropped"), menuBar && menuBar->MenuDropped()},

@@ -15,6 +15,7 @@
 // accent), office2013 and office2019 (the office tones of the Office 2013 / 2019 white
 // styles). Glow buttons print "click <Name>" when clicked.
 #include "support/uidemo/UiDemoCommands.h"
+#include "support/uidemo/UiDemoForm.h"
 #include "support/uidemo/UiDemoSceneBuilder.h"
 
 #include "ui/base/VodStyleIF.h"
@@ -93,11 +94,6 @@ const char* const kPages[][2] = {{"pgHome", "Home"}, {"pgInsert", "Insert"}, {"p
 
 const std::pair<const char*, TUiDemoGlyph> kQATItems[]
     = {{"qaNew", glNew}, {"qaOpen", glOpen}, {"qaPaste", glPaste}, {"qaBold", glBold}, {"qaFind", glFind}};
-
-template <class T> T* Find(TForm* form, const char* name)
-{
-    return dynamic_cast<T*>(form->FindComponent(QLatin1String(name)));
-}
 
 // A drop-down menu of the given items (name, caption), each printing its click.
 TVodPopupMenu* DropDownMenu(
@@ -341,7 +337,7 @@ TForm* BuildRibbonScene(const TUiDemoSettings& settings)
 QJsonObject RibbonSceneState(TForm* form)
 {
     QJsonObject state;
-    auto* pager = Find<TVodToolBarPager>(form, "Pager");
+    auto* pager = FindOnForm<TVodToolBarPager>(form, "Pager");
     if (!pager)
         return state;
     QJsonArray tabs, groups;
@@ -354,13 +350,13 @@ QJsonObject RibbonSceneState(TForm* form)
                               : UiDemoScreenRectJson(pager, QRect(rect.Left, rect.Top, rect.Width(), rect.Height()))}});
     }
     for (const TGroupPlan& plan : GroupPlans())
-        if (const auto* group = Find<TVodCustomToolBar>(form, plan.Name))
+        if (const auto* group = FindOnForm<TVodCustomToolBar>(form, plan.Name))
             groups.append(GroupState(group));
     const TVodPage* active = pager->ActivePage();
     state.insert(QStringLiteral("activePage"), active ? QJsonValue(active->Name()) : QJsonValue(QJsonValue::Null));
     state.insert(QStringLiteral("tabs"), tabs);
     state.insert(QStringLiteral("groups"), groups);
-    if (const auto* qat = Find<TVodQuickAccessToolBar>(form, "QAT"))
+    if (const auto* qat = FindOnForm<TVodQuickAccessToolBar>(form, "QAT"))
         state.insert(QStringLiteral("qat"), QuickAccessState(qat));
     return state;
 }

@@ -3,6 +3,7 @@
 // from a command at the next start. A picture of the scene is kept (customizer-scene.png).
 #include "support/uidemo/UiDemo.h"
 #include "support/uidemo/UiDemoCommands.h"
+#include "support/uidemo/UiDemoForm.h"
 #include "support/uidemo/UiDemoScenes.h"
 
 #include "platform/gui/Forms.h"
@@ -19,10 +20,6 @@
 #include <memory>
 
 namespace {
-
-struct FormDeleter {
-    void operator()(TForm* form) const { Free(form); }
-};
 
 class UiDemoCustomizer : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 // (menus-<popup>.png) for a person to look at.
 #include "support/uidemo/UiDemo.h"
 #include "support/uidemo/UiDemoCommands.h"
+#include "support/uidemo/UiDemoForm.h"
 #include "support/uidemo/UiDemoScenes.h"
 #include "support/uidemo/UiDemoStateJson.h"
 
@@ -31,16 +32,6 @@
 #include <memory>
 
 namespace {
-
-struct FormDeleter {
-    void operator()(TForm* form) const { Free(form); }
-};
-using TFormHolder = std::unique_ptr<TForm, FormDeleter>;
-
-template <class T> T* Find(TForm* form, const char* name)
-{
-    return dynamic_cast<T*>(form->FindComponent(QLatin1String(name)));
-}
 
 // The open popup window of the given class.
 template <class T> T* OpenPopup()
@@ -94,8 +85,8 @@ protected:
         form->Show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        format = Find<TVodCustomToolBar>(form.get(), "tbFormat");
-        menuBar = Find<TVodCustomToolBar>(form.get(), "tbMenu");
+        format = FindOnForm<TVodCustomToolBar>(form.get(), "tbFormat");
+        menuBar = FindOnForm<TVodCustomToolBar>(form.get(), "tbMenu");
         ASSERT_TRUE(format && menuBar);
         // The pointer rests on the form's empty middle, off every button (the offscreen
         // pointer starts over the File button).
@@ -153,10 +144,10 @@ TEST_F(UiDemoMenus, StartsWithTheMenuBarTheNarrowedToolBarAndTheRibbonGroups)
 {
     // The form's main menu, with its Window item as the window menu, shows in the toolbar
     // only: its own bar rests.
-    auto* menu = Find<TVodMainMenu>(form.get(), "MainMenu");
+    auto* menu = FindOnForm<TVodMainMenu>(form.get(), "MainMenu");
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(form->Menu(), menu);
-    EXPECT_EQ(form->WindowMenu(), Find<TMenuItem>(form.get(), "MenuWindow"));
+    EXPECT_EQ(form->WindowMenu(), FindOnForm<TMenuItem>(form.get(), "MenuWindow"));
     EXPECT_EQ(menuBar->Menu(), menu);
     EXPECT_TRUE(menu->MenuBarHidden());
     QStringList captions;
@@ -253,7 +244,7 @@ TEST_F(UiDemoMenus, TheRightHandleOpensTheOptionPopupAndAddOrRemoveButtonsItsLis
     Keep(UiDemoPictureWithPopups(form.get()), "add-or-remove-buttons");
 
     // A click on the ticked entry hides the button at once and clears the tick.
-    auto* button = Find<TControl>(form.get(), "FmtBold");
+    auto* button = FindOnForm<TControl>(form.get(), "FmtBold");
     ASSERT_TRUE(button->Visible());
     const QPoint at = items->PopupPanel()->mapFromGlobal(RectOf(bold[QLatin1String("rect")]).center());
     QTest::mouseMove(items->PopupPanel(), at);
@@ -299,7 +290,7 @@ TEST_F(UiDemoMenus, AClickOnAMenuButtonDropsItsMenuBelowIt)
 
 TEST_F(UiDemoMenus, TheCompactGroupsButtonOpensItsPopup)
 {
-    auto* draw = Find<TVodCustomToolBar>(form.get(), "rgDraw");
+    auto* draw = FindOnForm<TVodCustomToolBar>(form.get(), "rgDraw");
     ASSERT_NE(draw, nullptr);
     ASSERT_TRUE(draw->Compact());
     // The compact button is the group's one glow button; its items live in the popup's clone.
@@ -321,7 +312,7 @@ TEST_F(UiDemoMenus, TheCompactGroupsButtonOpensItsPopup)
     const QPoint anchor = draw->mapToGlobal(QPoint(0, draw->height() + 1));
     EXPECT_EQ(popup->geometry().topLeft(), anchor);
     for (const char* name : {"DrawPen", "DrawBrush", "DrawEraser"}) {
-        auto* button = Find<TControl>(form.get(), name);
+        auto* button = FindOnForm<TControl>(form.get(), name);
         ASSERT_NE(button, nullptr) << name;
         EXPECT_EQ(button->window(), popup) << name;
         EXPECT_TRUE(button->isVisible()) << name;

@@ -6,6 +6,7 @@
 // collapsed state in its INI file, with pictures of each look (ribbonform-<look>.png).
 #include "support/uidemo/UiDemo.h"
 #include "support/uidemo/UiDemoCommands.h"
+#include "support/uidemo/UiDemoForm.h"
 #include "support/uidemo/UiDemoScenes.h"
 #include "support/uidemo/UiDemoStateJson.h"
 
@@ -29,16 +30,6 @@
 #include <memory>
 
 namespace {
-
-struct FormDeleter {
-    void operator()(TForm* form) const { Free(form); }
-};
-using TFormHolder = std::unique_ptr<TForm, FormDeleter>;
-
-template <class T> T* Find(TForm* form, const char* name)
-{
-    return dynamic_cast<T*>(form->FindComponent(QLatin1String(name)));
-}
 
 QJsonObject Named(const QJsonObject& state, const char* array, const char* key, const QString& name)
 {
@@ -65,7 +56,7 @@ protected:
         form->Show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        pager = Find<TVodToolBarPager>(form.get(), "Pager");
+        pager = FindOnForm<TVodToolBarPager>(form.get(), "Pager");
         ASSERT_NE(pager, nullptr);
         commands = std::make_unique<TUiDemoCommands>(form.get(), FindUiDemoScene(scene)->State);
     }
@@ -177,7 +168,7 @@ TEST_F(UiDemoRibbon, ACompactGroupsButtonOpensItsPopup)
     TVodCustomToolBar* compactGroup = nullptr;
     for (const char* name : kHomeGroups)
         if (Named(state, "groups", "name", QLatin1String(name))[QLatin1String("compact")].toBool())
-            compactGroup = Find<TVodCustomToolBar>(form.get(), name);
+            compactGroup = FindOnForm<TVodCustomToolBar>(form.get(), name);
     ASSERT_NE(compactGroup, nullptr) << Field(state, "groups");
     TVodCustomGlowButton* button = nullptr;
     for (TVodCustomGlowButton* child : compactGroup->findChildren<TVodCustomGlowButton*>(Qt::FindDirectChildrenOnly))

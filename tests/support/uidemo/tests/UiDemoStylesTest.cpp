@@ -1,6 +1,7 @@
 // The "styles" scene in process: a row per style, and its picture kept as an
 // artifact (toolbar-styles.png) for a person to look at.
 #include "support/uidemo/UiDemo.h"
+#include "support/uidemo/UiDemoForm.h"
 
 #include "platform/gui/Forms.h"
 #include "support/Artifacts.h"
@@ -14,11 +15,6 @@
 #include <memory>
 
 namespace {
-
-struct FormDeleter {
-    void operator()(TForm* form) const { Free(form); }
-};
-using TFormHolder = std::unique_ptr<TForm, FormDeleter>;
 
 TFormHolder BuildScene(const TUiDemoSettings& settings)
 {

@@ -2,6 +2,7 @@
 // real Qt Test input makes a button hot, pressed and checked. The pictures are kept as
 // artifacts (toolbars-<style>.png, toolbars-states.png) for a person to look at.
 #include "support/uidemo/UiDemo.h"
+#include "support/uidemo/UiDemoForm.h"
 
 #include "platform/gui/Forms.h"
 #include "support/Artifacts.h"
@@ -19,11 +20,6 @@
 #include <memory>
 
 namespace {
-
-struct FormDeleter {
-    void operator()(TForm* form) const { Free(form); }
-};
-using TFormHolder = std::unique_ptr<TForm, FormDeleter>;
 
 TFormHolder BuildScene(const QString& style)
 {
