@@ -284,40 +284,27 @@ void TCipher::EcbCode(const uint8_t* source, uint8_t* dest, int size, bool encod
 
 void TCipher::EncodeBuffer(const void* source, void* dest, int size)
 {
-    CheckInitialized();
-    auto* in = static_cast<const uint8_t*>(source);
-    auto* out = static_cast<uint8_t*>(dest);
-    switch (FMode) {
-    case cmCTS: CtsCode(in, out, size, true); break;
-    case cmCBC: CbcCode(in, out, size, true, true); break;
-    case cmCFB: ByteFeedbackCode(in, out, size, true, false, true); break;
-    case cmOFB: ByteFeedbackCode(in, out, size, true, true, true); break;
-    case cmCTR: CounterCode(in, out, size); break;
-    case cmECB: EcbCode(in, out, size, true); break;
-    // The MAC modes move only the feedback, as their encoding would.
-    case cmCTSMAC: {
-        QByteArray scratch(size, '\0');
-        CtsCode(in, reinterpret_cast<uint8_t*>(scratch.data()), size, true);
-        break;
-    }
-    case cmCBCMAC: CbcCode(in, out, size, true, false); break;
-    case cmCFBMAC: ByteFeedbackCode(in, out, size, true, false, false); break;
-    }
+    CodeInMode(source, dest, size, true);
 }
 
 void TCipher::DecodeBuffer(const void* source, void* dest, int size)
+{
+    CodeInMode(source, dest, size, false);
+}
+
+void TCipher::CodeInMode(const void* source, void* dest, int size, bool encode)
 {
     CheckInitialized();
     auto* in = static_cast<const uint8_t*>(source);
     auto* out = static_cast<uint8_t*>(dest);
     switch (FMode) {
-    case cmCTS: CtsCode(in, out, size, false); break;
-    case cmCBC: CbcCode(in, out, size, false, true); break;
-    case cmCFB: ByteFeedbackCode(in, out, size, false, false, true); break;
-    case cmOFB: ByteFeedbackCode(in, out, size, false, true, true); break;
+    case cmCTS: CtsCode(in, out, size, encode); break;
+    case cmCBC: CbcCode(in, out, size, encode, true); break;
+    case cmCFB: ByteFeedbackCode(in, out, size, encode, false, true); break;
+    case cmOFB: ByteFeedbackCode(in, out, size, encode, true, true); break;
     case cmCTR: CounterCode(in, out, size); break;
-    case cmECB: EcbCode(in, out, size, false); break;
-    // The MAC modes move only the feedback, as their encoding would.
+    case cmECB: EcbCode(in, out, size, encode); break;
+    // The MAC modes move only the feedback, as their encoding would, in both directions.
     case cmCTSMAC: {
         QByteArray scratch(size, '\0');
         CtsCode(in, reinterpret_cast<uint8_t*>(scratch.data()), size, true);

@@ -77,6 +77,8 @@ protected:
 
 private:
     void CheckInitialized() const;
+    // EncodeBuffer (encode) or DecodeBuffer in the current mode.
+    void CodeInMode(const void* source, void* dest, int size, bool encode);
     void CtsCode(const uint8_t* source, uint8_t* dest, int size, bool encode);
     void CounterCode(const uint8_t* source, uint8_t* dest, int size);
     // Full blocks chained through the last output; a partial last block as in cmCTS.
