@@ -245,12 +245,10 @@ void TVodFormStyler::SetAppStyle(TVodAppStyler* value)
 
 void TVodFormStyler::SetComboBox(TComboBox* value)
 {
-    if (FComboBox && FComboBox != value)
-        RemoveFreeNotification(FComboBox);
-    FComboBox = value;
+    // Setting the same box again fills it again.
+    SetNotifiedField(FComboBox, value);
     if (!value)
         return;
-    FreeNotification(value);
     value->SetItems(GetStyles().get());
     value->OnSelect = TStyleSelectHandler {this};
     value->SetStyle(csDropDownList);
