@@ -86,6 +86,11 @@ TCustomForm::~TCustomForm()
 {
     BeforeDestruction();
     DestroyComponents();
+    // The child controls go here, last inserted first, rather than in the base destructor:
+    // children that hold the form (toolbars, the pager, the frame) may still reach it as a
+    // form while they go.
+    while (ControlCount() > 0)
+        Free(Controls(ControlCount() - 1));
 }
 
 void TCustomForm::SetMenu(TMainMenu* value)

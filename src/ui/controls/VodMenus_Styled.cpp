@@ -1,6 +1,19 @@
 // The styler plumbing shared by the styled popup and main menus.
 #include "ui/controls/VodMenus.h"
 
+namespace {
+
+// Drops the free-notification link of a menu with the shared styler it leaves. The link
+// serves both sides, so it stays while the styler still shows the menu: the styler must
+// learn when that menu goes rather than keep a pointer to it.
+void LeaveMenuStyler(TCustomVodMenuStyler* styler, TMenu* menu)
+{
+    if (styler->Menu() != menu)
+        styler->RemoveFreeNotification(menu);
+}
+
+} // namespace
+
 template <class BaseMenu>
 TVodStyledMenu<BaseMenu>::TVodStyledMenu(TComponent* owner) : BaseMenu(owner), FAlive(std::make_shared<bool>(true))
 {
@@ -11,7 +24,7 @@ TVodStyledMenu<BaseMenu>::~TVodStyledMenu()
 {
     *FAlive = false;
     if (FMenuStyler && FMenuStyler != FInternalMenuStyler)
-        FMenuStyler->RemoveFreeNotification(this);
+        LeaveMenuStyler(FMenuStyler, this);
     FMenuStyler = nullptr;
     delete FInternalMenuStyler;
     FInternalMenuStyler = nullptr;
@@ -35,7 +48,7 @@ void TVodStyledMenu<BaseMenu>::SetMenuStyler(TCustomVodMenuStyler* value)
     if (value == FMenuStyler)
         return;
     if (FMenuStyler && FMenuStyler != FInternalMenuStyler)
-        FMenuStyler->RemoveFreeNotification(this);
+        LeaveMenuStyler(FMenuStyler, this);
     if (value) {
         if (FInternalMenuStyler && !FInternalMenuStyler->IsLoading()) {
             delete FInternalMenuStyler;

@@ -123,10 +123,13 @@ void TToolBarPopupForm::SetContent(TWinControl* Content)
 
 bool TToolBarPopupForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != FContent)
+    const QEvent::Type type = event->type();
+    if (watched != FContent
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return TCustomForm::eventFilter(watched, event);
+    // Only the three mouse types reach the switch, so the event is a mouse event there.
     auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress: {
         const QPoint p = mapFromGlobal(mouse->globalPosition().toPoint());
         if (mouse->button() == Qt::LeftButton && p.x() > width() - SizeGripSize && p.y() > height() - SizeGripSize) {

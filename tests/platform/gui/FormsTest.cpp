@@ -156,6 +156,26 @@ TEST(Forms, OwnedControlsAreFreedWithTheForm)
     EXPECT_TRUE(childGone);
 }
 
+// A child that reaches back to its form while it goes (as toolbars and the pager do) still
+// finds a form, whether the form owns it or not.
+TEST(Forms, ChildControlsGoWhileTheFormIsStillAForm)
+{
+    class FormWatcher : public TWinControl {
+    public:
+        FormWatcher(TComponent* owner, std::vector<bool>& seen) : TWinControl(owner), FSeen(seen) { }
+        ~FormWatcher() override { FSeen.push_back(dynamic_cast<TCustomForm*>(Parent()) != nullptr); }
+
+    private:
+        std::vector<bool>& FSeen;
+    };
+    std::vector<bool> seen;
+    auto* form = new TForm(nullptr);
+    (new FormWatcher(form, seen))->SetParent(form);
+    (new FormWatcher(nullptr, seen))->SetParent(form);
+    Free(form);
+    EXPECT_EQ(seen, (std::vector<bool> {true, true}));
+}
+
 TEST(Forms, ScreenCenterPlacesTheFormOnFirstShow)
 {
     Screen->SetScreenSizeForTest(1000, 800);

@@ -172,6 +172,32 @@ TEST(VodPopupMenuTest, StylerSelection)
 }
 
 
+// A styler shared by menus shows the last menu that took it; when that menu goes, or takes
+// another styler and then goes, the styler lets go of it, so the next menu can take it
+// (the toolbar's menu loop lends one styler to a popup after another).
+TEST(VodPopupMenuTest, ASharedStylerLetsGoOfAFreedMenu)
+{
+    TVodMenuStyler shared(nullptr);
+    auto* first = new TVodPopupMenu(nullptr);
+    first->SetMenuStyler(&shared);
+    EXPECT_EQ(shared.Menu(), first);
+    Free(first);
+    EXPECT_EQ(shared.Menu(), nullptr);
+
+    TVodMenuStyler other(nullptr);
+    auto* second = new TVodPopupMenu(nullptr);
+    second->SetMenuStyler(&shared);
+    second->SetMenuStyler(&other);
+    EXPECT_EQ(shared.Menu(), second);
+    Free(second);
+    EXPECT_EQ(shared.Menu(), nullptr);
+    EXPECT_EQ(other.Menu(), nullptr);
+
+    TVodPopupMenu third(nullptr);
+    third.SetMenuStyler(&shared);
+    EXPECT_EQ(shared.Menu(), &third);
+}
+
 TEST(VodPopupMenuTest, OpenMenuPaintsStyledItemsAndMasksTheHiddenStrip)
 {
     TVodPopupMenu menu(nullptr);

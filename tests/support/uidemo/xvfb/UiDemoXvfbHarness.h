@@ -21,8 +21,15 @@
 #include <memory>
 
 constexpr QSize kUiDemoXvfbScreen(800, 600);
-// How long a step may take to show in the program's state.
+// How long a step may take to show in the program's state. AddressSanitizer with full
+// unwinding on every allocation makes the program several times slower, so that on a busy
+// machine a held key's repeats and the repaints they cause can keep it from answering
+// within the usual deadline.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kUiDemoXvfbDeadlineMs = 20000;
+#else
 constexpr int kUiDemoXvfbDeadlineMs = 5000;
+#endif
 
 // The environment of uidemo on the server: its settings, configuration and temporary files
 // in home.
