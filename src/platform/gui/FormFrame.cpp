@@ -50,6 +50,7 @@ public:
 
     TFormFollower(TCustomForm* form, Qt::Edges edges, TEnd end, std::optional<QPoint> pressedAt = std::nullopt)
         : FForm(form)
+        , FWidget(form)
         , FEdges(edges)
         , FEnd(end)
         , FStartPosition(form->pos())
@@ -80,11 +81,15 @@ public:
             return;
         FFinished = true;
         qApp->removeEventFilter(this);
-        if (FForm) {
+        if (FFormDestroyed) {
+            // Only the widget part of the form is left: its grabs end, and nothing reads it
+            // as a form.
+            FWidget->releaseKeyboard();
+            FWidget->releaseMouse();
+        } else if (FForm) {
             FForm->releaseKeyboard();
             FForm->releaseMouse();
-            if (!FFormDestroyed)
-                FForm->Perform(WM_EXITSIZEMOVE, FEdges ? 1 : 0, MakeMousePos(FLastPointer.x(), FLastPointer.y()));
+            FForm->Perform(WM_EXITSIZEMOVE, FEdges ? 1 : 0, MakeMousePos(FLastPointer.x(), FLastPointer.y()));
         }
         deleteLater();
     }
@@ -158,6 +163,8 @@ private:
     }
 
     QPointer<TCustomForm> FForm;
+    // The same window, for its grabs while it is being destroyed.
+    QWidget* FWidget;
     Qt::Edges FEdges;
     TEnd FEnd;
     QPoint FStartPosition;

@@ -304,13 +304,16 @@ void TVodToolBarCustomizer::SetFileName(const QString& Value)
 void TVodToolBarCustomizer::Notification(TComponent* AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
-    if (Operation != opRemove || IsDestroying() || !AComponent)
+    if (Operation != opRemove || !AComponent)
         return;
     if (AComponent == FVodToolBar) {
-        // Its controls, parked ones included, go with it.
+        // Its controls, parked ones included, go with it. This holds while the form frees
+        // both, too: the destructor must not reach a toolbar freed before this customizer.
         FDeleteItems.clear();
         FVodToolBar = nullptr;
     }
+    if (IsDestroying())
+        return;
     if (AComponent == FLargeImages)
         SetLargeImages(nullptr);
     if (AComponent == FSmallImages)

@@ -852,8 +852,17 @@ void TVodToolBarPager::CMVisibleChanged(TMessage& Message)
 void TVodToolBarPager::Notification(TComponent* AComponent, TOperation Operation)
 {
     TCustomControl::Notification(AComponent, Operation);
-    if (Operation != opRemove || IsDestroying())
+    if (Operation != opRemove)
         return;
+    if (IsDestroying()) {
+        // The form is freeing its components: only the links the destructor still follows
+        // are dropped, so it never reaches a styler or page freed first. (A quick access
+        // toolbar going first saves the state through this pager before it goes.)
+        if (AComponent == FToolBarStyler)
+            FToolBarStyler = nullptr;
+        std::erase_if(FVodPages, [&](TVodPage* page) { return static_cast<TComponent*>(page) == AComponent; });
+        return;
+    }
     if (AComponent == FToolBarStyler) {
         // The styler is going: its list is not touched again.
         FToolBarStyler = nullptr;

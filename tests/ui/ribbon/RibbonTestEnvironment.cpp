@@ -1,7 +1,8 @@
 // Starts GDI+ (the text engine), the GDI library, the toolbar unit and the ribbon classes for
-// this test program, as the program's start-up does.
+// this test program, as the program's start-up does, and ends the hint service at the end.
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdiplus/GdiPlusStartup.h"
+#include "platform/gui/Forms.h"
 #include "ui/ribbon/VodRibbon.h"
 #include "ui/toolbar/VodToolBar.h"
 
@@ -22,6 +23,7 @@ public:
     void TearDown() override
     {
         FinalizeVodToolBar();
+        HintService->Shutdown();
         FinalizePlatformGdi();
         // The GDI+ session ends with the process: libgdiplus's own shut-down can abort in
         // fontconfig's cache teardown once text was drawn.
