@@ -741,7 +741,7 @@ void TVodCustomGlowButton::CMDialogKey(TMessage& message)
 void TVodCustomGlowButton::CMWantSpecialKey(TMessage& message)
 {
     const int key = int(message.WParam);
-    if (FIsOnRibbon && OnInternalKeyDown
+    if (OnInternalKeyDown
         && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_ESCAPE)) {
         message.Result = 1;
         return;

@@ -418,8 +418,9 @@ public:
     void CMButtonPressed(TMessage& message) override;
     void CMDialogKey(TMessage& message) override;
     void CMDialogChar(TMessage& message) override;
-    // On a ribbon whose group takes the button's keys (OnInternalKeyDown), the arrows Left,
-    // Right and Up and Escape reach KeyDown instead of moving the form's focus.
+    // When an enclosing toolbar takes the button's keys (OnInternalKeyDown: a ribbon group, or a
+    // toolbar container's toolbar), the arrows Left, Right and Up and Escape reach KeyDown
+    // instead of moving the form's focus.
     void CMWantSpecialKey(TMessage& message) override;
     void CMTextChanged(TMessage& message) override;
     void CMFontChanged(TMessage& message) override;

@@ -10,6 +10,8 @@
 #include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
+#include <QPointer>
+
 TVodToolBarContainer::TVodToolBarContainer(TComponent* AOwner)
     : TCustomControl(AOwner)
     , FColor(std::make_unique<TGradientBackground>())
@@ -28,8 +30,23 @@ void TVodToolBarContainer::SetVodToolBar(TVodCustomToolBar* Value)
     for (int index = 0; index < ControlCount(); ++index) {
         if (auto* item = dynamic_cast<TVodCustomToolBarControl*>(Controls(index)))
             item->SetVodToolBarField(FVodToolBar);
+        if (auto* button = dynamic_cast<TVodCustomGlowButton*>(Controls(index)))
+            HookGlowButtonKeys(button);
     }
     Invalidate();
+}
+
+void TVodToolBarContainer::HookGlowButtonKeys(TVodCustomGlowButton* Button)
+{
+    if (!FVodToolBar)
+        return;
+    // The toolbar's keys: on a ribbon group the arrows move on across the groups, Escape and
+    // Up give the focus back to the pager and typed key tips reach the page.
+    Button->OnInternalKeyDown = [toolBar = QPointer<TVodCustomToolBar>(FVodToolBar)](
+                                    TObject* Sender, WORD& Key, TShiftState Shift) {
+        if (toolBar)
+            toolBar->InternalControlKeyDown(Sender, Key, Shift);
+    };
 }
 
 void TVodToolBarContainer::SetColor(const TGradientBackground* Value)
@@ -158,9 +175,13 @@ void TVodToolBarContainer::CMTextChanged(TMessage& Message)
 void TVodToolBarContainer::CMControlChange(TMessage& Message)
 {
     TCustomControl::CMControlChange(Message);
-    if (Message.LParam == 0 || !IsDesigning())
+    if (Message.LParam == 0)
         return;
     auto* inserted = reinterpret_cast<TControl*>(Message.WParam);
+    if (auto* button = dynamic_cast<TVodCustomGlowButton*>(inserted))
+        HookGlowButtonKeys(button);
+    if (!IsDesigning())
+        return;
     // A control dropped in by the designer goes to the right of the others.
     int right = 0;
     for (int index = 0; index < ControlCount(); ++index) {

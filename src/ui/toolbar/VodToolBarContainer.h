@@ -15,6 +15,7 @@
 #include <memory>
 
 class TGradientBackground;
+class TVodCustomGlowButton;
 class TVodCustomToolBar;
 class TVodHintInfo;
 
@@ -27,7 +28,8 @@ public:
 
     // The toolbar the container belongs to (nullptr when none). Setting a different one hands
     // it to every toolbar item among the children (stored without registering them with the
-    // toolbar), then repaints. A freed toolbar clears it.
+    // toolbar) and its key handling to every glow button among them, then repaints. A glow
+    // button inserted later gets the key handling too. A freed toolbar clears it.
     TVodCustomToolBar* VodToolBar() const { return FVodToolBar; }
     void SetVodToolBar(TVodCustomToolBar* Value);
 
@@ -69,6 +71,8 @@ protected:
 
 private:
     void ColorChanged(TObject* Sender);
+    // Binds Button's internal key-down to the toolbar's key handling (nothing without a toolbar).
+    void HookGlowButtonKeys(TVodCustomGlowButton* Button);
     // Moves every child whose Left or Top lies inside the margins onto them.
     void KeepChildrenInMargins();
 

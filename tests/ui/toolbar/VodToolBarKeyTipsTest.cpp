@@ -1,6 +1,7 @@
 // A ribbon group's key tips: narrowing and completing typed letters, the keys that type them,
 // arrow navigation across the page's groups and the place of each key tip by button row.
 #include "RibbonGroupFixture.h"
+#include "ui/toolbar/VodToolBarContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,59 @@ TEST(VodToolBarKeyTips, LeftAndRightWrapAcrossTheGroups)
     EXPECT_TRUE(lastC->Focused());
     QTest::keyClick(lastC, Qt::Key_Left);
     EXPECT_TRUE(firstB->Focused());
+}
+
+TEST(VodToolBarKeyTips, GlowButtonsInAContainerTakeTheGroupsKeys)
+{
+    // A group whose container holds two glow buttons: one placed before the container has its
+    // toolbar, one placed after; then a group with C (key tip "X").
+    RibbonForm f;
+    f.ShowActive();
+    TVodToolBar* first = f.AddGroup("First");
+    TVodGlowButton* a = f.AddButton(first, "A");
+    auto* container = new TVodToolBarContainer(f.Form);
+    container->SetBounds(0, 0, 140, 60);
+    first->AddToolBarControl(container);
+    auto innerButton = [&](const QString& name, int left) {
+        auto* button = new TVodGlowButton(f.Form);
+        button->SetName(name);
+        button->SetParent(container);
+        button->SetBounds(left, 8, 60, 22);
+        return button;
+    };
+    TVodGlowButton* before = innerButton("Before", 4);
+    container->SetVodToolBar(first);
+    TVodGlowButton* after = innerButton("After", 70);
+    TVodToolBar* last = f.AddGroup("Last");
+    TVodGlowButton* c = f.AddButton(last, "C", bsLarge, "X");
+    int clicks = 0;
+    c->OnClick = [&](TObject*) { ++clicks; };
+    f.Page->PositionToolBars();
+    ASSERT_LT(first->Left(), last->Left());
+
+    // Left and Right walk on through the container and across the groups.
+    a->SetFocus();
+    QTest::keyClick(a, Qt::Key_Right);
+    EXPECT_TRUE(before->Focused());
+    QTest::keyClick(before, Qt::Key_Right);
+    EXPECT_TRUE(after->Focused());
+    QTest::keyClick(after, Qt::Key_Right);
+    EXPECT_TRUE(c->Focused());
+    QTest::keyClick(c, Qt::Key_Left);
+    EXPECT_TRUE(after->Focused());
+    QTest::keyClick(after, Qt::Key_Left);
+    EXPECT_TRUE(before->Focused());
+
+    // Escape gives the focus back to the pager.
+    QTest::keyClick(before, Qt::Key_Escape);
+    EXPECT_TRUE(f.Pager->ChangeByKeyPress());
+
+    // A key tip typed on a button in the container reaches the page.
+    f.Page->ShowToolBarShortCuts();
+    after->SetFocus();
+    QTest::keyClick(after, Qt::Key_X);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(f.Page->ToolBarShortCutShowing());
 }
 
 TEST(VodToolBarKeyTips, AutomaticTipsFollowTheButtonRows)
