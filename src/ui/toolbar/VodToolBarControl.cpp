@@ -471,6 +471,9 @@ void TVodCustomToolBar::ControlMoved(TControl* control)
     FDoCheckBoundChange = false;
     if (docked && !FAllowBoundChange && FRow >= 0 && FRow < FCurrentDock->RowCount())
         FCurrentDock->Rows()->GetItem(FRow)->ArrangeToolBars();
+    // A showing option window lists the items as they lie now.
+    if (!IsDesigning() && FAutoOptionMenu && OptionWindowVisible())
+        BuildOptionWindow();
 }
 
 void TVodCustomToolBar::AdjustClientRect(TRect& Rect)
@@ -600,7 +603,10 @@ void TVodCustomToolBar::StylerChanged(int code)
     SetColor(FCurrentToolBarStyler->Color()->Color());
     switch (code) {
     case 2:
-    case 7: ApplyGlowButtonAppearance(); break;
+    case 7:
+        ApplyGlowButtonAppearance();
+        UpdateCompactButtonAppearance();
+        break;
     case 5:
         PositionToolBarControls(true);
         HideLeastUsedControls();
@@ -664,7 +670,8 @@ TGlowButtonAppearance* TVodCustomToolBar::ChildGlowButtonAppearance() const
 
 TWinControl* TVodCustomToolBar::GetPager() const
 {
-    TWinControl* above = Parent();
+    // A clone in a compact popup looks from where its group stands.
+    TWinControl* above = IsCompactWindow(Parent()) && FSelfClone ? FSelfClone->Parent() : Parent();
     if (above && above->InheritsFrom(RibbonPageClassName()) && above->Parent()
         && !above->Parent()->InheritsFrom(RibbonPagerClassName()))
         if (IVodRibbonPage* page = RibbonPageOf(above))
@@ -703,6 +710,7 @@ void TVodCustomToolBar::ApplyColorTones()
 
 void TVodCustomToolBar::SetGlowButtonsTransparent()
 {
+    UpdateCompactButtonAppearance();
     for (TControl* control : FATBControls) {
         if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control)) {
             if (!FCompact || control->InheritsFrom(QStringLiteral("TVodGlowMenuButton"))

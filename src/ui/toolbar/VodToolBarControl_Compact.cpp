@@ -301,7 +301,12 @@ void TVodCustomToolBar::CreateCompactWindow()
     popup->SetPopupParent(this);
     window->SetVisible(false);
     window->SetBounds(window->Left(), window->Top(), 30, 30);
-    window->OnCloseQuery = OnCompactCloseQuery;
+    // The toolbar's OnCompactCloseQuery as it is when the popup is asked, so that a handler
+    // assigned while the group is compact reaches the popup too.
+    window->OnCloseQuery = [this](TObject* Sender, bool& CanClose) {
+        if (OnCompactCloseQuery)
+            OnCompactCloseQuery(Sender, CanClose);
+    };
     if (auto* form = dynamic_cast<TCustomForm*>(GetParentForm(this)))
         window->Font()->Assign(form->Font());
 }

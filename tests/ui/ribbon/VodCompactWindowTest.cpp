@@ -230,6 +230,23 @@ TEST(VodCompactWindow, CloseQueryAndHideOnDeActivateKeepItOpen)
     }
 }
 
+TEST(VodCompactWindow, TheGroupsCompactCloseQueryAssignedWhileCompactKeepsItOpen)
+{
+    // The popup was made before the handler was assigned.
+    CompactForm f;
+    ASSERT_TRUE(f.Window->Visible());
+    bool refuse = true;
+    f.Group->OnCompactCloseQuery = [&](TObject* sender, bool& canClose) {
+        EXPECT_EQ(sender, f.Window);
+        canClose = !refuse;
+    };
+    f.ClickOutside();
+    EXPECT_TRUE(f.Window->Visible());
+    refuse = false;
+    f.ClickOutside();
+    EXPECT_FALSE(f.Window->Visible());
+}
+
 TEST(VodCompactWindow, FreeingTheFormWithThePopupOpenLeavesNothingBehind)
 {
     QPointer<TCompactWindow> window;

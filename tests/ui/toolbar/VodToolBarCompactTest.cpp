@@ -7,6 +7,7 @@
 #include "platform/core/Timer.h"
 #include "ui/toolbar/VodToolBar.h"
 #include "ui/toolbar/VodToolBarPopup.h"
+#include "ui/toolbar/VodToolBarStyler.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,46 @@ TEST(VodToolBarCompact, CompactWidthIsTheButtonsOrAtLeast45)
     TVodToolBar* plain = g.AddGroup("Plain");
     plain->SetParent(g.Form);
     EXPECT_EQ(plain->GetCompactWidth(), plain->Width());
+}
+
+TEST(VodToolBarCompact, TheCompactButtonFollowsTheStylersCompactAppearance)
+{
+    RibbonForm f;
+    TVodToolBar* group = f.AddGroup("Group");
+    f.AddButton(group, "Paste");
+    group->SetCompactMode(true);
+    ASSERT_NE(group->CompactButton(), nullptr);
+    TCustomVodToolBarStyler* styler = group->CurrentToolBarStyler();
+    // A change the styler reports reaches the compact button at once.
+    styler->CompactGlowButtonAppearance()->SetColor(0x123456);
+    EXPECT_EQ(group->CompactButton()->Appearance()->Color(), TColor(0x123456));
+    // One made without a report reaches it when the group's glow buttons are made transparent.
+    styler->BeginStyleUpdate();
+    styler->CompactGlowButtonAppearance()->SetColor(0x654321);
+    styler->EndStyleUpdate();
+    ASSERT_EQ(group->CompactButton()->Appearance()->Color(), TColor(0x123456));
+    group->SetGlowButtonsTransparent();
+    EXPECT_EQ(group->CompactButton()->Appearance()->Color(), TColor(0x654321));
+}
+
+TEST(VodToolBarCompact, TheCloneInThePopupFindsThePagerOfItsGroup)
+{
+    RibbonForm f;
+    TVodToolBar* group = f.AddGroup("Group");
+    f.AddButton(group, "Paste");
+    group->SetCompactMode(true);
+    TVodCustomToolBar* clone = group->SelfClone();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(group->GetPager(), f.Ribbon.Pager);
+    EXPECT_EQ(clone->GetPager(), f.Ribbon.Pager);
+    EXPECT_FALSE(clone->UsesPagerTones());
+    // With the pager's colour tones (set while expanded: a pager may expand its groups then).
+    group->SetCompactMode(false);
+    SetRibbonColorTones(f.Ribbon, clRed);
+    ASSERT_TRUE(group->UsesPagerTones());
+    group->SetCompactMode(true);
+    ASSERT_NE(group->SelfClone(), nullptr);
+    EXPECT_TRUE(group->SelfClone()->UsesPagerTones());
 }
 
 TEST(VodToolBarCompact, CollapsingAndExpandingKeepOrderDownStatesAndParents)

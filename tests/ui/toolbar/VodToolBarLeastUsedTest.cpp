@@ -419,6 +419,29 @@ TEST(VodToolBarLeastUsed, AddOrRemoveButtonsHidesAndShowsToolBarItems)
     EXPECT_EQ(d.Item(QStringLiteral("C"))->Left(), cLeft);
 }
 
+TEST(VodToolBarLeastUsed, AnItemHiddenWhileTheOptionPopupShowsRebuildsItsList)
+{
+    DockedBar d;
+    d.Items(QStringLiteral("ABCD"));
+    d.Bar->SetAutoOptionMenu(true);
+    d.Show();
+    d.Use(QStringLiteral("DC"));
+    d.Narrow(ItemLength);
+    ASSERT_EQ(d.Hidden().size(), 1);
+    TControl* hidden = d.Item(d.Hidden().front());
+    d.Bar->ShowOptionWindow(0, 0, false);
+    ASSERT_TRUE(d.Bar->OptionWindowVisible());
+    TControlSelectorPanel* panel = d.Bar->OptionWindowPanel();
+    ASSERT_EQ(panel->ControlList().Count(), 1);
+    // The user hides an item the toolbar shows: the one hidden for room comes back, and the
+    // showing popup no longer offers it.
+    d.Item(QStringLiteral("D"))->SetVisible(false);
+    EXPECT_TRUE(d.Hidden().isEmpty());
+    EXPECT_EQ(hidden->Parent(), d.Bar);
+    EXPECT_TRUE(d.Bar->OptionWindowVisible());
+    EXPECT_EQ(panel->ControlList().Count(), 0);
+}
+
 TEST(VodToolBarLeastUsed, MovingFromTheOptionsMenuBackOntoAddOrRemoveOpensItsPopup)
 {
     DockedBar d;
