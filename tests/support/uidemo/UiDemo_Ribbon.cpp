@@ -9,6 +9,9 @@
 //   buttons, "rgParagraph", "rgInsert" with the menu button "InsShapes", "rgEditing"), one each on
 //   the insert and page layout pages, two on the design page and one on the layout page. As the form narrows, the home
 //   page's groups go from large buttons to labels to glyphs, then to their compact buttons.
+// - On the insert page, after "rgPages", the group "rgSearch": a toolbar container "SearchBox"
+//   (caption "Search") holding the glow button "SearchFind" (key tip "S1", focused by a click),
+//   which takes the group's keys like the group's own buttons.
 // - A quick access toolbar "QAT" of five glyph buttons in the caption bar.
 //
 // The looks (--tones): classic (Office 2007 Luna, no tones), tones (colour tones on a blue
@@ -27,7 +30,9 @@
 #include "ui/ribbon/VodTabSettings.h"
 #include "ui/ribbon/VodToolBarPager.h"
 #include "ui/toolbar/VodOptionSelector.h"
+#include "ui/toolbar/VodToolBarContainer.h"
 
+#include <QApplication>
 #include <QJsonArray>
 
 namespace {
@@ -172,6 +177,41 @@ TVodToolBar* RibbonGroup(TUiDemoSceneBuilder& build, TVodPage* page, const TGrou
     return group;
 }
 
+// The group "rgSearch" on page: a container of one glow button.
+void ContainerGroup(TUiDemoSceneBuilder& build, TVodPage* page)
+{
+    auto* group = new TVodToolBar(build.Form());
+    group->SetName(QStringLiteral("rgSearch"));
+    group->SetParent(page);
+    group->SetToolBarStyler(build.Styler);
+    group->SetImages(build.Images);
+    group->SetCaption(QStringLiteral("Search"));
+    group->SetShowCaption(true);
+    group->SetCaptionPosition(cpBottom);
+    group->SetCaptionAlignment(taCenter);
+    group->SetCompactCaption(QStringLiteral("Search"));
+    group->SetCompactImageIndex(glFind);
+    auto* container = new TVodToolBarContainer(build.Form());
+    container->SetName(QStringLiteral("SearchBox"));
+    container->SetCaption(QStringLiteral("Search"));
+    container->SetBounds(0, 0, 100, 60);
+    group->AddToolBarControl(container);
+    auto* find = new TVodGlowButton(build.Form());
+    find->SetName(QStringLiteral("SearchFind"));
+    find->SetParent(container);
+    find->SetImages(build.Images);
+    find->SetImageIndex(glFind);
+    find->SetCaption(QStringLiteral("Find"));
+    find->SetHint(QStringLiteral("Find"));
+    find->SetShortCutHint(QStringLiteral("S1"));
+    find->SetBounds(8, 20, 84, 24);
+    find->OnClick = PrintUiDemoClick;
+    // A click gives it the focus, so its keys can be tried.
+    find->SetTabStop(true);
+    container->SetVodToolBar(group);
+    group->PositionToolBarControls(true);
+}
+
 void BuildQuickAccessToolBar(TUiDemoSceneBuilder& build, TVodToolBarPager* pager)
 {
     auto* qat = new TVodQuickAccessToolBar(build.Form());
@@ -298,6 +338,7 @@ TVodToolBarPager* BuildUiDemoRibbon(TUiDemoSceneBuilder& build, const TUiDemoSet
     pager->SetActivePageIndex(0);
     for (const TGroupPlan& plan : GroupPlans())
         RibbonGroup(build, pages[plan.Page], plan);
+    ContainerGroup(build, pages[1]);
     BuildQuickAccessToolBar(build, pager);
 
     // Bound after its pages and groups, the pager takes the styler's look; the style applied
@@ -358,5 +399,10 @@ QJsonObject RibbonSceneState(TForm* form)
     state.insert(QStringLiteral("groups"), groups);
     if (const auto* qat = FindOnForm<TVodQuickAccessToolBar>(form, "QAT"))
         state.insert(QStringLiteral("qat"), QuickAccessState(qat));
+    state.insert(QStringLiteral("searchFind"), ControlRect(FindOnForm<TControl>(form, "SearchFind")));
+    // The named control that has the keyboard focus (null when none has).
+    const auto* focused = dynamic_cast<const TComponent*>(QApplication::focusWidget());
+    state.insert(QStringLiteral("focus"),
+        focused && !focused->Name().isEmpty() ? QJsonValue(focused->Name()) : QJsonValue(QJsonValue::Null));
     return state;
 }

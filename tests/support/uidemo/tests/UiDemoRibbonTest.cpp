@@ -1,6 +1,7 @@
 // The "ribbon" scene in process: how it starts (five pages, the tab group, ten groups, the
 // quick access toolbar), what "state" reports of it, the groups reducing as the form narrows
-// and growing back, and a compact group's popup. Pictures
+// and growing back, and a compact group's popup (with colour tones, painting as its group did on
+// the page). Pictures
 // of each look at 1100, 700 and 400 pixels are kept as artifacts (ribbon-<look>-<width>.png)
 // for a person to look at. The "ribbonform" scene: the ribbon on a ribbon form that keeps its
 // collapsed state in its INI file, with pictures of each look (ribbonform-<look>.png).
@@ -186,6 +187,50 @@ TEST_F(UiDemoRibbon, ACompactGroupsButtonOpensItsPopup)
     // (An outside click closing it needs the window system's pointer: the Xvfb cases.)
     UiDemoOpenPopups().back()->close();
     QCoreApplication::processEvents();
+}
+
+TEST_F(UiDemoRibbon, ACollapsedGroupsPopupPaintsInThePagersTones)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(QStringLiteral("tones")));
+    // Every home group as it paints on the page, and its first glow button's face.
+    std::map<QString, QImage> onPage;
+    std::map<QString, TColor> faces;
+    for (const char* name : kHomeGroups) {
+        auto* group = FindOnForm<TVodCustomToolBar>(form.get(), name);
+        ASSERT_NE(group, nullptr) << name;
+        onPage[QLatin1String(name)] = group->grab().toImage();
+        faces[QLatin1String(name)]
+            = dynamic_cast<TVodCustomGlowButton*>(group->ToolBarControls(0))->Appearance()->Color();
+    }
+    SetWidth(400);
+    TVodCustomToolBar* group = nullptr;
+    for (const char* name : kHomeGroups)
+        if (auto* candidate = FindOnForm<TVodCustomToolBar>(form.get(), name); candidate->Compact())
+            group = candidate;
+    ASSERT_NE(group, nullptr) << "no group compact at 400 pixels";
+    group->CompactButton()->Click();
+    ASSERT_TRUE(PumpUntil([&] { return group->CompactWindow() && group->CompactWindow()->isVisible(); }, 2000));
+    TVodCustomToolBar* clone = group->SelfClone();
+    ASSERT_NE(clone, nullptr);
+    Keep(UiDemoPictureWithPopups(form.get()), QStringLiteral("tones-compact-popup"));
+
+    // The glow buttons moved into the popup keep the tones' face.
+    auto* first = dynamic_cast<TVodCustomGlowButton*>(clone->ToolBarControls(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Appearance()->Color(), faces[group->Name()]);
+    // The caption band below the buttons (off its centred text) as on the page.
+    const QImage page = onPage[group->Name()];
+    const QImage popup = clone->grab().toImage();
+    // (Rows counted from the bottom: the popup's clone may be a row shorter than the group.)
+    auto colour = [](const QImage& image, int x, int y) { return QColor(image.pixel(x, y)).name().toStdString(); };
+    for (const int up : {4, 8})
+        for (const int x : {4, 8}) {
+            const int y = popup.height() - up, pageY = page.height() - up;
+            EXPECT_EQ(colour(popup, x, y), colour(page, x, pageY)) << x << ", -" << up;
+            EXPECT_EQ(colour(popup, popup.width() - 9 - x, y), colour(page, page.width() - 9 - x, pageY))
+                << "right " << x << ", -" << up;
+        }
+    group->HideCompactWindow();
 }
 
 // Each look at three widths, kept for a person to look at.

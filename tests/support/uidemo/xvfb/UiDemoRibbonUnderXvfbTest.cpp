@@ -4,7 +4,8 @@
 // steps only ever reduces the groups (large, label, glyph, compact) and widening it back makes
 // them all large again; a compact group's button opens its popup and an outside click closes
 // it; the quick access toolbar's customize menu opens, and its overflow popup opens and closes on
-// an outside click (the harness:
+// an outside click; the arrow keys on a glow button inside a group's toolbar container move on
+// to the next group and back, and Escape gives the focus to the pager (the harness:
 // UiDemoXvfbHarness.h). Pictures: ribbon-<run>-<case>.png.
 #include "support/uidemo/xvfb/UiDemoXvfbHarness.h"
 
@@ -207,4 +208,32 @@ TEST_P(RibbonUnderXvfb, TheQuickAccessOverflowOpensAndClosesOnAClickOutside)
         },
         held);
     EXPECT_TRUE(held) << "a click outside left the overflow popup open: " << Text(after);
+}
+
+TEST_P(RibbonUnderXvfb, ArrowKeysOnAGlowButtonInAContainerMoveAcrossTheGroups)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QRect insert = TabRect(State(), QStringLiteral("pgInsert"));
+    ASSERT_FALSE(insert.isEmpty()) << Text(State());
+    ClickAt(insert.center());
+    ExpectActivePage(QStringLiteral("pgInsert"), "a click on the Insert tab");
+    const QRect find = RectOf(State()[QLatin1String("searchFind")]);
+    ASSERT_FALSE(find.isEmpty()) << Text(State());
+    ClickAt(find.center());
+    auto expectFocus = [&](const char* name, const char* after) {
+        bool held = false;
+        const QJsonObject state = StateWhen(
+            [&](const QJsonObject& s) { return s[QLatin1String("focus")].toString() == QLatin1String(name); }, held);
+        EXPECT_TRUE(held) << after << ": focus on "
+                          << QJsonDocument(QJsonArray {state[QLatin1String("focus")]}).toJson().toStdString();
+    };
+    expectFocus("SearchFind", "a click on the button in the container");
+    Shot(QStringLiteral("search-focused"));
+    // The container's group is the page's last: Right wraps to the first button of the first.
+    Xdotool({QStringLiteral("key"), QStringLiteral("Right")});
+    expectFocus("PageNew", "Right on the button in the container");
+    Xdotool({QStringLiteral("key"), QStringLiteral("Left")});
+    expectFocus("SearchFind", "Left on the first group's first button");
+    Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    expectFocus("Pager", "Escape on the button in the container");
 }
