@@ -4,7 +4,7 @@
 // steps only ever reduces the groups (large, label, glyph, compact) and widening it back makes
 // them all large again; a compact group's button opens its popup and an outside click closes
 // it; the quick access toolbar's customize menu opens, and its overflow popup opens and closes on
-// an outside click (the harness:
+// an outside click; a hovered group keeps its rounded corners (the harness:
 // UiDemoXvfbHarness.h). Pictures: ribbon-<run>-<case>.png.
 #include "support/uidemo/xvfb/UiDemoXvfbHarness.h"
 
@@ -207,4 +207,17 @@ TEST_P(RibbonUnderXvfb, TheQuickAccessOverflowOpensAndClosesOnAClickOutside)
         },
         held);
     EXPECT_TRUE(held) << "a click outside left the overflow popup open: " << Text(after);
+}
+
+// The pointer over the group "Font" (its glow) and away again leaves the group's rounded
+// corners as a full repaint of the form paints them.
+TEST_P(RibbonUnderXvfb, AHoveredGroupKeepsTheCornerPixelsOfAFullRepaint)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QJsonObject state = State();
+    const QRect group = RectOf(Group(state, QStringLiteral("rgFont"))[QLatin1String("rect")]);
+    ASSERT_FALSE(group.isEmpty()) << Text(state);
+    // Over the group's face below its buttons, in its caption band.
+    ExpectCornersAfterHoverAsRepainted(
+        group, QPoint(group.center().x(), group.bottom() - 4), Outside(state), QStringLiteral("group-corners"));
 }
