@@ -848,9 +848,17 @@ void TWinControl::WMGetDlgCode(TMessage& message)
 
 void TControl::PaintHandler(const QRegion& region)
 {
-    if (FBuffer.size() != size())
+    // Outside the region the buffer keeps what the control shows there from earlier paints,
+    // as a window keeps its pixels: children that take colours from around themselves read it.
+    if (FBuffer.size() != size()) {
         FBuffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    FBuffer.fill(0);
+        FBuffer.fill(0);
+    } else {
+        QPainter clear(&FBuffer);
+        clear.setCompositionMode(QPainter::CompositionMode_Source);
+        clear.setClipRegion(region);
+        clear.fillRect(FBuffer.rect(), Qt::transparent);
+    }
     FBufferFresh = QRegion();
     HDC dc = CreateImageDC(&FBuffer);
     SetSystemClip(dc, region);

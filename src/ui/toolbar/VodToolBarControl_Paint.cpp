@@ -103,6 +103,16 @@ void CopyPixel(TCanvas* canvas, TPoint target, const QImage& source, int x, int 
     canvas->SetPixels(target.X, target.Y, TColor(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16)));
 }
 
+// The three pixels of a rounded corner: the corner pixel and its neighbours along the edges.
+using TCorner = std::array<TPoint, 3>;
+
+// Copies the source pixels of from into the corner's pixels, in order.
+void CopyCorner(TCanvas* canvas, const TCorner& corner, const QImage& from, const TCorner& sources)
+{
+    for (size_t index = 0; index < corner.size(); ++index)
+        CopyPixel(canvas, corner[index], from, sources[index].X, sources[index].Y);
+}
+
 } // namespace
 
 // The colours the background, corners and border share.
@@ -111,6 +121,8 @@ struct TVodCustomToolBar::TFaceColors {
     int Steps = 64;
     bool Horizontal = false;
     bool Rounded = false;
+    // A ribbon group on the active page of a tab group paints in the group's colours.
+    bool Group = false;
 };
 
 void TVodCustomToolBar::Paint()
@@ -332,6 +344,7 @@ TVodCustomToolBar::TFaceColors TVodCustomToolBar::FaceColors() const
     }
     // A ribbon group under a tab group takes the group's toolbar colours.
     const TGroupAppearance* group = floating ? nullptr : RibbonTabGroupAppearance();
+    c.Group = group != nullptr;
     if (group) {
         const TToolBarAppearance* ga = group->ToolBarAppearance();
         c.Steps = ga->Color()->Steps();
@@ -382,24 +395,26 @@ TVodCustomToolBar::TFaceColors TVodCustomToolBar::FaceColors() const
     return c;
 }
 
-// The pager child this toolbar stands on (its parent page, or the page a floating clone stands
-// for), or nullptr.
-static TWinControl* RibbonPageAbove(const TVodCustomToolBar* ToolBar)
+// The parent that ribbon decisions look at: a clone in a compact popup stands for its source
+// group, and a page shown outside its pager (the minimized ribbon's) for the page it clones.
+static TWinControl* EffectiveRibbonParent(const TVodCustomToolBar* ToolBar)
 {
-    TWinControl* pager = ToolBar->GetPager();
-    TWinControl* above = ToolBar->Parent();
-    if (!pager || !above)
-        return nullptr;
-    if (above->Parent() == pager)
-        return above;
-    IVodRibbonPage* page = RibbonPageOf(above);
-    return page ? page->SelfClone() : nullptr;
+    TWinControl* parent = ToolBar->Parent();
+    if (IsCompactWindow(parent) && ToolBar->SelfClone())
+        parent = ToolBar->SelfClone()->Parent();
+    if (parent && parent->InheritsFrom(RibbonPageClassName())
+        && !(parent->Parent() && parent->Parent()->InheritsFrom(RibbonPagerClassName())))
+        if (IVodRibbonPage* page = RibbonPageOf(parent))
+            if (TWinControl* clone = page->SelfClone())
+                parent = clone;
+    return parent;
 }
 
 TGroupAppearance* TVodCustomToolBar::RibbonTabGroupAppearance() const
 {
-    IVodRibbonPager* pager = RibbonPagerOf(GetPager());
-    return pager ? pager->RibbonGroupAppearanceOf(RibbonPageAbove(this)) : nullptr;
+    TWinControl* page = EffectiveRibbonParent(this);
+    IVodRibbonPager* pager = page ? RibbonPagerOf(page->Parent()) : nullptr;
+    return pager ? pager->RibbonGroupAppearanceOf(page) : nullptr;
 }
 
 void TVodCustomToolBar::PaintBackground(const TFaceColors& c, const TRect& R)
@@ -409,7 +424,8 @@ void TVodCustomToolBar::PaintBackground(const TFaceColors& c, const TRect& R)
     if (!IsSet(c.FillTo)) {
         SolidFill(canvas, R, c.Fill);
     } else if (GetToolBarState() != tsFloating || FFloatingRows <= 1) {
-        if (IsOnRibbonPage()) {
+        TWinControl* parent = EffectiveRibbonParent(this);
+        if (!c.Group && parent && parent->InheritsFrom(RibbonPageClassName())) {
             const int band = CaptionPosition() == cpBottom ? std::max(0, 22 - Top()) : 0;
             DrawSplitGradientBox(
                 canvas, R, band, c.Fill, c.FillTo, c.Mirror, c.MirrorTo, clNone, GetPageCornerRadius());
@@ -501,7 +517,6 @@ void TVodCustomToolBar::PaintCorners(const TFaceColors& c, TRect R)
     if (HasSquareCorners(styler->FNewRUZStyle))
         return;
 
-    using TCorner = std::array<TPoint, 3>;
     const TCorner topLeft {{{R.Left, R.Top}, {R.Left + 1, R.Top}, {R.Left, R.Top + 1}}};
     const TCorner bottomLeft {{{R.Left, R.Bottom - 2}, {R.Left + 1, R.Bottom - 2}, {R.Left, R.Bottom - 3}}};
     const TCorner topRight = vertical
@@ -519,9 +534,8 @@ void TVodCustomToolBar::PaintCorners(const TFaceColors& c, TRect R)
         const QImage& shown = panel->BackBuffer();
         const QImage* buffer = panel->GetDockImage()->Image();
         const int Lt = Left(), Tp = Top(), Wd = Width(), Ht = Height();
-        auto copy = [&](const QImage& from, const TCorner& corner, TCorner sources) {
-            for (size_t index = 0; index < corner.size(); ++index)
-                CopyPixel(canvas, corner[index], from, sources[index].X, sources[index].Y);
+        auto copy = [&](const QImage& from, const TCorner& corner, const TCorner& sources) {
+            CopyCorner(canvas, corner, from, sources);
         };
         auto all = [](TPoint p) { return TCorner {{p, p, p}}; };
         copy(shown, topLeft, TCorner {{{Lt - 1, Tp - 1}, {Lt + 1, Tp - 1}, {Lt - 1, Tp}}});
@@ -543,10 +557,7 @@ void TVodCustomToolBar::PaintCorners(const TFaceColors& c, TRect R)
         // What the page shows around the toolbar, in the page's coordinates.
         const QImage& page = Parent()->BackBuffer();
         const int Lt = Left(), Tp = Top(), Wd = Width(), Ht = Height();
-        auto copy = [&](const TCorner& corner, TCorner sources) {
-            for (size_t index = 0; index < corner.size(); ++index)
-                CopyPixel(canvas, corner[index], page, sources[index].X, sources[index].Y);
-        };
+        auto copy = [&](const TCorner& corner, const TCorner& sources) { CopyCorner(canvas, corner, page, sources); };
         auto all = [](TPoint p) { return TCorner {{p, p, p}}; };
         const TCorner aboveLeft {{{Lt - 1, Tp - 1}, {Lt + 1, Tp - 1}, {Lt - 1, Tp}}};
         if (!vertical) {
@@ -728,6 +739,26 @@ void TVodCustomToolBar::DrawRightHandle()
     if (round) {
         if (!IsSet(fillTo))
             fillTo = fill;
+        // Docked in a panel, the handle's outer end is rounded off with the panel's
+        // background there.
+        auto* panel = dynamic_cast<TVodDockPanel*>(Parent());
+        if (const QImage* buffer = panel ? panel->GetDockImage()->Image() : nullptr) {
+            const int Lt = Left(), Tp = Top(), Wd = Width(), Ht = Height();
+            const TCorner rightBottom {{{Lt + Wd - 1, Tp + Ht}, {Lt + Wd - 2, Tp + Ht}, {Lt + Wd - 1, Tp + Ht}}};
+            if (vertical) {
+                CopyCorner(canvas, {{{H.Left, H.Bottom - 1}, {H.Left + 1, H.Bottom - 1}, {H.Left, H.Bottom - 2}}},
+                    *buffer, {{{Lt + 1, Tp + Ht}, {Lt + 2, Tp + Ht}, {Lt + 1, Tp + Ht}}});
+                CopyCorner(canvas,
+                    {{{H.Right - 1, H.Bottom - 1}, {H.Right - 2, H.Bottom - 1}, {H.Right - 1, H.Bottom - 2}}}, *buffer,
+                    rightBottom);
+            } else {
+                CopyCorner(canvas, {{{H.Right - 2, H.Top}, {H.Right - 3, H.Top}, {H.Right - 2, H.Top + 1}}}, *buffer,
+                    {{{Lt + Wd - 1, Tp}, {Lt + Wd - 2, Tp}, {Lt + Wd - 1, Tp}}});
+                CopyCorner(canvas,
+                    {{{H.Right - 2, H.Bottom - 2}, {H.Right - 3, H.Bottom - 2}, {H.Right - 2, H.Bottom - 3}}}, *buffer,
+                    rightBottom);
+            }
+        }
         if (vertical) {
             for (TPoint p : {TPoint {H.Left, H.Top + 2}, TPoint {H.Left + 1, H.Top + 2}, TPoint {H.Left, H.Top + 1}})
                 canvas->SetPixels(p.X, p.Y, fill);

@@ -1,6 +1,7 @@
 // Painting through the back buffer: what is grabbed is what Paint drew, GDI and GDI+ share
 // the pixels in drawing order, GDI+ stays inside the control, transparency and the
-// parent's background, synchronous repaint, and paint failures.
+// parent's background, a partial paint keeping the rest of the buffer, synchronous repaint,
+// and paint failures.
 #include "platform/core/Application.h"
 #include "platform/gdiplus/GdiPlusFacade.h"
 #include "platform/gui/Forms.h"
@@ -192,6 +193,33 @@ TEST(ControlPaint, ATransparentControlCanPaintItsParentsBackground)
     const QImage& buffer = child->BackBuffer();
     EXPECT_EQ(buffer.pixel(2, 2), Opaque(clRed));     // parent x 22
     EXPECT_EQ(buffer.pixel(15, 8), Opaque(clYellow)); // parent x 35
+}
+
+// A control that is not opaque repainted alone has its parent paint only the area under it;
+// the rest of the parent's buffer still holds what the parent shows there.
+TEST(ControlPaint, APartialPaintKeepsTheRestOfTheBackBuffer)
+{
+    Fixture fixture;
+    auto* parent = fixture.Add<PaintedControl>(0, 0, 60, 40);
+    TColor face = clRed;
+    parent->Drawing = [&](PaintedControl* self) {
+        self->Canvas()->Brush()->SetColor(face);
+        self->Canvas()->FillRect(Rect(0, 0, 60, 40));
+    };
+    auto* child = new PaintedControl(fixture.Form);
+    child->SetParent(parent);
+    child->SetControlStyle(child->ControlStyle() & ~csOpaque);
+    child->SetBounds(20, 10, 20, 10);
+    fixture.Show();
+    ASSERT_EQ(parent->BackBuffer().pixel(19, 9), Opaque(clRed));
+    face = clYellow;
+    const int before = parent->Paints;
+    child->Repaint();
+    ASSERT_GT(parent->Paints, before);
+    const QImage& buffer = parent->BackBuffer();
+    EXPECT_EQ(buffer.pixel(25, 15), Opaque(clYellow)); // painted again under the child
+    EXPECT_EQ(buffer.pixel(19, 9), Opaque(clRed));     // kept from the first paint
+    EXPECT_EQ(buffer.pixel(59, 39), Opaque(clRed));
 }
 
 TEST(ControlPaint, RepaintWhilePaintingBecomesAnInvalidate)

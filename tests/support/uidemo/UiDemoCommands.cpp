@@ -302,6 +302,10 @@ QString TUiDemoCommands::Answer(const QString& line)
             return QStringLiteral("error cannot write \"%1\"").arg(argument);
         return QStringLiteral("ok");
     }
+    if (command == QLatin1String("repaint") && argument.isEmpty()) {
+        FForm->Repaint();
+        return QStringLiteral("ok");
+    }
     if (command == QLatin1String("quit") && argument.isEmpty()) {
         QTimer::singleShot(0, FForm, [form = FForm] { form->Close(); });
         return QStringLiteral("ok");

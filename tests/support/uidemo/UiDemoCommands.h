@@ -12,6 +12,7 @@
 //               windows, UiDemoPopupsJson)
 //   shot FILE   writes the whole screen (every window, floating ones too) as PNG: "ok", or
 //               "error <reason>"
+//   repaint     "ok" once the whole form, every control on it, has painted again
 //   quit        "ok", then closes the form (what the scene saves on close is saved)
 //   sysmenu X Y "ok", then opens the form's system menu at the screen point (X, Y) and
 //               carries out the chosen command (FormFrame.h); the menu's loop runs after

@@ -71,8 +71,8 @@ QJsonObject CustomizerSceneState(TForm* form);
 QJsonObject RibbonSceneState(TForm* form);
 
 // What "state" tells of a toolbar: "name", "state" (docked, floating, fixed), "panel",
-// "row", "bounds" (in its parent), "locked", "visible", "compact", the screen rectangles
-// "grip", "caption" and "rightHandle" (null where there is none), "window" and
+// "row", "bounds" (in its parent), "rect" (on the screen), "locked", "visible", "compact", the
+// screen rectangles "grip", "caption" and "rightHandle" (null where there is none), "window" and
 // "windowVisible" (its top-level window), and "items": per item in toolbar order "name" (a
 // menu button's: its menu item's), "visible", "leastUsedHidden" and "rect" on the screen
 // (null unless it shows on the toolbar).

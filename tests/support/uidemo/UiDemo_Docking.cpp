@@ -176,6 +176,7 @@ QJsonObject UiDemoToolBarState(const TVodCustomToolBar* bar)
         {QStringLiteral("panel"), panel ? QJsonValue(panel->Name()) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("row"), bar->Row()},
         {QStringLiteral("bounds"), UiDemoRectJson(QRect(bar->Left(), bar->Top(), bar->Width(), bar->Height()))},
+        {QStringLiteral("rect"), UiDemoScreenRectJson(bar, bar->rect())},
         {QStringLiteral("locked"), bar->Locked()},
         {QStringLiteral("visible"), bar->Visible()},
         {QStringLiteral("grip"), UiDemoScreenRectJson(bar, GripRect(bar))},

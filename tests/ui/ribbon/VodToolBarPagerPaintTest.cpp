@@ -332,6 +332,60 @@ TEST_F(PagerPaintTones, RibbonGroupTakesItsTabGroupsAndThePagersToneColours)
     EXPECT_TRUE(NearColour(middle(), 0x3060C0));
 }
 
+// Under an Office 2007 style a group of the active page of a tab group paints a plain gradient
+// in its tab group's toolbar colours, not the two-part face whose lower part takes the styler's
+// mirror colours.
+TEST(VodToolBarPagerPaint, ATabGroupsRibbonGroupIsAGradientInTheGroupsColours)
+{
+    PaintFixture f({"Home", "Insert"});
+    REQUIRE_TAB_LAYOUT(f);
+    f.Pager->SetComponentStyle(tsOffice2007Luna);
+    TTabGroupItem* group = f.Pager->TabGroups()->Add();
+    group->SetCaption(QStringLiteral("Tools"));
+    group->SetTabIndexStart(0);
+    group->SetTabIndexEnd(0);
+    group->SetDefaultAppearance(false);
+    TToolBarAppearance* colours = group->GroupAppearance()->ToolBarAppearance();
+    for (TGradientBackground* background : {colours->Color(), colours->ColorHot()}) {
+        background->SetColor(0x00C000);
+        background->SetColorTo(0xC00000);
+        background->SetSteps(64);
+    }
+    colours->SetBorderColor(clNone);
+    colours->SetBorderColorHot(clNone);
+    // A group without caption on the page, its styler's mirror colours red; its picture.
+    auto paint = [&](TVodPage* page, const char* name) {
+        auto* toolBar = new TVodToolBar(f.Form);
+        toolBar->SetParent(page);
+        toolBar->SetShowCaption(false);
+        toolBar->SetBounds(10, 4, 120, 80);
+        toolBar->SetComponentStyle(tsOffice2007Luna);
+        TCustomVodToolBarStyler* styler = toolBar->CurrentToolBarStyler();
+        styler->Color()->SetDirection(VodToolBar::gdVertical);
+        styler->Color()->Mirror()->SetColor(0xFFFFFF);
+        styler->Color()->Mirror()->SetColorTo(0xFFFFFF);
+        styler->Color()->Mirror()->SetColorMirror(0x0000FF);
+        styler->Color()->Mirror()->SetColorMirrorTo(0x0000FF);
+        toolBar->Repaint();
+        const QImage image = toolBar->grab().toImage();
+        image.save(QDir(ArtifactsFolder()).filePath(QLatin1String(name)));
+        return image;
+    };
+    ASSERT_EQ(f.Pager->RibbonGroupAppearance(f.Pager->VodPages(0)), group->GroupAppearance());
+    const QImage image = paint(f.Pager->VodPages(0), "ribbon-pager-tab-group-face.png");
+    const int x = image.width() / 3, bottom = image.height() - 3;
+    EXPECT_TRUE(NearColour(image.pixel(x, 2), 0x00C000, 24));
+    EXPECT_TRUE(NearColour(image.pixel(x, bottom), 0xC00000, 24));
+    for (int y = 1; y < image.height() - 1; ++y)
+        EXPECT_FALSE(NearColour(image.pixel(x, y), 0x0000FF, 40)) << y;
+
+    // A group on the page of a tab outside the tab group gets the two-part face.
+    f.Pager->SetActivePageIndex(1);
+    ASSERT_EQ(f.Pager->RibbonGroupAppearance(f.Pager->VodPages(1)), nullptr);
+    const QImage other = paint(f.Pager->VodPages(1), "ribbon-pager-page-group-face.png");
+    EXPECT_TRUE(NearColour(other.pixel(x, bottom), 0x0000FF, 40));
+}
+
 } // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // The dock panel with real toolbars on a form: docking and its refusal, the order and scale
-// of loading, stylers that go, parents it refuses, the corner pixels it lends its toolbars,
-// visibility and destruction, and its published properties.
+// of loading, stylers that go, parents it refuses, the corner pixels it lends its toolbars (also
+// to their right handles and to a toolbar repainted alone), visibility and destruction, and
+// its published properties.
 #include "DockTestSupport.h"
 #include "ToolBarPixels.h"
 #include "platform/core/Properties.h"
@@ -260,6 +261,100 @@ TEST(VodDockPanel, ADockedToolBarsCornerPixelsAreThePanelsBackgroundThere)
         EXPECT_EQ(at(p.X, p.Y), panelAt(p.FromX, p.FromY)) << p.X << ", " << p.Y;
     // Inside the corners the toolbar's own face shows.
     EXPECT_NE(at(W / 2, H / 2), panelAt(Lt + W / 2, Tp + H / 2));
+}
+
+// With the right handle shown, the handle's outer corners are rounded off with the panel's
+// background buffer there, on a horizontal and on a vertical panel.
+TEST(VodDockPanel, TheRightHandlesOuterCornersAreThePanelsBackgroundThere)
+{
+    struct Case {
+        TDockAlign Align;
+        const char* Name;
+    };
+    for (const Case c : {Case {daTop, "horizontal"}, Case {daLeft, "vertical"}}) {
+        SCOPED_TRACE(c.Name);
+        DockForm f;
+        TVodDockPanel* panel = f.Panel("Panel", c.Align);
+        TVodToolBar* bar = f.Bar("Bar", panel, 0, 0);
+        f.Finish();
+        TCustomVodToolBarStyler* styler = panel->CurrentToolBarStyler();
+        // A gradient from left to right: every column of the panel has its own colour.
+        styler->DockColor()->SetColor(0x000000);
+        styler->DockColor()->SetColorTo(0xFFFFFF);
+        styler->DockColor()->SetDirection(VodToolBar::gdHorizontal);
+        styler->DockColor()->SetSteps(256);
+        styler->SetBorderColor(clNone);
+        styler->SetRightHandleColor(0x00FF00);
+        styler->SetRightHandleColorTo(0x00FF00);
+        ASSERT_TRUE(styler->RoundEdges());
+        ASSERT_TRUE(bar->ShowRightHandle());
+        f.Form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.Form));
+        ASSERT_EQ(bar->Parent(), panel);
+        if (c.Align == daTop)
+            bar->SetLeft(120);
+        else
+            bar->SetTop(60);
+        const QImage shown = f.Form->grab().toImage();
+        const QImage background = *panel->GetDockImage()->Image();
+        const int Lt = bar->Left(), Tp = bar->Top(), W = bar->Width(), H = bar->Height();
+        const int x0 = panel->Left() + Lt, y0 = panel->Top() + Tp;
+        auto at = [&](int x, int y) { return shown.pixel(x0 + x, y0 + y) & 0xFFFFFF; };
+        auto panelAt = [&](int x, int y) { return background.pixel(x, y) & 0xFFFFFF; };
+        struct Probe {
+            int X, Y; // in the toolbar
+            int FromX, FromY; // in the panel
+        };
+        const std::vector<Probe> probes = c.Align == daTop
+            ? std::vector<Probe> {{W - 3, 2, Lt + W - 1, Tp}, {W - 4, 2, Lt + W - 2, Tp}, {W - 3, 3, Lt + W - 1, Tp},
+                  {W - 3, H - 4, Lt + W - 1, Tp + H}, {W - 4, H - 4, Lt + W - 2, Tp + H},
+                  {W - 3, H - 5, Lt + W - 1, Tp + H}}
+            : std::vector<Probe> {{0, H - 4, Lt + 2, Tp + H}, {W - 3, H - 4, Lt + W - 1, Tp + H},
+                  {W - 4, H - 4, Lt + W - 2, Tp + H}, {W - 3, H - 5, Lt + W - 1, Tp + H}};
+        for (const Probe& p : probes)
+            EXPECT_EQ(at(p.X, p.Y), panelAt(p.FromX, p.FromY)) << p.X << ", " << p.Y;
+        // Inside its corners the handle keeps its own face.
+        const int inX = c.Align == daTop ? W - 8 : W / 2, inY = c.Align == daTop ? 4 : H - 6;
+        EXPECT_EQ(at(inX, inY), RgbOf(0x00FF00) & 0xFFFFFF);
+    }
+}
+
+// A toolbar repainted on its own (as hovering its handle does) shows the same corner pixels as
+// after a full repaint of the form, with the right handle shown and hidden.
+TEST(VodDockPanel, AToolBarRepaintedAloneKeepsItsCornerPixels)
+{
+    for (const bool handle : {true, false}) {
+        SCOPED_TRACE(handle ? "right handle" : "no right handle");
+        DockForm f;
+        TVodDockPanel* panel = f.Panel("Top");
+        TVodToolBar* bar = f.Bar("Bar", panel, 0, 0);
+        f.Finish();
+        TCustomVodToolBarStyler* styler = panel->CurrentToolBarStyler();
+        styler->DockColor()->SetColor(0x2060A0);
+        styler->DockColor()->SetColorTo(0xA06020);
+        styler->DockColor()->SetDirection(VodToolBar::gdHorizontal);
+        bar->SetShowRightHandle(handle);
+        f.Form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.Form));
+        bar->SetLeft(40);
+        ASSERT_GT(bar->Top(), 0);
+        const int W = bar->Width(), H = bar->Height();
+        const QPoint corners[] = {{0, 0}, {1, 0}, {0, 1}, {0, H - 1}, {1, H - 1}, {0, H - 2}, {W - 1, 0}, {W - 2, 0},
+            {W - 1, H - 1}, {W - 2, H - 1}, {W - 3, 2}, {W - 3, H - 4}};
+        auto cornerPixels = [&] {
+            std::vector<QRgb> pixels;
+            for (QPoint p : corners)
+                pixels.push_back(bar->BackBuffer().pixel(p));
+            return pixels;
+        };
+        f.Form->Repaint();
+        const std::vector<QRgb> full = cornerPixels();
+        bar->Repaint();
+        const std::vector<QRgb> alone = cornerPixels();
+        for (size_t index = 0; index < full.size(); ++index)
+            EXPECT_EQ(alone[index], full[index]) << corners[index].x() << ", " << corners[index].y();
+        EXPECT_EQ(full[0], panel->GetDockImage()->Image()->pixel(bar->Left() - 1, bar->Top() - 1));
+    }
 }
 
 TEST(VodDockPanel, HiddenFreedAndFullSizeToolBarsLeaveTheirRows)

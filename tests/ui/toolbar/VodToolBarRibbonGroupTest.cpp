@@ -329,6 +329,34 @@ TEST(ToolBarPaint, OnARibbonPageCornersTakeThePagesPixelsAndTheFaceIsTheSplitBox
     EXPECT_EQ(handle.pixel(x0, y0), RgbOf(PageColour));
 }
 
+// A group repainted on its own (as its hover glow does) still takes its corner pixels from the
+// page around it.
+TEST(ToolBarPaint, ARibbonGroupRepaintedAloneKeepsThePagesCornerPixels)
+{
+    Fixture f;
+    const TRibbonPageFixture ribbon = MakeTestRibbonPage(f.Form);
+    constexpr TColor PageColour = 0x2060A0;
+    SetRibbonPageColour(ribbon, PageColour);
+    auto* toolBar = new TVodToolBar(f.Form);
+    toolBar->SetAutoSize(false);
+    toolBar->SetParent(ribbon.Page);
+    toolBar->SetShowCaption(false);
+    toolBar->SetShowRightHandle(false);
+    toolBar->Constraints()->SetMinWidth(0);
+    toolBar->Constraints()->SetMaxWidth(0);
+    toolBar->CurrentToolBarStyler()->SetBorderColor(clNone);
+    SetRibbonAutoPosition(ribbon, false);
+    toolBar->SetBounds(30, 10, 100, 50);
+    f.Form->Repaint();
+    toolBar->Repaint();
+    const QImage& shown = toolBar->BackBuffer();
+    const int W = 100, H = 50;
+    for (QPoint p : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(0, H - 1), QPoint(1, H - 1), QPoint(0, H - 2),
+             QPoint(W - 1, 0), QPoint(W - 2, 0), QPoint(W - 1, 1), QPoint(W - 1, H - 1), QPoint(W - 2, H - 1),
+             QPoint(W - 1, H - 2)})
+        EXPECT_EQ(shown.pixel(p), RgbOf(PageColour)) << p.x() << ", " << p.y();
+}
+
 // Ribbon groups on a pager end in a separator instead of a frame: a full-height line one pixel
 // in from the right with colour tones, a short line in the scenic look.
 TEST(ToolBarPaint, RibbonGroupsOnAPagerEndInASeparator)

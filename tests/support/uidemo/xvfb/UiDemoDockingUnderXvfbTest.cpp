@@ -1,8 +1,8 @@
 // The demo program's docking scene on a real X server (Xvfb), driven with real pointer input
 // through xdotool, once without a window manager and once under fluxbox: toolbars dragged by
 // their grips along and across rows and out into floating windows, a floating one dragged
-// by its caption back onto a panel, and the layout kept across a restart (the harness:
-// UiDemoXvfbHarness.h). Pictures: docking-<run>-<case>.png.
+// by its caption back onto a panel, the layout kept across a restart, and a toolbar's rounded
+// corners after its right handle was hovered (the harness: UiDemoXvfbHarness.h). Pictures: docking-<run>-<case>.png.
 #include "support/uidemo/xvfb/UiDemoXvfbHarness.h"
 
 #include <QColor>
@@ -283,5 +283,23 @@ TEST_P(DockingUnderXvfb, TheLayoutComesBackAfterAQuitAndARestart)
         const QJsonObject was = value.toObject();
         const QJsonObject now = Panel(loaded, was[QLatin1String("name")].toString());
         EXPECT_EQ(Field(now, "rows"), Field(was, "rows")) << Text(now) << " was " << Text(was);
+    }
+}
+
+// The pointer resting on a docked toolbar's right handle and moving away leaves the toolbar's
+// rounded corners as a full repaint of the form paints them, on a horizontal and a vertical
+// panel.
+TEST_P(DockingUnderXvfb, AHoveredToolBarKeepsTheCornerPixelsOfAFullRepaint)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const QString& name : {QStringLiteral("tbView"), QStringLiteral("tbTools")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QJsonObject state = State();
+        const QJsonObject bar = ToolBar(state, name);
+        const QRect rect = RectOf(bar[QLatin1String("rect")]);
+        const QRect handle = RectOf(bar[QLatin1String("rightHandle")]);
+        ASSERT_FALSE(rect.isEmpty() || handle.isEmpty()) << Text(bar);
+        const QPoint away = RectOf(state[QLatin1String("form")]).center();
+        ExpectCornersAfterHoverAsRepainted(rect, handle.center(), away, name + QStringLiteral("-corners"));
     }
 }

@@ -5,8 +5,8 @@
 // them all large again; a compact group's button opens its popup and an outside click closes
 // it; the quick access toolbar's customize menu opens, and its overflow popup opens and closes on
 // an outside click; the arrow keys on a glow button inside a group's toolbar container move on
-// to the next group and back, and Escape gives the focus to the pager (the harness:
-// UiDemoXvfbHarness.h). Pictures: ribbon-<run>-<case>.png.
+// to the next group and back, and Escape gives the focus to the pager; a hovered group keeps its
+// rounded corners (the harness: UiDemoXvfbHarness.h). Pictures: ribbon-<run>-<case>.png.
 #include "support/uidemo/xvfb/UiDemoXvfbHarness.h"
 
 #include <map>
@@ -236,4 +236,17 @@ TEST_P(RibbonUnderXvfb, ArrowKeysOnAGlowButtonInAContainerMoveAcrossTheGroups)
     expectFocus("SearchFind", "Left on the first group's first button");
     Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     expectFocus("Pager", "Escape on the button in the container");
+}
+
+// The pointer over the group "Font" (its glow) and away again leaves the group's rounded
+// corners as a full repaint of the form paints them.
+TEST_P(RibbonUnderXvfb, AHoveredGroupKeepsTheCornerPixelsOfAFullRepaint)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const QJsonObject state = State();
+    const QRect group = RectOf(Group(state, QStringLiteral("rgFont"))[QLatin1String("rect")]);
+    ASSERT_FALSE(group.isEmpty()) << Text(state);
+    // Over the group's face below its buttons, in its caption band.
+    ExpectCornersAfterHoverAsRepainted(
+        group, QPoint(group.center().x(), group.bottom() - 4), Outside(state), QStringLiteral("group-corners"));
 }

@@ -11,6 +11,8 @@
 #include "support/XvfbSession.h"
 #include "support/uidemo/UiDemoStateJson.h"
 
+#include <QColor>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -300,6 +302,45 @@ protected:
     }
 
     QString Run() const { return GetParam() ? QStringLiteral("fluxbox") : QStringLiteral("bare"); }
+
+    // The screen now, kept as a shot of that name.
+    QImage ShotImage(const QString& name)
+    {
+        Shot(name);
+        return QImage(ArtifactsFolder() + QStringLiteral("/%1-%2-%3.png").arg(scene, Run(), name));
+    }
+
+    // Hovers at over until rect shows the hover, moves to away and waits until rect's inside
+    // looks as before the hover (a hover glow has faded): the pixels of rect's rounded corners
+    // (the three of each corner, and those at the right handle's outer end) then are those
+    // that a full repaint of the form gives.
+    void ExpectCornersAfterHoverAsRepainted(const QRect& rect, QPoint over, QPoint away, const QString& name)
+    {
+        const QImage before = ShotImage(name + QStringLiteral("-before")).copy(rect);
+        MoveTo(over, 0);
+        const bool hovered
+            = PumpUntil([&] { return ShotImage(name + QStringLiteral("-hover")).copy(rect) != before; },
+                kUiDemoXvfbDeadlineMs);
+        EXPECT_TRUE(hovered) << name.toStdString() << ": the pointer at " << Text(over) << " changed nothing";
+        MoveTo(away, 0);
+        const QRect inside = QRect(QPoint(0, 0), rect.size()).adjusted(4, 4, -4, -4);
+        QImage left;
+        const bool faded = PumpUntil(
+            [&] {
+                left = ShotImage(name + QStringLiteral("-away")).copy(rect);
+                return left.copy(inside) == before.copy(inside);
+            },
+            kUiDemoXvfbDeadlineMs);
+        EXPECT_TRUE(faded) << name.toStdString() << ": " << Text(rect) << " still shows the hover";
+        ASSERT_EQ(Command(QStringLiteral("repaint")), QStringLiteral("ok"));
+        const QImage repainted = ShotImage(name + QStringLiteral("-repainted")).copy(rect);
+        const int w = rect.width(), h = rect.height();
+        const QPoint corners[] = {{0, 0}, {1, 0}, {0, 1}, {0, h - 1}, {1, h - 1}, {0, h - 2}, {w - 1, 0}, {w - 2, 0},
+            {w - 1, 1}, {w - 1, h - 1}, {w - 2, h - 1}, {w - 1, h - 2}, {w - 3, 2}, {w - 3, h - 4}};
+        for (QPoint p : corners)
+            EXPECT_EQ(QColor(left.pixel(p)).name().toStdString(), QColor(repainted.pixel(p)).name().toStdString())
+                << name.toStdString() << " at " << Text(p) << " of " << Text(rect);
+    }
 
     TXvfbSession xvfb;
     const QString scene;
