@@ -72,6 +72,8 @@ TVodToolBarPager::TVodToolBarPager(TComponent* AOwner)
     FCurrentTabLeftMargin = FCurrentGroupTabLeftMargin = FTabSettings->LeftMargin();
     FCurrentTabRightMargin = FCurrentGroupTabRightMargin = FTabSettings->RightMargin();
     FCaption->OnChange = [this](TObject* Sender) { CaptionChanged(Sender); };
+    LoadRibbonGlyph(FOptionPicture.get(), QStringLiteral("OPTIONIND_PIC"));
+    LoadRibbonGlyph(FOptionDisabledPicture.get(), QStringLiteral("OPTIONIND_PICD"));
     FTabGroups->OnChange = [this](TObject* Sender) { TabGroupsChanged(Sender); };
 
     SetShowHint(false);

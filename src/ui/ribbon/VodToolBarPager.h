@@ -236,8 +236,9 @@ public:
     // Pictures (owned; the setters copy).
     TGDIPPicture* HelpButtonPicture() const { return FHelpButtonPicture.get(); }
     void SetHelpButtonPicture(const TGDIPPicture* Value);
-    // The option indicator pictures the ribbon groups copy ("OPTIONIND_PIC"/"OPTIONIND_PICD"
-    // drawn by the library, not loaded from resources).
+    // The dialog-launcher pictures that the ribbon groups on the pages draw in their caption
+    // option button (enabled, disabled); the constructor loads them from the library's
+    // resources "OPTIONIND_PIC" and "OPTIONIND_PICD".
     TGDIPPicture* OptionPicture() const { return FOptionPicture.get(); }
     void SetOptionPicture(const TGDIPPicture* Value);
     TGDIPPicture* OptionDisabledPicture() const { return FOptionDisabledPicture.get(); }
@@ -957,6 +958,8 @@ private:
     TPagerHints* NewHints();
     void HintsChanged();
     TVodGlowButton* NewCaptionButton(const std::function<void(TObject*)>& Click);
+    // Loads one of this library's pictures (VodRibbonGlyphs.qrc) by its resource name.
+    static void LoadRibbonGlyph(TGDIPPicture* Picture, const QString& Name);
     void ColourCaptionButton(TVodGlowButton* Button) const;
     void SetRedCloseColours() const;
     void RefreshCaptionGlyphs();
