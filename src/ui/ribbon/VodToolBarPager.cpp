@@ -563,6 +563,13 @@ void TVodToolBarPager::SetWin7ScenicRibbon(bool Value)
     if (!FStylerRemoved)
         StylerChanged(11);
     // Glass needs desktop composition, which this platform lacks: no frame to repaint.
+    // The scenic look changes the page inset and the tab positions: a width one pixel larger
+    // and back re-lays out the pager at once.
+    if (!FStylerRemoved) {
+        const int width = Width();
+        SetWidth(width + 1);
+        SetWidth(width);
+    }
 }
 
 void TVodToolBarPager::SetUIStyle(TVodStyle Value)
