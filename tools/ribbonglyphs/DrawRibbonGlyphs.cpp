@@ -1,6 +1,7 @@
 // Draws the pictures of the ribbon's help and expand/collapse buttons: PNG files with an
 // alpha channel, 16 x 16 ("HD": 32 x 32), in three sets: the classic look (blue), the flat
-// looks ("F", "2": dark grey, thin) and high resolution. Usage: draw-ribbonglyphs <folder>
+// looks ("F", "2": dark grey, thin) and high resolution; and the two 8 x 8 dialog-launcher
+// pictures of the ribbon groups' caption option button. Usage: draw-ribbonglyphs <folder>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -13,8 +14,10 @@ namespace {
 const QColor Classic(0x15, 0x42, 0x8B);
 const QColor ClassicFill(0x2B, 0x78, 0xD6);
 const QColor Flat(0x44, 0x45, 0x46);
+const QColor Disabled(0xA6, 0xA6, 0xA6);
 
-// Every glyph is drawn on a 16-unit grid; the painter scales it to the picture's size.
+// Every glyph is drawn on a grid (16 units unless it says otherwise); the painter scales it to the
+// picture's size.
 using Painter = std::function<void(QPainter&)>;
 
 QPen Stroke(const QColor& colour, double width)
@@ -72,10 +75,28 @@ void Pin(QPainter& p, const QColor& colour, double width)
     p.drawLine(QPointF(8, 8.5), QPointF(8, 13.5));
 }
 
+// The dialog launcher, pixel by pixel on an 8-pixel grid (too small to anti-alias): the
+// top-left corner of a box and an arrow from its middle to the bottom-right corner.
+void DialogLauncher(QPainter& p, const QColor& colour)
+{
+    const auto dot = [&](int x, int y) { p.fillRect(x, y, 1, 1, colour); };
+    for (int i = 0; i <= 4; ++i) {
+        dot(i, 0); // the corner's top side
+        dot(0, i); // its left side
+    }
+    for (int i = 3; i <= 7; ++i)
+        dot(i, i); // the shaft
+    for (int i = 4; i <= 6; ++i) {
+        dot(i, 7); // the head's bottom
+        dot(7, i); // its right side
+    }
+}
+
 struct Glyph {
     const char* name;
     int size;
     Painter draw;
+    int grid = 16; // units per side of the glyph's drawing
 };
 
 const Glyph Glyphs[] = {
@@ -91,6 +112,8 @@ const Glyph Glyphs[] = {
     {"ATBECUPHD_BTN", 32, [](QPainter& p) { Chevron(p, true, Flat, 1.1); }},
     {"ATBECDOWNHD_BTN", 32, [](QPainter& p) { Chevron(p, false, Flat, 1.1); }},
     {"ATBECNCHHD_BTN", 32, [](QPainter& p) { Pin(p, Flat, 1); }},
+    {"OPTIONIND_PIC", 8, [](QPainter& p) { DialogLauncher(p, Flat); }, 8},
+    {"OPTIONIND_PICD", 8, [](QPainter& p) { DialogLauncher(p, Disabled); }, 8},
 };
 
 } // namespace
@@ -107,7 +130,7 @@ int main(int argc, char** argv)
         image.fill(Qt::transparent);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(glyph.size / 16.0, glyph.size / 16.0);
+        p.scale(double(glyph.size) / glyph.grid, double(glyph.size) / glyph.grid);
         glyph.draw(p);
         p.end();
         const QString path = folder.filePath(QString::fromLatin1(glyph.name) + QStringLiteral(".png"));

@@ -72,6 +72,8 @@ TVodToolBarPager::TVodToolBarPager(TComponent* AOwner)
     FCurrentTabLeftMargin = FCurrentGroupTabLeftMargin = FTabSettings->LeftMargin();
     FCurrentTabRightMargin = FCurrentGroupTabRightMargin = FTabSettings->RightMargin();
     FCaption->OnChange = [this](TObject* Sender) { CaptionChanged(Sender); };
+    LoadRibbonGlyph(FOptionPicture.get(), QStringLiteral("OPTIONIND_PIC"));
+    LoadRibbonGlyph(FOptionDisabledPicture.get(), QStringLiteral("OPTIONIND_PICD"));
     FTabGroups->OnChange = [this](TObject* Sender) { TabGroupsChanged(Sender); };
 
     SetShowHint(false);
@@ -561,6 +563,13 @@ void TVodToolBarPager::SetWin7ScenicRibbon(bool Value)
     if (!FStylerRemoved)
         StylerChanged(11);
     // Glass needs desktop composition, which this platform lacks: no frame to repaint.
+    // The scenic look changes the page inset and the tab positions: a width one pixel larger
+    // and back re-lays out the pager at once.
+    if (!FStylerRemoved) {
+        const int width = Width();
+        SetWidth(width + 1);
+        SetWidth(width);
+    }
 }
 
 void TVodToolBarPager::SetUIStyle(TVodStyle Value)

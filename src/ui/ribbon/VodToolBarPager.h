@@ -236,8 +236,9 @@ public:
     // Pictures (owned; the setters copy).
     TGDIPPicture* HelpButtonPicture() const { return FHelpButtonPicture.get(); }
     void SetHelpButtonPicture(const TGDIPPicture* Value);
-    // The option indicator pictures the ribbon groups copy ("OPTIONIND_PIC"/"OPTIONIND_PICD"
-    // drawn by the library, not loaded from resources).
+    // The dialog-launcher pictures that the ribbon groups on the pages draw in their caption
+    // option button (enabled, disabled); the constructor loads them from the library's
+    // resources "OPTIONIND_PIC" and "OPTIONIND_PICD".
     TGDIPPicture* OptionPicture() const { return FOptionPicture.get(); }
     void SetOptionPicture(const TGDIPPicture* Value);
     TGDIPPicture* OptionDisabledPicture() const { return FOptionDisabledPicture.get(); }
@@ -265,7 +266,18 @@ public:
     TNotifyEvent OnExpand;
     TNotifyEvent OnCollaps;
     TRibbonHideEvent OnFloatingRibbonHide;
+    // F1 on the focused pager: the control that the main form's hint-help component names
+    // (see HintHelpClassName).
     THintHelpEvent OnHintHelpF1;
+
+    // The class of the component through which F1 asks the program for help, by class name
+    // (InheritsFrom, so case-insensitive). Process-wide, set by the program at run time; empty
+    // (the default) makes F1 do nothing. On F1 the pager takes the first component of that
+    // class owned by the application's main form (the active form when there is no main
+    // form) and reads its published class property "Control": a TControl, or nil. When that
+    // names a control and OnHintHelpF1 is assigned, OnHintHelpF1(pager, control) runs.
+    static QString HintHelpClassName();
+    static void SetHintHelpClassName(const QString& ClassName);
 
     // ---- Geometry (VodToolBarPager_Geometry.cpp; client coordinates) ---------------------
     // The tab row under the caption bar, TabSettings.Height high.
@@ -446,12 +458,12 @@ public:
     // button's or the application button's (its published "ShortCutHint") clicks it; a key
     // that matches nothing beeps and ends the mode; modifier keys type nothing. In the mode
     // (or whenever the pager has the focus) Left and Right step through the tabs, Down
-    // focuses the first group, Escape the previous control; a second ALT, a tab press, a
-    // click, a move or a size change of the form and the focus leaving the pager end it. ALT
-    // with a letter selects the tab whose caption has that accelerator. The pager learns of
-    // ALT and F10 from an application event filter over its window's key events (made by
-    // Loaded at run time), which also tells their auto-repeat apart (Qt's mark, or a press at
-    // its key's release timestamp).
+    // focuses the first group, Escape the previous control, F1 asks for help (OnHintHelpF1,
+    // HintHelpClassName); a second ALT, a tab press, a click, a move or a size change of the
+    // form and the focus leaving the pager end it. ALT with a letter selects the tab whose
+    // caption has that accelerator. The pager learns of ALT and F10 from an application event
+    // filter over its window's key events (made by Loaded at run time), which also tells
+    // their auto-repeat apart (Qt's mark, or a press at its key's release timestamp).
     static constexpr int ShortCutHoldDelay = 700;
     // Perform'ed on the application button: WParam 1; LParam 1 when key-tip mode starts, 0
     // when it ends or when the typed keys no longer lead to the button's own tip.
@@ -957,6 +969,8 @@ private:
     TPagerHints* NewHints();
     void HintsChanged();
     TVodGlowButton* NewCaptionButton(const std::function<void(TObject*)>& Click);
+    // Loads one of this library's pictures (VodRibbonGlyphs.qrc) by its resource name.
+    static void LoadRibbonGlyph(TGDIPPicture* Picture, const QString& Name);
     void ColourCaptionButton(TVodGlowButton* Button) const;
     void SetRedCloseColours() const;
     void RefreshCaptionGlyphs();

@@ -136,8 +136,8 @@ QString ExpandCollapseResource(double Scale, TGroupStyle GroupStyle, int Which)
 
 } // namespace
 
-// The button pictures live in this library; a static library's resources register on demand.
-static void LoadRibbonGlyph(TGDIPPicture* Picture, const QString& Name)
+// The pictures live in this library; a static library's resources register on demand.
+void TVodToolBarPager::LoadRibbonGlyph(TGDIPPicture* Picture, const QString& Name)
 {
     static const bool registered = [] {
         Q_INIT_RESOURCE(VodRibbonGlyphs);

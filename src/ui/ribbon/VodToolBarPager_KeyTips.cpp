@@ -46,7 +46,48 @@ QString AppButtonShortCutHint(const TControl* Button)
     return GetPropValue(Button, *info).toString();
 }
 
+// The class through which F1 asks for help (HintHelpClassName); empty: none.
+QString& HintHelpClass()
+{
+    static QString name;
+    return name;
+}
+
+// The control named by the first component of the hint-help class on the main form (the
+// active form without one), or nullptr.
+TControl* HintHelpControl()
+{
+    const QString& className = HintHelpClass();
+    if (className.isEmpty())
+        return nullptr;
+    TComponent* form = Application ? Application->MainForm() : nullptr;
+    if (!form && Screen)
+        form = Screen->ActiveForm();
+    if (!form)
+        return nullptr;
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        TComponent* component = form->Components(i);
+        if (!component->InheritsFrom(className))
+            continue;
+        const TPropInfo* info = GetPropInfo(component, QStringLiteral("Control"));
+        if (!info || info->Kind != TPropertyKind::Class || info->IsWriteOnly())
+            return nullptr;
+        return dynamic_cast<TControl*>(GetPropValue(component, *info).value<TObject*>());
+    }
+    return nullptr;
+}
+
 } // namespace
+
+QString TVodToolBarPager::HintHelpClassName()
+{
+    return HintHelpClass();
+}
+
+void TVodToolBarPager::SetHintHelpClassName(const QString& ClassName)
+{
+    HintHelpClass() = ClassName;
+}
 
 // ---- Key-tip windows --------------------------------------------------------------------------
 
@@ -334,8 +375,9 @@ void TVodToolBarPager::WMKeyDown(TMessage& Message)
         }
         break;
     case VK_F1:
-        // Help over a hint names a control only through the main form's hint component,
-        // which this program does not have.
+        if (OnHintHelpF1)
+            if (TControl* control = HintHelpControl())
+                OnHintHelpF1(this, control);
         break;
     default:
         if (FTabShortCutHintShowing && !IsModifierKey(key))

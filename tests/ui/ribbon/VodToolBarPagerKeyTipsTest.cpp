@@ -3,6 +3,7 @@
 // the arrow keys and Escape, what ends the mode, the focus given back, and ALT's auto-repeat.
 #include "RibbonTestSupport.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Properties.h"
 #include "platform/core/Timer.h"
 #include "platform/gui/MessageBeep.h"
@@ -516,6 +517,99 @@ TEST(VodToolBarPagerKeyTips, AnAltReleasedInAnotherWindowIsNotHeldForever)
     f.TapAlt();
     EXPECT_TRUE(f.Pager->TabShortCutHintShowing());
     Free(other);
+}
+
+// A program's hint-help component: it names the control that help is asked for in its
+// published "Control".
+class THelpHintStandIn : public TComponent {
+    WL_CLASS(THelpHintStandIn, TComponent)
+public:
+    using TComponent::TComponent;
+    TControl* Control() const { return FControl; }
+    void SetControl(TControl* value) { FControl = value; }
+
+private:
+    TControl* FControl = nullptr;
+};
+
+// A class without the "Control" property.
+class TNoControlStandIn : public TComponent {
+    WL_CLASS(TNoControlStandIn, TComponent)
+public:
+    using TComponent::TComponent;
+};
+
+// The hint-help class is process-wide: each case sets its own and clears it after.
+struct HintHelpClassGuard {
+    explicit HintHelpClassGuard(const QString& name) { TVodToolBarPager::SetHintHelpClassName(name); }
+    ~HintHelpClassGuard()
+    {
+        TVodToolBarPager::SetHintHelpClassName(QString());
+        Application->SetMainForm(nullptr);
+    }
+};
+
+TEST(VodToolBarPagerKeyTips, F1HandsTheControlThatTheHelpComponentNamesToOnHintHelpF1)
+{
+    RegisterClass<THelpHintStandIn, TComponent>().Object("Control", "TControl",
+        [](const THelpHintStandIn* c) { return c->Control(); },
+        [](THelpHintStandIn* c, TControl* v) { c->SetControl(v); });
+    RegisterClass<TNoControlStandIn, TComponent>();
+    enum Named { None, BoxBefore, BoxAfter, Pager };
+    struct Case {
+        const char* Name;
+        const char* ClassName; // the program's hint-help class ("" unset)
+        bool OnMainForm;       // the components are on another form, the main form (the
+                               // active form has one too, naming the box after the pager)
+        Named First;           // what the first component of the class names
+        Named Second;          // and a second one
+        Named Expected;        // the control handed to OnHintHelpF1 (None: no call)
+    };
+    const Case cases[] = {
+        {"unset class", "", false, BoxAfter, None, None},
+        {"the active form's component", "THelpHintStandIn", false, BoxAfter, None, BoxAfter},
+        {"the first of two", "THelpHintStandIn", false, BoxBefore, BoxAfter, BoxBefore},
+        {"the main form before the active one", "THelpHintStandIn", true, Pager, None, Pager},
+        {"a component naming no control", "THelpHintStandIn", false, None, BoxAfter, None},
+        {"a class without Control", "TNoControlStandIn", false, BoxAfter, None, None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        KeyTipForm f;
+        HintHelpClassGuard guard(QString::fromLatin1(c.ClassName));
+        const auto control = [&](Named name) -> TControl* {
+            TControl* const controls[] = {nullptr, f.Before, f.After, f.Pager};
+            return controls[name];
+        };
+        TForm* mainForm = nullptr;
+        if (c.OnMainForm) {
+            mainForm = new TForm(nullptr);
+            Application->SetMainForm(mainForm);
+            (new THelpHintStandIn(f.Form))->SetControl(f.After);
+        }
+        TComponent* owner = c.OnMainForm ? static_cast<TComponent*>(mainForm) : f.Form;
+        for (Named named : {c.First, c.Second}) {
+            if (QLatin1String(c.ClassName) == QLatin1String("TNoControlStandIn")) {
+                new TNoControlStandIn(owner);
+                continue;
+            }
+            auto* component = new THelpHintStandIn(owner);
+            component->SetControl(control(named));
+        }
+        std::vector<std::pair<TObject*, TControl*>> calls;
+        f.Pager->OnHintHelpF1 = [&](TObject* sender, TControl* named) { calls.emplace_back(sender, named); };
+
+        f.TapAlt();
+        ASSERT_TRUE(f.Pager->TabShortCutHintShowing());
+        f.Type(Qt::Key_F1);
+        if (c.Expected == None)
+            EXPECT_TRUE(calls.empty());
+        else
+            EXPECT_EQ(calls, (std::vector<std::pair<TObject*, TControl*>> {{f.Pager, control(c.Expected)}}));
+        Application->SetMainForm(nullptr);
+        if (mainForm)
+            Free(mainForm);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/core/Timer.h"
 #include "support/Artifacts.h"
 #include "support/ColourProbes.h"
+#include "ui/base/GDIPicture.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/base/VodStyleIF.h"
 #include "ui/ribbon/VodPage.h"
@@ -472,6 +473,62 @@ TEST_F(PagerPaintTones, ToneGroupTabTakesTheStylersGroupTabText)
 
     EXPECT_GT(CountIn(shown, tab, 0x00A000, 60), 0);
     EXPECT_EQ(CountIn(shown, tab, clBlue, 60), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A ribbon group on a page draws the pager's dialog launcher in its caption option button,
+// centred there, and the grey one while the group is disabled.
+TEST(VodToolBarPagerPaint, RibbonGroupDrawsThePagersDialogLauncherGreyWhenDisabled)
+{
+    PaintFixture f({"Home"});
+    for (TGDIPPicture* picture : {f.Pager->OptionPicture(), f.Pager->OptionDisabledPicture()}) {
+        ASSERT_FALSE(picture->Empty());
+        EXPECT_EQ(picture->Width(), 8);
+        EXPECT_EQ(picture->Height(), 8);
+    }
+    auto* toolBar = new TVodToolBar(f.Form);
+    toolBar->SetParent(f.Pager->VodPages(0));
+    toolBar->SetCaption(QStringLiteral("Clipboard"));
+    toolBar->SetBounds(10, 4, 120, 86);
+    const TRect O = toolBar->GetCaptionOptionButtonRect();
+    ASSERT_GE(O.Left, 0);
+
+    // The glyph's opaque pixels, where the group places the picture (as the resource holds it).
+    auto glyphAt = [&](const char* Resource, const char* Name) {
+        const QImage glyph = QImage(QStringLiteral(":/resources/%1").arg(QLatin1String(Resource)))
+                                 .convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(glyph.size(), QSize(8, 8)) << Resource;
+        toolBar->Repaint();
+        const QImage shown = toolBar->grab().toImage();
+        shown.save(QDir(ArtifactsFolder()).filePath(QStringLiteral("ribbon-pager-%1.png").arg(QLatin1String(Name))));
+        const int x0 = O.Left + std::max(0, (O.Right - O.Left - glyph.width()) / 2);
+        const int y0 = O.Top + std::max(0, (O.Bottom - O.Top - glyph.height()) / 2);
+        std::vector<QRgb> pixels;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                if (qAlpha(glyph.pixel(x, y)) == 255) {
+                    const QRgb want = glyph.pixel(x, y);
+                    const QRgb got = shown.pixel(x0 + x, y0 + y);
+                    EXPECT_TRUE(NearColour(got, TColor(qRed(want) | qGreen(want) << 8 | qBlue(want) << 16)))
+                        << Resource << " at " << x << "," << y;
+                    pixels.push_back(got);
+                }
+        return pixels;
+    };
+    const std::vector<QRgb> enabled = glyphAt("OPTIONIND_PIC", "dialog-launcher");
+    ASSERT_GE(enabled.size(), 10u) << "no glyph in the picture";
+    toolBar->SetEnabled(false);
+    const std::vector<QRgb> disabled = glyphAt("OPTIONIND_PICD", "dialog-launcher-disabled");
+    ASSERT_EQ(disabled.size(), enabled.size());
+    for (size_t i = 0; i < disabled.size(); ++i) {
+        // Grey: no hue, and lighter than the enabled glyph.
+        EXPECT_LE(std::abs(qRed(disabled[i]) - qGreen(disabled[i])), 4);
+        EXPECT_LE(std::abs(qGreen(disabled[i]) - qBlue(disabled[i])), 4);
+        EXPECT_GT(qGray(disabled[i]), qGray(enabled[i]) + 40);
+    }
 }
 
 } // namespace

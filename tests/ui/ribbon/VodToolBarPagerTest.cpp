@@ -340,6 +340,36 @@ TEST(VodToolBarPagerGeometry, PageMarginsMoveThePagesAndIgnoreNegativeValues)
     EXPECT_EQ(pager->GetTabsRect().Right, 590);
 }
 
+// Switching between a plain and a scenic style re-lays out the pager at once: the pages take
+// the new page rectangle (no frame margin in the scenic look) and the tabs start at the new
+// tabs rect.
+TEST(VodToolBarPagerGeometry, AStyleChangeOfTheScenicLookReplacesPagesAndTabsAtOnce)
+{
+    struct ScenicGuard {
+        ~ScenicGuard() { SetGlobalScenicRibbon(false); }
+    } guard;
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"Home", "Insert"});
+    struct Step {
+        TVodStyle Style;
+        bool Scenic;
+        int PageLeft; // the page frame margin
+    };
+    for (const Step& step : {Step {tsOffice2007Luna, false, 4}, Step {tsOffice2010Blue, true, 0},
+             Step {tsWindows7, true, 0}, Step {tsOffice2007Luna, false, 4}}) {
+        SCOPED_TRACE(int(step.Style));
+        pager->SetComponentStyle(step.Style);
+        ASSERT_EQ(pager->Win7ScenicRibbon(), step.Scenic);
+        const TRect page = pager->GetPageRect();
+        EXPECT_EQ(page.Left, step.PageLeft);
+        EXPECT_EQ(pager->ActivePage()->Left(), page.Left);
+        EXPECT_EQ(pager->ActivePage()->Width(), page.Right - page.Left);
+        EXPECT_EQ(pager->GetTabRect(0).Left, pager->GetTabsRect().Left);
+        EXPECT_EQ(pager->Width(), fixture.Form->ClientWidth());
+    }
+}
+
 TEST(VodToolBarPagerGeometry, QuickAccessToolBarRectangleInTheCaptionBar)
 {
     struct Case {

@@ -246,6 +246,44 @@ TEST_P(UiDemoRibbonLooks, KeepsPicturesOfItsLookAtThreeWidths)
 INSTANTIATE_TEST_SUITE_P(Looks, UiDemoRibbonLooks, ::testing::Values("classic", "tones", "office2013", "office2019"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// Every group's caption option button shows the pager's dialog launcher, in every look, and
+// the grey one while the group is disabled.
+TEST_P(UiDemoRibbonLooks, GroupsShowTheDialogLauncherGreyWhenDisabled)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(QLatin1String(GetParam())));
+    auto* group = FindOnForm<TVodCustomToolBar>(form.get(), "rgClipboard");
+    ASSERT_NE(group, nullptr);
+    const TRect O = group->GetCaptionOptionButtonRect();
+    ASSERT_GE(O.Left, 0);
+    // The pixels inside the button in the colour of the picture's opaque pixels.
+    auto glyphPixels = [&](const char* resource) {
+        const QImage glyph = QImage(QStringLiteral(":/resources/%1").arg(QLatin1String(resource)));
+        QRgb colour = 0;
+        int opaque = 0;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                if (qAlpha(glyph.pixel(x, y)) == 255) {
+                    colour = glyph.pixel(x, y);
+                    ++opaque;
+                }
+        EXPECT_GT(opaque, 0) << resource;
+        const QImage shown = group->grab().toImage();
+        int count = 0;
+        for (int y = O.Top; y < O.Bottom; ++y)
+            for (int x = O.Left; x < O.Right; ++x)
+                count += std::abs(qGray(shown.pixel(x, y)) - qGray(colour)) <= 2
+                        && std::abs(qRed(shown.pixel(x, y)) - qRed(colour)) <= 2
+                        && std::abs(qBlue(shown.pixel(x, y)) - qBlue(colour)) <= 2;
+        return std::pair(count, opaque);
+    };
+    const auto [enabled, enabledOpaque] = glyphPixels("OPTIONIND_PIC");
+    EXPECT_EQ(enabled, enabledOpaque);
+    group->SetEnabled(false);
+    const auto [disabled, disabledOpaque] = glyphPixels("OPTIONIND_PICD");
+    EXPECT_EQ(disabled, disabledOpaque);
+    Keep(UiDemoFormPicture(form.get()), QStringLiteral("%1-disabled-group").arg(QLatin1String(GetParam())));
+}
+
 TEST_F(UiDemoRibbon, TheRibbonFormComesBackCollapsedFromItsIniFile)
 {
     QTemporaryDir folder;
