@@ -9,7 +9,9 @@
 //   buttons, "rgParagraph", "rgInsert" with the menu button "InsShapes", "rgEditing"), one each on
 //   the insert and page layout pages, two on the design page and one on the layout page. As the form narrows, the home
 //   page's groups go from large buttons to labels to glyphs, then to their compact buttons.
-// - A quick access toolbar "QAT" of five glyph buttons in the caption bar.
+// - A quick access toolbar "QAT" of five glyph buttons in the caption bar, then the toolbar
+//   button "qaPen", read onto it as a form's loading reads it (it takes the toolbar's images,
+//   styler and item height).
 //
 // The looks (--tones): classic (Office 2007 Luna, no tones), tones (colour tones on a blue
 // accent), office2013 and office2019 (the office tones of the Office 2013 / 2019 white
@@ -197,6 +199,15 @@ void BuildQuickAccessToolBar(TUiDemoSceneBuilder& build, TVodToolBarPager* pager
         button->OnClick = PrintUiDemoClick;
         qat->AddToolBarControl(button);
     }
+    // Made while loading and given the toolbar as parent, as a form's loading makes it; the
+    // form has loaded already, so the button is loaded here.
+    auto* pen = build.Make<TVodToolBarButton>(QStringLiteral("qaPen"));
+    pen->SetParent(qat);
+    pen->SetImageIndex(glPen);
+    pen->SetHint(QStringLiteral("Pen"));
+    pen->SetLeft(1000 + qat->ControlCount());
+    pen->OnClick = PrintUiDemoClick;
+    pen->Loaded();
 }
 
 // The toolbar style of a look.
@@ -259,6 +270,12 @@ QJsonObject QuickAccessState(const TVodQuickAccessToolBar* qat)
     for (const TControl* control : qat->OverflowControls())
         overflow.append(control->Name());
     const TOptionSelectorWindow* window = qat->OverflowWindow();
+    QJsonObject pen;
+    // Owned by the form, the button may sit on the toolbar or in its overflow popup.
+    if (const auto* button = dynamic_cast<const TVodToolBarButton*>(
+            qat->Owner() ? qat->Owner()->FindComponent(QStringLiteral("qaPen")) : nullptr))
+        pen = {{QStringLiteral("rect"), ControlRect(button)}, {QStringLiteral("hot"), button->Hot()},
+            {QStringLiteral("linked"), button->VodQuickAccessToolBar() != nullptr}};
     return {
         {QStringLiteral("rect"), ControlRect(qat)},
         {QStringLiteral("shown"), shown},
@@ -266,6 +283,7 @@ QJsonObject QuickAccessState(const TVodQuickAccessToolBar* qat)
         {QStringLiteral("overflowButton"), ControlRect(qat->ScrollButton())},
         {QStringLiteral("customizeButton"), ControlRect(qat->CustomizeButton())},
         {QStringLiteral("overflowOpen"), window && window->isVisible()},
+        {QStringLiteral("qaPen"), pen},
     };
 }
 
