@@ -174,7 +174,8 @@ TVodToolBar* RibbonGroup(TUiDemoSceneBuilder& build, TVodPage* page, const TGrou
     return group;
 }
 
-void BuildQuickAccessToolBar(TUiDemoSceneBuilder& build, TVodToolBarPager* pager)
+// The toolbar and its items; the toolbar button it returns is still loading.
+TVodToolBarButton* BuildQuickAccessToolBar(TUiDemoSceneBuilder& build, TVodToolBarPager* pager)
 {
     auto* qat = new TVodQuickAccessToolBar(build.Form());
     qat->SetName(QStringLiteral("QAT"));
@@ -199,15 +200,14 @@ void BuildQuickAccessToolBar(TUiDemoSceneBuilder& build, TVodToolBarPager* pager
         button->OnClick = PrintUiDemoClick;
         qat->AddToolBarControl(button);
     }
-    // Made while loading and given the toolbar as parent, as a form's loading makes it; the
-    // form has loaded already, so the button is loaded here.
+    // Made while loading and given the toolbar as parent, as a form's loading makes it.
     auto* pen = build.Make<TVodToolBarButton>(QStringLiteral("qaPen"));
     pen->SetParent(qat);
     pen->SetImageIndex(glPen);
     pen->SetHint(QStringLiteral("Pen"));
     pen->SetLeft(1000 + qat->ControlCount());
     pen->OnClick = PrintUiDemoClick;
-    pen->Loaded();
+    return pen;
 }
 
 // The toolbar style of a look.
@@ -316,7 +316,7 @@ TVodToolBarPager* BuildUiDemoRibbon(TUiDemoSceneBuilder& build, const TUiDemoSet
     pager->SetActivePageIndex(0);
     for (const TGroupPlan& plan : GroupPlans())
         RibbonGroup(build, pages[plan.Page], plan);
-    BuildQuickAccessToolBar(build, pager);
+    TVodToolBarButton* readButton = BuildQuickAccessToolBar(build, pager);
 
     // Bound after its pages and groups, the pager takes the styler's look; the style applied
     // again hands a pager its office tones.
@@ -330,6 +330,9 @@ TVodToolBarPager* BuildUiDemoRibbon(TUiDemoSceneBuilder& build, const TUiDemoSet
         page->PositionToolBars();
         page->FitToolBars();
     }
+    // The form has loaded already: the read button is loaded last, as a form's loading loads
+    // its components once every property is read (it sizes itself in the look).
+    readButton->Loaded();
     return pager;
 }
 

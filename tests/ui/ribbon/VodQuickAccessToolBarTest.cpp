@@ -85,16 +85,19 @@ struct QATForm : PagerForm {
         return item;
     }
     void SetWidth(int width) { QAT->SetBounds(QAT->Left(), QAT->Top(), width, QAT->Height()); }
-    // A toolbar button read onto the toolbar as a form's loading reads it: made while
-    // loading, given the toolbar as parent, appended at the right end, then loaded.
+    // A toolbar button read onto the toolbar as a form's loading reads it: made while the
+    // toolbar loads too, given the toolbar as parent, appended at the right end, then both
+    // loaded (the toolbar places its items then).
     TVodToolBarButton* ReadToolBarButton(int imageIndex)
     {
+        QAT->BeginLoading();
         auto* button = new TVodToolBarButton(Form);
         button->BeginLoading();
         button->SetParent(QAT);
         button->SetImageIndex(imageIndex);
         button->SetLeft(1000 + QAT->ControlCount());
         button->Loaded();
+        QAT->Loaded();
         return button;
     }
 

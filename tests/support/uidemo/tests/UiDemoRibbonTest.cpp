@@ -200,8 +200,8 @@ TEST_P(UiDemoRibbonLooks, TheQuickAccessToolBarButtonTakesTheToolBarsSizingAndIm
     auto* qat = FindOnForm<TVodQuickAccessToolBar>(form.get(), "QAT");
     auto* pen = FindOnForm<TVodToolBarButton>(form.get(), "qaPen");
     ASSERT_TRUE(qat && pen);
-    EXPECT_TRUE(State()[QLatin1String("qat")].toObject()[QLatin1String("qaPen")].toObject()[QLatin1String("linked")]
-                    .toBool());
+    EXPECT_TRUE(
+        State()[QLatin1String("qat")].toObject()[QLatin1String("qaPen")].toObject()[QLatin1String("linked")].toBool());
     TCustomImageList* images = qat->Images();
     ASSERT_NE(images, nullptr);
     EXPECT_EQ(pen->Width(), images->Width() + 4);
