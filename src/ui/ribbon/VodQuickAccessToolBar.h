@@ -23,6 +23,7 @@
 #include "ui/base/VodStyleIF.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodDisabledItemHint.h"
+#include "ui/toolbar/VodQuickAccessToolBarIF.h"
 
 #include <functional>
 #include <vector>
@@ -52,7 +53,8 @@ public:
     explicit TAppIconGlowButton(TComponent* AOwner);
 };
 
-class TVodCustomQuickAccessToolBar : public TCustomControl {
+// Toolbar items read with the toolbar as parent link to it through IVodQuickAccessToolBar.
+class TVodCustomQuickAccessToolBar : public TCustomControl, public IVodQuickAccessToolBar {
     Q_OBJECT
     WL_UNIT_CLASS(VodToolBar, TVodCustomQuickAccessToolBar, TCustomControl)
 public:
@@ -64,9 +66,9 @@ public:
     QString CustomizeHint() const { return FCustomizeHint; }
     void SetCustomizeHint(const QString& Value);
     // Changing the list resizes the items (and the bar by the difference of image heights).
-    TCustomImageList* Images() const { return FImages; }
+    TCustomImageList* Images() const override { return FImages; }
     void SetImages(TCustomImageList* Value);
-    TCustomImageList* DisabledImages() const { return FDisabledImages; }
+    TCustomImageList* DisabledImages() const override { return FDisabledImages; }
     void SetDisabledImages(TCustomImageList* Value);
     bool ShowCustomizeOption() const { return FShowCustomizeOption; }
     void SetShowCustomizeOption(bool Value);
@@ -105,7 +107,7 @@ public:
     int GetLeftPartWidth() const;
     int GetRightPartWidth() const;
     // The item area.
-    TRect GetControlsRect() const;
+    TRect GetControlsRect() const override;
     TRect GetScrollButtonRect() const;
     int GetMinWidth() const;
     int GetRequiredWidth() const;
@@ -116,7 +118,7 @@ public:
     // At (X, Y) in screen coordinates with UseXY, else below the bar's right end; an empty
     // panel shows nothing.
     void ShowOverflowWindow(int X = 0, int Y = 0, bool UseXY = false);
-    void HideOverflowWindow();
+    void HideOverflowWindow() override;
     TOptionSelectorWindow* OverflowWindow() const { return FOverflowWindow; }
     TControlSelectorPanel* OverflowWindowPanel() const { return FOverflowWindowPanel; }
     TVodVistaButton* CustomizeButton() const { return FCustomizeButton; }
@@ -138,7 +140,7 @@ public:
     // Office tones with a flat group style on the parent pager.
     virtual bool UsesFlatTones() const;
     // The parent pager's current styler; nullptr without a pager parent.
-    TCustomVodToolBarStyler* GetToolBarStyler() const;
+    TCustomVodToolBarStyler* GetToolBarStyler() const override;
     TVodToolBarPager* Pager() const;
 
     // ---- Overrides of the control base ---------------------------------------------------

@@ -73,10 +73,38 @@ void TVodCustomToolBarControl::SetParent(TWinControl* parent)
 {
     TGraphicControl::SetParent(parent);
     // Streamed items reach their toolbar through their parent; the toolbar lists them when it
-    // has loaded.
-    if (IsLoading())
-        if (auto* toolBar = dynamic_cast<TVodCustomToolBar*>(parent))
-            FVodToolBar = toolBar;
+    // has loaded. A quick access toolbar places its items itself: the item only fits its size.
+    if (!IsLoading() || !parent)
+        return;
+    if (auto* toolBar = dynamic_cast<TVodCustomToolBar*>(parent)) {
+        FVodToolBar = toolBar;
+    } else if (parent->InheritsFrom(QStringLiteral("TVodQuickAccessToolBar"))
+        && dynamic_cast<IVodQuickAccessToolBar*>(parent)) {
+        FVodQuickAccessToolBar = parent;
+        AdjustSize();
+    }
+}
+
+IVodQuickAccessToolBar* TVodCustomToolBarControl::VodQuickAccessToolBar() const
+{
+    // Read at each use: a toolbar on its way out no longer answers as one.
+    return dynamic_cast<IVodQuickAccessToolBar*>(FVodQuickAccessToolBar.data());
+}
+
+TCustomImageList* TVodCustomToolBarControl::HostImages() const
+{
+    if (FVodToolBar)
+        return FVodToolBar->Images();
+    IVodQuickAccessToolBar* quickAccess = VodQuickAccessToolBar();
+    return quickAccess ? quickAccess->Images() : nullptr;
+}
+
+TCustomImageList* TVodCustomToolBarControl::HostDisabledImages() const
+{
+    if (FVodToolBar)
+        return FVodToolBar->DisabledImages();
+    IVodQuickAccessToolBar* quickAccess = VodQuickAccessToolBar();
+    return quickAccess ? quickAccess->DisabledImages() : nullptr;
 }
 
 // ---- TVodToolBarButtonDrawPosition ----------------------------------------------------------------
@@ -399,7 +427,7 @@ void TVodCustomToolBarButton::SetParent(TWinControl* parent)
 
 void TVodCustomToolBarButton::SetHot(bool value)
 {
-    if (FState != absUp || (!FVodToolBar && !FVodQuickAccessToolBar))
+    if (FState != absUp || (!FVodToolBar && !VodQuickAccessToolBar()))
         value = false;
     if (value == FPropHot)
         return;
@@ -507,8 +535,12 @@ void TVodCustomToolBarButton::ActionChange(TObject* Sender, bool CheckDefaults)
 
 void TVodCustomToolBarButton::Click()
 {
-    if (FVodToolBar && FVodToolBar->OptionWindowVisible())
-        FVodToolBar->HideOptionWindow();
+    if (FVodToolBar) {
+        if (FVodToolBar->OptionWindowVisible())
+            FVodToolBar->HideOptionWindow();
+    } else if (IVodQuickAccessToolBar* quickAccess = VodQuickAccessToolBar()) {
+        quickAccess->HideOverflowWindow();
+    }
     QPointer<TVodCustomToolBarButton> self(this);
     TVodCustomToolBarControl::Click();
     // The handler may have freed the button or moved it to another toolbar.
@@ -568,8 +600,13 @@ void TVodCustomToolBarButton::PopupDropDownMenu()
         FMenuSel = true;
         RepaintNow();
     }
+    TCustomVodToolBarStyler* styler = nullptr;
     if (FVodToolBar)
-        FDropDownMenu->SetMenuStyler(FVodToolBar->CurrentToolBarStyler()->CurrentVodMenuStyler());
+        styler = FVodToolBar->CurrentToolBarStyler();
+    else if (IVodQuickAccessToolBar* quickAccess = VodQuickAccessToolBar())
+        styler = quickAccess->GetToolBarStyler();
+    if (styler)
+        FDropDownMenu->SetMenuStyler(styler->CurrentVodMenuStyler());
     const TPoint corner
         = Parent() ? Parent()->ClientToScreen(TPoint {Left(), Top() + Height()}) : ClientToScreen(TPoint {0, Height()});
     FDropDownMenu->SetPopupComponent(this);
@@ -715,12 +752,15 @@ void TVodCustomToolBarButton::BroadcastGroupPress()
     if (!self)
         return;
     // The button also reaches the group's other half: the toolbar when the button is shown in
-    // the toolbar's option window, else that window's panel.
+    // the toolbar's option window, else that window's panel; a button of a quick access toolbar
+    // shown in its overflow popup reaches the quick access toolbar.
     auto* parentToolBar = dynamic_cast<TVodCustomToolBar*>(Parent());
     if (FVodToolBar && !parentToolBar)
         sendTo(FVodToolBar);
     else if (parentToolBar && parentToolBar->OptionSelectorPanel())
         sendTo(parentToolBar->OptionSelectorPanel());
+    else if (VodQuickAccessToolBar() && FVodQuickAccessToolBar != Parent())
+        sendTo(FVodQuickAccessToolBar);
 }
 
 void TVodCustomToolBarButton::CMButtonPressed(TMessage& message)
@@ -745,7 +785,7 @@ void TVodCustomToolBarButton::CMMouseEnter(TMessage& message)
     if (!IsDesigning() && message.LParam == 0) {
         FMouseInControl = true;
         if (Enabled()) {
-            if (FVodToolBar || FVodQuickAccessToolBar)
+            if (FVodToolBar || VodQuickAccessToolBar())
                 SetHot(true);
             Invalidate();
         }
@@ -759,7 +799,7 @@ void TVodCustomToolBarButton::LeaveHot()
     FUnHotTimer->SetEnabled(false);
     FMouseInControl = false;
     const bool keepHot = FVodToolBar && FVodToolBar->InMenuLoopMenuFocused();
-    if (!keepHot && (FVodToolBar || FVodQuickAccessToolBar))
+    if (!keepHot && (FVodToolBar || VodQuickAccessToolBar()))
         SetHot(false);
     if (Enabled())
         Invalidate();

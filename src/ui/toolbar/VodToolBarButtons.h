@@ -6,7 +6,8 @@
 // An item belongs to one toolbar (VodToolBar), which lists it, places it and tells it the side
 // it is docked on (Position). An item is horizontal while Position is daTop or daBottom (or the
 // button cannot rotate) and rotated on daLeft and daRight: a rotated button stands its caption
-// on end and puts its drop-down section at the bottom.
+// on end and puts its drop-down section at the bottom. An item read onto a quick access toolbar
+// belongs to that instead (VodQuickAccessToolBar): its images, styler and item height.
 //
 // Buttons take their colours from their own Appearance or, with ParentStyler, from the current
 // styler of their toolbar (ButtonAppearance; menu buttons on a menu bar: the menu styler's
@@ -16,7 +17,8 @@
 // runs modally and the press returns after the menu closed.
 //
 // Sizing (AutoSize): the button fits glyph and caption with an outer margin, at least 15 pixels
-// long, plus the drop-down section, and takes the toolbar's thickness less 4.
+// long, plus the drop-down section, and takes the toolbar's thickness less 4 (on a quick access
+// toolbar: twice the margin more in length, and the height of its item area less 1).
 //
 // Error model: SetVodToolBar raises Exception "VodToolBar not set" when the toolbar did not take
 // the item. Missing sources are never errors: an image index past the list draws no glyph and no
@@ -27,9 +29,11 @@
 #include "ui/base/VodStyleIF.h"
 #include "ui/controls/VodGlassButton.h"
 #include "ui/controls/VodGlowButton.h"
+#include "ui/toolbar/VodQuickAccessToolBarIF.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
 #include "ui/toolbar/VodToolBarControl.h"
 
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -40,7 +44,6 @@ class TPicture;
 class TTimer;
 class TVodHintInfo;
 class TVodPopupMenu;
-class TVodQuickAccessToolBar;
 class TVodCustomToolBarButton;
 
 namespace VodToolBar {
@@ -67,9 +70,13 @@ public:
     virtual void SetVodToolBar(TVodCustomToolBar* value);
     // Stores the toolbar only (the toolbar and the container call it while they list items).
     void SetVodToolBarField(TVodCustomToolBar* value) { FVodToolBar = value; }
-    // The quick access toolbar that holds the item instead of a toolbar (stored only).
-    TVodQuickAccessToolBar* VodQuickAccessToolBar() const { return FVodQuickAccessToolBar; }
-    void SetVodQuickAccessToolBar(TVodQuickAccessToolBar* value) { FVodQuickAccessToolBar = value; }
+    // The quick access toolbar that holds the item instead of a toolbar: the item takes its
+    // images, styler and item height, and a click hides its overflow popup. Set from a parent
+    // the item is read with (it stays while the item sits in the overflow popup); nullptr
+    // when none or once that toolbar is gone. The setter takes a control that implements
+    // IVodQuickAccessToolBar (any other control clears the link).
+    IVodQuickAccessToolBar* VodQuickAccessToolBar() const;
+    void SetVodQuickAccessToolBar(TWinControl* value) { FVodQuickAccessToolBar = value; }
 
     // The docking side of the toolbar (daTop at first); a change re-sizes and repaints.
     TDockAlign Position() const { return FPosition; }
@@ -81,12 +88,17 @@ public:
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool value);
 
-    // A parent that is a toolbar while the item is loaded becomes its VodToolBar.
+    // A parent that is a toolbar while the item is loaded becomes its VodToolBar; one that is
+    // a quick access toolbar becomes its VodQuickAccessToolBar, and the item adjusts its size.
     void SetParent(TWinControl* parent) override;
 
 protected:
+    // The images of the toolbar, else of the quick access toolbar (nullptr when none).
+    TCustomImageList* HostImages() const;
+    TCustomImageList* HostDisabledImages() const;
+
     TVodCustomToolBar* FVodToolBar = nullptr;
-    TVodQuickAccessToolBar* FVodQuickAccessToolBar = nullptr;
+    QPointer<TWinControl> FVodQuickAccessToolBar;
     TDockAlign FPosition = daTop;
     bool FAutoSize = false;
 };
@@ -213,7 +225,7 @@ public:
 
     // The hot flag: set while the mouse is over a button of a toolbar (or quick access
     // toolbar) and by the toolbar's keyboard menu navigation. Forced False while the state is
-    // not absUp and without a toolbar; the toolbar keeps one hot button.
+    // not absUp and without a toolbar or quick access toolbar; the toolbar keeps one hot button.
     bool Hot() const { return FPropHot; }
     void SetHot(bool value);
     // Prefer the toolbar's image list and ImageIndex over the action's.
@@ -308,7 +320,8 @@ protected:
     // The part of the client rectangle left of (above) the drop-down section.
     TRect MainPartRect() const;
     TRect DropDownSectionRect() const;
-    // The current styler of the toolbar when ParentStyler, else nullptr.
+    // With ParentStyler the current styler of the toolbar (or the quick access toolbar's
+    // styler), else nullptr.
     TCustomVodToolBarStyler* ParentStylerSource() const;
     // The font the caption is drawn in (the styler's caption font with ParentStyler).
     TFont* CaptionFont() const;

@@ -108,7 +108,12 @@ TBitmap* FirstGlyph(TBitmap* preferred, TBitmap* fallback)
 
 TCustomVodToolBarStyler* TVodCustomToolBarButton::ParentStylerSource() const
 {
-    return FParentStyler && FVodToolBar ? FVodToolBar->CurrentToolBarStyler() : nullptr;
+    if (!FParentStyler)
+        return nullptr;
+    if (FVodToolBar)
+        return FVodToolBar->CurrentToolBarStyler();
+    IVodQuickAccessToolBar* quickAccess = VodQuickAccessToolBar();
+    return quickAccess ? quickAccess->GetToolBarStyler() : nullptr;
 }
 
 TFont* TVodCustomToolBarButton::CaptionFont() const
@@ -124,7 +129,7 @@ TFont* TVodCustomToolBarButton::CaptionFont() const
 
 TCustomImageList* TVodCustomToolBarButton::GlyphImages(int& index, bool& drawEnabled, bool forceIndex) const
 {
-    TCustomImageList* images = FVodToolBar ? FVodToolBar->Images() : nullptr;
+    TCustomImageList* images = HostImages();
     index = FImageIndex;
     if (auto* action = dynamic_cast<TCustomAction*>(Action()); action && action->ActionList()) {
         index = action->ImageIndex();
@@ -132,12 +137,12 @@ TCustomImageList* TVodCustomToolBarButton::GlyphImages(int& index, bool& drawEna
             images = action->ActionList()->Images();
     }
     if (forceIndex && FImageIndex >= 0) {
-        images = FVodToolBar ? FVodToolBar->Images() : nullptr;
+        images = HostImages();
         index = FImageIndex;
     }
     drawEnabled = Enabled();
-    if (!Enabled() && images && FVodToolBar && FVodToolBar->DisabledImages()) {
-        images = FVodToolBar->DisabledImages();
+    if (TCustomImageList* disabledImages = HostDisabledImages(); !Enabled() && images && disabledImages) {
+        images = disabledImages;
         drawEnabled = true;
     }
     return images;
@@ -145,8 +150,7 @@ TCustomImageList* TVodCustomToolBarButton::GlyphImages(int& index, bool& drawEna
 
 void TVodCustomToolBarButton::WatchImages()
 {
-    TCustomImageList* images = FVodToolBar ? FVodToolBar->Images() : nullptr;
-    SetNotifiedField(FWatchedImages, images);
+    SetNotifiedField(FWatchedImages, HostImages());
 }
 
 TRect TVodCustomToolBarButton::DropDownSectionRect() const
@@ -662,6 +666,8 @@ void TVodCustomToolBarButton::AdjustSize()
     const int section = RoundHalfEven(FDropDownSectWidth * s);
     TVodCustomToolBar* toolBar = FVodToolBar;
     const bool floating = toolBar && toolBar->GetToolBarState() == tsFloating;
+    // An item of a quick access toolbar: that toolbar places it and gives it its item height.
+    IVodQuickAccessToolBar* quickAccess = toolBar ? nullptr : VodQuickAccessToolBar();
 
     int width = Width();
     int height = Height();
@@ -676,7 +682,7 @@ void TVodCustomToolBarButton::AdjustSize()
                 length = gw;
             else if (tw >= 1)
                 length = tw;
-            length += 2 * o;
+            length += (quickAccess ? 4 : 2) * o;
             depth = std::max(th, gh) + 2 * o;
             break;
         case VodToolBar::gpTop:
@@ -692,8 +698,11 @@ void TVodCustomToolBarButton::AdjustSize()
         length = std::max(length, 15.0);
         if (FDropDownButton)
             length += section;
-        width = RoundHalfEven(length / t);
-        if (toolBar) {
+        width = RoundHalfEven(quickAccess ? length : length / t);
+        if (quickAccess) {
+            const TRect area = quickAccess->GetControlsRect();
+            height = RoundHalfEven(std::max(depth, double(area.Bottom - area.Top - 1)));
+        } else if (toolBar) {
             if (floating && FCanRotate) {
                 depth = std::max(depth, double(toolBar->SizeAtDock() - 4));
             } else if (!floating && (FCanRotate || HorizontalPosition())) {
@@ -765,7 +774,7 @@ void TVodCustomToolBarButton::MakeDisabledGlyph()
 void TVodCustomToolBarButton::GenerateShade()
 {
     WatchImages();
-    TCustomImageList* images = FVodToolBar ? FVodToolBar->Images() : nullptr;
+    TCustomImageList* images = HostImages();
     TBitmap source;
     if (images && FImageIndex >= 0 && FImageIndex < images->Count()) {
         source.SetPixelFormat(pf32bit);

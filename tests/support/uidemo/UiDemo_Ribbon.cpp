@@ -12,7 +12,9 @@
 // - On the insert page, after "rgPages", the group "rgSearch": a toolbar container "SearchBox"
 //   (caption "Search") holding the glow button "SearchFind" (key tip "S1", focused by a click),
 //   which takes the group's keys like the group's own buttons.
-// - A quick access toolbar "QAT" of five glyph buttons in the caption bar.
+// - A quick access toolbar "QAT" of five glyph buttons in the caption bar, then the toolbar
+//   button "qaPen", read onto it as a form's loading reads it (it takes the toolbar's images,
+//   styler and item height).
 //
 // The looks (--tones): classic (Office 2007 Luna, no tones), tones (colour tones on a blue
 // accent), office2013 and office2019 (the office tones of the Office 2013 / 2019 white
@@ -212,7 +214,8 @@ void ContainerGroup(TUiDemoSceneBuilder& build, TVodPage* page)
     group->PositionToolBarControls(true);
 }
 
-void BuildQuickAccessToolBar(TUiDemoSceneBuilder& build, TVodToolBarPager* pager)
+// The toolbar and its items; the toolbar button it returns is still loading.
+TVodToolBarButton* BuildQuickAccessToolBar(TUiDemoSceneBuilder& build, TVodToolBarPager* pager)
 {
     auto* qat = new TVodQuickAccessToolBar(build.Form());
     qat->SetName(QStringLiteral("QAT"));
@@ -237,6 +240,14 @@ void BuildQuickAccessToolBar(TUiDemoSceneBuilder& build, TVodToolBarPager* pager
         button->OnClick = PrintUiDemoClick;
         qat->AddToolBarControl(button);
     }
+    // Made while loading and given the toolbar as parent, as a form's loading makes it.
+    auto* pen = build.Make<TVodToolBarButton>(QStringLiteral("qaPen"));
+    pen->SetParent(qat);
+    pen->SetImageIndex(glPen);
+    pen->SetHint(QStringLiteral("Pen"));
+    pen->SetLeft(1000 + qat->ControlCount());
+    pen->OnClick = PrintUiDemoClick;
+    return pen;
 }
 
 // The toolbar style of a look.
@@ -299,6 +310,12 @@ QJsonObject QuickAccessState(const TVodQuickAccessToolBar* qat)
     for (const TControl* control : qat->OverflowControls())
         overflow.append(control->Name());
     const TOptionSelectorWindow* window = qat->OverflowWindow();
+    QJsonObject pen;
+    // Owned by the form, the button may sit on the toolbar or in its overflow popup.
+    if (const auto* button = dynamic_cast<const TVodToolBarButton*>(
+            qat->Owner() ? qat->Owner()->FindComponent(QStringLiteral("qaPen")) : nullptr))
+        pen = {{QStringLiteral("rect"), ControlRect(button)}, {QStringLiteral("hot"), button->Hot()},
+            {QStringLiteral("linked"), button->VodQuickAccessToolBar() != nullptr}};
     return {
         {QStringLiteral("rect"), ControlRect(qat)},
         {QStringLiteral("shown"), shown},
@@ -306,6 +323,7 @@ QJsonObject QuickAccessState(const TVodQuickAccessToolBar* qat)
         {QStringLiteral("overflowButton"), ControlRect(qat->ScrollButton())},
         {QStringLiteral("customizeButton"), ControlRect(qat->CustomizeButton())},
         {QStringLiteral("overflowOpen"), window && window->isVisible()},
+        {QStringLiteral("qaPen"), pen},
     };
 }
 
@@ -339,7 +357,7 @@ TVodToolBarPager* BuildUiDemoRibbon(TUiDemoSceneBuilder& build, const TUiDemoSet
     for (const TGroupPlan& plan : GroupPlans())
         RibbonGroup(build, pages[plan.Page], plan);
     ContainerGroup(build, pages[1]);
-    BuildQuickAccessToolBar(build, pager);
+    TVodToolBarButton* readButton = BuildQuickAccessToolBar(build, pager);
 
     // Bound after its pages and groups, the pager takes the styler's look; the style applied
     // again hands a pager its office tones.
@@ -353,6 +371,9 @@ TVodToolBarPager* BuildUiDemoRibbon(TUiDemoSceneBuilder& build, const TUiDemoSet
         page->PositionToolBars();
         page->FitToolBars();
     }
+    // The form has loaded already: the read button is loaded last, as a form's loading loads
+    // its components once every property is read (it sizes itself in the look).
+    readButton->Loaded();
     return pager;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/toolbar/ToolBarTestSupport.h"
 
 #include "platform/gui/FormFrame.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodGDIP.h"
@@ -15,7 +16,9 @@
 #include "ui/toolbar/VodToolBar.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarDraw.h"
+#include "ui/toolbar/VodToolBarStyler.h"
 
+#include <QApplication>
 #include <QPixmap>
 #include <QScopedValueRollback>
 
@@ -82,9 +85,53 @@ struct QATForm : PagerForm {
         return item;
     }
     void SetWidth(int width) { QAT->SetBounds(QAT->Left(), QAT->Top(), width, QAT->Height()); }
+    // A toolbar button read onto the toolbar as a form's loading reads it: made while the
+    // toolbar loads too, given the toolbar as parent, appended at the right end, then both
+    // loaded (the toolbar places its items then).
+    TVodToolBarButton* ReadToolBarButton(int imageIndex)
+    {
+        QAT->BeginLoading();
+        auto* button = new TVodToolBarButton(Form);
+        button->BeginLoading();
+        button->SetParent(QAT);
+        button->SetImageIndex(imageIndex);
+        button->SetLeft(1000 + QAT->ControlCount());
+        button->Loaded();
+        QAT->Loaded();
+        return button;
+    }
 
     TVodQuickAccessToolBar* QAT = nullptr;
 };
+
+// A 16 x 16 picture: white with a square of colour from 4 to 11.
+std::unique_ptr<TBitmap> SquarePicture(TColor colour)
+{
+    auto picture = std::make_unique<TBitmap>();
+    picture->SetPixelFormat(pf24bit);
+    picture->SetSize(16, 16);
+    picture->Canvas()->Brush()->SetColor(clWhite);
+    picture->Canvas()->FillRect(TRect {0, 0, 16, 16});
+    picture->Canvas()->Brush()->SetColor(colour);
+    picture->Canvas()->FillRect(TRect {4, 4, 12, 12});
+    return picture;
+}
+
+// An image list holding one square picture of that colour.
+TImageList* SquareImages(TComponent* owner, TColor colour)
+{
+    auto* images = new TImageList(owner);
+    images->AddMasked(SquarePicture(colour).get(), clWhite);
+    return images;
+}
+
+// The control's pixel at (x, y) as it shows now, as a colour ($BBGGRR).
+TColor ShownColour(QWidget* control, int x, int y)
+{
+    QApplication::processEvents();
+    const QRgb pixel = control->grab().toImage().pixel(x, y);
+    return TColor(qRed(pixel) | (qGreen(pixel) << 8) | (qBlue(pixel) << 16));
+}
 
 TEST(VodQuickAccessToolBar, OnlyAPagerCanBeItsParent)
 {
@@ -492,6 +539,106 @@ TEST(VodQuickAccessToolBar, FreeingAnItemOrThePagerWhileTheOverflowPopupShowsLea
         }
         QTest::qWait(10);
     }
+}
+
+TEST(VodQuickAccessToolBar, AToolBarButtonReadOntoItSizesToItsImagesAndItemArea)
+{
+    QATForm f;
+    f.QAT->SetImages(ImageList(f.Form, 16));
+    TVodToolBarButton* read = f.ReadToolBarButton(0);
+    EXPECT_EQ(read->VodQuickAccessToolBar(), static_cast<IVodQuickAccessToolBar*>(f.QAT));
+    // Classic look, 26 high: the item area runs from row 3 to 25. With its offset of 1 the
+    // button is the image and 4 more wide, and the area less 1 high.
+    EXPECT_EQ(read->Width(), 16 + 4);
+    EXPECT_EQ(read->Height(), 22 - 1);
+    EXPECT_EQ(read->Left(), 15);
+    // Added at run time, a button joins the items without the link.
+    auto* added = new TVodToolBarButton(f.Form);
+    f.QAT->AddToolBarControl(added);
+    EXPECT_EQ(added->VodQuickAccessToolBar(), nullptr);
+
+    // Larger images make the toolbar 8 higher, and the read button follows both ways.
+    TImageList* large = ImageList(f.Form, 24);
+    f.QAT->SetImages(large);
+    EXPECT_EQ(read->Width(), 24 + 4);
+    EXPECT_EQ(read->Height(), 30 - 1);
+    // The list freed, the button's picture is gone for good.
+    Free(large);
+    EXPECT_EQ(read->ImageIndex(), -1);
+}
+
+TEST(VodQuickAccessToolBar, AReadToolBarButtonTurnsHotAndDrawsTheToolBarsImagesInItsStylersColours)
+{
+    QATForm f;
+    constexpr TColor HotFill = 0x30A0F0;
+    TCustomVodToolBarStyler* styler = f.QAT->GetToolBarStyler();
+    ASSERT_NE(styler, nullptr);
+    styler->ButtonAppearance()->SetColorHot(HotFill);
+    styler->ButtonAppearance()->SetColorHotTo(clNone);
+    styler->ButtonAppearance()->SetBorderHotColor(clNone);
+    f.QAT->SetImages(SquareImages(f.Form, clRed));
+    f.QAT->SetDisabledImages(SquareImages(f.Form, clBlue));
+    TVodToolBarButton* button = f.ReadToolBarButton(0);
+    ASSERT_EQ(button->Width(), 20);
+    ASSERT_EQ(button->Height(), 21);
+    // The image at ((20 - 16) div 2, (21 - 16) div 2) = (2, 2): its square from 6 to 13.
+    EXPECT_EQ(ShownColour(button, 6, 6), clRed);
+    EXPECT_NE(ShownColour(button, 1, 1), HotFill);
+
+    QTest::mouseMove(button, QPoint(1, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->Hot(); }, 2000));
+    EXPECT_EQ(ShownColour(button, 1, 1), HotFill);
+    EXPECT_EQ(ShownColour(button, 6, 6), clRed);
+    // The hot shade of the toolbar's image lies two pixels below right of it.
+    EXPECT_EQ(ShownColour(button, 15, 15), TColor(0x808080));
+
+    // Disabled, it draws the toolbar's disabled image instead.
+    button->SetEnabled(false);
+    EXPECT_EQ(ShownColour(button, 6, 6), clBlue);
+}
+
+TEST(VodQuickAccessToolBar, AClickOnAReadToolBarButtonInTheOverflowPopupClosesThePopup)
+{
+    QATForm f;
+    f.QAT->SetImages(ImageList(f.Form, 16));
+    f.AddItem();
+    f.AddItem();
+    TVodToolBarButton* button = f.ReadToolBarButton(0);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    // The item area ends at 70 - 28 = 42: the second item and the button overflow.
+    f.SetWidth(70);
+    ASSERT_EQ(f.QAT->OverflowControls().back(), button);
+    f.QAT->ShowOverflowWindow();
+    TOptionSelectorWindow* window = f.QAT->OverflowWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Visible());
+    ASSERT_EQ(button->Parent(), static_cast<TWinControl*>(f.QAT->OverflowWindowPanel()));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(window->Visible());
+}
+
+TEST(VodQuickAccessToolBar, AGroupedButtonPressedInTheOverflowPopupReleasesItsGroupOnTheToolBar)
+{
+    QATForm f;
+    f.QAT->SetImages(ImageList(f.Form, 16));
+    TVodToolBarButton* shown = f.ReadToolBarButton(0);
+    f.AddItem();
+    TVodToolBarButton* overflowed = f.ReadToolBarButton(0);
+    for (TVodToolBarButton* button : {shown, overflowed})
+        button->SetGroupIndex(1);
+    shown->SetDown(true);
+    ASSERT_TRUE(shown->Down());
+    // The item area ends at 70 - 28 = 42: the first button stays, the item and the second
+    // button overflow.
+    f.SetWidth(70);
+    f.QAT->ShowOverflowWindow();
+    ASSERT_EQ(overflowed->Parent(), static_cast<TWinControl*>(f.QAT->OverflowWindowPanel()));
+    ASSERT_EQ(shown->Parent(), f.QAT);
+    overflowed->SetDown(true);
+    EXPECT_TRUE(overflowed->Down());
+    EXPECT_FALSE(shown->Down());
 }
 
 } // namespace

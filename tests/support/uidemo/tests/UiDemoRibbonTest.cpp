@@ -12,6 +12,7 @@
 #include "support/uidemo/UiDemoStateJson.h"
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/ImgList.h"
 #include "support/Artifacts.h"
 #include "support/PumpUntil.h"
 #include "ui/controls/VodGlowButton.h"
@@ -19,6 +20,7 @@
 #include "ui/ribbon/VodQuickAccessToolBar.h"
 #include "ui/ribbon/VodTabSettings.h"
 #include "ui/ribbon/VodToolBarPager.h"
+#include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarControl.h"
 
 #include <QJsonArray>
@@ -130,9 +132,10 @@ TEST_F(UiDemoRibbon, StartsWithFivePagesTheTabGroupLargeGroupsAndTheQuickAccessT
     EXPECT_LT(right, form->width());
     EXPECT_FALSE(Named(state, "groups", "name", QStringLiteral("rgStyles"))[QLatin1String("visible")].toBool());
 
-    // The quick access toolbar shows its five items, none in its overflow.
+    // The quick access toolbar shows its five glow buttons and its toolbar button, none in its
+    // overflow.
     const QJsonObject qat = state[QLatin1String("qat")].toObject();
-    EXPECT_EQ(qat[QLatin1String("shown")].toArray().size(), 5) << Field(qat, "shown");
+    EXPECT_EQ(qat[QLatin1String("shown")].toArray().size(), 6) << Field(qat, "shown");
     EXPECT_TRUE(qat[QLatin1String("overflow")].toArray().isEmpty());
     EXPECT_TRUE(state[QLatin1String("popups")].toArray().isEmpty());
 }
@@ -231,6 +234,48 @@ TEST_F(UiDemoRibbon, ACollapsedGroupsPopupPaintsInThePagersTones)
                 << "right " << x << ", -" << up;
         }
     group->HideCompactWindow();
+}
+
+// The toolbar button read onto the quick access toolbar belongs to it: it is the toolbar's
+// image and 4 pixels wide and as high as the item area less 1, and it draws the toolbar's
+// image, in every look.
+TEST_P(UiDemoRibbonLooks, TheQuickAccessToolBarButtonTakesTheToolBarsSizingAndImage)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(QLatin1String(GetParam())));
+    auto* qat = FindOnForm<TVodQuickAccessToolBar>(form.get(), "QAT");
+    auto* pen = FindOnForm<TVodToolBarButton>(form.get(), "qaPen");
+    ASSERT_TRUE(qat && pen);
+    EXPECT_TRUE(
+        State()[QLatin1String("qat")].toObject()[QLatin1String("qaPen")].toObject()[QLatin1String("linked")].toBool());
+    TCustomImageList* images = qat->Images();
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(pen->Width(), images->Width() + 4);
+    const TRect area = qat->GetControlsRect();
+    EXPECT_EQ(pen->Height(), area.Height() - 1);
+
+    // The image's opaque pixels (the same on black and on white) show in the button, centred.
+    QImage onBlack, onWhite;
+    for (auto [picture, background] : {std::pair {&onBlack, clBlack}, std::pair {&onWhite, clWhite}}) {
+        TBitmap sheet;
+        sheet.SetPixelFormat(pf32bit);
+        sheet.SetSize(images->Width(), images->Height());
+        sheet.Canvas()->Brush()->SetColor(background);
+        sheet.Canvas()->FillRect(TRect {0, 0, images->Width(), images->Height()});
+        images->Draw(sheet.Canvas(), 0, 0, glPen, true);
+        *picture = sheet.Image()->convertToFormat(QImage::Format_RGB32);
+    }
+    QCoreApplication::processEvents();
+    const QImage shown = pen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at((pen->Width() - images->Width()) / 2, (pen->Height() - images->Height()) / 2);
+    int opaque = 0, differing = 0;
+    for (int y = 0; y < onBlack.height(); ++y)
+        for (int x = 0; x < onBlack.width(); ++x)
+            if (onBlack.pixel(x, y) == onWhite.pixel(x, y)) {
+                ++opaque;
+                differing += shown.pixel(at + QPoint(x, y)) != onBlack.pixel(x, y);
+            }
+    EXPECT_GT(opaque, 10);
+    EXPECT_EQ(differing, 0) << "of " << opaque << " opaque pixels";
 }
 
 // Each look at three widths, kept for a person to look at.

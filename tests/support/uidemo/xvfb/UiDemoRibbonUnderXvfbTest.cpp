@@ -6,7 +6,9 @@
 // it; the quick access toolbar's customize menu opens, and its overflow popup opens and closes on
 // an outside click; the arrow keys on a glow button inside a group's toolbar container move on
 // to the next group and back, and Escape gives the focus to the pager; a hovered group keeps its
-// rounded corners (the harness: UiDemoXvfbHarness.h). Pictures: ribbon-<run>-<case>.png.
+// rounded corners; the toolbar's toolbar button turns hot under the pointer, and a click on it
+// in the overflow popup closes the popup (the harness: UiDemoXvfbHarness.h). Pictures:
+// ribbon-<run>-<case>.png.
 #include "support/uidemo/xvfb/UiDemoXvfbHarness.h"
 
 #include <map>
@@ -34,6 +36,17 @@ QRect TabRect(const QJsonObject& state, const QString& page)
 }
 
 const char* const kHomeGroups[] = {"rgClipboard", "rgFont", "rgParagraph", "rgInsert", "rgEditing"};
+
+QJsonObject QuickAccess(const QJsonObject& state)
+{
+    return state[QLatin1String("qat")].toObject();
+}
+
+// The quick access toolbar's toolbar button "qaPen".
+QJsonObject Pen(const QJsonObject& state)
+{
+    return QuickAccess(state)[QLatin1String("qaPen")].toObject();
+}
 
 } // namespace
 
@@ -249,4 +262,40 @@ TEST_P(RibbonUnderXvfb, AHoveredGroupKeepsTheCornerPixelsOfAFullRepaint)
     // Over the group's face below its buttons, in its caption band.
     ExpectCornersAfterHoverAsRepainted(
         group, QPoint(group.center().x(), group.bottom() - 4), Outside(state), QStringLiteral("group-corners"));
+}
+
+TEST_P(RibbonUnderXvfb, TheQuickAccessToolBarButtonTurnsHotAndAClickInTheOverflowClosesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QJsonObject state = State();
+    const QRect onBar = RectOf(Pen(state)[QLatin1String("rect")]);
+    ASSERT_FALSE(onBar.isEmpty()) << Text(QuickAccess(state));
+    EXPECT_FALSE(Pen(state)[QLatin1String("hot")].toBool());
+    MoveTo(onBar.center(), 0);
+    Await([](const QJsonObject& s) { return Pen(s)[QLatin1String("hot")].toBool(); },
+        "the pointer over the toolbar button made it no hot");
+    Shot(QStringLiteral("qat-button-hot"));
+    MoveTo(Outside(state), 0);
+    Await([](const QJsonObject& s) { return !Pen(s)[QLatin1String("hot")].toBool(); },
+        "the pointer leaving the toolbar button left it hot");
+
+    // Narrowed, the button is the first to overflow; in the popup a click on it runs it and
+    // closes the popup.
+    state = ResizeTo(260);
+    ASSERT_TRUE(QuickAccess(state)[QLatin1String("overflow")].toArray().contains(QStringLiteral("qaPen")))
+        << Text(QuickAccess(state));
+    ClickAt(RectOf(QuickAccess(state)[QLatin1String("overflowButton")]).center());
+    state = Await([](const QJsonObject& s) { return QuickAccess(s)[QLatin1String("overflowOpen")].toBool(); },
+        "a click on the overflow button opened no popup");
+    const QRect inPopup = RectOf(Pen(state)[QLatin1String("rect")]);
+    ASSERT_FALSE(inPopup.isEmpty()) << Text(QuickAccess(state));
+    MoveTo(inPopup.center(), 0);
+    Await([](const QJsonObject& s) { return Pen(s)[QLatin1String("hot")].toBool(); },
+        "the pointer over the toolbar button in the popup made it no hot");
+    Shot(QStringLiteral("qat-button-overflow"));
+    Press();
+    Release();
+    EXPECT_TRUE(PrintedWithin(QStringLiteral("click qaPen")));
+    Await([](const QJsonObject& s) { return !QuickAccess(s)[QLatin1String("overflowOpen")].toBool(); },
+        "a click on the toolbar button left the overflow popup open");
 }
