@@ -15,14 +15,12 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!watched->isWindowType())
-            return false;
         if (event->type() == QEvent::WindowUnblocked) {
             // While a modal window blocked this one, its pointer events were not delivered.
             FMouse->Forget();
             return false;
         }
-        if (!event->spontaneous())
+        if (!event->spontaneous() || !watched->isWindowType())
             return false;
         switch (event->type()) {
         case QEvent::MouseMove:

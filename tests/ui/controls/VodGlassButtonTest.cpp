@@ -382,6 +382,8 @@ TEST(VodGlassButton, RendersTheFourLooksToPng)
 // even when the button heard no leave (the fake server answers "on the button").
 TEST(VodGlassButton, UnHotTicksReadThePointerTheWindowSystemReported)
 {
+    // As at the program's start-up: the reports are kept from here on.
+    Mouse->StartTracking();
     Fixture fixture;
     TVodGlassButton* button = fixture.Button;
     int asked = 0;
