@@ -6,6 +6,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Mouse.h"
 
 void InitializePlatformGui()
 {
@@ -16,6 +17,7 @@ void InitializePlatformGui()
     RegisterExtCtrlsClasses();
     RegisterCheckLstClasses();
     InstallScreenMessageBoxService();
+    Mouse->StartTracking();
 }
 
 void FinalizePlatformGui()

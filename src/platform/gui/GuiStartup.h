@@ -1,7 +1,8 @@
 #pragma once
 // Start-up and finalisation of the GUI library: main calls InitializePlatformGui after the
 // GDI library's start-up (it registers the control classes, the standard controls and the
-// picture formats, and installs the on-screen message boxes; tests register the classes with RegisterPlatformGuiClasses and keep their
+// picture formats, installs the on-screen message boxes and starts keeping the pointer's
+// position; tests register the classes with RegisterPlatformGuiClasses and keep their
 // scripted fake), and FinalizePlatformGui before the GDI library's finalisation (it frees
 // the hint window and resets the screen cursor).
 void InitializePlatformGui();

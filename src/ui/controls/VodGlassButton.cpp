@@ -5,6 +5,7 @@
 #include "platform/core/Timer.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Mouse.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodHintInfo.h"
 
@@ -420,8 +421,8 @@ void TVodCustomGlassButton::CMMouseLeave(TMessage& message)
 
 void TVodCustomGlassButton::UnHotTimerTick(TObject*)
 {
-    const TPoint cursor = ScreenToClient(TPoint{QCursor::pos().x(), QCursor::pos().y()});
-    if (PtInRect(ClientRect(), cursor))
+    const std::optional<TPoint> pointer = Mouse->CursorPosInWindows();
+    if (pointer && PtInRect(ClientRect(), ScreenToClient(*pointer)))
         return;
     FUnHotTimer->SetEnabled(false);
     FMouseInControl = false;

@@ -5,6 +5,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Timer.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Mouse.h"
 #include "platform/rtl/Classes.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodHintInfo.h"
@@ -479,7 +480,8 @@ void TVodCustomGlowButton::MouseCheck()
 {
     if (!Enabled())
         return;
-    const bool over = rect().contains(mapFromGlobal(QCursor::pos()));
+    const std::optional<TPoint> pointer = Mouse->CursorPosInWindows();
+    const bool over = pointer && rect().contains(mapFromGlobal(QPoint(pointer->X, pointer->Y)));
     if (!over != FMouseInControl) {
         FMouseInControl = !over;
         Perform(over ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0);

@@ -10,6 +10,7 @@
 #include "platform/core/Timer.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/MessageBeep.h"
+#include "platform/gui/Mouse.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/ribbon/VodTabSettings.h"
 #include "ui/ribbon/VodToolBarPager.h"
@@ -18,7 +19,6 @@
 #include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
-#include <QCursor>
 #include <QPointer>
 
 namespace {
@@ -144,8 +144,8 @@ void TVodPage::GlowTimerTick()
         FStepHover += FTimeInc;
         if (FStepHover > 100 && FTimeInc > 0 && pager) {
             FStepHover = 120;
-            const TPoint cursor = pager->ScreenToClient({QCursor::pos().x(), QCursor::pos().y()});
-            if (!PtInRect(pager->GetTabRect(this), cursor)) {
+            const std::optional<TPoint> pointer = Mouse->CursorPosInWindows();
+            if (!pointer || !PtInRect(pager->GetTabRect(this), pager->ScreenToClient(*pointer))) {
                 FTimeInc = -20;
                 pager->SetHotPageIndex(-1);
                 return;

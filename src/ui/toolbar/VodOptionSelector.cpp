@@ -4,6 +4,7 @@
 #include "platform/core/Timer.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Mouse.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarContainer.h"
@@ -601,7 +602,10 @@ void TControlSelectorPanel::ShowOptions()
 
 void TControlSelectorPanel::ReturnTimerTick()
 {
-    const QPoint cursor = mapFromGlobal(QCursor::pos());
+    const std::optional<TPoint> pointer = Mouse->CursorPosInWindows();
+    if (!pointer)
+        return;
+    const QPoint cursor = mapFromGlobal(QPoint(pointer->X, pointer->Y));
     if (!Contains(FAddAndRemoveBtn.BRect(), cursor.x(), cursor.y()))
         return;
     FTimer->SetEnabled(false);

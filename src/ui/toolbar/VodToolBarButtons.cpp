@@ -6,6 +6,7 @@
 #include "platform/gui/ActnList.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/Mouse.h"
 #include "ui/base/VodHintInfo.h"
 #include "ui/controls/VodMenuStylers.h"
 #include "ui/controls/VodMenus.h"
@@ -814,9 +815,9 @@ void TVodCustomToolBarButton::CMMouseLeave(TMessage& message)
 
 void TVodCustomToolBarButton::UnHotTimerTick(TObject*)
 {
-    const QPoint cursor = mapFromGlobal(QCursor::pos());
+    const std::optional<TPoint> pointer = Mouse->CursorPosInWindows();
     const bool menuOpen = FMenuSel && FDropDownButton && (FDropDownMenu || FMenuItem);
-    if (rect().contains(cursor) && !menuOpen)
+    if (pointer && rect().contains(mapFromGlobal(QPoint(pointer->X, pointer->Y))) && !menuOpen)
         return;
     LeaveHot();
 }

@@ -4,8 +4,10 @@
 // renders of the four looks.
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
+#include "platform/core/Timer.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/MessageDlg.h"
+#include "platform/gui/Mouse.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/controls/VodGlassButton.h"
@@ -373,6 +375,39 @@ TEST(VodGlassButton, RendersTheFourLooksToPng)
     if (const char* keep = std::getenv("WIRELOOK_KEEP_RENDERS"))
         for (const char* name : {"normal", "hot", "pressed", "disabled"})
             QFile::copy(folder + QString("/glass-%1.png").arg(name), QString("%1/glass-%2.png").arg(keep, name));
+}
+
+// The un-hot timer reads the pointer the window system reported, not the server's: resting
+// on the button costs no round trip, and a pointer reported off the button ends the hot state
+// even when the button heard no leave (the fake server answers "on the button").
+TEST(VodGlassButton, UnHotTicksReadThePointerTheWindowSystemReported)
+{
+    // As at the program's start-up: the reports are kept from here on.
+    Mouse->StartTracking();
+    Fixture fixture;
+    TVodGlassButton* button = fixture.Button;
+    int asked = 0;
+    const QPoint onButton = button->mapToGlobal(QPoint(50, 16));
+    Mouse->SetServerQueryForTest([&] {
+        ++asked;
+        return onButton;
+    });
+    QTest::mouseMove(fixture.Form, QPoint(200, 90));
+    QTest::mouseMove(button, QPoint(50, 16));
+    ASSERT_TRUE(button->UnHotTimer()->Enabled());
+    for (int i = 0; i < 50; ++i)
+        button->UnHotTimer()->Timer();
+    EXPECT_TRUE(button->MouseInControl());
+    EXPECT_EQ(asked, 0);
+
+    // Off the button; the leave is lost, the timer notices.
+    QTest::mouseMove(fixture.Form, QPoint(200, 90));
+    button->Perform(CM_MOUSEENTER, 0, 0);
+    button->UnHotTimer()->Timer();
+    EXPECT_FALSE(button->MouseInControl());
+    EXPECT_FALSE(button->UnHotTimer()->Enabled());
+    EXPECT_EQ(asked, 0);
+    Mouse->SetServerQueryForTest({});
 }
 
 #ifdef WL_GLASS_BUTTON_KEY_TIPS

@@ -11,6 +11,7 @@
 #include "ui/toolbar/VodOptionSelector.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 
 namespace {
@@ -467,6 +468,8 @@ TEST(VodToolBarLeastUsed, MovingFromTheOptionsMenuBackOntoAddOrRemoveOpensItsPop
             panel->ReturnTimerTick();
             ASSERT_TRUE(menu->PopupWindow()->isVisible());
             QCursor::setPos(panel->mapToGlobal(Centre(panel->AddAndRemoveBtn().BRect())));
+            // The window system's report of the move arrives before the next tick.
+            QCoreApplication::processEvents();
             panel->ReturnTimerTick();
         });
     const QPoint options = Centre(panel->OptionsBtn().BRect());

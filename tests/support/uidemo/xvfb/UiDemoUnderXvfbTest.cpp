@@ -240,6 +240,40 @@ TEST_F(UiDemoUnderXvfb, ThePointerOnAButtonMakesItHotAndAJumpOffTheFormLeavesNon
     }();
 }
 
+// From a hot button straight out of the window, in one jump across the form's nearest edge:
+// no move over the form is reported on the way, and the button goes plain. The pointer then
+// goes on to the corner (outside the program's windows, so the program hears nothing of it),
+// where it does not cover the bar in the screen dump.
+TEST_F(UiDemoUnderXvfb, AButtonLeftStraightOutOfTheWindowGoesPlain)
+{
+    const QRect bar = Place(QStringLiteral("StandardBar"));
+    const auto showsHot = [&](const QImage& area) {
+        return CountNearColour(area, colours.ColorHot, 8) + CountNearColour(area, colours.BorderHot, 2) > 0;
+    };
+    for (const char* name : {"ButtonNew", "ButtonOpen"}) {
+        const QRect button = Place(QLatin1String(name));
+        Move(button.center());
+        EXPECT_TRUE(PumpUntil([&] { return showsHot(xvfb.Screen().copy(button)); }, 5000))
+            << name << " did not turn hot";
+
+        const QPoint c = button.center();
+        QPoint out;
+        for (const QPoint candidate : {QPoint(c.x(), form.top() - 3), QPoint(form.left() - 3, c.y()),
+                 QPoint(form.right() + 3, c.y()), QPoint(c.x(), form.bottom() + 3)}) {
+            const bool onScreen = QRect(QPoint(0, 0), kScreen).contains(candidate);
+            if (onScreen && (out.isNull() || (candidate - c).manhattanLength() < (out - c).manhattanLength()))
+                out = candidate;
+        }
+        ASSERT_FALSE(out.isNull()) << "the form fills the screen";
+        Move(out);
+        Settled();
+        Move(outside);
+        const QImage after = WaitForArea(bar, normal, true);
+        EXPECT_EQ(after, normal.copy(bar)) << name << " stayed hot after leaving across the edge at " << out.x()
+                                           << "," << out.y();
+    }
+}
+
 TEST_F(UiDemoUnderXvfb, TwoClicksOnTheCheckButtonCheckAndUncheckIt)
 {
     const QRect bold = Place(QStringLiteral("ButtonBold"));
