@@ -8,6 +8,7 @@
 // usage: bench_pointer_rest [WIRELOOK] [--seconds S] [--rounds N]
 // WIRELOOK defaults to the program built beside this bench; S defaults to 5, N to 3. Prints
 // each rest, then the median share of each place and their difference, in points of a core.
+#include "BenchProcess.h"
 #include "support/fakeboard/FakeBoard.h"
 
 #include <algorithm>
@@ -32,6 +33,10 @@ extern char** environ;
 
 namespace {
 
+using BenchProcess::Spawn;
+using BenchProcess::StartXvfb;
+using BenchProcess::StopChild;
+
 using Clock = std::chrono::steady_clock;
 
 // SCAN's centre and a point on the results pane, from the window's top-left corner: the
@@ -40,43 +45,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int PageLeft = 4, PageTop = 24;
 constexpr int ScanX = PageLeft + 8 + 50, ScanY = PageTop + 8 + 19;
 constexpr int PaneX = PageLeft + 8 + 214, PaneY = PageTop + 54 + 138;
-
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int stdoutFd = -1)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int result = ::posix_spawn(&child, arguments[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0 ? child : -1;
-}
-
-void StopChild(pid_t child)
-{
-    if (child <= 0)
-        return;
-    ::kill(child, SIGTERM);
-    for (int i = 0; i < 300; ++i) {
-        if (::waitpid(child, nullptr, WNOHANG) == child)
-            return;
-        ::usleep(10000);
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-}
 
 // Runs a program to its end; its standard output.
 std::string Output(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
@@ -165,25 +133,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The X server announces its display on a pipe once it accepts connections.
-    int announce[2];
-    if (::pipe(announce) != 0)
-        return 1;
-    const pid_t server = Spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
-                               {}, announce[1]);
-    ::close(announce[1]);
     std::string display;
-    char byte = 0;
-    pollfd readable{announce[0], POLLIN, 0};
-    while (display.find('\n') == std::string::npos && ::poll(&readable, 1, 10000) == 1 && ::read(announce[0], &byte, 1) == 1)
-        display.push_back(byte);
-    ::close(announce[0]);
-    if (server <= 0 || display.empty()) {
+    const pid_t server = StartXvfb(display);
+    if (server <= 0) {
         std::fprintf(stderr, "bench_pointer_rest: Xvfb did not start\n");
-        StopChild(server);
         return 1;
     }
-    display = ":" + display.substr(0, display.find('\n'));
 
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
@@ -201,7 +156,10 @@ int main(int argc, char** argv)
         return Output(arguments, environment);
     };
 
-    const pid_t child = Spawn({program}, environment);
+    // The program's own output would mix with the figures.
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    const pid_t child = Spawn({program}, environment, quiet);
+    ::close(quiet);
     int result = 0;
     // The program is ready once it identified the board: SCAN is enabled then.
     const bool identified = child > 0 && board.WaitForRequest("ATI1", 30000).has_value();

@@ -13,6 +13,8 @@
 // BuildForm1 returned (wirelook only), and the window mapped. The moments come from uprobes on the program's own
 // functions and on QApplication's constructor in the Qt library (perf events of the kernel's
 // uprobe PMU, so the programs run unchanged); this needs root or CAP_PERFMON.
+#include "BenchProcess.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -48,6 +50,10 @@ extern char** environ;
 
 namespace {
 
+using BenchProcess::Spawn;
+using BenchProcess::StartXvfb;
+using BenchProcess::StopChild;
+
 using Clock = std::chrono::steady_clock;
 
 int RunBareWindow(int argc, char** argv)
@@ -58,41 +64,6 @@ int RunBareWindow(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("bare"));
     window.show();
     return application.exec();
-}
-
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment, int stdoutFd = -1)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int result = ::posix_spawn(&child, arguments[0].c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0 ? child : -1;
-}
-
-void StopChild(pid_t child)
-{
-    if (child <= 0)
-        return;
-    ::kill(child, SIGTERM);
-    for (int i = 0; i < 300; ++i) {
-        if (::waitpid(child, nullptr, WNOHANG) == child)
-            return;
-        ::usleep(10000);
-    }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
 }
 
 struct Timeline;
@@ -370,25 +341,12 @@ int main(int argc, char** argv)
         ini << "[set]\r\ncom_port=" << folder << "/noport\r\nuse_wifi=0\r\n";
     }
 
-    // The X server announces its display on a pipe once it accepts connections.
-    int announce[2];
-    if (::pipe(announce) != 0)
-        return 1;
-    const pid_t server = Spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"},
-                               {}, announce[1]);
-    ::close(announce[1]);
     std::string display;
-    char byte = 0;
-    pollfd readable{announce[0], POLLIN, 0};
-    while (display.find('\n') == std::string::npos && ::poll(&readable, 1, 10000) == 1 && ::read(announce[0], &byte, 1) == 1)
-        display.push_back(byte);
-    ::close(announce[0]);
-    if (server <= 0 || display.empty()) {
+    const pid_t server = StartXvfb(display);
+    if (server <= 0) {
         std::fprintf(stderr, "bench_startup: Xvfb did not start\n");
-        StopChild(server);
         return 1;
     }
-    display = ":" + display.substr(0, display.find('\n'));
 
     xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
