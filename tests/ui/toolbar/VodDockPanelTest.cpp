@@ -218,6 +218,17 @@ TEST(VodDockPanel, APanelOnAPanelOrAToolBarIsRefused)
     EXPECT_EQ(other->Parent(), nullptr);
 }
 
+// A gradient from left to right, so every column of the panel has its own colour, and toolbars
+// without a border.
+void PaintThePanelAsAGradient(TCustomVodToolBarStyler* styler)
+{
+    styler->DockColor()->SetColor(0x000000);
+    styler->DockColor()->SetColorTo(0xFFFFFF);
+    styler->DockColor()->SetDirection(VodToolBar::gdHorizontal);
+    styler->DockColor()->SetSteps(256);
+    styler->SetBorderColor(clNone);
+}
+
 TEST(VodDockPanel, ADockedToolBarsCornerPixelsAreThePanelsBackgroundThere)
 {
     DockForm f;
@@ -225,12 +236,7 @@ TEST(VodDockPanel, ADockedToolBarsCornerPixelsAreThePanelsBackgroundThere)
     TVodToolBar* bar = f.Bar("Bar", panel, 0, 0);
     f.Finish();
     TCustomVodToolBarStyler* styler = panel->CurrentToolBarStyler();
-    // A gradient from left to right: every column of the panel has its own colour.
-    styler->DockColor()->SetColor(0x000000);
-    styler->DockColor()->SetColorTo(0xFFFFFF);
-    styler->DockColor()->SetDirection(VodToolBar::gdHorizontal);
-    styler->DockColor()->SetSteps(256);
-    styler->SetBorderColor(clNone);
+    PaintThePanelAsAGradient(styler);
     bar->SetShowRightHandle(false);
     f.Form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f.Form));
@@ -278,12 +284,7 @@ TEST(VodDockPanel, TheRightHandlesOuterCornersAreThePanelsBackgroundThere)
         TVodToolBar* bar = f.Bar("Bar", panel, 0, 0);
         f.Finish();
         TCustomVodToolBarStyler* styler = panel->CurrentToolBarStyler();
-        // A gradient from left to right: every column of the panel has its own colour.
-        styler->DockColor()->SetColor(0x000000);
-        styler->DockColor()->SetColorTo(0xFFFFFF);
-        styler->DockColor()->SetDirection(VodToolBar::gdHorizontal);
-        styler->DockColor()->SetSteps(256);
-        styler->SetBorderColor(clNone);
+        PaintThePanelAsAGradient(styler);
         styler->SetRightHandleColor(0x00FF00);
         styler->SetRightHandleColorTo(0x00FF00);
         ASSERT_TRUE(styler->RoundEdges());
