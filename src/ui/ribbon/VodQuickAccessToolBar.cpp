@@ -988,7 +988,19 @@ void TVodCustomQuickAccessToolBar::CMVisibleChanged(TMessage& Message)
 void TVodCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperation Operation)
 {
     TCustomControl::Notification(AComponent, Operation);
-    if (Operation != opRemove || IsDestroying())
+    if (Operation != opRemove)
+        return;
+    // A freed item leaves the lists even while the toolbar is being destroyed: its form marks
+    // every component so before freeing them, and an item freed from the overflow panel
+    // would otherwise stay listed for the toolbar's later list walks.
+    // A component being freed is recognised by its address only (it may be half destroyed).
+    const auto isIt
+        = [AComponent](const TControl* control) { return static_cast<const TComponent*>(control) == AComponent; };
+    std::erase_if(FCtrlList, isIt);
+    std::erase_if(FHiddenCtrlList, isIt);
+    if (FHintCtrl.Control() && isIt(FHintCtrl.Control()))
+        FHintCtrl.Forget(FHintCtrl.Control());
+    if (IsDestroying())
         return;
     if (AComponent == FImages) {
         FImages = nullptr;
@@ -1010,13 +1022,6 @@ void TVodCustomQuickAccessToolBar::Notification(TComponent* AComponent, TOperati
         FOverflowWindow = nullptr;
         FOverflowWindowPanel = nullptr;
     }
-    // A component being freed is recognised by its address only (it may be half destroyed).
-    const auto isIt
-        = [AComponent](const TControl* control) { return static_cast<const TComponent*>(control) == AComponent; };
-    std::erase_if(FCtrlList, isIt);
-    std::erase_if(FHiddenCtrlList, isIt);
-    if (FHintCtrl.Control() && isIt(FHintCtrl.Control()))
-        FHintCtrl.Forget(FHintCtrl.Control());
 }
 
 void TVodCustomQuickAccessToolBar::InternalControlClick(TObject*)
