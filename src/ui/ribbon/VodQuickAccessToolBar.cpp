@@ -289,12 +289,17 @@ void TVodCustomQuickAccessToolBar::CollectItems()
 
 void TVodCustomQuickAccessToolBar::PurgeControlList()
 {
-    for (int index = int(FHiddenCtrlList.size()) - 1; index >= 0; --index) {
-        const TWinControl* parent = FHiddenCtrlList[size_t(index)]->Parent();
-        const bool onPanel = FOverflowWindowPanel && parent == FOverflowWindowPanel;
-        if (parent != this && !onPanel)
-            FHiddenCtrlList.erase(FHiddenCtrlList.begin() + index);
+    // An item stays hidden while it is a child of the toolbar or of the overflow panel. The
+    // entries are only compared, never read: an item freed while its form frees its
+    // components may still be listed here.
+    std::vector<TControl*> children = ChildrenOf(this);
+    if (FOverflowWindowPanel) {
+        const std::vector<TControl*> onPanel = ChildrenOf(FOverflowWindowPanel);
+        children.insert(children.end(), onPanel.begin(), onPanel.end());
     }
+    std::erase_if(FHiddenCtrlList, [&children](const TControl* listed) {
+        return std::find(children.begin(), children.end(), listed) == children.end();
+    });
 }
 
 // ---- Geometry ---------------------------------------------------------------------------
