@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+extern char** environ;
+
 namespace BenchProcess {
 
 // Starts a program with exactly the given environment; its standard output goes to stdoutFd
@@ -77,6 +79,24 @@ inline pid_t StartXvfb(std::string& display)
     }
     display = ":" + display.substr(0, display.find('\n'));
     return server;
+}
+
+// This process's environment for a program on display: the display set, the platform plug-in
+// left to the program's default, and its home, settings and temporary files in folder.
+inline std::vector<std::string> EnvironmentOn(const std::string& display, const std::string& folder)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            environment.push_back(text);
+    }
+    environment.push_back("DISPLAY=" + display);
+    environment.push_back("HOME=" + folder);
+    environment.push_back("WIRELOOK_CONFIG_DIR=" + folder + "/config");
+    environment.push_back("XDG_CONFIG_HOME=" + folder + "/xdg");
+    environment.push_back("TMPDIR=" + folder);
+    return environment;
 }
 
 } // namespace BenchProcess

@@ -29,8 +29,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using BenchProcess::Spawn;
@@ -140,17 +138,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("QT_QPA_PLATFORM=", 0) != 0)
-            environment.push_back(text);
-    }
-    environment.push_back("DISPLAY=" + display);
-    environment.push_back("HOME=" + folder);
-    environment.push_back("WIRELOOK_CONFIG_DIR=" + folder + "/config");
-    environment.push_back("XDG_CONFIG_HOME=" + folder + "/xdg");
-    environment.push_back("TMPDIR=" + folder);
+    const std::vector<std::string> environment = BenchProcess::EnvironmentOn(display, folder);
     const auto xdotool = [&](std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "/usr/bin/xdotool");
         return Output(arguments, environment);
