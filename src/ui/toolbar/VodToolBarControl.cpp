@@ -173,6 +173,22 @@ bool TVodCustomToolBar::IsOnRibbonParent() const
     return IsOnRibbonPage() || IsCompactWindow(Parent());
 }
 
+bool TVodCustomToolBar::IsCompactClone() const
+{
+    return IsCompactWindow(Parent()) && FSelfClone;
+}
+
+TWinControl* TVodCustomToolBar::EffectiveRibbonParent() const
+{
+    TWinControl* parent = IsCompactClone() ? FSelfClone->Parent() : Parent();
+    if (parent && parent->InheritsFrom(RibbonPageClassName())
+        && !(parent->Parent() && parent->Parent()->InheritsFrom(RibbonPagerClassName())))
+        if (IVodRibbonPage* page = RibbonPageOf(parent))
+            if (TWinControl* clone = page->SelfClone())
+                parent = clone;
+    return parent;
+}
+
 void TVodCustomToolBar::SetPosition(TDockAlign Value)
 {
     if (Value == FPosition)
@@ -670,13 +686,7 @@ TGlowButtonAppearance* TVodCustomToolBar::ChildGlowButtonAppearance() const
 
 TWinControl* TVodCustomToolBar::GetPager() const
 {
-    // A clone in a compact popup looks from where its group stands.
-    TWinControl* above = IsCompactWindow(Parent()) && FSelfClone ? FSelfClone->Parent() : Parent();
-    if (above && above->InheritsFrom(RibbonPageClassName()) && above->Parent()
-        && !above->Parent()->InheritsFrom(RibbonPagerClassName()))
-        if (IVodRibbonPage* page = RibbonPageOf(above))
-            if (TWinControl* clone = page->SelfClone())
-                above = clone;
+    TWinControl* above = EffectiveRibbonParent();
     if (!above || !above->Parent() || !above->Parent()->InheritsFrom(RibbonPagerClassName()))
         return nullptr;
     return above->Parent();

@@ -133,6 +133,12 @@ public:
     bool IsOnRibbonPage() const;
     // The parent is a ribbon page or a compact popup: the toolbar is a ribbon group.
     bool IsOnRibbonParent() const;
+    // The toolbar is a collapsed group's clone, shown in the group's compact popup.
+    bool IsCompactClone() const;
+    // The parent that ribbon decisions look at: a compact popup's clone stands for its group
+    // (its group's parent), and a page shown outside its pager (the minimized ribbon's) for
+    // the page it clones. nullptr without a parent.
+    TWinControl* EffectiveRibbonParent() const;
     // The docked thickness (FSizeAtDock).
     int SizeAtDock() const { return FSizeAtDock; }
     int MinLength() const { return FMinLength; }

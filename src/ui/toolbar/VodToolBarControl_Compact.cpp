@@ -608,7 +608,7 @@ void TVodCustomToolBar::CompactButtonDropped()
 {
     if (IsDesigning())
         return;
-    TVodCustomToolBar* group = IsCompactWindow(Parent()) && FSelfClone ? FSelfClone : this;
+    TVodCustomToolBar* group = IsCompactClone() ? FSelfClone : this;
     IVodRibbonPager* pager = group->PagerOfPageParent();
     if (!pager)
         return;
@@ -634,13 +634,13 @@ void TVodCustomToolBar::WndProc(TMessage& Message)
 
 IVodRibbonPage* TVodCustomToolBar::SourcePage() const
 {
-    const TVodCustomToolBar* group = IsCompactWindow(Parent()) && FSelfClone ? FSelfClone : this;
+    const TVodCustomToolBar* group = IsCompactClone() ? FSelfClone : this;
     return group->IsOnRibbonPage() ? RibbonPageOf(group->Parent()) : nullptr;
 }
 
 IVodRibbonPager* TVodCustomToolBar::SourcePager() const
 {
-    const TVodCustomToolBar* group = IsCompactWindow(Parent()) && FSelfClone ? FSelfClone : this;
+    const TVodCustomToolBar* group = IsCompactClone() ? FSelfClone : this;
     return group->PagerOfPageParent();
 }
 

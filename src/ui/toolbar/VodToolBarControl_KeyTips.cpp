@@ -273,7 +273,7 @@ void TVodCustomToolBar::RibbonGroupKeyDown(TMessage& Message)
             if (key >= VK_LEFT && key <= VK_DOWN)
                 FocusIfPossible(GetFirstFocusControl(true));
         }
-    } else if (IsCompactWindow(Parent()) && FSelfClone && CloneKeyDown(Message)) {
+    } else if (IsCompactClone() && CloneKeyDown(Message)) {
         return;
     }
     TCustomControl::WMKeyDown(Message);
@@ -390,7 +390,7 @@ void TVodCustomToolBar::RestorePagerFocus()
 void TVodCustomToolBar::CMFocusChanged(TMessage& Message)
 {
     TCustomControl::CMFocusChanged(Message);
-    const bool clone = IsCompactWindow(Parent()) && FSelfClone;
+    const bool clone = IsCompactClone();
     if (reinterpret_cast<TControl*>(Message.LParam) == this && !FATBControls.empty() && !clone
         && !PageMinimizedWindow())
         FocusIfPossible(GetFirstFocusControl(true));

@@ -248,7 +248,10 @@ void TVodCustomToolBar::PaintCaption(const TRect& Q)
         return;
     const bool vertical = !IsHorizontal();
     TRect D = Q;
-    const TDragGripStyle grip = (onPage || FHideDragGrip) ? dsNone : styler->DragGripStyle();
+    // A clone in a compact popup keeps its group's text place: no grip on a page.
+    const TWinControl* effective = EffectiveRibbonParent();
+    const bool effectiveOnPage = effective && effective->InheritsFrom(RibbonPageClassName());
+    const TDragGripStyle grip = (effectiveOnPage || FHideDragGrip) ? dsNone : styler->DragGripStyle();
     const int gripAllowance = grip == dsNone ? 3 : FDragGripWidth + 3;
     if (vertical)
         D.Top += gripAllowance;
@@ -395,24 +398,9 @@ TVodCustomToolBar::TFaceColors TVodCustomToolBar::FaceColors() const
     return c;
 }
 
-// The parent that ribbon decisions look at: a clone in a compact popup stands for its source
-// group, and a page shown outside its pager (the minimized ribbon's) for the page it clones.
-static TWinControl* EffectiveRibbonParent(const TVodCustomToolBar* ToolBar)
-{
-    TWinControl* parent = ToolBar->Parent();
-    if (IsCompactWindow(parent) && ToolBar->SelfClone())
-        parent = ToolBar->SelfClone()->Parent();
-    if (parent && parent->InheritsFrom(RibbonPageClassName())
-        && !(parent->Parent() && parent->Parent()->InheritsFrom(RibbonPagerClassName())))
-        if (IVodRibbonPage* page = RibbonPageOf(parent))
-            if (TWinControl* clone = page->SelfClone())
-                parent = clone;
-    return parent;
-}
-
 TGroupAppearance* TVodCustomToolBar::RibbonTabGroupAppearance() const
 {
-    TWinControl* page = EffectiveRibbonParent(this);
+    TWinControl* page = EffectiveRibbonParent();
     IVodRibbonPager* pager = page ? RibbonPagerOf(page->Parent()) : nullptr;
     return pager ? pager->RibbonGroupAppearanceOf(page) : nullptr;
 }
@@ -424,7 +412,7 @@ void TVodCustomToolBar::PaintBackground(const TFaceColors& c, const TRect& R)
     if (!IsSet(c.FillTo)) {
         SolidFill(canvas, R, c.Fill);
     } else if (GetToolBarState() != tsFloating || FFloatingRows <= 1) {
-        TWinControl* parent = EffectiveRibbonParent(this);
+        TWinControl* parent = EffectiveRibbonParent();
         if (!c.Group && parent && parent->InheritsFrom(RibbonPageClassName())) {
             const int band = CaptionPosition() == cpBottom ? std::max(0, 22 - Top()) : 0;
             DrawSplitGradientBox(
@@ -599,10 +587,12 @@ void TVodCustomToolBar::PaintBorder(const TFaceColors& c, const TRect& R)
     canvas->Brush()->SetStyle(bsClear);
     const bool tones = UsesPagerTones();
     if ((GlobalScenicRibbon() || tones) && GetPager()) {
-        // Ribbon groups on a pager end in a separator line instead of a frame.
-        if (tones && !Compact()) {
+        // Ribbon groups on a pager end in a separator line instead of a frame; a group's clone
+        // in its compact popup has none.
+        const bool clone = IsCompactClone();
+        if (tones && !Compact() && !clone) {
             Line(canvas, R.Right - 2, R.Top, R.Right - 2, R.Bottom);
-        } else {
+        } else if (!clone) {
             canvas->Pen()->SetColor(c.Fill);
             canvas->Pen()->SetWidth(3);
             Line(canvas, R.Right - 3, R.Top + 5, R.Right - 3, R.Bottom - 5);

@@ -401,4 +401,66 @@ TEST(ToolBarPaint, RibbonGroupsOnAPagerEndInASeparator)
     }
 }
 
+// A collapsed group's clone in its compact popup paints as its group on the page, except
+// that it ends in no separator; and with a styler that has a drag grip its caption text stays
+// where the group's is (no grip on a page).
+TEST(ToolBarPaint, ACollapsedGroupsCloneEndsInNoSeparatorAndKeepsItsCaptionPlace)
+{
+    struct Case {
+        bool Tones, Scenic;
+    };
+    for (const Case c : {Case {true, false}, Case {false, true}}) {
+        SCOPED_TRACE(c.Tones ? "tones" : "scenic");
+        const bool scenic = GlobalScenicRibbon();
+        RibbonForm f;
+        TVodToolBarOfficeStyler* styler = OfficeStyler(f.Form, tsOffice2003Blue);
+        styler->SetDragGripStyle(dsDots);
+        styler->SetBorderColor(clRed);
+        TCaptionAppearance* caption = styler->CaptionAppearance();
+        caption->SetCaptionColor(clWhite);
+        caption->SetCaptionColorTo(clNone);
+        caption->SetCaptionBorderColor(clNone);
+        caption->SetCaptionTextColor(clBlack);
+        TColor border = clRed;
+        if (c.Tones)
+            border = SetRibbonColorTones(f.Ribbon, clRed);
+        SetGlobalScenicRibbon(c.Scenic);
+        TVodToolBar* group = f.AddGroup("Group");
+        group->SetToolBarStyler(styler);
+        group->SetCaption("Clipboard");
+        group->SetShowCaption(true);
+        f.AddButton(group, "Paste");
+        f.AddButton(group, "Cut", bsLabel);
+        const QImage onPage = group->grab().toImage();
+        const TRect Q = group->GetCaptionRect();
+        group->SetCompactMode(true);
+        TVodCustomToolBar* clone = group->SelfClone();
+        ASSERT_NE(clone, nullptr);
+        const QImage inPopup = clone->grab().toImage();
+        SetGlobalScenicRibbon(scenic);
+        ASSERT_EQ(inPopup.size(), onPage.size());
+        ASSERT_EQ(clone->GetCaptionRect().Top, Q.Top);
+
+        // The group's separator stands in its last three columns; the clone has none there.
+        const int W = onPage.width(), H = onPage.height();
+        auto borderIn = [&](const QImage& image, int y) {
+            for (int x = W - 3; x < W; ++x)
+                if (image.pixel(x, y) == RgbOf(border))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(borderIn(onPage, H / 2));
+        for (int y = 0; y < H; ++y)
+            EXPECT_FALSE(borderIn(inPopup, y)) << "row " << y;
+
+        // The caption band, off its corners and right end, is the group's pixel for pixel.
+        int differing = 0;
+        for (int y = Q.Top + 2; y < Q.Bottom - 2; ++y)
+            for (int x = 2; x < W - 8; ++x)
+                differing += inPopup.pixel(x, y) != onPage.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+        group->SetCompactMode(false);
+    }
+}
+
 } // namespace
