@@ -740,15 +740,14 @@ void TVodCustomGlowButton::CMDialogKey(TMessage& message)
     TCustomControl::CMDialogKey(message);
 }
 
-void TVodCustomGlowButton::CMWantSpecialKey(TMessage& message)
+void TVodCustomGlowButton::WMGetDlgCode(TMessage& message)
 {
-    const int key = int(message.WParam);
-    if (OnInternalKeyDown
-        && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_ESCAPE)) {
-        message.Result = 1;
+    // An enclosing toolbar that takes the button's keys moves across its groups by the arrows.
+    if (OnInternalKeyDown) {
+        message.Result = DLGC_WANTARROWS;
         return;
     }
-    TCustomControl::CMWantSpecialKey(message);
+    TCustomControl::WMGetDlgCode(message);
 }
 
 void TVodCustomGlowButton::CMDialogChar(TMessage& message)

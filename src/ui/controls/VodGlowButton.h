@@ -419,9 +419,9 @@ public:
     void CMDialogKey(TMessage& message) override;
     void CMDialogChar(TMessage& message) override;
     // When an enclosing toolbar takes the button's keys (OnInternalKeyDown: a ribbon group, or a
-    // toolbar container's toolbar), the arrows Left, Right and Up and Escape reach KeyDown
-    // instead of moving the form's focus.
-    void CMWantSpecialKey(TMessage& message) override;
+    // toolbar container's toolbar), the arrow keys reach KeyDown instead of moving the form's
+    // focus; Escape goes to the form's dialog keys first, as for any control.
+    void WMGetDlgCode(TMessage& message) override;
     void CMTextChanged(TMessage& message) override;
     void CMFontChanged(TMessage& message) override;
     void CMFocusChanged(TMessage& message) override;

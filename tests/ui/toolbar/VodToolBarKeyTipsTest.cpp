@@ -1,6 +1,7 @@
 // A ribbon group's key tips: narrowing and completing typed letters, the keys that type them,
 // arrow navigation across the page's groups and the place of each key tip by button row.
 #include "RibbonGroupFixture.h"
+#include "platform/gui/StdCtrls.h"
 #include "ui/toolbar/VodToolBarContainer.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,51 @@ TEST(VodToolBarKeyTips, EscapeEndsTheKeyTipsAndGivesThePagerTheFocus)
     EXPECT_FALSE(f.Page->ToolBarShortCutShowing());
     EXPECT_TRUE(f.Pager->ChangeByKeyPress());
     EXPECT_TRUE(f.Clicks.empty());
+}
+
+// A group's glow button wants only the arrow keys: Down reaches the group, which does nothing
+// with it, and Escape goes to the form's dialog keys first, so a Cancel button runs and the
+// group sees nothing; without one the group gives the pager the focus.
+TEST(VodToolBarKeyTips, DownStaysOnTheButtonAndEscapeGoesToTheFormsCancelButtonFirst)
+{
+    struct Case {
+        const char* Name;
+        Qt::Key Key;
+        bool CancelButton;
+        bool StaysFocused; // else the pager takes the focus
+        int CancelClicks;
+        bool ToPager;
+    };
+    const Case cases[] = {
+        {"Down", Qt::Key_Down, false, true, 0, false},
+        {"Escape with a Cancel button", Qt::Key_Escape, true, true, 1, false},
+        {"Escape without one", Qt::Key_Escape, false, false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        KeyTipForm f;
+        int cancelClicks = 0;
+        if (c.CancelButton) {
+            auto* cancel = new TButton(f.Form);
+            cancel->SetParent(f.Form);
+            cancel->SetBounds(600, 250, 80, 24);
+            cancel->SetCancel(true);
+            cancel->OnClick = [&](TObject*) { ++cancelClicks; };
+        }
+        f.Page->ShowToolBarShortCuts();
+        f.Buttons[0]->SetFocus();
+        ASSERT_TRUE(f.Buttons[0]->Focused());
+        QTest::keyClick(f.Buttons[0], c.Key);
+        if (c.StaysFocused) {
+            EXPECT_TRUE(f.Buttons[0]->Focused());
+        } else {
+            EXPECT_TRUE(f.Ribbon.Pager->Focused());
+        }
+        EXPECT_FALSE(f.Buttons[1]->Focused());
+        EXPECT_EQ(cancelClicks, c.CancelClicks);
+        EXPECT_EQ(f.Pager->ChangeByKeyPress(), c.ToPager);
+        EXPECT_TRUE(f.Clicks.empty());
+    }
 }
 
 TEST(VodToolBarKeyTips, LeftAndRightWrapAcrossTheGroups)

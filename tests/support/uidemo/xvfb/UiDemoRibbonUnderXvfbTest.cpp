@@ -249,6 +249,16 @@ TEST_P(RibbonUnderXvfb, ArrowKeysOnAGlowButtonInAContainerMoveAcrossTheGroups)
     expectFocus("SearchFind", "Left on the first group's first button");
     Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     expectFocus("Pager", "Escape on the button in the container");
+    // From the pager Down enters the page's first group; on a group's button Down moves nothing.
+    Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    expectFocus("PageNew", "Down on the pager");
+    Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    bool moved = false;
+    const QJsonObject state = StateWhen(
+        [](const QJsonObject& s) { return s[QLatin1String("focus")].toString() != QLatin1String("PageNew"); }, moved,
+        500);
+    EXPECT_FALSE(moved) << "Down on the first group's first button: focus on "
+                        << QJsonDocument(QJsonArray {state[QLatin1String("focus")]}).toJson().toStdString();
 }
 
 // The pointer over the group "Font" (its glow) and away again leaves the group's rounded
