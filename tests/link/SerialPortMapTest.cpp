@@ -141,8 +141,9 @@ TEST(SerialPortMapPaths, VirtualTtysAreKnownByTheirPathAlone)
     const QDir ttyClass(QStringLiteral("/sys/class/tty"));
     for (const QString& name : ttyClass.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         const QByteArray target = QFileInfo(ttyClass.filePath(name)).canonicalFilePath().toLocal8Bit();
-        if (IsVirtualDevicePath(target.constData()))
+        if (IsVirtualDevicePath(target.constData())) {
             EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(target) + QStringLiteral("/device"))) << name.toStdString();
+        }
     }
 }
 

@@ -35,8 +35,9 @@ protected:
         const char* command = present ? "ip route replace 255.255.255.255/32 dev lo src 127.0.0.1"
                                       : "ip route del 255.255.255.255/32 dev lo 2>/dev/null";
         const int status = std::system(command);
-        if (present)
+        if (present) {
             ASSERT_EQ(status, 0);
+        }
     }
 };
 
@@ -53,8 +54,9 @@ TEST_F(Sandbox, UnknownNameIsHostNotFound)
     socket.Bind(QString::fromLatin1(UnknownName), QStringLiteral("0"));
     EXPECT_EQ(socket.LastError(), 11001);
     EXPECT_EQ(socket.LastErrorDesc(), QStringLiteral("Host not found"));
-    if (dns.IsOpen())
+    if (dns.IsOpen()) {
         EXPECT_FALSE(dns.Receive(100));
+    }
 }
 
 TEST_F(Sandbox, ConnectToAnUnknownName)

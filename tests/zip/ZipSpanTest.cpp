@@ -204,8 +204,9 @@ TEST_F(ZipSpanTest, WrittenAndReadBackThroughTheRequestEvents)
     EXPECT_EQ(full, std::vector<int>{2});
     for (int disk = 1; disk <= disks; ++disk) {
         EXPECT_LE(Drive.Disk(disk).size(), 100000) << disk;
-        if (disk < disks)
+        if (disk < disks) {
             EXPECT_GT(Drive.Disk(disk).size(), 99000) << disk;
+        }
     }
     // The first volume starts with a local header, the last ends with the end record naming
     // the last disk; the temporary file is gone.

@@ -553,8 +553,9 @@ TEST_F(ZipWriteTest, SplitSelfExtractorOpensThroughItsLastFile)
     const QStringList volumes = QDir(Folder.path()).entryList({"sfx.*"}, QDir::Files, QDir::Name);
     EXPECT_EQ(volumes, QStringList({"sfx.exe", "sfx.z02", "sfx.zip"}));
     for (const QString& last : {QString("sfx.zip"), QString("sfx.ZIP")}) {
-        if (last != "sfx.zip")
+        if (last != "sfx.zip") {
             ASSERT_TRUE(QFile::rename(Folder.path() + "/sfx.zip", Folder.path() + "/" + last));
+        }
         TZipArchiver back(nullptr);
         back.SetFileName(exe);
         back.OpenArchive(fmOpenRead);

@@ -88,11 +88,6 @@ void GetAttributeFloat(const TXMLNode* node, const QString& name, float& value)
     }
 }
 
-bool IsTextKind(TVodGraphicsSVGElementType type)
-{
-    return type == etText || type == etTextSpan || type == etTextSpanChild || type == etTextPath;
-}
-
 bool IsTransformAncestorKind(TVodGraphicsSVGElementType type)
 {
     return type == etContainer || type == etText || type == etTextSpan || type == etTextPath;

@@ -395,7 +395,7 @@ TEST(ControlEvents, ControlTimersBelowTheMinimumRunAtTheMinimum)
     control->SetTimer(1, 1);
     QElapsedTimer clock;
     clock.start();
-    QTest::qWaitFor([&] { return clock.elapsed() >= 200; }, 1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.elapsed() >= 200; }, 1000));
     control->KillTimer(1);
     const auto ticks = std::count(fixture.Entries.begin(), fixture.Entries.end(), "timer 1");
     EXPECT_GE(ticks, 1);

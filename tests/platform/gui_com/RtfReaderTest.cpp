@@ -9,12 +9,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
+// Failure messages show a run as its text and formats (found beside TRtfRun, in its namespace).
 void PrintTo(const TRtfRun& run, std::ostream* out)
 {
     *out << '"' << run.Text.toStdString() << '"' << (run.Bold ? " bold" : "") << (run.Italic ? " italic" : "");
 }
+
+namespace {
 
 struct TRtfCase {
     const char* Name;

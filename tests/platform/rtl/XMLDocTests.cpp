@@ -57,8 +57,9 @@ TEST(XMLDoc, ParseErrorsCarryDescriptionAndOffset)
             ADD_FAILURE() << c.Text;
         } catch (const EXMLParseError& error) {
             EXPECT_EQ(error.Description(), c.Description) << c.Text;
-            if (c.Offset >= 0)
+            if (c.Offset >= 0) {
                 EXPECT_EQ(error.Offset(), c.Offset) << c.Text;
+            }
         }
         EXPECT_EQ(document.DocumentElement(), nullptr);
     }

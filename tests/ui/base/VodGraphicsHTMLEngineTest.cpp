@@ -271,8 +271,9 @@ TEST_F(VodGraphicsHTMLEngineTest, MeasuringDrawsNothingAndAnchorsAreFoundUnderTh
         const bool hit = DrawMarkupText(test);
         // Below the line the link is still reported, but the point is not on the anchor's text.
         EXPECT_EQ(hit, QString(link) != "");
-        if (hit)
+        if (hit) {
             EXPECT_EQ(test.Link, QString(link));
+        }
         EXPECT_TRUE(g->Texts().isEmpty());
     }
 }

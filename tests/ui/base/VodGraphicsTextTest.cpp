@@ -75,8 +75,9 @@ TEST_F(VodGraphicsTextTest, WhatCountsAsMarkup)
         Draw(c.text, TRectF{0, 0, 100, 20}, gtaLeading, false, c.html);
         EXPECT_EQ(!fake.Calls.isEmpty(), c.markup);
         EXPECT_EQ(log->Matching("DrawText").size(), c.markup ? 0 : 1);
-        if (!c.markup)
+        if (!c.markup) {
             EXPECT_EQ(log->Matching("DrawText").first(), QString("DrawText ") + c.text + " in 0,0,100,20");
+        }
     }
 }
 

@@ -42,8 +42,9 @@ TEST(CustomizerGlyphs, EveryButtonPictureLoadsAsAGlyphWithItsDisabledImage)
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) {
                     const QRgb p = disabled.pixel(x, y);
-                    if (qAlpha(p) == 255)
+                    if (qAlpha(p) == 255) {
                         EXPECT_LE(std::abs(qRed(p) - qBlue(p)) + std::abs(qRed(p) - qGreen(p)), 8);
+                    }
                 }
         }
     }

@@ -416,8 +416,9 @@ TEST(VodToolBarPagerGeometry, QuickAccessToolBarRectangleInTheCaptionBar)
         else if (c.Right > 0)
             expected.Right = c.Right;
         EXPECT_EQ(pager->GetQATRect(), expected);
-        if (c.GroupStart == 1)
+        if (c.GroupStart == 1) {
             EXPECT_EQ(pager->GetTabGroupRect(0), (TRect {-1, -1, -1, -1})); // under the toolbar
+        }
     }
 }
 

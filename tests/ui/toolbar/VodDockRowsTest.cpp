@@ -530,8 +530,9 @@ TEST(VodDockRows, WidthRequestsInARow)
         EXPECT_EQ(left, 3);
         EXPECT_EQ(width, c.expected);
         a.SetRowBounds(left, a.Top, width, a.Height);
-        if (!c.alone)
+        if (!c.alone) {
             EXPECT_EQ(b.Left, c.expectedLeftB);
+        }
         ExpectSettled(dock, 0);
     }
 }

@@ -97,8 +97,9 @@ TEST(VodFloatingWindow, PressInAnEdgeBandPicksTheEdgeRightBottomLeftTop)
         SCOPED_TRACE(testing::Message() << c.At.x() << "," << c.At.y());
         QTest::mousePress(window, Qt::LeftButton, {}, c.At);
         EXPECT_EQ(window->Resizing(), c.Resizing);
-        if (c.Resizing)
+        if (c.Resizing) {
             EXPECT_EQ(window->ResizingClip(), c.Clip);
+        }
         QTest::mouseRelease(window, Qt::LeftButton, {}, c.At);
         EXPECT_FALSE(window->Resizing());
     }

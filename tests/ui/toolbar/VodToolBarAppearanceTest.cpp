@@ -311,8 +311,9 @@ TEST(ToolBarAppearance, ClearColorsSetsEveryColourToNoneSilently)
     tab.ClearColors();
     EXPECT_EQ(changes, 0);
     for (const TPropInfo* info : GetPropList(&tab))
-        if (info->Kind == TPropertyKind::Color)
+        if (info->Kind == TPropertyKind::Color) {
             EXPECT_EQ(Read(&tab, info->Name), qint64(clNone)) << info->Name.toStdString();
+        }
     EXPECT_EQ(tab.GradientHot(), ggRadial);
     EXPECT_EQ(tab.BackGround()->Color(), clWhite);
 }
@@ -553,9 +554,10 @@ TEST(ToolBarAppearance, EveryClassSurvivesAJsonRoundTrip)
         ObjectFromJSON(copy.get(), json);
         EXPECT_EQ(ObjectToJSON(copy.get()).toStdString(), json.toStdString());
         for (const TPropInfo* property : GetPropList(original.get()))
-            if (property->Kind == TPropertyKind::Color)
+            if (property->Kind == TPropertyKind::Color) {
                 EXPECT_EQ(Read(copy.get(), property->Name), Read(original.get(), property->Name))
                     << property->Name.toStdString();
+            }
     }
 }
 

@@ -422,8 +422,9 @@ QImage StyledToolBars(VodToolBarStylers::TToolBarStyle style)
     const TRect caption = bar->GetCaptionRect();
     EXPECT_EQ(caption.Bottom - caption.Top, bar->CaptionHeight());
     const TColor captionColor = styler->CaptionAppearance()->CaptionColor();
-    if (styler->CaptionAppearance()->CaptionColorTo() == clNone && captionColor != clNone)
+    if (styler->CaptionAppearance()->CaptionColorTo() == clNone && captionColor != clNone) {
         EXPECT_EQ(shown.pixel(10 + caption.Right - 3, 10 + caption.Top + 1), RgbOf(captionColor));
+    }
     Free(form);
     return shown;
 }

@@ -97,8 +97,9 @@ TEST_P(LayoutStore, ANewFormLoadsTheRowsOrderBoundsAndVisibilitySaved)
     EXPECT_EQ(loaded.Top->HiddenToolBars(0), loaded.B);
     const std::vector<TVodToolBar*> bars = loaded.Bars();
     for (size_t index = 0; index < bars.size(); ++index)
-        if (bars[index] != loaded.B)
+        if (bars[index] != loaded.B) {
             EXPECT_EQ(bars[index]->BoundsRect(), bounds[index]) << bars[index]->Name().toStdString();
+        }
     EXPECT_EQ(loaded.E->Parent(), loaded.Left);
 
     // Shown again, the hidden toolbar goes back into its row.
@@ -269,8 +270,9 @@ TEST_P(LayoutStore, DamagedStoresLoadIntoAUsableLayout)
         Layout loaded(*this);
         EXPECT_LT(timer.elapsed(), 2000);
         const Rows rows = RowNames(loaded.Top);
-        if (!c.Expected.empty())
+        if (!c.Expected.empty()) {
             EXPECT_EQ(rows, c.Expected);
+        }
         int placed = 0;
         for (int row = 0; row < loaded.Top->RowCount(); ++row) {
             const auto& toolBars = loaded.Top->Rows()->GetItem(row)->ToolBars();
@@ -278,9 +280,10 @@ TEST_P(LayoutStore, DamagedStoresLoadIntoAUsableLayout)
             for (size_t index = 0; index < toolBars.size(); ++index) {
                 EXPECT_EQ(toolBars[index]->RowIndex(), row);
                 EXPECT_LE(toolBars[index]->RowHeight(), 100);
-                if (index > 0)
+                if (index > 0) {
                     EXPECT_LE(
                         toolBars[index - 1]->RowLeft() + toolBars[index - 1]->RowWidth(), toolBars[index]->RowLeft());
+                }
             }
             placed += int(toolBars.size());
         }

@@ -178,8 +178,9 @@ TEST_F(UiDemoMenus, StartsWithTheMenuBarTheNarrowedToolBarAndTheRibbonGroups)
         // Hidden items have no place on the toolbar; shown ones lie within it.
         const QRect rect = RectOf(entry[QLatin1String("rect")]);
         EXPECT_EQ(rect.isEmpty(), leastUsed);
-        if (!leastUsed)
+        if (!leastUsed) {
             EXPECT_TRUE(QRect(format->mapToGlobal(QPoint(0, 0)), format->size()).contains(rect));
+        }
     }
     EXPECT_EQ(hidden, int(format->LeastUsedHiddenControls().size()));
     EXPECT_FALSE(RectOf(Named(state, "toolbars", "tbFormat")[QLatin1String("rightHandle")]).isEmpty());
@@ -210,8 +211,9 @@ TEST_F(UiDemoMenus, TheRightHandleOpensTheOptionPopupAndAddOrRemoveButtonsItsLis
     const QJsonObject options = state[QLatin1String("popups")].toArray()[0].toObject();
     // The hidden items, then both entries.
     for (TControl* hidden : format->LeastUsedHiddenControls())
-        if (!dynamic_cast<TVodToolBarSeparator*>(hidden))
+        if (!dynamic_cast<TVodToolBarSeparator*>(hidden)) {
             EXPECT_FALSE(EntryOf(options, hidden->Caption()).isEmpty()) << hidden->Name().toStdString();
+        }
     const QJsonObject addOrRemove = EntryOf(options, QStringLiteral("Add or Remove Buttons"));
     ASSERT_FALSE(addOrRemove.isEmpty()) << Field(options, "entries");
     EXPECT_FALSE(EntryOf(options, QStringLiteral("Options")).isEmpty()) << Field(options, "entries");

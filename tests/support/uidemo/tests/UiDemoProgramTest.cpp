@@ -77,7 +77,7 @@ TEST(UiDemoProgram, OneStyleWithoutASizeIsTheSceneOwnSizeForThatStyle)
     const QImage picture(file);
     ASSERT_FALSE(picture.isNull());
     // The same scene built here for that one style has the picture's size (one row, not 28).
-    TForm* form = UiDemoScenes().front().Build({QStringLiteral("bsOffice2007Luna"), {}, {}});
+    TForm* form = UiDemoScenes().front().Build({QStringLiteral("bsOffice2007Luna"), {}, {}, {}});
     EXPECT_EQ(picture.size(), QSize(form->Width(), form->Height()));
     Free(form);
     EXPECT_GE(DistinctColours(picture), 3);

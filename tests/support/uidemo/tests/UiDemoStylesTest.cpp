@@ -44,8 +44,9 @@ TEST(UiDemoStyles, PaintsEachRowFromItsOwnStylerAndKeepsThePicture)
         EXPECT_EQ(styler->Style(), styles.indexOf(style));
         // The row starts with the dock colour of its style.
         const TColor dock = styler->DockColor()->Color();
-        if (dock != clNone)
+        if (dock != clNone) {
             EXPECT_TRUE(NearColour(picture.pixel(1, row->Top() + 1), dock)) << std::hex << dock;
+        }
         // The glow buttons wear the styler's glow-button look.
         for (const char* state : {"Normal", "Hot", "Checked"}) {
             auto* button
@@ -66,7 +67,7 @@ TEST(UiDemoStyles, PaintsEachRowFromItsOwnStylerAndKeepsThePicture)
 
 TEST(UiDemoStyles, OneStyleMakesOneRowAndTheSizeIsTheFormSize)
 {
-    TFormHolder form = BuildScene({QStringLiteral("bsWindows7"), QSize(500, 120), {}});
+    TFormHolder form = BuildScene({QStringLiteral("bsWindows7"), QSize(500, 120), {}, {}});
     EXPECT_EQ(QSize(form->Width(), form->Height()), QSize(500, 120));
     EXPECT_NE(form->findChild<TControl*>(QStringLiteral("Row_bsWindows7")), nullptr);
     EXPECT_EQ(form->findChild<TControl*>(QStringLiteral("Row_bsOffice2003Blue")), nullptr);

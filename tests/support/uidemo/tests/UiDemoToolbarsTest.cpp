@@ -23,7 +23,7 @@ namespace {
 
 TFormHolder BuildScene(const QString& style)
 {
-    return TFormHolder(FindUiDemoScene(QStringLiteral("toolbars"))->Build({style, {}, {}}));
+    return TFormHolder(FindUiDemoScene(QStringLiteral("toolbars"))->Build({style, {}, {}, {}}));
 }
 
 template <class T> T* Find(TForm* form, const char* name)
