@@ -114,8 +114,8 @@ TEST(VodToolBarKeyTips, EscapeEndsTheKeyTipsAndGivesThePagerTheFocus)
 }
 
 // A group's glow button wants only the arrow keys: Down reaches the group, which does nothing
-// with it, and Escape goes to the form's dialog keys first, so a Cancel button runs and the
-// group sees nothing; without one the group gives the pager the focus.
+// with it, Up gives the pager the focus, and Escape goes to the form's dialog keys first, so a
+// Cancel button runs and the group sees nothing; without one the group gives the pager the focus.
 TEST(VodToolBarKeyTips, DownStaysOnTheButtonAndEscapeGoesToTheFormsCancelButtonFirst)
 {
     struct Case {
@@ -130,6 +130,7 @@ TEST(VodToolBarKeyTips, DownStaysOnTheButtonAndEscapeGoesToTheFormsCancelButtonF
         {"Down", Qt::Key_Down, false, true, 0, false},
         {"Escape with a Cancel button", Qt::Key_Escape, true, true, 1, false},
         {"Escape without one", Qt::Key_Escape, false, false, 0, true},
+        {"Up", Qt::Key_Up, false, false, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
