@@ -441,8 +441,8 @@ void ProxyPeer::UdpRelay(int control, int index)
                 continue;
             sockaddr_in target{};
             target.sin_family = AF_INET;
-            std::memcpy(&target.sin_addr, datagram.constData() + 4, 4);
-            std::memcpy(&target.sin_port, datagram.constData() + 8, 2);
+            std::memcpy(&target.sin_addr, buffer.data() + 4, 4);
+            std::memcpy(&target.sin_port, buffer.data() + 8, 2);
             if ((ntohl(target.sin_addr.s_addr) >> 24) != 127)
                 continue;
             ::sendto(relay, datagram.constData() + 10, size_t(datagram.size() - 10), 0,

@@ -50,7 +50,6 @@ public:
 
     TFormFollower(TCustomForm* form, Qt::Edges edges, TEnd end, std::optional<QPoint> pressedAt = std::nullopt)
         : FForm(form)
-        , FWidget(form)
         , FEdges(edges)
         , FEnd(end)
         , FStartPosition(form->pos())
@@ -63,41 +62,32 @@ public:
         }
         FStartPointer = pressedAt.value_or(QCursor::pos());
         FLastPointer = FStartPointer;
-        connect(form, &QObject::destroyed, this, [this] {
-            FFormDestroyed = true;
-            Finish();
-        });
         qApp->installEventFilter(this);
         form->grabMouse();
         form->grabKeyboard();
     }
 
-    TCustomForm* Form() const { return FFinished ? nullptr : FForm.data(); }
+    TCustomForm* Form() const { return FFinished ? nullptr : FForm; }
 
-    // Ends the following where the form is; deletes this follower later.
-    void Finish()
+    // Ends the following where the form is; deletes this follower later. A form whose
+    // destruction has begun only loses its grabs: it is told nothing.
+    void Finish(bool FormDestroying = false)
     {
         if (FFinished)
             return;
         FFinished = true;
         qApp->removeEventFilter(this);
-        if (FFormDestroyed) {
-            // Only the widget part of the form is left: its grabs end, and nothing reads it
-            // as a form.
-            FWidget->releaseKeyboard();
-            FWidget->releaseMouse();
-        } else if (FForm) {
-            FForm->releaseKeyboard();
-            FForm->releaseMouse();
+        FForm->releaseKeyboard();
+        FForm->releaseMouse();
+        if (!FormDestroying)
             FForm->Perform(WM_EXITSIZEMOVE, FEdges ? 1 : 0, MakeMousePos(FLastPointer.x(), FLastPointer.y()));
-        }
         deleteLater();
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (FFinished || !FForm)
+        if (FFinished)
             return false;
         switch (event->type()) {
         case QEvent::MouseMove:
@@ -162,9 +152,8 @@ private:
         FForm->setGeometry(rect);
     }
 
-    QPointer<TCustomForm> FForm;
-    // The same window, for its grabs while it is being destroyed.
-    QWidget* FWidget;
+    // Valid until Finish: a form that goes ends the following first (EndFormFollowingOf).
+    TCustomForm* FForm;
     Qt::Edges FEdges;
     TEnd FEnd;
     QPoint FStartPosition;
@@ -173,8 +162,6 @@ private:
     QPoint FLastPointer;
     bool FClicked = false;
     bool FFinished = false;
-    // Set while the form is being destroyed (the pointer to it is not cleared yet).
-    bool FFormDestroyed = false;
 };
 
 QPointer<TFormFollower> Follower;
@@ -367,4 +354,10 @@ void StartFormResize(TCustomForm* Form, Qt::Edges Edges, bool FromMenu)
 TCustomForm* FormFollowingPointer()
 {
     return Follower ? Follower->Form() : nullptr;
+}
+
+void EndFormFollowingOf(const TCustomForm* Form)
+{
+    if (Follower && Follower->Form() == Form)
+        Follower->Finish(true);
 }

@@ -86,3 +86,6 @@ void StartFormResize(TCustomForm* Form, Qt::Edges Edges, bool FromMenu);
 // The form following the pointer now (nullptr when none): what a test drives with mouse
 // events (sent to QWidget::mouseGrabber(), global positions) and checks.
 TCustomForm* FormFollowingPointer();
+// Called when Form's destruction begins: a move or resize following the pointer with it ends
+// there, its grabs released, without telling the form.
+void EndFormFollowingOf(const TCustomForm* Form);

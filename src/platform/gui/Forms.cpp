@@ -6,6 +6,7 @@
 #include "platform/core/Dispatch.h"
 #include "platform/core/Properties.h"
 #include "platform/gdiplus/GdiPlusFacade.h"
+#include "platform/gui/FormFrame.h"
 #include "platform/gui/Menus.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ void TCustomForm::CMDialogKey(TMessage& message)
 
 TCustomForm::~TCustomForm()
 {
+    EndFormFollowingOf(this);
     BeforeDestruction();
     DestroyComponents();
     // The child controls go here, last inserted first, rather than in the base destructor:

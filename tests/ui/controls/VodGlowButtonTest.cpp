@@ -111,8 +111,9 @@ TEST(GlowButtonAppearance, NewInstanceHasComputedDefaults)
 
 TEST(GlowButton, SplitDropDownOpensMenuOrClicks)
 {
-    Fixture f;
+    // The menu is no component that tells the button when it goes: it outlives the button.
     FakeMenu menu;
+    Fixture f;
     int clicks = 0;
     f.Button->SetDropDownButton(true);
     f.Button->SetDropDownMenu(&menu);

@@ -190,8 +190,9 @@ TEST(VodCompactWindow, ARealPressOutsideTheWindowStartsTheHide)
 
 TEST(VodCompactWindow, StaysOpenWhileADropDownOfTheGroupIsOpen)
 {
-    CompactForm f;
+    // The menu is no component that tells the button when it goes: it outlives the button.
     TCheckingMenu menu;
+    CompactForm f;
     f.Paste->SetDropDownButton(true);
     f.Paste->SetDropDownSplit(false);
     f.Paste->SetDropDownMenu(&menu);
