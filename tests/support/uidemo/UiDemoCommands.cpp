@@ -191,6 +191,8 @@ TUiDemoCommands::TUiDemoCommands(TForm* form, std::function<QJsonObject(TForm*)>
         if (!self || !window)
             return;
         self->FPainted = true;
+        if (!window->isActiveWindow())
+            window->activateWindow();
         self->AnnounceReadyWhenActive();
     });
 }
@@ -236,9 +238,14 @@ bool TUiDemoCommands::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::WindowActivate:
-        if (watched == FForm)
+        if (watched == FForm) {
             // After the activation has been handled everywhere.
             QTimer::singleShot(0, this, [this] { AnnounceReadyWhenActive(); });
+        } else if (!FReady && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            // A window manager may give the focus to a window the form shows with it (a
+            // floating toolbar mapped after the form): the form asks for it back.
+            FForm->activateWindow();
+        }
         break;
     default: break;
     }
