@@ -110,7 +110,9 @@ void TForm1::RemoveProgrammer(const QString& name)
 {
     if (!ProgrammerList)
         return;
-    for (int i = 0; i < ProgrammerList->Count(); ++i) {
+    // An empty name (a USBasp leaving before one was seen) names no programmer: every text
+    // contains the empty text, and the first entry would go.
+    for (int i = 0; !name.isEmpty() && i < ProgrammerList->Count(); ++i) {
         if (ProgrammerList->Strings(i).contains(name)) {
             ProgrammerList->Delete(i);
             ShowProgrammerList();

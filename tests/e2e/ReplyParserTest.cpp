@@ -139,6 +139,21 @@ TEST_F(ReplyParser, ProgrammersFromTheFtdiAndUsbReports)
     EXPECT_EQ(Form->ProgrammerList->Count(), 0);
 }
 
+// A USBasp leaving before any arrived (its name still empty) takes no entry of the list.
+TEST_F(ReplyParser, AUsbAspRemovalBeforeAnyArrivalKeepsTheProgrammers)
+{
+    TFTKovixDefListFlags list;
+    list[0].KovixDesc = QStringLiteral("ZEP-FT232R v2");
+    int count = 1;
+    QString serial;
+    Form->QvFT232aDetectUSB(Form, true, list, count, serial, {});
+    ASSERT_EQ(Form->ProgrammerList->Text(), QStringLiteral("ZEP-FT232R\r\n"));
+    Form->QvUsbDetector1UsbDetect(Form, QStringLiteral("USBasp"), {}, {}, 0);
+    EXPECT_EQ(Form->ProgrammerList->Text(), QStringLiteral("ZEP-FT232R\r\n"));
+    EXPECT_EQ(Form->ComboBox3->Text(), QStringLiteral("ZEP-FT232R"));
+    EXPECT_EQ(Form->lbProgCNT->Caption(), QStringLiteral("1"));
+}
+
 TEST_F(ReplyParser, PortWithoutPermissionIsExplainedOncePerPort)
 {
     Boxes->Clear();
