@@ -315,6 +315,9 @@ private:
     QStringList FPortProblemsShown;
 };
 
+// Sets all eight level colours of bar (both colours of each of its four levels) to color.
+void SetBarLevelColors(TVodProgressBar* bar, TColor color);
+
 // Builds the main window as its form resource does (hidden; the caller shows it). The
 // schematic window is built with it.
 TForm1* BuildForm1(TComponent* owner);

@@ -32,6 +32,7 @@
 #include "update/WuWizForm.h"
 
 #include <QPainter>
+#include <QRect>
 
 #include <QtGlobal>
 
@@ -39,9 +40,21 @@ namespace {
 
 constexpr int FormWidth = 456;
 constexpr int FormHeight = 450;
-constexpr TColor ScanBarColor = 0xFFD8B0;
+constexpr TColor BarColor = 0xFFD8B0;
 constexpr TColor LampNavy = 0x800000;
 constexpr TColor ComBoxBlue = 0xFF0000;
+
+// The glass buttons' tints and glows. The glows follow the buttons' order on their pages:
+// the first button of a row glows light yellow, the second yellow, the third pink.
+constexpr TColor ScanTint = 0xFFD8B0;
+constexpr TColor WriteTint = 0x00FF80;
+constexpr TColor ReadTint = 0xFFAEFF;
+constexpr TColor SchematicTint = 0xFFFF80;
+constexpr TColor WebsiteTint = 0x80FF80;
+constexpr TColor VideoTint = 0x80FFFF;
+constexpr TColor FirstGlow = 0x80FFFF;
+constexpr TColor SecondGlow = clYellow;
+constexpr TColor ThirdGlow = 0xFF80FF;
 
 // Binds a handler of the form to an event.
 template <class Method>
@@ -50,16 +63,20 @@ auto Handler(TForm1* form, Method method)
     return [form, method](auto&&... args) { (form->*method)(std::forward<decltype(args)>(args)...); };
 }
 
-void SetAllLevelColors(TVodProgressBar* bar, TColor color)
+// A glass button of the window: its tint and glow over white shine and outer outline and a
+// black inner outline.
+TVodGlassButton* GlassButton(TFormBuilder& b, const QString& name, TWinControl* parent, QRect bounds,
+                             const QString& caption, TColor tint, TColor glow)
 {
-    bar->SetLevel0Color(color);
-    bar->SetLevel0ColorTo(color);
-    bar->SetLevel1Color(color);
-    bar->SetLevel1ColorTo(color);
-    bar->SetLevel2Color(color);
-    bar->SetLevel2ColorTo(color);
-    bar->SetLevel3Color(color);
-    bar->SetLevel3ColorTo(color);
+    TVodGlassButton* button =
+        b.Place<TVodGlassButton>(name, parent, bounds.left(), bounds.top(), bounds.width(), bounds.height());
+    button->SetCaption(caption);
+    button->SetBackColor(tint);
+    button->SetGlowColor(glow);
+    button->SetShineColor(clWhite);
+    button->SetOuterBorderColor(clWhite);
+    button->SetInnerBorderColor(clBlack);
+    return button;
 }
 
 TLabel* Caption(TFormBuilder& b, const QString& name, TWinControl* parent, int left, int top, const QString& text)
@@ -72,8 +89,8 @@ TLabel* Caption(TFormBuilder& b, const QString& name, TWinControl* parent, int l
 void BuildScanPage(TForm1* f, TFormBuilder& b)
 {
     TTabSheet* page = f->TabSheet1;
-    f->btnScan = b.Place<TVodGlassButton>(QStringLiteral("btnScan"), page, 8, 8, 100, 38);
-    f->btnScan->SetCaption(QStringLiteral("SCAN"));
+    f->btnScan = GlassButton(b, QStringLiteral("btnScan"), page, QRect(8, 8, 100, 38), QStringLiteral("SCAN"),
+                             ScanTint, FirstGlow);
     f->btnScan->SetEnabled(false);
     f->btnScan->OnClick = Handler(f, &TForm1::btnScanClick);
 
@@ -82,7 +99,9 @@ void BuildScanPage(TForm1* f, TFormBuilder& b)
     f->ProgBar = b.Place<TVodProgressBar>(QStringLiteral("ProgBar"), page, 120, 28, 316, 18);
     f->ProgBar->SetMax(254);
     f->ProgBar->SetPosition(0);
-    SetAllLevelColors(f->ProgBar, ScanBarColor);
+    f->ProgBar->SetStacked(true);
+    f->ProgBar->SetShowGradient(false);
+    SetBarLevelColors(f->ProgBar, BarColor);
 
     f->Memo1 = b.Place<TRichEdit>(QStringLiteral("Memo1"), page, 8, 54, 428, 276);
     f->Memo1->SetReadOnly(true);
@@ -114,6 +133,12 @@ TVodMaskEdit* BinaryEdit(TFormBuilder& b, const QString& name, TWinControl* pare
 {
     TVodMaskEdit* edit = b.Place<TVodMaskEdit>(name, parent, left, top, width, 22);
     edit->SetEditMask(QStringLiteral("0000 0000;1;_"));
+    edit->SetMaxLength(9);
+    edit->Font()->SetName(QStringLiteral("Courier New"));
+    edit->Font()->SetHeight(-16);
+    edit->SetDefaultHandling(true);
+    edit->SetSelectFirstChar(true);
+    edit->SetFlat(false);
     edit->SetText(QStringLiteral("0000 0000"));
     return edit;
 }
@@ -148,8 +173,8 @@ void BuildTerminalPage(TForm1* f, TFormBuilder& b)
     f->edBCD_LO = Edit(b, QStringLiteral("edBCD_LO"), out, 120, 181, 40);
     f->rbHEX->SetChecked(true);
 
-    f->VodGlassButton1 = b.Place<TVodGlassButton>(QStringLiteral("VodGlassButton1"), out, 10, 226, 194, 38);
-    f->VodGlassButton1->SetCaption(QStringLiteral("WRITE"));
+    f->VodGlassButton1 = GlassButton(b, QStringLiteral("VodGlassButton1"), out, QRect(10, 226, 194, 38),
+                                     QStringLiteral("WRITE"), WriteTint, SecondGlow);
     f->VodGlassButton1->OnClick = Handler(f, &TForm1::VodGlassButton1Click);
 
     // Read group.
@@ -163,8 +188,8 @@ void BuildTerminalPage(TForm1* f, TFormBuilder& b)
     Caption(b, QStringLiteral("LabelInCount"), in, 10, 88, QStringLiteral("REGs count:"));
     f->edReadRegCNT = Edit(b, QStringLiteral("edReadRegCNT"), in, 120, 84, 56, QStringLiteral("1"));
 
-    f->VodGlassButton2 = b.Place<TVodGlassButton>(QStringLiteral("VodGlassButton2"), in, 10, 116, 194, 38);
-    f->VodGlassButton2->SetCaption(QStringLiteral("READ"));
+    f->VodGlassButton2 = GlassButton(b, QStringLiteral("VodGlassButton2"), in, QRect(10, 116, 194, 38),
+                                     QStringLiteral("READ"), ReadTint, ThirdGlow);
     f->VodGlassButton2->OnClick = Handler(f, &TForm1::VodGlassButton2Click);
     f->cbxAutoRead = b.Place<TCheckBox>(QStringLiteral("cbxAutoRead"), in, 10, 162, 194, 20);
     f->cbxAutoRead->SetCaption(QStringLiteral("Auto read 250ms"));
@@ -256,6 +281,9 @@ void BuildFirmwarePage(TForm1* f, TFormBuilder& b)
     auto item = [&](const QString& name, const QString& caption, void (TForm1::*handler)(TObject*)) {
         TMenuItem* menuItem = b.Make<TMenuItem>(name);
         menuItem->SetCaption(caption);
+        // The chip picture of the form's image list; the window has no such list, so the
+        // items show none.
+        menuItem->SetImageIndex(0);
         menuItem->OnClick = Handler(f, handler);
         f->ppmComStart->Items()->Add(menuItem);
         return menuItem;
@@ -267,6 +295,9 @@ void BuildFirmwarePage(TForm1* f, TFormBuilder& b)
     f->btnUpload = b.Place<TVodGlowButton>(QStringLiteral("btnUpload"), page, 8, 8, 148, 32);
     f->btnUpload->SetCaption(QStringLiteral("ATmega32(A)"));
     f->btnUpload->SetTag(0);
+    // No glyph: the form carries no picture for the button.
+    f->btnUpload->SetSpacing(4);
+    f->btnUpload->SetShowDisabled(false);
     f->btnUpload->SetDropDownButton(true);
     f->btnUpload->SetDropDownMenu(f->ppmComStart);
     f->btnUpload->OnClick = Handler(f, &TForm1::btnUploadClick);
@@ -279,6 +310,10 @@ void BuildFirmwarePage(TForm1* f, TFormBuilder& b)
     f->lbUploadStat1 = Caption(b, QStringLiteral("lbUploadStat1"), page, 8, 52, QStringLiteral("status"));
     f->pbarUpload = b.Place<TVodProgressBar>(QStringLiteral("pbarUpload"), page, 8, 70, 428, 18);
     f->pbarUpload->SetPosition(0);
+    f->pbarUpload->SetStacked(true);
+    f->pbarUpload->SetCompletionSmooth(true);
+    SetBarLevelColors(f->pbarUpload, BarColor);
+    f->pbarUpload->SetLevel0ColorTo(clWhite);
 
     Caption(b, QStringLiteral("LabelLog"), page, 8, 96, QStringLiteral("LOG:"));
     f->Memo3 = b.Place<TMemo>(QStringLiteral("Memo3"), page, 8, 112, 256, 244);
@@ -316,28 +351,35 @@ void BuildInfoPage(TForm1* f, TFormBuilder& b)
     f->Memo4 = b.Place<TMemo>(QStringLiteral("Memo4"), page, 212, 328, 20, 20);
     f->Memo4->SetVisible(false);
 
-    auto glass = [&](const QString& name, int top, const QString& caption, void (TForm1::*handler)(TObject*)) {
-        TVodGlassButton* button = b.Place<TVodGlassButton>(name, page, 312, top, 128, 44);
-        button->SetCaption(caption);
+    auto glass = [&](const QString& name, int top, const QString& caption, TColor tint, TColor glow,
+                     void (TForm1::*handler)(TObject*)) {
+        TVodGlassButton* button = GlassButton(b, name, page, QRect(312, top, 128, 44), caption, tint, glow);
+        button->SetButtonShape(btsCurvedRectangle);
+        button->SetCursor(crHandPoint);
         button->OnClick = Handler(f, handler);
         return button;
     };
     f->VodGlassButton3 = glass(QStringLiteral("VodGlassButton3"), 24, QStringLiteral("Basic schematic"),
-                               &TForm1::VodGlassButton3Click);
+                               SchematicTint, FirstGlow, &TForm1::VodGlassButton3Click);
     f->VodGlassButton4 = glass(QStringLiteral("VodGlassButton4"), 76, QStringLiteral("Website && download"),
-                               &TForm1::VodGlassButton4Click);
+                               WebsiteTint, SecondGlow, &TForm1::VodGlassButton4Click);
     f->VodGlassButton5 = glass(QStringLiteral("VodGlassButton5"), 128, QStringLiteral("Video     guides"),
-                               &TForm1::VodGlassButton5Click);
+                               VideoTint, ThirdGlow, &TForm1::VodGlassButton5Click);
 }
 
 void BuildStatusBar(TForm1* f, TFormBuilder& b)
 {
     auto* styler = b.Make<TVodOfficeStatusBarOfficeStyler>(QStringLiteral("VodOfficeStatusBarOfficeStyler1"));
     styler->SetStyle(psOffice2007Luna);
+    styler->SetAutoThemeAdapt(false);
     f->StatusBar1 = b.Make<TVodOfficeStatusBar>(QStringLiteral("StatusBar1"));
     f->StatusBar1->SetParent(f);
     f->StatusBar1->SetAlign(alBottom);
     f->StatusBar1->SetHeight(25);
+    f->StatusBar1->Font()->SetName(QStringLiteral("Tahoma"));
+    f->StatusBar1->Font()->SetHeight(-11);
+    f->StatusBar1->SetShowSplitter(true);
+    f->StatusBar1->SetAnchorHint(false);
     const std::pair<int, QString> panels[] = {{70, NoLinkPanelText()}, {180, QStringLiteral("detected [ 0 ]")},
                                               {50, QString()}};
     for (const auto& [width, text] : panels) {

@@ -94,6 +94,7 @@ void ShowBarEndless(TVodProgressBar* bar)
 void ShowBarNormal(TVodProgressBar* bar)
 {
     bar->SetInfinite(false);
+    bar->SetAnimated(false);
     bar->SetShowPosition(true);
     bar->SetStacked(true);
 }
@@ -200,16 +201,21 @@ void TForm1::btnUploadClick(TObject*)
     StartFirmwareUpload();
 }
 
+void SetBarLevelColors(TVodProgressBar* bar, TColor color)
+{
+    bar->SetLevel0Color(color);
+    bar->SetLevel0ColorTo(color);
+    bar->SetLevel1Color(color);
+    bar->SetLevel1ColorTo(color);
+    bar->SetLevel2Color(color);
+    bar->SetLevel2ColorTo(color);
+    bar->SetLevel3Color(color);
+    bar->SetLevel3ColorTo(color);
+}
+
 void TForm1::SetUploadBarColor(TColor color)
 {
-    pbarUpload->SetLevel0Color(color);
-    pbarUpload->SetLevel0ColorTo(color);
-    pbarUpload->SetLevel1Color(color);
-    pbarUpload->SetLevel1ColorTo(color);
-    pbarUpload->SetLevel2Color(color);
-    pbarUpload->SetLevel2ColorTo(color);
-    pbarUpload->SetLevel3Color(color);
-    pbarUpload->SetLevel3ColorTo(color);
+    SetBarLevelColors(pbarUpload, color);
 }
 
 void TForm1::StartFirmwareUpload()

@@ -168,7 +168,8 @@ TEST_F(StandInProgrammer, NoAnswersTheQuestionAndNothingRuns)
     };
     const auto seen = std::make_shared<Seen>();
     LookAtBoxes([this, seen](const QString&) {
-        seen->barEndless = Form->pbarUpload->Infinite() && !Form->pbarUpload->ShowPosition();
+        seen->barEndless = Form->pbarUpload->Infinite() && Form->pbarUpload->Animated() &&
+                           !Form->pbarUpload->ShowPosition() && !Form->pbarUpload->Stacked();
         seen->barColor = Form->pbarUpload->Level0Color();
         seen->label = Form->lbUploadStat1->Caption();
     });
@@ -191,6 +192,7 @@ TEST_F(StandInProgrammer, NoAnswersTheQuestionAndNothingRuns)
                                                     QStringLiteral("Upload HW - user abort")}));
     EXPECT_EQ(Form->lbUploadStat1->Caption(), QStringLiteral("Upload HW - user abort"));
     EXPECT_FALSE(Form->pbarUpload->Infinite());
+    EXPECT_FALSE(Form->pbarUpload->Animated());
     EXPECT_TRUE(Form->pbarUpload->ShowPosition());
     EXPECT_TRUE(Form->pbarUpload->Stacked());
     EXPECT_TRUE(Form->btnUpload->Enabled());
@@ -282,6 +284,11 @@ TEST_F(StandInProgrammer, The1284PThroughAUsbAspGetsItsImageAndArguments)
     EXPECT_FALSE(Form->ProgrammerBusy);
     EXPECT_FALSE(Form->UploadBusy);
     EXPECT_TRUE(Form->btnUpload->Enabled());
+    // The yes put the bar back to its normal look.
+    EXPECT_FALSE(Form->pbarUpload->Infinite());
+    EXPECT_FALSE(Form->pbarUpload->Animated());
+    EXPECT_TRUE(Form->pbarUpload->ShowPosition());
+    EXPECT_TRUE(Form->pbarUpload->Stacked());
     EXPECT_TRUE(Flash(512) == Padded(FirmwareImage(300, "11"), 256));
     ASSERT_TRUE(WaitForLinkUp(15000));
 }

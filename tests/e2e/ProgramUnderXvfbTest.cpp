@@ -1,6 +1,7 @@
 // The wirelook program itself, as a user starts it, on a virtual X server: it must connect to
 // the fake board, identify it and draw its window. The screen is kept as an artifact.
 #include "e2e/MainWindowFixture.h"
+#include "e2e/MainWindowLook.h"
 #include "e2e/UpdateServer.h"
 #include "support/XvfbSession.h"
 #include "support/fakeboard/UdpModule.h"
@@ -13,6 +14,9 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
+#include <optional>
+#include <vector>
 
 // The program in a private folder with its INI file, on a virtual X server it starts.
 class ProgramUnderXvfb : public ::testing::Test {
@@ -98,6 +102,143 @@ TEST_F(ProgramUnderXvfb, StartsConnectsAndDrawsItsWindow)
         for (int x = 0; x < screen.width(); x += 2)
             colours.insert(screen.pixel(x, y));
     EXPECT_GT(colours.size(), 30) << "the window was not drawn";
+}
+
+namespace {
+
+// The scan page's origin on screen, found by the scan bar's frame: its top edge is the first
+// run of $808080 as long as most of the bar, centred on the bar (the corners are round).
+std::optional<QPoint> ScanPageOrigin(const QImage& screen)
+{
+    const QRgb frame = qRgb(0x80, 0x80, 0x80);
+    for (int y = 0; y < screen.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x <= screen.width(); ++x) {
+            if (x < screen.width() && (screen.pixel(x, y) & 0xFFFFFF) == (frame & 0xFFFFFF)) {
+                ++run;
+                continue;
+            }
+            if (run >= 300) {
+                const int first = x - run;
+                const int last = x - 1;
+                const int left = (first + last - (ScanBarBounds.width() - 1)) / 2;
+                return QPoint(left, y) - ScanBarBounds.topLeft();
+            }
+            run = 0;
+        }
+    }
+    return std::nullopt;
+}
+
+// The middle of each tab caption above the page at pageOrigin: the dark columns of the tab
+// row, in groups apart by more than a blank.
+std::vector<QPoint> TabCaptions(const QImage& screen, QPoint pageOrigin)
+{
+    std::vector<QPoint> captions;
+    int first = -1;
+    int last = -1;
+    int top = screen.height();
+    int bottom = -1;
+    auto close = [&] {
+        if (first >= 0)
+            captions.emplace_back((first + last) / 2, (top + bottom) / 2);
+        first = -1;
+        top = screen.height();
+        bottom = -1;
+    };
+    for (int x = pageOrigin.x(); x < pageOrigin.x() + 450 && x < screen.width(); ++x) {
+        bool dark = false;
+        for (int y = std::max(0, pageOrigin.y() - 24); y < pageOrigin.y() - 2; ++y) {
+            const QRgb p = screen.pixel(x, y);
+            if (qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90) {
+                dark = true;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (!dark)
+            continue;
+        if (first >= 0 && x - last > 8)
+            close();
+        if (first < 0)
+            first = x;
+        last = x;
+    }
+    close();
+    return captions;
+}
+
+} // namespace
+
+// The program as a user sees it: the glass buttons in their tints (the Info page's curved),
+// the scan bar one continuous bar after a scan, the register boxes in Courier New.
+TEST_F(ProgramUnderXvfb, ShowsItsButtonsBarAndRegisterBoxesAsSetUp)
+{
+    WL_SKIP_WITHOUT_XVFB_INPUT();
+    const QString link = folder + QStringLiteral("/ttyBoard");
+    WriteIni("[set]\r\ncom_port=" + link.toUtf8() + "\r\n");
+    fakeboard::FakeBoard board;
+    std::string error;
+    ASSERT_TRUE(board.Start(link.toStdString(), &error)) << error;
+    StartProgram();
+    ASSERT_TRUE(board.WaitForRequest([](const fakeboard::Request& r) { return r.line == "ATI1"; }, 15000))
+        << wirelook.readAll().toStdString();
+
+    std::optional<QPoint> origin;
+    PumpUntil([&] { return (origin = ScanPageOrigin(Screen())).has_value(); }, 10000);
+    ASSERT_TRUE(origin.has_value()) << "no scan bar on the screen";
+    const QPoint page = *origin;
+    auto click = [&](QPoint at) {
+        Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    };
+    // Waits until fault(screen) is empty; the last screen and fault.
+    QImage screen;
+    auto settle = [&](const std::function<std::string(const QImage&)>& fault) {
+        std::string last;
+        PumpUntil([&] { return (last = fault(screen = Screen())).empty(); }, 20000);
+        return last;
+    };
+
+    const GlassButtonLook& scan = GlassButtonLooks[0];
+    click(page + scan.bounds.center());
+    ASSERT_TRUE(board.WaitForRequest("AT+SCAN", 10000).has_value()) << "SCAN sent nothing";
+    const QRgb bar = RgbOf(BarColour);
+    EXPECT_EQ(settle([&](const QImage& s) {
+                  return BarFault(s, page + ScanBarBounds.topLeft(), ScanBarBounds.size(),
+                                  [&](int, int) { return std::optional<QRgb>(bar); });
+              }),
+              "");
+    EXPECT_EQ(GlassButtonFault(screen, page, scan), "");
+    screen.save(ArtifactsFolder() + QStringLiteral("/xvfb-scan-page.png"));
+
+    const std::vector<QPoint> tabs = TabCaptions(screen, page);
+    ASSERT_EQ(tabs.size(), 5u) << "the five tab captions";
+    // The terminal page with its register boxes in Courier New at 16 pixels, then the Info page.
+    const QRect ink = BinaryTextInk();
+    const MainWindowPage pages[] = {TerminalPage, InfoPage};
+    for (const MainWindowPage shown : pages) {
+        click(tabs[size_t(shown)]);
+        EXPECT_EQ(settle([&](const QImage& s) {
+                      std::string faults;
+                      for (const GlassButtonLook& look : GlassButtonLooks)
+                          if (look.page == shown)
+                              faults += GlassButtonFault(s, page, look);
+                      for (const BinaryBoxLook& look : BinaryBoxLooks) {
+                          if (shown != TerminalPage)
+                              break;
+                          const QRect seen = InkIn(s, look.bounds.translated(page).adjusted(3, 3, -3, -3));
+                          if (std::abs(seen.width() - ink.width()) > 4 || std::abs(seen.height() - ink.height()) > 3)
+                              faults += std::string(look.name) + ": text ink " + std::to_string(seen.width()) +
+                                        " x " + std::to_string(seen.height()) + "; ";
+                      }
+                      return faults;
+                  }),
+                  "")
+            << "page " << int(shown);
+        screen.save(ArtifactsFolder() + QStringLiteral("/xvfb-page-%1.png").arg(int(shown)));
+    }
 }
 
 // libgdiplus is loaded at run time: where it cannot be loaded (here an empty file of its name
