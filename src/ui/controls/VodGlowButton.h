@@ -230,6 +230,9 @@ public:
     void ActionChange(TObject* Sender, bool CheckDefaults) override;
     void SetComponentStyle(TVodStyle AStyle) override;
     void SetColorTones(const TColorTones& ATones) override;
+    // A new text re-measures an auto-sized button (from code or from its action), then
+    // repaints.
+    void SetCaption(const QString& value) override;
 
     // The size the button needs in the given size state (ribbon groups): the face measured
     // with the size state's glyph size and layout, plus spacing, margins and drop-down area.

@@ -1,13 +1,16 @@
 // The glow button: colour arithmetic and appearance defaults, the drop-down split, repeat
-// clicks, the glow fade, group and check rules, the face's pixels and key tips.
+// clicks, the glow fade, group and check rules, accelerators, the face's pixels and key tips.
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
 #include "platform/core/Timer.h"
+#include "platform/gui/ActnList.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Classes.h"
 #include "ui/base/GDIPicture.h"
+#include "ui/base/VodHintInfo.h"
 #include "ui/controls/VodGlowButton.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -512,4 +515,67 @@ TEST(GlowButton, CopiesTheAppearanceItsParentShares)
     button->Perform(CM_STYLECHANGED, 0, 0);
     EXPECT_EQ(button->Appearance()->Color(), TGlowButtonAppearance().Color());
     EXPECT_EQ(button->Font()->Color(), clWindowText);
+}
+
+TEST(GlowButton, AcceleratorsOfCaptionsHintAndOfficeHintTitle)
+{
+    struct Case {
+        const char* Name;
+        const char* Caption;
+        const char* WideCaption;
+        const char* Hint;
+        const char* Title;
+        bool WithMenu;
+        Qt::Key Key;
+        int Clicks, Popups;
+    };
+    const Case cases[] = {
+        {"an escaped && before the accelerator", "Save && E&xit", "", "", "", false, Qt::Key_X, 1, 0},
+        {"a caption without accelerator", "Save && Exit", "", "", "", false, Qt::Key_E, 0, 0},
+        {"the wide caption", "", "&Wide", "", "", false, Qt::Key_W, 1, 0},
+        {"the hint", "Go", "", "&Hint", "", false, Qt::Key_H, 1, 0},
+        {"the office hint's title", "Go", "", "", "&Title", false, Qt::Key_T, 1, 0},
+        {"the title opens the drop-down menu", "Go", "", "", "&Title", true, Qt::Key_T, 0, 1},
+        {"the caption of a split drop-down clicks", "&Go", "", "", "", true, Qt::Key_G, 1, 0},
+        {"another letter", "&Go", "", "", "&Title", false, Qt::Key_Q, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FakeMenu menu;
+        Fixture f;
+        int clicks = 0;
+        f.Button->SetCaption(QString::fromUtf8(c.Caption));
+        f.Button->SetWideCaption(QString::fromUtf8(c.WideCaption));
+        f.Button->SetHint(QString::fromUtf8(c.Hint));
+        TVodHintInfo info;
+        info.SetTitle(QString::fromUtf8(c.Title));
+        f.Button->SetOfficeHint(&info);
+        f.Button->SetDropDownButton(c.WithMenu);
+        f.Button->SetDropDownMenu(c.WithMenu ? &menu : nullptr);
+        f.Button->OnClick = [&](TObject*) { ++clicks; };
+        f.Button->SetTabStop(true);
+        QApplication::setActiveWindow(f.Form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.Form));
+        f.Button->SetFocus();
+        QTest::keyClick(f.Button, c.Key, Qt::AltModifier);
+        EXPECT_EQ(clicks, c.Clicks);
+        EXPECT_EQ(int(menu.Calls.size()), c.Popups);
+    }
+}
+
+TEST(GlowButton, AutoSizedButtonFitsEachNewCaption)
+{
+    Fixture f;
+    f.Button->SetAutoSize(true);
+    f.Button->SetCaption("Go");
+    const int shortWidth = f.Button->Width();
+    f.Button->SetCaption("Go much further");
+    EXPECT_GT(f.Button->Width(), shortWidth + 20);
+    // A button following an action fits the action's new caption.
+    auto* action = new TAction(f.Form);
+    action->SetCaption("Go");
+    f.Button->SetAction(action);
+    EXPECT_EQ(f.Button->Width(), shortWidth);
+    action->SetCaption("Go much further");
+    EXPECT_GT(f.Button->Width(), shortWidth + 20);
 }
