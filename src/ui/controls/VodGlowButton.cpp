@@ -758,12 +758,8 @@ void TVodCustomGlowButton::CMDialogChar(TMessage& message)
         return;
     }
     if (CanFocus()) {
-        const QChar ch = QChar(int(message.WParam)).toUpper();
-        auto matches = [&](const QString& text) {
-            const int i = text.indexOf(QLatin1Char('&'));
-            return i >= 0 && i + 1 < text.size() && text.at(i + 1).toUpper() == ch;
-        };
-        if (!Caption().isEmpty() && matches(Caption())) {
+        const int key = int(message.WParam);
+        if (IsAccel(key, Caption())) {
             if (IsMenuDropDown() || (FDropDownMenu && !FDropDownSplit))
                 DoDropDown();
             else
@@ -771,7 +767,8 @@ void TVodCustomGlowButton::CMDialogChar(TMessage& message)
             message.Result = 1;
             return;
         }
-        if ((!FWideCaption.isEmpty() && matches(FWideCaption)) || (!Hint().isEmpty() && matches(Hint()))) {
+        // The wide caption, the hint and the office hint's title may carry the accelerator too.
+        if (IsAccel(key, FWideCaption) || IsAccel(key, Hint()) || IsAccel(key, FOfficeHint->Title())) {
             if (IsMenuDropDown() || FDropDownMenu)
                 DoDropDown();
             else
@@ -822,6 +819,14 @@ void TVodCustomGlowButton::CMFocusChanged(TMessage& message)
         FActive = focused == this;
     else
         FActive = FDefault;
+}
+
+void TVodCustomGlowButton::SetCaption(const QString& value)
+{
+    if (value == Caption())
+        return;
+    TCustomControl::SetCaption(value);
+    DoAutoSize();
 }
 
 void TVodCustomGlowButton::CMTextChanged(TMessage&) { Invalidate(); }

@@ -2,10 +2,11 @@
 // TVodGlowButton: a windowed push button drawn through GDI+ in an Office-like look: an
 // upper gradient half and a lower mirror half, colour sets per state (normal, hot, down,
 // checked, disabled) blended by a glow animation, a glyph (a picture, or an entry of the
-// Images, HotImages or DisabledImages list), a caption (through GDI+, or through DrawText
-// with grey text when disabled for AntiAlias aaNone), an optional
-// drop-down area with split line and popup menu, key tips, repeated clicking while held,
-// and check and group (radio) behaviour.
+// Images, HotImages or DisabledImages list; a BMP picture with its bottom-left colour
+// transparent), a caption (through GDI+, or through DrawText with grey text when disabled for
+// AntiAlias aaNone or a font that is no outline font of the screen), an optional drop-down
+// area with split line and popup menu, key tips, repeated clicking while held, and check and
+// group (radio) behaviour.
 //
 // Also here: TGlowButtonAppearance (the colour sets), BlendColor and DarkenColor (the colour
 // arithmetic of the glow button), TShortCutHintWindow and TShortCutHintPos (the key tip and
@@ -71,11 +72,12 @@ TColor BlendColor(TColor A, TColor B, int P);
 TColor DarkenColor(TColor Color, int Percent);
 TColor DarkenColor(TColor Color, int PercentRed, int PercentGreen, int PercentBlue);
 // The border of a button in a joined row at (x, y), w x h, corners of radius r: the outline
-// without the joined side(s) in border, the right edge between two buttons slightly darker,
-// and the left separator of a middle or right button: full height in that darker colour when
-// strong, else a light line two pixels short at both ends.
+// without the joined side(s) in border, the right edge between two buttons slightly darker
+// (separatorInset pixels short at both ends), and the left separator of a middle or right
+// button: full height in that darker colour when strong, else a light line two pixels short
+// at both ends.
 void DrawRowBorder(TGPGraphics& g, TButtonPosition position, float x, float y, float w, float h, float r,
-                   TColor border, bool strong);
+                   TColor border, bool strong, int separatorInset = 0);
 // A radial glow: a path gradient from centreColor at centre to surroundColor on the ellipse,
 // filling fill; the fade follows the whole ellipse, however wide.
 void FillRadialGlow(TGPGraphics& g, const TGPRectF& ellipse, const TGPPointF& centre, ARGB centreColor,
@@ -230,6 +232,9 @@ public:
     void ActionChange(TObject* Sender, bool CheckDefaults) override;
     void SetComponentStyle(TVodStyle AStyle) override;
     void SetColorTones(const TColorTones& ATones) override;
+    // A new text re-measures an auto-sized button (from code or from its action), then
+    // repaints.
+    void SetCaption(const QString& value) override;
 
     // The size the button needs in the given size state (ribbon groups): the face measured
     // with the size state's glyph size and layout, plus spacing, margins and drop-down area.

@@ -9,10 +9,12 @@
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/base/VodGdipColor.h"
+#include "ui/controls/VodGlassButton.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,14 +42,19 @@ struct TColorSet {
     TGDIPGradient Gradient, GradientMirror;
 };
 
-TColorSet Blend(const TColorSet& a, const TColorSet& b, int p, bool border)
+enum TBlendBorder { bbKeepBorder, bbBlendBorder };
+
+// The glow mix of a and b (p is a's share) laid over chosen: the four face colours always,
+// the border only with bbBlendBorder; the gradients stay those of the chosen state.
+TColorSet Blend(const TColorSet& chosen, const TColorSet& a, const TColorSet& b, int p, TBlendBorder border)
 {
-    TColorSet r = a;
+    TColorSet r = chosen;
     r.From = BlendColor(a.From, b.From, p);
     r.To = BlendColor(a.To, b.To, p);
     r.MirrorFrom = BlendColor(a.MirrorFrom, b.MirrorFrom, p);
     r.MirrorTo = BlendColor(a.MirrorTo, b.MirrorTo, p);
-    r.Border = border ? BlendColor(a.Border, b.Border, p) : b.Border;
+    if (border == bbBlendBorder)
+        r.Border = BlendColor(a.Border, b.Border, p);
     return r;
 }
 
@@ -235,6 +242,22 @@ bool IsTopOrBottomLayout(TButtonLayout layout)
     return !IsSideLayout(layout);
 }
 
+// The pixels as a GDI+ bitmap with straight alpha; pixels of the key colour (when given) become
+// fully transparent.
+std::unique_ptr<TGPBitmap> GdiPlusBitmapOf(const QImage& pixels, std::optional<QRgb> key)
+{
+    const int w = pixels.width(), h = pixels.height();
+    auto bitmap = std::make_unique<TGPBitmap>(w, h, PixelFormat32bppARGB);
+    for (int row = 0; row < h; ++row) {
+        for (int column = 0; column < w; ++column) {
+            const QRgb c = qUnpremultiply(pixels.pixel(column, row));
+            const bool keyed = key && (c | 0xFF000000u) == (*key | 0xFF000000u);
+            bitmap->SetPixel(column, row, keyed ? 0 : PackARGB(qAlpha(c), qRed(c), qGreen(c), qBlue(c)));
+        }
+    }
+    return bitmap;
+}
+
 // Draws list entry index at (x, y) through GDI+ as the entry's icon would draw: alpha kept and
 // in full colour (the lists here are all 32-bit, so no greyed or colour-keyed rendering).
 void DrawListGlyphThroughGdiPlus(TGPGraphics& g, TCustomImageList* images, int index, int x, int y)
@@ -245,25 +268,53 @@ void DrawListGlyphThroughGdiPlus(TGPGraphics& g, TCustomImageList* images, int i
     if (!pixels || pixels->isNull())
         return;
     const int w = pixels->width(), h = pixels->height();
-    TGPBitmap icon(w, h, PixelFormat32bppARGB);
-    for (int row = 0; row < h; ++row) {
-        const auto* line = reinterpret_cast<const QRgb*>(pixels->constScanLine(row));
-        for (int column = 0; column < w; ++column) {
-            const QRgb c = qUnpremultiply(line[column]);
-            icon.SetPixel(column, row, PackARGB(qAlpha(c), qRed(c), qGreen(c), qBlue(c)));
-        }
+    std::unique_ptr<TGPBitmap> icon = GdiPlusBitmapOf(*pixels, std::nullopt);
+    g.DrawImage(icon.get(), MakeGPRectF(float(x), float(y), float(w), float(h)), 0, 0, float(w), float(h), UnitPixel);
+}
+
+// Draws a picture glyph into r. A BMP has its bottom-left colour transparent: at natural size
+// (cut to r) through GDI+, stretched through the bitmap's automatic transparency; any other
+// picture is drawn into r by GDI+ (SVG by its own drawing).
+void DrawGlyphPicture(TGPGraphics& g, TCanvas* canvas, TGDIPPicture* picture, const TRect& r, bool stretched)
+{
+    if (picture->HasSVG() || picture->PictureFormat() != pfBMP) {
+        picture->DrawImageRect(&g, r.Left, r.Top, r.Width(), r.Height());
+        return;
     }
-    g.DrawImage(&icon, MakeGPRectF(float(x), float(y), float(w), float(h)), 0, 0, float(w), float(h), UnitPixel);
+    TMemoryStream data;
+    picture->SaveToStream(data);
+    data.SetPosition(0);
+    if (stretched) {
+        DrawTransparentBitmapData(canvas, r, data);
+        return;
+    }
+    // The key colour is cleared in the pixels themselves: a GDI+ colour key of the image
+    // attributes leaves those pixels opaque white on this surface.
+    TBitmap bitmap;
+    try {
+        bitmap.LoadFromStream(data);
+    } catch (const EInvalidGraphic&) {
+        return;
+    }
+    const QImage* pixels = bitmap.Image();
+    if (!pixels || pixels->isNull())
+        return;
+    std::unique_ptr<TGPBitmap> keyed = GdiPlusBitmapOf(*pixels, pixels->pixel(0, pixels->height() - 1));
+    g.DrawImage(keyed.get(), MakeGPRectF(float(r.Left), float(r.Top), float(r.Width()), float(r.Height())), 0, 0,
+        float(r.Width()), float(r.Height()), UnitPixel);
 }
 
 } // namespace
 
-void DrawRowBorder(
-    TGPGraphics& g, TButtonPosition position, float x, float y, float w, float h, float r, TColor border, bool strong)
+void DrawRowBorder(TGPGraphics& g, TButtonPosition position, float x, float y, float w, float h, float r,
+    TColor border, bool strong, int separatorInset)
 {
     TGPPen pen(GdipColorFromTColor(border), 1);
     const float d = 2 * r;
     TGPPen separator(GdipColorFromTColor(DarkenColor(border, -5)), 1);
+    auto rightSeparator = [&] {
+        g.DrawLine(&separator, x + w, y + float(separatorInset), x + w, y + h - float(separatorInset));
+    };
     auto leftEdge = [&] {
         if (strong) {
             g.DrawLine(&separator, x, y, x, y + h);
@@ -282,11 +333,11 @@ void DrawRowBorder(
             path.AddArc(x, y, d, d, 180, 90);
         path.AddLine(x + r, y, x + w, y);
         g.DrawPath(&pen, &path);
-        g.DrawLine(&separator, x + w, y, x + w, y + h);
+        rightSeparator();
     } else if (position == bpMiddle) {
         g.DrawLine(&pen, x - 1, y + h, x + w, y + h);
         g.DrawLine(&pen, x - 1, y, x + w, y);
-        g.DrawLine(&separator, x + w, y, x + w, y + h);
+        rightSeparator();
         leftEdge();
     } else {
         TGPGraphicsPath path;
@@ -329,8 +380,12 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
         if (FMouseInControl && a.BorderColorCheckedHot() != clNone && !FMouseDown)
             checked.Border = a.BorderColorCheckedHot();
         set = checked;
-        if (FTimer && (FMouseInControl || (FStyle != bsCheck && (FGroupIndex <= 0 || FState == absDown))))
-            set = Blend(checked, down, FStepPush, false);
+        // While the glow runs the face fades from the down colours; the border stays checked.
+        const bool checkDown = FStyle == bsCheck && FState == absDown;
+        if (FTimer
+            && (FMouseInControl || (FStyle != bsCheck && (FGroupIndex <= 0 || FState == absDown))
+                || (FMouseEnter && checkDown)))
+            set = Blend(set, checked, down, FStepPush, bbKeepBorder);
     } else if (FHot) {
         set = hot;
         hotFlag = true;
@@ -340,11 +395,12 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
     if (FTimer) {
         const bool checkDown = FStyle == bsCheck && FState == absDown;
         if (!FDown && !FTransparent && FState != absExclusive && !checkDown)
-            set = Blend(hot, normal, FStepHover, true);
+            set = Blend(set, hot, normal, FStepHover, bbBlendBorder);
         else if (checkDown && FDown)
-            set = FMouseEnter ? Blend(checked, down, FStepPush, false) : Blend(down, checked, FStepPush, false);
+            set = FMouseEnter ? Blend(set, checked, down, FStepPush, bbKeepBorder)
+                              : Blend(set, down, checked, FStepPush, bbKeepBorder);
         else if (FDown && FState != absExclusive && !FKeepDown)
-            set = Blend(down, hot, FStepPush, true);
+            set = Blend(set, down, hot, FStepPush, bbBlendBorder);
     }
     if (FButtonPosition != bpStandalone && FDown && FMouseDown
         && (FCompStyle == tsOffice2003Blue || FCompStyle == tsOffice2003Silver || FCompStyle == tsOffice2003Olive
@@ -432,8 +488,10 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
             AddRoundRect(path, float(L), float(T), float(W - 1), float(H - 1), rad);
             g.DrawPath(&pen, &path);
         } else {
+            // The scenic ribbon look keeps the separator to the next button off the top and
+            // bottom edges.
             DrawRowBorder(g, FButtonPosition, float(L), float(T), float(W - 1), float(H - 1), rad, set.Border,
-                FMouseEnter || FDownChecked);
+                FMouseEnter || FDownChecked, GlobalScenicRibbon() ? 2 : 0);
         }
     }
     if (focusBorder && !measure) {
@@ -507,8 +565,9 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
         text = QStringLiteral("!");
     TGPRectF box = MakeGPRectF(float(Lx), float(Ty), float(Wm), float(Hm));
     double TW = 0, TH = 0, NW = 0, NH = 0, textX = box.X;
-    // Without anti-aliasing the caption goes through the platform's DrawText.
-    const bool gdiText = FAntiAlias == aaNone;
+    // Without anti-aliasing, or in a font that is no outline font of the screen, the caption
+    // goes through the platform's DrawText.
+    const bool gdiText = !text.isEmpty() && !GlassCaptionUsesGdiPlus(canvas, &font, FAntiAlias);
     const UINT prefixFlag = FAlwaysShowAccel ? 0 : DT_HIDEPREFIX;
     int textRight = 0;
     TFont gdiNotesFont;
@@ -517,11 +576,13 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
     const QString notes = FNotes->Count() > 0 ? FNotes->Text().trimmed() : QString();
     std::unique_ptr<TGPFont> gpFont, notesFont;
     TGPStringFormat format(FWordWrap ? 0 : StringFormatFlagsNoWrap);
+    // Measuring lays the text out within the button's largest size, so that a width limit
+    // wraps a long caption.
+    if (measure) {
+        box.Width = float(Constraints()->MaxWidth() > 0 ? Constraints()->MaxWidth() : 4096);
+        box.Height = float(Constraints()->MaxHeight() > 0 ? Constraints()->MaxHeight() : 4096);
+    }
     if (!text.isEmpty() && gdiText) {
-        if (measure) {
-            box.Width = 4096;
-            box.Height = 4096;
-        }
         canvas->Font()->Assign(&font);
         TRect calc {int(box.X), int(box.Y), int(box.X + box.Width), int(box.Y)};
         DrawText(canvas->RequiredState(TCanvas::csHandleValid | TCanvas::csFontValid), text, -1, &calc,
@@ -548,10 +609,6 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
             measured.cy = std::max(RoundEven(TH) + FSpacing + (right ? 0 : RoundEven(NH)), GH + FSpacing);
         }
     } else if (!text.isEmpty()) {
-        if (measure) {
-            box.Width = 4096;
-            box.Height = 4096;
-        }
         format.SetAlignment(layout == blGlyphLeftAdjusted ? StringAlignmentNear
                 : layout == blGlyphRightAdjusted          ? StringAlignmentFar
                                                           : StringAlignmentCenter);
@@ -726,11 +783,13 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
             else
                 Wm -= dd;
         }
-        int w = GW, h = GH;
+        // A requested size is the glyph's own: the spacing GW holds beside a caption is not.
+        const bool stretched = requested.cx > 0 && requested.cy > 0;
+        int w = requested.cx, h = requested.cy;
         if (hasListGlyph) {
             w = images->Width();
             h = images->Height();
-        } else if (requested.cx <= 0 || requested.cy <= 0) {
+        } else if (!stretched) {
             w = std::min(picture->Width(), Wm);
             h = std::min(picture->Height(), Hm);
         }
@@ -749,7 +808,7 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
         else if (hasListGlyph)
             images->Draw(canvas, Gx, Gy, FImageIndex, imageEnabled);
         else
-            picture->DrawImageRect(&g, Gx, Gy, w, h);
+            DrawGlyphPicture(g, canvas, picture, TRect {Gx, Gy, Gx + w, Gy + h}, stretched);
     }
 
     if (FDropDownButton) {
@@ -764,18 +823,30 @@ TSize TVodCustomGlowButton::PaintFace(TCanvas* canvas, bool measure, TSize reque
         const int ax = dropArea.Left
             + ((dropArea.Right - dropArea.Left) - RoundEven(s * (FDropDownDirection == ddDown ? 3 : 5))) / 2;
         const int ay = dropArea.Top + 1 + ((dropArea.Bottom - dropArea.Top) - 3) / 2;
-        const int e = RoundEven(2 * s) / 2;
-        const float gx = float(ax + RoundEven(s) - e + 1), gy = float(ay - e + 1), d = s;
-        TGPPen pen(GdipColorFromTColor(Enabled() ? textColor : TColor(0x808080)), 1.4f * s);
-        TGPPointF pts[3];
-        if (FDropDownDirection == ddDown)
-            pts[0] = {gx - 3 * d, gy - 2 * d}, pts[1] = {gx, gy + d}, pts[2] = {gx + 3 * d, gy - 2 * d};
-        else if (FDropDownDirection == ddRight)
-            pts[0] = {gx - 2 * d, gy - 3 * d}, pts[1] = {gx + d, gy}, pts[2] = {gx - 2 * d, gy + 3 * d};
-        else
-            pts[0] = {gx - 3 * d, gy + d}, pts[1] = {gx, gy - 2 * d}, pts[2] = {gx + 3 * d, gy + d};
-        g.DrawLine(&pen, pts[0].X, pts[0].Y, pts[1].X, pts[1].Y);
-        g.DrawLine(&pen, pts[1].X, pts[1].Y, pts[2].X, pts[2].Y);
+        const TColor arrowColor = Enabled() ? textColor : TColor(0x808080);
+        if (GlobalTabGlass() && GlobalScenicRibbon()) {
+            // Under the tab glass and scenic look: a small filled triangle pointing down,
+            // whatever the direction (there is no glass quick access toolbar here).
+            const int n = RoundEven(s * 3);
+            TGPPen pen(AlphaColorToARGB(200, arrowColor), 1);
+            for (int k = 0; k < n; ++k) {
+                const float y = float(ay - n + 3 + k);
+                g.DrawLine(&pen, float(ax - n + 3 + k), y, float(ax - n + 3 + 2 * n - k - 1), y);
+            }
+        } else {
+            const int e = RoundEven(2 * s) / 2;
+            const float gx = float(ax + RoundEven(s) - e + 1), gy = float(ay - e + 1), d = s;
+            TGPPen pen(GdipColorFromTColor(arrowColor), 1.4f * s);
+            TGPPointF pts[3];
+            if (FDropDownDirection == ddDown)
+                pts[0] = {gx - 3 * d, gy - 2 * d}, pts[1] = {gx, gy + d}, pts[2] = {gx + 3 * d, gy - 2 * d};
+            else if (FDropDownDirection == ddRight)
+                pts[0] = {gx - 2 * d, gy - 3 * d}, pts[1] = {gx + d, gy}, pts[2] = {gx - 2 * d, gy + 3 * d};
+            else
+                pts[0] = {gx - 3 * d, gy + d}, pts[1] = {gx, gy - 2 * d}, pts[2] = {gx + 3 * d, gy + d};
+            g.DrawLine(&pen, pts[0].X, pts[0].Y, pts[1].X, pts[1].Y);
+            g.DrawLine(&pen, pts[1].X, pts[1].Y, pts[2].X, pts[2].Y);
+        }
     }
     return measured;
 }

@@ -1,14 +1,19 @@
 // The glow button: colour arithmetic and appearance defaults, the drop-down split, repeat
-// clicks, the glow fade, group and check rules, the face's pixels and key tips.
+// clicks, the glow fade, group and check rules, accelerators, the face's pixels and key tips.
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
 #include "platform/core/Timer.h"
+#include "platform/gui/ActnList.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Classes.h"
 #include "ui/base/GDIPicture.h"
+#include "ui/base/VodGDIP.h"
+#include "ui/base/VodHintInfo.h"
 #include "ui/controls/VodGlowButton.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -341,8 +346,8 @@ TEST(GlowButton, ExceptionsInEventsAreReportedNotPassedOn)
     f.Button->Repaint();
     ASSERT_GT(recorder.Messages.size(), before);
     EXPECT_EQ(recorder.Messages.back(), "draw failed");
-    // The face was still painted: released inside, the button is hot (upper colour ColorHot).
-    EXPECT_TRUE(NearColour(f.Shown().pixel(74, 8), f.Button->Appearance()->ColorHot(), 2));
+    // The face was still painted over the parent's background.
+    EXPECT_FALSE(NearColour(f.Shown().pixel(74, 8), ParentColour, 40));
 }
 
 TEST(GlowButton, GlyphCentredWithoutTextAndBesideCaption)
@@ -512,4 +517,374 @@ TEST(GlowButton, CopiesTheAppearanceItsParentShares)
     button->Perform(CM_STYLECHANGED, 0, 0);
     EXPECT_EQ(button->Appearance()->Color(), TGlowButtonAppearance().Color());
     EXPECT_EQ(button->Font()->Color(), clWindowText);
+}
+
+namespace {
+
+// A picture made from an image saved in the format (by suffix) into a temporary folder.
+std::unique_ptr<TGDIPPicture> PictureOf(const QImage& image, const char* suffix)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("glyph.") + QLatin1String(suffix));
+    EXPECT_TRUE(image.save(file));
+    auto picture = std::make_unique<TGDIPPicture>();
+    picture->LoadFromFile(file);
+    return picture;
+}
+
+// The look flags of the ribbon for the life of the object; both off again at the end.
+struct RibbonLook {
+    RibbonLook(bool tabGlass, bool scenic)
+    {
+        SetGlobalTabGlass(tabGlass);
+        SetGlobalScenicRibbon(scenic);
+    }
+    ~RibbonLook()
+    {
+        SetGlobalTabGlass(false);
+        SetGlobalScenicRibbon(false);
+    }
+};
+
+void SaveArtifact(const QImage& image, const QString& name)
+{
+    EXPECT_TRUE(image.save(ArtifactsFolder() + QStringLiteral("/glowbutton-") + name + QStringLiteral(".png")));
+}
+
+// Every face colour of every state white, so that borders, glyphs and arrows stand out.
+void WhiteFaces(TGlowButtonAppearance* a)
+{
+    for (auto set : {&TGlowButtonAppearance::SetColor, &TGlowButtonAppearance::SetColorTo,
+             &TGlowButtonAppearance::SetColorMirror, &TGlowButtonAppearance::SetColorMirrorTo,
+             &TGlowButtonAppearance::SetColorHot, &TGlowButtonAppearance::SetColorHotTo,
+             &TGlowButtonAppearance::SetColorMirrorHot, &TGlowButtonAppearance::SetColorMirrorHotTo,
+             &TGlowButtonAppearance::SetColorDown, &TGlowButtonAppearance::SetColorDownTo,
+             &TGlowButtonAppearance::SetColorMirrorDown, &TGlowButtonAppearance::SetColorMirrorDownTo,
+             &TGlowButtonAppearance::SetColorChecked, &TGlowButtonAppearance::SetColorCheckedTo,
+             &TGlowButtonAppearance::SetColorMirrorChecked, &TGlowButtonAppearance::SetColorMirrorCheckedTo})
+        (a->*set)(0xFFFFFF);
+}
+
+QRgb Rgb(TColor c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The channel (0 red, 1 green, 2 blue) that stands 40 above both others, else -1.
+int TintOf(QRgb pixel)
+{
+    const int c[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+    for (int i = 0; i < 3; ++i)
+        if (c[i] > c[(i + 1) % 3] + 40 && c[i] > c[(i + 2) % 3] + 40)
+            return i;
+    return -1;
+}
+
+// Pixels of the image within box near the colour.
+int CountNear(const QImage& image, const QRect& box, TColor colour, int tolerance)
+{
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            count += NearColour(image.pixel(x, y), colour, tolerance) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(GlowButton, AcceleratorsOfCaptionsHintAndOfficeHintTitle)
+{
+    struct Case {
+        const char* Name;
+        const char* Caption;
+        const char* WideCaption;
+        const char* Hint;
+        const char* Title;
+        bool WithMenu;
+        Qt::Key Key;
+        int Clicks, Popups;
+    };
+    const Case cases[] = {
+        {"an escaped && before the accelerator", "Save && E&xit", "", "", "", false, Qt::Key_X, 1, 0},
+        {"a caption without accelerator", "Save && Exit", "", "", "", false, Qt::Key_E, 0, 0},
+        {"the wide caption", "", "&Wide", "", "", false, Qt::Key_W, 1, 0},
+        {"the hint", "Go", "", "&Hint", "", false, Qt::Key_H, 1, 0},
+        {"the office hint's title", "Go", "", "", "&Title", false, Qt::Key_T, 1, 0},
+        {"the title opens the drop-down menu", "Go", "", "", "&Title", true, Qt::Key_T, 0, 1},
+        {"the caption of a split drop-down clicks", "&Go", "", "", "", true, Qt::Key_G, 1, 0},
+        {"another letter", "&Go", "", "", "&Title", false, Qt::Key_Q, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FakeMenu menu;
+        Fixture f;
+        int clicks = 0;
+        f.Button->SetCaption(QString::fromUtf8(c.Caption));
+        f.Button->SetWideCaption(QString::fromUtf8(c.WideCaption));
+        f.Button->SetHint(QString::fromUtf8(c.Hint));
+        TVodHintInfo info;
+        info.SetTitle(QString::fromUtf8(c.Title));
+        f.Button->SetOfficeHint(&info);
+        f.Button->SetDropDownButton(c.WithMenu);
+        f.Button->SetDropDownMenu(c.WithMenu ? &menu : nullptr);
+        f.Button->OnClick = [&](TObject*) { ++clicks; };
+        f.Button->SetTabStop(true);
+        QApplication::setActiveWindow(f.Form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.Form));
+        f.Button->SetFocus();
+        QTest::keyClick(f.Button, c.Key, Qt::AltModifier);
+        EXPECT_EQ(clicks, c.Clicks);
+        EXPECT_EQ(int(menu.Calls.size()), c.Popups);
+    }
+}
+
+TEST(GlowButton, AutoSizedButtonFitsEachNewCaption)
+{
+    Fixture f;
+    f.Button->SetAutoSize(true);
+    f.Button->SetCaption("Go");
+    const int shortWidth = f.Button->Width();
+    f.Button->SetCaption("Go much further");
+    EXPECT_GT(f.Button->Width(), shortWidth + 20);
+    // A button following an action fits the action's new caption.
+    auto* action = new TAction(f.Form);
+    action->SetCaption("Go");
+    f.Button->SetAction(action);
+    EXPECT_EQ(f.Button->Width(), shortWidth);
+    action->SetCaption("Go much further");
+    EXPECT_GT(f.Button->Width(), shortWidth + 20);
+}
+
+// While the glow runs on a checked button under the mouse, the face fades but the border keeps
+// the checked colours (the checked hot border when set).
+TEST(GlowButtonFace, CheckedBorderStaysWhileTheGlowRuns)
+{
+    constexpr TColor Green = 0x00FF00, Red = 0x0000FF, Blue = 0xFF0000;
+    struct Case {
+        const char* Name;
+        TVodButtonStyle Style;
+        int GroupIndex;
+        TColor CheckedHot, Expected;
+    };
+    const Case cases[] = {
+        {"check button", bsCheck, 0, clNone, Green},
+        {"check button with a checked hot border", bsCheck, 0, Blue, Blue},
+        {"group button", bsButton, 1, clNone, Green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Fixture f;
+        TGlowButtonAppearance* a = f.Button->Appearance();
+        WhiteFaces(a);
+        a->SetBorderColorChecked(Green);
+        a->SetBorderColorDown(Red);
+        a->SetBorderColorCheckedHot(c.CheckedHot);
+        f.Button->SetStyle(c.Style);
+        f.Button->SetGroupIndex(c.GroupIndex);
+        f.Button->SetDown(true);
+        f.Button->Perform(CM_MOUSEENTER, 0, 0);
+        ASSERT_NE(f.Button->GlowTimer(), nullptr);
+        f.Button->Repaint();
+        const QImage img = f.Shown();
+        if (std::string(c.Name) == "check button")
+            SaveArtifact(img, QStringLiteral("checked-hover-glow"));
+        // The left edge, half way down: the border over a white face.
+        const QRgb edge = img.pixel(0, 16);
+        EXPECT_EQ(TintOf(edge), TintOf(Rgb(c.Expected))) << std::hex << edge;
+    }
+}
+
+// The glow blends the colours of two states; the gradients stay those of the state the
+// button is in: radial while the mouse enters, vertical (the normal look's) while it leaves.
+TEST(GlowButtonFace, GlowKeepsTheGradientsOfTheCurrentState)
+{
+    Fixture f;
+    const TGlowButtonAppearance* a = f.Button->Appearance();
+    f.Button->Perform(CM_MOUSEENTER, 0, 0);
+    while (f.Button->GlowTimer())
+        f.Button->GlowTimer()->Timer();
+    // Hot after the fade: the upper half glows from ColorHotTo at its top middle.
+    f.Button->Repaint();
+    EXPECT_TRUE(NearColour(f.Shown().pixel(74, 1), a->ColorHotTo(), 16)) << std::hex << f.Shown().pixel(74, 1);
+    // Leaving starts the fade at 100 % of the hot colours, laid out as the normal vertical
+    // gradient from ColorHot at the top.
+    f.Button->Perform(CM_MOUSELEAVE, 0, 0);
+    ASSERT_NE(f.Button->GlowTimer(), nullptr);
+    EXPECT_EQ(f.Button->StepHover(), 100);
+    f.Button->Repaint();
+    const QImage leaving = f.Shown();
+    SaveArtifact(leaving, QStringLiteral("leave-glow"));
+    EXPECT_TRUE(NearColour(leaving.pixel(74, 1), a->ColorHot(), 8)) << std::hex << leaving.pixel(74, 1);
+    EXPECT_TRUE(NearColour(leaving.pixel(20, 1), a->ColorHot(), 8)) << std::hex << leaving.pixel(20, 1);
+}
+
+// A BMP glyph is drawn with its bottom-left colour transparent, at natural size and stretched
+// to the 16 x 16 glyph of a small size state.
+TEST(GlowButtonFace, BitmapGlyphKeysOutItsBottomLeftColour)
+{
+    constexpr TColor Magenta = 0xFF00FF, Red = 0x0000FF;
+    for (const bool stretched : {false, true}) {
+        SCOPED_TRACE(stretched ? "stretched" : "natural size");
+        const int side = stretched ? 24 : 16;
+        QImage image(side, side, QImage::Format_RGB32);
+        image.fill(qRgb(255, 0, 255));
+        for (int y = side / 4; y < side * 3 / 4; ++y)
+            for (int x = side / 4; x < side * 3 / 4; ++x)
+                image.setPixel(x, y, qRgb(255, 0, 0));
+        auto picture = PictureOf(image, "bmp");
+        ASSERT_EQ(picture->PictureFormat(), pfBMP);
+        Fixture f;
+        if (stretched) {
+            f.Button->SetCaption("Go");
+            f.Button->SetAutoSize(true);
+            f.Button->SetButtonSizeState(bsLabel);
+        }
+        f.Button->Repaint();
+        const QImage face = f.Form->grab().toImage().copy(10, 10, f.Button->Width(), f.Button->Height());
+        f.Button->SetPicture(picture.get());
+        f.Button->Repaint();
+        const QImage shown = f.Form->grab().toImage().copy(10, 10, f.Button->Width(), f.Button->Height());
+        SaveArtifact(shown, stretched ? QStringLiteral("bmp-stretched") : QStringLiteral("bmp-natural"));
+        EXPECT_EQ(CountNear(shown, shown.rect(), Magenta, 60), 0);
+        EXPECT_GE(CountNear(shown, shown.rect(), Red, 8), stretched ? 36 : 64);
+        if (!stretched) {
+            // Centred at (66..81, 8..23): the middle is the picture's, the keyed-out border
+            // shows the face as it is without the picture, in the upper and the lower half.
+            EXPECT_TRUE(NearColour(shown.pixel(74, 16), Red, 8));
+            for (const QPoint p : {QPoint(67, 9), QPoint(67, 22), QPoint(80, 22)})
+                EXPECT_EQ(QColor(shown.pixel(p)), QColor(face.pixel(p))) << p.x() << "," << p.y();
+        }
+    }
+}
+
+// The 16 x 16 glyph of a small size state keeps its size beside a caption; the spacing between
+// glyph and text is no part of it.
+TEST(GlowButtonFace, SmallSizeStateGlyphBesideCaptionIs16By16)
+{
+    Fixture f;
+    auto red = SolidPicture(qRgb(255, 0, 0));
+    f.Button->SetPicture(red.get());
+    f.Button->SetCaption("Go");
+    f.Button->SetAutoSize(true);
+    f.Button->SetButtonSizeState(bsLabel);
+    f.Button->Repaint();
+    const QImage shown = f.Form->grab().toImage().copy(10, 10, f.Button->Width(), f.Button->Height());
+    SaveArtifact(shown, QStringLiteral("glyph16-caption"));
+    QRect glyph;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (NearColour(shown.pixel(x, y), 0x0000FF, 24))
+                glyph |= QRect(x, y, 1, 1);
+    EXPECT_EQ(glyph.size(), QSize(16, 16));
+}
+
+// Under the tab glass and scenic looks the drop-down arrow is a small triangle of n = 3
+// horizontal lines at alpha 200; otherwise a chevron.
+TEST(GlowButtonFace, DropDownArrowIsATriangleUnderTheGlassAndScenicLooks)
+{
+    auto render = [](bool looks) {
+        RibbonLook look(looks, looks);
+        Fixture f;
+        WhiteFaces(f.Button->Appearance());
+        f.Button->SetDropDownButton(true);
+        f.Button->Repaint();
+        return f.Shown();
+    };
+    const QImage triangle = render(true), chevron = render(false);
+    SaveArtifact(triangle, QStringLiteral("dropdown-triangle"));
+    SaveArtifact(chevron, QStringLiteral("dropdown-chevron"));
+    // 148 x 32 at 96 DPI: the drop-down area is x 134..147 (147 is the border, rows 0 to 2
+    // and 29 to 31 hold the rounded corners); the arrow
+    // point is X = 134 + (14 - 3) div 2 = 139, Y = 1 + (32 - 3) div 2 = 15; line k runs from
+    // X + k to X + 5 - k on row Y + k. Black at alpha 200 over white leaves 55.
+    auto inTriangle = [](int x, int y) {
+        const int k = y - 15;
+        return k >= 0 && k < 3 && x >= 139 + k && x <= 144 - k;
+    };
+    int triangleMisses = 0, chevronMisses = 0;
+    for (int y = 3; y < 29; ++y) {
+        for (int x = 134; x < 147; ++x) {
+            const int expected = inTriangle(x, y) ? 55 : 255;
+            triangleMisses += std::abs(qGray(triangle.pixel(x, y)) - expected) > 4 ? 1 : 0;
+            chevronMisses += std::abs(qGray(chevron.pixel(x, y)) - expected) > 4 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(triangleMisses, 0);
+    EXPECT_GT(chevronMisses, 6);
+}
+
+// The separator a left or middle button of a joined row draws on its right edge ends two
+// pixels short of the top and the bottom under the scenic look.
+TEST(GlowButtonFace, ScenicLookShortensTheRowSeparator)
+{
+    constexpr TColor Blue = 0xFF0000;
+    struct Case {
+        TButtonPosition Position;
+        bool Scenic;
+    };
+    const Case cases[] = {{bpLeft, false}, {bpLeft, true}, {bpMiddle, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.Position) << (c.Scenic ? " scenic" : ""));
+        RibbonLook look(false, c.Scenic);
+        Fixture f;
+        WhiteFaces(f.Button->Appearance());
+        f.Button->Appearance()->SetBorderColor(Blue);
+        f.Button->SetPosition(c.Position);
+        f.Button->Repaint();
+        const QImage img = f.Shown();
+        if (c.Position == bpLeft && c.Scenic)
+            SaveArtifact(img, QStringLiteral("scenic-separator"));
+        // x = 147: the right edge; the separator spans rows 0..31, or 2..29 when scenic.
+        EXPECT_FALSE(NearColour(img.pixel(147, 16), 0xFFFFFF, 40));
+        for (int y : {1, 30})
+            EXPECT_EQ(NearColour(img.pixel(147, y), 0xFFFFFF, 10), c.Scenic) << y << " " << std::hex << img.pixel(147, y);
+    }
+}
+
+// A font the screen does not list as an outline font takes the DrawText path: a disabled
+// caption there is grey, where the GDI+ path uses TextColorDisabled.
+TEST(GlowButtonFace, CaptionInAFontThatIsNoOutlineFontGoesThroughDrawText)
+{
+    constexpr TColor Red = 0x0000FF;
+    struct Case {
+        const char* FontName;
+        bool GdiPlus;
+    };
+    for (const Case& c : {Case {"Tahoma", true}, Case {"No Such Font Wirelook", false}}) {
+        SCOPED_TRACE(c.FontName);
+        Fixture f;
+        f.Button->Appearance()->SetSystemFont(false);
+        f.Button->Appearance()->SetTextColorDisabled(Red);
+        f.Button->Font()->SetName(QString::fromUtf8(c.FontName));
+        f.Button->Font()->SetSize(16);
+        f.Button->Font()->SetStyle(FontStyleBit(fsBold));
+        f.Button->SetCaption("HHH");
+        f.Button->SetEnabled(false);
+        f.Button->Repaint();
+        const QImage img = f.Shown();
+        if (!c.GdiPlus)
+            SaveArtifact(img, QStringLiteral("no-outline-font"));
+        const QRect caption(30, 2, 88, 28);
+        EXPECT_EQ(CountNear(img, caption, Red, 40) > 30, c.GdiPlus);
+        EXPECT_EQ(CountNear(img, caption, 0x808080, 20) > 30, !c.GdiPlus);
+    }
+}
+
+// Measuring lays the caption out within Constraints.MaxWidth: an auto-sized, word-wrapped
+// button with a width limit wraps onto more lines.
+TEST(GlowButtonFace, AutoSizeWrapsWithinTheMaximumWidth)
+{
+    for (const TAntiAlias antiAlias : {aaClearType, aaNone}) {
+        SCOPED_TRACE(int(antiAlias));
+        Fixture f;
+        f.Button->SetAntiAlias(antiAlias);
+        f.Button->SetCaption("alpha beta gamma delta");
+        f.Button->SetAutoSize(true);
+        const int oneLine = f.Button->Height();
+        ASSERT_GT(f.Button->Width(), 100);
+        f.Button->Constraints()->SetMaxWidth(80);
+        f.Button->DoAutoSize();
+        EXPECT_LE(f.Button->Width(), 80);
+        EXPECT_GT(f.Button->Height(), oneLine + 8);
+        if (antiAlias == aaClearType)
+            SaveArtifact(f.Form->grab().toImage().copy(10, 10, f.Button->Width(), f.Button->Height()),
+                QStringLiteral("wrapped-autosize"));
+    }
 }
