@@ -479,11 +479,26 @@ bool PostMessage(TControl* control, unsigned msg, quintptr wparam, qintptr lpara
 {
     if (!control)
         return false;
+    bool key = false;
+    switch (msg) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR: key = true; break;
+    default: break;
+    }
     // The guarded pointer forgets the control when it is destroyed; a control in its
     // destructor (before the pointer is cleared) takes no messages either.
-    PostToUi([target = QPointer<TControl>(control), msg, wparam, lparam] {
-        if (target && !target->IsDestroying())
-            target->Perform(msg, wparam, lparam);
+    PostToUi([target = QPointer<TControl>(control), msg, wparam, lparam, key] {
+        if (!target || target->IsDestroying())
+            return;
+        if (key && dynamic_cast<TWinControl*>(target.data())) {
+            if (target->Perform(CN_BASE + msg, wparam, lparam) != 0 || !target || target->IsDestroying())
+                return;
+        }
+        target->Perform(msg, wparam, lparam);
     });
     return true;
 }

@@ -850,9 +850,13 @@ TControl* GetCaptureControl();
 
 // Queues a message for control: it reaches the control's Perform later on the UI thread,
 // after the calls and messages queued before it, as the class library's PostMessage to a
-// window does. When the control is destroyed before the message arrives (or the program
-// shuts down first) the message is dropped, so a message carries no payload its receiver
-// must free. False, and nothing queued, for a null control. UI thread only.
+// window does. A key message (WM_KEYDOWN, WM_KEYUP, WM_CHAR and their WM_SYS forms) to a
+// windowed control arrives as the message loop hands keys over: first as its CN_ form, and
+// only when that leaves Result 0 as itself, so a posted Escape or Enter reaches the form's
+// dialog keys (a Cancel or default button) as a typed one does. When the control is
+// destroyed before the message arrives (or the program shuts down first) the message is
+// dropped, so a message carries no payload its receiver must free. False, and nothing
+// queued, for a null control. UI thread only.
 bool PostMessage(TControl* control, unsigned msg, quintptr wparam, qintptr lparam);
 
 // The Qt font (face, pixel height, styles) and colour of a class-library font and colour,

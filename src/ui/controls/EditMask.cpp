@@ -143,13 +143,19 @@ int TEditMaskText::Backspace(int cursor)
     return position;
 }
 
+QString PastedLine(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n'))
+            return text.left(i);
+    }
+    return text;
+}
+
 int TEditMaskText::Paste(int start, int selectionLength, const QString& text)
 {
     Clear(start, selectionLength);
-    QString line = text;
-    const int end = line.indexOf(QLatin1Char('\r'));
-    if (end >= 0)
-        line.truncate(end);
+    const QString line = PastedLine(text);
     int cursor = start;
     for (const QChar c : line) {
         if (cursor >= Length())

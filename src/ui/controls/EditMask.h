@@ -17,6 +17,10 @@
 #include <QString>
 #include <vector>
 
+// The part of a pasted text an edit takes: what stands before its first line break, a
+// carriage return or a line feed.
+QString PastedLine(const QString& text);
+
 class TEditMaskText {
 public:
     TEditMaskText() = default;
@@ -55,8 +59,8 @@ public:
     void Clear(int start, int length);
     // Blanks the input position before the cursor; returns the new cursor.
     int Backspace(int cursor);
-    // Pastes text at start after blanking the selection: the part before the first carriage
-    // return is typed from start; characters equal to the literal at their place
+    // Pastes text at start after blanking the selection: its first line (PastedLine) is
+    // typed from start; characters equal to the literal at their place
     // pass over it, others the mask refuses are skipped. Returns the new cursor.
     int Paste(int start, int selectionLength, const QString& text);
 

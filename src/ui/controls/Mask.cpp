@@ -116,10 +116,7 @@ void TCustomMaskEdit::CutToClipboard()
 
 void TCustomMaskEdit::PreviewPaste(const QString& text, QString& resultText, int& selStart, int& selLength) const
 {
-    QString line = text;
-    const int end = int(line.indexOf(QLatin1Char('\r')));
-    if (end >= 0)
-        line.truncate(end);
+    const QString line = PastedLine(text);
     if (FMask.IsMasked()) {
         TEditMaskText preview = FMask;
         const int cursor = preview.Paste(FSelStart, FSelLength, line);
@@ -153,10 +150,7 @@ void TCustomMaskEdit::PasteFromClipboard()
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
         return;
-    QString line = text;
-    const int end = int(line.indexOf(QLatin1Char('\r')));
-    if (end >= 0)
-        line.truncate(end);
+    const QString line = PastedLine(text);
     if (FMask.IsMasked()) {
         FSelStart = FMask.Paste(FSelStart, FSelLength, line);
         FSelLength = 0;

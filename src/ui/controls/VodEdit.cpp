@@ -119,13 +119,17 @@ void TVodCustomMaskEdit::SetEnabled(bool value)
         FLabel->SetEnabled(value);
     if (IsLoading() || IsDesigning() || was == value)
         return;
-    if (value) {
+    if (value)
         SetColor(FNormalColor);
-    } else {
-        const TColor normal = Color();
-        SetColor(FDisabledColor);
-        FNormalColor = normal;
-    }
+    else
+        ShowDisabledColor();
+}
+
+void TVodCustomMaskEdit::ShowDisabledColor()
+{
+    const TColor normal = Color();
+    SetColor(FDisabledColor);
+    FNormalColor = normal;
 }
 
 void TVodCustomMaskEdit::WMSetFocus(TMessage& message)
@@ -215,18 +219,28 @@ void TVodCustomMaskEdit::MoveToNextControl()
         form->SelectNext(this, !(GetKeyState(VK_SHIFT) < 0), true);
 }
 
+void TVodCustomMaskEdit::PostKeyToParent(WORD key)
+{
+    // Forms here never preview keys, so the key-up always follows.
+    PostMessage(Parent(), WM_KEYDOWN, key, 0);
+    PostMessage(Parent(), WM_KEYUP, key, 0);
+}
+
 void TVodCustomMaskEdit::CMWantSpecialKey(TMessage& message)
 {
+    if (!GetParentForm(this))
+        return;
     const int key = int(message.WParam);
+    if (key == VK_RETURN && FDefaultHandling && Parent() && Parent()->Focused())
+        PostKeyToParent(VK_RETURN);
     if (key == VK_RETURN && FReturnIsTab) {
         message.Result = 1; // Enter comes to KeyDown, which moves on
         return;
     }
-    if (key == VK_ESCAPE && (FCanUndo && FAlignment != taLeftJustify)) {
-        message.Result = 1;
-        return;
-    }
-    if (key == VK_ESCAPE && IsMasked() && Modified()) {
+    // A modified masked edit wants Escape (its text goes back), and so does a modified
+    // right-aligned edit that undoes on Escape; otherwise Escape is the form's (its Cancel
+    // button runs).
+    if (key == VK_ESCAPE && Modified() && (IsMasked() || (FCanUndo && FAlignment != taLeftJustify))) {
         message.Result = 1;
         return;
     }
@@ -236,9 +250,13 @@ void TVodCustomMaskEdit::CMWantSpecialKey(TMessage& message)
 void TVodCustomMaskEdit::KeyDown(WORD& key, TShiftState shift)
 {
     FGotReturn = key == VK_RETURN;
-    if (key == VK_ESCAPE && FAlignment != taLeftJustify && FCanUndo) {
-        SetText(FOriginalValue);
-        SelectAll();
+    if (key == VK_ESCAPE && FAlignment != taLeftJustify) {
+        if (FCanUndo) {
+            SetText(FOriginalValue);
+            SelectAll();
+        }
+        // The parent sees the Escape as typed there: the form's Cancel button runs.
+        PostMessage(Parent(), WM_KEYDOWN, VK_ESCAPE, 0);
     }
     TCustomMaskEdit::KeyDown(key, shift);
     if (key == VK_RETURN && FReturnIsTab && FGotReturn) {
@@ -249,12 +267,17 @@ void TVodCustomMaskEdit::KeyDown(WORD& key, TShiftState shift)
 
 void TVodCustomMaskEdit::KeyPress(QChar& key)
 {
-    if (key.unicode() == 13) {
-        // OnKeyPress sees Enter; the character goes no further.
+    if (key.unicode() == VK_RETURN) {
+        // OnKeyPress sees Enter; the character goes no further here. Without DefaultHandling
+        // and ReturnIsTab the parent gets the key, so the form's default button runs.
         TCustomMaskEdit::KeyPress(key);
         key = QChar();
+        if (!FDefaultHandling && !FReturnIsTab && Parent())
+            PostKeyToParent(VK_RETURN);
         return;
     }
+    if (key.unicode() == VK_ESCAPE && !FDefaultHandling && Parent())
+        PostKeyToParent(VK_ESCAPE);
     TCustomMaskEdit::KeyPress(key);
     if (FShowModified && Modified())
         Font()->SetColor(FModifiedColor);
@@ -379,6 +402,7 @@ void TVodCustomMaskEdit::SetComponentStyle(TVodStyle AStyle)
     SetFlatLineColor(line);
     SetFocusFontColor(focusFont);
     Font()->SetColor(fontColor);
+    FLabelFont->SetColor(fontColor);
     FFontColor = fontColor;
     SetFocusColor(Color());
 }
@@ -583,12 +607,16 @@ void TVodCustomMaskEdit::Loaded()
     if (FFlat) {
         SetBorderStyle(bsNone);
         SetFlatRect(true);
-        if (FFlatParentColor)
-            SetColor(ParentBrushColor());
     }
     if (FLabel && !Enabled() && !FLabelAlwaysEnabled)
         FLabel->SetEnabled(false);
+    // The colour read from the form is the one focus and enabling return to.
+    SetColor(FLoadedColor);
     FParentFnt = ParentFont();
+    if (FFlat && FFlatParentColor)
+        SetColor(ParentBrushColor());
+    if (!Enabled())
+        ShowDisabledColor();
     if (FLabel) {
         UpdateLabel();
         if (ParentFont())

@@ -4,6 +4,11 @@
 // clipboard events that can veto cut, copy and paste, and a validation-error event that
 // replaces any error message.
 //
+// Keys: Enter moves on as Tab (ReturnIsTab). Escape belongs to the form (its Cancel button)
+// unless the edit is modified and masked, or modified, right-aligned and CanUndo; a
+// right-aligned edit that gets Escape restores its focus-time text (CanUndo) and posts the
+// Escape on to its parent.
+//
 // Colours: Color is the background outside focus (FNormalColor keeps it while focused or
 // disabled); FocusColor and FocusFontColor apply while focused (clNone: unchanged);
 // DisabledColor while disabled; with ShowModified typed text turns ModifiedColor.
@@ -76,6 +81,8 @@ public:
     void SetAutoTab(bool value) { FAutoTab = value; }
     bool ReturnIsTab() const { return FReturnIsTab; }
     void SetReturnIsTab(bool value) { FReturnIsTab = value; }
+    // True: typed Enter and Escape stay in the edit. False: they are posted on to the parent
+    // as typed there (the form's default or Cancel button runs).
     bool DefaultHandling() const { return FDefaultHandling; }
     void SetDefaultHandling(bool value) { FDefaultHandling = value; }
     bool CanUndo() const { return FCanUndo; }
@@ -210,6 +217,8 @@ protected:
 
 private:
     TColor ParentBrushColor() const;
+    // Color := DisabledColor, keeping the colour before in FNormalColor.
+    void ShowDisabledColor();
     void LabelFontChanged();
     // Round(EditScaleFactor x LabelMargin).
     int ScaledLabelMargin() const;
@@ -217,6 +226,8 @@ private:
     // placed: without ParentFont, with a label caption, outside a designer and loading.
     void ScaleLabelFont();
     void MoveToNextControl();
+    // Posts a key-down and a key-up of key to the parent (as typed there).
+    void PostKeyToParent(WORD key);
     bool UseHotBorder() const;
 
     TAlignment FAlignment = taLeftJustify;

@@ -165,9 +165,7 @@ void TVodMenuBar::Paint()
             SwitchMenuAnimationOff();
         const TRect r = ItemRect(i);
         GuardedCall([&] {
-            if (item->OnAdvancedDrawItem)
-                item->OnAdvancedDrawItem(item, canvas, r, state);
-            else
+            if (!DrawMenuItemByUserHandler(item, canvas, r, state))
                 DrawMenuItem(item, canvas, r, false, state, &client);
         });
     }
@@ -265,7 +263,7 @@ void TVodMenuBar::OpenItem(int index, bool selectFirst)
             QTimer::singleShot(0, &window, [&window] { window.SelectFirstItem(); });
         }
         FWindow = &window;
-        window.exec(mapToGlobal(QPoint(r.Left - 1, r.Bottom - 2)));
+        window.exec(mapToGlobal(QPoint(r.Left, r.Bottom)));
         if (auto lock = alive.lock(); !lock || !*lock)
             return; // the bar went while its menu was open
         FWindow = nullptr;

@@ -28,6 +28,10 @@ class TMenu;
 class TPicture;
 class TCustomVodMenuStyler;
 
+// Which image list of an item's action a styled menu draws: the action list's Images
+// (aiNormal) or an action manager's LargeImages (aiLarge).
+enum TActionImage { aiNormal, aiLarge };
+
 // What a styled menu offers its styler and painters.
 class IVodMenu {
 public:
@@ -41,6 +45,8 @@ public:
     virtual bool GetShowNotes() const { return true; }
     // Whether shortcut texts use the keyboard layout's key names (false by default).
     virtual bool GetIntlKeybShortCuts() const { return false; }
+    // Which image list of an item's action is drawn (aiNormal by default).
+    virtual TActionImage GetActionImages() const { return aiNormal; }
 };
 
 // Refreshes a styled menu: nothing for a menu that is no IVodMenu (or nullptr); either flag

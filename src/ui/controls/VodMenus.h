@@ -78,6 +78,11 @@ void MeasureMenuItemAsSystem(TMenuItem* item, int& width, int& height, bool side
 // PopupArea is the menu bar's client area: the bar's gradient spans it.
 void DrawMenuItem(TMenuItem* item, TCanvas* canvas, TRect r, bool sideBar, TOwnerDrawState state,
                   const TRect* popupArea = nullptr);
+// Draws an item through a handler its user gave it, as the class library does for an
+// owner-drawn item: OnAdvancedDrawItem, else OnDrawItem (selected = odSelected in state), in
+// the item's whole rectangle. False, with nothing drawn, when the item has neither: the
+// styled drawing (DrawMenuItem) is the item's then.
+bool DrawMenuItemByUserHandler(TMenuItem* item, TCanvas* canvas, const TRect& rect, TOwnerDrawState state);
 // Frames a styled popup window of the given size on canvas: the border in the styler's
 // MenuBorderColor and an inner frame in Background.Color, both left of the hidden strip.
 // ParentBarRect (window coordinates) is the bar item a
@@ -101,7 +106,6 @@ void DrawMenuBackground(TCanvas* canvas, const TRect& r, TBackground* background
 // hidden item.
 bool SubmenuOpensRight(TMenuItem* item, const QMenu* submenuWindow);
 
-enum TActionImage { aiNormal, aiLarge };
 enum TPopopControlPosition { pcpBottomLeft, pcpBottomRight, pcbTopLeft, pcpTopRight, pcpCenter };
 
 // What the styled popup and main menus share: the styler they draw with (an outside
@@ -129,6 +133,7 @@ public:
     bool GetIntlKeybShortCuts() const override { return FIntlKeybShortCuts; }
     TActionImage ActionImages() const { return FActionImages; }
     void SetActionImages(TActionImage value) { FActionImages = value; }
+    TActionImage GetActionImages() const override { return FActionImages; }
     // Pictures of disabled items, drawn in full colour (not owned; cleared when the list is
     // freed first); without it a disabled item's picture from Images is drawn greyed.
     TCustomImageList* DisabledImages() const { return FDisabledImages; }

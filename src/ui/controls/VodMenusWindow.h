@@ -53,8 +53,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    // A submenu is moved next to its parent's painted part: by 3 - margin when it opened to
-    // the right (the parent's hidden strip lies between), by margin + 3 when to the left.
+    // A first-level window (no styled parent window: a popup menu's own window or a menu
+    // bar's drop-down) moves by (-1, -2) from where it was placed. A submenu is moved next to
+    // its parent's painted part: by 3 - margin when it opened to the right (the parent's
+    // hidden strip lies between), by margin + 3 when to the left.
     void showEvent(QShowEvent* event) override;
 
 private:

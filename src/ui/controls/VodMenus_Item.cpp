@@ -1,12 +1,14 @@
 // Styled menu items: measuring, painting, their texts and the popup frame.
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Graphics.h"
+#include "platform/gui/ActnList.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/controls/VodMenus.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -91,6 +93,45 @@ TSize MeasureText(TCanvas* canvas, const QString& text)
 
 void PaintBackgroundPicture(TCanvas* target, const TRect& all, TBackground* background);
 
+// Item texts drawn through GDI+ while the styler smooths them (AntiAlias not aaNone): in the
+// canvas font's family and point size, with the styler's text rendering hint, unwrapped,
+// with "&" marking the underlined hotkey, in the canvas font's colour made opaque.
+class TSmoothMenuText {
+public:
+    TSmoothMenuText(TCanvas* canvas, TAntiAlias antiAlias)
+        : FCanvas(canvas), FGraphics(canvas->Handle()), FFormat(StringFormatFlagsNoWrap)
+    {
+        FGraphics.SetTextRenderingHint(antiAlias == aaClearType ? TextRenderingHintClearTypeGridFit
+                                                                : TextRenderingHintAntiAlias);
+        FFormat.SetHotkeyPrefix(HotkeyPrefixShow);
+    }
+
+    TGPStringFormat& Format() { return FFormat; }
+
+    // Draws in the canvas font as it is now, with the given GDI+ font style.
+    template <class Place>
+    void Draw(const QString& text, const Place& place, int style)
+    {
+        TGPFont font(FCanvas->Font()->Name(), float(FCanvas->Font()->Size()), style, UnitPoint);
+        TGPSolidBrush brush(ColorToOpaqueARGB(FCanvas->Font()->Color()));
+        FGraphics.DrawString(text, -1, &font, place, &FFormat, &brush);
+    }
+
+    // The height GDI+ measures for text in the canvas font, regular.
+    float Height(const QString& text)
+    {
+        TGPFont font(FCanvas->Font()->Name(), float(FCanvas->Font()->Size()), FontStyleRegular, UnitPoint);
+        TGPRectF box{};
+        FGraphics.MeasureString(text, -1, &font, TGPPointF{0.0f, 0.0f}, &FFormat, box);
+        return box.Height;
+    }
+
+private:
+    TCanvas* FCanvas;
+    TGPGraphics FGraphics;
+    TGPStringFormat FFormat;
+};
+
 // The image list of an item's pictures: its menu's Images.
 TCustomImageList* ItemImages(TMenuItem* item)
 {
@@ -107,6 +148,52 @@ TCustomImageList* MenuDisabledImages(TMenuItem* item)
     if (auto* main = dynamic_cast<TVodMainMenu*>(menu))
         return main->DisabledImages();
     return nullptr;
+}
+
+bool HoldsIndex(const TCustomImageList* list, int index) { return list && index >= 0 && index < list->Count(); }
+
+// The picture an item shows: the list it is drawn from (nullptr: no picture), its index
+// there, and whether it is drawn enabled (a list of disabled pictures is drawn as it is).
+struct TItemPicture {
+    TCustomImageList* List = nullptr;
+    int Index = -1;
+    bool Enabled = true;
+};
+
+// An item's action image comes first: its action's index in the action list's Images
+// (aiNormal) or in an action manager's LargeImages (aiLarge); a disabled item takes the
+// manager's DisabledImages or LargeDisabledImages, else the menu's DisabledImages, when
+// there is one. Otherwise the item's own index in its menu's Images, from the menu's
+// DisabledImages for a disabled item when the menu has them.
+TItemPicture ItemPicture(TMenuItem* item, const IVodMenu* menu)
+{
+    const bool enabled = item->Enabled();
+    TCustomImageList* menuDisabled = MenuDisabledImages(item);
+    if (auto* action = dynamic_cast<TCustomAction*>(item->Action()); action && action->ActionList()) {
+        const int index = action->ImageIndex();
+        const bool large = menu->GetActionImages() == aiLarge;
+        auto* manager = dynamic_cast<TActionManager*>(action->ActionList());
+        TCustomImageList* images = !large ? action->ActionList()->Images() : manager ? manager->LargeImages() : nullptr;
+        if (HoldsIndex(images, index)) {
+            if (!enabled) {
+                TCustomImageList* disabled = !manager ? nullptr
+                                             : large  ? manager->LargeDisabledImages()
+                                                      : manager->DisabledImages();
+                if (disabled)
+                    return {disabled, index, true};
+                if (menuDisabled)
+                    return {menuDisabled, index, true};
+            }
+            return {images, index, enabled};
+        }
+    }
+    TCustomImageList* images = ItemImages(item);
+    const int index = item->ImageIndex();
+    if (!HoldsIndex(images, index))
+        return {};
+    if (!enabled && menuDisabled)
+        return {menuDisabled, index, true};
+    return {images, index, enabled};
 }
 
 void DrawGlyph(TCanvas* canvas, TBitmap* glyph, const TRect& box)
@@ -205,27 +292,61 @@ void DrawMenuItemText(TMenuItem* item, TCanvas* canvas, const QString& text, UIN
         canvas->Font()->SetColor(DisabledMenuTextColor());
 
     const bool notes = menu->GetShowNotes() && shown.contains(NoteBreak);
+    const TAntiAlias antiAlias = styler->AntiAlias();
     if (notes) {
-        // The first line in the item font, the note lines below it in the notes font.
+        // The first line in the item font at the top of T, the note lines below it in the
+        // notes font.
+        if (flags & DT_CALCRECT)
+            return;
         const QStringList lines = shown.split(NoteBreak);
         const UINT lineFlags = flags & DT_SINGLELINE;
-        HDC dc = canvas->RequiredState(TCanvas::csAllValid);
-        TRect line = t;
+        std::optional<TSmoothMenuText> smooth;
+        if (antiAlias != aaNone)
+            smooth.emplace(canvas, antiAlias);
         const int firstHeight = canvas->TextHeight(QStringLiteral("gh"));
-        if (!(flags & DT_CALCRECT))
-            DrawText(dc, lines.first(), -1, &line, lineFlags);
+        if (smooth) {
+            smooth->Draw(lines.first(), TGPPointF{float(t.Left), float(t.Top)}, FontStyleRegular);
+        } else {
+            TRect line = t;
+            DrawText(canvas->RequiredState(TCanvas::csAllValid), lines.first(), -1, &line, lineFlags);
+        }
         const TColor itemColor = canvas->Font()->Color();
         UseFont(canvas, selected ? styler->SelectedItem()->NotesFont() : styler->NotesFont(), s);
         if (!item->Enabled())
             canvas->Font()->SetColor(itemColor);
+        if (smooth) {
+            // Smoothed notes start 20 pixels below the first line's top, one measured "gh"
+            // of the notes font apart.
+            const float noteHeight = smooth->Height(QStringLiteral("gh"));
+            float top = float(t.Top) + 20.0f;
+            for (int i = 1; i < lines.size(); ++i) {
+                smooth->Draw(lines[i], TGPPointF{float(t.Left), top}, FontStyleRegular);
+                top += noteHeight;
+            }
+            return;
+        }
         const int noteHeight = canvas->TextHeight(QStringLiteral("gh"));
         int top = t.Top + firstHeight;
         for (int i = 1; i < lines.size(); ++i) {
             TRect note{t.Left, top, t.Right, t.Bottom + top};
-            if (!(flags & DT_CALCRECT))
-                DrawText(canvas->RequiredState(TCanvas::csAllValid), lines[i], -1, &note, lineFlags);
+            DrawText(canvas->RequiredState(TCanvas::csAllValid), lines[i], -1, &note, lineFlags);
             top += noteHeight;
         }
+        return;
+    }
+
+    if (antiAlias != aaNone) {
+        // One smoothed string in T, centred vertically; a measuring pass keeps T as it is.
+        if (flags & DT_CALCRECT)
+            return;
+        TSmoothMenuText smooth(canvas, antiAlias);
+        smooth.Format().SetLineAlignment(StringAlignmentCenter);
+        smooth.Format().SetAlignment(bar                  ? StringAlignmentCenter
+                                     : (flags & DT_RIGHT) ? StringAlignmentFar
+                                                          : StringAlignmentNear);
+        const bool bold = item->Default() || (state & odDefault);
+        smooth.Draw(shown, MakeGPRectF(float(t.Left), float(t.Top), float(RectWidth(t)), float(RectHeight(t))),
+                    bold ? FontStyleBold : FontStyleRegular);
         return;
     }
 
@@ -368,22 +489,12 @@ void DrawMenuItemContent(TMenuItem* item, TCanvas* canvas, const TRect& r, const
     const int side = std::min(RectWidth(q), RectHeight(q));
     q = CenterRectOnMiddle(q, side, side);
 
-    // The item's picture: from its list, or from the menu's DisabledImages (full colour) for a
-    // disabled item when the menu has one.
-    TCustomImageList* images = ItemImages(item);
-    const int imageIndex = item->ImageIndex();
-    const bool hasImage = images && imageIndex >= 0 && imageIndex < images->Count();
-    TCustomImageList* drawList = images;
-    bool imageEnabled = item->Enabled();
-    if (hasImage && !item->Enabled()) {
-        if (TCustomImageList* disabled = MenuDisabledImages(item)) {
-            drawList = disabled;
-            imageEnabled = true;
-        }
-    }
+    IVodMenu* menu = GetMenuInterface(item);
+    const TItemPicture picture = ItemPicture(item, menu);
+    const bool hasImage = picture.List != nullptr;
     TRect imageRect{0, 0, 0, 0};
     if (hasImage) {
-        imageRect = CenterRectOnMiddle(q, images->Width(), images->Height());
+        imageRect = CenterRectOnMiddle(q, picture.List->Width(), picture.List->Height());
         if (bar) {
             imageRect.Right = r.Left + 6 + RectWidth(imageRect);
             imageRect.Left = r.Left + 6;
@@ -409,7 +520,7 @@ void DrawMenuItemContent(TMenuItem* item, TCanvas* canvas, const TRect& r, const
     if (item->Checked() && !bar && hasImage)
         drawMarkBackground(false);
     if (hasImage)
-        drawList->Draw(canvas, imageRect.Left, imageRect.Top, imageIndex, imageEnabled);
+        picture.List->Draw(canvas, imageRect.Left, imageRect.Top, picture.Index, picture.Enabled);
 
     if (item->Checked() && !bar && !hasImage) {
         drawMarkBackground(item->RadioItem());
@@ -430,7 +541,6 @@ void DrawMenuItemContent(TMenuItem* item, TCanvas* canvas, const TRect& r, const
     else if (hasImage)
         t.Left += RectWidth(imageRect);
     UINT flags = (bar ? DT_CENTER : DT_LEFT) | DT_SINGLELINE | DT_EXPANDTABS;
-    IVodMenu* menu = GetMenuInterface(item);
     if (!item->Caption().contains(NoteBreak)) {
         DrawMenuItemText(item, canvas, item->Caption(), flags | DT_CALCRECT | DT_NOCLIP, state, t);
         // The rectangle is the text's own extent: smoothed glyphs may reach a pixel past it.
@@ -453,6 +563,19 @@ void DrawMenuItemContent(TMenuItem* item, TCanvas* canvas, const TRect& r, const
 }
 
 } // namespace
+
+bool DrawMenuItemByUserHandler(TMenuItem* item, TCanvas* canvas, const TRect& rect, TOwnerDrawState state)
+{
+    if (item->OnAdvancedDrawItem) {
+        item->OnAdvancedDrawItem(item, canvas, rect, state);
+        return true;
+    }
+    if (item->OnDrawItem) {
+        item->OnDrawItem(item, canvas, rect, (state & odSelected) != 0);
+        return true;
+    }
+    return false;
+}
 
 void DrawMenuItem(TMenuItem* item, TCanvas* canvas, TRect r, bool sideBar, TOwnerDrawState state,
                   const TRect* popupArea)

@@ -203,8 +203,12 @@ void TVodPopupMenuWindow::mouseMoveEvent(QMouseEvent* event)
 void TVodPopupMenuWindow::showEvent(QShowEvent* event)
 {
     QMenu::showEvent(event);
-    if (!dynamic_cast<TVodPopupMenuWindow*>(parentWidget()))
+    if (!dynamic_cast<TVodPopupMenuWindow*>(parentWidget())) {
+        // A first-level drop-down (a popup menu's own window or a menu bar's drop-down) moves
+        // one pixel left and two up from where it was placed.
+        move(x() - 1, y() - 2);
         return;
+    }
     const bool right = SubmenuOpensRight(FParentItem, this);
     move(x() + (right ? 3 - HiddenMenuMargin : HiddenMenuMargin + 3), y());
 }
@@ -239,21 +243,24 @@ void TVodPopupMenuWindow::paintEvent(QPaintEvent*)
         }
     }
     area.Right -= HiddenMenuMargin;
+    // The last item the styled drawing painted: the frame follows it, as it follows each
+    // styled item; items their users draw leave the window unframed.
     TMenuItem* last = nullptr;
     for (QAction* action : actions()) {
         TMenuItem* item = ItemOf(action);
         if (!item || !action->isVisible())
             continue;
         const QRect g = actionGeometry(action);
-        TRect r {g.left(), g.top(), g.right() + 1 - HiddenMenuMargin, g.bottom() + 1};
+        const TRect whole {g.left(), g.top(), g.right() + 1, g.bottom() + 1};
         const TOwnerDrawState state = StateOf(this, action, item);
         GuardedCall([&] {
-            if (item->OnAdvancedDrawItem)
-                item->OnAdvancedDrawItem(item, canvas, r, state);
-            else
-                DrawMenuItem(item, canvas, r, ShowSideBar(item), state, &area);
+            if (DrawMenuItemByUserHandler(item, canvas, whole, state))
+                return;
+            last = item;
+            TRect r = whole;
+            r.Right -= HiddenMenuMargin;
+            DrawMenuItem(item, canvas, r, ShowSideBar(item), state, &area);
         });
-        last = item;
     }
     if (last) {
         const TRect* bar = RectWidth(FParentBarRect) > 0 ? &FParentBarRect : nullptr;

@@ -1,7 +1,9 @@
 // Messages posted to a control: queued, delivered through Perform in order, and
-// dropped when the control is gone before they arrive.
+// dropped when the control is gone before they arrive; key messages arrive as the message
+// loop hands keys over, as their CN_ form first.
 #include "platform/core/Dispatch.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -89,4 +91,75 @@ TEST(PostMessageToControl, IsDroppedWhenTheControlIsDestroyedFirst)
 TEST(PostMessageToControl, RefusesANullControl)
 {
     EXPECT_FALSE(PostMessage(static_cast<TControl*>(nullptr), kFirst, 0, 0));
+}
+
+namespace {
+
+// Writes down the key messages that reach it in both forms; its CN_ handler takes the key
+// (Result 1) when told to.
+class KeyReceiver : public TWinControl {
+public:
+    KeyReceiver(std::vector<Delivery>& log, bool takeNotified)
+        : TWinControl(nullptr)
+        , FLog(log)
+        , FTake(takeNotified)
+    {
+    }
+    void WndProc(TMessage& message) override
+    {
+        const unsigned msg = message.Msg >= CN_BASE ? message.Msg - CN_BASE : message.Msg;
+        if (msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR) {
+            FLog.push_back({message.Msg, message.WParam, message.LParam});
+            message.Result = message.Msg >= CN_BASE && FTake ? 1 : 0;
+            return;
+        }
+        TWinControl::WndProc(message);
+    }
+
+private:
+    std::vector<Delivery>& FLog;
+    bool FTake;
+};
+
+} // namespace
+
+TEST(PostMessageToControl, KeyMessagesArriveAsTheirNotificationFirst)
+{
+    for (const bool take : {false, true}) {
+        std::vector<Delivery> log;
+        KeyReceiver receiver(log, take);
+        PostMessage(&receiver, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessage(&receiver, WM_CHAR, 27, 0);
+        PostMessage(&receiver, WM_KEYUP, VK_ESCAPE, 0);
+        PostMessage(&receiver, kFirst, 0, 0); // not a key: as it is
+        QCoreApplication::processEvents();
+        if (take) {
+            EXPECT_EQ(log, (std::vector<Delivery>{{CN_KEYDOWN, VK_ESCAPE, 0}, {CN_CHAR, 27, 0}, {CN_KEYUP, VK_ESCAPE, 0}}));
+        } else {
+            EXPECT_EQ(log, (std::vector<Delivery>{{CN_KEYDOWN, VK_ESCAPE, 0},
+                                                  {WM_KEYDOWN, VK_ESCAPE, 0},
+                                                  {CN_CHAR, 27, 0},
+                                                  {WM_CHAR, 27, 0},
+                                                  {CN_KEYUP, VK_ESCAPE, 0},
+                                                  {WM_KEYUP, VK_ESCAPE, 0}}));
+        }
+    }
+}
+
+// So an Escape posted to a form reaches its Cancel button as a typed one does.
+TEST(PostMessageToControl, PostedEscapeRunsTheFormsCancelButton)
+{
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 200, 80);
+    auto* cancel = new TButton(form);
+    cancel->SetParent(form);
+    cancel->SetBounds(10, 10, 75, 25);
+    cancel->SetCancel(true);
+    int clicks = 0;
+    cancel->OnClick = [&](TObject*) { ++clicks; };
+    form->Show();
+    PostMessage(form, WM_KEYDOWN, VK_ESCAPE, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+    Free(form);
 }

@@ -1,12 +1,16 @@
 // The styled masked edit on a form: the byte mask as the main window uses it, typing,
 // pasting, validation on leaving, Enter as Tab, undo on Escape and the colour bookkeeping.
 #include "platform/core/Properties.h"
+#include "platform/gui/FormBuilder.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "ui/controls/ControlsRegistration.h"
 #include "ui/controls/VodEdit.h"
+#include "support/Artifacts.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -72,10 +76,19 @@ TEST(VodMaskEdit, ByteMaskAcceptsOnlyDigitsAndKeepsTheBlank)
 TEST(VodMaskEdit, PastingTwoLinesPastesTheFirst)
 {
     Fixture f;
-    f.Edit->SetText("");
-    f.Edit->SetSelStart(0);
     QString previewed;
     f.Edit->OnClipboardPaste = [&](TObject*, const QString& text, bool&) { previewed = text; };
+    // A short first line shows where the cut is: nothing after the line break is typed.
+    for (const char* clipboard : {"11\r\n0101 0101", "11\n0101 0101", "11\r0101 0101"}) {
+        f.Edit->SetText("");
+        f.Edit->SetSelStart(0);
+        QApplication::clipboard()->setText(clipboard);
+        QTest::keyClick(f.Edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(f.Edit->EditText(), "11__ ____") << QString(clipboard).toStdString();
+        EXPECT_EQ(previewed, f.Edit->Text()) << QString(clipboard).toStdString();
+    }
+    f.Edit->SetText("");
+    f.Edit->SetSelStart(0);
     QApplication::clipboard()->setText("1111 0000\r\n0101 0101");
     QTest::keyClick(f.Edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(f.Edit->Text(), "1111 0000");
@@ -137,6 +150,116 @@ TEST(VodMaskEdit, EscapeUndoesOnlyWhenNotLeftAligned)
     }
 }
 
+// Escape is the form's (its Cancel button runs and the edit never sees the key) unless the
+// edit wants it: a modified masked edit keeps it; a modified right-aligned CanUndo edit takes
+// it to restore its text, then posts it on to its parent, where the Cancel button runs after
+// all.
+TEST(VodMaskEdit, EscapeReachesTheCancelButtonUnlessTheEditKeepsIt)
+{
+    struct Case {
+        const char* name;
+        TAlignment alignment;
+        bool modify;
+        const char* text;
+        int editSees;
+        int cancels;
+    } cases[] = {
+        {"unmodified right-aligned", taRightJustify, false, "0000 0000", 0, 1},
+        {"modified right-aligned: undone, then Cancel", taRightJustify, true, "0000 0000", 1, 1},
+        {"modified left-aligned: kept by the masked edit", taLeftJustify, true, "1100 0000", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        auto* cancel = new TButton(f.Form);
+        cancel->SetParent(f.Form);
+        cancel->SetBounds(150, 10, 75, 25);
+        cancel->SetCancel(true);
+        int cancels = 0;
+        cancel->OnClick = [&](TObject*) { ++cancels; };
+        f.Edit->SetAlignment(c.alignment);
+        f.Edit->SetCanUndo(true);
+        f.Other->SetFocus();
+        f.Edit->SetFocus(); // the focus-time text is "0000 0000"
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Edit->Focused(); }, 2000));
+        if (c.modify) {
+            f.Edit->SetSelStart(0);
+            f.Type("11");
+        }
+        int editSees = 0;
+        f.Edit->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { editSees += key == VK_ESCAPE; };
+        QTest::keyClick(f.Edit, Qt::Key_Escape);
+        QCoreApplication::processEvents(); // the posted Escape
+        EXPECT_EQ(f.Edit->Text(), c.text);
+        EXPECT_EQ(editSees, c.editSees);
+        EXPECT_EQ(cancels, c.cancels);
+    }
+}
+
+// Without DefaultHandling a typed Enter or Escape that stays in the edit goes on to its parent
+// as a key-down and a key-up; with it, the parent sees nothing.
+TEST(VodMaskEdit, DefaultHandlingOffPostsEnterAndEscapeToTheParent)
+{
+    struct Case {
+        Qt::Key key;
+        bool defaultHandling;
+        QStringList parentSees;
+    } cases[] = {
+        {Qt::Key_Return, true, {}},
+        {Qt::Key_Return, false, {"down 13", "up 13"}},
+        {Qt::Key_Escape, true, {}},
+        {Qt::Key_Escape, false, {"down 27", "up 27"}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.Edit->SetReturnIsTab(false);
+        f.Edit->SetDefaultHandling(c.defaultHandling);
+        QStringList seen;
+        f.Form->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { seen << QStringLiteral("down %1").arg(key); };
+        f.Form->OnKeyUp = [&](TObject*, WORD& key, TShiftState) { seen << QStringLiteral("up %1").arg(key); };
+        QTest::keyClick(f.Edit, c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(seen, c.parentSees) << c.key << " " << c.defaultHandling;
+        EXPECT_TRUE(f.Edit->Focused());
+    }
+}
+
+// Built as the form loader builds it: a Color read while loading is the colour that focus
+// changes and enabling return to; an edit disabled in the form shows DisabledColor.
+TEST(VodMaskEdit, ColourReadFromTheFormSurvivesFocusAndDisabling)
+{
+    constexpr TColor Yellow = 0x00FFFF;
+    auto* form = new TForm(nullptr);
+    TFormBuilder builder(form, QStringLiteral("Form"));
+    form->SetBounds(0, 0, 300, 130);
+    auto* enabled = builder.Place<TVodMaskEdit>(QStringLiteral("Enabled"), form, 10, 10, 120, 24);
+    enabled->SetColor(Yellow);
+    auto* disabled = builder.Place<TVodMaskEdit>(QStringLiteral("Disabled"), form, 10, 50, 120, 24);
+    disabled->SetColor(Yellow);
+    disabled->SetEnabled(false);
+    auto* other = builder.Place<TVodMaskEdit>(QStringLiteral("Other"), form, 10, 90, 120, 24);
+    builder.Finish();
+    EXPECT_EQ(enabled->Color(), Yellow);
+    EXPECT_EQ(disabled->Color(), disabled->DisabledColor());
+
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    const QImage shot = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    shot.save(ArtifactsFolder() + QStringLiteral("/masked-edit-loaded-colours.png"));
+    // Inside the border, right of the text.
+    EXPECT_EQ(shot.pixel(120, 22), qRgb(0xFF, 0xFF, 0x00));
+    EXPECT_EQ(shot.pixel(120, 62), qRgb(0xC0, 0xC0, 0xC0));
+
+    enabled->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled->Focused(); }, 2000));
+    other->SetFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->Focused(); }, 2000));
+    EXPECT_EQ(enabled->Color(), Yellow);
+    disabled->SetEnabled(true);
+    EXPECT_EQ(disabled->Color(), Yellow);
+    Free(form);
+}
+
 TEST(VodMaskEdit, DisablingShowsDisabledColourAndEnablingRestores)
 {
     TVodMaskEdit edit(nullptr);
@@ -178,12 +301,18 @@ TEST(VodMaskEdit, ShowModifiedMarksTypedText)
 
 TEST(VodMaskEdit, StyleOnAFlatEditGivesWhiteFocusText)
 {
-    TVodMaskEdit edit(nullptr);
-    edit.SetFlat(true);
-    edit.SetComponentStyle(tsOffice2019Gray);
-    EXPECT_EQ(edit.FocusFontColor(), 0xFFFFFF);
-    EXPECT_EQ(edit.Font()->Color(), 0x232425);
-    EXPECT_EQ(edit.FocusColor(), edit.Color());
+    TForm form(nullptr);
+    auto* edit = new TVodMaskEdit(&form);
+    edit->SetParent(&form);
+    edit->SetLabelCaption(QStringLiteral("Value"));
+    edit->SetFlat(true);
+    edit->SetComponentStyle(tsOffice2019Gray);
+    EXPECT_EQ(edit->FocusFontColor(), 0xFFFFFF);
+    EXPECT_EQ(edit->Font()->Color(), 0x232425);
+    // The label's font takes the style's text colour too.
+    EXPECT_EQ(edit->LabelFont()->Color(), 0x232425);
+    EXPECT_EQ(edit->EditLabel()->Font()->Color(), 0x232425);
+    EXPECT_EQ(edit->FocusColor(), edit->Color());
 }
 
 TEST(VodMaskEdit, RegistrySetsMaskBeforeText)

@@ -3,10 +3,13 @@
 // and freed lists are dropped.
 #include "platform/core/Properties.h"
 #include "platform/gdi/Graphics.h"
+#include "platform/gui/ActnList.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/ImgList.h"
 #include "ui/controls/VodMenus.h"
 #include "ui/controls/VodMenusRegistration.h"
+#include "support/Artifacts.h"
+#include "support/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,17 @@ TColor GreyOf(TColor c)
 }
 
 constexpr TColor Red = 0x0000FF, Blue = 0xFF0000;
+
+// The colour at the middle of the glyph square of an item drawn at (0, 0, 200, 24).
+TColor GlyphCentre(TMenuItem* item)
+{
+    TBitmap surface;
+    surface.SetSize(200, 24);
+    surface.Canvas()->Brush()->SetColor(0xFFFFFF);
+    surface.Canvas()->FillRect(TRect{0, 0, 200, 24});
+    DrawMenuItem(item, surface.Canvas(), TRect{0, 0, 200, 24}, false, 0);
+    return TColor(surface.Canvas()->Pixels(11, 12));
+}
 
 } // namespace
 
@@ -179,5 +193,122 @@ TEST(VodMenuImagesTest, ListPropertiesAreRegistered)
         SetPropValue(menu, "DisabledImages", QVariant::fromValue<TObject*>(list));
         EXPECT_EQ(menu->Images(), list);
         EXPECT_EQ(GetPropValue(menu, "DisabledImages").value<TObject*>(), list);
+    }
+}
+
+// An item that follows an action shows the action's picture: from the action list's Images,
+// or with aiLarge from an action manager's LargeImages; a disabled item from the manager's
+// disabled lists, else the menu's DisabledImages, in full colour, else greyed.
+TEST(VodMenuImagesTest, ActionImagesComeFromTheActionsLists)
+{
+    constexpr TColor Green = 0x00FF00, Yellow = 0x00FFFF, Cyan = 0xFFFF00, Magenta = 0xFF00FF, Olive = 0x008080;
+    struct Case {
+        const char* name;
+        bool manager;             // the action sits in a TActionManager, else a TActionList
+        TActionImage which;
+        bool enabled;
+        bool managerDisabled;     // the manager has DisabledImages and LargeDisabledImages
+        bool menuDisabled;        // the menu has DisabledImages
+        int index;                // the action's ImageIndex
+        TColor expected;
+    } cases[] = {
+        {"action list's Images before the menu's", false, aiNormal, true, false, false, 0, Red},
+        {"manager's Images", true, aiNormal, true, false, false, 0, Red},
+        {"manager's LargeImages", true, aiLarge, true, false, false, 0, Blue},
+        {"large from a plain action list: the menu's own", false, aiLarge, true, false, false, 0, Green},
+        {"disabled from the manager's DisabledImages", true, aiNormal, false, true, true, 0, Yellow},
+        {"disabled from the manager's LargeDisabledImages", true, aiLarge, false, true, true, 0, Cyan},
+        {"disabled from the menu's DisabledImages", true, aiNormal, false, false, true, 0, Magenta},
+        {"disabled and no disabled list: greyed", false, aiNormal, false, false, false, 0, GreyOf(Red)},
+        {"index past the action's list: the menu's own", false, aiNormal, true, false, false, 1, Olive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TComponent owner(nullptr);
+        TVodPopupMenu menu(nullptr);
+        menu.SetActionImages(c.which);
+        // The menu's own list holds every index the item takes from its action: Green, Olive.
+        TImageList* own = SolidList(&owner, 16, Green);
+        TBitmap olive;
+        olive.SetSize(16, 16);
+        olive.Image()->fill(Rgb(Olive));
+        own->Add(&olive, nullptr);
+        menu.SetImages(own);
+        if (c.menuDisabled)
+            menu.SetDisabledImages(SolidList(&owner, 16, Magenta));
+        TCustomActionList* list = nullptr;
+        if (c.manager) {
+            auto* manager = new TActionManager(&owner);
+            manager->SetLargeImages(SolidList(&owner, 16, Blue));
+            if (c.managerDisabled) {
+                manager->SetDisabledImages(SolidList(&owner, 16, Yellow));
+                manager->SetLargeDisabledImages(SolidList(&owner, 16, Cyan));
+            }
+            list = manager;
+        } else {
+            list = new TActionList(&owner);
+        }
+        list->SetImages(SolidList(&owner, 16, Red));
+        auto* action = new TAction(&owner);
+        action->SetActionList(list);
+        action->SetImageIndex(c.index);
+        action->SetEnabled(c.enabled);
+        TMenuItem* item = AddItem(&menu, QStringLiteral("Upload"));
+        item->SetAction(action);
+        ASSERT_EQ(item->ImageIndex(), c.index);
+        ASSERT_EQ(item->Enabled(), c.enabled);
+        EXPECT_EQ(GlyphCentre(item), c.expected);
+    }
+}
+
+// An open popup of action items with smoothed texts and a note line: each item shows its
+// action's picture in the icon bar, a disabled one greyed.
+TEST(VodMenuImagesTest, OpenPopupShowsActionPictures)
+{
+    TComponent owner(nullptr);
+    TVodPopupMenu menu(nullptr);
+    menu.GetCurrentMenuStyler()->SetAntiAlias(aaAntiAlias);
+    auto* list = new TActionList(&owner);
+    TImageList* images = SolidList(&owner, 16, Red);
+    TBitmap blue;
+    blue.SetSize(16, 16);
+    blue.Image()->fill(Rgb(Blue));
+    images->Add(&blue, nullptr);
+    list->SetImages(images);
+    struct Entry {
+        const char* caption;
+        int index;
+        bool enabled;
+        TColor expected;
+    } entries[] = {
+        {"&Upload firmware", 0, true, Red},
+        {"&Burn bootloader\\nfuses, flash and lock bits", 1, true, Blue},
+        {"Disconnected", 0, false, GreyOf(Red)},
+    };
+    for (const Entry& e : entries) {
+        auto* action = new TAction(&owner);
+        action->SetActionList(list);
+        action->SetCaption(QString::fromUtf8(e.caption));
+        action->SetImageIndex(e.index);
+        action->SetEnabled(e.enabled);
+        auto* item = new TMenuItem(&menu);
+        menu.Items()->Add(item);
+        item->SetAction(action);
+    }
+    QImage shot;
+    std::vector<QRect> rows;
+    WhenMenuShown([&] { return menu.PopupWindow(); },
+                  [&](QMenu* window) {
+                      for (QAction* action : window->actions())
+                          rows.push_back(window->actionGeometry(action));
+                      shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                  });
+    menu.Popup(100, 100);
+    ASSERT_FALSE(shot.isNull());
+    shot.save(ArtifactsFolder() + QStringLiteral("/styled-popup-action-images.png"));
+    ASSERT_EQ(rows.size(), std::size(entries));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QPoint centre(rows[i].left() + 11, rows[i].center().y());
+        EXPECT_EQ(shot.pixel(centre) & 0xFFFFFF, Rgb(entries[i].expected) & 0xFFFFFF) << i;
     }
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -228,6 +229,127 @@ TEST(VodPopupMenuTest, OpenMenuPaintsStyledItemsAndMasksTheHiddenStrip)
     for (int y = 0; y < shot.height() && !foundSelected; ++y)
         foundSelected = shot.pixel(windowWidth - HiddenMenuMargin - 6, y) == rgb(styler->SelectedItem()->Color());
     EXPECT_TRUE(foundSelected);
+}
+
+// A popup menu's own window is a first-level drop-down: it opens one pixel left of and two
+// pixels above the point its placement gives.
+TEST(VodPopupMenuTest, WindowOpensOneLeftAndTwoUpOfItsPoint)
+{
+    ASSERT_EQ(HiddenMenuMargin, 17);
+    struct Case {
+        TPopupAlignment alignment;
+        int x;
+    } cases[] = {{paLeft, 200}, {paRight, 400}};
+    for (const Case& c : cases) {
+        TVodPopupMenu menu(nullptr);
+        TMenuItem* first = AddItem(&menu, QStringLiteral("First"));
+        first->OnMeasureItem = [](TObject*, TCanvas*, int& width, int&) { width = 100; };
+        AddItem(&menu, QStringLiteral("Second"));
+        menu.SetAlignment(c.alignment);
+        QRect geometry;
+        QImage windowImage;
+        QRegion mask;
+        WhenShown(&menu, [&](QMenu* window) {
+            geometry = window->geometry();
+            windowImage = window->grab().toImage();
+            mask = window->mask();
+        });
+        menu.Popup(c.x, 150);
+        ASSERT_TRUE(geometry.isValid()) << c.alignment;
+        const TPoint p = menu.LastPopupPoint();
+        if (c.alignment == paLeft) {
+            // The visible part of the window around its point, marked by a cross.
+            QImage scene(260, 160, QImage::Format_RGB32);
+            scene.fill(Qt::darkGray);
+            QPainter painter(&scene);
+            const QPoint origin(p.X - 40, p.Y - 40);
+            painter.setClipRegion(mask.translated(geometry.topLeft() - origin));
+            painter.drawImage(geometry.topLeft() - origin, windowImage);
+            painter.setClipping(false);
+            painter.setPen(Qt::red);
+            painter.drawLine(30, 40, 50, 40);
+            painter.drawLine(40, 30, 40, 50);
+            painter.end();
+            scene.save(ArtifactsFolder() + QStringLiteral("/styled-popup-position.png"));
+        }
+        // paLeft: the point is the window's top-left; paRight: its top-right.
+        const int placedLeft = c.alignment == paLeft ? p.X : p.X - geometry.width();
+        EXPECT_EQ(geometry.left(), placedLeft - 1) << c.alignment;
+        EXPECT_EQ(geometry.top(), 150 - 2) << c.alignment;
+    }
+}
+
+// An item with a handler of its own is drawn by it in its whole rectangle: OnAdvancedDrawItem
+// when set, else OnDrawItem (told whether the item is selected); the other items keep the
+// styled look and the window its frame.
+TEST(VodPopupMenuTest, ItemsWithTheirOwnDrawHandlersAreDrawnByThem)
+{
+    constexpr TColor PlainColour = 0x00C000, AdvancedColour = 0xC00000;
+    struct Case {
+        const char* name;
+        bool plain, advanced;
+        TColor expected;
+    } cases[] = {
+        {"OnDrawItem", true, false, PlainColour},
+        {"OnAdvancedDrawItem", false, true, AdvancedColour},
+        {"both: the advanced one", true, true, AdvancedColour},
+    };
+    auto fill = [](TCanvas* canvas, const TRect& rect, TColor colour) {
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(colour);
+        canvas->FillRect(rect);
+    };
+    auto rgb = [](TColor c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TVodPopupMenu menu(nullptr);
+        AddItem(&menu, QStringLiteral("ATmega32(A)"));
+        TMenuItem* own = AddItem(&menu, QStringLiteral("ATmega644P"));
+        TRect drawnIn{0, 0, 0, 0};
+        int plainCalls = 0;
+        bool selected = false;
+        if (c.plain) {
+            own->OnDrawItem = [&](TObject*, TCanvas* canvas, const TRect& rect, bool isSelected) {
+                ++plainCalls;
+                selected = isSelected;
+                drawnIn = rect;
+                fill(canvas, rect, PlainColour);
+            };
+        }
+        if (c.advanced) {
+            own->OnAdvancedDrawItem = [&](TObject*, TCanvas* canvas, const TRect& rect, TOwnerDrawState) {
+                drawnIn = rect;
+                fill(canvas, rect, AdvancedColour);
+            };
+        }
+        QImage shot;
+        QRect itemGeometry, styledGeometry;
+        WhenShown(&menu, [&](QMenu* window) {
+            window->setActiveAction(window->actions().at(1));
+            itemGeometry = window->actionGeometry(window->actions().at(1));
+            styledGeometry = window->actionGeometry(window->actions().at(0));
+            shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        });
+        menu.Popup(200, 200);
+        ASSERT_FALSE(shot.isNull());
+        if (c.plain && !c.advanced)
+            shot.save(ArtifactsFolder() + QStringLiteral("/styled-popup-user-drawn-item.png"));
+        if (c.plain && !c.advanced) {
+            EXPECT_GT(plainCalls, 0);
+            EXPECT_TRUE(selected);
+        } else {
+            EXPECT_EQ(plainCalls, 0);
+        }
+        // The handler has the item's whole rectangle, hidden strip included.
+        EXPECT_EQ(drawnIn, (TRect{itemGeometry.left(), itemGeometry.top(), itemGeometry.right() + 1,
+                                  itemGeometry.bottom() + 1}));
+        EXPECT_EQ(shot.pixel(itemGeometry.center()), rgb(c.expected));
+        // The first item is styled (its icon bar is not the handler's colour) and the window
+        // keeps its frame.
+        const TCustomVodMenuStyler* styler = menu.GetCurrentMenuStyler();
+        EXPECT_NE(shot.pixel(8, styledGeometry.center().y()), rgb(c.expected));
+        EXPECT_EQ(shot.pixel(1, 5), rgb(styler->MenuBorderColor()));
+    }
 }
 
 } // namespace
