@@ -67,13 +67,15 @@ void ReadAdapterList(TStrings* list, bool allAdapters, bool addressesOnly, bool 
         list->Add(QStringLiteral("GetAdaptersInfo failed with error #%1").arg(errno));
         return;
     }
-    int listed = 0;
+    if (adapters.empty()) {
+        list->Add(NoAdapterText);
+        return;
+    }
     for (const TNetworkAdapter& adapter : adapters) {
         if (!allAdapters && !adapter.HasGateway)
             continue;
         if (adapter.Address == QLatin1String("0.0.0.0"))
             continue;
-        ++listed;
         const QString mac = MacText(adapter.MacAddress, QStringLiteral("-"));
         if (macsOnly) {
             list->Add(mac);
@@ -90,8 +92,6 @@ void ReadAdapterList(TStrings* list, bool allAdapters, bool addressesOnly, bool 
             list->Add(QStringLiteral("DHCP: "));
         }
     }
-    if (listed == 0)
-        list->Add(NoAdapterText);
 }
 
 QString ReadNetBiosMAC()

@@ -10,20 +10,24 @@
 // Receive framing, by UDPLineEndRx ("CR" or "CRLF" in any case; any other text literally):
 //   - CR or CR LF: any of CR, LF, CR LF, LF CR ends a line. A datagram's lines, and those of
 //     datagrams that follow within 10 ms (at most 101 lines), reach the handler as one text
-//     joined by CR; empty lines are left out. A line without an end waits in the socket's line
-//     buffer for its rest (a send in between keeps it); once a read times out on it, the
-//     complete lines cut so far are handed over and the partial line waits for the next
-//     datagram. A line that grows past 64 KiB without an end is dropped.
+//     joined by the line end; empty lines count ("A" CR CR "B" CR gives A CR CR B). The first
+//     line may take 500 ms to complete, each joined one 5 ms. A line without an end waits in
+//     the socket's line buffer for its rest (a send in between keeps it); once a read times
+//     out on it, the complete lines cut so far are handed over and the partial line waits for
+//     the next datagram. A line that grows past 64 KiB without an end is dropped.
 //   - another terminator: lines up to it, joined by it;
 //   - empty: every burst of datagrams within 100 ms of each other, unchanged, as one text.
+// The one-shot client frames its replies the same way but waits 5000 ms for each line (and
+// for a whole datagram without a receive line end).
 // PacketUDPHex is "HEX(" byte count ") " and every byte as two upper-case hex digits.
 // With UTF8, outgoing texts go from code page 1250 to UTF-8 and incoming ones back.
 //
 // Network identity: pcIPs lists the IPv4 addresses of the adapters that have one (loopback
 // never counts), pcIP the first adapter whose default route leaves through it, pcMAC the
-// first non-zero hardware address as 12 hex digits, pcName the host name. Without an adapter,
-// pcIP and pcIPs read "No network adapter on the local computer.". They are read when first
-// asked for, so making the component costs no look-up.
+// first non-zero hardware address as 12 hex digits, pcName the host name. When the system
+// reports no adapter at all, pcIP and pcIPs read "No network adapter on the local computer.";
+// adapters that do not qualify give an empty list, and pcIP keeps its value. They are read
+// when first asked for, so making the component costs no look-up.
 //
 // Events and errors: OnUDPStatus(Active, Error, ErrorDesc) reports the bind result (a taken
 // port: False, 10048, "Address already in use", and the thread ends) and the thread's end.
@@ -70,8 +74,9 @@ QByteArray ResolveLineEnd(const QString& lineEnd);
 // The adapter list the component reads: all adapters or only those with a default route;
 // per adapter its first IPv4 address (addressesOnly), its MAC as "AA-BB-..." (macsOnly), or
 // eight lines "Desc: ", "Name: ", "MAC: ", "IP: ", "Mask: ", "Gateway: ", "DHCP enabled: ",
-// "DHCP: ". Adapters without an IPv4 address are left out. No adapter: the one line
-// "No network adapter on the local computer.".
+// "DHCP: ". Adapters without an IPv4 address are left out. When the system reports no
+// adapter at all: the one line "No network adapter on the local computer."; when none
+// qualifies: an empty list.
 void ReadAdapterList(TStrings* list, bool allAdapters, bool addressesOnly, bool macsOnly);
 // The first non-zero hardware address as 12 upper-case hex digits; "" when there is none.
 QString ReadNetBiosMAC();

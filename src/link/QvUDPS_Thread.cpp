@@ -14,6 +14,8 @@ constexpr int MaximumLineLength = 65536;
 // The joins of one text end after this, so a stop request is seen in time.
 constexpr int JoinDeadlineMs = 2000;
 constexpr int MaximumJoins = 100;
+// The client waits this long for its first line and for each joined one.
+constexpr int ClientWaitMs = 5000;
 
 QString HexText(const QByteArray& bytes)
 {
@@ -26,38 +28,36 @@ bool IsLineEndTerminator(const QByteArray& terminator)
 }
 
 // One text read from the socket after a datagram arrived, framed by terminator; empty when
-// nothing complete came. Complete lines are always handed over: a read that times out on a
-// partial line ends the joining and leaves that line in the line buffer for the next
-// datagram.
-QByteArray ReadText(TUDPBlockSocket& socket, const QByteArray& terminator, int rxTimeout,
+// nothing complete came. In the CR modes the first line may take firstWaitMs and each joined
+// line joinWaitMs; every line cut is joined, empty ones too. Complete lines are always handed
+// over: a read that times out on a partial line ends the joining and leaves that line in the
+// line buffer for the next datagram.
+QByteArray ReadText(TUDPBlockSocket& socket, const QByteArray& terminator, int firstWaitMs, int joinWaitMs,
                     const std::atomic<bool>& stop)
 {
     QElapsedTimer joining;
     joining.start();
     const auto mayJoin = [&] { return !stop && joining.elapsed() < JoinDeadlineMs; };
     QByteArray text;
-    QList<QByteArray> lines;
     if (IsLineEndTerminator(terminator)) {
         socket.SetConvertLineEnd(true);
-        QByteArray line = socket.RecvString(500);
+        text = socket.RecvString(firstWaitMs);
         if (socket.LastError() == 0) {
-            if (!line.isEmpty())
-                lines.append(line);
             for (int join = 0; join < MaximumJoins && mayJoin() && socket.CanReadEx(10); ++join) {
-                line = socket.RecvString(5);
+                const QByteArray line = socket.RecvString(joinWaitMs);
                 if (socket.LastError() != 0)
                     break;
-                if (!line.isEmpty())
-                    lines.append(line);
+                text += terminator + line;
             }
+        } else {
+            text.clear();
         }
-        text = lines.join(terminator);
     } else if (!terminator.isEmpty()) {
         socket.SetConvertLineEnd(false);
-        text = socket.RecvTerminated(rxTimeout, terminator);
+        text = socket.RecvTerminated(firstWaitMs, terminator);
         if (socket.LastError() == 0) {
             while (mayJoin() && socket.CanReadEx(10)) {
-                const QByteArray line = socket.RecvTerminated(rxTimeout, terminator);
+                const QByteArray line = socket.RecvTerminated(joinWaitMs, terminator);
                 if (socket.LastError() != 0)
                     break;
                 text += terminator + line;
@@ -67,7 +67,7 @@ QByteArray ReadText(TUDPBlockSocket& socket, const QByteArray& terminator, int r
         }
     } else {
         while (mayJoin() && socket.CanReadEx(100)) {
-            text += socket.RecvPacket(rxTimeout);
+            text += socket.RecvPacket(firstWaitMs);
             // An empty datagram (reported once) is no reason to stop collecting the burst.
             if (socket.LastError() != 0 && socket.LastError() != WSAECONNRESET)
                 break;
@@ -126,7 +126,11 @@ void TUDPThread::Execute()
             if (parent->UDPRxTimeout() < 1)
                 parent->SetUDPRxTimeout(1);
             const QByteArray terminator = parent->ReceiveTerminator();
-            const QByteArray data = ReadText(socket, terminator, parent->UDPRxTimeout(), F_STOP);
+            // A first line may take 500 ms and each joined one 5 ms; the other framings wait
+            // UDPRxTimeout for each part.
+            const bool lineEnds = IsLineEndTerminator(terminator);
+            const int rxTimeout = parent->UDPRxTimeout();
+            const QByteArray data = ReadText(socket, terminator, lineEnds ? 500 : rxTimeout, lineEnds ? 5 : rxTimeout, F_STOP);
             if (!data.isEmpty()) {
                 const QString hex = HexText(data);
                 const QByteArray bytes = parent->UTF8() ? TQvUDPS::ConvertUTF8toWin1250(data) : data;
@@ -203,9 +207,9 @@ void TUDPClientThread::Execute()
         const QByteArray terminator = parent->ReceiveTerminator();
         QByteArray text;
         if (terminator.isEmpty())
-            text = socket.RecvPacket(5000);
+            text = socket.RecvPacket(ClientWaitMs);
         else
-            text = ReadText(socket, terminator, 5000, never);
+            text = ReadText(socket, terminator, ClientWaitMs, ClientWaitMs, never);
         if (text.isEmpty())
             continue;
         const QByteArray bytes = parent->UTF8() ? TQvUDPS::ConvertUTF8toWin1250(text) : text;

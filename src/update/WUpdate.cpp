@@ -277,7 +277,7 @@ void TNetUpdate::DoSetAppParamAfter(QString& params)
 void TNetUpdate::CustomProcess(const QString& fileName)
 {
     if (OnFileDownloaded)
-        OnFileDownloaded(this, fileName);
+        OnUiThread([&] { OnFileDownloaded(this, fileName); });
 }
 
 QString TNetUpdate::ControlValue(const QString& section, const QString& key, const QString& defaultValue) const
@@ -324,7 +324,7 @@ QString TNetUpdate::ExpandPrefixes(const QString& path)
 {
     QString result = path;
     if (OnConvertPrefix)
-        OnConvertPrefix(this, result);
+        OnUiThread([&] { OnConvertPrefix(this, result); });
     qsizetype open = -1;
     for (qsizetype i = 0; i < result.size(); ++i) {
         const QChar c = result.at(i);
@@ -531,7 +531,7 @@ int TNetUpdate::GetControlFile()
     if (FAppName.isEmpty())
         FAppClose = false;
     if (OnSetAppParams)
-        OnSetAppParams(this, FAppParams);
+        OnUiThread([&] { OnSetAppParams(this, FAppParams); });
     if (FAppParams.isEmpty())
         FAppParams = QStringLiteral(" ");
     FAppComps = ExpandPrefixes(ControlValue(QStringLiteral("application"), QStringLiteral("appcomps")));
@@ -588,8 +588,9 @@ int TNetUpdate::DoVersionCheck()
     }
     if (OnCustomValidate) {
         bool allow = result != 7;
-        OnCustomValidate(this, ControlValue(QStringLiteral("custom"), QStringLiteral("validatemsg")),
-                         ControlValue(QStringLiteral("custom"), QStringLiteral("validateparam")), allow);
+        const QString message = ControlValue(QStringLiteral("custom"), QStringLiteral("validatemsg"));
+        const QString param = ControlValue(QStringLiteral("custom"), QStringLiteral("validateparam"));
+        OnUiThread([&] { OnCustomValidate(this, message, param, allow); });
         result = allow ? 12 : 7;
     }
     return result;

@@ -281,6 +281,9 @@ public:
     QString URLtoFile(const QString& url);
     static QString URLToDomain(const QString& url);
     static QString MakeProxyUrl(const QString& url, const QString& proxyUser, const QString& proxyPassword);
+    // The engine's temporary folder, absolute, with a trailing "/": the run's private
+    // temporary folder (UseWinTempDir), else TempDirectory, taken from the current folder
+    // when it is relative.
     QString WinTempDir() const;
     bool Connected() const;
     int ConnectionType() const;
@@ -407,8 +410,10 @@ private:
     // [action] runbefore or runafter have its file name. Such a file is placed runnable.
     bool RunMarked(const QString& fileName) const;
     void UnpackByName(const QString& path, const QString& targetFolder);
-    bool VerifyPlainDownload(const TFileDescription& item, const QString& path);
-    // Starts a program of runbefore or runafter without waiting.
+    // True when file has the item's new size and checksum (those it gives).
+    bool DownloadMatches(const TFileDescription& item, const QString& file);
+    // Starts a program of runbefore or runafter without waiting, or opens a document or link
+    // it names; a failure is reported as a system error (976).
     void StartActionProgram(const QString& program, const QString& parameters);
     QString WhatsNewURL();
     QString EULAURL();
@@ -436,6 +441,9 @@ private:
     int FLastExecError = 0;
     std::atomic<bool> FThreaded{false};
     TProgressForm* FProgressForm = nullptr;
+    // While set, the next download replaces its target only when its file passes this check;
+    // the first placement uses it up.
+    std::function<bool(const QString& file)> FPlacementCheck;
     // The folder a patch program runs in (where the patch file lies).
     QString FExecFolder;
 };

@@ -2,6 +2,7 @@
 // and licence texts, the post-update actions with the update POST, and the hand-off to
 // the updater that replaces the application's files after the program ended.
 #include "update/WUpdate.h"
+#include "update/UpdateHandOff.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
@@ -40,8 +41,13 @@ void TNetUpdate::OnUiThread(const std::function<void()>& fn)
 
 void TNetUpdate::StartActionProgram(const QString& program, const QString& parameters)
 {
+    // As the shell's "open": a program starts, a document or a link opens with the desktop's
+    // programs. Nobody waits for it; a failure is reported and the run goes on.
     QString errorText;
-    OnUiThread([&] { StartProgramDetached(program, parameters, &errorText); });
+    bool started = false;
+    OnUiThread([&] { started = ShellOpenOrStart(program, parameters, &errorText); });
+    if (!started)
+        DoStatus(976, program + QStringLiteral(" : ") + errorText, 1, 0);
 }
 
 int TNetUpdate::HandleActions()
@@ -267,7 +273,7 @@ bool TNetUpdate::ExtractUpdater(QString* errorText)
 {
     const QString folder = WinTempDir();
     const QString cabinet = folder + QStringLiteral("wusetup.cab");
-    const QString updater = folder + QStringLiteral("upd.exe");
+    const QString updater = folder + QString::fromLatin1(UpdaterFileName);
     auto fail = [&](const QString& reason) {
         if (errorText)
             *errorText = reason;
@@ -320,6 +326,8 @@ void TNetUpdate::DoRestart()
         // Only the updater's log depends on it.
     }
 
+    // An absolute folder (WinTempDir resolves a relative TempDirectory): the updater refuses
+    // anything else.
     const QString temp = WinTempDir();
     QString application;
     if (!FAutoRestart) {
@@ -336,9 +344,16 @@ void TNetUpdate::DoRestart()
                                application + u' ' + params + QStringLiteral(" \"") + temp + QStringLiteral("\" ") + FAppComps;
     DoStatus(958, parameters, 0, 0);
 
+    // This run's own temporary folder is the updater's to remove once it took the files;
+    // a folder the user named keeps everything but what was placed for the updater.
+    if (FUseWinTempDir) {
+        QFile marker(temp + QString::fromLatin1(OwnedFolderMarker));
+        if (marker.open(QIODevice::WriteOnly))
+            marker.close();
+    }
     bool started = false;
     if (extracted)
-        started = StartProgramDetached(temp + QStringLiteral("upd.exe"), parameters, &reason);
+        started = StartProgramDetached(temp + QString::fromLatin1(UpdaterFileName), parameters, &reason);
     if (!started) {
         // Without its updater the program must not end: the user would lose the session
         // and get no update. The restart can be tried again.
@@ -348,9 +363,14 @@ void TNetUpdate::DoRestart()
             Application->MessageBox(text, Application->Title(), MB_OK | MB_ICONSTOP);
         return;
     }
-    // The updater owns the temporary folder now: it takes the components from there and
-    // removes it.
-    KeepTempFolder();
+    // The files placed for the updater outlive the program in its temporary folder; the rest
+    // of the folder goes at the program's end, and the updater removes these and the folder.
+    if (FUseWinTempDir) {
+        QStringList handedOver{QString::fromLatin1(UpdaterFileName), QString::fromLatin1(OwnedFolderMarker)};
+        for (const std::string& name : SplitUpdateComponents({FAppComps.toStdString()}))
+            handedOver.append(QString::fromStdString(name));
+        KeepTempFolder(handedOver);
+    }
     if (OnAppDoClose)
         OnAppDoClose(this);
     else if (Application)

@@ -14,6 +14,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -46,7 +47,11 @@ bool UsableFileName(const QString& name)
 
 QString TNetUpdate::WinTempDir() const
 {
-    return IncludeTrailingPathDelimiter(FUseWinTempDir ? TempFolder() : FTempDirectory);
+    if (FUseWinTempDir)
+        return IncludeTrailingPathDelimiter(TempFolder());
+    // A relative folder ("." by default) is taken from the current folder now, so the names
+    // made from it (the updater's folder among them) stay right when the folder changes.
+    return IncludeTrailingPathDelimiter(QDir::cleanPath(QDir::current().absoluteFilePath(FTempDirectory)));
 }
 
 QString TNetUpdate::URLtoFile(const QString& url)
@@ -55,7 +60,7 @@ QString TNetUpdate::URLtoFile(const QString& url)
     name = name.mid(name.lastIndexOf(u'\\') + 1);
     name = name.mid(name.lastIndexOf(u'?') + 1);
     if (OnFileNameFromURL)
-        OnFileNameFromURL(this, url, name);
+        OnUiThread([&] { OnFileNameFromURL(this, url, name); });
     return name;
 }
 
@@ -91,7 +96,10 @@ bool TNetUpdate::ShowLogin(const QString& url)
 {
     QString user = FUserID;
     QString password = FPassword;
-    if (!ShowLoginForm(QStringLiteral("Connect to ") + URLToDomain(url), user, password)) {
+    bool accepted = false;
+    // A threaded run asks on the UI thread, as its other dialogs do.
+    OnUiThread([&] { accepted = ShowLoginForm(QStringLiteral("Connect to ") + URLToDomain(url), user, password); });
+    if (!accepted) {
         DoStatus(956, QString(), 0, 0);
         return false;
     }
@@ -269,7 +277,7 @@ bool TNetUpdate::URLGetFile(HINTERNET connection, const QString& url, const QStr
     if (OnBeforeUrlToFile) {
         bool handled = false;
         bool success = false;
-        OnBeforeUrlToFile(connection, url, targetFolder, uncompress, handled, success);
+        OnUiThread([&] { OnBeforeUrlToFile(connection, url, targetFolder, uncompress, handled, success); });
         const QString path = targetFolder + fileName;
         if (handled && FileExists(path)) {
             CustomProcess(path);
@@ -313,10 +321,13 @@ bool TNetUpdate::URLGetFile(HINTERNET connection, const QString& url, const QStr
         remote += fileName;
         const QByteArray path = FCodePage == 65001 ? remote.toUtf8() : remote.toLatin1();
         quint64 size = 0;
-        if (FSftp && FSftp->FileSize(path, size) && FSftp->OpenFile(path))
+        if (FSftp && FSftp->FileSize(path, size) && FSftp->OpenFile(path)) {
             sftpOpen = true;
-        else
+            // The progress shows against the size the server gave.
+            expected = qint64(size);
+        } else {
             DoStatus(946, fileName, 13, ERROR_NO_MORE_FILES);
+        }
     } else if (FUpdateType == httpUpdate) {
         if (FAuthenticate == waAlways && (FUserID.isEmpty() || FPassword.isEmpty())) {
             if (!ShowLogin(requestUrl))
@@ -468,6 +479,11 @@ bool TNetUpdate::URLGetFile(HINTERNET connection, const QString& url, const QStr
 
 bool TNetUpdate::ReplaceTarget(const QString& temporary, const QString& target, bool localCopy)
 {
+    if (const auto check = std::exchange(FPlacementCheck, nullptr); check && !check(temporary)) {
+        // The old target stays; the caller reports the failed file.
+        QFile::remove(temporary);
+        return false;
+    }
     const bool existed = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
     const int error = PlaceUpdateFile(temporary, target, RunMarked(target));
     if (error == 0)

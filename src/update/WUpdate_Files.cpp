@@ -3,6 +3,7 @@
 #include "update/WUpdate.h"
 
 #include "update/UpdatePlaceFile.h"
+#include "update/WUpdateProgress.h"
 #include "update/cabfdi.h"
 #include "update/wucrc32.h"
 
@@ -21,6 +22,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <utility>
 
 namespace {
 
@@ -108,7 +111,7 @@ int TNetUpdate::ProcessFileDetails()
                 drop = true;
             } else if (OnFileVersionCheck && !item->NewCustomVer().isEmpty()) {
                 bool isNew = true;
-                OnFileVersionCheck(this, item->NewCustomVer(), local, isNew);
+                OnUiThread([&] { OnFileVersionCheck(this, item->NewCustomVer(), local, isNew); });
                 drop = !isNew;
             }
         }
@@ -121,7 +124,7 @@ int TNetUpdate::ProcessFileDetails()
         TStringList list;
         for (int i = 0; i < FFileList->Count(); ++i)
             list.Add(FFileList->Items(i)->Description());
-        OnGetFileList(this, &list);
+        OnUiThread([&] { OnGetFileList(this, &list); });
         int item = 0;
         for (int entry = 0; entry < list.Count() && item < FFileList->Count(); ++entry) {
             if (list.Strings(entry).isEmpty() && !FFileList->Items(item)->Mandatory())
@@ -133,13 +136,11 @@ int TNetUpdate::ProcessFileDetails()
     return FFileList->Count() == 0 ? -1 : 0;
 }
 
-bool TNetUpdate::VerifyPlainDownload(const TFileDescription& item, const QString& path)
+bool TNetUpdate::DownloadMatches(const TFileDescription& item, const QString& file)
 {
-    if (ExtractFileName(item.LocalVersion()) != ExtractFileName(path))
-        return true;
-    if (item.NewSize() > 0 && FileSizeOf(path) != item.NewSize())
+    if (item.NewSize() > 0 && FileSizeOf(file) != item.NewSize())
         return false;
-    if (item.NewCheckSum() != -1 && (FUseCRC32 ? FileCRC32(path) : FileByteSum(path)) != item.NewCheckSum())
+    if (item.NewCheckSum() != -1 && (FUseCRC32 ? FileCRC32(file) : FileByteSum(file)) != item.NewCheckSum())
         return false;
     return true;
 }
@@ -165,16 +166,26 @@ int TNetUpdate::GetFileUpdates()
         if (!item->TargetDir().isEmpty() && !DirectoryExists(item->TargetDir()))
             ForceDirectoryPath(item->TargetDir());
         const QString folder = FUseWinTempDir ? WinTempDir() : item->TargetDir();
-        const bool downloaded = URLGetFile(FConnection, url, folder, false);
-        if (mode == wuuPromptOnce)
-            mode = wuuSilent;
-
         const QString extension = ExtractFileExt(fileName).toUpper();
         const bool plain = extension != u".CAB" && extension != u".PAT" && extension != u".ZIP";
         QString downloadedPath = folder + fileName;
+        // A plain new version of the local file must have its size and checksum (a body that
+        // ended early, without a Content-Length to tell, must not be placed). It is checked
+        // before it replaces anything, so a bad download leaves the old file.
+        if (plain && !item->Compressed() && ExtractFileName(item->LocalVersion()) == fileName)
+            FPlacementCheck = [this, item](const QString& file) { return DownloadMatches(*item, file); };
+        if (FProgressForm)
+            OnUiThread([&] { FProgressForm->Show(); });
+        const bool downloaded = URLGetFile(FConnection, url, folder, false);
+        if (FProgressForm)
+            OnUiThread([&] { FProgressForm->Hide(); });
+        if (mode == wuuPromptOnce)
+            mode = wuuSilent;
+
         bool good = downloaded;
-        if (good && plain && !item->Compressed() && !VerifyPlainDownload(*item, downloadedPath)) {
-            // A body that ended early (no Content-Length told its size) must not be placed.
+        // A download that its OnBeforeUrlToFile handler placed did not pass the check on its
+        // way: it is checked where it lies.
+        if (const auto check = std::exchange(FPlacementCheck, nullptr); check && good && !check(downloadedPath)) {
             QFile::remove(downloadedPath);
             good = false;
         }

@@ -101,12 +101,9 @@ void TNetUpdate::DoUpdate(bool initPath)
                     if (accepted == 0 && GetFileDetails() > 0) {
                         int result = ProcessFileDetails();
                         if (result == 0) {
-                            if (FShowDownloadProgress) {
-                                OnUiThread([&] {
-                                    FProgressForm = new TProgressForm(Application);
-                                    FProgressForm->Show();
-                                });
-                            }
+                            // The window shows during each download only (GetFileUpdates).
+                            if (FShowDownloadProgress)
+                                OnUiThread([&] { FProgressForm = new TProgressForm(Application); });
                             try {
                                 result = GetFileUpdates();
                             } catch (...) {

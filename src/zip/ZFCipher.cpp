@@ -99,8 +99,8 @@ void WipeWith(QByteArray& bytes, std::initializer_list<char> passes)
 
 // ---------------------------------------------------------------------------------------
 
-TCipher::TCipher(int bufSize, int keySize, int userSize)
-    : FKeySize(keySize), FBufSize(bufSize), FUserSize(userSize), FBuffer(bufSize, '\0'), FVector(bufSize, '\0'),
+TCipher::TCipher(int bufSize, int keySize, int userSize, std::shared_ptr<TProtection> protection)
+    : TProtection(std::move(protection)), FKeySize(keySize), FBufSize(bufSize), FUserSize(userSize), FBuffer(bufSize, '\0'), FVector(bufSize, '\0'),
       FFeedback(bufSize, '\0'), FUser(userSize, '\0'), ctrMode_Position(bufSize),
       ctrMode_EncryptionBlock(bufSize, '\0'), ctrMode_Nonce(bufSize, '\0')
 {
@@ -274,8 +274,9 @@ void TCipher::EcbCode(const uint8_t* source, uint8_t* dest, int size, bool encod
     for (; done + FBufSize <= size; done += FBufSize)
         encode ? EncodeBlock(dest + done) : DecodeBlock(dest + done);
     if (done < size) {
+        // The tail goes over the start of the work buffer as it stands; the rest of the block
+        // is what the buffer last held.
         auto* work = reinterpret_cast<uint8_t*>(FBuffer.data());
-        std::memset(work, 0, size_t(FBufSize));
         std::memcpy(work, dest + done, size_t(size - done));
         EncodeBlock(work);
         std::memcpy(dest + done, work, size_t(size - done));
@@ -334,6 +335,14 @@ TCipher_Rijndael::TCipher_Rijndael() : TCipher(16, 32, 480)
 TCipher_Rijndael::TCipher_Rijndael(QByteArray& key) : TCipher_Rijndael()
 {
     InitKey(key, nullptr);
+}
+
+TCipher_Rijndael::TCipher_Rijndael(const QByteArray& password, std::shared_ptr<TProtection> protection)
+    : TCipher(16, 32, 480, std::move(protection))
+{
+    Protect();
+    if (!password.isEmpty())
+        InitKey(password, nullptr);
 }
 
 TCipher_Rijndael::~TCipher_Rijndael()

@@ -55,7 +55,8 @@ public:
     virtual void DecodeBlock(uint8_t* data) = 0;
 
 protected:
-    TCipher(int bufSize, int keySize, int userSize);
+    // protection codes the data after this cipher.
+    TCipher(int bufSize, int keySize, int userSize, std::shared_ptr<TProtection> protection = nullptr);
     void SetFlagBit(int index, bool value);
     void CodeBlock(void* buffer, int size, TPAction action) override;
     // Both check the key, restore the feedback (Done) and refuse wiping ("Not implemented 12").
@@ -94,6 +95,8 @@ public:
     TCipher_Rijndael();
     // Keyed at once (InitKey with the key buffer, which it replaces).
     TCipher_Rijndael(QByteArray& key);
+    // Chained to protection, and keyed with the text key password unless it is empty.
+    TCipher_Rijndael(const QByteArray& password, std::shared_ptr<TProtection> protection);
     ~TCipher_Rijndael() override;
 
     QString ClassName() const override { return QStringLiteral("TCipher_Rijndael"); }

@@ -125,17 +125,18 @@ namespace {
 struct TFormatEntry {
     int Format;
     const char* Name;
+    const char* ShortName;
     const char* ToText;   // raised converting bytes to text (nullptr: copy)
     const char* ToBytes;  // raised converting text to bytes (nullptr: copy)
 };
 
 const TFormatEntry Formats[] = {
-    {fmtCOPY, "copy Input to Output", nullptr, nullptr},
-    {fmtHEX, "HEX", "Not Implemented 2", "Not Implemented 2"},
-    {fmtHEXL, "HEXL", "Not implemented 3", "Not Implemented 2"},
-    {fmtMIME64, "MIME64", "Not Implemented 4", "Not Implemented 4"},
-    {fmtUU, "UU", "Not implemented 5", "Not implemented 5"},
-    {fmtXX, "XX", "Not implemented 6", "Not implemented 6"},
+    {fmtCOPY, "copy Input to Output", "copy Input to Output", nullptr, nullptr},
+    {fmtHEX, "Hexadecimal", "HEX", "Not Implemented 2", "Not Implemented 2"},
+    {fmtHEXL, "Hexadecimal lowercase", "HEXL", "Not implemented 3", "Not Implemented 2"},
+    {fmtMIME64, "MIME Base 64", "MIME64", "Not Implemented 4", "Not Implemented 4"},
+    {fmtUU, "UU Coding", "UU", "Not implemented 5", "Not implemented 5"},
+    {fmtXX, "XX Coding", "XX", "Not implemented 6", "Not implemented 6"},
 };
 
 const TFormatEntry& FormatOf(int format)
@@ -153,6 +154,11 @@ const TFormatEntry& FormatOf(int format)
 QString StringFormatName(int format)
 {
     return QString::fromLatin1(FormatOf(format).Name);
+}
+
+QString StringFormatShortName(int format)
+{
+    return QString::fromLatin1(FormatOf(format).ShortName);
 }
 
 QByteArray StrToFormat(const QByteArray& value, int format)

@@ -80,9 +80,12 @@ inline constexpr int fmtXX = 22616;
 // The format used when -1 is given.
 inline constexpr int fmtDEFAULT = fmtCOPY;
 
-// The format's name ("copy Input to Output" for the copy format, else "HEX", "MIME64", ...);
-// an unknown number raises EStringFormat "String Format "<n>" not exists.".
+// The format's name ("copy Input to Output", "Hexadecimal", "Hexadecimal lowercase",
+// "MIME Base 64", "UU Coding", "XX Coding") and its short name, the class name after its "_"
+// ("HEX", "HEXL", "MIME64", "UU", "XX"; the copy format has its name), which messages about
+// the format quote. An unknown number raises EStringFormat "String Format "<n>" not exists.".
 QString StringFormatName(int format);
+QString StringFormatShortName(int format);
 // Bytes to text of the format.
 QByteArray StrToFormat(const QByteArray& value, int format);
 // Text of the format to bytes.

@@ -1,11 +1,8 @@
 #include "zip/ZFHash.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace {
-
-PHashDesc Registry[9] = {};
 
 inline uint32_t RotateLeft(uint32_t value, int bits)
 {
@@ -106,24 +103,18 @@ void Sha1Final(THashContext& context, THashDigest& digest)
     std::memset(&context, 0, sizeof context);
 }
 
-const int32_t Sha1Oid[6] = {1, 3, 14, 3, 2, 26};
+constexpr int32_t Sha1Oid[6] = {1, 3, 14, 3, 2, 26};
 
-const THashDesc Sha1Desc = {C_HashSig, HashDescSize, C_HashVers, 64, 20, Sha1Init, Sha1Final, Sha1Update,
-                            _SHA1,     "SHA1",       Sha1Oid,    6};
+constexpr THashDesc Sha1Desc = {C_HashSig, HashDescSize, C_HashVers, 64, 20, Sha1Init, Sha1Final, Sha1Update,
+                                _SHA1,     "SHA1",       Sha1Oid,    6};
+
+// The table as the unit's start leaves it (cleared, SHA-1 as number 3), in place from the
+// program's load on: a descriptor a caller registers stays, whatever is looked up first.
+constinit PHashDesc Registry[9] = {nullptr, nullptr, nullptr, &Sha1Desc, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 bool ValidAt(PHashDesc desc, int algNum)
 {
     return desc && desc->HSig == C_HashSig && desc->HAlgNum == algNum;
-}
-
-std::once_flag StartOnce;
-
-void EnsureStarted()
-{
-    std::call_once(StartOnce, [] {
-        std::memset(Registry, 0, sizeof Registry);
-        RegisterHashDescriptor(_SHA1, &Sha1Desc);
-    });
 }
 
 QByteArray AsciiUpper(const QByteArray& text)
@@ -146,7 +137,6 @@ void RegisterHashDescriptor(uint8_t algNum, PHashDesc desc)
 
 PHashDesc LookupHashByNumber(uint8_t algNum)
 {
-    EnsureStarted();
     if (algNum > 8)
         return nullptr;
     return ValidAt(Registry[algNum], algNum) ? Registry[algNum] : nullptr;
@@ -154,7 +144,6 @@ PHashDesc LookupHashByNumber(uint8_t algNum)
 
 PHashDesc LookupHashByName(const QString& name)
 {
-    EnsureStarted();
     const QByteArray wanted = AsciiUpper(name.left(19).toLatin1());
     for (int i = 0; i <= 8; ++i) {
         PHashDesc desc = Registry[i];
@@ -176,11 +165,10 @@ void HashWhole(PHashDesc desc, THashDigest& digest, const void* message, size_t 
 
 void InitializeZFHash()
 {
-    EnsureStarted();
+    RegisterHashDescriptor(_SHA1, &Sha1Desc);
 }
 
 PHashDesc SHA1Descriptor()
 {
-    EnsureStarted();
-    return Registry[_SHA1];
+    return &Sha1Desc;
 }

@@ -2,8 +2,8 @@
 // Hash descriptors and their registry (by number 0 to 8 and by name), with SHA-1 registered
 // as algorithm number 3. HMAC (ZFhmac) and PBKDF2 (ZFPBKDF_2) work over any descriptor.
 //
-// Thread-safety: the registry is filled at start-up and read afterwards; contexts belong to
-// their caller.
+// Thread-safety: the registry is written at start-up (and by callers before they hash) and
+// read afterwards; contexts belong to their caller.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -58,7 +58,8 @@ PHashDesc LookupHashByName(const QString& name);
 // HInit, HUpdateXL, HFinal in one call (nothing when desc is not valid).
 void HashWhole(PHashDesc desc, THashDigest& digest, const void* message, size_t length);
 
-// Registers SHA-1 (clearing the table first); run once at start-up, and on first use.
+// The unit's start-up: SHA-1 as number 3 (the table holds it from the program's load on, so
+// lookups never clear what callers registered).
 void InitializeZFHash();
 // The SHA-1 descriptor.
 PHashDesc SHA1Descriptor();

@@ -4,6 +4,8 @@
 #include "link/QvUDPS.h"
 
 #include "platform/core/Application.h"
+#include "platform/os/NetworkIdentity.h"
+#include "platform/rtl/Classes.h"
 #include "support/PumpUntil.h"
 #include "support/SocketPeers.h"
 
@@ -155,6 +157,32 @@ TEST_F(QvUDPSTest, LinesOfOneDatagramAreOneTextAndTheReplyGoesToTheSender)
     EXPECT_FALSE(board.Receive(100)) << "no reply without a Response";
 }
 
+// Empty lines are lines too: they stay in the joined text and count in its hex form.
+TEST_F(QvUDPSTest, EmptyLinesStayInTheJoinedText)
+{
+    const struct {
+        const char* LineEnd;
+        QByteArray Datagram;
+        QString Text;
+        QString Hex;
+    } cases[] = {
+        {"CR", "A\r\rB\r", QStringLiteral("A\r\rB"), QStringLiteral("HEX(4) 410D0D42")},
+        {"CR", "\rA\r", QStringLiteral("\rA"), QStringLiteral("HEX(2) 0D41")},
+        {"CRLF", "A\r\n\r\nB\r\n", QStringLiteral("A\r\n\r\nB"), QStringLiteral("HEX(6) 410D0A0D0A42")},
+    };
+    for (const auto& c : cases) {
+        packets.clear();
+        statuses.clear();
+        Start(FreePort(Address), QString::fromLatin1(c.LineEnd));
+        UdpPeer board(Address);
+        SendToServer(board, c.Datagram);
+        ASSERT_TRUE(WaitForPackets(1)) << c.LineEnd;
+        EXPECT_EQ(packets[0].Text, c.Text) << c.LineEnd;
+        EXPECT_EQ(packets[0].Hex, c.Hex) << c.LineEnd;
+        udps->SetUDPActive(false);
+    }
+}
+
 TEST_F(QvUDPSTest, PartialLinesWaitForTheirRestAndEmptyDatagramsHoldNothingBack)
 {
     Start(FreePort(Address));
@@ -273,6 +301,26 @@ TEST_F(QvUDPSTest, TheClientMakesOneExchange)
     EXPECT_EQ(packets[0].PeerPort, QString::number(echo.Port()));
 }
 
+// The client waits 5000 ms for a line to complete, also for each joined line: a reply whose
+// second line ends a moment later is still one text.
+TEST_F(QvUDPSTest, TheClientWaitsForTheRestOfAJoinedLine)
+{
+    UdpPeer board(Address);
+    udps->SetUDPLineEndTx(QStringLiteral("CR"));
+    udps->SetUDPLineEndRx(QStringLiteral("CR"));
+    udps->UDPClientSendTo(Address, QString::number(board.Port()), "ATI1");
+    const auto request = board.Receive(3000);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->Data, QByteArray("ATI1\r"));
+    board.SendTo(Address, request->SenderPort, "+ATI1:\rWIRE");
+    // Longer than a server's 5 ms for a joined line, far below the client's 5000 ms.
+    WaitPumpingMessages(300);
+    board.SendTo(Address, request->SenderPort, "LOOK\r");
+    ASSERT_TRUE(WaitForPackets(1, 8000));
+    EXPECT_EQ(packets[0].Text, QStringLiteral("+ATI1:\rWIRELOOK"));
+    EXPECT_EQ(packets[0].PeerPort, QString::number(board.Port()));
+}
+
 TEST_F(QvUDPSTest, StoppingDuringAPartialLineWarnsOnceThenEnds)
 {
     Start(FreePort(Address));
@@ -316,6 +364,76 @@ TEST_F(QvUDPSTest, DestroyingTheComponentStopsItsThread)
     SendToServer(board, "X\r");
     WaitPumpingMessages(100);
     EXPECT_TRUE(packets.empty());
+}
+
+QStringList Lines(const TStrings& list)
+{
+    QStringList lines;
+    for (int i = 0; i < list.Count(); ++i)
+        lines.append(list.Strings(i));
+    return lines;
+}
+
+// Stands a table in for the system's adapters while it lives.
+class TAdapterTable {
+public:
+    TAdapterTable()
+    {
+        SetNetworkAdapterReaderForTest([this](std::vector<TNetworkAdapter>& adapters) {
+            adapters = Adapters;
+            return true;
+        });
+    }
+    ~TAdapterTable() { SetNetworkAdapterReaderForTest(nullptr); }
+
+    std::vector<TNetworkAdapter> Adapters;
+};
+
+// "No network adapter on the local computer." only when the system reports no adapter;
+// adapters that do not qualify give an empty list, and pcIP keeps its value.
+TEST(QvUDPSIdentity, TheNoAdapterTextOnlyWhenThereIsNoAdapter)
+{
+    const QByteArray mac("\x00\x1B\x2C\x3D\x4E\x5F", 6);
+    const TNetworkAdapter wired{QStringLiteral("eth0"), mac, QStringLiteral("192.168.1.7"), QStringLiteral("255.255.255.0"), true,
+                                QStringLiteral("192.168.1.1")};
+    const TNetworkAdapter unaddressed{QStringLiteral("wlan0"), mac, QStringLiteral("0.0.0.0"), QStringLiteral("0.0.0.0"), true,
+                                      QStringLiteral("192.168.2.1")};
+    const TNetworkAdapter local{QStringLiteral("usb0"), mac, QStringLiteral("10.0.0.2"), QStringLiteral("255.0.0.0"), false,
+                                QStringLiteral("0.0.0.0")};
+    const QString none = QStringLiteral("No network adapter on the local computer.");
+    const struct {
+        const char* Name;
+        std::vector<TNetworkAdapter> Adapters;
+        QStringList All;
+        QStringList WithGateway;
+    } cases[] = {
+        {"no adapter", {}, {none}, {none}},
+        {"none with an address", {unaddressed}, {}, {}},
+        {"none with a gateway", {local}, {QStringLiteral("10.0.0.2")}, {}},
+        {"one of each", {local, unaddressed, wired}, {QStringLiteral("10.0.0.2"), QStringLiteral("192.168.1.7")},
+         {QStringLiteral("192.168.1.7")}},
+    };
+    TAdapterTable table;
+    for (const auto& c : cases) {
+        table.Adapters = c.Adapters;
+        TStringList list;
+        ReadAdapterList(&list, true, true, false);
+        EXPECT_EQ(Lines(list), c.All) << c.Name;
+        ReadAdapterList(&list, false, true, false);
+        EXPECT_EQ(Lines(list), c.WithGateway) << c.Name;
+    }
+
+    TQvUDPS udps(nullptr);
+    table.Adapters = {wired};
+    EXPECT_EQ(udps.pcIP(), QStringLiteral("192.168.1.7"));
+    table.Adapters = {unaddressed, local};
+    udps.SetpcIP(QString());
+    EXPECT_EQ(udps.pcIP(), QStringLiteral("192.168.1.7")) << "no qualifying adapter leaves pcIP";
+    table.Adapters = {};
+    udps.SetpcIP(QString());
+    udps.SetpcIPs(nullptr);
+    EXPECT_EQ(udps.pcIP(), none);
+    EXPECT_EQ(Lines(*udps.pcIPs()), QStringList{none});
 }
 
 TEST(QvUDPSLineEnds, ResolveLineEnd)

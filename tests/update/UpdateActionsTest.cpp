@@ -22,6 +22,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +114,33 @@ TEST_F(UpdateActions, ActionsShowStartAndAskInTheirOrder)
     Boxes->QueueResult(IDOK);
     Boxes->QueueResult(IDYES);
     EXPECT_EQ(Engine.HandleActions(), 0);
+}
+
+// runbefore and runafter go as the shell's "open": a document or a link opens with the
+// desktop's programs; a target that neither starts nor opens is reported, and the run goes on.
+TEST_F(UpdateActions, RunBeforeAndAfterOpenDocumentsAndLinks)
+{
+    WriteBytes(Source("notes.txt"), "notes");
+    const QByteArray notes = Source("notes.txt").toUtf8();
+    LoadControl("[action]\r\nrunbefore=" + notes + "\r\nrunafter=https://example.invalid/thanks\r\n");
+    EXPECT_EQ(Engine.HandleActions(), 0);
+    EXPECT_EQ(Engine.UpdateActions(), 0);
+    EXPECT_TRUE(Shell->Starts.empty());
+    EXPECT_EQ(Shell->URLs, (QStringList{Source("notes.txt"), QStringLiteral("https://example.invalid/thanks")}));
+    EXPECT_FALSE(Recorder.Has(QStringLiteral("System error : ")));
+
+    Shell->URLs.clear();
+    Shell->StartResult = false;
+    Shell->OpenResult = false;
+    LoadControl("[action]\r\nrunbefore=/opt/wl/missing\r\nrunafter=" + notes + "\r\n");
+    EXPECT_EQ(Engine.HandleActions(), 0);
+    EXPECT_EQ(Engine.UpdateActions(), 0);
+    EXPECT_TRUE(Recorder.Has(QStringLiteral("System error : /opt/wl/missing : No such file or directory"), 1, 0))
+        << Recorder.Dump().toStdString();
+    EXPECT_TRUE(Recorder.Has(QStringLiteral("System error : ") + Source("notes.txt") + QStringLiteral(" : No program of the desktop opens ") +
+                                 Source("notes.txt"),
+                             1, 0));
+    EXPECT_TRUE(Recorder.Has(QStringLiteral("Finished processing update control file")));
 }
 
 TEST_F(UpdateActions, WhatsNewDialogShowsEachKindOfTextInItsControl)
@@ -433,6 +462,63 @@ TEST_F(UpdateActions, AWholeRunFetchesShowsPlacesAndHandsOver)
     EXPECT_EQ(Shell->Starts[0].Program, QStringLiteral("/opt/wl/after"));
     EXPECT_TRUE(Shell->Starts[1].Parameters.endsWith(QStringLiteral("\" wirelook")));
     QFile::remove(TempFolder() + QStringLiteral("wirelook"));
+}
+
+// Answers every box with Yes and notes whether the engine's progress window was up then.
+class TProgressAtQuestions : public MessageBoxService {
+public:
+    explicit TProgressAtQuestions(TNetUpdate& engine) : FEngine(engine) {}
+    int Show(const QString& text, const QString&, int) override
+    {
+        Texts.append(text);
+        Made.push_back(FEngine.ProgressForm() != nullptr);
+        Shown.push_back(FEngine.ProgressForm() && FEngine.ProgressForm()->Visible());
+        return IDYES;
+    }
+
+    QStringList Texts;
+    std::vector<bool> Made;
+    std::vector<bool> Shown;
+
+private:
+    TNetUpdate& FEngine;
+};
+
+// The progress window of a run is up during each download only: not behind the question,
+// and not between two files.
+TEST_F(UpdateActions, TheProgressWindowShowsDuringEachDownloadOnly)
+{
+    WriteBytes(Source("a.txt"), "a");
+    WriteBytes(Source("b.txt"), "b");
+    QTemporaryDir target;
+    const QByteArray folder = target.path().toUtf8() + "/";
+    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[files]\r\ncount=2\r\n[file1]\r\nurl=" + Source("a.txt").toUtf8() +
+                                           "\r\ntargetdir=" + folder + "\r\n[file2]\r\nurl=" + Source("b.txt").toUtf8() +
+                                           "\r\ntargetdir=" + folder + "\r\n");
+    Engine.SetURL(Source("Wirelook.INF"));
+    Engine.SetShowDownloadProgress(true);
+    Engine.SetUpdateUpdate(wuuPromptOnce);
+    const auto shownNow = [this] { return Engine.ProgressForm() && Engine.ProgressForm()->Visible(); };
+    std::vector<bool> beforeEach;
+    std::vector<bool> during;
+    Engine.OnBeforeFileDownload = [&](TObject*, int, const QString&, QString&) { beforeEach.push_back(shownNow()); };
+    Engine.OnFileProgress = [&](TObject*, const QString& file, int, int) {
+        if (!file.endsWith(QStringLiteral("Wirelook.INF")))
+            during.push_back(shownNow());
+    };
+    auto questions = std::make_shared<TProgressAtQuestions>(Engine);
+    const std::shared_ptr<MessageBoxService> previous = SetMessageBoxService(questions);
+    Engine.DoUpdate(false);
+    SetMessageBoxService(previous);
+
+    EXPECT_EQ(questions->Texts, QStringList{QStringLiteral("Download update files ?")});
+    EXPECT_EQ(questions->Made, std::vector<bool>{true});
+    EXPECT_EQ(questions->Shown, std::vector<bool>{false});
+    EXPECT_EQ(beforeEach, (std::vector<bool>{false, false}));
+    ASSERT_GE(during.size(), 2u);
+    EXPECT_TRUE(std::all_of(during.begin(), during.end(), [](bool shown) { return shown; }));
+    EXPECT_EQ(ReadBytes(target.path() + QStringLiteral("/b.txt")), QByteArray("b"));
+    EXPECT_EQ(Engine.ProgressForm(), nullptr);
 }
 
 TEST_F(UpdateActions, ARefusedLicenceEndsTheRunBeforeAnyFile)

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -57,6 +59,28 @@ TEST(ZipHash, RegistryAndSha1)
     EXPECT_EQ(Sha1("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq").toHex(),
               QByteArray("84983e441c3bd26ebaae4aa1f95129e5e54670f1"));
     EXPECT_EQ(Sha1(QByteArray(1000000, 'a')).toHex(), QByteArray("34aa973cd4c4daa4f61eeb2bdbad27316534016f"));
+}
+
+// Registers a copy of SHA-1 as number 5 before anything was looked up: 0 when both tables
+// find it afterwards and SHA-1 stays at 3.
+static int RegisterBeforeAnyLookup()
+{
+    static THashDesc custom = *SHA1Descriptor();
+    custom.HAlgNum = 5;
+    std::strcpy(custom.HName, "SHA1COPY");
+    RegisterHashDescriptor(5, &custom);
+    const bool kept = LookupHashByNumber(5) == &custom && LookupHashByName(QStringLiteral("sha1copy")) == &custom &&
+                      LookupHashByNumber(3) == SHA1Descriptor();
+    return kept ? 0 : 1;
+}
+
+// A descriptor that a caller registers stays in the registry, also when nothing was looked
+// up before. The death-test style runs it in a fresh copy of this program, where no lookup
+// ran yet.
+TEST(ZipHashDeathTest, ADescriptorRegisteredBeforeAnyLookupStays)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(RegisterBeforeAnyLookup()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ZipHash, HmacAndPbkdf2Vectors)
@@ -329,6 +353,79 @@ TEST(ZipCipher, EveryModeRoundTripsWithAPartialBlock)
         moved.EncodeBuffer(b.constData(), b.data(), 16);
         EXPECT_NE(a, b) << mac;
     }
+}
+
+// In ECB a last partial block is coded over the start of the work buffer as it stands: the
+// rest of that block is what the buffer last held, here the CTS output of a full block.
+TEST(ZipCipher, AnEcbTailIsCodedOverTheWorkBufferAsItStands)
+{
+    const QByteArray key = Hex("000102030405060708090a0b0c0d0e0f");
+    const QByteArray zero(16, '\0');
+    const QByteArray block = Hex("00112233445566778899aabbccddeeff");
+    const QByteArray tail = Hex("a1b2c3d4");
+    const auto encrypt = [&](QByteArray data) {
+        TCipher_Rijndael reference;
+        reference.Init(key.constData(), 16, zero.constData());
+        reference.EncodeBlock(reinterpret_cast<uint8_t*>(data.data()));
+        return data;
+    };
+
+    TCipher_Rijndael cipher;
+    cipher.Init(key.constData(), 16, zero.constData());
+    QByteArray coded(16, '\0');
+    cipher.EncodeBuffer(block.constData(), coded.data(), 16);  // CTS: the work buffer holds E(block)
+    cipher.SetMode(cmECB);
+    QByteArray codedTail(4, '\0');
+    cipher.EncodeBuffer(tail.constData(), codedTail.data(), 4);
+    EXPECT_EQ(codedTail, encrypt(tail + encrypt(block).mid(4)).left(4));
+}
+
+// The password form: chained to another protection, and keyed as a text key is.
+TEST(ZipCipher, ThePasswordConstructorKeysAndChains)
+{
+    auto inner = std::make_shared<TCipher_Rijndael>(QByteArray("inner"), nullptr);
+    inner->SetMode(cmCBC);
+    TCipher_Rijndael outer(QByteArray("outer"), inner);
+    EXPECT_EQ(outer.Protection(), inner);
+    outer.SetMode(cmCBC);
+    QByteArray chained(16, 'p');
+    outer.CodeBuffer(chained.data(), 16, paEncode);
+
+    TCipher_Rijndael first, second;
+    first.InitKey(QByteArray("outer"), nullptr);
+    second.InitKey(QByteArray("inner"), nullptr);
+    first.SetMode(cmCBC);
+    second.SetMode(cmCBC);
+    QByteArray expected(16, 'p');
+    first.EncodeBuffer(expected.constData(), expected.data(), 16);
+    second.EncodeBuffer(expected.constData(), expected.data(), 16);
+    EXPECT_EQ(chained, expected);
+
+    // An empty password leaves the cipher without a key.
+    TCipher_Rijndael unkeyed(QByteArray(), nullptr);
+    char byte = 0;
+    EXPECT_THROW(unkeyed.EncodeBuffer(&byte, &byte, 1), ECipherException);
+}
+
+TEST(ZipCipher, TextFormatNames)
+{
+    const struct {
+        int Format;
+        const char* Name;
+        const char* ShortName;
+    } cases[] = {
+        {fmtCOPY, "copy Input to Output", "copy Input to Output"},
+        {fmtHEX, "Hexadecimal", "HEX"},
+        {fmtHEXL, "Hexadecimal lowercase", "HEXL"},
+        {fmtMIME64, "MIME Base 64", "MIME64"},
+        {fmtUU, "UU Coding", "UU"},
+        {fmtXX, "XX Coding", "XX"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(StringFormatName(c.Format), QString::fromLatin1(c.Name)) << c.Format;
+        EXPECT_EQ(StringFormatShortName(c.Format), QString::fromLatin1(c.ShortName)) << c.Format;
+    }
+    EXPECT_THROW(StringFormatName(77), EStringFormat);
 }
 
 TEST(ZipHash, Md4AndRipeMd256Vectors)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -51,11 +52,27 @@ std::map<QString, DefaultRoute> ReadDefaultRoutes()
     return routes;
 }
 
+std::mutex ReaderLock;
+TNetworkAdapterReader TestReader;
+
 } // namespace
+
+void SetNetworkAdapterReaderForTest(TNetworkAdapterReader reader)
+{
+    std::lock_guard<std::mutex> guard(ReaderLock);
+    TestReader = std::move(reader);
+}
 
 bool ReadNetworkAdapters(std::vector<TNetworkAdapter>& adapters)
 {
     adapters.clear();
+    TNetworkAdapterReader reader;
+    {
+        std::lock_guard<std::mutex> guard(ReaderLock);
+        reader = TestReader;
+    }
+    if (reader)
+        return reader(adapters);
     ifaddrs* list = nullptr;
     if (::getifaddrs(&list) != 0)
         return false;

@@ -12,6 +12,7 @@
 // Thread-safety: every function may be called from any thread.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <vector>
 
 struct TNetworkAdapter {
@@ -29,3 +30,8 @@ bool ReadNetworkAdapters(std::vector<TNetworkAdapter>& adapters);
 
 // The first non-loopback hardware address that is not all zero bytes, or an empty array.
 QByteArray FirstHardwareAddress();
+
+// Tests stand in their own adapter table for the system's: the reader fills the list and
+// answers whether it could be read. An empty reader returns to the system's table.
+using TNetworkAdapterReader = std::function<bool(std::vector<TNetworkAdapter>& adapters)>;
+void SetNetworkAdapterReaderForTest(TNetworkAdapterReader reader);

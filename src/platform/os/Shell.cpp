@@ -106,8 +106,21 @@ bool RecordingShellService::StartDetached(const QString& program, const QString&
     return StartResult;
 }
 
+bool ShellOpenOrStart(const QString& target, const QString& parameters, QString* errorText)
+{
+    const QFileInfo file(target);
+    const bool document = !SchemeOf(target).isEmpty() || (file.exists() && (file.isDir() || !file.isExecutable()));
+    if (!document)
+        return StartProgramDetached(target, parameters, errorText);
+    if (OpenURL(target))
+        return true;
+    if (errorText)
+        *errorText = QStringLiteral("No program of the desktop opens ") + target;
+    return false;
+}
+
 bool RecordingShellService::OpenURL(const QString& url)
 {
     URLs.append(url);
-    return true;
+    return OpenResult;
 }

@@ -39,8 +39,15 @@ std::shared_ptr<ShellService> CurrentShellService();
 bool StartProgramDetached(const QString& program, const QString& parameters, QString* errorText = nullptr);
 bool OpenURL(const QString& url);
 
+// What the shell's "open" does with target, through the installed service: a link or an
+// existing file that is no program (a document, a folder) opens with the desktop's programs,
+// without the parameters; anything else (an executable file, a path that names nothing) is
+// started as a program with them, detached. True when it started or opened; else errorText
+// says why.
+bool ShellOpenOrStart(const QString& target, const QString& parameters, QString* errorText = nullptr);
+
 // The test fake: records every call; starts answer StartResult (with StartError as the
-// reason when false), URLs answer true.
+// reason when false), URLs answer OpenResult.
 class RecordingShellService : public ShellService {
 public:
     struct Start {
@@ -54,4 +61,5 @@ public:
     QStringList URLs;
     bool StartResult = true;
     QString StartError = QStringLiteral("No such file or directory");
+    bool OpenResult = true;
 };

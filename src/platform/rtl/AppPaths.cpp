@@ -20,6 +20,8 @@ namespace {
 std::mutex TempFolderLock;
 QString TempFolderPath;
 bool TempFolderKept = false;
+// The entries of a kept folder that stay with it.
+QStringList TempFolderKeptNames;
 
 QString EnvironmentFolder(const char* name)
 {
@@ -125,16 +127,29 @@ void FinalizeAppPaths()
     std::lock_guard<std::mutex> guard(TempFolderLock);
     if (TempFolderPath.isEmpty())
         return;
-    if (!TempFolderKept)
+    if (!TempFolderKept) {
         QDir(TempFolderPath).removeRecursively();
+    } else {
+        const QDir folder(TempFolderPath);
+        for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (TempFolderKeptNames.contains(entry.fileName()))
+                continue;
+            if (entry.isDir() && !entry.isSymLink())
+                QDir(entry.filePath()).removeRecursively();
+            else
+                QFile::remove(entry.filePath());
+        }
+    }
     TempFolderPath.clear();
     TempFolderKept = false;
+    TempFolderKeptNames.clear();
 }
 
-void KeepTempFolder()
+void KeepTempFolder(const QStringList& names)
 {
     std::lock_guard<std::mutex> guard(TempFolderLock);
     TempFolderKept = true;
+    TempFolderKeptNames = names;
 }
 
 QString HomeFolder()

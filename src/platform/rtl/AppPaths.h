@@ -10,6 +10,7 @@
 // naming the folder and the system's reason when that fails.
 // Thread-safety: every routine may run on any thread.
 #include <QString>
+#include <QStringList>
 
 // The program file's full path (the first entry of the argument list): /proc/self/exe,
 // else the application's file path.
@@ -36,9 +37,10 @@ QString TempFolder();
 // Removes the temporary folder of this run, if one was made and not kept; a later
 // TempFolder() call makes a new one.
 void FinalizeAppPaths();
-// Leaves this run's temporary folder in place at FinalizeAppPaths: another program (the
-// updater) takes it over and removes it.
-void KeepTempFolder();
+// Leaves this run's temporary folder and its entries of these names in place at
+// FinalizeAppPaths, which removes everything else in it: another program (the updater) takes
+// those over and removes them with the folder.
+void KeepTempFolder(const QStringList& names);
 
 // $HOME (else the password database's home folder); see UserFolders.h.
 QString HomeFolder();

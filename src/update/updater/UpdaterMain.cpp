@@ -14,14 +14,20 @@
 // Nothing is replaced when the command line is garbled, when the program does not end
 // within the bound, or for a component that is not a bare file name. Each file is copied
 // beside its target under a temporary name, given the old file's mode, and renamed over it,
-// so a target is either the old or the new file, never a part. The temporary folder is
-// removed at the end.
+// so a target is either the old or the new file, never a part.
+//
+// At the end the updater removes what the engine placed for it in the temporary folder: its
+// own copy, the components (not one that is the replaced file itself, when the folder is the
+// program's) and the owner marker; the folder itself goes only when the marker said it is the
+// updater's (the program's own temporary folder of the run), and only when it is empty by
+// then. Nothing else in the folder is touched.
 //
 // A small program of its own: no Qt, only the C++ library and POSIX.
 #include "platform/os/CommandLine.h"
 #include "platform/os/Spawn.h"
 #include "platform/rtl/FileReplace.h"
 #include "platform/rtl/UserFolders.h"
+#include "update/UpdateHandOff.h"
 #include "update/UpdateLogPath.h"
 
 #include <algorithm>
@@ -32,7 +38,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <ftw.h>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
@@ -159,36 +164,43 @@ bool BareFileName(const std::string& name)
            name.find('\\') == std::string::npos;
 }
 
-std::vector<std::string> SplitComponents(const std::vector<std::string>& arguments)
+// True when both paths name one file (the folder handed over is the program's own).
+bool SameFile(const std::string& first, const std::string& second)
 {
-    std::vector<std::string> names;
-    for (const std::string& argument : arguments) {
-        std::string current;
-        for (const char c : argument + ",") {
-            if (c == ' ' || c == ',' || c == ';' || c == '\t') {
-                if (!current.empty())
-                    names.push_back(current);
-                current.clear();
-            } else {
-                current += c;
-            }
-        }
-    }
-    return names;
+    struct stat a {};
+    struct stat b {};
+    return stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, FTW*)
-{
-    return remove(path);
-}
-
-// Removes the temporary folder: only a real folder (no link) that belongs to this user.
-void RemoveTempFolder(const std::string& folder)
+// Removes path when it is no folder (a file, or a link, not what it points to).
+void RemovePlacedFile(const std::string& path)
 {
     struct stat info {};
-    if (folder.size() < 2 || lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
-        return;
-    nftw(folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    if (lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+        unlink(path.c_str());
+}
+
+// Removes what the engine placed in folder for this run (see the top of this file). With the
+// program's folder unknown, a component stays unless the folder is ours: it may be the
+// program's own file.
+void RemoveHandOff(const std::string& folder, const std::string& appFolder, const std::vector<std::string>& components)
+{
+    struct stat markerInfo {};
+    const std::string marker = folder + OwnedFolderMarker;
+    const bool owned = lstat(marker.c_str(), &markerInfo) == 0 && S_ISREG(markerInfo.st_mode);
+    for (const std::string& name : components) {
+        if (!BareFileName(name) || name == OwnedFolderMarker)
+            continue;
+        if (!owned && (appFolder.empty() || SameFile(folder + name, appFolder + name)))
+            continue;
+        RemovePlacedFile(folder + name);
+    }
+    RemovePlacedFile(folder + UpdaterFileName);
+    if (owned) {
+        unlink(marker.c_str());
+        // Fails, and leaves the folder, when anything else is still in it.
+        rmdir(folder.c_str());
+    }
 }
 
 // Starts program in a session of its own, in its own folder (the temporary folder, ours,
@@ -252,14 +264,15 @@ int main(int argc, char** argv)
         return 3;
     }
     Log("process " + arguments[0] + " ended");
+    const std::vector<std::string> components = SplitUpdateComponents(std::vector<std::string>(arguments.begin() + 5, arguments.end()));
     if (appFolder.empty()) {
         Log("program folder unknown; nothing replaced");
-        RemoveTempFolder(tempFolder);
+        RemoveHandOff(tempFolder, appFolder, components);
         return 4;
     }
 
     int failures = 0;
-    for (const std::string& name : SplitComponents(std::vector<std::string>(arguments.begin() + 5, arguments.end()))) {
+    for (const std::string& name : components) {
         if (!BareFileName(name)) {
             Log("refused component " + name);
             ++failures;
@@ -283,6 +296,6 @@ int main(int argc, char** argv)
             ++failures;
         }
     }
-    RemoveTempFolder(tempFolder);
+    RemoveHandOff(tempFolder, appFolder, components);
     return failures == 0 ? 0 : 1;
 }

@@ -93,4 +93,54 @@ TEST(ShellServiceTest, ARecordingServiceStandsInForTheRealOne)
     EXPECT_EQ(recorder->URLs, QStringList{QStringLiteral("https://example.invalid/")});
 }
 
+// "open" starts programs and opens links and documents with the desktop's programs.
+TEST(ShellServiceTest, OpenStartsProgramsAndOpensEverythingElse)
+{
+    QTemporaryDir folder;
+    const QString program = folder.path() + QStringLiteral("/tool");
+    const QString document = folder.path() + QStringLiteral("/notes.txt");
+    for (const QString& path : {program, document}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+    }
+    QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const struct {
+        QString Target;
+        bool Started;  // else opened
+    } cases[] = {
+        {program, true},
+        {folder.path() + QStringLiteral("/missing"), true},
+        {document, false},
+        {folder.path(), false},
+        {QStringLiteral("https://example.invalid/notes"), false},
+        {QStringLiteral("mailto:board@example.invalid"), false},
+    };
+    auto recorder = std::make_shared<RecordingShellService>();
+    auto previous = SetShellService(recorder);
+    for (const auto& c : cases) {
+        recorder->Starts.clear();
+        recorder->URLs.clear();
+        EXPECT_TRUE(ShellOpenOrStart(c.Target, QStringLiteral("-x"))) << c.Target.toStdString();
+        if (c.Started) {
+            ASSERT_EQ(recorder->Starts.size(), 1u) << c.Target.toStdString();
+            EXPECT_EQ(recorder->Starts[0].Program, c.Target);
+            EXPECT_EQ(recorder->Starts[0].Parameters, QStringLiteral("-x"));
+            EXPECT_TRUE(recorder->URLs.isEmpty());
+        } else {
+            EXPECT_TRUE(recorder->Starts.empty()) << c.Target.toStdString();
+            EXPECT_EQ(recorder->URLs, QStringList{c.Target});
+        }
+    }
+    // A failure says why.
+    QString error;
+    recorder->OpenResult = false;
+    EXPECT_FALSE(ShellOpenOrStart(document, QString(), &error));
+    EXPECT_EQ(error, QStringLiteral("No program of the desktop opens ") + document);
+    recorder->StartResult = false;
+    EXPECT_FALSE(ShellOpenOrStart(program, QString(), &error));
+    EXPECT_EQ(error, recorder->StartError);
+    SetShellService(previous);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/RtlTestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -113,9 +114,16 @@ TEST(AppPaths, AKeptTempFolderOutlivesTheRunOnlyOnce)
     rtltest::TEnvironmentOverride tmp("TMPDIR", base.path().toUtf8());
     FinalizeAppPaths();
     const QString handedOver = TempFolder();
-    KeepTempFolder();
+    rtltest::WriteAll(handedOver + "upd.exe", "updater");
+    rtltest::WriteAll(handedOver + "wirelook", "new program");
+    rtltest::WriteAll(handedOver + "avrdude.zip", "zip");
+    QDir().mkpath(handedOver + "avrdude");
+    rtltest::WriteAll(handedOver + "avrdude/avrdude.conf", "conf");
+    KeepTempFolder({"upd.exe", "wirelook"});
     FinalizeAppPaths();
     EXPECT_TRUE(DirectoryExists(handedOver)) << "another program took it over";
+    EXPECT_EQ(QDir(handedOver).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"upd.exe", "wirelook"}))
+        << "only the entries handed over stay";
     const QString next = TempFolder();
     EXPECT_NE(next, handedOver);
     FinalizeAppPaths();

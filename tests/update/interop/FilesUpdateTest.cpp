@@ -141,6 +141,39 @@ TEST_F(FilesUpdate, ComponentsStayAndPlainFilesMove)
     EXPECT_FALSE(QFile::exists(TempFolder() + "notes.txt"));
 }
 
+// A new version of the local file is checked against its size and checksum before it replaces
+// anything: a bad one leaves the old file, in both temporary-folder modes (without the
+// Windows one the download lands in the target folder itself).
+TEST_F(FilesUpdate, AFileThatFailsItsCheckLeavesTheOldOne)
+{
+    QTemporaryDir temporary;
+    Engine.SetTempDirectory(temporary.path());
+    WriteBytes(Source("wirelook.bin"), "new!");
+    const struct {
+        const char* Name;
+        bool UseWinTempDir;
+        QString Check;
+        bool Placed;
+    } cases[] = {
+        {"size, own folder", true, QStringLiteral("newsize=999"), false},
+        {"size, target folder", false, QStringLiteral("newsize=999"), false},
+        {"checksum, target folder", false, QStringLiteral("newchecksum=12345"), false},
+        {"right size, target folder", false, QStringLiteral("newsize=4"), true},
+    };
+    for (const auto& c : cases) {
+        Recorder.Records.clear();
+        WriteBytes(Target("wirelook.bin"), "old version");
+        Engine.SetUseWinTempDir(c.UseWinTempDir);
+        LoadControl("[files]\r\ncount=1\r\n" + FileSection(1, "wirelook.bin", "localversion=" + Target("wirelook.bin") + "\r\n" + c.Check));
+        EXPECT_EQ(Engine.GetFileUpdates(), c.Placed ? 0 : -1) << c.Name;
+        EXPECT_EQ(ReadBytes(Target("wirelook.bin")), c.Placed ? QByteArray("new!") : QByteArray("old version")) << c.Name;
+        EXPECT_EQ(Recorder.Has("Cannot download update file : " + Source("wirelook.bin"), 2, 9), !c.Placed) << c.Name;
+        EXPECT_TRUE(FilesMatching(temporary.path(), QStringLiteral("WUPD*.tmp")).isEmpty()) << c.Name;
+        EXPECT_TRUE(FilesMatching(TempFolder(), QStringLiteral("WUPD*.tmp")).isEmpty()) << c.Name;
+        EXPECT_FALSE(QFile::exists(TempFolder() + "wirelook.bin")) << c.Name;
+    }
+}
+
 // The permission bits of path, or -1 when it does not exist.
 int ModeOf(const QString& path)
 {

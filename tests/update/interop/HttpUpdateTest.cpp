@@ -215,6 +215,36 @@ TEST_F(HttpUpdate, LoginDialogOnlyWithAuto)
     Engine.StopConnection();
 }
 
+// A threaded run asks for the login on the UI thread, as its other dialogs, and goes on with
+// the user name and password given there.
+TEST_F(HttpUpdate, AThreadedRunAsksForTheLoginOnTheUiThread)
+{
+    auto server = StartScript();
+    WriteBytes(Root.path() + "/readme.txt", "readme");
+    WriteBytes(Root.path() + "/Wirelook.INF", "[update]\r\nunconditional=1\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" +
+                                                  Url(server->Port, "auth/readme.txt").toUtf8() + "\r\ntargetdir=" + Target().toUtf8() +
+                                                  "\r\n");
+    Engine.SetURL(Url(server->Port, "auth/Wirelook.INF"));
+    Engine.SetAuthenticate(waAlways);
+    Engine.SetUpdateUpdate(wuuSilent);
+    bool askedOnUiThread = false;
+    OnNextModalOf<TWuLoginForm>([&](TWuLoginForm* form) {
+        askedOnUiThread = form->thread() == qApp->thread();
+        EXPECT_EQ(form->Caption(), QStringLiteral("Connect to 127.0.0.1:%1").arg(server->Port));
+        form->Edit1->SetText(QStringLiteral("user"));
+        form->Edit2->SetText(QStringLiteral("pass"));
+        form->Button1->Click();
+    });
+    bool done = false;
+    Engine.OnThreadUpdateDone = [&](TObject*) { done = true; };
+    Engine.DoThreadUpdate(false);
+    ASSERT_TRUE(PumpUntil([&] { return done; }, 20000)) << Recorder.Dump().toStdString();
+    EXPECT_TRUE(askedOnUiThread);
+    EXPECT_EQ(ReadBytes(Target() + "readme.txt"), QByteArray("readme")) << Recorder.Dump().toStdString();
+    EXPECT_EQ(Engine.UserID(), QStringLiteral("user"));
+    EXPECT_FALSE(Recorder.Has("Authentication cancelled"));
+}
+
 TEST_F(HttpUpdate, CancelKeepsTheOldTarget)
 {
     auto server = StartScript();

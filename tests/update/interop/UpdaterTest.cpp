@@ -1,6 +1,11 @@
-// The updater program "upd.exe" on its own: a real child process stands for the program
-// that must end first, and a script stands for the program started afterwards.
+// The updater program "upd.exe", on its own and as the engine hands it over: a real child
+// process stands for the program that must end first, and a script stands for the program
+// started afterwards.
 #include "update/UpdateTestSupport.h"
+
+#include "platform/os/Process.h"
+#include "platform/os/Shell.h"
+#include "platform/rtl/AppPaths.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -28,6 +33,8 @@ protected:
         WriteBytes(App + QStringLiteral("wirelook"), "old program");
         ::chmod(QFile::encodeName(App + QStringLiteral("wirelook")).constData(), 0750);
         WriteBytes(Home + QStringLiteral("Documents/WUPDATE.INI"), "[CONFIG]\r\nLOGFILENAME=WUPDATE.LOG\r\n");
+        // Temp stands for the program's own temporary folder, which the engine gives over.
+        WriteBytes(Temp + QStringLiteral("upd.owned"), QByteArray());
     }
 
     void TearDown() override
@@ -50,8 +57,8 @@ protected:
         return Waited.processId();
     }
 
-    // Runs the updater to its end; its exit code.
-    int RunUpdater(const QStringList& arguments, int waitBoundMs = 0)
+    // Runs the updater (the built one, or program) to its end; its exit code.
+    int RunUpdater(const QStringList& arguments, int waitBoundMs = 0, const QString& program = QStringLiteral(WIRELOOK_UPDATER_EXECUTABLE))
     {
         QProcess updater;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -60,7 +67,7 @@ protected:
         if (waitBoundMs > 0)
             environment.insert(QStringLiteral("WIRELOOK_TEST_UPDATER_WAIT_MS"), QString::number(waitBoundMs));
         updater.setProcessEnvironment(environment);
-        updater.start(QStringLiteral(WIRELOOK_UPDATER_EXECUTABLE), arguments);
+        updater.start(program, arguments);
         EXPECT_TRUE(updater.waitForFinished(30000));
         return updater.exitCode();
     }
@@ -89,6 +96,126 @@ TEST_F(Updater, ReplacesAfterTheProgramEndedStartsItAndRemovesTheTempFolder)
     EXPECT_FALSE(QFileInfo::exists(Temp));
     EXPECT_TRUE(Log().contains(QStringLiteral("replaced ")));
     EXPECT_EQ(QDir(App).entryList(QDir::Files | QDir::Hidden), (QStringList{"sleeper", "wirelook"})) << "no temporary file stays";
+}
+
+struct THandOffCase {
+    const char* Name;
+    bool Owned;     // the folder carries the engine's owner marker
+    bool Gone;      // the folder is removed at the end
+};
+
+// The updater removes what was placed for it: its own copy, the components and the marker.
+// Anything else in the folder stays, and with it the folder; a folder that is not its own
+// stays even when nothing is left in it.
+TEST_F(Updater, RemovesOnlyWhatWasPlacedForIt)
+{
+    const std::vector<THandOffCase> cases = {
+        {"own folder", true, true},
+        {"own folder with another file", true, false},
+        {"a folder of the user", false, false},
+        {"a folder of the user with another file", false, false},
+    };
+    for (const THandOffCase& test : cases) {
+        const bool another = QByteArray(test.Name).contains("another");
+        QDir(Temp).removeRecursively();
+        WriteBytes(Temp + QStringLiteral("wirelook"), NewScript);
+        WriteBytes(Temp + QStringLiteral("upd.exe"), "updater");
+        if (test.Owned)
+            WriteBytes(Temp + QStringLiteral("upd.owned"), QByteArray());
+        if (another)
+            WriteBytes(Temp + QStringLiteral("keep.txt"), "unrelated");
+        const qint64 pid = StartWaited(QStringLiteral("0.1"));
+        EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("X"), QStringLiteral("null"), QStringLiteral(" "), Temp, QStringLiteral("wirelook")}), 0)
+            << test.Name;
+        Waited.waitForFinished(3000);
+        EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), NewScript) << test.Name;
+        EXPECT_EQ(QFileInfo::exists(Temp), !test.Gone) << test.Name;
+        if (!test.Gone) {
+            EXPECT_EQ(QDir(Temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      another ? QStringList{QStringLiteral("keep.txt")} : QStringList())
+                << test.Name;
+        }
+        WriteBytes(App + QStringLiteral("wirelook"), "old program");
+    }
+}
+
+// Handed the program's own folder, the updater replaces nothing by removing it: the component
+// there is the program file itself.
+TEST_F(Updater, TheProgramsFolderAsTheTemporaryFolderKeepsTheProgram)
+{
+    WriteBytes(App + QStringLiteral("wirelook"), NewScript);
+    WriteBytes(App + QStringLiteral("upd.exe"), "updater");
+    WriteBytes(App + QStringLiteral("keep.txt"), "unrelated");
+    const qint64 pid = StartWaited(QStringLiteral("0.1"));
+    EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("X"), App + QStringLiteral("wirelook"), QStringLiteral(" "), App, QStringLiteral("wirelook")}), 0);
+    EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), NewScript);
+    EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000));
+    EXPECT_EQ(QDir(App).entryList(QDir::Files | QDir::Hidden), (QStringList{"keep.txt", "sleeper", "wirelook"}));
+}
+
+struct TEngineHandOffCase {
+    const char* Name;
+    bool UseWinTempDir;
+};
+
+// The whole hand-off: the engine downloads the program, unpacks the updater and starts it
+// (recorded here, then run as the shell would, waiting for a stand-in of the program); the
+// updater replaces the program and starts it. An unrelated file in the hand-off folder and in
+// the program's folder survives, in both temporary-folder modes; with TempDirectory "." the
+// folder handed over is the current one, as an absolute path.
+TEST_F(Updater, TheEngineHandsOverAndTheUpdateCompletes)
+{
+    const QString start = QDir::currentPath();
+    qputenv("HOME", Home.toUtf8());
+    auto shell = std::make_shared<RecordingShellService>();
+    const std::shared_ptr<ShellService> previousShell = SetShellService(shell);
+    const QString source = Root.path() + QStringLiteral("/source/");
+    WriteBytes(source + QStringLiteral("wirelook"), NewScript);
+    WriteBytes(source + QStringLiteral("Wirelook.INF"),
+               "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + App.toUtf8() +
+                   "wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + source.toUtf8() + "wirelook\r\n");
+    const std::vector<TEngineHandOffCase> cases = {{"the run's own temporary folder", true}, {"TempDirectory \".\"", false}};
+    for (const TEngineHandOffCase& test : cases) {
+        shell->Starts.clear();
+        QFile::remove(Marker);
+        WriteBytes(App + QStringLiteral("wirelook"), "old program");
+        WriteBytes(App + QStringLiteral("keep.txt"), "unrelated");
+        QString handOff = test.UseWinTempDir ? TempFolder() : Root.path() + QStringLiteral("/handoff/");
+        WriteBytes(handOff + QStringLiteral("keep.txt"), "unrelated");
+        if (!test.UseWinTempDir)
+            handOff = QDir(handOff).canonicalPath() + u'/';
+        QDir::setCurrent(handOff);
+
+        TNetUpdate engine(nullptr);
+        TStatusRecorder recorder(engine);
+        engine.SetUpdateType(fileUpdate);
+        engine.SetUpdateUpdate(wuuSilent);
+        engine.SetUseWinTempDir(test.UseWinTempDir);
+        engine.SetURL(source + QStringLiteral("Wirelook.INF"));
+        engine.OnAppRestart = [](TObject*, bool& allow) { allow = true; };
+        int closes = 0;
+        engine.OnAppDoClose = [&](TObject*) { ++closes; };
+        engine.DoUpdate(false);
+        QDir::setCurrent(start);
+        ASSERT_EQ(closes, 1) << test.Name << "\n" << recorder.Dump().toStdString();
+        ASSERT_EQ(shell->Starts.size(), 1u) << test.Name;
+        EXPECT_EQ(shell->Starts[0].Program, handOff + QStringLiteral("upd.exe")) << test.Name;
+        QStringList arguments = SplitCommandLine(shell->Starts[0].Parameters);
+        ASSERT_EQ(arguments.size(), 6) << shell->Starts[0].Parameters.toStdString();
+        EXPECT_EQ(arguments[4], handOff) << test.Name;
+        arguments[0] = QString::number(StartWaited(QStringLiteral("0.2")));
+
+        EXPECT_EQ(RunUpdater(arguments, 0, shell->Starts[0].Program), 0) << test.Name;
+        Waited.waitForFinished(3000);
+        EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), NewScript) << test.Name;
+        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000)) << test.Name;
+        EXPECT_EQ(ReadBytes(App + QStringLiteral("keep.txt")), QByteArray("unrelated")) << test.Name;
+        EXPECT_EQ(ReadBytes(handOff + QStringLiteral("keep.txt")), QByteArray("unrelated")) << test.Name;
+        for (const char* placed : {"upd.exe", "upd.owned", "wirelook", "wusetup.cab"})
+            EXPECT_FALSE(QFileInfo::exists(handOff + QString::fromLatin1(placed))) << test.Name << " " << placed;
+        QFile::remove(handOff + QStringLiteral("keep.txt"));
+    }
+    SetShellService(previousShell);
 }
 
 TEST_F(Updater, LogsWhereTheProgramLogs)

@@ -37,9 +37,16 @@ protected:
 
 TEST_F(SftpUpdate, TwoFilesWithTheFolderCheckedOnce)
 {
+    // The progress of each block is told against the size the server gave.
+    std::vector<std::pair<int, int>> progress;
+    Engine.OnFileProgress = [&](TObject*, const QString&, int pos, int size) { progress.emplace_back(pos, size); };
     ASSERT_EQ(Engine.StartConnection(), 0);
     ASSERT_EQ(Engine.FTPConnect(), 0) << Recorder.Dump().toStdString();
     EXPECT_TRUE(Engine.URLGetFile(0, "a.bin", Target(), false)) << Recorder.Dump().toStdString();
+    ASSERT_FALSE(progress.empty());
+    for (const auto& [pos, size] : progress)
+        EXPECT_EQ(size, 10000) << pos;
+    EXPECT_EQ(progress.back().first, 10000);
     EXPECT_TRUE(Engine.URLGetFile(0, "b.bin", Target(), false)) << Recorder.Dump().toStdString();
     EXPECT_EQ(ReadBytes(Target() + "a.bin"), QByteArray(10000, 'a'));
     EXPECT_EQ(ReadBytes(Target() + "b.bin"), QByteArray("bee"));
