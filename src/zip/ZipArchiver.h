@@ -723,10 +723,11 @@ public:
     void OpenArchive(TStream* stream, bool create);
     void CloseArchive();
     // Update transactions: changes wait in the directory until the outermost EndUpdate
-    // (or closing) commits them; CancelUpdate drops the nesting without writing.
+    // (or closing) commits them; CancelUpdate drops the nesting and the pending changes
+    // without writing, so the directory is again the one the file holds.
     void BeginUpdate();
     void EndUpdate();
-    void CancelUpdate() { FUpdateCount = 0; }
+    void CancelUpdate();
     void SetComment(const QByteArray& value);
     bool InMemory() const { return FInMemory; }
     void SetInMemory(bool value);
@@ -876,7 +877,8 @@ private:
     void AddByMasks(const QStringList& masks, int searchAttr, const QStringList& exclusions, bool move);
     void ScanMask(const QString& folder, const QString& mask, int searchAttr, const QStringList& exclusions,
                   bool move, std::vector<std::pair<uint64_t, uint64_t>>& visited);
-    void ConsiderPath(const QString& path, bool folder, int attributes, int64_t size, uint32_t dosTime,
+    // False when the path is excluded or declined: a folder not taken is not entered.
+    bool ConsiderPath(const QString& path, bool folder, int attributes, int64_t size, uint32_t dosTime,
                       const QStringList& exclusions, bool move);
     bool Excluded(const QString& path, const QStringList& exclusions) const;
     // The item for stored name N: an existing one that the overwrite mode lets go, or a new
@@ -884,7 +886,8 @@ private:
     int FindOrAddItem(QString name, uint32_t& attributes, QByteArray& comment, const QString& original,
                       uint32_t dosTime);
     void FillItem(TDirItem& item, const QString& name, bool folder, uint32_t dosTime, const QString& source);
-    void RenameItem(int index, const QString& oldName, const QString& newName);
+    // Gives an item a new name, remembering the one it has in the file.
+    void RenameItem(int index, const QString& renamed);
     void ChangeItems(const QString& fileMask, int notFound, const std::function<void(TDirItem&)>& change,
                      TZFProcessOperation operation);
     void CheckNoTransaction() const;
@@ -893,7 +896,8 @@ private:
     bool ItemMatches(const TDirItem& item, const TInternalSearchRec& search) const;
     void FillArchiveItem(int index, TZFArchiveItem& f) const;
     int TagFiles(const QString& fileMask, int searchAttr, const QString& exclusionMask, bool useProperties);
-    void RunOnTagged(TZFProcessOperation operation);
+    // The item loop: each tagged item is confirmed, then extracted, tested, updated or
+    // deleted; failures go to OnProcessFileFailure, and a cancel or Abort cancels the update.
     void ProcessTagged(TZFProcessOperation operation);
     int FindItemForStream(const QString& fileName);
     void ExtractItemToFile(int index, const QString& destinationBase);

@@ -824,4 +824,34 @@ TEST_F(ZipArchiverTest, PropertyMasksAndRecurse)
     EXPECT_EQ(found, QStringList({"sub/d.txt"}));
     EXPECT_TRUE(zip->FindFirst("sub/d.txt", f, 10431, QString()));
     EXPECT_FALSE(zip->FindFirst("d.txt", f, 10431, QString()));
+
+    // Mask lines and the exclusion mask read "\" as the separator, as the file mask does.
+    zip->Options()->Recurse = true;
+    struct Case {
+        QStringList FileMasks, ExclusionMasks;
+        QString Mask, Exclusion;  // a search with a mask when Mask is set
+        QStringList Expected;
+    };
+    const std::vector<Case> cases{
+        {{"sub\\*"}, {}, "", "", {"sub/d.txt"}},
+        {{"*.txt"}, {"sub\\*"}, "", "", {"a.txt", "b.txt"}},
+        {{}, {}, "sub\\d.txt", "", {"sub/d.txt"}},
+        {{}, {}, "*", "sub\\*", {"a.txt", "b.txt", "c.bin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.FileMasks.join(',') + " " + c.ExclusionMasks.join(',') + " " + c.Mask + " " + c.Exclusion)
+                         .toStdString());
+        zip->FileMasks()->Clear();
+        zip->ExclusionMasks()->Clear();
+        for (const QString& line : c.FileMasks)
+            zip->FileMasks()->Add(line);
+        for (const QString& line : c.ExclusionMasks)
+            zip->ExclusionMasks()->Add(line);
+        found.clear();
+        bool more = c.Mask.isEmpty() ? zip->FindFirst(f) : zip->FindFirst(c.Mask, f, 10431, c.Exclusion);
+        for (; more; more = zip->FindNext(f))
+            found << f.StoredPath + f.FileName;
+        EXPECT_EQ(found, c.Expected);
+    }
 }
+

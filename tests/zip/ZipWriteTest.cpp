@@ -453,13 +453,15 @@ TEST_F(ZipWriteTest, RenameDeleteAndOverwriteModes)
     Make()->DeleteFiles("nomatch*", 10431, QString());
     EXPECT_EQ(ReadAll(Archive), written);
 
+    // The mask "A" names no whole item; the first item whose last part it matches is
+    // "other/a", and that item alone is renamed ("a/data.txt" has no folder item).
     Make()->RenameFile("A", "b");
     auto contents = Contents();
-    EXPECT_EQ(contents["b/data.txt"], "data");
+    EXPECT_EQ(contents["a/data.txt"], "data");
     EXPECT_EQ(contents["other/b"], "leaf");
     EXPECT_EQ(contents["README"], "upper");
     EXPECT_EQ(contents["readme"], "lower");
-    EXPECT_EQ(contents.count("b/dbtb.txt"), 0u);
+    EXPECT_EQ(contents.count("b/data.txt"), 0u);
 
     // omNever keeps the item; omIfNewer replaces only by a newer file.
     const QByteArray before = ReadAll(Archive);
@@ -480,6 +482,217 @@ TEST_F(ZipWriteTest, RenameDeleteAndOverwriteModes)
     contents = Contents();
     EXPECT_EQ(contents["README"], "newer");
     EXPECT_EQ(contents["readme"], "lower");
+}
+
+// RenameFile renames the first item the name finds (by its whole name or by its last part)
+// and, for a folder, everything below it; the old name standing inside a part stays.
+TEST_F(ZipWriteTest, RenameFindsOneItemAndMovesItsFolderTree)
+{
+    struct Case {
+        const char* What;
+        QStringList Items;
+        QString OldName, NewName;
+        bool Recurse;
+        // new name -> the item it was; empty when native error 30 is due
+        std::map<QString, QString> Expected;
+    };
+    const QStringList tree{"data/", "data/data.txt", "data/deep/", "data/deep/x", "database.txt", "other/data/y"};
+    const std::map<QString, QString> moved{{"x/", "data/"},           {"x/data.txt", "data/data.txt"},
+                                           {"x/deep/", "data/deep/"}, {"x/deep/x", "data/deep/x"},
+                                           {"database.txt", "database.txt"}, {"other/data/y", "other/data/y"}};
+    const std::vector<Case> cases{
+        {"whole name before a last part", {"a.txt", "sub/a.txt"}, "a.txt", "b.txt", true,
+         {{"b.txt", "a.txt"}, {"sub/a.txt", "sub/a.txt"}}},
+        {"last part before a whole name", {"sub/a.txt", "a.txt"}, "a.txt", "b.txt", true,
+         {{"sub/b.txt", "sub/a.txt"}, {"a.txt", "a.txt"}}},
+        {"the old name inside a part", {"cat/a"}, "A", "b", true, {{"cat/b", "cat/a"}}},
+        {"folder tree, any case", tree, "DATA", "x", true, moved},
+        {"folder tree without recursion", tree, "data\\", "x", false, moved},
+        {"folder found by its last part", {"top/sub/", "top/sub/f.txt", "sub.txt"}, "sub", "new", true,
+         {{"top/new/", "top/sub/"}, {"top/new/f.txt", "top/sub/f.txt"}, {"sub.txt", "sub.txt"}}},
+        {"a folder without an item of its own", {"a/data.txt"}, "a", "b", true, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Archive = Folder.path() + QString("/rename%1.zip").arg(++n);
+        {
+            auto zip = Make();
+            zip->BeginUpdate();
+            for (const QString& item : c.Items)
+                zip->AddFromString(item, item.endsWith(u'/') ? QString() : item, item.endsWith(u'/') ? 0x10 : 0x20);
+            zip->EndUpdate();
+        }
+        auto zip = Make([&](TZipArchiver& z) { z.Options()->Recurse = c.Recurse; });
+        const int native = NativeErrorOf([&] { zip->RenameFile(c.OldName, c.NewName); });
+        zip.reset();
+        if (c.Expected.empty()) {
+            EXPECT_EQ(native, 30);
+            continue;
+        }
+        EXPECT_EQ(native, -1);
+        std::map<QString, QByteArray> expected;
+        for (const auto& [name, was] : c.Expected)
+            expected[name] = was.endsWith(u'/') ? QByteArray() : was.toUtf8();
+        EXPECT_EQ(Contents(), expected);
+    }
+
+    // An item added and renamed in one transaction is written under its new name; a later
+    // transaction on the same open archive copies it as such.
+    Archive = Folder.path() + "/renamed-new.zip";
+    auto zip = Make();
+    zip->AddFromString("first.txt", "first");
+    zip->BeginUpdate();
+    zip->AddFromString("n.txt", "new");
+    zip->RenameFile("n.txt", "m.txt");
+    zip->EndUpdate();
+    zip->DeleteFiles("first.txt", 10431, QString());
+    zip.reset();
+    EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"m.txt", "new"}}));
+}
+
+// Which files a mask takes from the base folder: a mask without a folder part reaches every
+// subfolder while recursing, one with a folder part only through its wildcards, and a folder
+// declined as an item is not entered.
+TEST_F(ZipWriteTest, MasksReachSubfoldersAndDeclinedFoldersStayShut)
+{
+    for (const char* name : {"readme.txt", "other.txt", "sub/readme.txt", "sub/note.txt", "sub/deeper/readme.txt"})
+        WriteAll(Source + name, name);
+    const int files = 10431 & ~0x10;
+    struct Case {
+        QString Mask;
+        int SearchAttr;
+        bool Recurse;
+        QString Exclusion;
+        QString Declined;  // a path ending so is declined in OnConfirmProcessFile
+        QStringList Expected;
+    };
+    const std::vector<Case> cases{
+        {"readme.txt", files, true, "", "", {"readme.txt", "sub/deeper/readme.txt", "sub/readme.txt"}},
+        {"readme.txt", files, false, "", "", {"readme.txt"}},
+        {"sub/readme.txt", files, true, "", "", {"sub/readme.txt"}},
+        {"sub\\readme.txt", files, true, "", "", {"sub/readme.txt"}},
+        {Source + "sub/readme.txt", files, true, "", "", {"sub/readme.txt"}},
+        {"sub/*.txt", files, true, "", "", {"sub/deeper/readme.txt", "sub/note.txt", "sub/readme.txt"}},
+        {"*.txt", files, true, "sub\\deeper\\*", "", {"other.txt", "readme.txt", "sub/note.txt", "sub/readme.txt"}},
+        {"*", 10431, true, "", "/sub/", {"other.txt", "readme.txt"}},
+        {"*", 10431, true, "", "/deeper/",
+         {"other.txt", "readme.txt", "sub/", "sub/note.txt", "sub/readme.txt"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mask.toStdString() + " recurse " + std::to_string(c.Recurse) + " declined " +
+                     c.Declined.toStdString());
+        Archive = Folder.path() + QString("/masks%1.zip").arg(++n);
+        {
+            auto zip = Make([&](TZipArchiver& z) { z.Options()->Recurse = c.Recurse; });
+            zip->OnConfirmProcessFile = [&](TObject*, const QString& path, TZFProcessOperation, bool& confirm) {
+                confirm = c.Declined.isEmpty() || !path.endsWith(c.Declined);
+            };
+            zip->AddFiles(c.Mask, c.SearchAttr, c.Exclusion);
+        }
+        QStringList names;
+        for (const auto& [name, content] : Contents())
+            names << name;
+        EXPECT_EQ(names, c.Expected);
+    }
+}
+
+// UpdateFiles runs its items through the item loop: each is confirmed (and can be declined),
+// and a failure goes to OnProcessFileFailure, whose Abort leaves the archive as it was.
+TEST_F(ZipWriteTest, UpdateGoesThroughTheItemLoop)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteAll(Source + name, QByteArray("old ") + name);
+    Make()->AddFiles("*.txt", 10431 & ~0x10, QString());
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteAll(Source + name, QByteArray("new ") + name);
+    const QByteArray before = ReadAll(Archive);
+
+    struct Case {
+        const char* What;
+        QString Declined, Failing;
+        TZFAction Answer;
+        std::map<QString, QByteArray> Expected;
+    };
+    const std::vector<Case> cases{
+        {"b declined", "b.txt", "", fxaIgnore,
+         {{"a.txt", "new a.txt"}, {"b.txt", "old b.txt"}, {"c.txt", "new c.txt"}}},
+        {"b fails, ignored", "", "b.txt", fxaIgnore,
+         {{"a.txt", "new a.txt"}, {"b.txt", "old b.txt"}, {"c.txt", "new c.txt"}}},
+        {"b fails, aborted", "", "b.txt", fxaAbort, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteAll(Archive, before);
+        std::vector<std::pair<QString, TZFProcessOperation>> confirmed;
+        std::vector<std::pair<QString, int>> failures;
+        {
+            auto zip = Make();
+            zip->OnConfirmProcessFile = [&](TObject*, const QString& name, TZFProcessOperation operation,
+                                            bool& confirm) {
+                confirmed.emplace_back(name, operation);
+                if (name == c.Failing)
+                    throw EZFException(33, {name}, nullptr);
+                confirm = name != c.Declined;
+            };
+            zip->OnProcessFileFailure = [&](TObject*, const QString& name, TZFProcessOperation operation, int native,
+                                            int, const QString&, TZFAction& action) {
+                EXPECT_EQ(operation, poUpdate);
+                failures.emplace_back(name, native);
+                action = c.Answer;
+            };
+            zip->UpdateFiles("*", 10431, QString());
+        }
+        const std::vector<std::pair<QString, TZFProcessOperation>> all{
+            {"a.txt", poUpdate}, {"b.txt", poUpdate}, {"c.txt", poUpdate}};
+        if (c.Answer == fxaAbort) {
+            EXPECT_EQ(confirmed, (std::vector<std::pair<QString, TZFProcessOperation>>(all.begin(), all.begin() + 2)));
+            EXPECT_EQ(ReadAll(Archive), before);
+        } else {
+            EXPECT_EQ(confirmed, all);
+            EXPECT_EQ(Contents(), c.Expected);
+        }
+        EXPECT_EQ(failures, (c.Failing.isEmpty() ? std::vector<std::pair<QString, int>>{}
+                                                 : std::vector<std::pair<QString, int>>{{c.Failing, 33}}));
+    }
+}
+
+// A cancelled transaction takes its pending items with it: a later commit on the same open
+// archive writes only what it holds. An item that the file does not hold yet and that fails
+// to be written is left out, whatever change was pending on it.
+TEST_F(ZipWriteTest, CancelledChangesDoNotReachALaterCommit)
+{
+    for (const char* name : {"one.txt", "two.txt"})
+        WriteAll(Source + name, name);
+    auto zip = Make();
+    zip->AddFromString("kept.txt", "kept");
+    zip->OnConfirmProcessFile = [](TObject*, const QString& path, TZFProcessOperation, bool&) {
+        if (path.endsWith("two.txt"))
+            throw Exception("refused");
+    };
+    EXPECT_THROW(zip->AddFiles("*.txt", 10431 & ~0x10, QString()), Exception);
+    zip->OnConfirmProcessFile = nullptr;
+    zip->AddFromString("later.txt", "later");
+    EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"kept.txt", "kept"}, {"later.txt", "later"}}));
+
+    // Added, then updated from its file, then its file vanishes before the commit.
+    std::vector<QString> failed;
+    zip->OnProcessFileFailure = [&](TObject*, const QString& name, TZFProcessOperation, int, int, const QString&,
+                                    TZFAction& action) {
+        failed.push_back(name);
+        action = fxaIgnore;
+    };
+    zip->BeginUpdate();
+    zip->AddFiles("one.txt", 10431 & ~0x10, QString());
+    zip->UpdateFiles("one.txt", 10431, QString());
+    zip->AddFromString("third.txt", "third");
+    ASSERT_TRUE(QFile::remove(Source + "one.txt"));
+    zip->EndUpdate();
+    zip.reset();
+    EXPECT_EQ(failed, std::vector<QString>{"one.txt"});
+    EXPECT_EQ(Contents(),
+              (std::map<QString, QByteArray>{{"kept.txt", "kept"}, {"later.txt", "later"}, {"third.txt", "third"}}));
 }
 
 TEST_F(ZipWriteTest, ItemsByIndex)

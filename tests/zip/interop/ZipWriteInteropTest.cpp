@@ -292,13 +292,14 @@ TEST_F(ZipWriteInterop, DeletingFromAPipedArchive)
 
 TEST_F(ZipWriteInterop, RenameAndMerge)
 {
-    const QString archive = Write({{"a/data.txt", "data"}, {"a/b.txt", "b"}}, nullptr);
+    // The folder has an item of its own: renaming it moves everything below it.
+    const QString archive = Write({{"a/data.txt", "data"}, {"a/b.txt", "b"}}, nullptr, "*", 10431);
     TZipArchiver zip(nullptr);
     zip.SetFileName(archive);
     zip.OpenArchive();
     zip.RenameFile("A", "b");
     zip.CloseArchive();
-    CheckPeers(archive, {{"b/data.txt", "data"}, {"b/b.txt", "b"}});
+    CheckPeers(archive, {{"b/", ""}, {"b/data.txt", "data"}, {"b/b.txt", "b"}});
 
     // A python archive, and one with a prefix in front, merged in.
     const QString python = Folder.path() + "/py.zip";
@@ -315,7 +316,10 @@ TEST_F(ZipWriteInterop, RenameAndMerge)
     zip.OpenArchive();
     zip.MergeWith(python);
     zip.CloseArchive();
-    CheckPeers(archive, {{"b/data.txt", "data"}, {"b/b.txt", "b"}, {"py.txt", QByteArray("from python").repeated(100)}});
+    CheckPeers(archive, {{"b/", ""},
+                         {"b/data.txt", "data"},
+                         {"b/b.txt", "b"},
+                         {"py.txt", QByteArray("from python").repeated(100)}});
     const QString second = Folder.path() + "/second.zip";
     TZipArchiver other(nullptr);
     other.SetFileName(second);
