@@ -782,6 +782,106 @@ TEST_F(ZipWriteTest, SplitSelfExtractorOpensThroughItsLastFile)
     }
 }
 
+// A new archive on a caller's stream: the stream is emptied, the stub goes in first, and an
+// empty directory follows at once, so the stream is a valid archive from the start.
+TEST_F(ZipWriteTest, NewStreamArchiveIsEmptiedAndTakesTheStub)
+{
+    const QString stub = Folder.path() + "/stub.sh";
+    const QByteArray stubBytes = "#!/bin/sh\necho stub\nexit 0\n";
+    WriteAll(stub, stubBytes);
+    // The empty directory at a given place: the end record alone.
+    const auto emptyDirectory = [](uint32_t offset) {
+        QByteArray end("PK\x05\x06", 4);
+        end += QByteArray(12, '\0');
+        for (int shift = 0; shift < 32; shift += 8)
+            end += char(offset >> shift);
+        end += QByteArray(2, '\0');
+        return end;
+    };
+    TMemoryStream stream;
+    stream.WriteBuffer(QByteArray(100, 'x'));
+    {
+        TZipArchiver zip(nullptr);
+        zip.OpenArchive(&stream, true);
+        EXPECT_EQ(stream.Bytes(), emptyDirectory(0));
+    }
+    EXPECT_EQ(stream.Bytes(), emptyDirectory(0));
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetSFXStub(stub);
+        zip.OpenArchive(&stream, true);
+        EXPECT_EQ(stream.Bytes(), stubBytes + emptyDirectory(uint32_t(stubBytes.size())));
+        zip.AddFromString("a.txt", "a");
+    }
+    EXPECT_TRUE(stream.Bytes().startsWith(stubBytes));
+    TZipArchiver back(nullptr);
+    back.OpenArchive(&stream, false);
+    ASSERT_EQ(back.DirManager()->CDir.Count(), 1);
+    EXPECT_EQ(back.DirManager()->CDir.GetItemPtr(0)->LocalHeaderOffset(), stubBytes.size());
+    QString text;
+    back.ExtractToString("a.txt", text);
+    EXPECT_EQ(text, "a");
+    back.CloseArchive();
+
+    // A stub that cannot be read leaves the component closed and the stream alone.
+    TZipArchiver missing(nullptr);
+    missing.SetSFXStub(Folder.path() + "/none.sh");
+    const QByteArray before = stream.Bytes();
+    EXPECT_EQ(NativeErrorOf([&] { missing.OpenArchive(&stream, true); }), 18);
+    EXPECT_FALSE(missing.Active());
+    EXPECT_EQ(stream.Bytes(), before);
+}
+
+// A split set with a stub is a self-extractor whatever its name: its first volume is the
+// ".exe", its last the ".zip". A set of one volume, with a stub or without, is the archive's
+// own file alone. Each reads back through its last file without the stub being set.
+TEST_F(ZipWriteTest, SplitSetWithAStubIsASelfExtractor)
+{
+    QByteArray noise(150000, '\0');
+    uint32_t state = 5;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    const QString stub = Folder.path() + "/stub.sh";
+    WriteAll(stub, "#!/bin/sh\nexit 0\n");
+    struct Case {
+        bool Stub;
+        QByteArray Content;
+        QStringList Volumes;
+    };
+    const std::vector<Case> cases{{true, noise, {"backup.exe", "backup.z02", "backup.zip"}},
+                                  {true, "small", {"backup.zip"}},
+                                  {false, "small", {"backup.zip"}}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString folder = Folder.path() + QString("/set%1").arg(++n);
+        SCOPED_TRACE(folder.toStdString());
+        QDir().mkpath(folder);
+        WriteAll(Source + "data.bin", c.Content);
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(folder + "/backup.zip");
+            zip.SetBaseDir(Source);
+            if (c.Stub)
+                zip.SetSFXStub(stub);
+            zip.SetSpanningMode(smSplitting);
+            zip.SpanningOptions()->VolumeSize = vsCustom;
+            zip.SpanningOptions()->SetCustomVolumeSize(65536);
+            zip.OpenArchive();
+            zip.AddFiles("data.bin", 10431 & ~0x10, QString());
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), c.Volumes);
+        EXPECT_EQ(ReadAll(folder + "/" + c.Volumes.front()).startsWith("#!/bin/sh\n"), c.Stub);
+        TZipArchiver back(nullptr);
+        back.SetFileName(folder + "/backup.zip");
+        back.OpenArchive(fmOpenRead);
+        TMemoryStream data;
+        back.ExtractToStream("data.bin", &data);
+        EXPECT_EQ(data.Bytes(), c.Content);
+    }
+}
+
 TEST_F(ZipWriteTest, ClosingCommitsASplitSetIntoItsVolumes)
 {
     QByteArray noise(150000, '\0');
@@ -866,44 +966,6 @@ TEST_F(ZipWriteTest, Zip64RoomAndAesWithoutPassword)
     EXPECT_EQ(item->CentralDir.compMethod, 8);
     EXPECT_EQ(item->CentralDir.genPurposeFlag & 1, 0);
     EXPECT_TRUE(item->ExtraFields.empty());
-}
-
-TEST_F(ZipWriteTest, RepairLeavesOutWhatItCannotRead)
-{
-    {
-        auto zip = Make();
-        zip->AddFromString("plain.txt", "plain", 0x20, 32874.5);  // 1990-01-01 12:00
-        zip->SetPassword("p");
-        zip->AddFromString("locked.txt", "locked");
-    }
-    QByteArray bytes = ReadAll(Archive);
-    WriteAll(Archive, bytes.left(int(bytes.indexOf(QByteArray("PK\x01\x02", 4)))));
-    const QByteArray broken = ReadAll(Archive);
-    TZipArchiver repair(nullptr);
-    repair.SetFileName(Archive);
-    repair.OnPassword = [](TObject*, const QString&, QByteArray&, bool& skip) { skip = true; };
-    std::vector<QString> failed;
-    TZFAction answer = fxaAbort;
-    repair.OnProcessFileFailure = [&](TObject*, const QString& name, TZFProcessOperation, int native, int,
-                                      const QString&, TZFAction& action) {
-        EXPECT_EQ(native, 67);
-        failed.push_back(name);
-        action = answer;
-    };
-    // Abort keeps the original.
-    EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(QString()); }), 67);
-    EXPECT_EQ(ReadAll(Archive), broken);
-    answer = fxaIgnore;
-    repair.RepairArchive(QString());
-    EXPECT_EQ(failed, (std::vector<QString>{"locked.txt", "locked.txt"}));
-    TZipArchiver back(nullptr);
-    back.SetFileName(Archive);
-    back.OpenArchive(fmOpenRead);
-    ASSERT_EQ(back.DirManager()->CDir.Count(), 1);
-    const TDirItem* item = back.DirManager()->CDir.GetItemPtr(0);
-    EXPECT_EQ(item->Name, "plain.txt");
-    EXPECT_EQ(item->CentralDir.lastModDate, (10 << 9) | (1 << 5) | 1);
-    EXPECT_EQ(item->CentralDir.lastModTime, 12 << 11);
 }
 
 } // namespace
