@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 namespace {
 
@@ -236,19 +235,11 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
         } else {
             FCompressedStream = OpenArchiveFile(FFileName, mode);
         }
-        FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, true, this);
-        if (!FSFXStub.isEmpty()) {
-            // A new archive starts with the self-extractor stub; its items count from the
-            // file's start.
-            try {
-                TFileStream stub(FSFXStub, fmOpenRead | fmShareDenyNone);
-                FCompressedStream->CopyFrom(stub, 0);
-                FDMHandle->StubSize = stub.Size();
-            } catch (const EFOpenError&) {
-                FDMHandle.reset();
-                FreeArchiveStream();
-                throw EZFException(18, {FSFXStub}, this);
-            }
+        try {
+            FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, true, this);
+        } catch (...) {
+            FreeArchiveStream();
+            throw;
         }
     } else {
         FSpanningMode = smNone;
@@ -264,7 +255,7 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             FreeArchiveStream();
             throw;
         }
-        if (!endFound && VolumeName(-1, true) != FFileName && ::FileExists(VolumeName(-1, true))) {
+        if (!endFound && IsSelfExtractorName() && ::FileExists(VolumeName(-1, true))) {
             // A self-extractor whose directory is in the split set's last file.
             lastName = VolumeName(-1, true);
             FDMHandle.reset();
@@ -344,16 +335,21 @@ void TZFBaseArchiver::OpenArchive(TStream* stream, bool create)
     FCompressedStream = stream;
     FIsCustomStream = true;
     FFileOpenMode = create ? fmCreate : (fmOpenReadWrite | fmShareDenyWrite);
-    FDMHandle = std::make_unique<TZFDirManager>(stream, create, this);
     if (create) {
-        // An empty directory at once: the stream is a valid archive from the start.
-        stream->SetSize(0);
-        FDMHandle->StubSize = 0;
-        uint8_t end[CentralDirEndSize] = {};
-        qToLittleEndian<uint32_t>(isZIPFormat ? ZipEndSignature : ZipOwnEndSignature, end);
-        stream->Seek(0, soBeginning);
-        stream->WriteBuffer(end, CentralDirEndSize);
+        // The stream is emptied (the new directory manager puts the stub in, once it could read
+        // it), and an empty directory makes it a valid archive from the start.
+        try {
+            FDMHandle = std::make_unique<TZFDirManager>(stream, true, this);
+            if (FDMHandle->StubSize == 0)
+                stream->SetSize(0);
+            FDMHandle->SaveDir(true);
+        } catch (...) {
+            FDMHandle.reset();
+            FreeArchiveStream();
+            throw;
+        }
     } else {
+        FDMHandle = std::make_unique<TZFDirManager>(stream, false, this);
         try {
             FDMHandle->LoadDir();
         } catch (...) {

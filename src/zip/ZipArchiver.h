@@ -688,11 +688,13 @@ public:
     TZFOptions* Options() { return &FOptions; }
     TZFSpanningOptions* SpanningOptions() { return &FSpanningOptions; }
     // The file of volume index volume (-1: the last) of a split set: ".z01" ... or, with
-    // AdvancedNaming, "_001" before the extension; the last keeps FileName. A self-extractor
-    // (FileName ending ".exe") is itself the first volume and its last volume is ".zip".
-    // With mustExist the upper-case ".Z01" or ".ZIP" and the other naming are tried too.
-    // In smSpanning every volume is FileName (on its own medium), or with AdvancedNaming
-    // "_001" ... before the extension; with mustExist the other naming is tried too.
+    // AdvancedNaming, "_001" before the extension; the last keeps FileName. A self-extracting
+    // set (an SFXStub is set, the archive has a prefix, or FileName ends in ".exe") has its
+    // first volume under ".exe" and its last under ".zip". With mustExist the upper-case
+    // ".Z01" or ".ZIP", the other naming and a first volume's ".exe" are tried too.
+    // In smSpanning every volume is FileName (on its own medium), ".exe" for a self-extracting
+    // set, or with AdvancedNaming "_001" ... before the extension; with mustExist the other
+    // naming and the other extension are tried too.
     QString VolumeName(int volume, bool mustExist) const;
     // The volume open now (while reading or writing a split or spanned set).
     const TZFVolumeNumberInfo& VolumeNumberInfo() const { return FVolumeNumberInfo; }
@@ -723,10 +725,11 @@ public:
     void OpenArchive(TStream* stream, bool create);
     void CloseArchive();
     // Update transactions: changes wait in the directory until the outermost EndUpdate
-    // (or closing) commits them; CancelUpdate drops the nesting without writing.
+    // (or closing) commits them; CancelUpdate drops the nesting and the pending changes
+    // without writing, so the directory is again the one the file holds.
     void BeginUpdate();
     void EndUpdate();
-    void CancelUpdate() { FUpdateCount = 0; }
+    void CancelUpdate();
     void SetComment(const QByteArray& value);
     bool InMemory() const { return FInMemory; }
     void SetInMemory(bool value);
@@ -761,8 +764,9 @@ public:
     // Appends all of input to output in 1 MiB pieces; false on a short read or write.
     bool FastFileAppend(TStream& output, TStream& input, const QString& fileName);
     // Rebuilds the closed archive's items into outputFileName, or into a file beside the
-    // archive that then replaces it by a rename. Items that cannot be read go to
-    // OnProcessFileFailure (native 67) and are left out; Abort keeps the original.
+    // archive that then replaces it by a rename. A damaged item is kept with what could be
+    // read of it; an item of which nothing could be read (skipped, or of a method or place
+    // that cannot be read) is left out. Single items never prompt.
     void RepairArchive(const QString& outputFileName);
     bool IsValidArchiveFile();
 
@@ -866,6 +870,8 @@ private:
     void ReadSpannedSet(int lastVolume);
     // FileName ends in ".exe": the archive is a self-extractor, itself the first volume of a set.
     bool IsSelfExtractorName() const;
+    // The archive is a self-extractor by its name, its SFXStub or its prefix.
+    bool IsSelfExtracting() const;
     // Opens FileName or, when it is no end record's volume and lies on removable media, the
     // last volume of its spanned set; true when an end record was found.
     bool OpenLastVolume(quint32 mode, QString& lastName);
@@ -876,7 +882,8 @@ private:
     void AddByMasks(const QStringList& masks, int searchAttr, const QStringList& exclusions, bool move);
     void ScanMask(const QString& folder, const QString& mask, int searchAttr, const QStringList& exclusions,
                   bool move, std::vector<std::pair<uint64_t, uint64_t>>& visited);
-    void ConsiderPath(const QString& path, bool folder, int attributes, int64_t size, uint32_t dosTime,
+    // False when the path is excluded or declined: a folder not taken is not entered.
+    bool ConsiderPath(const QString& path, bool folder, int attributes, int64_t size, uint32_t dosTime,
                       const QStringList& exclusions, bool move);
     bool Excluded(const QString& path, const QStringList& exclusions) const;
     // The item for stored name N: an existing one that the overwrite mode lets go, or a new
@@ -884,7 +891,8 @@ private:
     int FindOrAddItem(QString name, uint32_t& attributes, QByteArray& comment, const QString& original,
                       uint32_t dosTime);
     void FillItem(TDirItem& item, const QString& name, bool folder, uint32_t dosTime, const QString& source);
-    void RenameItem(int index, const QString& oldName, const QString& newName);
+    // Gives an item a new name, remembering the one it has in the file.
+    void RenameItem(int index, const QString& renamed);
     void ChangeItems(const QString& fileMask, int notFound, const std::function<void(TDirItem&)>& change,
                      TZFProcessOperation operation);
     void CheckNoTransaction() const;
@@ -893,7 +901,8 @@ private:
     bool ItemMatches(const TDirItem& item, const TInternalSearchRec& search) const;
     void FillArchiveItem(int index, TZFArchiveItem& f) const;
     int TagFiles(const QString& fileMask, int searchAttr, const QString& exclusionMask, bool useProperties);
-    void RunOnTagged(TZFProcessOperation operation);
+    // The item loop: each tagged item is confirmed, then extracted, tested, updated or
+    // deleted; failures go to OnProcessFileFailure, and a cancel or Abort cancels the update.
     void ProcessTagged(TZFProcessOperation operation);
     int FindItemForStream(const QString& fileName);
     void ExtractItemToFile(int index, const QString& destinationBase);

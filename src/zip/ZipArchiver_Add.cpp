@@ -176,15 +176,15 @@ bool TZFBaseArchiver::Excluded(const QString& path, const QStringList& exclusion
     return false;
 }
 
-void TZFBaseArchiver::ConsiderPath(const QString& path, bool folder, int attributes, int64_t size, uint32_t dosTime,
+bool TZFBaseArchiver::ConsiderPath(const QString& path, bool folder, int attributes, int64_t size, uint32_t dosTime,
                                    const QStringList& exclusions, bool move)
 {
     if (Excluded(path, exclusions))
-        return;
+        return false;
     bool confirm = true;
     DoConfirmProcessFile(path, move ? poMove : poAdd, confirm);
     if (!confirm)
-        return;
+        return false;
     QString stored = MakeStoredName(path, FBaseDir, FOptions.StorePath, FCurrentDir);
     if (folder)
         stored += u'/';
@@ -192,7 +192,7 @@ void TZFBaseArchiver::ConsiderPath(const QString& path, bool folder, int attribu
     QByteArray comment;
     const int index = FindOrAddItem(stored, attributesStored, comment, path, dosTime);
     if (index < 0)
-        return;
+        return true;
     TDirItem& item = *FDMHandle->CDir.GetItemPtr(index);
     if (move)
         item.Operation = poMove;
@@ -212,14 +212,22 @@ void TZFBaseArchiver::ConsiderPath(const QString& path, bool folder, int attribu
     } else {
         item.CentralDir.unCompSize = uint32_t(size);
     }
+    return true;
 }
 
 void TZFBaseArchiver::ScanMask(const QString& folder, const QString& mask, int searchAttr,
                                const QStringList& exclusions, bool move,
                                std::vector<std::pair<uint64_t, uint64_t>>& visited)
 {
+    // A relative mask is resolved against the folder scanned; an absolute one stands as it is.
+    const QString resolved = mask.startsWith(u'/') ? mask : IncludeTrailingSlash(folder) + mask;
+    const int slash = int(resolved.lastIndexOf(u'/'));
+    const QString scanFolder = resolved.left(slash + 1);
+    const QString pattern = resolved.mid(slash + 1);
+    if (pattern.isEmpty())
+        return;
     uint64_t device = 0, inode = 0;
-    if (!FolderIdentity(folder, device, inode))
+    if (!FolderIdentity(scanFolder, device, inode))
         return;
     // A folder reached twice (through a link) is not entered again: link cycles end.
     const auto identity = std::make_pair(device, inode);
@@ -227,12 +235,6 @@ void TZFBaseArchiver::ScanMask(const QString& folder, const QString& mask, int s
         return;
     visited.push_back(identity);
 
-    QString resolved = mask.startsWith(u'/') ? mask : IncludeTrailingSlash(folder) + mask;
-    const int slash = int(resolved.lastIndexOf(u'/'));
-    const QString scanFolder = resolved.left(slash + 1);
-    const QString pattern = resolved.mid(slash + 1);
-    if (pattern.isEmpty())
-        return;
     std::vector<TFolderEntry> entries;
     if (!ListFolder(scanFolder, entries))
         return;
@@ -254,17 +256,26 @@ void TZFBaseArchiver::ScanMask(const QString& folder, const QString& mask, int s
     }
     if (!(searchAttr & faDirectory) && !FOptions.Recurse)
         return;
+    // Subfolders: one that the mask names is an item itself and is entered only when it is
+    // taken; the others are searched for the mask when recursing (a mask with a folder part
+    // reaches deeper only through its wildcards).
+    const bool maskHasFolder = mask.contains(u'/');
     for (const TFolderEntry& entry : entries) {
         if (!(entry.Attributes & faDirectory))
             continue;
         const QString path = scanFolder + entry.Name + u'/';
         if (Excluded(path, exclusions))
             continue;
-        if ((searchAttr & faDirectory) && WildcardMatch(entry.Name, pattern, true)) {
-            ConsiderPath(path, true, entry.Attributes, 0, entry.DosTime, exclusions, move);
-            ScanMask(scanFolder + entry.Name, pattern, searchAttr, exclusions, move, visited);
+        const QString subfolder = scanFolder + entry.Name;
+        const bool named = WildcardMatch(entry.Name, pattern, true) || WildcardMatch(entry.Name + u'.', pattern, true);
+        if ((searchAttr & faDirectory) && named) {
+            if (ConsiderPath(path, true, entry.Attributes, 0, entry.DosTime, exclusions, move))
+                ScanMask(subfolder, pattern, searchAttr, exclusions, move, visited);
         } else if (FOptions.Recurse) {
-            ScanMask(scanFolder + entry.Name, pattern, searchAttr, exclusions, move, visited);
+            if (!maskHasFolder)
+                ScanMask(subfolder, mask, searchAttr, exclusions, move, visited);
+            else if (HasWildcards(resolved))
+                ScanMask(subfolder, pattern, searchAttr, exclusions, move, visited);
         }
     }
 }
@@ -284,30 +295,28 @@ void TZFBaseArchiver::AddByMasks(const QStringList& masks, int searchAttr, const
         if (mask.isEmpty())
             continue;
         if (mask == QStringLiteral("/"))
-            mask = base + QStringLiteral("*");
-        const QString full = mask.startsWith(u'/') ? mask : base + mask;
-        if (!HasWildcards(full)) {
-            // An exact file or folder.
-            const QFileInfo info(full);
+            mask = QStringLiteral("*");
+        if (mask.startsWith(u'/') && !HasWildcards(mask)) {
+            // An absolute path without wildcards names one file or folder.
+            const QFileInfo info(mask);
             if (!info.exists())
                 continue;
-            const int attributes = FileGetAttr(full);
+            const int attributes = FileGetAttr(mask);
             if (info.isDir()) {
                 if (searchAttr & faDirectory) {
-                    ConsiderPath(IncludeTrailingSlash(full), true, attributes, 0,
+                    ConsiderPath(IncludeTrailingSlash(mask), true, attributes, 0,
                                  DosDateTimeFromTime(info.lastModified().toSecsSinceEpoch()), exclusions, move);
                 }
                 continue;
             }
             if (!FInMemory && info.absoluteFilePath() == QFileInfo(FFileName).absoluteFilePath())
                 continue;
-            ConsiderPath(full, false, attributes, info.size(),
+            ConsiderPath(mask, false, attributes, info.size(),
                          DosDateTimeFromTime(info.lastModified().toSecsSinceEpoch()), exclusions, move);
             continue;
         }
         std::vector<std::pair<uint64_t, uint64_t>> visited;
-        const int slash = int(full.lastIndexOf(u'/'));
-        ScanMask(full.left(slash), full.mid(slash + 1), searchAttr, exclusions, move, visited);
+        ScanMask(base, mask, searchAttr, exclusions, move, visited);
     }
 }
 
@@ -439,9 +448,7 @@ void TZFBaseArchiver::UpdateFiles(const QString& fileMask, int searchAttr, const
         TagFiles(fileMask, searchAttr, exclusionMask, false);
     InTransaction(*this, [&] {
         FCurrentDir = QDir::currentPath();
-        for (int i = 0; i < FDMHandle->CDir.Count(); ++i)
-            if (FDMHandle->CDir.GetItemPtr(i)->Tagged)
-                UpdateFile(i);
+        ProcessTagged(poUpdate);
     });
 }
 
@@ -511,22 +518,7 @@ void TZFBaseArchiver::DeleteFiles(const QString& fileMask, int searchAttr, const
         TagFiles(QString(), 0, QString(), true);
     else
         TagFiles(fileMask, searchAttr, exclusionMask, false);
-    InTransaction(*this, [&] {
-        TZFDirArray& dir = FDMHandle->CDir;
-        for (int i = 0; i < dir.Count();) {
-            if (!dir.GetItemPtr(i)->Tagged) {
-                ++i;
-                continue;
-            }
-            bool confirm = true;
-            DoConfirmProcessFile(dir.GetItemPtr(i)->Name, poDelete, confirm);
-            if (!confirm) {
-                ++i;
-                continue;
-            }
-            DeleteFile(i);
-        }
-    });
+    InTransaction(*this, [&] { ProcessTagged(poDelete); });
 }
 
 void TZFBaseArchiver::DeleteFile(int index)
@@ -541,30 +533,14 @@ void TZFBaseArchiver::DeleteFile(int index)
 // ---------------------------------------------------------------------------------------
 // Renaming and changing attributes and comments
 
-void TZFBaseArchiver::RenameItem(int index, const QString& oldName, const QString& newName)
+void TZFBaseArchiver::RenameItem(int index, const QString& renamed)
 {
     TZFDirArray& dir = FDMHandle->CDir;
     TDirItem& item = *dir.GetItemPtr(index);
-    const QString current = item.Name;
-    // The whole name, a leading folder path, or the matched last part is replaced; never a
-    // piece inside a part.
-    QString renamed;
-    const QString lowerCurrent = LowerCase(current);
-    const QString lowerOld = LowerCase(oldName);
-    if (lowerCurrent == lowerOld || lowerCurrent == lowerOld + u'/') {
-        renamed = newName + current.mid(oldName.size());
-    } else if (lowerCurrent.startsWith(lowerOld + u'/')) {
-        renamed = newName + current.mid(oldName.size());
-    } else if (lowerCurrent.endsWith(u'/' + lowerOld) || lowerCurrent.endsWith(u'/' + lowerOld + u'/')) {
-        const int at = int(lowerCurrent.lastIndexOf(u'/' + lowerOld)) + 1;
-        renamed = current.left(at) + newName + current.mid(at + oldName.size());
-    } else {
-        return;
-    }
-    if (renamed == current)
+    if (renamed == item.Name)
         return;
     if (item.OldName.isEmpty())
-        item.OldName = current;
+        item.OldName = item.Name;
     dir.SetItemName(index, renamed);
     item.CentralDir.nameLength = uint16_t(renamed.toUtf8().size());
     if (!item.Modified || item.Operation == poChangeAttr || item.Operation == poChangeComment) {
@@ -592,24 +568,39 @@ void TZFBaseArchiver::RenameFile(const QString& oldName, const QString& newName)
         from.chop(1);
     if (to.endsWith(u'/'))
         to.chop(1);
-    // The items the name finds, and everything below a folder of that name (with or without
-    // a folder item of its own).
-    TagFiles(from, 10431, QString(), false);
-    TZFDirArray& dir = FDMHandle->CDir;
-    const QString folderPrefix = LowerCase(from) + u'/';
-    int tagged = 0;
-    for (int i = 0; i < dir.Count(); ++i) {
-        TDirItem& item = *dir.GetItemPtr(i);
-        if (LowerCase(item.Name).startsWith(folderPrefix))
-            item.Tagged = true;
-        tagged += item.Tagged ? 1 : 0;
-    }
-    if (tagged == 0)
+    // The first item the name finds; a folder item is also found by its stored name.
+    TZFArchiveItem found;
+    if (!FindFirst(from, found, 10431, QString()) && !FindFirst(from + u'/', found, 10431, QString()))
         throw EZFException(30, {oldName}, this);
+    const int index = found.Handle.ItemNo;
+    TZFDirArray& dir = FDMHandle->CDir;
+    const TDirItem& item = *dir.GetItemPtr(index);
+    const bool folder = item.IsFolder();
+    const QString bare = item.Name.endsWith(u'/') ? item.Name.left(item.Name.size() - 1) : item.Name;
+    const QString trailing = item.Name.mid(bare.size());
+    // The name changes where it equals the old name: as a whole, or in its last part (by which
+    // the search found it). The old name standing inside a part is left alone.
+    const QString lowerBare = LowerCase(bare);
+    const QString lowerFrom = LowerCase(from);
+    QString renamedBare;
+    if (lowerBare == lowerFrom)
+        renamedBare = to;
+    else if (lowerBare.endsWith(u'/' + lowerFrom))
+        renamedBare = bare.left(bare.size() - from.size()) + to;
+    else
+        return;
     InTransaction(*this, [&] {
-        for (int i = 0; i < dir.Count(); ++i)
-            if (dir.GetItemPtr(i)->Tagged)
-                RenameItem(i, from, to);
+        RenameItem(index, renamedBare + trailing);
+        if (!folder)
+            return;
+        // Everything below a renamed folder moves with it, at any depth.
+        const QString oldPrefix = lowerBare + u'/';
+        const QString newPrefix = renamedBare + u'/';
+        for (int i = 0; i < dir.Count(); ++i) {
+            const QString name = dir.GetItemPtr(i)->Name;
+            if (i != index && LowerCase(name).startsWith(oldPrefix))
+                RenameItem(i, newPrefix + name.mid(oldPrefix.size()));
+        }
     });
 }
 

@@ -270,6 +270,18 @@ TZFDirManager::TZFDirManager(TStream* stream, bool create, TZFBaseArchiver* arc)
     : FCompressedStream(stream), FCreate(create), FIsCustomStream(arc && stream != arc->FCompressedStream), FArc(arc)
 {
     ResetCentralDirEnd();
+    if (!create || !arc || arc->FSFXStub.isEmpty())
+        return;
+    // A new archive starts with the self-extractor stub; its items count from the stream's start.
+    try {
+        TFileStream stub(arc->FSFXStub, fmOpenRead | fmShareDenyNone);
+        FCompressedStream->SetSize(0);
+        FCompressedStream->Seek(0, soBeginning);
+        FCompressedStream->CopyFrom(stub, 0);
+        StubSize = stub.Size();
+    } catch (const EFOpenError&) {
+        throw EZFException(18, {arc->FSFXStub}, arc);
+    }
 }
 
 TZFDirManager::~TZFDirManager() = default;

@@ -17,9 +17,11 @@ namespace {
 constexpr int64_t ChunkSize = 1 << 20;
 constexpr int HiddenSystemVolumeFolder = 0x02 | 0x04 | 0x08 | 0x10;
 
-// A mask matched against one name with the adjustments of the search.
+// A mask matched against one name with the adjustments of the search; "\" in a mask
+// separates folders as "/" does.
 bool SingleMaskMatches(QString name, QString mask)
 {
+    mask.replace(u'\\', u'/');
     const int allFiles = int(mask.indexOf(QStringLiteral("*.*")));
     if (allFiles >= 0)
         mask.replace(allFiles, 3, QStringLiteral("*"));
@@ -241,6 +243,7 @@ void TZFBaseArchiver::ProcessTagged(TZFProcessOperation operation)
     struct Leave {
         ~Leave() { ZipEngineLeave(); }
     } leave;
+    const bool reading = operation == poExtract || operation == poTest;
     FProcessedFileNo = 0;
     FProcessedFileCount = 0;
     for (int i = 0; i < FDMHandle->CDir.Count(); ++i)
@@ -250,17 +253,22 @@ void TZFBaseArchiver::ProcessTagged(TZFProcessOperation operation)
     FCanonicalBaseOf.clear();
     FRemovableTarget = -1;
     bool cancel = false;
-    if (operation == poExtract || operation == poTest) {
+    if (reading) {
         DoOverallProgress(0, operation, ppStart, cancel);
         FCancel = cancel;
     }
     TZFAction action = fxaIgnore;
-    for (int i = 0; i < FDMHandle->CDir.Count() && !FCancel && action != fxaAbort; ++i) {
+    for (int i = 0; i < FDMHandle->CDir.Count() && !FCancel && action != fxaAbort;) {
         TDirItem* item = FDMHandle->CDir.GetItemPtr(i);
-        if (!item->Tagged)
+        if (!item->Tagged) {
+            ++i;
             continue;
-        item->Operation = operation;
+        }
+        // A pending change keeps its own operation: only an update that takes place sets it.
+        if (reading)
+            item->Operation = operation;
         const QString name = item->Name;
+        bool removed = false;
         do {
             action = fxaIgnore;
             try {
@@ -271,17 +279,27 @@ void TZFBaseArchiver::ProcessTagged(TZFProcessOperation operation)
                 if (FCurrentDir.isEmpty())
                     FCurrentDir = QDir::currentPath();
                 const QString base = FolderOrCurrentDir(FBaseDir, FCurrentDir);
-                DoFileProgress(name, 0, operation, ppStart, cancel);
-                if (cancel) {
-                    FCancel = true;
-                    break;
+                if (reading) {
+                    DoFileProgress(name, 0, operation, ppStart, cancel);
+                    if (cancel) {
+                        FCancel = true;
+                        break;
+                    }
                 }
-                if (operation == poExtract)
-                    ExtractItemToFile(i, base);
-                else if (operation == poTest)
-                    TestItem(i);
-                DoFileProgress(name, 100, operation, ppEnd, cancel);
-                FCancel = FCancel || cancel;
+                switch (operation) {
+                case poExtract: ExtractItemToFile(i, base); break;
+                case poTest: TestItem(i); break;
+                case poUpdate: UpdateFile(i); break;
+                case poDelete:
+                    DeleteFile(i);
+                    removed = true;
+                    break;
+                default: break;
+                }
+                if (reading) {
+                    DoFileProgress(name, 100, operation, ppEnd, cancel);
+                    FCancel = FCancel || cancel;
+                }
             } catch (const EZFException& error) {
                 DoProcessFileFailure(name, operation, error.NativeError(), error.ErrorCode(), error.Message(), action);
             }
@@ -289,8 +307,11 @@ void TZFBaseArchiver::ProcessTagged(TZFProcessOperation operation)
         if (FCancel)
             break;
         ++FProcessedFileNo;
+        // A deleted item's place is taken by the one after it.
+        if (!removed)
+            ++i;
     }
-    if (operation == poExtract || operation == poTest)
+    if (reading)
         DoOverallProgress(100, operation, ppEnd, cancel);
     if (FCancel || action == fxaAbort)
         CancelUpdate();

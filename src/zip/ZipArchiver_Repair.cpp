@@ -178,7 +178,8 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
         throw;
     }
     FSingleFileOpen = false;
-    FExtractCorruptedFiles = false;
+    // Damaged items are salvaged: their checks fail silently and what could be read is kept.
+    FExtractCorruptedFiles = true;
 
     TZipArchiver repaired(nullptr);
     repaired.SetFileName(target);
@@ -191,45 +192,39 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
     const TZFDirArray& items = FDMHandle->CDir;
     for (int i = 0; i < items.Count(); ++i) {
         const TDirItem item = items.GetItem(i);
-        TZFAction action = fxaIgnore;
-        do {
-            action = fxaIgnore;
-            // Every item starts from an empty stream.
-            TMemoryStream data;
+        TMemoryStream data;
+        if (!item.IsFolder()) {
+            // A failure of one item never ends the repair. An item of which nothing could be
+            // read (skipped for its password, of a method or at a place that cannot be read)
+            // is left out rather than stored as an empty file.
             bool skipped = false;
-            bool ok = true;
-            if (!item.IsFolder()) {
-                try {
-                    ok = ExtractItemData(i, &data, 0, 0, skipped) && !skipped;
-                } catch (const EZFException&) {
-                    ok = false;
-                }
-            }
-            if (!ok) {
-                const EZFException failure(67, this);
-                DoProcessFileFailure(item.Name, poExtract, failure.NativeError(), failure.ErrorCode(),
-                                     failure.Message(), action);
-                if (action == fxaAbort) {
-                    repaired.CancelUpdate();
-                    repaired.CloseArchive();
-                    throw failure;
-                }
+            bool passed = false;
+            FCancel = false;
+            try {
+                passed = ExtractItemData(i, &data, 0, 0, skipped);
+            } catch (const Exception&) {
                 continue;
             }
-            repaired.AddFromStream(item.Name, &data, true, 0, 0, int(item.CentralDir.externalAttr), 0);
-            int index = -1;
-            if (repaired.DirManager()->CDir.FileExists(item.IsFolder() && !item.Name.endsWith(u'/') ? item.Name + u'/'
-                                                                                                     : item.Name,
-                                                       index)) {
-                TDirItem* added = repaired.DirManager()->CDir.GetItemPtr(index);
-                // Each item keeps its time, attributes and comment.
-                added->CentralDir.lastModTime = item.CentralDir.lastModTime;
-                added->CentralDir.lastModDate = item.CentralDir.lastModDate;
-                added->CentralDir.internalAttr = item.CentralDir.internalAttr;
-                added->Comment = item.Comment;
-                added->CentralDir.commentLength = uint16_t(item.Comment.size());
+            // A cancel in the progress events ends the repair with nothing written.
+            if (FCancel) {
+                repaired.CancelUpdate();
+                return;
             }
-        } while (action == fxaRetry);
+            if (skipped || (!passed && data.Size() == 0))
+                continue;
+        }
+        repaired.AddFromStream(item.Name, &data, true, 0, 0, int(item.CentralDir.externalAttr), 0);
+        int index = -1;
+        const QString stored = item.IsFolder() && !item.Name.endsWith(u'/') ? item.Name + u'/' : item.Name;
+        if (repaired.DirManager()->CDir.FileExists(stored, index)) {
+            TDirItem* added = repaired.DirManager()->CDir.GetItemPtr(index);
+            // Each item keeps its time, attributes and comment.
+            added->CentralDir.lastModTime = item.CentralDir.lastModTime;
+            added->CentralDir.lastModDate = item.CentralDir.lastModDate;
+            added->CentralDir.internalAttr = item.CentralDir.internalAttr;
+            added->Comment = item.Comment;
+            added->CentralDir.commentLength = uint16_t(item.Comment.size());
+        }
     }
     repaired.EndUpdate();
     repaired.CloseArchive();

@@ -108,6 +108,17 @@ void TZFBaseArchiver::BeginUpdate()
     ++FUpdateCount;
 }
 
+void TZFBaseArchiver::CancelUpdate()
+{
+    // The pending changes go with the transaction: a later one must start from the directory
+    // that describes the file.
+    if (FUpdateCount > 0 && FDMHandle)
+        FDMHandle->CDir.Assign(FDMHandle->RBCDir);
+    if (FUpdateCount > 0 && !FSpanStaging.isEmpty())
+        FSpanDiscarded = true;
+    FUpdateCount = 0;
+}
+
 void TZFBaseArchiver::EndUpdate()
 {
     if (FUpdateCount <= 0)
@@ -259,18 +270,14 @@ bool TZFBaseArchiver::Commit()
                 if (action == fxaAbort || FCancel)
                     break;
                 if (!written) {
-                    if (current.GetItemPtr(i)->Operation == poAdd || current.GetItemPtr(i)->Operation == poMove) {
-                        int old = -1;
-                        if (!saved.FileExists(current.GetItemPtr(i)->Name, old)) {
-                            current.DeleteItem(i);
-                            continue;
-                        }
-                    }
-                    // The item keeps the version it had.
+                    // An item the file does not hold yet is left out; any other keeps the
+                    // version it had.
+                    const TDirItem* failed = current.GetItemPtr(i);
                     int old = -1;
-                    saved.FileExists(current.GetItemPtr(i)->OldName.isEmpty() ? current.GetItemPtr(i)->Name
-                                                                              : current.GetItemPtr(i)->OldName,
-                                     old);
+                    if (!saved.FileExists(failed->OldName.isEmpty() ? failed->Name : failed->OldName, old)) {
+                        current.DeleteItem(i);
+                        continue;
+                    }
                     TDirItem restored = saved.GetItem(old);
                     current.SetItem(i, restored);
                     CopyItem(i);
@@ -281,6 +288,9 @@ bool TZFBaseArchiver::Commit()
             }
             if (!FCancel && action != fxaAbort) {
                 dm.SaveDir(true);
+                // The file now holds every item under its new name.
+                for (int i = 0; i < current.Count(); ++i)
+                    current.GetItemPtr(i)->OldName.clear();
                 if (FOptions.FlushBuffers && !FIsCustomStream && !FInMemory)
                     if (auto* file = dynamic_cast<THandleStream*>(FCompressedStream))
                         FlushFileHandle(file->Handle());

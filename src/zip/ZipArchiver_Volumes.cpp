@@ -258,40 +258,58 @@ bool TZFBaseArchiver::IsSelfExtractorName() const
     return QFileInfo(FFileName).suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0;
 }
 
+bool TZFBaseArchiver::IsSelfExtracting() const
+{
+    return IsSelfExtractorName() || !FSFXStub.isEmpty() || (FDMHandle && FDMHandle->StubSize > 0);
+}
+
 QString TZFBaseArchiver::VolumeName(int volume, bool mustExist) const
 {
     const QFileInfo info(FFileName);
     const QString stem = info.path() + u'/' + info.completeBaseName();
-    const bool selfExtracting = IsSelfExtractorName();
+    const QString extension = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const bool selfExtracting = IsSelfExtracting();
+    const QString exe = IsSelfExtractorName() ? extension : QStringLiteral(".exe");
+    // The first of the names that exists when it must, else the first.
+    const auto pick = [mustExist](const QStringList& names) {
+        if (mustExist)
+            for (const QString& name : names)
+                if (QFileInfo::exists(name))
+                    return name;
+        return names.front();
+    };
+    const auto numbered = [&](const QString& suffix) {
+        return stem + QString::asprintf("_%03u", unsigned(volume + 1)) + suffix;
+    };
     if (FSpanningMode == smSpanning) {
         if (volume < 0)
             return FFileName;
-        const QString extension = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-        const QString advanced = stem + QString::asprintf("_%03u", unsigned(volume + 1)) + extension;
-        const QString first = FSpanningOptions.AdvancedNaming ? advanced : FFileName;
-        const QString other = FSpanningOptions.AdvancedNaming ? FFileName : advanced;
-        return mustExist && !QFileInfo::exists(first) && QFileInfo::exists(other) ? other : first;
+        // Every medium carries the archive's name, ".exe" for a self-extractor; with
+        // AdvancedNaming the volume's number stands before the extension. Sets made elsewhere
+        // may use the other naming or the other extension.
+        const QString own = selfExtracting ? exe : extension;
+        const QString other = own == extension ? exe : extension;
+        const auto plain = [&](const QString& suffix) { return suffix == extension ? FFileName : stem + suffix; };
+        const bool advanced = FSpanningOptions.AdvancedNaming;
+        return pick({advanced ? numbered(own) : plain(own), advanced ? plain(own) : numbered(own),
+                     advanced ? numbered(other) : plain(other), advanced ? plain(other) : numbered(other)});
     }
     if (volume < 0) {
         if (!selfExtracting)
             return FFileName;
-        const QString last = stem + QStringLiteral(".zip");
-        const QString upper = stem + QStringLiteral(".ZIP");
-        return mustExist && !QFileInfo::exists(last) && QFileInfo::exists(upper) ? upper : last;
+        return pick({stem + QStringLiteral(".zip"), stem + QStringLiteral(".ZIP")});
     }
     if (volume == 0 && selfExtracting)
-        return FFileName;
-    const QString extension = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-    const QString advanced = stem + QString::asprintf("_%03u", unsigned(volume + 1)) + extension;
+        return IsSelfExtractorName() ? FFileName : stem + exe;
+    const QString advanced = numbered(extension);
     const QString plain = stem + QString::asprintf(".z%02d", volume + 1);
     const QString first = FSpanningOptions.AdvancedNaming ? advanced : plain;
-    if (!mustExist || QFileInfo::exists(first))
-        return first;
-    // Sets made elsewhere may use ".Z01", or the other naming.
-    for (const QString& other : {stem + QString::asprintf(".Z%02d", volume + 1), plain, advanced})
-        if (QFileInfo::exists(other))
-            return other;
-    return first;
+    // Sets made elsewhere may use ".Z01", or the other naming; the first volume of a
+    // self-extracting set is its ".exe".
+    QStringList names{first, stem + QString::asprintf(".Z%02d", volume + 1), plain, advanced};
+    if (volume == 0)
+        names << stem + exe;
+    return pick(names);
 }
 
 bool TZFBaseArchiver::JoinVolumes(const QString& lastName)
@@ -612,11 +630,11 @@ void TZFBaseArchiver::SplitIntoVolumes()
     TVolumeOutput output(*this);
     const int volume = DistributeVolumes(output);
 
-    // The last volume takes the archive's own name (a self-extractor's: ".zip"); a self-
-    // extractor of one volume stays as it is.
+    // The last volume takes the archive's own name (a self-extractor's: ".zip"); a set of one
+    // volume named ".exe" stays the self-extractor it is.
     FreeArchiveStream();
     FDMHandle.reset();
-    const QString lastName = volume == 0 ? output.Name() : VolumeName(-1, false);
+    const QString lastName = volume == 0 && IsSelfExtractorName() ? output.Name() : VolumeName(-1, false);
     if (output.Name() != lastName && !ReplaceFileByRename(output.Name(), lastName))
         throw EZFException(19, {lastName}, this);
     FCompressedStream = new TFileStream(lastName, fmOpenRead | fmShareDenyNone);

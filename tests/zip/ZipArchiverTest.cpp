@@ -824,4 +824,97 @@ TEST_F(ZipArchiverTest, PropertyMasksAndRecurse)
     EXPECT_EQ(found, QStringList({"sub/d.txt"}));
     EXPECT_TRUE(zip->FindFirst("sub/d.txt", f, 10431, QString()));
     EXPECT_FALSE(zip->FindFirst("d.txt", f, 10431, QString()));
+
+    // Mask lines and the exclusion mask read "\" as the separator, as the file mask does.
+    zip->Options()->Recurse = true;
+    struct Case {
+        QStringList FileMasks, ExclusionMasks;
+        QString Mask, Exclusion;  // a search with a mask when Mask is set
+        QStringList Expected;
+    };
+    const std::vector<Case> cases{
+        {{"sub\\*"}, {}, "", "", {"sub/d.txt"}},
+        {{"*.txt"}, {"sub\\*"}, "", "", {"a.txt", "b.txt"}},
+        {{}, {}, "sub\\d.txt", "", {"sub/d.txt"}},
+        {{}, {}, "*", "sub\\*", {"a.txt", "b.txt", "c.bin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.FileMasks.join(',') + " " + c.ExclusionMasks.join(',') + " " + c.Mask + " " + c.Exclusion)
+                         .toStdString());
+        zip->FileMasks()->Clear();
+        zip->ExclusionMasks()->Clear();
+        for (const QString& line : c.FileMasks)
+            zip->FileMasks()->Add(line);
+        for (const QString& line : c.ExclusionMasks)
+            zip->ExclusionMasks()->Add(line);
+        found.clear();
+        bool more = c.Mask.isEmpty() ? zip->FindFirst(f) : zip->FindFirst(c.Mask, f, 10431, c.Exclusion);
+        for (; more; more = zip->FindNext(f))
+            found << f.StoredPath + f.FileName;
+        EXPECT_EQ(found, c.Expected);
+    }
+}
+
+// RepairArchive salvages: an item that fails its check keeps what could be read of it, an
+// item of which nothing could be read is left out, folders and times stay, and no single
+// item's failure asks anything or ends the repair.
+TEST_F(ZipArchiverTest, RepairKeepsWhatCouldBeReadWithoutAsking)
+{
+    // Noise does not compress: the first 3,000 bytes of its deflate data give about as much.
+    QByteArray longText(200000, '\0');
+    uint32_t state = 3;
+    for (char& byte : longText) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    const QByteArray cut = RawDeflate(longText).left(3000);
+    std::vector<Entry> entries{
+        {.Name = "plain.txt", .Data = "plain", .DosTime = 0x6000, .DosDate = (10 << 9) | (1 << 5) | 1},
+        {.Name = "badcrc.txt", .Data = Text(5000, 'b'), .Crc = 0x12345678u},
+        {.Name = "cut.txt", .Data = longText, .RawCompressed = cut},
+        {.Name = "locked.txt", .Data = "locked", .Password = "p"},
+        {.Name = "bzip2.bin", .Data = "unreadable", .Method = 12},
+        {.Name = "dir/", .Data = "", .Method = 0, .ExternalAttr = 0x10},
+    };
+    const QString path = Folder.path() + "/damaged.zip";
+    WriteAll(path, Build(entries));
+    TZipArchiver repair(nullptr);
+    repair.SetFileName(path);
+    std::vector<QString> failures;
+    repair.OnProcessFileFailure = [&](TObject*, const QString& name, TZFProcessOperation, int, int, const QString&,
+                                      TZFAction& action) {
+        failures.push_back(name);
+        action = fxaAbort;
+    };
+    Passwords->QueueAnswer(std::nullopt);  // the password prompt is cancelled: the item is skipped
+    repair.RepairArchive(QString());
+    EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(Boxes->Calls().empty());
+    EXPECT_EQ(Passwords->Requests().size(), 1u);
+    EXPECT_FALSE(repair.ExtractCorruptedFiles());
+
+    auto back = Open(ReadAll(path), "repaired.zip");
+    std::map<QString, QByteArray> contents;
+    for (int i = 0; i < back->DirManager()->CDir.Count(); ++i) {
+        const QString name = back->DirManager()->CDir.GetItemPtr(i)->Name;
+        TMemoryStream data;
+        back->ExtractToStream(name, &data);
+        contents[name] = data.Bytes();
+    }
+    QStringList names;
+    for (const auto& [name, data] : contents)
+        names << name;
+    EXPECT_EQ(names, QStringList({"badcrc.txt", "cut.txt", "dir/", "plain.txt"}));
+    EXPECT_EQ(contents["plain.txt"], "plain");
+    EXPECT_EQ(contents["badcrc.txt"], Text(5000, 'b'));
+    EXPECT_GT(contents["cut.txt"].size(), 0);
+    EXPECT_LT(contents["cut.txt"].size(), longText.size());
+    EXPECT_TRUE(longText.startsWith(contents["cut.txt"]));
+    int index = -1;
+    ASSERT_TRUE(back->DirManager()->CDir.FileExists("plain.txt", index));
+    EXPECT_EQ(back->DirManager()->CDir.GetItemPtr(index)->CentralDir.lastModDate, (10 << 9) | (1 << 5) | 1);
+    ASSERT_TRUE(back->DirManager()->CDir.FileExists("dir/", index));
+    EXPECT_TRUE(back->DirManager()->CDir.GetItemPtr(index)->CentralDir.externalAttr & 0x10);
+    back->TestFiles("*.*", 10431, QString());
+    EXPECT_TRUE(Failures.empty());
 }

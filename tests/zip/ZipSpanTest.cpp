@@ -451,6 +451,31 @@ TEST_F(ZipSpanTest, AdvancedNamingAndTheStubOnTheFirstVolume)
     EXPECT_EQ(NativeErrorOf([&] { zip->OpenArchive(fmCreate); }), 47);
 }
 
+// With a stub the set is a self-extractor: every disk is asked for under the ".exe" name, the
+// first starts with the stub, and the last takes the archive's own name.
+TEST_F(ZipSpanTest, WithAStubEveryDiskIsAskedForAsTheExe)
+{
+    const QString stub = Folder.path() + "/stub.sh";
+    WriteAll(stub, "#!/bin/sh\nexit 0\n");
+    const QString exe = Folder.path() + "/drive/backup.exe";
+    QStringList asked;
+    {
+        auto zip = Spanning();
+        zip->SetSFXStub(stub);
+        zip->OnRequestBlankVolume = [&](TObject*, int number, QString& name, bool&) {
+            asked << name;
+            // The disk before goes to the shelf.
+            if (QFileInfo::exists(exe))
+                QFile::rename(exe, Drive.Shelf + QString("/disk%1.exe").arg(number - 1));
+        };
+        WriteSet(*zip);
+    }
+    ASSERT_GE(asked.size(), 3);
+    EXPECT_EQ(asked, QStringList(asked.size(), exe));
+    EXPECT_EQ(QDir(Folder.path() + "/drive").entryList(QDir::Files), QStringList{"backup.zip"});
+    EXPECT_TRUE(ReadAll(Drive.Shelf + "/disk1.exe").startsWith("#!/bin/sh\n"));
+}
+
 TEST_F(ZipSpanTest, DirectoryAcrossVolumes)
 {
     // Forty items with comments of 3,000 bytes: the directory needs two disks and more.

@@ -453,13 +453,15 @@ TEST_F(ZipWriteTest, RenameDeleteAndOverwriteModes)
     Make()->DeleteFiles("nomatch*", 10431, QString());
     EXPECT_EQ(ReadAll(Archive), written);
 
+    // The mask "A" names no whole item; the first item whose last part it matches is
+    // "other/a", and that item alone is renamed ("a/data.txt" has no folder item).
     Make()->RenameFile("A", "b");
     auto contents = Contents();
-    EXPECT_EQ(contents["b/data.txt"], "data");
+    EXPECT_EQ(contents["a/data.txt"], "data");
     EXPECT_EQ(contents["other/b"], "leaf");
     EXPECT_EQ(contents["README"], "upper");
     EXPECT_EQ(contents["readme"], "lower");
-    EXPECT_EQ(contents.count("b/dbtb.txt"), 0u);
+    EXPECT_EQ(contents.count("b/data.txt"), 0u);
 
     // omNever keeps the item; omIfNewer replaces only by a newer file.
     const QByteArray before = ReadAll(Archive);
@@ -480,6 +482,217 @@ TEST_F(ZipWriteTest, RenameDeleteAndOverwriteModes)
     contents = Contents();
     EXPECT_EQ(contents["README"], "newer");
     EXPECT_EQ(contents["readme"], "lower");
+}
+
+// RenameFile renames the first item the name finds (by its whole name or by its last part)
+// and, for a folder, everything below it; the old name standing inside a part stays.
+TEST_F(ZipWriteTest, RenameFindsOneItemAndMovesItsFolderTree)
+{
+    struct Case {
+        const char* What;
+        QStringList Items;
+        QString OldName, NewName;
+        bool Recurse;
+        // new name -> the item it was; empty when native error 30 is due
+        std::map<QString, QString> Expected;
+    };
+    const QStringList tree{"data/", "data/data.txt", "data/deep/", "data/deep/x", "database.txt", "other/data/y"};
+    const std::map<QString, QString> moved{{"x/", "data/"},           {"x/data.txt", "data/data.txt"},
+                                           {"x/deep/", "data/deep/"}, {"x/deep/x", "data/deep/x"},
+                                           {"database.txt", "database.txt"}, {"other/data/y", "other/data/y"}};
+    const std::vector<Case> cases{
+        {"whole name before a last part", {"a.txt", "sub/a.txt"}, "a.txt", "b.txt", true,
+         {{"b.txt", "a.txt"}, {"sub/a.txt", "sub/a.txt"}}},
+        {"last part before a whole name", {"sub/a.txt", "a.txt"}, "a.txt", "b.txt", true,
+         {{"sub/b.txt", "sub/a.txt"}, {"a.txt", "a.txt"}}},
+        {"the old name inside a part", {"cat/a"}, "A", "b", true, {{"cat/b", "cat/a"}}},
+        {"folder tree, any case", tree, "DATA", "x", true, moved},
+        {"folder tree without recursion", tree, "data\\", "x", false, moved},
+        {"folder found by its last part", {"top/sub/", "top/sub/f.txt", "sub.txt"}, "sub", "new", true,
+         {{"top/new/", "top/sub/"}, {"top/new/f.txt", "top/sub/f.txt"}, {"sub.txt", "sub.txt"}}},
+        {"a folder without an item of its own", {"a/data.txt"}, "a", "b", true, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Archive = Folder.path() + QString("/rename%1.zip").arg(++n);
+        {
+            auto zip = Make();
+            zip->BeginUpdate();
+            for (const QString& item : c.Items)
+                zip->AddFromString(item, item.endsWith(u'/') ? QString() : item, item.endsWith(u'/') ? 0x10 : 0x20);
+            zip->EndUpdate();
+        }
+        auto zip = Make([&](TZipArchiver& z) { z.Options()->Recurse = c.Recurse; });
+        const int native = NativeErrorOf([&] { zip->RenameFile(c.OldName, c.NewName); });
+        zip.reset();
+        if (c.Expected.empty()) {
+            EXPECT_EQ(native, 30);
+            continue;
+        }
+        EXPECT_EQ(native, -1);
+        std::map<QString, QByteArray> expected;
+        for (const auto& [name, was] : c.Expected)
+            expected[name] = was.endsWith(u'/') ? QByteArray() : was.toUtf8();
+        EXPECT_EQ(Contents(), expected);
+    }
+
+    // An item added and renamed in one transaction is written under its new name; a later
+    // transaction on the same open archive copies it as such.
+    Archive = Folder.path() + "/renamed-new.zip";
+    auto zip = Make();
+    zip->AddFromString("first.txt", "first");
+    zip->BeginUpdate();
+    zip->AddFromString("n.txt", "new");
+    zip->RenameFile("n.txt", "m.txt");
+    zip->EndUpdate();
+    zip->DeleteFiles("first.txt", 10431, QString());
+    zip.reset();
+    EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"m.txt", "new"}}));
+}
+
+// Which files a mask takes from the base folder: a mask without a folder part reaches every
+// subfolder while recursing, one with a folder part only through its wildcards, and a folder
+// declined as an item is not entered.
+TEST_F(ZipWriteTest, MasksReachSubfoldersAndDeclinedFoldersStayShut)
+{
+    for (const char* name : {"readme.txt", "other.txt", "sub/readme.txt", "sub/note.txt", "sub/deeper/readme.txt"})
+        WriteAll(Source + name, name);
+    const int files = 10431 & ~0x10;
+    struct Case {
+        QString Mask;
+        int SearchAttr;
+        bool Recurse;
+        QString Exclusion;
+        QString Declined;  // a path ending so is declined in OnConfirmProcessFile
+        QStringList Expected;
+    };
+    const std::vector<Case> cases{
+        {"readme.txt", files, true, "", "", {"readme.txt", "sub/deeper/readme.txt", "sub/readme.txt"}},
+        {"readme.txt", files, false, "", "", {"readme.txt"}},
+        {"sub/readme.txt", files, true, "", "", {"sub/readme.txt"}},
+        {"sub\\readme.txt", files, true, "", "", {"sub/readme.txt"}},
+        {Source + "sub/readme.txt", files, true, "", "", {"sub/readme.txt"}},
+        {"sub/*.txt", files, true, "", "", {"sub/deeper/readme.txt", "sub/note.txt", "sub/readme.txt"}},
+        {"*.txt", files, true, "sub\\deeper\\*", "", {"other.txt", "readme.txt", "sub/note.txt", "sub/readme.txt"}},
+        {"*", 10431, true, "", "/sub/", {"other.txt", "readme.txt"}},
+        {"*", 10431, true, "", "/deeper/",
+         {"other.txt", "readme.txt", "sub/", "sub/note.txt", "sub/readme.txt"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mask.toStdString() + " recurse " + std::to_string(c.Recurse) + " declined " +
+                     c.Declined.toStdString());
+        Archive = Folder.path() + QString("/masks%1.zip").arg(++n);
+        {
+            auto zip = Make([&](TZipArchiver& z) { z.Options()->Recurse = c.Recurse; });
+            zip->OnConfirmProcessFile = [&](TObject*, const QString& path, TZFProcessOperation, bool& confirm) {
+                confirm = c.Declined.isEmpty() || !path.endsWith(c.Declined);
+            };
+            zip->AddFiles(c.Mask, c.SearchAttr, c.Exclusion);
+        }
+        QStringList names;
+        for (const auto& [name, content] : Contents())
+            names << name;
+        EXPECT_EQ(names, c.Expected);
+    }
+}
+
+// UpdateFiles runs its items through the item loop: each is confirmed (and can be declined),
+// and a failure goes to OnProcessFileFailure, whose Abort leaves the archive as it was.
+TEST_F(ZipWriteTest, UpdateGoesThroughTheItemLoop)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteAll(Source + name, QByteArray("old ") + name);
+    Make()->AddFiles("*.txt", 10431 & ~0x10, QString());
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteAll(Source + name, QByteArray("new ") + name);
+    const QByteArray before = ReadAll(Archive);
+
+    struct Case {
+        const char* What;
+        QString Declined, Failing;
+        TZFAction Answer;
+        std::map<QString, QByteArray> Expected;
+    };
+    const std::vector<Case> cases{
+        {"b declined", "b.txt", "", fxaIgnore,
+         {{"a.txt", "new a.txt"}, {"b.txt", "old b.txt"}, {"c.txt", "new c.txt"}}},
+        {"b fails, ignored", "", "b.txt", fxaIgnore,
+         {{"a.txt", "new a.txt"}, {"b.txt", "old b.txt"}, {"c.txt", "new c.txt"}}},
+        {"b fails, aborted", "", "b.txt", fxaAbort, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteAll(Archive, before);
+        std::vector<std::pair<QString, TZFProcessOperation>> confirmed;
+        std::vector<std::pair<QString, int>> failures;
+        {
+            auto zip = Make();
+            zip->OnConfirmProcessFile = [&](TObject*, const QString& name, TZFProcessOperation operation,
+                                            bool& confirm) {
+                confirmed.emplace_back(name, operation);
+                if (name == c.Failing)
+                    throw EZFException(33, {name}, nullptr);
+                confirm = name != c.Declined;
+            };
+            zip->OnProcessFileFailure = [&](TObject*, const QString& name, TZFProcessOperation operation, int native,
+                                            int, const QString&, TZFAction& action) {
+                EXPECT_EQ(operation, poUpdate);
+                failures.emplace_back(name, native);
+                action = c.Answer;
+            };
+            zip->UpdateFiles("*", 10431, QString());
+        }
+        const std::vector<std::pair<QString, TZFProcessOperation>> all{
+            {"a.txt", poUpdate}, {"b.txt", poUpdate}, {"c.txt", poUpdate}};
+        if (c.Answer == fxaAbort) {
+            EXPECT_EQ(confirmed, (std::vector<std::pair<QString, TZFProcessOperation>>(all.begin(), all.begin() + 2)));
+            EXPECT_EQ(ReadAll(Archive), before);
+        } else {
+            EXPECT_EQ(confirmed, all);
+            EXPECT_EQ(Contents(), c.Expected);
+        }
+        EXPECT_EQ(failures, (c.Failing.isEmpty() ? std::vector<std::pair<QString, int>>{}
+                                                 : std::vector<std::pair<QString, int>>{{c.Failing, 33}}));
+    }
+}
+
+// A cancelled transaction takes its pending items with it: a later commit on the same open
+// archive writes only what it holds. An item that the file does not hold yet and that fails
+// to be written is left out, whatever change was pending on it.
+TEST_F(ZipWriteTest, CancelledChangesDoNotReachALaterCommit)
+{
+    for (const char* name : {"one.txt", "two.txt"})
+        WriteAll(Source + name, name);
+    auto zip = Make();
+    zip->AddFromString("kept.txt", "kept");
+    zip->OnConfirmProcessFile = [](TObject*, const QString& path, TZFProcessOperation, bool&) {
+        if (path.endsWith("two.txt"))
+            throw Exception("refused");
+    };
+    EXPECT_THROW(zip->AddFiles("*.txt", 10431 & ~0x10, QString()), Exception);
+    zip->OnConfirmProcessFile = nullptr;
+    zip->AddFromString("later.txt", "later");
+    EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"kept.txt", "kept"}, {"later.txt", "later"}}));
+
+    // Added, then updated from its file, then its file vanishes before the commit.
+    std::vector<QString> failed;
+    zip->OnProcessFileFailure = [&](TObject*, const QString& name, TZFProcessOperation, int, int, const QString&,
+                                    TZFAction& action) {
+        failed.push_back(name);
+        action = fxaIgnore;
+    };
+    zip->BeginUpdate();
+    zip->AddFiles("one.txt", 10431 & ~0x10, QString());
+    zip->UpdateFiles("one.txt", 10431, QString());
+    zip->AddFromString("third.txt", "third");
+    ASSERT_TRUE(QFile::remove(Source + "one.txt"));
+    zip->EndUpdate();
+    zip.reset();
+    EXPECT_EQ(failed, std::vector<QString>{"one.txt"});
+    EXPECT_EQ(Contents(),
+              (std::map<QString, QByteArray>{{"kept.txt", "kept"}, {"later.txt", "later"}, {"third.txt", "third"}}));
 }
 
 TEST_F(ZipWriteTest, ItemsByIndex)
@@ -569,6 +782,106 @@ TEST_F(ZipWriteTest, SplitSelfExtractorOpensThroughItsLastFile)
     }
 }
 
+// A new archive on a caller's stream: the stream is emptied, the stub goes in first, and an
+// empty directory follows at once, so the stream is a valid archive from the start.
+TEST_F(ZipWriteTest, NewStreamArchiveIsEmptiedAndTakesTheStub)
+{
+    const QString stub = Folder.path() + "/stub.sh";
+    const QByteArray stubBytes = "#!/bin/sh\necho stub\nexit 0\n";
+    WriteAll(stub, stubBytes);
+    // The empty directory at a given place: the end record alone.
+    const auto emptyDirectory = [](uint32_t offset) {
+        QByteArray end("PK\x05\x06", 4);
+        end += QByteArray(12, '\0');
+        for (int shift = 0; shift < 32; shift += 8)
+            end += char(offset >> shift);
+        end += QByteArray(2, '\0');
+        return end;
+    };
+    TMemoryStream stream;
+    stream.WriteBuffer(QByteArray(100, 'x'));
+    {
+        TZipArchiver zip(nullptr);
+        zip.OpenArchive(&stream, true);
+        EXPECT_EQ(stream.Bytes(), emptyDirectory(0));
+    }
+    EXPECT_EQ(stream.Bytes(), emptyDirectory(0));
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetSFXStub(stub);
+        zip.OpenArchive(&stream, true);
+        EXPECT_EQ(stream.Bytes(), stubBytes + emptyDirectory(uint32_t(stubBytes.size())));
+        zip.AddFromString("a.txt", "a");
+    }
+    EXPECT_TRUE(stream.Bytes().startsWith(stubBytes));
+    TZipArchiver back(nullptr);
+    back.OpenArchive(&stream, false);
+    ASSERT_EQ(back.DirManager()->CDir.Count(), 1);
+    EXPECT_EQ(back.DirManager()->CDir.GetItemPtr(0)->LocalHeaderOffset(), stubBytes.size());
+    QString text;
+    back.ExtractToString("a.txt", text);
+    EXPECT_EQ(text, "a");
+    back.CloseArchive();
+
+    // A stub that cannot be read leaves the component closed and the stream alone.
+    TZipArchiver missing(nullptr);
+    missing.SetSFXStub(Folder.path() + "/none.sh");
+    const QByteArray before = stream.Bytes();
+    EXPECT_EQ(NativeErrorOf([&] { missing.OpenArchive(&stream, true); }), 18);
+    EXPECT_FALSE(missing.Active());
+    EXPECT_EQ(stream.Bytes(), before);
+}
+
+// A split set with a stub is a self-extractor whatever its name: its first volume is the
+// ".exe", its last the ".zip". A set of one volume, with a stub or without, is the archive's
+// own file alone. Each reads back through its last file without the stub being set.
+TEST_F(ZipWriteTest, SplitSetWithAStubIsASelfExtractor)
+{
+    QByteArray noise(150000, '\0');
+    uint32_t state = 5;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    const QString stub = Folder.path() + "/stub.sh";
+    WriteAll(stub, "#!/bin/sh\nexit 0\n");
+    struct Case {
+        bool Stub;
+        QByteArray Content;
+        QStringList Volumes;
+    };
+    const std::vector<Case> cases{{true, noise, {"backup.exe", "backup.z02", "backup.zip"}},
+                                  {true, "small", {"backup.zip"}},
+                                  {false, "small", {"backup.zip"}}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString folder = Folder.path() + QString("/set%1").arg(++n);
+        SCOPED_TRACE(folder.toStdString());
+        QDir().mkpath(folder);
+        WriteAll(Source + "data.bin", c.Content);
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(folder + "/backup.zip");
+            zip.SetBaseDir(Source);
+            if (c.Stub)
+                zip.SetSFXStub(stub);
+            zip.SetSpanningMode(smSplitting);
+            zip.SpanningOptions()->VolumeSize = vsCustom;
+            zip.SpanningOptions()->SetCustomVolumeSize(65536);
+            zip.OpenArchive();
+            zip.AddFiles("data.bin", 10431 & ~0x10, QString());
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), c.Volumes);
+        EXPECT_EQ(ReadAll(folder + "/" + c.Volumes.front()).startsWith("#!/bin/sh\n"), c.Stub);
+        TZipArchiver back(nullptr);
+        back.SetFileName(folder + "/backup.zip");
+        back.OpenArchive(fmOpenRead);
+        TMemoryStream data;
+        back.ExtractToStream("data.bin", &data);
+        EXPECT_EQ(data.Bytes(), c.Content);
+    }
+}
+
 TEST_F(ZipWriteTest, ClosingCommitsASplitSetIntoItsVolumes)
 {
     QByteArray noise(150000, '\0');
@@ -653,44 +966,6 @@ TEST_F(ZipWriteTest, Zip64RoomAndAesWithoutPassword)
     EXPECT_EQ(item->CentralDir.compMethod, 8);
     EXPECT_EQ(item->CentralDir.genPurposeFlag & 1, 0);
     EXPECT_TRUE(item->ExtraFields.empty());
-}
-
-TEST_F(ZipWriteTest, RepairLeavesOutWhatItCannotRead)
-{
-    {
-        auto zip = Make();
-        zip->AddFromString("plain.txt", "plain", 0x20, 32874.5);  // 1990-01-01 12:00
-        zip->SetPassword("p");
-        zip->AddFromString("locked.txt", "locked");
-    }
-    QByteArray bytes = ReadAll(Archive);
-    WriteAll(Archive, bytes.left(int(bytes.indexOf(QByteArray("PK\x01\x02", 4)))));
-    const QByteArray broken = ReadAll(Archive);
-    TZipArchiver repair(nullptr);
-    repair.SetFileName(Archive);
-    repair.OnPassword = [](TObject*, const QString&, QByteArray&, bool& skip) { skip = true; };
-    std::vector<QString> failed;
-    TZFAction answer = fxaAbort;
-    repair.OnProcessFileFailure = [&](TObject*, const QString& name, TZFProcessOperation, int native, int,
-                                      const QString&, TZFAction& action) {
-        EXPECT_EQ(native, 67);
-        failed.push_back(name);
-        action = answer;
-    };
-    // Abort keeps the original.
-    EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(QString()); }), 67);
-    EXPECT_EQ(ReadAll(Archive), broken);
-    answer = fxaIgnore;
-    repair.RepairArchive(QString());
-    EXPECT_EQ(failed, (std::vector<QString>{"locked.txt", "locked.txt"}));
-    TZipArchiver back(nullptr);
-    back.SetFileName(Archive);
-    back.OpenArchive(fmOpenRead);
-    ASSERT_EQ(back.DirManager()->CDir.Count(), 1);
-    const TDirItem* item = back.DirManager()->CDir.GetItemPtr(0);
-    EXPECT_EQ(item->Name, "plain.txt");
-    EXPECT_EQ(item->CentralDir.lastModDate, (10 << 9) | (1 << 5) | 1);
-    EXPECT_EQ(item->CentralDir.lastModTime, 12 << 11);
 }
 
 } // namespace

@@ -292,13 +292,14 @@ TEST_F(ZipWriteInterop, DeletingFromAPipedArchive)
 
 TEST_F(ZipWriteInterop, RenameAndMerge)
 {
-    const QString archive = Write({{"a/data.txt", "data"}, {"a/b.txt", "b"}}, nullptr);
+    // The folder has an item of its own: renaming it moves everything below it.
+    const QString archive = Write({{"a/data.txt", "data"}, {"a/b.txt", "b"}}, nullptr, "*", 10431);
     TZipArchiver zip(nullptr);
     zip.SetFileName(archive);
     zip.OpenArchive();
     zip.RenameFile("A", "b");
     zip.CloseArchive();
-    CheckPeers(archive, {{"b/data.txt", "data"}, {"b/b.txt", "b"}});
+    CheckPeers(archive, {{"b/", ""}, {"b/data.txt", "data"}, {"b/b.txt", "b"}});
 
     // A python archive, and one with a prefix in front, merged in.
     const QString python = Folder.path() + "/py.zip";
@@ -315,7 +316,10 @@ TEST_F(ZipWriteInterop, RenameAndMerge)
     zip.OpenArchive();
     zip.MergeWith(python);
     zip.CloseArchive();
-    CheckPeers(archive, {{"b/data.txt", "data"}, {"b/b.txt", "b"}, {"py.txt", QByteArray("from python").repeated(100)}});
+    CheckPeers(archive, {{"b/", ""},
+                         {"b/data.txt", "data"},
+                         {"b/b.txt", "b"},
+                         {"py.txt", QByteArray("from python").repeated(100)}});
     const QString second = Folder.path() + "/second.zip";
     TZipArchiver other(nullptr);
     other.SetFileName(second);
@@ -522,7 +526,20 @@ TEST_F(ZipWriteInterop, SelfExtractorsRunAndPassThePeers)
     maker.SetFileName(plain);
     maker.SetSFXStub(stub);
     maker.MakeSFX(made);
-    for (const QString& sfx : {direct, made}) {
+    // Made on a caller's stream, which takes the stub when the archive is created.
+    const QString streamed = Folder.path() + "/streamed.sfx";
+    {
+        TMemoryStream stream;
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetBaseDir(Source);
+            zip.SetSFXStub(stub);
+            zip.OpenArchive(&stream, true);
+            zip.AddFiles("*", 10431 & ~0x10, QString());
+        }
+        WriteFile(streamed, stream.Bytes());
+    }
+    for (const QString& sfx : {direct, made, streamed}) {
         CheckPeers(sfx, files, QByteArray(), Unzip | Python | SevenZip);
         const QString out = Folder.path() + "/ran";
         QDir(out).removeRecursively();
@@ -585,6 +602,29 @@ TEST_F(ZipWriteInterop, RepairMatchesZipFF)
     // Without a target the repaired file replaces the original.
     repair.RepairArchive(QString());
     CheckPeers(broken, files, QByteArray(), Unzip | Python);
+
+    // A stored item with a changed byte fails its check; repaired, it keeps its data under a
+    // check sum that matches it, which every peer accepts.
+    const QByteArray text = Pseudo(5000, 16, true);
+    Source = Folder.path() + "/damaged/";
+    const QString damaged = Write({{"kept.txt", text}, {"other.txt", "other"}},
+                                  [](TZipArchiver& zip) { zip.SetCompressionMode(0); });
+    QByteArray stored;
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        stored = file.readAll();
+    }
+    const int at = int(stored.indexOf(text.left(64)));
+    ASSERT_GT(at, 0);
+    stored[at + 100] = char(stored[at + 100] ^ 0x20);
+    WriteFile(damaged, stored);
+    QByteArray salvaged = text;
+    salvaged[100] = char(salvaged[100] ^ 0x20);
+    TZipArchiver salvage(nullptr);
+    salvage.SetFileName(damaged);
+    salvage.RepairArchive(QString());
+    CheckPeers(damaged, {{"kept.txt", salvaged}, {"other.txt", "other"}});
 }
 
 } // namespace
@@ -702,6 +742,44 @@ TEST_F(ZipWriteInterop, SplitSetsWrittenAndRead)
 } // namespace
 
 namespace {
+
+// A split set with a stub is a self-extractor: its first volume is "backup.exe", with the stub
+// in front of the items. Given to 7-Zip under the names of a plain split set, its bytes test
+// clean and give back each file.
+TEST_F(ZipWriteInterop, SplitSelfExtractorReadsAsASplitSet)
+{
+    const QString stub = Folder.path() + "/stub.sh";
+    WriteFile(stub, "#!/bin/sh\nexit 0\n");
+    const std::map<QString, QByteArray> files{{"random.bin", Pseudo(200000, 31, false)}, {"note.txt", "note"}};
+    for (const auto& [name, content] : files)
+        WriteFile(Source + name, content);
+    const QString folder = Folder.path() + "/sfxset";
+    QDir().mkpath(folder);
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(folder + "/backup.zip");
+        zip.SetBaseDir(Source);
+        zip.SetSFXStub(stub);
+        zip.SetSpanningMode(smSplitting);
+        zip.SpanningOptions()->VolumeSize = vsCustom;
+        zip.SpanningOptions()->SetCustomVolumeSize(65536);
+        zip.OpenArchive();
+        zip.AddFiles("*", 10431 & ~0x10, QString());
+    }
+    const QStringList volumes = QDir(folder).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(volumes.front(), "backup.exe");
+    ASSERT_EQ(volumes.back(), "backup.zip");
+    const QString joined = Folder.path() + "/sfxjoined";
+    QDir().mkpath(joined);
+    for (const QString& volume : volumes)
+        QFile::copy(folder + "/" + volume, joined + "/" + (volume == "backup.exe" ? QString("backup.z01") : volume));
+    const PeerRun run = RunPeer("7z", {"t", joined + "/backup.zip"});
+    EXPECT_TRUE(run.Output.contains("Everything is Ok")) << run.Output.constData();
+    for (const auto& [name, content] : files) {
+        const PeerRun data = RunPeer("7z", {"x", "-so", joined + "/backup.zip", name});
+        EXPECT_EQ(Sha(data.Output), Sha(content)) << name.toStdString();
+    }
+}
 
 // A stored, encrypted source just under 4 GiB grows past it by the 12-byte header: the local
 // header must have reserved the Zip64 room (4 GiB written, so slow).
