@@ -227,8 +227,9 @@ public:
     ~TThemeNotifierWindow() override;
 
     HWND Handle() const { return FHandle; }
-    // The window procedure (also reachable through SendMessage to Handle()).
-    void WndProc(TMessage& message);
+    // The window procedure (also reachable through SendMessage to Handle()); windows made
+    // from this one may answer more messages.
+    virtual void WndProc(TMessage& message);
 
     // Registers the window with the notifier (free-notified); nothing while registered or
     // for nullptr.

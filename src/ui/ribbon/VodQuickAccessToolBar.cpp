@@ -67,14 +67,6 @@ std::vector<TControl*> ChildrenOf(const TWinControl* control)
     return children;
 }
 
-// The window icon of form, else the application's.
-QIcon FormIcon(const TCustomForm* form)
-{
-    if (form && !form->windowIcon().isNull())
-        return form->windowIcon();
-    return QApplication::windowIcon();
-}
-
 } // namespace
 
 // ---- TAppIconGlowButton -----------------------------------------------------------------
@@ -266,6 +258,11 @@ bool TVodCustomQuickAccessToolBar::IsFixedPart(const TControl* Control) const
         && (Control == FCustomizeButton || Control == FScrollButton
             || Control == static_cast<const TControl*>(FOverflowWindow)
             || Control == static_cast<const TControl*>(FOverflowWindowPanel) || Control == FApp);
+}
+
+bool TVodCustomQuickAccessToolBar::IsStyledButton(const TControl* Control) const
+{
+    return Control == FApp || !IsFixedPart(Control);
 }
 
 void TVodCustomQuickAccessToolBar::RebuildControlList()
@@ -669,13 +666,15 @@ void TVodCustomQuickAccessToolBar::UpdateAppButton()
     }
     FApp->SetBounds(FApp->Left(), FApp->Top(), size, size);
     FApp->SetVisible(true);
-    // The icon as a picture of the button's size.
-    const QIcon icon = FormIcon(dynamic_cast<TCustomForm*>(GetParentForm(this)));
+    // The application's icon: its large (32 x 32) picture for a button wider than 31
+    // pixels, else its small (16 x 16) one.
+    const QIcon icon = QApplication::windowIcon();
     if (!icon.isNull()) {
+        const int iconSize = FApp->Width() > 31 ? 32 : 16;
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        icon.pixmap(size, size).toImage().save(&buffer, "PNG");
+        icon.pixmap(iconSize, iconSize).toImage().save(&buffer, "PNG");
         TMemoryStream stream;
         stream.Write(png.constData(), png.size());
         stream.Seek(0, soBeginning);
@@ -769,13 +768,13 @@ void TVodCustomQuickAccessToolBar::ApplyStylerToButtons()
         return;
     auto* styled = dynamic_cast<IVodStyle*>(styler);
     const auto apply = [&](TControl* control) {
-        if (IsFixedPart(control))
+        if (!IsStyledButton(control))
             return;
         if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control)) {
             glow->Appearance()->Assign(styler->GlowButtonAppearance());
         } else if (auto* item = dynamic_cast<IVodStyle*>(control)) {
-            if (styled && styler->FVodStyle != tsCustom)
-                item->SetComponentStyle(styler->FVodStyle);
+            if (styled && styler->FNewRUZStyle != tsCustom)
+                item->SetComponentStyle(styler->FNewRUZStyle);
         }
     };
     for (TControl* control : ChildrenOf(this))
@@ -793,7 +792,7 @@ void TVodCustomQuickAccessToolBar::ApplyQATColorTones(const TColorTones& Tones)
     if (ColorTonesUnset(Tones) || !pager || !pager->UsesColorTones())
         return;
     for (TControl* control : ChildrenOf(this))
-        if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control); glow && !IsFixedPart(control))
+        if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control); glow && IsStyledButton(control))
             glow->SetColorTones(Tones);
     for (TControl* control : FHiddenCtrlList)
         if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control); glow && control->Parent() != this)

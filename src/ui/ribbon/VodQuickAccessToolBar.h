@@ -44,7 +44,7 @@ class TCustomForm;
 extern std::function<unsigned(TCustomForm* Form, TPoint ScreenPoint)> QATTrackSystemMenu;
 extern std::function<void(TCustomForm* Form, unsigned Command)> QATPerformSystemCommand;
 
-// The application icon button: shows the form's window icon (else the application's) and,
+// The application icon button: shows the application's icon and,
 // clicked, the form's system menu; a second click within 300 ms closes the form.
 class TAppIconGlowButton : public TVodGlowButton {
     Q_OBJECT
@@ -89,6 +89,9 @@ public:
     const std::vector<TControl*>& ShownControls() const { return FCtrlList; }
     const std::vector<TControl*>& OverflowControls() const { return FHiddenCtrlList; }
     bool IsFixedPart(const TControl* Control) const;
+    // Whether the styler's appearance and the tones reach Control: the items and the
+    // application button, not the other fixed parts.
+    bool IsStyledButton(const TControl* Control) const;
     void RebuildControlList();
     // Size and place from the pager's quick-access rectangle (only with a pager parent).
     void UpdateBounds();

@@ -609,6 +609,9 @@ void TVodToolBarPager::ApplyComponentStyle(TVodStyle AStyle, TColor AAppColor, b
     FCurrentToolBarStyler = FOfficeToolBarStyler;
     if (!IsDestroying() && !IsLoading())
         ReapplyPageToolBarStylers();
+    for (TVodPage* page : FVodPages)
+        for (int index = 0; index < page->VodToolBarCount(); ++index)
+            page->VodToolBars(index)->StoreUIStyle(AStyle);
     if (!FStylerRemoved) {
         StylerChanged(11);
         StylerChanged(2);

@@ -348,7 +348,8 @@ public:
     // ---- Styler and tones (VodToolBarPager.cpp, VodToolBarPager_Tones.cpp) ---------------
     // Nothing while an outside styler is set. Otherwise UIStyle := AStyle (and, only here,
     // group style gsClassic); any style but tsCustom re-styles the one Office styler the
-    // pager keeps, makes it current and passes the style to every page's toolbars.
+    // pager keeps, makes it current and records the style as the UIStyle of every page's
+    // toolbars.
     void SetComponentStyle(TVodStyle AStyle) override;
     void SetComponentStyleAndAppColor(TVodStyle AStyle, TColor AAppColor) override;
     // Colour-tone mode: the own appearance objects take the tones (flat mode on); ignored

@@ -107,12 +107,13 @@ void TVodToolBarContainer::ApplyStyler()
     const TVodStyle style = styler->FNewRUZStyle;
     for (int index = 0; index < ControlCount(); ++index) {
         TControl* control = Controls(index);
-        if (auto* button = dynamic_cast<TVodGlowButton*>(control)) {
+        // A glow button takes the styler's appearance and then, as every styled child, the
+        // styler's style.
+        if (auto* button = dynamic_cast<TVodGlowButton*>(control))
             button->Appearance()->Assign(styler->GlowButtonAppearance());
-        } else if (styled && style != tsCustom) {
+        if (styled && style != tsCustom)
             if (auto* child = dynamic_cast<IVodStyle*>(control))
                 child->SetComponentStyle(style);
-        }
     }
 }
 

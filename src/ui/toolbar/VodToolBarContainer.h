@@ -53,8 +53,9 @@ public:
     int Margins() const { return FMargins; }
     void SetMargins(int Value);
 
-    // Copies the styler's glow-button appearance into the glow buttons among the children and
-    // gives the other styled children the styler's style. Nothing without a toolbar.
+    // Copies the styler's glow-button appearance into the glow buttons among the children,
+    // then gives every styled child (glow buttons too) the styler's style when the styler has
+    // one other than tsCustom. Nothing without a toolbar.
     void ApplyStyler();
 
     void Loaded() override;

@@ -659,10 +659,12 @@ void TVodCustomToolBar::ApplyGlowButtonAppearance()
             if (!glow->IsDropDown())
                 continue;
         }
-        if (control->InheritsFrom(QStringLiteral("TVodGlowMenuButton"))
-            || control->InheritsFrom(QStringLiteral("TDBVodGlowButton"))) {
-            if (glow && !glow->UseAppearance())
-                takeAppearance(glow, styler->GlowButtonAppearance());
+        // A menu or data-aware glow button that keeps its own appearance is styled as any
+        // other item.
+        if (glow && !glow->UseAppearance()
+            && (control->InheritsFrom(QStringLiteral("TVodGlowMenuButton"))
+                || control->InheritsFrom(QStringLiteral("TDBVodGlowButton")))) {
+            takeAppearance(glow, styler->GlowButtonAppearance());
             continue;
         }
         if (style == tsCustom)
@@ -702,7 +704,21 @@ void TVodCustomToolBar::ApplyColorTones()
 {
     if (!UsesPagerTones() || ColorTonesUnset(MetroColorTones))
         return;
-    // The compact button takes the pager's colours with compact mode.
+    // The compact button, made before this tone change, takes the pager's face colour in one
+    // flat colour and the group's height.
+    if (FCompactBtn) {
+        if (const TGlowButtonAppearance* tones = RibbonPagerOf(GetPager())->PagerGlowButtonAppearance()) {
+            TGlowButtonAppearance* own = FCompactBtn->Appearance();
+            own->SetColor(tones->Color());
+            own->SetColorTo(clNone);
+            own->SetColorMirror(clNone);
+            own->SetColorMirrorTo(clNone);
+            own->SetColorCheckedTo(clNone);
+            own->SetColorMirrorChecked(clNone);
+            own->SetColorMirrorCheckedTo(clNone);
+        }
+        FCompactBtn->SetHeight(Height());
+    }
     auto tone = [](TVodCustomGlowButton* button) { button->SetColorTones(MetroColorTones); };
     for (TControl* control : FATBControls) {
         if (auto* glow = dynamic_cast<TVodCustomGlowButton*>(control)) {

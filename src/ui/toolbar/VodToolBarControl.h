@@ -172,7 +172,8 @@ public:
     // IVodGlowButtonAppearanceSource: ToolBarStyler's GlowButtonAppearance, or nullptr.
     TGlowButtonAppearance* ChildGlowButtonAppearance() const override;
     // The ribbon pager above the toolbar (through its page), or nullptr; whether it paints
-    // from colour tones; giving the glow buttons those tones.
+    // from colour tones; giving the glow buttons those tones (and the compact button the
+    // pager's flat face colour and the group's height).
     TWinControl* GetPager() const;
     bool UsesPagerTones() const;
     // The colours of the tab group over the toolbar's page (the pager's RibbonGroupAppearanceOf),
@@ -191,6 +192,9 @@ public:
     void SetComponentStyleAndAppColor(TVodStyle AStyle, TColor AAppColor) override;
     TVodStyle UIStyle() const { return FUIStyle; }
     void SetUIStyle(TVodStyle Value);
+    // UIStyle := AStyle without applying it: the pager of a ribbon group records the style
+    // it applied itself.
+    void StoreUIStyle(TVodStyle AStyle) { FUIStyle = AStyle; }
 
     // ---- Control list --------------------------------------------------------------------
     int ToolBarControlCount() const { return int(FATBControls.size()); }

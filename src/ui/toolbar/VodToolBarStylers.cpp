@@ -158,6 +158,13 @@ TToolBarStyle ToolBarStyleOfTheme(TOfficeTheme ATheme)
     return ATheme < otUnknown ? ThemeStyles[ATheme] : bsCustom;
 }
 
+void TNotifierWindow::WndProc(TMessage& message)
+{
+    if (message.Msg == WM_THEMECHANGED && OnOfficeThemeChange)
+        OnOfficeThemeChange(this);
+    TThemeNotifierWindow::WndProc(message);
+}
+
 } // namespace VodToolBarStylers
 
 // ---------------------------------------------------------------------------------------

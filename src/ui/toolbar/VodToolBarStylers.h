@@ -5,9 +5,9 @@
 //
 // A style is applied by SetStyle: it fills the appearance objects of the base styler with the
 // style's colours inside one style update and then tells the registered controls once (change
-// code 2). bsCustom keeps the current colours. While the styler is being loaded no style is
-// applied: the streamed values are the styler's colours, and Loaded re-applies only the four
-// pager-dependent styles.
+// code 2). bsCustom keeps the current colours. A style set while the styler is being loaded
+// sets every value too (values read after it then replace the style's); only the pagers' style
+// flags and the broadcasts are left out, and Loaded re-applies the four pager-dependent styles.
 //
 // Style file: the style's name, then AutoThemeAdapt and 302 property lines "key=value" in a
 // fixed order, CR LF after each line. Written as UTF-8 without BOM; read as UTF-8 or UTF-16
@@ -75,8 +75,14 @@ TVodStyle RecordedVodStyle(TToolBarStyle AStyle);
 TToolBarStyle ToolBarStyleOf(TVodStyle AStyle);
 TToolBarStyle ToolBarStyleOfTheme(TOfficeTheme ATheme);
 
-// The hidden window whose Office-theme message (2993) makes the styler adapt.
-using TNotifierWindow = TThemeNotifierWindow;
+// The styler's hidden window: the Office-theme message (2993) and WM_THEMECHANGED both call
+// OnOfficeThemeChange, so the styler adapts to either kind of theme change.
+class TNotifierWindow : public TThemeNotifierWindow {
+    WL_UNIT_CLASS(VodToolBarStylers, TNotifierWindow, TThemeNotifierWindow)
+public:
+    using TThemeNotifierWindow::TThemeNotifierWindow;
+    void WndProc(TMessage& message) override;
+};
 
 // The style file's property lines 2 to 304 of a styler, in file order.
 QStringList WriteStyleProperties(TCustomVodToolBarStyler* AStyler);

@@ -306,12 +306,8 @@ void SetPageColours(VodToolBar::TVistaBackground* p, const TStyleColours& c)
 
 void TVodToolBarOfficeStyler::SetStyle(TToolBarStyle Value)
 {
-    // The streamed values are the styler's colours: a preset applied while loading would
-    // overwrite those read before it (members are read in name order).
-    if (IsLoading()) {
-        FToolBarStyle = Value;
-        return;
-    }
+    // Also while loading every value of the style is set; the base styler holds back the
+    // pager flags and the broadcasts until loading has ended.
     BeginStyleUpdate();
     struct TEndUpdate {
         TVodToolBarOfficeStyler* Styler;

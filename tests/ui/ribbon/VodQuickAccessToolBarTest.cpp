@@ -4,9 +4,11 @@
 #include "RibbonTestSupport.h"
 #include "ui/toolbar/ToolBarTestSupport.h"
 
+#include "platform/core/Timer.h"
 #include "platform/gui/FormFrame.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
+#include "support/Artifacts.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/ribbon/VodPage.h"
@@ -19,8 +21,10 @@
 #include "ui/toolbar/VodToolBarStyler.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPixmap>
 #include <QScopedValueRollback>
+#include <cstdlib>
 
 namespace {
 
@@ -269,7 +273,30 @@ TEST(VodQuickAccessToolBar, CustomizeFiresTheEventAndDropsTheMenuBelowTheButton)
     EXPECT_EQ(menu->Calls.size(), 1u);
 }
 
-TEST(VodQuickAccessToolBar, TheApplicationButtonShowsTheFormsIconAndItsSystemMenu)
+// A 16 x 16 icon of one colour.
+QIcon PlainIcon(Qt::GlobalColor colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+// The pixels of the control as it shows now that are near the colour.
+int PixelsNear(QWidget* control, QColor colour)
+{
+    QApplication::processEvents();
+    const QImage image = control->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += std::abs(pixel.red() - colour.red()) < 40 && std::abs(pixel.green() - colour.green()) < 40
+                && std::abs(pixel.blue() - colour.blue()) < 40;
+        }
+    return count;
+}
+
+TEST(VodQuickAccessToolBar, TheApplicationButtonShowsTheApplicationsIconAndTheFormsSystemMenu)
 {
     // The scenic look, and the flat look of office tones with a flat group style (which leaves
     // the scenic flag off).
@@ -278,11 +305,15 @@ TEST(VodQuickAccessToolBar, TheApplicationButtonShowsTheFormsIconAndItsSystemMen
         const bool scenic = GlobalScenicRibbon();
         const TColorTones metro = MetroColorTones;
         const TColorTones office = Office2013ColorTones;
+        struct ApplicationIcon {
+            QIcon Saved = QApplication::windowIcon();
+            ~ApplicationIcon() { QApplication::setWindowIcon(Saved); }
+        } applicationIcon;
         SetGlobalScenicRibbon(!flat);
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::red);
         QATForm f;
-        f.Form->setWindowIcon(QIcon(pixmap));
+        // The icon is the application window's, whatever the form shows.
+        QApplication::setWindowIcon(PlainIcon(Qt::red));
+        f.Form->setWindowIcon(PlainIcon(Qt::blue));
         TAppColor app;
         if (flat) {
             TOfficeTones tones;
@@ -298,6 +329,8 @@ TEST(VodQuickAccessToolBar, TheApplicationButtonShowsTheFormsIconAndItsSystemMen
         EXPECT_TRUE(button->Visible());
         EXPECT_EQ(button->Width(), 16);
         EXPECT_FALSE(button->Picture()->Empty());
+        EXPECT_GT(PixelsNear(button, Qt::red), 0);
+        EXPECT_EQ(PixelsNear(button, Qt::blue), 0);
 
         std::vector<std::pair<TCustomForm*, TPoint>> tracked;
         std::vector<unsigned> performed;
@@ -318,6 +351,68 @@ TEST(VodQuickAccessToolBar, TheApplicationButtonShowsTheFormsIconAndItsSystemMen
         MetroColorTones = metro;
         Office2013ColorTones = office;
     }
+}
+
+// The application button is one of the toolbar's glow buttons: it takes the styler's glow
+// appearance and, with office tones, the tones; so under a flat style it hovers as the items do.
+TEST(VodQuickAccessToolBar, TheApplicationButtonTakesTheStylersAppearanceAndTheTones)
+{
+    const bool scenic = GlobalScenicRibbon();
+    const TColorTones metro = MetroColorTones;
+    const TColorTones office = Office2013ColorTones;
+    SetGlobalScenicRibbon(true);
+    {
+        QATForm f;
+        f.QAT->UpdateAppButton();
+        TAppIconGlowButton* button = f.QAT->App();
+        ASSERT_NE(button, nullptr);
+        ASSERT_EQ(button->Parent(), f.QAT);
+        f.Pager->CurrentToolBarStyler()->GlowButtonAppearance()->SetColorHot(0x123456);
+        f.QAT->ApplyStylerToButtons();
+        EXPECT_EQ(button->Appearance()->ColorHot(), TColor(0x123456));
+
+        TAppColor app;
+        TOfficeTones tones;
+        tones.Buttons = tones.Tab = tones.Pager = TonesOf(0x808080);
+        tones.App = &app;
+        f.Pager->SetOfficeTones(tones, gsOffice2019);
+        ASSERT_TRUE(f.QAT->UsesFlatTones());
+        f.QAT->ApplyQATColorTones(TonesOf(0x00C000));
+        EXPECT_EQ(button->Appearance()->ColorHot(), TColor(0x00C000));
+        EXPECT_EQ(button->Appearance()->ColorDown(), TColor(0x00C000));
+    }
+    // A flat style on the pager: the button and a glow item end in the same colours.
+    SetGlobalScenicRibbon(false);
+    {
+        QATForm f;
+        auto* item = new TVodGlowButton(f.Form);
+        item->SetBounds(1000, 0, 22, 22);
+        f.QAT->AddToolBarControl(item);
+        f.QAT->UpdateAppButton();
+        f.Pager->SetComponentStyle(tsOffice2019White);
+        TAppIconGlowButton* button = f.QAT->App();
+        ASSERT_NE(button, nullptr);
+        // The fixture hides the caption bar, which hides the button: shown for the picture.
+        button->SetVisible(true);
+        const TGlowButtonAppearance* expected = item->Appearance();
+        EXPECT_EQ(button->Appearance()->Color(), expected->Color());
+        EXPECT_EQ(button->Appearance()->ColorHot(), expected->ColorHot());
+        EXPECT_EQ(button->Appearance()->BorderColorHot(), expected->BorderColorHot());
+        EXPECT_EQ(button->Appearance()->ColorDown(), expected->ColorDown());
+        // Hovered, it shows the items' hover colour.
+        for (TVodCustomGlowButton* glow :
+            {static_cast<TVodCustomGlowButton*>(button), static_cast<TVodCustomGlowButton*>(item)}) {
+            glow->Perform(CM_MOUSEENTER, 0, 0);
+            for (int tick = 0; glow->GlowTimer() && tick < 10; ++tick)
+                glow->GlowTimer()->Timer();
+        }
+        const TColor hot = expected->ColorHot();
+        EXPECT_GT(PixelsNear(button, QColor(hot & 0xFF, (hot >> 8) & 0xFF, (hot >> 16) & 0xFF)), 20);
+        EXPECT_TRUE(f.QAT->grab().save(QDir(ArtifactsFolder()).filePath(QStringLiteral("qat-flat-hover.png"))));
+    }
+    SetGlobalScenicRibbon(scenic);
+    MetroColorTones = metro;
+    Office2013ColorTones = office;
 }
 
 TEST(VodQuickAccessToolBar, TheClassicLookHasNoApplicationButton)

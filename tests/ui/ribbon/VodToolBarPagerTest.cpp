@@ -544,6 +544,34 @@ TEST(VodToolBarPagerStyler, SwitchingStylesKeepsOneOfficeStyler)
     EXPECT_EQ(pager->GroupStyle(), gsClassic);
 }
 
+// A style given to the pager becomes the UI style of the toolbars on every page, not only
+// the active one; tsCustom leaves it.
+TEST(VodToolBarPagerStyler, AStyleBecomesTheUIStyleOfTheToolBarsOfEveryPage)
+{
+    struct ScenicGuard {
+        bool Scenic = GlobalScenicRibbon();
+        ~ScenicGuard() { SetGlobalScenicRibbon(Scenic); }
+    } guard;
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"Home", "Insert"});
+    std::vector<TVodToolBar*> toolBars;
+    for (int index = 0; index < 2; ++index) {
+        auto* toolBar = new TVodToolBar(fixture.Form);
+        toolBar->SetParent(pager->VodPages(index));
+        toolBars.push_back(toolBar);
+    }
+    pager->SetComponentStyle(tsOffice2010Blue);
+    for (TVodToolBar* toolBar : toolBars)
+        EXPECT_EQ(toolBar->UIStyle(), tsOffice2010Blue);
+    pager->SetComponentStyleAndAppColor(tsOffice2019White, 0x3060C0);
+    for (TVodToolBar* toolBar : toolBars)
+        EXPECT_EQ(toolBar->UIStyle(), tsOffice2019White);
+    pager->SetComponentStyle(tsCustom);
+    for (TVodToolBar* toolBar : toolBars)
+        EXPECT_EQ(toolBar->UIStyle(), tsOffice2019White);
+}
+
 TEST(VodToolBarPagerStyler, OutsideStylerTakesOverAndNilGivesTheInternalOne)
 {
     PagerForm fixture;

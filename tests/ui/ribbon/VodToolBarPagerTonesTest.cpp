@@ -1,10 +1,15 @@
 // The pager's colour tones, office tones and flat mode.
 #include "RibbonTestSupport.h"
+#include "support/Artifacts.h"
 #include "ui/base/VodGDIP.h"
+#include "ui/controls/VodGlowButton.h"
+#include "ui/ribbon/VodPage.h"
 #include "ui/toolbar/VodToolBar.h"
 #include "ui/toolbar/VodToolBarAppearance.h"
+#include "ui/toolbar/VodToolBarControl.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -126,6 +131,42 @@ TEST_F(PagerTones, ColorTonesFillTheOwnAppearances)
     const TPagerAppearances own = pager->PagerAppearances();
     EXPECT_EQ(own.TabAppearance, tab);
     EXPECT_EQ(own.PageAppearance, pager->PageAppearance());
+}
+
+// A group compacted before the tones arrive: its compact button takes the pager's flat face
+// colour and the group's height, its gradient and mirror ends cleared.
+TEST_F(PagerTones, AGroupCompactedBeforeATonesChangeTakesThePagersFaceOnItsCompactButton)
+{
+    Fixture.AddPages({"Home"});
+    auto* group = new TVodToolBar(Fixture.Form);
+    group->SetParent(Fixture.Pager->VodPages(0));
+    group->SetCompactCaption(QStringLiteral("Clipboard"));
+    auto* button = new TVodGlowButton(Fixture.Form);
+    button->SetCaption(QStringLiteral("Paste"));
+    group->AddToolBarControl(button);
+    group->SetCompact(true);
+    TVodGlowButton* compact = group->CompactButton();
+    ASSERT_NE(compact, nullptr);
+    const QString pictures = ArtifactsFolder();
+    EXPECT_TRUE(Fixture.Pager->VodPages(0)->grab().save(QDir(pictures).filePath("compact-group-before-tones.png")));
+    compact->Appearance()->SetColorTo(0x010101);
+    compact->Appearance()->SetColorMirror(0x020202);
+    compact->Appearance()->SetColorMirrorCheckedTo(0x030303);
+    compact->SetHeight(10);
+
+    const TColorTones t = TonesFromColor(true, TColor(0xD77800), clBlack);
+    MetroColorTones = t;
+    Fixture.Pager->SetColorTones(t);
+    ASSERT_TRUE(group->IsCompact());
+    ASSERT_EQ(group->CompactButton(), compact);
+    const TGlowButtonAppearance* own = compact->Appearance();
+    EXPECT_EQ(own->Color(), Fixture.Pager->GlowButtonAppearance()->Color());
+    EXPECT_EQ(own->Color(), t.Background.BrushColor);
+    for (TColor cleared : {own->ColorTo(), own->ColorMirror(), own->ColorMirrorTo(), own->ColorCheckedTo(),
+             own->ColorMirrorChecked(), own->ColorMirrorCheckedTo()})
+        EXPECT_EQ(cleared, clNone);
+    EXPECT_EQ(compact->Height(), group->Height());
+    EXPECT_TRUE(Fixture.Pager->VodPages(0)->grab().save(QDir(pictures).filePath("compact-group-after-tones.png")));
 }
 
 TEST_F(PagerTones, ToneChangeFromInsideAToneChangeIsIgnored)

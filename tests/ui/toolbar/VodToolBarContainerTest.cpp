@@ -8,6 +8,7 @@
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarControl.h"
+#include "ui/toolbar/VodToolBarStylers.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -224,6 +225,28 @@ TEST(ToolBarContainer, ApplyStylerGivesGlowButtonsTheStylersAppearance)
     toolBar->CurrentToolBarStyler()->GlowButtonAppearance()->SetColor(0x123456);
     container->ApplyStyler();
     EXPECT_EQ(glow->Appearance()->Color(), 0x123456);
+    Free(form);
+}
+
+// With a styler that has a style, a glow button takes the styler's appearance and then the
+// style, as any other styled child does.
+TEST(ToolBarContainer, ApplyStylerAlsoGivesGlowButtonsTheStylersStyle)
+{
+    TForm* form = new TForm(nullptr);
+    auto* styler = new TVodToolBarOfficeStyler(form);
+    styler->SetStyle(VodToolBarStylers::bsOffice2007Luna);
+    auto* toolBar = new TVodToolBar(form);
+    toolBar->SetParent(form);
+    toolBar->SetToolBarStyler(styler);
+    auto* container = new TVodToolBarContainer(form);
+    container->SetParent(toolBar);
+    auto* glow = new TVodGlowButton(form);
+    glow->SetParent(container);
+    container->SetVodToolBar(toolBar);
+    container->ApplyStyler();
+    EXPECT_EQ(glow->UIStyle(), tsOffice2007Luna);
+    EXPECT_EQ(glow->Appearance()->Color(), styler->GlowButtonAppearance()->Color());
+    EXPECT_EQ(glow->Appearance()->ColorHot(), styler->GlowButtonAppearance()->ColorHot());
     Free(form);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 
+#include "ui/controls/DBVodGlowButton.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarDraw.h"
@@ -153,6 +154,28 @@ TEST(VodToolBarControl, GlowButtonsTakeTheStylersAppearance)
     glow->SetUseAppearance(true);
     shared->SetColor(0x654321);
     EXPECT_NE(glow->Appearance()->Color(), TColor(0x654321));
+}
+
+// A data-aware glow button takes the styler's appearance; one that keeps its own appearance
+// is styled as any other item, with the styler's style.
+TEST(VodToolBarControl, ADataAwareGlowButtonKeepingItsAppearanceTakesTheStylersStyle)
+{
+    for (const bool useAppearance : {false, true}) {
+        SCOPED_TRACE(useAppearance ? "own appearance" : "shared appearance");
+        ToolBarForm f;
+        TVodToolBarOfficeStyler* styler = OfficeStyler(f.Form, tsOffice2007Luna);
+        f.Bar->SetToolBarStyler(styler);
+        auto* glow = new TDBVodGlowButton(f.Form);
+        glow->SetBounds(0, 0, 60, 22);
+        glow->SetUseAppearance(useAppearance);
+        f.Bar->AddToolBarControl(glow);
+        glow->Appearance()->SetColor(0x010203);
+        styler->UpdateStyle(); // code 2
+        EXPECT_EQ(glow->UIStyle(), useAppearance ? tsOffice2007Luna : tsCustom);
+        if (!useAppearance) {
+            EXPECT_EQ(glow->Appearance()->Color(), styler->GlowButtonAppearance()->Color());
+        }
+    }
 }
 
 TEST(VodToolBarControl, GlowButtonCopiesTheToolBarsAppearanceOnLoadAndStyleChange)

@@ -105,18 +105,18 @@ TEST(ToolBarOfficeStyler, ANewStylerRecordsOffice2003BlueWithoutApplyingIt)
     EXPECT_EQ(GetPropInfo(&styler, "Style")->Default.toInt(), int(bsOffice2003Blue));
 }
 
-// A tuned styler saved with the JSON persistence and loaded again keeps every stored value,
-// whatever the order in which the members are read.
-TEST(ToolBarOfficeStyler, JsonRoundTripKeepsTunedColours)
+// Read from JSON while it loads, a styler takes the stored style with all its values when the
+// "Style" member comes: the members read after it (in name order) keep their stored values,
+// those read before it give way to the style's. No control hears of it.
+TEST(ToolBarOfficeStyler, JsonReadWhileLoadingAppliesTheStoredStyleInMemberOrder)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("styler.json");
     {
         S source(nullptr);
         source.SetStyle(bsOffice2010Blue);
-        source.ButtonAppearance()->SetColorHot(0x112233);
-        source.Color()->SetColor(0x445566);
-        source.DockColor()->SetColorTo(0x778899);
+        source.DockColor()->SetColorTo(0x778899);      // "DockColor" comes before "Style"
+        source.TabAppearance()->SetColorHot(0x112233); // "TabAppearance" after it
         TVodPersistence::SaveSettingsToFile(&source, file);
     }
     S target(nullptr);
@@ -125,10 +125,9 @@ TEST(ToolBarOfficeStyler, JsonRoundTripKeepsTunedColours)
     TVodPersistence::LoadSettingsFromFile(&target, file);
     target.Loaded();
     EXPECT_EQ(target.Style(), bsOffice2010Blue);
-    EXPECT_EQ(target.ButtonAppearance()->ColorHot(), 0x112233);
-    EXPECT_EQ(target.Color()->Color(), 0x445566);
-    EXPECT_EQ(target.DockColor()->ColorTo(), 0x778899);
-    EXPECT_EQ(target.DockColor()->Color(), 0xEEDDCF); // a stored value of the style itself
+    EXPECT_EQ(target.FNewRUZStyle, tsOffice2010Blue);
+    EXPECT_EQ(target.TabAppearance()->ColorHot(), 0x112233);
+    EXPECT_EQ(target.DockColor()->ColorTo(), 0xEEDDCF); // the style's own
     EXPECT_TRUE(toolbar.Codes.empty());
 }
 
@@ -251,6 +250,34 @@ TEST_F(ToolBarThemeTest, FollowsTheOfficeThemeWhileAutoThemeAdaptIsOn)
     EXPECT_EQ(styler.Style(), bsOffice2019Gray);
     EXPECT_TRUE(toolbar.Codes.empty());
     notifier->UnRegisterWindow(recorder.Handle);
+}
+
+// The styler's window answers the system's theme message as it answers the Office theme
+// notice: a changed Office theme is applied, an unchanged one or AutoThemeAdapt off changes
+// nothing.
+TEST_F(ToolBarThemeTest, TheSystemsThemeMessageAdaptsAsTheOfficeNoticeDoes)
+{
+    S styler(nullptr);
+    TOfficeStylerStandIn toolbar(Kind::ToolBar, &styler);
+    styler.SetAutoThemeAdapt(true);
+    ASSERT_EQ(styler.Style(), bsOffice2019Black);
+    const HWND window = styler.NotifierWindow()->Handle();
+    toolbar.Codes.clear();
+    SendMessage(window, WM_THEMECHANGED, 0, 0);
+    EXPECT_TRUE(toolbar.Codes.empty());
+
+    WriteUITheme("3");
+    SendMessage(window, WM_THEMECHANGED, 0, 0);
+    EXPECT_EQ(styler.Style(), bsOffice2019Gray);
+    EXPECT_EQ(toolbar.Codes, std::vector<int>{2});
+    WriteUITheme("4");
+    SendMessage(window, WM_OFFICETHEMECHANGE, 0, 0);
+    EXPECT_EQ(styler.Style(), bsOffice2019Black);
+
+    styler.SetAutoThemeAdapt(false);
+    WriteUITheme("3");
+    SendMessage(window, WM_THEMECHANGED, 0, 0);
+    EXPECT_EQ(styler.Style(), bsOffice2019Black);
 }
 
 TEST_F(ToolBarThemeTest, AFreedStylerLeavesTheNotifier)

@@ -446,6 +446,27 @@ TEST(ToolBarStyles, EachSetStyleSendsOneCode2)
     EXPECT_TRUE(other.Codes.empty());
 }
 
+// While the styler loads, a style sets every value of its table; the pagers' style flags and
+// the broadcasts are left out, also once loading has ended.
+TEST(ToolBarStyles, AStyleSetWhileLoadingSetsItsValuesAndTellsNoControl)
+{
+    S styler(nullptr);
+    TOfficeStylerStandIn pager(Kind::Pager, &styler);
+    TOfficeStylerStandIn toolbar(Kind::ToolBar, &styler);
+    styler.BeginLoading();
+    styler.SetStyle(bsOffice2007Luna);
+    ExpectValues(&styler, LunaValues());
+    EXPECT_EQ(styler.FNewRUZStyle, tsOffice2007Luna);
+    // Office 2007 Luna turns glass and the scenic look off; the pager keeps both.
+    EXPECT_TRUE(pager.Glass);
+    EXPECT_TRUE(pager.Scenic);
+    styler.Loaded();
+    EXPECT_TRUE(pager.Codes.empty());
+    EXPECT_TRUE(toolbar.Codes.empty());
+    EXPECT_TRUE(pager.Glass);
+    ExpectValues(&styler, LunaValues());
+}
+
 TEST(ToolBarStyles, CustomKeepsEveryColour)
 {
     S styler(nullptr);
@@ -551,29 +572,37 @@ TEST(ToolBarStyles, FamilyFlagsAndGradientSteps)
         {bsOffice2019Gray, false, dsNone, bvLowered, 3, 128, 64},
         {bsOffice2019Black, false, dsNone, bvLowered, 3, 1, 1},
     };
+    // A style set while the styler loads (a form's resource, settings read from JSON) sets the
+    // same values.
     for (const FamilyCase& c : cases) {
-        SCOPED_TRACE(ToolBarStyleNames().at(c.Style).toStdString());
-        S styler(nullptr);
-        // Settings a flat style leaves alone keep these.
-        styler.SetDragGripStyle(dsFlatDots);
-        styler.SetBevel(bvLowered);
-        styler.SetFloatingWindowBorderWidth(3);
-        styler.Color()->SetSteps(5);
-        styler.SetStyle(c.Style);
-        EXPECT_EQ(styler.RoundEdges(), c.RoundEdges);
-        EXPECT_EQ(styler.DragGripStyle(), c.Grip);
-        EXPECT_EQ(styler.Bevel(), c.Bevel);
-        EXPECT_EQ(styler.UseBevel(), c.Bevel == bvRaised);
-        EXPECT_EQ(styler.FloatingWindowBorderWidth(), c.FloatingWidth);
-        EXPECT_EQ(styler.DockColor()->Steps(), c.DockSteps);
-        EXPECT_EQ(styler.Color()->Steps(), c.ColorSteps < 0 ? 5 : c.ColorSteps);
-        if (!c.RoundEdges && c.Bevel != bvRaised) {
-            // Flat: one colour for the dock and the bars.
-            EXPECT_EQ(styler.DockColor()->Color(), styler.DockColor()->ColorTo());
-            EXPECT_EQ(styler.Color()->Color(), styler.DockColor()->Color());
-        } else {
-            EXPECT_EQ(styler.DockColor()->Direction(), VodToolBar::gdHorizontal);
-            EXPECT_EQ(styler.Color()->Direction(), VodToolBar::gdVertical);
+        for (const bool loading : {false, true}) {
+            SCOPED_TRACE(ToolBarStyleNames().at(c.Style).toStdString() + (loading ? " while loading" : ""));
+            S styler(nullptr);
+            // Settings a flat style leaves alone keep these.
+            styler.SetDragGripStyle(dsFlatDots);
+            styler.SetBevel(bvLowered);
+            styler.SetFloatingWindowBorderWidth(3);
+            styler.Color()->SetSteps(5);
+            if (loading)
+                styler.BeginLoading();
+            styler.SetStyle(c.Style);
+            if (loading)
+                styler.Loaded();
+            EXPECT_EQ(styler.RoundEdges(), c.RoundEdges);
+            EXPECT_EQ(styler.DragGripStyle(), c.Grip);
+            EXPECT_EQ(styler.Bevel(), c.Bevel);
+            EXPECT_EQ(styler.UseBevel(), c.Bevel == bvRaised);
+            EXPECT_EQ(styler.FloatingWindowBorderWidth(), c.FloatingWidth);
+            EXPECT_EQ(styler.DockColor()->Steps(), c.DockSteps);
+            EXPECT_EQ(styler.Color()->Steps(), c.ColorSteps < 0 ? 5 : c.ColorSteps);
+            if (!c.RoundEdges && c.Bevel != bvRaised) {
+                // Flat: one colour for the dock and the bars.
+                EXPECT_EQ(styler.DockColor()->Color(), styler.DockColor()->ColorTo());
+                EXPECT_EQ(styler.Color()->Color(), styler.DockColor()->Color());
+            } else {
+                EXPECT_EQ(styler.DockColor()->Direction(), VodToolBar::gdHorizontal);
+                EXPECT_EQ(styler.Color()->Direction(), VodToolBar::gdVertical);
+            }
         }
     }
 }
