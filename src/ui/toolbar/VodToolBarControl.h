@@ -247,6 +247,9 @@ public:
     bool PtInDragGrip(TPoint P) const;
     bool PtInRightHandle(TPoint P) const;
     bool PtInFloatingCaption(TPoint P) const;
+    // The part of a floating toolbar's caption that drags it: up to its option button (or its
+    // close button, without one).
+    TRect GetFloatingCaptionDragRect() const;
     bool PtInCloseButton(TPoint P) const;
     bool PtInOptionButton(TPoint P) const;
     // The current styler's grip style, dsNone on a ribbon parent.
