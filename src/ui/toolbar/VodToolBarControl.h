@@ -824,6 +824,9 @@ private:
     // when an item is left without a button.
     bool BindMenuButtons();
     TVodCustomToolBarButton* FindAccelButton(QChar Key) const;
+    // The first visible, enabled button of the list (not hidden for want of room while
+    // docked) whose bounds hold the client point, edges included; nullptr when none does.
+    TVodCustomToolBarButton* ButtonAtPos(TPoint P) const;
     // WM_KEYDOWN while the keyboard menu loop runs (VodToolBarControl_MenuBar.cpp).
     void MenuLoopKeyDown(TMessage& Message);
     // WM_KEYDOWN outside the menu loop: a ribbon group's keys (VodToolBarControl_KeyTips.cpp).

@@ -291,6 +291,10 @@ void TVodCustomToolBar::MouseMove(TShiftState Shift, int X, int Y)
         }
     }
     const bool floating = FToolBarState == tsFloating;
+    // While the bar has the keyboard focus of a menu bar, the pointer picks the hot button.
+    if (!IsDesigning() && FMenuFocused)
+        if (TVodCustomToolBarButton* button = ButtonAtPos(at); button && button != FHotButton)
+            SetHotMenuButton(button);
     if (!IsDesigning() && !floating) {
         const bool onHandle = PtInRightHandle(at);
         if (onHandle != FHotPopupIndicator) {
