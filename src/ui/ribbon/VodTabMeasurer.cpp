@@ -2,6 +2,7 @@
 #include "ui/ribbon/VodTabMeasurer.h"
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/Menus.h"
 
 #include <QFontMetricsF>
 
@@ -21,7 +22,9 @@ int TextWidth(const QString& Text, const TFont* Font)
 
 int TTabTextMeasurer::TabTextWidth(const QString& Caption, const QString& WideCaption, TFont* Font, TAntiAlias) const
 {
-    return TextWidth(Caption.isEmpty() ? WideCaption : Caption, Font);
+    // A tab caption is painted with its accelerator "&" as a prefix (the letter after it
+    // underlined), so the mark itself takes no width.
+    return TextWidth(StripHotkey(Caption.isEmpty() ? WideCaption : Caption), Font);
 }
 
 int TTabTextMeasurer::ShadowedTextWidth(const QString& Caption, const QString& WideCaption, TFont* Font) const

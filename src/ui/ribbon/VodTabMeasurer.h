@@ -16,8 +16,9 @@ class ITabTextMeasurer {
 public:
     virtual ~ITabTextMeasurer() = default;
     // The width in pixels of a tab caption in Font (already scaled): Caption, or WideCaption
-    // when Caption is empty. GDI+ measures it for AntiAlias other than aaNone, the GDI's
-    // single-line text extent for aaNone. 0 for an empty text.
+    // when Caption is empty, as painted: an accelerator "&" takes no width ("&&" counts as
+    // one "&"). GDI+ measures it for AntiAlias other than aaNone, the GDI's single-line text
+    // extent for aaNone. 0 for an empty text.
     virtual int TabTextWidth(
         const QString& Caption, const QString& WideCaption, TFont* Font, TAntiAlias AntiAlias) const = 0;
     // The width of a tab group caption drawn as shadowed text (style 2) in Font.

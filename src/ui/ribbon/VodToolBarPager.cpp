@@ -746,8 +746,7 @@ void TVodToolBarPager::Loaded()
     if (!IsDesigning()) {
         LoadState();
         InstallKeyHook();
-        if (dynamic_cast<TForm*>(Parent()))
-            HookForm();
+        HookForm();
         StartKeyWatch();
     }
     if (FToolBarStyler)
@@ -765,11 +764,8 @@ void TVodToolBarPager::SetParent(TWinControl* AParent)
         && (dynamic_cast<TVodDockPanel*>(AParent) || dynamic_cast<TVodCustomToolBar*>(AParent)
             || dynamic_cast<TVodToolBarPager*>(AParent) || dynamic_cast<TVodPage*>(AParent)))
         throw Exception(QStringLiteral("Invalid Parent"));
-    if (FHookedForm && AParent != FHookedForm.data())
-        UnHookForm();
     TCustomControl::SetParent(AParent);
-    if (AParent && FPropertiesLoaded && !IsDesigning() && dynamic_cast<TForm*>(AParent))
-        HookForm();
+    RehookForm();
 }
 
 void TVodToolBarPager::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)

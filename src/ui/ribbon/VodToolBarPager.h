@@ -691,6 +691,8 @@ protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
     // The form's wheel filter (mouse wheel, and hiding key tips on size, move and clicks).
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // Showing stands for the window being made: the pager hooks its form again.
+    bool TranslateEvent(QEvent* Event) override;
 
 private:
     // ---- Life cycle and binding (VodToolBarPager.cpp) ------------------------------------
@@ -719,8 +721,12 @@ private:
     void RelayoutQAT();
 
     // ---- Mouse (VodToolBarPager_Mouse.cpp) -----------------------------------------------
+    // Hooks the nearest form up the parent chain, when the pager is that form's one pager.
     void HookForm();
     void UnHookForm();
+    // At run time once loading has ended: the hook comes off and goes on the form the pager
+    // is on now.
+    void RehookForm();
     // CM_MOUSEWHEEL on its way through the pager to the form: steps through the tabs (True:
     // taken, the form does not see it).
     bool HandleWheel(TMessage& Message);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 
 namespace {
 
@@ -306,8 +307,9 @@ bool TVodToolBarPager::HandleWheel(TMessage& Message)
     const TPoint p = ScreenToClient(MousePos(Message.LParam));
     if (!PtInRect(ClientRect(), p))
         return false;
+    // A focused window inside the pager keeps the wheel; the pager's own focus does not.
     QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == this || isAncestorOf(focus)))
+    if (focus && focus != this && isAncestorOf(focus))
         return false;
     if (FNonActiveMouseWheelOnFocus && Focused())
         return false;
@@ -323,20 +325,24 @@ bool TVodToolBarPager::HandleWheel(TMessage& Message)
 bool TVodToolBarPager::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (FHookedForm && Watched == FHookedForm.data()) {
+        // A size change, a move, a click on the form, a minimize or a maximize hides every key
+        // tip, the groups' too, whichever show.
         switch (Event->type()) {
         case QEvent::Resize:
         case QEvent::Move:
-            if (FTabShortCutHintShowing)
-                HideTabShortCutHints(true);
+            HideTabShortCutHints(true);
             for (int i = 0; i < ControlCount(); ++i)
                 if (auto* child = dynamic_cast<IVodRibbonChild*>(Controls(i)))
                     child->RibbonFormChanged();
             break;
-        case QEvent::MouseButtonPress:
-        case QEvent::WindowStateChange:
-            if (FTabShortCutHintShowing)
+        case QEvent::MouseButtonPress: HideTabShortCutHints(true); break;
+        case QEvent::WindowStateChange: {
+            const Qt::WindowStates now = FHookedForm->windowState();
+            const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(Event)->oldState();
+            if ((now & ~before) & (Qt::WindowMinimized | Qt::WindowMaximized))
                 HideTabShortCutHints(true);
             break;
+        }
         default: break;
         }
     }
@@ -361,6 +367,22 @@ void TVodToolBarPager::UnHookForm()
     if (FHookedForm)
         FHookedForm->removeEventFilter(this);
     FHookedForm = nullptr;
+}
+
+void TVodToolBarPager::RehookForm()
+{
+    if (IsDestroying())
+        return;
+    UnHookForm();
+    if (FPropertiesLoaded && !IsDesigning() && !IsLoading())
+        HookForm();
+}
+
+bool TVodToolBarPager::TranslateEvent(QEvent* Event)
+{
+    if (Event->type() == QEvent::Show)
+        RehookForm();
+    return TCustomControl::TranslateEvent(Event);
 }
 
 void TVodToolBarPager::DblClickTimerTick(TObject*)

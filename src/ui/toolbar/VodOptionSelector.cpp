@@ -547,6 +547,9 @@ void TControlSelectorPanel::ShowOptions()
 {
     if (!VodToolBar() || !ShowOptionsBtn())
         return;
+    // Whatever "Options" opens takes the place of an open "Add or Remove Buttons" list.
+    if (FShowAddAndRemoveBtn)
+        HideAddRemovePopup();
     // Without an options menu the entry opens the customizer's Customize entry beside it.
     if (!FOptionsMenu) {
         const TRect r = FOptionsBtn.BRect();
@@ -555,10 +558,10 @@ void TControlSelectorPanel::ShowOptions()
         ShowCustomizeOption(ClientToScreen(TPoint {r.Right + 3, r.Top}));
         return;
     }
-    if (FShowAddAndRemoveBtn) {
-        HideAddRemovePopup();
+    // The return timer watches for the pointer going back to "Add or Remove Buttons" while
+    // the menu is open.
+    if (FShowAddAndRemoveBtn)
         FTimer->SetEnabled(true);
-    }
     TOptionSelectorWindow* window = OptionWindow();
     QPointer<TControlSelectorPanel> self(this);
     // Whatever the menu does, the panel ends with the entry up, the timer stopped and the

@@ -251,6 +251,9 @@ public:
     bool PtInDragGrip(TPoint P) const;
     bool PtInRightHandle(TPoint P) const;
     bool PtInFloatingCaption(TPoint P) const;
+    // The part of a floating toolbar's caption that drags it: up to its option button (or its
+    // close button, without one).
+    TRect GetFloatingCaptionDragRect() const;
     bool PtInCloseButton(TPoint P) const;
     bool PtInOptionButton(TPoint P) const;
     // The current styler's grip style, dsNone on a ribbon parent.
@@ -825,6 +828,9 @@ private:
     // when an item is left without a button.
     bool BindMenuButtons();
     TVodCustomToolBarButton* FindAccelButton(QChar Key) const;
+    // The first visible, enabled button of the list (not hidden for want of room while
+    // docked) whose bounds hold the client point, edges included; nullptr when none does.
+    TVodCustomToolBarButton* ButtonAtPos(TPoint P) const;
     // WM_KEYDOWN while the keyboard menu loop runs (VodToolBarControl_MenuBar.cpp).
     void MenuLoopKeyDown(TMessage& Message);
     // WM_KEYDOWN outside the menu loop: a ribbon group's keys (VodToolBarControl_KeyTips.cpp).

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -153,12 +154,21 @@ void TVodCustomToolBar::DragMoveTo(int X, int Y)
         OnCanFloat(this, allow);
     if (!allow)
         return;
+    const TPoint grabbed {FOldMouseX, FOldMouseY};
     MakeFloating(pointer.X, pointer.Y, true);
-    // The new window's corner lies under the pointer: keep it there while the drag goes on,
-    // instead of jumping by the grip offset on the next step.
-    if (FToolBarState == tsFloating) {
-        FOldMouseX = Left();
-        FOldMouseY = Top();
+    if (FToolBarState == tsFloating && FFloatingWindow) {
+        // The pointer keeps the place where it grabbed the toolbar, brought onto the part of
+        // the caption that drags it: the window is carried by its caption, not by its corner
+        // or the edge bands that resize it.
+        const TRect caption = GetFloatingCaptionDragRect();
+        const TPoint at {std::clamp(grabbed.X, caption.Left, std::max(caption.Left, caption.Right - 1)),
+            std::clamp(grabbed.Y, caption.Top, std::max(caption.Top, caption.Bottom - 1))};
+        FFloatingWindow->SetBounds(
+            pointer.X - Left() - at.X, pointer.Y - Top() - at.Y, FFloatingWindow->Width(), FFloatingWindow->Height());
+        // A floating step moves the window by the pointer's way from this offset (the toolbar's
+        // inset counts twice there, as for a drag that starts on the caption).
+        FOldMouseX = at.X + 2 * Left();
+        FOldMouseY = at.Y + 2 * Top();
     }
     UpdateDockRects();
     GrabPointerAgain(this);
@@ -281,6 +291,10 @@ void TVodCustomToolBar::MouseMove(TShiftState Shift, int X, int Y)
         }
     }
     const bool floating = FToolBarState == tsFloating;
+    // While the bar has the keyboard focus of a menu bar, the pointer picks the hot button.
+    if (!IsDesigning() && FMenuFocused)
+        if (TVodCustomToolBarButton* button = ButtonAtPos(at); button && button != FHotButton)
+            SetHotMenuButton(button);
     if (!IsDesigning() && !floating) {
         const bool onHandle = PtInRightHandle(at);
         if (onHandle != FHotPopupIndicator) {

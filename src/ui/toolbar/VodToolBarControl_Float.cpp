@@ -215,7 +215,8 @@ int TVodCustomToolBar::GetMaxFloatingRows() const
 namespace {
 
 // The narrowest width at which items wrap into at most Rows rows (growing by 10 from the
-// longest item + 4, at least minLength), trimmed to the widest row; the rows it takes.
+// longest item + 4, at least minLength), less the smallest space any row left at its end,
+// over every width tried; the rows it takes.
 struct TFloatingLayout {
     int Rows;
     int Width;
@@ -227,9 +228,10 @@ TFloatingLayout LayOutFloating(const std::vector<int>& lengths, int Rows, int mi
     for (int w : lengths)
         longest = std::max(longest, w);
     int width = std::max(longest + 4, minLength);
+    // The smallest space left at the end of a row, kept across the widths tried: a width
+    // that needed too many rows still counts.
+    int leftover = width;
     for (;;) {
-        // The smallest space left at the end of a row, over the rows of this width.
-        int leftover = width;
         int rows = 1;
         int p = 2;
         for (int w : lengths) {

@@ -380,7 +380,10 @@ void TVodCustomToolBar::UpdateToolBarSize()
         SetWidth(length);
         FAllowBoundChange = allowBoundChange;
     }
-    const int height = thickness + (FShowCaption ? FCaptionHeight : 0);
+    // The clone in a compact popup is as tall as its group on the page, whose stacked columns
+    // the thickness of its items alone would cut off.
+    const int height
+        = IsCompactClone() && !designing ? FSelfClone->Height() : thickness + (FShowCaption ? FCaptionHeight : 0);
     if (Height() != height)
         SetHeight(height);
 }
@@ -540,16 +543,19 @@ TRect TVodCustomToolBar::GetCaptionOptionButtonRect() const
     return rect;
 }
 
-bool TVodCustomToolBar::PtInFloatingCaption(TPoint P) const
+TRect TVodCustomToolBar::GetFloatingCaptionDragRect() const
 {
-    if (FToolBarState != tsFloating)
-        return false;
     TRect caption = GetCaptionRect();
     if (FShowOptionIndicator)
         caption.Right = GetOptionButtonRect().Left;
     else if (FShowClose)
         caption.Right = GetCloseButtonRect().Left;
-    return PtInRect(caption, P);
+    return caption;
+}
+
+bool TVodCustomToolBar::PtInFloatingCaption(TPoint P) const
+{
+    return FToolBarState == tsFloating && PtInRect(GetFloatingCaptionDragRect(), P);
 }
 
 bool TVodCustomToolBar::PtInDragGrip(TPoint P) const

@@ -688,6 +688,21 @@ void TVodCustomToolBar::MenuButtonHotChanged(TVodCustomToolBarButton* button)
     }
 }
 
+TVodCustomToolBarButton* TVodCustomToolBar::ButtonAtPos(TPoint P) const
+{
+    for (TControl* control : FATBControls) {
+        auto* button = dynamic_cast<TVodCustomToolBarButton*>(control);
+        if (!button || !button->Visible() || !button->Enabled())
+            continue;
+        if (FToolBarState == tsDocked && Listed(FLUHidedControls, button))
+            continue;
+        if (P.X >= button->Left() && P.X <= button->Left() + button->Width() && P.Y >= button->Top()
+            && P.Y <= button->Top() + button->Height())
+            return button;
+    }
+    return nullptr;
+}
+
 TVodCustomToolBarButton* TVodCustomToolBar::FindAccelButton(QChar Key) const
 {
     for (TControl* control : FATBControls) {

@@ -130,14 +130,8 @@ QRect RightHandleRect(const TVodCustomToolBar* bar)
 // buttons, a docked or fixed one's caption when shown.
 QRect CaptionRect(const TVodCustomToolBar* bar)
 {
-    TRect caption = bar->GetCaptionRect();
-    if (bar->GetToolBarState() == tsFloating) {
-        const TRect option = bar->GetOptionButtonRect(), close = bar->GetCloseButtonRect();
-        if (option.Right > option.Left)
-            caption.Right = option.Left;
-        else if (close.Right > close.Left)
-            caption.Right = close.Left;
-    }
+    const TRect caption
+        = bar->GetToolBarState() == tsFloating ? bar->GetFloatingCaptionDragRect() : bar->GetCaptionRect();
     return QRect(caption.Left, caption.Top, caption.Right - caption.Left, caption.Bottom - caption.Top);
 }
 

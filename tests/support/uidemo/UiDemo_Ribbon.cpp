@@ -18,7 +18,9 @@
 //
 // The looks (--tones): classic (Office 2007 Luna, no tones), tones (colour tones on a blue
 // accent), office2013 and office2019 (the office tones of the Office 2013 / 2019 white
-// styles). Glow buttons print "click <Name>" when clicked.
+// styles). Glow buttons print "click <Name>" when clicked. The state tells whether the tabs'
+// key tips show ("tabTips"), whether the active page's group tips do ("groupTips"), and how
+// many key tip windows show ("keyTips").
 #include "support/uidemo/UiDemoCommands.h"
 #include "support/uidemo/UiDemoForm.h"
 #include "support/uidemo/UiDemoSceneBuilder.h"
@@ -421,6 +423,13 @@ QJsonObject RibbonSceneState(TForm* form)
     if (const auto* qat = FindOnForm<TVodQuickAccessToolBar>(form, "QAT"))
         state.insert(QStringLiteral("qat"), QuickAccessState(qat));
     state.insert(QStringLiteral("searchFind"), ControlRect(FindOnForm<TControl>(form, "SearchFind")));
+    // Key tips: the tabs' tip mode, the active page's group tips, and the tip windows shown.
+    int keyTips = 0;
+    for (const QWidget* widget : QApplication::allWidgets())
+        keyTips += dynamic_cast<const TShortCutHintWindow*>(widget) && widget->isVisible() ? 1 : 0;
+    state.insert(QStringLiteral("tabTips"), pager->TabShortCutHintShowing());
+    state.insert(QStringLiteral("groupTips"), active && active->ToolBarShortCutShowing());
+    state.insert(QStringLiteral("keyTips"), keyTips);
     // The named control that has the keyboard focus (null when none has).
     const auto* focused = dynamic_cast<const TComponent*>(QApplication::focusWidget());
     state.insert(QStringLiteral("focus"),

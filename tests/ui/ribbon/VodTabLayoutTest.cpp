@@ -1,10 +1,18 @@
-// Measuring, fitting and scrolling the pager's tabs, 7 pixels a character.
+// Measuring, fitting and scrolling the pager's tabs, 7 pixels a character (real fonts where an
+// accelerator mark is measured).
 #include "RibbonTestSupport.h"
+#include "support/Artifacts.h"
 #include "ui/ribbon/VodPage.h"
 #include "ui/ribbon/VodRibbonButtons.h"
+#include "ui/ribbon/VodTabMeasurer.h"
 #include "ui/ribbon/VodTabSettings.h"
 
+#include <QDir>
+#include <QFontMetricsF>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -43,6 +51,40 @@ TEST(VodTabLayout, MeasuringAddsTheFontExtraAndTheMargins)
     // Tabs follow each other with the spacing.
     EXPECT_EQ(tabs.pager()->GetTabRect(1).Left, tabs.pager()->GetTabRect(0).Right + 4);
     EXPECT_EQ(tabs.full, 3 * extra + 14 * 7 + 3 * 8 + 2 * 4);
+}
+
+// With real fonts an accelerator mark is painted as the underline of the letter after it, so
+// it takes no width: a caption measures as the text drawn ("&&" draws one "&").
+TEST(VodTabLayout, AnAcceleratorMarkTakesNoWidth)
+{
+    TFont font;
+    font.SetName(QStringLiteral("Tahoma"));
+    font.SetSize(8);
+    const TTabTextMeasurer measurer;
+    struct Case {
+        const char* Caption;
+        const char* Drawn;
+    };
+    const Case cases[] = {{"&Home", "Home"}, {"Page &Layout", "Page Layout"}, {"R&&D", "R&D"}, {"Save&", "Save"}};
+    // The drawn text's advance in the font, in whole pixels.
+    const QFontMetricsF metrics(QtFontOf(&font));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Caption);
+        const int drawn = int(std::ceil(metrics.horizontalAdvance(QString::fromUtf8(c.Drawn))));
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(measurer.TabTextWidth(QString::fromUtf8(c.Caption), {}, &font, aaClearType), drawn);
+        EXPECT_EQ(measurer.TabTextWidth({}, QString::fromUtf8(c.Caption), &font, aaNone), drawn);
+    }
+    // A pager measuring with real fonts gives "&Home" the tab of "Home", and fits by it.
+    PagerForm fixture;
+    fixture.Pager->SetTabTextMeasurer(std::make_unique<TTabTextMeasurer>());
+    fixture.AddPages({"&Home", "Home"});
+    TVodToolBarPager* pager = fixture.Pager;
+    EXPECT_EQ(pager->VodPages(0)->FTabClientWidth, pager->VodPages(1)->FTabClientWidth);
+    EXPECT_EQ(pager->GetTabRect(0).Width(), pager->GetTabRect(1).Width());
+    fixture.Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fixture.Form));
+    EXPECT_TRUE(pager->grab().save(QDir(ArtifactsFolder()).filePath(QStringLiteral("pager-accelerator-tabs.png"))));
 }
 
 TEST(VodTabLayout, ExactFitKeepsEverySetting)

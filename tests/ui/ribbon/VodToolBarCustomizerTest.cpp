@@ -726,6 +726,49 @@ TEST(ToolBarCustomizerDialog, CanShowMovesOrVetoesAndTheDialogIsFreedAlways)
 
 // ---- The Customize entry ---------------------------------------------------------------------
 
+// Hovering "Options" after "Add or Remove Buttons" hides that entry's open list also when
+// "Options" opens the customizer's Customize entry (no options menu).
+TEST(ToolBarCustomizerDialog, TheCustomizeEntryTakesThePlaceOfAnOpenAddOrRemoveList)
+{
+    CustomizerForm f;
+    f.Load();
+    f.Form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.Form));
+    auto* window = new TOptionSelectorWindow(f.Bar, 0);
+    window->SetUpAsPopup(f.Bar);
+    auto* panel = new TControlSelectorPanel(window);
+    panel->SetParent(window);
+    window->SetOptionsPanel(panel);
+    window->SetVodToolBar(f.Bar);
+    panel->SetVodToolBar(f.Bar);
+    panel->SetCustomizer(f.Bar->Customizer());
+    ASSERT_TRUE(panel->ShowAddAndRemoveBtn());
+    ASSERT_TRUE(panel->ShowOptionsBtn());
+    panel->MeasureEntries();
+    panel->ArrangeControls();
+    window->SetWindowSize();
+    window->SetBounds(100, 100, window->Width(), window->Height());
+    window->Show();
+    QApplication::processEvents();
+
+    const TRect addOrRemove = panel->AddAndRemoveBtn().BRect();
+    QTest::mouseMove(panel, QPoint(addOrRemove.Left + 5, addOrRemove.Top + 5));
+    TATBPopupWindow* list = panel->AddAndRemovePopup();
+    ASSERT_TRUE(list && list->isVisible());
+
+    const TRect options = panel->OptionsBtn().BRect();
+    QTest::mouseMove(panel, QPoint(options.Left + 5, options.Top + 5));
+    TOptionSelectorWindow* entryWindow = panel->CustomizeOptionWindow();
+    ASSERT_NE(entryWindow, nullptr);
+    EXPECT_TRUE(entryWindow->isVisible());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(panel->AddAndRemoveBtnDown());
+    // The option window stays open beside the entry.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->HideOnDeActivate());
+    Free(window);
+}
+
 TEST(ToolBarCustomizerDialog, CustomizeEntryOpensTheDialog)
 {
     CustomizerForm f;

@@ -6,7 +6,9 @@
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
 #include "platform/core/Timer.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/MessageBeep.h"
+#include "support/PumpUntil.h"
 #include "ui/ribbon/VodPage.h"
 #include "ui/ribbon/VodQuickAccessToolBar.h"
 #include "ui/toolbar/VodToolBar.h"
@@ -68,9 +70,10 @@ bool TipShows(const TVodCustomGlowButton* button)
 // A shown, active form: a focus box, the pager and another focus box in tab order. The pager
 // has the pages "&Home", "&Insert" and "&View" with the tips H, N and W, each with one group
 // of two buttons (tips 1 and 2), a quick access toolbar with one button (tip S) and an
-// application button (tip F). The first box has the focus.
+// application button (tip F). The first box has the focus. InPanel puts the pager in a panel
+// of the form.
 struct KeyTipForm {
-    KeyTipForm()
+    explicit KeyTipForm(bool InPanel = false)
     {
         RegisterClass<Vavuvadiruvavez, TCustomControl>().Property(
             "ShortCutHint", &Vavuvadiruvavez::ShortCutHint, &Vavuvadiruvavez::SetShortCutHint);
@@ -82,7 +85,14 @@ struct KeyTipForm {
         Pager = new TVodToolBarPager(Form);
         Pager->SetName(QStringLiteral("Pager"));
         Pager->SetTabTextMeasurer(std::make_unique<TFixedWidthTabMeasurer>());
-        Pager->SetParent(Form);
+        if (InPanel) {
+            auto* panel = new TPanel(Form);
+            panel->SetParent(Form);
+            panel->SetBounds(0, 0, 600, 200);
+            Pager->SetParent(panel);
+        } else {
+            Pager->SetParent(Form);
+        }
         After = new TFocusBox(Form);
         After->SetParent(Form);
         After->SetBounds(60, 250, 40, 20);
@@ -117,6 +127,9 @@ struct KeyTipForm {
         QApplication::setActiveWindow(Form);
         EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
         Before->SetFocus();
+        // Showing sizes and places the form, which hides every key tip and tells the
+        // application button so; the tests follow what the keys do from here.
+        AppButton->Messages.clear();
     }
     ~KeyTipForm() { Free(Form); }
     KeyTipForm(const KeyTipForm&) = delete;
@@ -438,6 +451,46 @@ TEST(VodToolBarPagerKeyTips, MovingOrClickingTheFormOrLeavingThePagerHidesTheTip
         EXPECT_EQ(f.TabTipsShowing(), 0);
         EXPECT_FALSE(TipShows(f.QATButton));
     }
+}
+
+// The form's size, place and window state changing hide every key tip, the groups' ones
+// shown after a tab's tip too, also for a pager in a panel of the form.
+TEST(VodToolBarPagerKeyTips, TheFormChangingHidesTheGroupsTipsToo)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TForm*)> Act;
+    };
+    const Case cases[] = {
+        {"move", [](TForm* form) { form->SetBounds(40, 30, 600, 300); }},
+        {"size", [](TForm* form) { form->SetBounds(0, 0, 640, 320); }},
+        {"minimize", [](TForm* form) { form->setWindowState(Qt::WindowMinimized); }},
+        {"maximize", [](TForm* form) { form->setWindowState(Qt::WindowMaximized); }},
+    };
+    for (bool inPanel : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (inPanel ? ", in a panel" : ", on the form"));
+            KeyTipForm f(inPanel);
+            ASSERT_TRUE(f.Pager->FormHooked());
+            f.TapAlt();
+            f.Type(Qt::Key_H);
+            ASSERT_TRUE(f.Pages[0]->ToolBarShortCutShowing());
+            ASSERT_TRUE(TipShows(f.Buttons[0]));
+            ASSERT_FALSE(f.Pager->TabShortCutHintShowing());
+            c.Act(f.Form);
+            // The window system reports the change from its event loop.
+            EXPECT_TRUE(PumpUntil([&] { return !f.Pages[0]->ToolBarShortCutShowing(); }, 2000));
+            EXPECT_FALSE(TipShows(f.Buttons[0]));
+            EXPECT_FALSE(TipShows(f.Buttons[1]));
+        }
+    }
+    // A tab's tips on a pager in a panel hide with a move as well.
+    KeyTipForm f(true);
+    f.TapAlt();
+    ASSERT_TRUE(f.Pager->TabShortCutHintShowing());
+    f.Form->SetBounds(40, 30, 600, 300);
+    EXPECT_TRUE(PumpUntil([&] { return !f.Pager->TabShortCutHintShowing(); }, 2000));
+    EXPECT_EQ(f.TabTipsShowing(), 0);
 }
 
 TEST(VodToolBarPagerKeyTips, AutoRepeatPairsOfAHeldAltAreNoSecondAlt)

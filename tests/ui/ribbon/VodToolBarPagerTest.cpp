@@ -3,6 +3,8 @@
 #include "ui/ribbon/VodToolBarPager.h"
 #include "RibbonTestSupport.h"
 #include "platform/core/Properties.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/base/VodTypes_JSON.h"
 #include "ui/ribbon/VodPage.h"
@@ -517,6 +519,73 @@ TEST(VodToolBarPagerWheel, TwoPagersOnAFormLeaveTheWheelToTheForm)
     Wheel(second, 100, 80, -120);
     EXPECT_EQ(pager->ActivePageIndex(), 0);
     EXPECT_EQ(second->ActivePageIndex(), 0);
+}
+
+TEST(VodToolBarPagerWheel, OnlyAFocusedControlInsideThePagerKeepsTheWheel)
+{
+    // Who has the focus, and whether the wheel then cycles the tabs.
+    struct Case {
+        const char* Name;
+        int Focus; // 0 the pager, 1 a control on its active page, 2 a control beside it
+        bool Cycles;
+    };
+    const Case cases[] = {{"the pager", 0, true}, {"inside the pager", 1, false}, {"beside the pager", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PagerForm fixture;
+        TVodToolBarPager* pager = fixture.Pager;
+        fixture.AddPages({"A", "B", "C"});
+        auto* inside = new TEdit(fixture.Form);
+        inside->SetParent(pager->ActivePage());
+        inside->SetBounds(10, 10, 60, 20);
+        auto* beside = new TEdit(fixture.Form);
+        beside->SetParent(fixture.Form);
+        beside->SetBounds(10, 170, 60, 20);
+        fixture.Form->Show();
+        QApplication::setActiveWindow(fixture.Form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.Form));
+        QWidget* focus = c.Focus == 0 ? static_cast<QWidget*>(pager)
+            : c.Focus == 1            ? static_cast<QWidget*>(inside)
+                                      : static_cast<QWidget*>(beside);
+        focus->setFocus();
+        // An edit's focus lies on its inner line editor.
+        ASSERT_TRUE(QApplication::focusWidget() && focus->isAncestorOf(QApplication::focusWidget()));
+        Wheel(pager, 100, 10, -120);
+        EXPECT_EQ(pager->ActivePageIndex(), c.Cycles ? 1 : 0);
+    }
+}
+
+// A pager in a panel of a form hooks that form: the wheel cycles its tabs. One made in a
+// panel that reaches a form only later hooks it once it shows there.
+TEST(VodToolBarPagerWheel, APagerInAPanelHooksTheFormAboveIt)
+{
+    for (bool panelFirst : {false, true}) {
+        SCOPED_TRACE(panelFirst ? "panel put on the form afterwards" : "panel on the form");
+        auto* form = new TForm(nullptr);
+        form->SetBounds(0, 0, 600, 240);
+        auto* panel = new TPanel(form);
+        panel->SetBounds(0, 0, 600, 200);
+        if (!panelFirst)
+            panel->SetParent(form);
+        auto* pager = new TVodToolBarPager(form);
+        pager->SetTabTextMeasurer(std::make_unique<TFixedWidthTabMeasurer>());
+        pager->SetParent(panel);
+        pager->Loaded();
+        for (const char* caption : {"A", "B"})
+            pager->AddVodPage(QString::fromUtf8(caption));
+        pager->SetActivePageIndex(0);
+        EXPECT_EQ(pager->FormHooked(), !panelFirst);
+        if (panelFirst)
+            panel->SetParent(form);
+        form->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        EXPECT_TRUE(pager->FormHooked());
+        Wheel(pager, 100, 80, -120);
+        EXPECT_EQ(pager->ActivePageIndex(), 1);
+        Wheel(pager, 100, 80, 120);
+        EXPECT_EQ(pager->ActivePageIndex(), 0);
+        Free(form);
+    }
 }
 
 TEST(VodToolBarPagerStyler, SwitchingStylesKeepsOneOfficeStyler)

@@ -242,6 +242,32 @@ TEST(VodFloatingWindow, MaxRowsAndSizesForRows)
     EXPECT_EQ(f.Bar->ToolBarControls(2)->pos(), QPoint(2, 16 + 2 + 26));
 }
 
+TEST(VodFloatingWindow, TheSmallestLeftoverOfEveryWidthTriedTrimsTheWidth)
+{
+    // Items of 70, 35 and 70 in two rows: from 74 (the longest + 4) the widths 74 to 104 need
+    // three rows, the first leaving nothing at the end of its first row (74 - 72 - 2 = 0);
+    // 114 takes two (70 + 35, then 70). The smallest leftover seen is that 0, so 114 stays:
+    // 26 thick with a 16-pixel caption, 2 x 26 + 16 = 68 high.
+    ToolBarForm f;
+    for (int width : {70, 35, 70})
+        f.Add(width, 20);
+    f.ShowActive();
+    f.Bar->MakeFloating(200, 150, true);
+    ASSERT_EQ(f.Bar->GetToolBarState(), tsFloating);
+    int height = 0;
+    int width = 0;
+    ASSERT_TRUE(f.Bar->GetFloatingSizeForRows(2, height, width));
+    EXPECT_EQ(width, 114);
+    EXPECT_EQ(height, 68);
+    // The toolbar of two rows takes that size; its window surrounds it.
+    f.Bar->SetFloatingRows(2);
+    EXPECT_EQ(f.Bar->Width(), 114);
+    EXPECT_EQ(f.Bar->Height(), 68);
+    EXPECT_EQ(f.Bar->FloatingWindow()->Width(), 114 + 2 * 2 + 2);
+    EXPECT_EQ(f.Bar->ToolBarControls(1)->pos(), QPoint(2 + 70, 16 + 2));
+    EXPECT_EQ(f.Bar->ToolBarControls(2)->pos(), QPoint(2, 16 + 2 + 26));
+}
+
 TEST(VodFloatingWindow, SystemCloseHidesTheToolBarStillFloating)
 {
     FloatingBarForm f(2, 30, 20);

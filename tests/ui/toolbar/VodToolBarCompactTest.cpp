@@ -3,12 +3,14 @@
 // place and the messages around it.
 #include "RibbonGroupFixture.h"
 
-#include "platform/gui/Menus.h"
 #include "platform/core/Timer.h"
+#include "platform/gui/Menus.h"
+#include "support/Artifacts.h"
 #include "ui/toolbar/VodToolBar.h"
 #include "ui/toolbar/VodToolBarPopup.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -346,6 +348,41 @@ TEST(VodToolBarCompact, PopupOpensBelowTheGroupInsideTheWorkArea)
     Screen->SetWorkAreaForTest(QRect(0, 0, anchor.X, 700));
     group->CompactButton()->Click();
     EXPECT_EQ(popup->Left(), anchor.X);
+}
+
+TEST(VodToolBarCompact, TheCloneInThePopupIsAsTallAsItsGroup)
+{
+    RibbonForm f;
+    f.ShowActive();
+    TVodToolBar* group = f.AddGroup("Group");
+    group->SetShowCaption(true);
+    group->SetCaptionPosition(cpBottom);
+    // One column of three stacked label buttons, which opening the popup does not enlarge.
+    std::vector<TControl*> column;
+    for (const char* caption : {"Cut", "Copy", "Paste"}) {
+        TVodGlowButton* button = f.AddButton(group, caption, bsLabel);
+        button->SetMaxButtonSizeState(bsLabel);
+        column.push_back(button);
+    }
+    group->SetCompactMode(true);
+    // The page gives its groups its own height (the stand-in page does not).
+    group->SetHeight(100);
+    // As a page's fitting measures it, so that opening the popup enlarges the clone.
+    group->GetFullWidth();
+    group->CompactButton()->Click();
+    TVodCustomToolBar* clone = group->SelfClone();
+    ASSERT_NE(clone, nullptr);
+    ASSERT_TRUE(group->CompactWindow()->Visible());
+    EXPECT_EQ(clone->Height(), group->Height());
+    // Every row of the column lies above the clone's caption.
+    ASSERT_EQ(column.back()->Parent(), clone);
+    EXPECT_EQ(column[1]->Left(), column[0]->Left());
+    EXPECT_EQ(column[2]->Left(), column[0]->Left());
+    EXPECT_LE(column[2]->Top() + column[2]->Height(), clone->Height() - clone->CaptionHeight());
+#ifdef WIRELOOK_RIBBON_GROUPS_ON_REAL_PAGE
+    EXPECT_TRUE(group->CompactWindow()->grab().save(
+        QDir(ArtifactsFolder()).filePath(QStringLiteral("compact-popup-stacked-column.png"))));
+#endif
 }
 
 TEST(VodToolBarCompact, ClosingThePopupTellsThePagerAndRelaysOutAFormWithAMenu)

@@ -134,16 +134,50 @@ TEST(VodToolBarDrag, TearsOffOnlyWellBelowThePanel)
     EXPECT_EQ(undocked, 1);
     TFloatingWindow* window = f.Bar->FloatingWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->pos(), pointer);
+    // The pointer keeps its place on the grip, now on the floating caption.
+    EXPECT_EQ(window->pos(), pointer - f.Bar->pos() - Grip);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(f.Bar->Dragging());
 
     // The window follows the pointer until the release.
     MoveToScreen(f.Bar, pointer + QPoint(30, 40));
-    EXPECT_EQ(window->pos(), pointer + QPoint(30, 40));
+    EXPECT_EQ(window->pos(), pointer + QPoint(30, 40) - f.Bar->pos() - Grip);
     ReleaseAtScreen(f.Bar, pointer + QPoint(30, 40));
     EXPECT_FALSE(f.Bar->Dragging());
     EXPECT_EQ(f.Bar->GetToolBarState(), tsFloating);
+}
+
+TEST(VodToolBarDrag, ATornOffToolBarIsCarriedByItsCaptionAtTheGrabbedPlace)
+{
+    // The grip point pressed and where the pointer sits on the floating toolbar: the same
+    // place, or the nearest on the part of the caption that drags it.
+    struct Case {
+        QPoint Grab;
+        QPoint OnToolBar;
+    };
+    const Case cases[] = {{{3, 10}, {3, 10}}, {{1, 2}, {1, 2}}, {{4, 22}, {4, 15}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "grab " << c.Grab.x() << "," << c.Grab.y());
+        DockForm f;
+        ASSERT_GT(f.Bar->Height(), c.Grab.y());
+        ASSERT_TRUE(f.Bar->PtInDragGrip(TPoint {c.Grab.x(), c.Grab.y()}));
+        QTest::mousePress(f.Bar, Qt::LeftButton, {}, c.Grab);
+        const QPoint pointer = BelowPanel(f, 40);
+        MoveToScreen(f.Bar, pointer);
+        ASSERT_EQ(f.Bar->GetToolBarState(), tsFloating);
+        TFloatingWindow* window = f.Bar->FloatingWindow();
+        const QPoint onToolBar = f.Bar->mapFromGlobal(pointer);
+        EXPECT_EQ(onToolBar, c.OnToolBar);
+        // On the toolbar, which covers the window's edge bands there, not on the window's
+        // corner.
+        EXPECT_TRUE(f.Bar->PtInFloatingCaption(TPoint {onToolBar.x(), onToolBar.y()}));
+        EXPECT_NE(window->pos(), pointer);
+        // It stays there while the drag goes on.
+        MoveToScreen(f.Bar, pointer + QPoint(-25, 12));
+        EXPECT_EQ(f.Bar->mapFromGlobal(pointer + QPoint(-25, 12)), c.OnToolBar);
+        ReleaseAtScreen(f.Bar, pointer + QPoint(-25, 12));
+        EXPECT_FALSE(f.Bar->Dragging());
+    }
 }
 
 TEST(VodToolBarDrag, GripDragMovesAlongTheRowAndIntoAnotherPanel)

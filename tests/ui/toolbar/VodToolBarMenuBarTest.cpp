@@ -243,6 +243,33 @@ TEST_F(MenuBarFixture, AltLetterOpensThatMenuAndF10EntersTheLoop)
     ExpectItemsBack();
 }
 
+TEST_F(MenuBarFixture, InTheLoopThePointerPicksTheHotButtonThatDownOpens)
+{
+    // The bar holds the pointer while the loop runs: its moves reach the bar, not the buttons.
+    const auto moveOnBar = [this](QPoint at) { Bar->Perform(WM_MOUSEMOVE, 0, MakeMousePos(at.x(), at.y())); };
+    const auto centreOnBar = [this](TMenuItem* item) { return Bar->mapFromGlobal(Centre(Button(item))); };
+    std::vector<TVodCustomToolBarButton*> hot;
+    MenuScript script;
+    script
+        .Then(InLoop(),
+            [&] {
+                hot.push_back(Bar->HotButton()); // File
+                moveOnBar(centreOnBar(View));
+                hot.push_back(Bar->HotButton()); // View
+                // Off every button (past the last one) nothing changes.
+                moveOnBar(QPoint(Bar->Width() - 2, Bar->Height() / 2));
+                hot.push_back(Bar->HotButton()); // View
+                // On the shared edge of Edit and View, the first in the list.
+                moveOnBar(QPoint(Button(Edit)->Left() + Button(Edit)->Width(), 5));
+                hot.push_back(Bar->HotButton()); // Edit
+                QTest::keyClick(Form, Qt::Key_Down);
+            })
+        .Then(PopupOf(Edit), [&] { KeyToPopup(Qt::Key_Alt); });
+    Run(script, [&] { QTest::keyClick(Form, Qt::Key_Alt); });
+    EXPECT_EQ(hot, (std::vector<TVodCustomToolBarButton*> {Button(File), Button(View), Button(View), Button(Edit)}));
+    ExpectItemsBack();
+}
+
 // ---- Moving between menus -------------------------------------------------------------------
 
 TEST_F(MenuBarFixture, ArrowsInAnOpenMenuMoveToTheNeighbouringMenu)

@@ -20,7 +20,8 @@ protected:
     // Drags the docked toolbar by its grip straight down in 6-pixel steps to 40 pixels below
     // the bottom of the top panel and a few steps right, then releases it: it tears off into
     // a floating window that keeps its place under the pointer (within 2 pixels) from the
-    // tear-off to the release. The state after the release.
+    // tear-off to the release, the pointer on its caption where it grabbed the grip. The
+    // state after the release.
     QJsonObject TearOff(const QString& name)
     {
         QJsonObject state = State();
@@ -29,6 +30,8 @@ protected:
         if (grip.isEmpty())
             return state;
         QPoint p = grip.center();
+        // Where the pointer holds the toolbar.
+        const QPoint grabbed = p - RectOf(ToolBar(state, name)[QLatin1String("rect")]).topLeft();
         MoveTo(p, 0);
         Press();
         bool floating = false;
@@ -70,6 +73,17 @@ protected:
             p.rx() += 8;
             step(p);
         }
+        // The window is carried by its caption, at the grabbed place (the nearest on the
+        // caption for a grip taller than it), not by its corner.
+        const QJsonObject carried = ToolBar(state, name);
+        const QRect bar = RectOf(carried[QLatin1String("rect")]);
+        const QRect caption = RectOf(carried[QLatin1String("caption")]).translated(-bar.topLeft());
+        const QPoint holds(
+            qBound(caption.left(), grabbed.x(), caption.right()), qBound(caption.top(), grabbed.y(), caption.bottom()));
+        EXPECT_TRUE(Near(p - bar.topLeft(), holds)) << "the pointer " << Text(p) << " on " << Text(bar)
+                                                    << ", grabbed at " << Text(grabbed) << ", held at " << Text(holds);
+        EXPECT_TRUE(caption.contains(p - bar.topLeft()))
+            << "the pointer " << Text(p) << " off the caption " << Text(caption) << " of " << Text(bar);
         const QRect window = RectOf(ToolBar(state, name)[QLatin1String("window")]);
         Release();
         bool held = false;

@@ -1,7 +1,8 @@
 // The demo program's menus scene on a real X server (Xvfb), driven with real pointer and
 // keyboard input through xdotool, once without a window manager and once under fluxbox: Alt
 // and Down open the menu bar's File menu, the pointer moving onto Edit's button switches
-// menus, a click outside closes the menu and the next click reaches the form; the narrowed
+// menus, a click outside closes the menu and the next click reaches the form; after Alt the
+// pointer picks the hot button, which Down opens; the narrowed
 // toolbar's right handle opens its option popup, "Add or Remove Buttons" its list, where a
 // click on a ticked entry hides that button, still hidden after a restart (the harness:
 // UiDemoXvfbHarness.h). Pictures: menus-<run>-<case>.png.
@@ -121,6 +122,37 @@ TEST_P(MenusUnderXvfb, AltAndDownOpenFileThePointerSwitchesMenusAndAClickOutside
     ClickAt(first.center());
     EXPECT_TRUE(PrintedWithin(QStringLiteral("click FmtNew"))) << output.toStdString();
     Shot(QStringLiteral("after-click"));
+}
+
+// After Alt the bar holds the pointer: the button under it becomes the hot one, and Down
+// opens that button's menu.
+TEST_P(MenusUnderXvfb, AfterAltThePointerPicksTheHotButtonThatDownOpens)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    QJsonObject state = State();
+    const QRect edit = RectOf(Item(state, QStringLiteral("tbMenu"), QStringLiteral("MenuEdit"))[QLatin1String("rect")]);
+    ASSERT_FALSE(edit.isEmpty()) << Text(ToolBar(state, QStringLiteral("tbMenu")));
+    // The pointer rests off the bar first.
+    const QRect form = RectOf(state[QLatin1String("form")]);
+    MoveTo(QPoint(form.right() - 40, form.bottom() - 40), 0);
+    Key(QStringLiteral("alt"));
+    Await([](const QJsonObject& s) { return Field(s, "hotMenuButton") == "MenuFile"; }, "Alt made no button hot");
+
+    MoveTo(edit.center() - QPoint(edit.width() / 2 - 3, 0), -1);
+    MoveTo(edit.center(), -1);
+    state = Await([](const QJsonObject& s) { return Field(s, "hotMenuButton") == "MenuEdit"; },
+        "the pointer over Edit did not make it hot");
+    EXPECT_TRUE(Popups(state).isEmpty()) << Text(state);
+    Shot(QStringLiteral("pointer-hot-edit"));
+
+    Key(QStringLiteral("Down"));
+    state = Await([](const QJsonObject& s) { return MenuEntryNames(s).contains(QStringLiteral("MenuUndo")); },
+        "Down did not open Edit");
+    EXPECT_FALSE(MenuEntryNames(state).contains(QStringLiteral("MenuNew")));
+    Key(QStringLiteral("Escape"));
+    Key(QStringLiteral("Escape"));
+    Await([](const QJsonObject& s) { return Popups(s).isEmpty() && Field(s, "hotMenuButton") == "null"; },
+        "Escape left the menu open");
 }
 
 TEST_P(MenusUnderXvfb, AddOrRemoveButtonsHidesAButtonThatStaysHiddenAfterARestart)

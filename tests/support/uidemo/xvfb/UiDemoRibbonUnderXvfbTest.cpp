@@ -7,7 +7,8 @@
 // an outside click; the arrow keys on a glow button inside a group's toolbar container move on
 // to the next group and back, and Escape gives the focus to the pager; a hovered group keeps its
 // rounded corners; the toolbar's toolbar button turns hot under the pointer, and a click on it
-// in the overflow popup closes the popup (the harness: UiDemoXvfbHarness.h). Pictures:
+// in the overflow popup closes the popup; the group key tips hide when the form moves (the
+// harness: UiDemoXvfbHarness.h). Pictures:
 // ribbon-<run>-<case>.png.
 #include "support/uidemo/xvfb/UiDemoXvfbHarness.h"
 
@@ -259,6 +260,38 @@ TEST_P(RibbonUnderXvfb, ArrowKeysOnAGlowButtonInAContainerMoveAcrossTheGroups)
         500);
     EXPECT_FALSE(moved) << "Down on the first group's first button: focus on "
                         << QJsonDocument(QJsonArray {state[QLatin1String("focus")]}).toJson().toStdString();
+}
+
+// Alt shows the tabs' key tips and "H" the home page's group tips; the form moved by the
+// window system hides them all.
+TEST_P(RibbonUnderXvfb, MovingTheFormHidesTheGroupsKeyTips)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const auto key = [this](const char* name) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QLatin1String(name)});
+    };
+    key("alt");
+    Await([](const QJsonObject& s) { return s[QLatin1String("tabTips")].toBool(); }, "Alt showed no key tips");
+    key("h");
+    QJsonObject state = Await(
+        [](const QJsonObject& s) {
+            return s[QLatin1String("groupTips")].toBool() && !s[QLatin1String("tabTips")].toBool()
+                && s[QLatin1String("keyTips")].toInt() > 0;
+        },
+        "H showed no group key tips");
+    Shot(QStringLiteral("group-key-tips"));
+
+    const QRect form = RectOf(state[QLatin1String("form")]);
+    const QRect frame = RectOf(state[QLatin1String("frame")]);
+    Xdotool({QStringLiteral("windowmove"), state[QLatin1String("window")].toString(),
+        QString::number(frame.left() + 30), QString::number(frame.top() + 20)});
+    state = Await(
+        [&](const QJsonObject& s) {
+            return RectOf(s[QLatin1String("form")]).topLeft() != form.topLeft()
+                && !s[QLatin1String("groupTips")].toBool() && s[QLatin1String("keyTips")].toInt() == 0;
+        },
+        "the form moved, its key tips stayed");
+    Shot(QStringLiteral("moved-without-key-tips"));
 }
 
 // The pointer over the group "Font" (its glow) and away again leaves the group's rounded
