@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QThread>
 
 #include <sys/stat.h>
 #include <QWidget>
@@ -28,6 +29,20 @@ protected:
 
     QString Source(const QString& name = QString()) const { return SourceFolder.path() + u'/' + name; }
     QString Target(const QString& name = QString()) const { return TargetFolder.path() + QStringLiteral("/new/") + name; }
+
+    // Puts a stand-in patch program beside the program (folder is the program's folder now): it
+    // records its arguments and the folder it ran in, and exits with $PATCHER_EXIT. The
+    // record's file name.
+    static QString InstallPatcher(const QString& folder)
+    {
+        SetProgramFilePathForTest(folder + "/wirelook");
+        const QString record = folder + "/argv.txt";
+        WriteBytes(folder + "/patcher.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$PATCHER_RECORD\"\npwd > \"$PATCHER_RECORD.pwd\"\nexit ${PATCHER_EXIT:-0}\n");
+        QFile::setPermissions(folder + "/patcher.exe", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATCHER_RECORD", record.toUtf8());
+        qputenv("PATCHER_EXIT", "0");
+        return record;
+    }
 
     // Serves control (its [files] sections) from the source folder and reads the list.
     void LoadControl(const QString& control)
@@ -422,11 +437,7 @@ TEST_F(FilesUpdate, LzFilesExpandOnlyWhenAsked)
 TEST_F(FilesUpdate, PatchesRunThePatcher)
 {
     QTemporaryDir programFolder;
-    SetProgramFilePathForTest(programFolder.path() + "/wirelook");
-    const QString record = programFolder.path() + "/argv.txt";
-    WriteBytes(programFolder.path() + "/patcher.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$PATCHER_RECORD\"\npwd > \"$PATCHER_RECORD.pwd\"\nexit ${PATCHER_EXIT:-0}\n");
-    QFile::setPermissions(programFolder.path() + "/patcher.exe", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("PATCHER_RECORD", record.toUtf8());
+    const QString record = InstallPatcher(programFolder.path());
     qputenv("PATCHER_EXIT", "0");
     const QString local = TargetFolder.path() + "/wirelook";
     WriteBytes(Source("fix.pat"), "patch");
@@ -454,6 +465,57 @@ TEST_F(FilesUpdate, PatchesRunThePatcher)
     qputenv("PATCHER_EXIT", "0");
     EXPECT_EQ(Engine.GetFileUpdates(), 0);
     EXPECT_EQ(Engine.LastExecError(), 0);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_NE(widget->objectName(), QStringLiteral("WuExecStatus")) << "the status window is gone";
+    Engine.SetUtility(nullptr);
+    SetProgramFilePathForTest(QString());
+}
+
+// Sees the patch program's status window shown: on which thread, and whether the window
+// belongs to the UI thread. The application's filters see only what happens to the UI
+// thread's objects.
+class TStatusWindowWatch : public QObject {
+public:
+    TStatusWindowWatch() { qApp->installEventFilter(this); }
+    ~TStatusWindowWatch() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("WuExecStatus")) {
+            Shown = true;
+            ShownOnUiThread = QThread::currentThread() == qApp->thread() && watched->thread() == qApp->thread();
+        }
+        return false;
+    }
+
+    bool Shown = false;
+    bool ShownOnUiThread = false;
+};
+
+// A threaded run that applies a patch shows the patch program's status window on the UI
+// thread, and frees it there once the patch program ended.
+TEST_F(FilesUpdate, AThreadedRunShowsThePatchStatusOnTheUiThread)
+{
+    QTemporaryDir programFolder;
+    const QString record = InstallPatcher(programFolder.path());
+    const QString local = TargetFolder.path() + "/wirelook";
+    WriteBytes(Source("fix.pat"), "patch");
+    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[files]\r\ncount=1\r\n" + FileSection(1, "fix.pat", "localversion=" + local).toUtf8());
+    Engine.SetURL(Source("Wirelook.INF"));
+    Engine.SetApplyPatch(true);
+    TNetUpdateUtility utility(nullptr);
+    utility.SetShowAnimation(true);
+    utility.SetStatusCaption(QStringLiteral("Patching"));
+    Engine.SetUtility(&utility);
+    TStatusWindowWatch watch;
+    bool done = false;
+    Engine.OnThreadUpdateDone = [&](TObject*) { done = true; };
+
+    Engine.DoThreadUpdate(false);
+    ASSERT_TRUE(PumpUntil([&] { return done; }, 20000)) << Recorder.Dump().toStdString();
+    EXPECT_EQ(ReadBytes(record), ("fix.pat\n" + local + "\n").toUtf8()) << Recorder.Dump().toStdString();
+    EXPECT_TRUE(watch.Shown);
+    EXPECT_TRUE(watch.ShownOnUiThread);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_NE(widget->objectName(), QStringLiteral("WuExecStatus")) << "the status window is gone";
     Engine.SetUtility(nullptr);
