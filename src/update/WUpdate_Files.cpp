@@ -166,7 +166,11 @@ int TNetUpdate::GetFileUpdates()
             OnUiThread([&] { OnBeforeFileDownload(this, index + 1, item->Description(), url); });
         if (!item->TargetDir().isEmpty() && !DirectoryExists(item->TargetDir()))
             ForceDirectoryPath(item->TargetDir());
-        const QString folder = FUseWinTempDir ? WinTempDir() : item->TargetDir();
+        // A component waits for the updater in the folder handed to it (WinTempDir), whichever
+        // the mode: in its target folder the updater would miss it, or take a stale file of
+        // its name from the handed folder instead.
+        const bool component = IsAppComponent(fileName, FAppComps) > 0;
+        const QString folder = FUseWinTempDir || component ? WinTempDir() : item->TargetDir();
         const QString extension = ExtractFileExt(fileName).toUpper();
         const bool plain = extension != u".CAB" && extension != u".PAT" && extension != u".ZIP";
         QString downloadedPath = folder + fileName;
@@ -197,7 +201,6 @@ int TNetUpdate::GetFileUpdates()
             continue;
         }
 
-        const bool component = IsAppComponent(fileName, FAppComps) > 0;
         if (component) {
             FAppCompDownloaded = true;
             DoStatus(962, fileName, 0, 0);

@@ -142,18 +142,32 @@ TEST_F(FilesUpdate, CurrentAndUnlistedFilesAreDropped)
     EXPECT_EQ(Engine.FileList()->Items(0)->Description(), QStringLiteral("C"));
 }
 
+// A component lands in the folder handed to the updater, in both temporary-folder modes, over
+// a stale file of its name there; a plain file goes to its target folder.
 TEST_F(FilesUpdate, ComponentsStayAndPlainFilesMove)
 {
+    QTemporaryDir temporary;
+    Engine.SetTempDirectory(temporary.path());
     WriteBytes(Source("upd.exe"), "updater");
     WriteBytes(Source("notes.txt"), "notes");
-    LoadControl("[application]\r\nappcomps=wirelook myupd.exe\r\n[files]\r\ncount=2\r\n" + FileSection(1, "upd.exe") + FileSection(2, "notes.txt"));
-    EXPECT_FALSE(QDir(Target()).exists());
-    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
-    EXPECT_TRUE(Recorder.Has("Found application component : upd.exe"));
-    EXPECT_EQ(ReadBytes(TempFolder() + "upd.exe"), QByteArray("updater"));
-    EXPECT_FALSE(QFile::exists(Target("upd.exe")));
-    EXPECT_EQ(ReadBytes(Target("notes.txt")), QByteArray("notes"));
-    EXPECT_FALSE(QFile::exists(TempFolder() + "notes.txt"));
+    for (const bool useWinTempDir : {true, false}) {
+        const char* mode = useWinTempDir ? "own temporary folder" : "TempDirectory";
+        const QString handOff = useWinTempDir ? TempFolder() : temporary.path() + u'/';
+        QDir(Target()).removeRecursively();
+        WriteBytes(handOff + "upd.exe", "stale");
+        Recorder.Records.clear();
+        Engine.SetUseWinTempDir(useWinTempDir);
+        LoadControl("[application]\r\nappcomps=wirelook myupd.exe\r\n[files]\r\ncount=2\r\n" + FileSection(1, "upd.exe") + FileSection(2, "notes.txt"));
+        EXPECT_FALSE(QDir(Target()).exists()) << mode;
+        EXPECT_EQ(Engine.GetFileUpdates(), 0) << mode << Recorder.Dump().toStdString();
+        EXPECT_TRUE(Recorder.Has("Found application component : upd.exe")) << mode;
+        EXPECT_EQ(Engine.WinTempDir(), handOff) << mode;
+        EXPECT_EQ(ReadBytes(handOff + "upd.exe"), QByteArray("updater")) << mode;
+        EXPECT_FALSE(QFile::exists(Target("upd.exe"))) << mode;
+        EXPECT_EQ(ReadBytes(Target("notes.txt")), QByteArray("notes")) << mode;
+        EXPECT_FALSE(QFile::exists(handOff + "notes.txt")) << mode;
+        QFile::remove(handOff + "upd.exe");
+    }
 }
 
 // A new version of the local file is checked against its size and checksum before it replaces
