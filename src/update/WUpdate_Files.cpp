@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 
 #include <utility>
@@ -165,7 +166,11 @@ int TNetUpdate::GetFileUpdates()
             OnUiThread([&] { OnBeforeFileDownload(this, index + 1, item->Description(), url); });
         if (!item->TargetDir().isEmpty() && !DirectoryExists(item->TargetDir()))
             ForceDirectoryPath(item->TargetDir());
-        const QString folder = FUseWinTempDir ? WinTempDir() : item->TargetDir();
+        // A component waits for the updater in the folder handed to it (WinTempDir), whichever
+        // the mode: in its target folder the updater would miss it, or take a stale file of
+        // its name from the handed folder instead.
+        const bool component = IsAppComponent(fileName, FAppComps) > 0;
+        const QString folder = FUseWinTempDir || component ? WinTempDir() : item->TargetDir();
         const QString extension = ExtractFileExt(fileName).toUpper();
         const bool plain = extension != u".CAB" && extension != u".PAT" && extension != u".ZIP";
         QString downloadedPath = folder + fileName;
@@ -196,7 +201,6 @@ int TNetUpdate::GetFileUpdates()
             continue;
         }
 
-        const bool component = IsAppComponent(fileName, FAppComps) > 0;
         if (component) {
             FAppCompDownloaded = true;
             DoStatus(962, fileName, 0, 0);
@@ -322,21 +326,32 @@ bool TNetUpdate::ExecAndWait(const QString& commandLine, bool showWindow, bool s
     Q_UNUSED(showWindow);
     DoStatus(18, QStringLiteral("Exec: ") + commandLine, 18, 0);
     // The status window while the program runs (there is no system animation to show in it).
+    // A threaded run waits here on its worker: the window is made, shown and freed on the UI
+    // thread, which keeps it painted meanwhile.
     std::unique_ptr<TForm> status;
+    const auto freeStatus = qScopeGuard([&] {
+        if (status)
+            OnUiThread([&] { status.reset(); });
+        // Once shutdown began the UI thread runs nothing more: the window is left to the
+        // application's end rather than freed here.
+        (void)status.release();
+    });
     if (showAnimation && Application) {
-        status = std::make_unique<TForm>(nullptr);
-        status->SetName(QStringLiteral("WuExecStatus"));
-        status->SetBorderStyle(bsDialog);
-        status->SetPosition(poScreenCenter);
-        status->SetBounds(0, 0, 300, 170);
-        status->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-        status->SetCaption(statusCaption);
-        auto* label = new TLabel(status.get());
-        label->SetParent(status.get());
-        label->SetBounds(10, 10 + 50 + 8, 270, 13);
-        label->SetCaption(statusMessage);
-        status->Show();
-        status->Repaint();
+        OnUiThread([&] {
+            status = std::make_unique<TForm>(nullptr);
+            status->SetName(QStringLiteral("WuExecStatus"));
+            status->SetBorderStyle(bsDialog);
+            status->SetPosition(poScreenCenter);
+            status->SetBounds(0, 0, 300, 170);
+            status->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+            status->SetCaption(statusCaption);
+            auto* label = new TLabel(status.get());
+            label->SetParent(status.get());
+            label->SetBounds(10, 10 + 50 + 8, 270, 13);
+            label->SetCaption(statusMessage);
+            status->Show();
+            status->Repaint();
+        });
     }
     FLastExecError = 0;
     QStringList arguments = SplitCommandLine(commandLine);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QThread>
 
 #include <sys/stat.h>
 #include <QWidget>
@@ -28,6 +29,20 @@ protected:
 
     QString Source(const QString& name = QString()) const { return SourceFolder.path() + u'/' + name; }
     QString Target(const QString& name = QString()) const { return TargetFolder.path() + QStringLiteral("/new/") + name; }
+
+    // Puts a stand-in patch program beside the program (folder is the program's folder now): it
+    // records its arguments and the folder it ran in, and exits with $PATCHER_EXIT. The
+    // record's file name.
+    static QString InstallPatcher(const QString& folder)
+    {
+        SetProgramFilePathForTest(folder + "/wirelook");
+        const QString record = folder + "/argv.txt";
+        WriteBytes(folder + "/patcher.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$PATCHER_RECORD\"\npwd > \"$PATCHER_RECORD.pwd\"\nexit ${PATCHER_EXIT:-0}\n");
+        QFile::setPermissions(folder + "/patcher.exe", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATCHER_RECORD", record.toUtf8());
+        qputenv("PATCHER_EXIT", "0");
+        return record;
+    }
 
     // Serves control (its [files] sections) from the source folder and reads the list.
     void LoadControl(const QString& control)
@@ -127,18 +142,32 @@ TEST_F(FilesUpdate, CurrentAndUnlistedFilesAreDropped)
     EXPECT_EQ(Engine.FileList()->Items(0)->Description(), QStringLiteral("C"));
 }
 
+// A component lands in the folder handed to the updater, in both temporary-folder modes, over
+// a stale file of its name there; a plain file goes to its target folder.
 TEST_F(FilesUpdate, ComponentsStayAndPlainFilesMove)
 {
+    QTemporaryDir temporary;
+    Engine.SetTempDirectory(temporary.path());
     WriteBytes(Source("upd.exe"), "updater");
     WriteBytes(Source("notes.txt"), "notes");
-    LoadControl("[application]\r\nappcomps=wirelook myupd.exe\r\n[files]\r\ncount=2\r\n" + FileSection(1, "upd.exe") + FileSection(2, "notes.txt"));
-    EXPECT_FALSE(QDir(Target()).exists());
-    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
-    EXPECT_TRUE(Recorder.Has("Found application component : upd.exe"));
-    EXPECT_EQ(ReadBytes(TempFolder() + "upd.exe"), QByteArray("updater"));
-    EXPECT_FALSE(QFile::exists(Target("upd.exe")));
-    EXPECT_EQ(ReadBytes(Target("notes.txt")), QByteArray("notes"));
-    EXPECT_FALSE(QFile::exists(TempFolder() + "notes.txt"));
+    for (const bool useWinTempDir : {true, false}) {
+        const char* mode = useWinTempDir ? "own temporary folder" : "TempDirectory";
+        const QString handOff = useWinTempDir ? TempFolder() : temporary.path() + u'/';
+        QDir(Target()).removeRecursively();
+        WriteBytes(handOff + "upd.exe", "stale");
+        Recorder.Records.clear();
+        Engine.SetUseWinTempDir(useWinTempDir);
+        LoadControl("[application]\r\nappcomps=wirelook myupd.exe\r\n[files]\r\ncount=2\r\n" + FileSection(1, "upd.exe") + FileSection(2, "notes.txt"));
+        EXPECT_FALSE(QDir(Target()).exists()) << mode;
+        EXPECT_EQ(Engine.GetFileUpdates(), 0) << mode << Recorder.Dump().toStdString();
+        EXPECT_TRUE(Recorder.Has("Found application component : upd.exe")) << mode;
+        EXPECT_EQ(Engine.WinTempDir(), handOff) << mode;
+        EXPECT_EQ(ReadBytes(handOff + "upd.exe"), QByteArray("updater")) << mode;
+        EXPECT_FALSE(QFile::exists(Target("upd.exe"))) << mode;
+        EXPECT_EQ(ReadBytes(Target("notes.txt")), QByteArray("notes")) << mode;
+        EXPECT_FALSE(QFile::exists(handOff + "notes.txt")) << mode;
+        QFile::remove(handOff + "upd.exe");
+    }
 }
 
 // A new version of the local file is checked against its size and checksum before it replaces
@@ -422,11 +451,7 @@ TEST_F(FilesUpdate, LzFilesExpandOnlyWhenAsked)
 TEST_F(FilesUpdate, PatchesRunThePatcher)
 {
     QTemporaryDir programFolder;
-    SetProgramFilePathForTest(programFolder.path() + "/wirelook");
-    const QString record = programFolder.path() + "/argv.txt";
-    WriteBytes(programFolder.path() + "/patcher.exe", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$PATCHER_RECORD\"\npwd > \"$PATCHER_RECORD.pwd\"\nexit ${PATCHER_EXIT:-0}\n");
-    QFile::setPermissions(programFolder.path() + "/patcher.exe", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("PATCHER_RECORD", record.toUtf8());
+    const QString record = InstallPatcher(programFolder.path());
     qputenv("PATCHER_EXIT", "0");
     const QString local = TargetFolder.path() + "/wirelook";
     WriteBytes(Source("fix.pat"), "patch");
@@ -454,6 +479,57 @@ TEST_F(FilesUpdate, PatchesRunThePatcher)
     qputenv("PATCHER_EXIT", "0");
     EXPECT_EQ(Engine.GetFileUpdates(), 0);
     EXPECT_EQ(Engine.LastExecError(), 0);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_NE(widget->objectName(), QStringLiteral("WuExecStatus")) << "the status window is gone";
+    Engine.SetUtility(nullptr);
+    SetProgramFilePathForTest(QString());
+}
+
+// Sees the patch program's status window shown: on which thread, and whether the window
+// belongs to the UI thread. The application's filters see only what happens to the UI
+// thread's objects.
+class TStatusWindowWatch : public QObject {
+public:
+    TStatusWindowWatch() { qApp->installEventFilter(this); }
+    ~TStatusWindowWatch() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == QStringLiteral("WuExecStatus")) {
+            Shown = true;
+            ShownOnUiThread = QThread::currentThread() == qApp->thread() && watched->thread() == qApp->thread();
+        }
+        return false;
+    }
+
+    bool Shown = false;
+    bool ShownOnUiThread = false;
+};
+
+// A threaded run that applies a patch shows the patch program's status window on the UI
+// thread, and frees it there once the patch program ended.
+TEST_F(FilesUpdate, AThreadedRunShowsThePatchStatusOnTheUiThread)
+{
+    QTemporaryDir programFolder;
+    const QString record = InstallPatcher(programFolder.path());
+    const QString local = TargetFolder.path() + "/wirelook";
+    WriteBytes(Source("fix.pat"), "patch");
+    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[files]\r\ncount=1\r\n" + FileSection(1, "fix.pat", "localversion=" + local).toUtf8());
+    Engine.SetURL(Source("Wirelook.INF"));
+    Engine.SetApplyPatch(true);
+    TNetUpdateUtility utility(nullptr);
+    utility.SetShowAnimation(true);
+    utility.SetStatusCaption(QStringLiteral("Patching"));
+    Engine.SetUtility(&utility);
+    TStatusWindowWatch watch;
+    bool done = false;
+    Engine.OnThreadUpdateDone = [&](TObject*) { done = true; };
+
+    Engine.DoThreadUpdate(false);
+    ASSERT_TRUE(PumpUntil([&] { return done; }, 20000)) << Recorder.Dump().toStdString();
+    EXPECT_EQ(ReadBytes(record), ("fix.pat\n" + local + "\n").toUtf8()) << Recorder.Dump().toStdString();
+    EXPECT_TRUE(watch.Shown);
+    EXPECT_TRUE(watch.ShownOnUiThread);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_NE(widget->objectName(), QStringLiteral("WuExecStatus")) << "the status window is gone";
     Engine.SetUtility(nullptr);

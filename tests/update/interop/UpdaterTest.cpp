@@ -156,13 +156,17 @@ TEST_F(Updater, TheProgramsFolderAsTheTemporaryFolderKeepsTheProgram)
 struct TEngineHandOffCase {
     const char* Name;
     bool UseWinTempDir;
+    bool TargetIsProgramFolder; // the component's targetdir is the program's folder, else none
+    bool Stale;                 // the hand-off folder holds an old file of the component's name
 };
 
 // The whole hand-off: the engine downloads the program, unpacks the updater and starts it
 // (recorded here, then run as the shell would, waiting for a stand-in of the program); the
 // updater replaces the program and starts it. An unrelated file in the hand-off folder and in
 // the program's folder survives, in both temporary-folder modes; with TempDirectory "." the
-// folder handed over is the current one, as an absolute path.
+// folder handed over is the current one, as an absolute path. A component whose target folder
+// is the program's folder still lands in the hand-off folder, over a stale file of its name
+// there, so the updater places the new one.
 TEST_F(Updater, TheEngineHandsOverAndTheUpdateCompletes)
 {
     const QString start = QDir::currentPath();
@@ -171,11 +175,17 @@ TEST_F(Updater, TheEngineHandsOverAndTheUpdateCompletes)
     const std::shared_ptr<ShellService> previousShell = SetShellService(shell);
     const QString source = Root.path() + QStringLiteral("/source/");
     WriteBytes(source + QStringLiteral("wirelook"), NewScript);
-    WriteBytes(source + QStringLiteral("Wirelook.INF"),
-               "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + App.toUtf8() +
-                   "wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + source.toUtf8() + "wirelook\r\n");
-    const std::vector<TEngineHandOffCase> cases = {{"the run's own temporary folder", true}, {"TempDirectory \".\"", false}};
+    const std::vector<TEngineHandOffCase> cases = {
+        {"the run's own temporary folder", true, false, false},
+        {"TempDirectory \".\"", false, false, false},
+        {"TempDirectory \".\", the program's folder as target, a stale component", false, true, true},
+        {"the run's own temporary folder, the program's folder as target, a stale component", true, true, true},
+    };
     for (const TEngineHandOffCase& test : cases) {
+        WriteBytes(source + QStringLiteral("Wirelook.INF"),
+                   "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + App.toUtf8() +
+                       "wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + source.toUtf8() + "wirelook\r\n" +
+                       (test.TargetIsProgramFolder ? "targetdir=" + App.toUtf8() + "\r\n" : QByteArray()));
         shell->Starts.clear();
         QFile::remove(Marker);
         WriteBytes(App + QStringLiteral("wirelook"), "old program");
@@ -184,6 +194,8 @@ TEST_F(Updater, TheEngineHandsOverAndTheUpdateCompletes)
         WriteBytes(handOff + QStringLiteral("keep.txt"), "unrelated");
         if (!test.UseWinTempDir)
             handOff = QDir(handOff).canonicalPath() + u'/';
+        if (test.Stale)
+            WriteBytes(handOff + QStringLiteral("wirelook"), "stale program");
         QDir::setCurrent(handOff);
 
         TNetUpdate engine(nullptr);
