@@ -799,6 +799,42 @@ TEST_F(ZipArchiverTest, InvalidDateRemovableMediaAndCancelling)
     EXPECT_TRUE(Failures.empty());
 }
 
+// Every progress event of a loop, those during an item's data included, carries the loop's
+// operation: testing reports poTest throughout, extracting poExtract.
+TEST_F(ZipArchiverTest, ProgressEventsCarryTheLoopsOperation)
+{
+    auto zip = Open(Build({Entry{.Name = "one.txt", .Data = Text(3000, 'o')},
+                           Entry{.Name = "two.txt", .Data = Text(5000, 't'), .Method = 0}}));
+    struct Case {
+        const char* Title;
+        std::function<void()> Run;
+        TZFProcessOperation Expected;
+    };
+    const Case cases[] = {
+        {"TestFiles", [&] { zip->TestFiles("*.*", 10431, QString()); }, poTest},
+        {"ExtractFiles", [&] { zip->ExtractFiles("*.*", 10431, QString()); }, poExtract},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        std::map<TZFProgressPhase, int> fileEvents, overallEvents;
+        std::vector<TZFProcessOperation> operations;
+        zip->OnFileProgress = [&](TObject*, const QString&, double, TZFProcessOperation operation,
+                                  TZFProgressPhase phase, bool&) {
+            ++fileEvents[phase];
+            operations.push_back(operation);
+        };
+        zip->OnOverallProgress = [&](TObject*, double, TZFProcessOperation operation, TZFProgressPhase phase, bool&) {
+            ++overallEvents[phase];
+            operations.push_back(operation);
+        };
+        c.Run();
+        EXPECT_GT(fileEvents[ppProcess], 0);
+        EXPECT_GT(overallEvents[ppProcess], 0);
+        EXPECT_EQ(operations, std::vector<TZFProcessOperation>(operations.size(), c.Expected));
+    }
+    EXPECT_TRUE(Failures.empty());
+}
+
 TEST_F(ZipArchiverTest, PropertyMasksAndRecurse)
 {
     auto zip = Open(Build({Entry{.Name = "a.txt", .Data = "a"}, Entry{.Name = "b.txt", .Data = "b"},
