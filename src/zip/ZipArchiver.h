@@ -938,6 +938,8 @@ private:
     int FProcessedFileCount = 0;
     bool FCancel = false;
     bool FProgressEnabled = true;
+    // The operation an item's data progress reports: poTest while the loop tests.
+    TZFProcessOperation FProgressOperation = poExtract;
     bool FSkipFile = false;
     int64_t FProgressMax = 0;
     bool FNoPasswordEvent = false;

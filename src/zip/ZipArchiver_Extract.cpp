@@ -244,6 +244,11 @@ void TZFBaseArchiver::ProcessTagged(TZFProcessOperation operation)
         ~Leave() { ZipEngineLeave(); }
     } leave;
     const bool reading = operation == poExtract || operation == poTest;
+    struct ProgressOperation {
+        TZFProcessOperation& Field;
+        ~ProgressOperation() { Field = poExtract; }
+    } progressOperation{FProgressOperation};
+    FProgressOperation = operation == poTest ? poTest : poExtract;
     FProcessedFileNo = 0;
     FProcessedFileCount = 0;
     for (int i = 0; i < FDMHandle->CDir.Count(); ++i)
@@ -323,9 +328,10 @@ bool TZFBaseArchiver::ReportProgress(const QString& name, int64_t done, int64_t 
         return true;
     const double fraction = maximum > 0 ? double(done) / double(maximum) : 0;
     bool cancel = false;
-    DoFileProgress(name, fraction * 100, poExtract, ppProcess, cancel);
+    DoFileProgress(name, fraction * 100, FProgressOperation, ppProcess, cancel);
     if (!cancel && FProcessedFileCount > 0)
-        DoOverallProgress((fraction + FProcessedFileNo) / FProcessedFileCount * 100, poExtract, ppProcess, cancel);
+        DoOverallProgress((fraction + FProcessedFileNo) / FProcessedFileCount * 100, FProgressOperation, ppProcess,
+                          cancel);
     if (cancel)
         FCancel = true;
     return !cancel;

@@ -183,7 +183,6 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
 
     TZipArchiver repaired(nullptr);
     repaired.SetFileName(target);
-    repaired.SetPassword(FPassword);
     repaired.FEncryptionMethod = FEncryptionMethod;
     repaired.SetCompressionMode(FCompressionMode);
     repaired.Options()->OEMFileNames = FOptions.OEMFileNames;
@@ -213,6 +212,8 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
             if (skipped || (!passed && data.Size() == 0))
                 continue;
         }
+        // The password of the moment: one typed at the prompt for this item protects it again.
+        repaired.SetPassword(FPassword);
         repaired.AddFromStream(item.Name, &data, true, 0, 0, int(item.CentralDir.externalAttr), 0);
         int index = -1;
         const QString stored = item.IsFolder() && !item.Name.endsWith(u'/') ? item.Name + u'/' : item.Name;

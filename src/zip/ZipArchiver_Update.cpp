@@ -270,11 +270,12 @@ bool TZFBaseArchiver::Commit()
                 if (action == fxaAbort || FCancel)
                     break;
                 if (!written) {
-                    // An item the file does not hold yet is left out; any other keeps the
-                    // version it had.
+                    // A new item, or one the file does not hold yet, is left out (a deleted
+                    // item of the same name stays deleted); any other keeps the version it had.
                     const TDirItem* failed = current.GetItemPtr(i);
                     int old = -1;
-                    if (!saved.FileExists(failed->OldName.isEmpty() ? failed->Name : failed->OldName, old)) {
+                    if (failed->Operation == poAdd ||
+                        !saved.FileExists(failed->OldName.isEmpty() ? failed->Name : failed->OldName, old)) {
                         current.DeleteItem(i);
                         continue;
                     }

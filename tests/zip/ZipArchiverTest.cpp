@@ -799,6 +799,42 @@ TEST_F(ZipArchiverTest, InvalidDateRemovableMediaAndCancelling)
     EXPECT_TRUE(Failures.empty());
 }
 
+// Every progress event of a loop, those during an item's data included, carries the loop's
+// operation: testing reports poTest throughout, extracting poExtract.
+TEST_F(ZipArchiverTest, ProgressEventsCarryTheLoopsOperation)
+{
+    auto zip = Open(Build({Entry{.Name = "one.txt", .Data = Text(3000, 'o')},
+                           Entry{.Name = "two.txt", .Data = Text(5000, 't'), .Method = 0}}));
+    struct Case {
+        const char* Title;
+        std::function<void()> Run;
+        TZFProcessOperation Expected;
+    };
+    const Case cases[] = {
+        {"TestFiles", [&] { zip->TestFiles("*.*", 10431, QString()); }, poTest},
+        {"ExtractFiles", [&] { zip->ExtractFiles("*.*", 10431, QString()); }, poExtract},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        std::map<TZFProgressPhase, int> fileEvents, overallEvents;
+        std::vector<TZFProcessOperation> operations;
+        zip->OnFileProgress = [&](TObject*, const QString&, double, TZFProcessOperation operation,
+                                  TZFProgressPhase phase, bool&) {
+            ++fileEvents[phase];
+            operations.push_back(operation);
+        };
+        zip->OnOverallProgress = [&](TObject*, double, TZFProcessOperation operation, TZFProgressPhase phase, bool&) {
+            ++overallEvents[phase];
+            operations.push_back(operation);
+        };
+        c.Run();
+        EXPECT_GT(fileEvents[ppProcess], 0);
+        EXPECT_GT(overallEvents[ppProcess], 0);
+        EXPECT_EQ(operations, std::vector<TZFProcessOperation>(operations.size(), c.Expected));
+    }
+    EXPECT_TRUE(Failures.empty());
+}
+
 TEST_F(ZipArchiverTest, PropertyMasksAndRecurse)
 {
     auto zip = Open(Build({Entry{.Name = "a.txt", .Data = "a"}, Entry{.Name = "b.txt", .Data = "b"},
@@ -917,4 +953,57 @@ TEST_F(ZipArchiverTest, RepairKeepsWhatCouldBeReadWithoutAsking)
     EXPECT_TRUE(back->DirManager()->CDir.GetItemPtr(index)->CentralDir.externalAttr & 0x10);
     back->TestFiles("*.*", 10431, QString());
     EXPECT_TRUE(Failures.empty());
+}
+
+// Each repaired item is stored under the password it was read with, also one typed at the
+// prompt during the repair, and can be read back with it.
+TEST_F(ZipArchiverTest, RepairKeepsThePasswordsTypedAtThePrompt)
+{
+    struct Case {
+        const char* Title;
+        QByteArray Preset;                   // the repairing component's password
+        std::vector<QString> Typed;          // the answers at the prompt, in order
+        std::map<QString, QByteArray> Kept;  // item -> password it is stored under ("" = none)
+    };
+    const Case cases[] = {
+        {"no password set", "", {"p1", "p2"}, {{"plain.txt", ""}, {"one.txt", "p1"}, {"two.txt", "p2"}}},
+        {"the first one set", "p1", {"p2"}, {{"one.txt", "p1"}, {"two.txt", "p2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        const QString path = Folder.path() + "/locked.zip";
+        WriteAll(path, Build({{.Name = "plain.txt", .Data = "plain"},
+                              {.Name = "one.txt", .Data = "first", .Password = "p1"},
+                              {.Name = "two.txt", .Data = "second", .Password = "p2"}}));
+        const size_t asked = Passwords->Requests().size();
+        for (const QString& answer : c.Typed)
+            Passwords->QueueAnswer(answer);
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(path);
+        repair.SetPassword(c.Preset);
+        repair.RepairArchive(QString());
+        EXPECT_EQ(Passwords->Requests().size() - asked, c.Typed.size());
+
+        auto back = Open(ReadAll(path), "repaired.zip");
+        for (const auto& [name, password] : c.Kept) {
+            SCOPED_TRACE(name.toStdString());
+            int index = -1;
+            ASSERT_TRUE(back->DirManager()->CDir.FileExists(name, index));
+            EXPECT_EQ(back->DirManager()->CDir.GetItemPtr(index)->CentralDir.genPurposeFlag & 1,
+                      password.isEmpty() ? 0 : 1);
+            if (password.isEmpty())
+                continue;
+            EXPECT_TRUE(back->IsFilePasswordValid(name, password));
+            for (const char* other : {"p1", "p2"}) {
+                if (password != other) {
+                    EXPECT_FALSE(back->IsFilePasswordValid(name, other));
+                }
+            }
+        }
+        back->SetPassword("p2");
+        QString text;
+        back->ExtractToString("two.txt", text);
+        EXPECT_EQ(text, "second");
+        EXPECT_TRUE(Failures.empty());
+    }
 }

@@ -695,6 +695,48 @@ TEST_F(ZipWriteTest, CancelledChangesDoNotReachALaterCommit)
               (std::map<QString, QByteArray>{{"kept.txt", "kept"}, {"later.txt", "later"}, {"third.txt", "third"}}));
 }
 
+// A new item that fails to be written is left out, also where it takes the name of an item
+// deleted in the same transaction: the deletion stands. A replacement that fails keeps the
+// item's old version.
+TEST_F(ZipWriteTest, FailedItemNeverBringsBackADeletedOne)
+{
+    struct Case {
+        const char* Title;
+        bool DeleteFirst;
+        std::map<QString, QByteArray> Expected;
+    };
+    const Case cases[] = {
+        {"deleted, then added anew", true, {{"b.txt", "b"}}},
+        {"replaced in place", false, {{"a.txt", "old"}, {"b.txt", "b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        QFile::remove(Archive);
+        {
+            auto zip = Make();
+            zip->AddFromString("a.txt", "old");
+            zip->AddFromString("b.txt", "b");
+        }
+        WriteAll(Source + "a.txt", "new");
+        auto zip = Make();
+        std::vector<int> natives;
+        zip->OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int native, int,
+                                        const QString&, TZFAction& action) {
+            natives.push_back(native);
+            action = fxaIgnore;
+        };
+        zip->BeginUpdate();
+        if (c.DeleteFirst)
+            zip->DeleteFiles("a.txt");
+        zip->AddFiles("a.txt");
+        ASSERT_TRUE(QFile::remove(Source + "a.txt"));
+        zip->EndUpdate();
+        zip.reset();
+        EXPECT_EQ(natives, std::vector<int>{33});
+        EXPECT_EQ(Contents(), c.Expected);
+    }
+}
+
 TEST_F(ZipWriteTest, ItemsByIndex)
 {
     {
