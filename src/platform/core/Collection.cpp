@@ -43,6 +43,7 @@ void TCollectionItem::SetIndex(int value)
         return;
     items.erase(items.begin() + current);
     items.insert(items.begin() + value, this);
+    FCollection->NotifyChange();
 }
 
 TCollection::TCollection(TPersistent* owner, const QString& itemClassName, TItemFactory factory)
@@ -52,8 +53,24 @@ TCollection::TCollection(TPersistent* owner, const QString& itemClassName, TItem
 
 TCollection::~TCollection()
 {
+    // Destroying: no more notices (ChangeNotice of a derived class is gone already).
+    FUpdateCount = 1;
     Clear();
 }
+
+void TCollection::EndUpdate()
+{
+    if (FUpdateCount > 0 && --FUpdateCount == 0)
+        NotifyChange();
+}
+
+void TCollection::NotifyChange(TCollectionItem* item)
+{
+    if (FUpdateCount == 0)
+        ChangeNotice(item);
+}
+
+void TCollection::ChangeNotice(TCollectionItem*) {}
 
 void TCollection::CheckIndex(int index) const
 {
@@ -93,8 +110,12 @@ void TCollection::Delete(int index)
 
 void TCollection::Clear()
 {
+    if (FItems.empty())
+        return;
+    BeginUpdate();
     while (!FItems.empty())
         delete FItems.back();
+    EndUpdate();
 }
 
 void TCollection::Assign(const TPersistent* source)
@@ -115,12 +136,14 @@ void TCollection::InsertItem(TCollectionItem* item, int index)
 {
     FItems.insert(FItems.begin() + index, item);
     item->FCollection = this;
+    NotifyChange();
 }
 
 void TCollection::RemoveItem(TCollectionItem* item)
 {
     FItems.erase(std::remove(FItems.begin(), FItems.end(), item), FItems.end());
     item->FCollection = nullptr;
+    NotifyChange();
 }
 
 void RegisterCollectionClasses()

@@ -4,6 +4,11 @@
 // collection properties of components (a component's list of command items, for example)
 // are collections; persistence reads and writes their items through the property registry.
 //
+// Change notices: adding, removing (Delete, Clear, freeing an item) and moving an item
+// calls the virtual ChangeNotice with nullptr (the whole collection changed); NotifyChange
+// lets an item report a change of its own. Between BeginUpdate and EndUpdate notices are
+// held back, and EndUpdate sends one for the whole collection. Clear sends one in all.
+//
 // Error model: Items, Delete and Insert with a bad index raise EListError
 // "List index out of bounds (<index>)"; Assign from a collection of another item class, or
 // from anything that is no collection, raises EConvertError (TPersistent's rule).
@@ -71,6 +76,18 @@ public:
     // per source item and assigns the source item to it.
     void Assign(const TPersistent* source) override;
 
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+    // Sends ChangeNotice(item) unless inside BeginUpdate: item for a change of that item
+    // alone, nullptr for a change of the whole collection.
+    void NotifyChange(TCollectionItem* item = nullptr);
+
+protected:
+    // Told of a change (see NotifyChange); nothing by default. Not called while the
+    // collection is being destroyed.
+    virtual void ChangeNotice(TCollectionItem* item);
+
 private:
     friend class TCollectionItem;
     void InsertItem(TCollectionItem* item, int index);
@@ -81,6 +98,7 @@ private:
     QString FItemClassName;
     TItemFactory FFactory;
     std::vector<TCollectionItem*> FItems;
+    int FUpdateCount = 0;
 };
 
 // Registers TCollectionItem and TCollection in the property registry (idempotent).

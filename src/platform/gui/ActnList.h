@@ -128,6 +128,15 @@ public:
     explicit TAction(TComponent* owner) : TCustomAction(owner) {}
 };
 
+// The application's hint action: its Hint is the long hint of the control under the pointer
+// (THintService::SetHint offers it to the controls of the active form, then of the main
+// form; a status bar with AutoHint shows it).
+class THintAction : public TCustomAction {
+    WL_CLASS(THintAction, TCustomAction)
+public:
+    explicit THintAction(TComponent* owner) : TCustomAction(owner) {}
+};
+
 // Holds actions (not owned by it, but freed with it) and the image list their ImageIndex
 // refers to.
 class TCustomActionList : public TComponent {

@@ -318,6 +318,11 @@ void TControl::ActionChange(TObject* Sender, bool CheckDefaults)
         SetHelpType(action->HelpType());
 }
 
+bool TControl::ExecuteAction(TBasicAction*)
+{
+    return false;
+}
+
 void TControl::SetAlign(TAlign value)
 {
     if (value == FAlign)

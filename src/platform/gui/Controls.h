@@ -152,11 +152,13 @@ constexpr unsigned CM_RELEASE = CM_BASE + 33;
 constexpr unsigned CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr unsigned CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
 constexpr unsigned CM_SYSCOLORCHANGE = CM_BASE + 36;
+constexpr unsigned CM_WININICHANGE = CM_BASE + 37; // WParam: the SPI_ setting that changed, 0 for any
 constexpr unsigned CM_TABSTOPCHANGED = CM_BASE + 40;
 constexpr unsigned CM_CONTROLLISTCHANGE = CM_BASE + 44; // WParam: control, LParam: 1 inserting
 constexpr unsigned CM_CHILDKEY = CM_BASE + 46;
 constexpr unsigned CM_HINTSHOW = CM_BASE + 48; // LParam: THintInfo*; Result 1 = no hint
 constexpr unsigned CM_INVALIDATE = CM_BASE + 52;
+constexpr unsigned CM_SYSFONTCHANGED = CM_BASE + 53; // the desktop's fonts changed
 constexpr unsigned CM_CONTROLCHANGE = CM_BASE + 54; // WParam: control, LParam: 1 inserted
 constexpr unsigned CM_CHANGED = CM_BASE + 55;
 constexpr unsigned CM_BORDERCHANGED = CM_BASE + 59;
@@ -509,6 +511,9 @@ public:
     // False), Hint, OnClick (the action's handler) and the three help values (each unless
     // CheckDefaults and the control's is set).
     virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+    // Offered an action that looks for a control to run it (the application's hint action,
+    // THintService::SetHint); true when the control handled it. False by default.
+    virtual bool ExecuteAction(TBasicAction* action);
     int HelpContext() const { return FHelpContext; }
     void SetHelpContext(int value) { FHelpContext = value; }
     QString HelpKeyword() const { return FHelpKeyword; }

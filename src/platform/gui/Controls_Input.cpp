@@ -263,6 +263,9 @@ bool TControl::TranslateEvent(QEvent* event)
         Perform(WM_CONTEXTMENU, quintptr(this), MakeMousePos(menu->globalPos().x(), menu->globalPos().y()));
         return true;
     }
+    case QEvent::ApplicationFontChange:
+        Perform(CM_SYSFONTCHANGED, 0, 0);
+        return QWidget::event(event);
     default:
         return QWidget::event(event);
     }

@@ -287,6 +287,10 @@ using TShowHintEvent = std::function<void(QString& hintStr, bool& canShow, THint
 // CM_HINTSHOW with a THintInfo it may change (Result 1 cancels), then OnShowHint. The window
 // comes from THintInfo::HintWindowClass (HintWindowClass by default): the hook for rich
 // hints and custom painting.
+// The application's hint (Hint) follows the mouse whatever ShowHint says: the long hint of
+// the control under it (its own or its nearest parent's), empty once the mouse left the
+// program's windows. Each change is offered as a THintAction to the active form and its
+// visible controls, then to the main form's, until one takes it (TControl::ExecuteAction).
 class THintService {
 public:
     THintService();
@@ -303,6 +307,9 @@ public:
 
     // Called with each WM_MOUSEMOVE a control receives.
     void HintMouseMessage(TControl* control, const TMessage& message);
+    // The application's hint; setting a different one offers it as a hint action.
+    QString Hint() const { return FHint; }
+    void SetHint(const QString& value);
     // Shows the current hint control's hint now for a cursor at cursorPos (screen).
     void ActivateHint(TPoint cursorPos);
     // Hides the hint and forgets the hint control.
@@ -328,6 +335,7 @@ private:
     void EnsureTimers();
 
     bool FShowHint = true;
+    QString FHint;
     TControl* FHintControl = nullptr;
     TPoint FCursorPos;
     THintWindow* FWindow = nullptr;

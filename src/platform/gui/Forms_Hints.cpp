@@ -2,8 +2,32 @@
 #include "platform/gui/Forms.h"
 
 #include "platform/core/Application.h"
+#include "platform/gui/ActnList.h"
 
 #include <QTimer>
+
+namespace {
+
+// Offers action to control and, depth first, to its visible children until one takes it.
+// Controls being destroyed take nothing.
+bool OfferAction(TControl* control, TBasicAction* action)
+{
+    if (control->IsDestroying())
+        return false;
+    if (control->ExecuteAction(action))
+        return true;
+    auto* parent = dynamic_cast<TWinControl*>(control);
+    if (!parent)
+        return false;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* child = parent->Controls(i);
+        if (child->Visible() && OfferAction(child, action))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 static THintService HintServiceInstance;
 THintService* HintService = &HintServiceInstance;
@@ -40,8 +64,24 @@ void THintService::SetShowHint(bool value)
         CancelHint();
 }
 
+void THintService::SetHint(const QString& value)
+{
+    if (value == FHint)
+        return;
+    FHint = value;
+    THintAction action(nullptr);
+    action.SetHint(value);
+    TCustomForm* active = Screen ? Screen->ActiveForm() : nullptr;
+    if (active && OfferAction(active, &action))
+        return;
+    auto* mainForm = Application ? dynamic_cast<TCustomForm*>(Application->MainForm()) : nullptr;
+    if (mainForm && mainForm != active)
+        OfferAction(mainForm, &action);
+}
+
 void THintService::HintMouseMessage(TControl* control, const TMessage& message)
 {
+    SetHint(GetLongHint(GetHint(control)));
     const TPoint pos = MousePos(message.LParam);
     FCursorPos = control->ClientToScreen(pos);
     TControl* hintControl = control;
@@ -121,6 +161,9 @@ void THintService::ControlMouseLeft(TControl* control)
 {
     if (control && control == FHintControl)
         CancelHint();
+    // A window left: the mouse is over none of the program's controls now.
+    if (control && !control->Parent())
+        SetHint(QString());
 }
 
 void THintService::ControlDestroyed(TControl* control)

@@ -172,17 +172,26 @@ bool SameValues(const std::vector<TRegistryValue>& left, const std::vector<TRegi
 }
 
 // The keys whose values changed, or that were created or deleted, from before to after.
-QStringList ChangedKeys(const TStoreContent& before, const TStoreContent& after)
+// One key's change: its path and what changed (RegistryValuesChanged and the others).
+struct TKeyChange {
+    QString Path;
+    unsigned Changes = 0;
+};
+using TKeyChanges = std::vector<TKeyChange>;
+
+TKeyChanges ChangedKeys(const TStoreContent& before, const TStoreContent& after)
 {
-    QStringList changed;
+    TKeyChanges changed;
     for (const TStoredKey& key : after) {
         const int index = FindStoredKey(before, key.Path);
-        if (index < 0 || !SameValues(before[size_t(index)].Values, key.Values))
-            changed.append(key.Path);
+        if (index < 0)
+            changed.push_back({key.Path, RegistryKeyCreated | (key.Values.empty() ? 0u : RegistryValuesChanged)});
+        else if (!SameValues(before[size_t(index)].Values, key.Values))
+            changed.push_back({key.Path, RegistryValuesChanged});
     }
     for (const TStoredKey& key : before)
         if (FindStoredKey(after, key.Path) < 0)
-            changed.append(key.Path);
+            changed.push_back({key.Path, RegistryKeyDeleted});
     return changed;
 }
 
@@ -617,9 +626,9 @@ public:
             StopWatcherIfIdle();
     }
 
-    void Notify(HKEY root, const QStringList& paths)
+    void Notify(HKEY root, const TKeyChanges& changes)
     {
-        if (paths.isEmpty())
+        if (changes.empty())
             return;
         std::vector<std::shared_ptr<TSubscriber>> subscribers;
         {
@@ -630,11 +639,11 @@ public:
         for (const auto& subscriber : subscribers) {
             std::lock_guard<std::recursive_mutex> guard(subscriber->CallLock);
             const std::thread::id previous = subscriber->CallingThread.exchange(std::this_thread::get_id());
-            for (const QString& path : paths) {
+            for (const TKeyChange& change : changes) {
                 if (!subscriber->Active)
                     break;
                 try {
-                    subscriber->Callback(root, path);
+                    subscriber->Callback(root, change.Path, change.Changes);
                 } catch (...) {
                     // A subscriber's failure must not break the writer or the watcher.
                 }
@@ -647,11 +656,11 @@ public:
 
     // Records content as the last known state of root and returns what changed since the
     // previous one.
-    QStringList UpdateSnapshot(HKEY root, const TStoreContent& content)
+    TKeyChanges UpdateSnapshot(HKEY root, const TStoreContent& content)
     {
         std::lock_guard<std::mutex> guard(FLock);
         TStoreContent& snapshot = FSnapshots[root];
-        const QStringList changed = ChangedKeys(snapshot, content);
+        TKeyChanges changed = ChangedKeys(snapshot, content);
         snapshot = content;
         return changed;
     }
@@ -659,7 +668,7 @@ public:
     // Re-reads root's file and reports the keys another process changed.
     void CheckRoot(HKEY root)
     {
-        QStringList changed;
+        TKeyChanges changed;
         {
             TStoreLock lock(false);
             changed = UpdateSnapshot(root, ReadStoreFile(root));
@@ -796,7 +805,7 @@ private:
 bool MutateStore(HKEY root, const std::function<bool(TStoreContent&)>& change)
 {
     TRegistryHub& hub = TRegistryHub::Instance();
-    QStringList changed;
+    TKeyChanges changed;
     {
         TStoreLock lock(true);
         if (!lock.Locked())
@@ -806,7 +815,7 @@ bool MutateStore(HKEY root, const std::function<bool(TStoreContent&)>& change)
         if (!change(after))
             return true;
         changed = ChangedKeys(before, after);
-        if (changed.isEmpty())
+        if (changed.empty())
             return true;
         if (!WriteFileAtomically(RegistryStoreFileName(root), SerializeStore(root, after)))
             return false;
@@ -868,23 +877,29 @@ struct TRegistryChangeWaiter::TState {
     HKEY Root = 0;
     QString Path;
     bool Subtree = false;
+    quint32 Filter = 0;
 };
 
-TRegistryChangeWaiter::TRegistryChangeWaiter(HKEY root, const QString& keyPath, bool watchSubtree)
+TRegistryChangeWaiter::TRegistryChangeWaiter(HKEY root, const QString& keyPath, bool watchSubtree, quint32 filter)
     : FState(std::make_shared<TState>())
 {
     FState->Root = root;
     FState->Path = NormalizePath(keyPath);
     FState->Subtree = watchSubtree;
+    FState->Filter = filter;
     std::weak_ptr<TState> weak = FState;
-    FSubscription = SubscribeRegistryChanges([weak](HKEY changedRoot, const QString& changedPath) {
+    FSubscription = SubscribeRegistryChanges([weak](HKEY changedRoot, const QString& changedPath, unsigned changes) {
         const std::shared_ptr<TState> state = weak.lock();
         if (!state || changedRoot != state->Root)
             return;
-        const bool matches = SamePath(changedPath, state->Path)
-                             || (state->Subtree ? IsBelow(changedPath, state->Path)
-                                                : (IsBelow(changedPath, state->Path)
-                                                   && SamePath(ParentPath(changedPath), state->Path)));
+        const bool atKey = SamePath(changedPath, state->Path);
+        const bool below = IsBelow(changedPath, state->Path);
+        const bool directlyBelow = below && SamePath(ParentPath(changedPath), state->Path);
+        bool matches = false;
+        if ((changes & RegistryValuesChanged) && (state->Filter & REG_NOTIFY_CHANGE_LAST_SET))
+            matches = atKey || (state->Subtree && below);
+        if ((changes & (RegistryKeyCreated | RegistryKeyDeleted)) && (state->Filter & REG_NOTIFY_CHANGE_NAME))
+            matches = matches || atKey || (state->Subtree ? below : directlyBelow);
         if (!matches)
             return;
         std::lock_guard<std::mutex> guard(state->Lock);

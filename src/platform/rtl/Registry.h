@@ -23,7 +23,7 @@
 // computes on each open (HKLM\HARDWARE\DEVICEMAP\SERIALCOMM from the serial port map).
 //
 // Change notifications. A change of a key's values, or the creation or deletion of a key,
-// is reported with the root and the key's path: at once for writes of this process (on the
+// is reported with the root, the key's path and what changed: at once for writes of this process (on the
 // writing thread), and through inotify on the store's folder for writes of other processes
 // (on the registry's watcher thread, which runs while anyone is subscribed).
 //
@@ -103,10 +103,16 @@ using TComputedRegistryValues = std::function<std::vector<TRegistryValue>()>;
 void RegisterComputedRegistryKey(HKEY root, const QString& keyPath, TComputedRegistryValues values);
 void UnregisterComputedRegistryKey(HKEY root, const QString& keyPath);
 
-// Told that root\keyPath changed (its values, or the key was created or deleted). Runs on
-// the thread that wrote (this process) or on the registry watcher thread (another
-// process); keep it short and never block in it on a thread that may unsubscribe.
-using TRegistryChangeCallback = std::function<void(HKEY root, const QString& keyPath)>;
+// What changed at a key (a combination): its values, its creation, its deletion. A key
+// created with values reports both.
+inline constexpr unsigned RegistryValuesChanged = 1;
+inline constexpr unsigned RegistryKeyCreated = 2;
+inline constexpr unsigned RegistryKeyDeleted = 4;
+
+// Told that root\keyPath changed in the ways changes says. Runs on the thread that wrote
+// (this process) or on the registry watcher thread (another process); keep it short and
+// never block in it on a thread that may unsubscribe.
+using TRegistryChangeCallback = std::function<void(HKEY root, const QString& keyPath, unsigned changes)>;
 using TRegistrySubscription = quint64;
 TRegistrySubscription SubscribeRegistryChanges(TRegistryChangeCallback callback);
 // After this returns the callback is not running and will not run again (when called from
@@ -115,14 +121,24 @@ void UnsubscribeRegistryChanges(TRegistrySubscription subscription);
 
 enum class TRegistryWaitResult { Changed, Timeout, Cancelled };
 
+// The change filter of a waiter (RegNotifyChangeKeyValue's): subkeys created or deleted, and
+// values changed. The store has no attributes or security, so those two never report.
+inline constexpr quint32 REG_NOTIFY_CHANGE_NAME = 0x1;
+inline constexpr quint32 REG_NOTIFY_CHANGE_ATTRIBUTES = 0x2;
+inline constexpr quint32 REG_NOTIFY_CHANGE_LAST_SET = 0x4;
+inline constexpr quint32 REG_NOTIFY_CHANGE_SECURITY = 0x8;
+
 // Waits for changes of one key, the way a Windows program waits on
-// RegNotifyChangeKeyValue: a change of the key's values or of its direct subkeys' existence
-// (with watchSubtree: any change at or below the key) sets the waiter; Wait returns Changed
-// and clears it. Changes between two waits are not lost. Cancel (from any thread) makes
-// every current and later Wait return Cancelled.
+// RegNotifyChangeKeyValue: with REG_NOTIFY_CHANGE_LAST_SET in the filter a change of the
+// key's values (with watchSubtree: of any key at or below it), with REG_NOTIFY_CHANGE_NAME
+// the creation or deletion of the key or of a direct subkey (with watchSubtree: of any key
+// below it) sets the waiter; Wait returns Changed and clears it. Changes between two waits
+// are not lost. Cancel (from any thread) makes every current and later Wait return
+// Cancelled.
 class TRegistryChangeWaiter {
 public:
-    TRegistryChangeWaiter(HKEY root, const QString& keyPath, bool watchSubtree);
+    TRegistryChangeWaiter(HKEY root, const QString& keyPath, bool watchSubtree,
+                          quint32 filter = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET);
     ~TRegistryChangeWaiter();
     TRegistryChangeWaiter(const TRegistryChangeWaiter&) = delete;
     TRegistryChangeWaiter& operator=(const TRegistryChangeWaiter&) = delete;

@@ -33,6 +33,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdiplus/GdiPlusEnums.h"
 #include "platform/gdiplus/GdiPlusFlat.h"
+#include "ui/base/VodTypes_JSON.h"
 
 #include <QString>
 #include <array>
@@ -109,6 +110,9 @@ class TGdiplusBase : public TObject {
 public:
     static void* operator new(std::size_t size);
     static void operator delete(void* pointer) noexcept;
+
+    // The object's published properties as JSON text, in files and streams (VodTypes_JSON.h).
+    VOD_JSON_MEMBERS
 
     // The allocator the layer uses (GdipAlloc unless a test replaced it); nullptr restores it.
     using TAllocateFunction = void* (*)(std::size_t size);

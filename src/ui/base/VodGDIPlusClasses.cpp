@@ -791,7 +791,7 @@ REAL TGPFont::GetHeight(REAL dpi)
 Status TGPFont::GetFamily(TGPFontFamily* family)
 {
     if (!family)
-        return InvalidParameter;
+        return SetStatus(InvalidParameter);
     GpFontFamily* native = nullptr;
     const Status status = Call(Api.GdipGetFamily, nativeFont, &native);
     Call(Api.GdipDeleteFontFamily, family->nativeFamily);

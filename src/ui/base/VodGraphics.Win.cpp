@@ -198,10 +198,14 @@ void AddRoundedPath(TVodGraphicsPath& path, float L, float T, float R, float B, 
 }
 
 // The same outline as a native path with true arcs: the flattened polygon of the form above
-// costs libgdiplus several times the time of four arcs, for the same pixels.
+// costs libgdiplus several times the time of four arcs, for the same pixels. Without a
+// positive rounding every corner is square, as in the form above: the native library refuses
+// an arc of no size and would leave out the corner's point.
 void AddRoundedPath(Gp::TGPGraphicsPath& path, float L, float T, float R, float B, float r, TVodGraphicsCorners corners)
 {
     const float d = 2 * r;
+    if (!(r > 0))
+        corners = 0;
     path.StartFigure();
     if (corners & CornerBit(gcBottomLeft))
         path.AddArc(L, B - d, d, d, 90, 90);

@@ -1,6 +1,7 @@
 #include "ui/base/VodGraphicsHTMLEngine.h"
 
 #include "platform/gui/ImgList.h"
+#include "platform/rtl/SysUtils.h"
 #include "ui/base/PictureContainer.h"
 #include "ui/base/VodUtils.h"
 
@@ -246,7 +247,20 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             run.replace(QLatin1String("&gt;"), QLatin1String(">"));
             float rh = 0;
             const float rw = run.isEmpty() ? 0 : Measure(run, &rh);
+            // A run raises the line's height and extras and goes to the tag-free text, hidden
+            // text too (which then takes no room).
+            auto raiseLine = [&] {
+                if (Shared.Subscript)
+                    info.SubExtra = std::max(info.SubExtra, rh / 4);
+                if (Shared.Superscript)
+                    info.SupExtra = std::max(info.SupExtra, rh / 4);
+                info.Height = std::max(info.Height, rh);
+                info.TextHeight = std::max(info.TextHeight, rh);
+                if (recordText)
+                    A.PlainText += run;
+            };
             if (Shared.Hidden) {
+                raiseLine();
                 consume(runLength);
                 continue;
             }
@@ -255,14 +269,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                 endLine = true;
                 break;
             }
-            if (Shared.Subscript)
-                info.SubExtra = std::max(info.SubExtra, rh / 4);
-            if (Shared.Superscript)
-                info.SupExtra = std::max(info.SupExtra, rh / 4);
-            info.Height = std::max(info.Height, rh);
-            info.TextHeight = std::max(info.TextHeight, rh);
-            if (recordText)
-                A.PlainText += run;
+            raiseLine();
             const float x = lineLeft + advance;
             if (pass != TPass::Draw) {
                 if (s.InAnchor && A.X >= x && A.X <= x + rw && A.Y > lineTop) {
@@ -861,7 +868,8 @@ bool TMarkupRenderer::Run()
         ApplyFont(second);
         gh = GhHeight();
         const QString before = text;
-        text = text.trimmed();
+        // Blanks and control characters only: a non-breaking space stays.
+        text = Trim(text);
         if (text.isEmpty())
             break;
         if (floatActive && top > floatBottom) {

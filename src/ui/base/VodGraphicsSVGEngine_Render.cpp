@@ -182,7 +182,7 @@ void TVodGraphicsSVGImport::Draw(TCanvas* ACanvas, const TRectF& ARect, bool ANa
 
 void TVodGraphicsSVGImport::Draw(TVodGraphics* AGraphics, const TRectF& ARect, bool ANative, bool ARecreateGraphics)
 {
-    if (!AGraphics || !PrepareView(ARect))
+    if (!AGraphics || (ARecreateGraphics && !AGraphics->Canvas()) || !PrepareView(ARect))
         return;
     const bool own = ANative && ARecreateGraphics;
     if (own)

@@ -2,6 +2,7 @@
 #include "ui/base/VodGraphics.h"
 
 #include "ui/base/PictureContainer.h"
+#include "ui/base/VodGraphicsSVGEngine.h"
 #include "ui/base/VodUtils.h"
 
 #include <QImage>
@@ -14,6 +15,16 @@ bool HoldsSVG(TPicture* picture, TVodSVGBitmap*& svg)
 {
     svg = picture ? dynamic_cast<TVodSVGBitmap*>(picture->Graphic()) : nullptr;
     return svg && svg->SVG() && svg->HasSVG();
+}
+
+// The importer draws the picture into rect on this canvas, following the canvas's current
+// transform (an SVG picture inside an SVG image element lands where its element is).
+void DrawSVGOn(TVodGraphics* canvas, TVodSVGBitmap* svg, const TRectF& rect)
+{
+    if (auto* importer = dynamic_cast<TVodGraphicsSVGImport*>(svg->SVG()))
+        importer->Draw(canvas, rect, true, true);
+    else
+        svg->SVG()->Draw(canvas->Canvas(), rect, true);
 }
 
 } // namespace
@@ -95,7 +106,7 @@ void TVodGraphics::DrawBitmap(double ALeft, double ATop, double ARight, double A
     const TRectF r = GetBitmapDrawRectangle(ALeft, ATop, ARight, ABottom, ABitmap, AAspectRatio, AStretch, ACenter, ACropping);
     TVodSVGBitmap* svg = nullptr;
     if (HoldsSVG(ABitmap, svg)) {
-        svg->SVG()->Draw(FActiveCanvas, r, true);
+        DrawSVGOn(this, svg, r);
         return;
     }
     if (!ABitmap->Graphic())
@@ -148,8 +159,7 @@ void TVodGraphics::DrawBitmapPart(double ASourceLeft, double ASourceTop, double 
         return;
     TVodSVGBitmap* svg = nullptr;
     if (HoldsSVG(ABitmap, svg)) {
-        svg->SVG()->Draw(FActiveCanvas, RectFFromEdges(ADestinationLeft, ADestinationTop, ADestinationRight, ADestinationBottom),
-                         true);
+        DrawSVGOn(this, svg, RectFFromEdges(ADestinationLeft, ADestinationTop, ADestinationRight, ADestinationBottom));
         return;
     }
     const int width = int(Round(ASourceRight - ASourceLeft));

@@ -216,7 +216,8 @@ void TRegMonitorThread::Execute()
         std::lock_guard guard(FLock);
         if (Terminated())
             return;
-        FEvent = std::make_unique<TRegistryChangeWaiter>(FRootKey, FKey, FWatchSub);
+        const quint32 filter = FFilter != 0 ? quint32(FFilter) : 15u;
+        FEvent = std::make_unique<TRegistryChangeWaiter>(FRootKey, FKey, FWatchSub, filter);
         waiter = FEvent.get();
     }
     // The wait is bounded so the stop flag is seen even if a cancel were missed.
@@ -309,7 +310,7 @@ TThemeNotifier::TThemeNotifier(TComponent* owner) : TComponent(owner)
     FRegMonitorThread = new TRegMonitorThread();
     FRegMonitorThread->SetFreeOnTerminate(true);
     FRegMonitorThread->SetWnd(FNotifier->Handle());
-    FRegMonitorThread->SetFilter(4); // REG_NOTIFY_CHANGE_LAST_SET
+    FRegMonitorThread->SetFilter(REG_NOTIFY_CHANGE_LAST_SET);
     FRegMonitorThread->SetKey(OfficeCommonKey(office));
     FRegMonitorThread->SetRootKey(HKEY_CURRENT_USER);
     FRegMonitorThread->SetWatchSub(true);

@@ -183,8 +183,9 @@ public:
     void SetKey(const QString& key) { FKey = key; }
     void SetRootKey(HKEY rootKey) { FRootKey = rootKey; }
     void SetWatchSub(bool value) { FWatchSub = value; }
-    // The change filter (0: all change kinds). The registry store reports every change of
-    // the key, so the filter is kept only as the caller's statement.
+    // The change filter (REG_NOTIFY_CHANGE_* bits; 0: all change kinds): with
+    // REG_NOTIFY_CHANGE_LAST_SET alone only value changes are told, not subkeys created or
+    // deleted.
     void SetFilter(int filter) { FFilter = filter; }
     void SetWnd(HWND window) { FWnd = window; }
     const QString& Key() const { return FKey; }

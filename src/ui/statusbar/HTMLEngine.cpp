@@ -2,6 +2,7 @@
 // passes, text runs, anchors, tags, pictures, list bullets, rules and backgrounds.
 #include "ui/statusbar/HTMLEngine.h"
 
+#include "platform/rtl/SysUtils.h"
 #include "ui/base/PictureContainer.h"
 
 #include <algorithm>
@@ -11,13 +12,6 @@ namespace {
 
 // Round to nearest, halves to even.
 int RoundEven(double value) { return int(std::nearbyint(value)); }
-
-int MulDiv(int number, int numerator, int denominator)
-{
-    if (denominator == 0)
-        return -1;
-    return int(std::lround(double(number) * numerator / denominator));
-}
 
 // Upper-cases the ASCII letters only, so positions stay those of the original text.
 QString AsciiUpper(const QString& text)
@@ -236,6 +230,9 @@ bool THTMLRenderer::Run(QString text)
         const bool savedInAnchor = InAnchor;
         const QString savedHRef = HRef;
         const bool savedShadow = Shadow;
+        // The error mark is switched off only by the drawing pass: the measuring pass must
+        // not hand its mark on to the drawing of its own line.
+        const bool savedErrorMark = ErrorMark;
         const bool savedParaFloat = ParaFloat;
         SubExtra = 0;
         SupExtra = 0;
@@ -243,7 +240,8 @@ bool THTMLRenderer::Run(QString text)
         Sup = false;
         LineHeight = GhHeight();
         StartTextHeight = LineHeight;
-        text = text.trimmed();
+        // Blanks only: a non-breaking space that indents a line stays.
+        text = Trim(text);
         if (text.isEmpty() && !firstLine)
             break;
 
@@ -253,6 +251,7 @@ bool THTMLRenderer::Run(QString text)
         GatherPlainText = false;
 
         Shadow = savedShadow;
+        ErrorMark = savedErrorMark;
         InAnchor = savedInAnchor;
         HRef = savedHRef;
         MeasureFont.Assign(Canvas->Font());
@@ -641,10 +640,13 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
             bool ok = false;
             const int n = LetterValue(tag.mid(4), u'x').toInt(&ok);
             if (ok) {
+                // The measuring pass counts the line's advance in its width, the drawing pass
+                // in the run position.
                 const int target = ScaleValue(n);
-                if (LineWidth < target) {
+                const int advance = measuring ? LineWidth : RunRect.Left - LineRect.Left;
+                if (advance < target) {
                     RunRect.Left = LineRect.Left + target;
-                    LineWidth = target;
+                    LineWidth = std::max(LineWidth, target);
                 }
             }
         }
@@ -652,9 +654,10 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
     case 'O':
         if (c2 == u'L' || c2 == u'F') {
             if (c2 == u'F') {
+                // The position moves; the line's width (the text it holds) does not grow, the
+                // room for wrapping shrinks by the offset instead.
                 CarriedOffset = StrToIntQuiet(LetterValue(tag.mid(3), u'x'));
                 RunRect.Left = LineRect.Left + CarriedOffset;
-                LineWidth = std::max(LineWidth, CarriedOffset);
                 break;
             }
             ++ListLevel;

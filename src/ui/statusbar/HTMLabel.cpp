@@ -46,6 +46,7 @@ THTMLabel::THTMLabel(TComponent* AOwner)
       FImageCache(std::make_unique<THTMLPictureCache>()), FAnchorOpener(ShellOpen)
 {
     FHTMLText->OnChange = [this](TStrings*) { ListChanged(); };
+    FImageChangeLink.OnChange = [this](TObject*) { Invalidate(); };
     SetCaption(QString());
     SetWidth(120);
     if (Height() <= 0)
@@ -210,8 +211,28 @@ void THTMLabel::SetBorderStyle(TBorderStyle Value)
 
 void THTMLabel::SetImages(TCustomImageList* Value)
 {
-    SetNotifiedField(FImages, Value);
+    if (FImages == Value)
+        return;
+    HoldImageList(this, FImages, FImageChangeLink, Value);
     Invalidate();
+}
+
+void THTMLabel::SetBiDiMode(TBiDiMode Value)
+{
+    FParentBiDiMode = false;
+    if (FBiDiMode == Value)
+        return;
+    FBiDiMode = Value;
+    Invalidate();
+}
+
+void THTMLabel::SetParentBiDiMode(bool Value)
+{
+    if (FParentBiDiMode == Value)
+        return;
+    if (Value)
+        SetBiDiMode(bdLeftToRight);
+    FParentBiDiMode = Value;
 }
 
 void THTMLabel::SetPictureContainer(TPictureContainer* Value)
@@ -325,7 +346,7 @@ bool THTMLabel::DrawHTML(TCanvas* Canvas, const QString& HTML, const TRect& R, i
         Canvas, HTML, R, FImages, XPos, YPos, -1, HoverHyperLink, ShadowOffset, CheckOnly, MeasureOnly, ScaleImages,
         false, BlinkOn, Hover, !FEllipsis, FFormScaled, ImageScale, URLColor, HoverColor, HoverFontColor, ShadowColor,
         AnchorHref, plain, AnchorTitle, FXSize, FYSize, anchorCount, HitAnchor, HitRect, FImageCache.get(), FContainer,
-        FLineSpacing, bdLeftToRight, clHighlight, clHighlightText, TFontStyles{}, FDPIScale);
+        FLineSpacing, FBiDiMode, clHighlight, clHighlightText, TFontStyles{}, FDPIScale);
     return result;
 }
 
@@ -361,8 +382,7 @@ void THTMLabel::Paint()
             band.Top = R.Top + (R.Height() - FLineWidth) / 2;
             band.Bottom = band.Top + FLineWidth;
         }
-        // Without ColorTo the band is a solid line in Color.
-        DrawSteppedGradient(canvas, Color(), FColorTo == clNone ? Color() : FColorTo, true, band, steps, clNone);
+        DrawSteppedGradient(canvas, Color(), FColorTo, true, band, steps, clNone);
     }
 
     // 2. Font.
@@ -671,6 +691,10 @@ void RegisterHTMLabel()
         .Default(int(alNone))
         .Set("Anchors", "TAnchors", {"akLeft", "akTop", "akRight", "akBottom"}, &T::Anchors, &T::SetAnchors)
         .Default(quint64(AnchorBit(akLeft) | AnchorBit(akTop)))
+        .Enum("BiDiMode", "TBiDiMode",
+              {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"}, &T::BiDiMode,
+              &T::SetBiDiMode)
+        .Default(int(bdLeftToRight))
         .Color("Color", &T::Color, &T::SetColor)
         .Default(clWindow)
         .Property("Enabled", &T::Enabled, &T::SetEnabled)
@@ -679,6 +703,8 @@ void RegisterHTMLabel()
         .Object("Font", "TFont", [](const T* label) { return label->TControl::Font(); },
                 [](T* label, TFont* value) { label->TControl::SetFont(value); })
         .Property("Hint", &T::Hint, &T::SetHint)
+        .Property("ParentBiDiMode", &T::ParentBiDiMode, &T::SetParentBiDiMode)
+        .Default(true)
         .Property("ParentColor", &T::ParentColor, &T::SetParentColor)
         .Property("ParentFont", &T::ParentFont, &T::SetParentFont)
         .Property("ParentShowHint", &T::ParentShowHint, &T::SetParentShowHint)

@@ -141,10 +141,21 @@ public:
 
     // --- pictures ---
     TCustomImageList* Images() const { return FImages; }
-    // Not owned; repaints.
+    // Not owned; repaints, and repaints again whenever the list changes.
     void SetImages(TCustomImageList* Value);
     TPictureContainer* PictureContainer() const { return FContainer; }
     void SetPictureContainer(TPictureContainer* Value);
+
+    // --- reading order ---
+    // Passed to the renderer: under a right-to-left system locale bdRightToLeft aligns the
+    // text to the right and every mode but bdLeftToRight reads right to left. Setting it
+    // stops following the parent's, which is always bdLeftToRight: the platform's windows
+    // read left to right.
+    TBiDiMode BiDiMode() const { return FBiDiMode; }
+    void SetBiDiMode(TBiDiMode Value);
+    bool ParentBiDiMode() const { return FParentBiDiMode; }
+    // Switching it on takes the parent's bdLeftToRight.
+    void SetParentBiDiMode(bool Value);
 
     // --- style, version, scaling ---
     TVodStyle UIStyle() const { return FVodStyle; }
@@ -209,6 +220,7 @@ private:
     std::unique_ptr<VodHintInfo::TStringList> FHTMLText;
     std::unique_ptr<THTMLPictureCache> FImageCache;
     TCustomImageList* FImages = nullptr;
+    TChangeLink FImageChangeLink;
     TPictureContainer* FContainer = nullptr;
     TWinControl* FFocusControl = nullptr;
     QString FAnchor;
@@ -249,6 +261,8 @@ private:
     int FShadowOffset = 2;
     TColor FURLColor = clBlue;
     TVAlignment FVAlignment = tvaTop;
+    TBiDiMode FBiDiMode = bdLeftToRight;
+    bool FParentBiDiMode = true;
 };
 
 // Registers THTMLabel and its published properties with the property registry.

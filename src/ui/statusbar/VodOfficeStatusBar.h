@@ -122,8 +122,8 @@ public:
     WL_PROGRESS_PROP(int, Level2Perc)
 #undef WL_PROGRESS_PROP
 
-    // Copies every published property without repainting; raises the conversion error for
-    // a source of another class.
+    // Copies every published property without repainting; any other source (nullptr
+    // included) raises EInvalidCast "Invalid class typecast".
     void Assign(const TPersistent* source) override;
 
     // Repaints the owning panel.

@@ -3,6 +3,7 @@
 
 #include "platform/core/Properties.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gui/ActnList.h"
 #include "platform/gui/FormFrame.h"
 #include "platform/gui/Forms.h"
 #include "platform/os/Shell.h"
@@ -62,12 +63,8 @@ TVodOfficeStatusBar* TVodOfficeStatusPanel::Bar() const
 
 void TVodOfficeStatusPanel::Changed(bool allItems)
 {
-    if (TVodOfficeStatusBar* bar = Bar()) {
-        if (allItems)
-            bar->PanelsChanged();
-        else
-            bar->UpdatePanel(Index());
-    }
+    if (TCollection* panels = Collection())
+        panels->NotifyChange(allItems ? nullptr : this);
 }
 
 void TVodOfficeStatusPanel::SetText(const QString& value)
@@ -182,11 +179,9 @@ void TVodOfficeStatusPanel::SetAutoSize(bool value)
 
 void TVodOfficeStatusPanel::StepIt()
 {
-    // A full gauge starts again from the bottom of its range, not from 0.
+    // A full gauge stays full.
     if (FProgress->Position() < FProgress->Max())
         FProgress->SetPosition(FProgress->Position() + 1);
-    else
-        FProgress->SetPosition(FProgress->Min());
 }
 
 void TVodOfficeStatusPanel::SetImageIndex(int value)
@@ -279,6 +274,8 @@ bool TVodOfficeStatusPanel::UseRightToLeftReading() const
 
 int TVodOfficeStatusPanel::GetImageIndexes(int index) const
 {
+    if (index < 0)
+        throw EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
     if (index >= FImageIndexes.size())
         return -1;
     return StrToInt(FImageIndexes.at(index));
@@ -317,7 +314,10 @@ void TVodOfficeStatusPanel::Assign(const TPersistent* source)
     SetWidth(o->FWidth);
     SetAlignment(o->FAlignment);
     SetStyle(o->FStyle);
+    SetDateFormat(o->FDateFormat);
+    SetTimeFormat(o->FTimeFormat);
     SetProgress(o->FProgress.get());
+    SetOfficeHint(o->FOfficeHint.get());
     SetAppearanceStyle(o->FAppearanceStyle);
     SetAutoSize(o->FAutoSize);
     SetMinWidth(o->FMinWidth);
@@ -330,6 +330,14 @@ TVodOfficeStatusPanels::TVodOfficeStatusPanels(TVodOfficeStatusBar* bar)
                   [](TCollection* c) { return new TVodOfficeStatusPanel(c); }),
       FStatusBar(bar)
 {
+}
+
+void TVodOfficeStatusPanels::ChangeNotice(TCollectionItem* item)
+{
+    if (item)
+        FStatusBar->UpdatePanel(item->Index());
+    else
+        FStatusBar->PanelsChanged();
 }
 
 TDummyHintControl::TDummyHintControl(TComponent* owner)
@@ -449,9 +457,30 @@ void TVodOfficeStatusBar::SetUseSystemFont(bool value)
     FUseSystemFont = value;
     if (value) {
         SetParentFont(false);
-        if (!IsLoading() && Screen)
-            SetFont(Screen->HintFont());
+        ApplySystemFont();
     }
+}
+
+void TVodOfficeStatusBar::ApplySystemFont()
+{
+    if (FUseSystemFont && !IsLoading() && Screen)
+        SetFont(Screen->HintFont());
+}
+
+void TVodOfficeStatusBar::CMParentFontChanged(TMessage& message)
+{
+    TCustomControl::CMParentFontChanged(message);
+    if (ParentFont())
+        FUseSystemFont = false;
+}
+
+void TVodOfficeStatusBar::DefaultHandler(TMessage& message)
+{
+    TCustomControl::DefaultHandler(message);
+    constexpr quintptr SPI_SETNONCLIENTMETRICS = 42;
+    if (message.Msg == CM_SYSFONTCHANGED
+        || (message.Msg == CM_WININICHANGE && (message.WParam == 0 || message.WParam == SPI_SETNONCLIENTMETRICS)))
+        ApplySystemFont();
 }
 
 void TVodOfficeStatusBar::SetBiDiMode(TBiDiMode value)
@@ -677,7 +706,11 @@ void TVodOfficeStatusBar::UpdatePanel(int /*index*/) { Invalidate(); }
 
 void TVodOfficeStatusBar::InvalidatePanel(int /*index*/) { Invalidate(); }
 
-void TVodOfficeStatusBar::PanelsChanged() { Invalidate(); }
+void TVodOfficeStatusBar::PanelsChanged()
+{
+    if (!FPanels || FPanels->UpdateCount() == 0)
+        Invalidate();
+}
 
 bool TVodOfficeStatusBar::CanShowSizeGrip() const
 {
@@ -713,8 +746,7 @@ void TVodOfficeStatusBar::Loaded()
     if (Height() % 2 == 0)
         SetHeight(Height() + 1);
     UpdateTimedPanels();
-    if (FUseSystemFont && Screen)
-        SetFont(Screen->HintFont());
+    ApplySystemFont();
     AutoSizePanels();
 }
 
@@ -1341,6 +1373,13 @@ bool TVodOfficeStatusBar::ExecuteHintAction(const QString& hint)
     else
         FPanels->GetItem(0)->SetText(hint);
     return true;
+}
+
+bool TVodOfficeStatusBar::ExecuteAction(TBasicAction* action)
+{
+    if (auto* hint = dynamic_cast<THintAction*>(action); hint && ExecuteHintAction(hint->Hint()))
+        return true;
+    return TCustomControl::ExecuteAction(action);
 }
 
 void TVodOfficeStatusBar::CMMouseLeave(TMessage& message)

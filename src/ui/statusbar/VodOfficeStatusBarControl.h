@@ -135,19 +135,20 @@ public:
     bool UseRightToLeftReading() const;
 
     // Image index list of a psImageList panel: GetImageIndexes gives -1 beyond the list;
-    // SetImageIndexes pads with -1 up to index (a negative index raises EStringListError).
+    // SetImageIndexes pads with -1 up to index. A negative index raises EStringListError in
+    // both.
     int GetImageIndexes(int index) const;
     void SetImageIndexes(int index, int value);
     void ClearImageIndexes();
     int ImageCount() const { return int(FImageIndexes.size()); }
 
-    // Position + 1 while below Max; at Max the position wraps to Min.
+    // Position + 1 while below Max; a full gauge stays at Max.
     void StepIt();
     // The panel's hit-test rectangle.
     TRect Rect() const;
     QString DisplayName() const override;
-    // Copies Text, Width, Alignment, Style, Progress, AppearanceStyle, AutoSize, MinWidth,
-    // VAlignment and Tag from another panel.
+    // Copies Text, Width, Alignment, Style, DateFormat, TimeFormat, Progress, OfficeHint,
+    // AppearanceStyle, AutoSize, MinWidth, VAlignment and Tag from another panel.
     void Assign(const TPersistent* source) override;
 
     std::function<void()> OnChange;
@@ -190,6 +191,11 @@ public:
     TVodOfficeStatusPanel* Add() { return static_cast<TVodOfficeStatusPanel*>(TCollection::Add()); }
     TVodOfficeStatusPanel* GetItem(int index) const { return static_cast<TVodOfficeStatusPanel*>(Items(index)); }
     void SetItem(int index, const TVodOfficeStatusPanel* value) { SetItems(index, value); }
+
+protected:
+    // A panel's own change repaints it; adding, deleting, clearing or moving panels repaints
+    // the bar.
+    void ChangeNotice(TCollectionItem* item) override;
 
 private:
     TVodOfficeStatusBar* FStatusBar;
@@ -247,7 +253,10 @@ public:
     // Hint actions write their text into the bar (see ExecuteAction).
     bool AutoHint() const { return FAutoHint; }
     void SetAutoHint(bool value) { FAutoHint = value; }
-    // Use the screen's hint font; switching it on turns ParentFont off.
+    // Use the screen's hint font; switching it on turns ParentFont off. The hint font is
+    // applied again after loading, when the desktop's fonts change (CM_SYSFONTCHANGED) and on
+    // CM_WININICHANGE for any setting or the non-client metrics; a change of the parent's
+    // font with ParentFont on turns it off.
     bool UseSystemFont() const { return FUseSystemFont; }
     void SetUseSystemFont(bool value);
     // Reading order; panels with ParentBiDiMode follow it. Setting it stops following the
@@ -288,6 +297,9 @@ public:
     // A hint action's text goes to SimpleText (simple mode or no panels) or panel 0 when
     // AutoHint is on and no OnHint handler takes it; true when the bar handled it.
     bool ExecuteHintAction(const QString& hint);
+    // The application's hint action (THintAction) through ExecuteHintAction; any other
+    // action, or one the bar leaves, goes to the control's own handling.
+    bool ExecuteAction(TBasicAction* action) override;
     // Fires OnHint; true when it is assigned.
     virtual bool DoHint();
 
@@ -329,6 +341,9 @@ public:
 protected:
     virtual void DrawPanel(TVodOfficeStatusPanel* panel, const TRect& rect);
     void CMMouseLeave(TMessage& message) override;
+    void CMParentFontChanged(TMessage& message) override;
+    // CM_SYSFONTCHANGED and CM_WININICHANGE apply the system font.
+    void DefaultHandler(TMessage& message) override;
     // Fills the hint of the panel under the cursor (see the header comment).
     void CMHintShow(TMessage& message) override;
     void WMLButtonDblClk(TMessage& message) override;
@@ -337,6 +352,8 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    // With UseSystemFont on and not loading: Font := the screen's hint font.
+    void ApplySystemFont();
     void PaintPanels();
     void DrawPanelBackground(TVodOfficeStatusPanel* panel, const TRect& q);
     void DrawSimpleText();

@@ -57,10 +57,8 @@ void TProgressStyle::RepaintPanel()
 void TProgressStyle::Assign(const TPersistent* source)
 {
     const auto* o = dynamic_cast<const TProgressStyle*>(source);
-    if (!o) {
-        TPersistent::Assign(source);
-        return;
-    }
+    if (!o)
+        throw EInvalidCast(QStringLiteral("Invalid class typecast"));
     FMin = o->FMin;
     FMax = o->FMax;
     FPosition = o->FPosition;

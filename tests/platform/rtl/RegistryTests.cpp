@@ -63,9 +63,10 @@ class ChangeLog {
 public:
     ChangeLog()
     {
-        FSubscription = SubscribeRegistryChanges([this](HKEY root, const QString& path) {
+        FSubscription = SubscribeRegistryChanges([this](HKEY root, const QString& path, unsigned kinds) {
             std::lock_guard<std::mutex> guard(FLock);
             FChanges.append(QStringLiteral("%1:%2").arg(root == HKEY_CURRENT_USER ? "HKCU" : "HKLM", path));
+            FKinds.append(kinds);
         });
     }
     ~ChangeLog() { UnsubscribeRegistryChanges(FSubscription); }
@@ -74,15 +75,23 @@ public:
         std::lock_guard<std::mutex> guard(FLock);
         return FChanges;
     }
+    // What changed, one entry per change.
+    QList<unsigned> Kinds()
+    {
+        std::lock_guard<std::mutex> guard(FLock);
+        return FKinds;
+    }
     void Clear()
     {
         std::lock_guard<std::mutex> guard(FLock);
         FChanges.clear();
+        FKinds.clear();
     }
 
 private:
     std::mutex FLock;
     QStringList FChanges;
+    QList<unsigned> FKinds;
     TRegistrySubscription FSubscription;
 };
 
@@ -377,7 +386,8 @@ TEST_F(Registry, ChangesOfAnotherProcessAreReported)
 TEST_F(Registry, UnsubscribedCallbacksAreNotCalled)
 {
     std::atomic<int> calls{0};
-    const TRegistrySubscription subscription = SubscribeRegistryChanges([&](HKEY, const QString&) { ++calls; });
+    const TRegistrySubscription subscription =
+        SubscribeRegistryChanges([&](HKEY, const QString&, unsigned) { ++calls; });
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey("Software\\Once", true));
     EXPECT_EQ(calls, 1);
@@ -388,7 +398,7 @@ TEST_F(Registry, UnsubscribedCallbacksAreNotCalled)
     // A callback may unsubscribe itself.
     TRegistrySubscription self = 0;
     std::atomic<int> selfCalls{0};
-    self = SubscribeRegistryChanges([&](HKEY, const QString&) {
+    self = SubscribeRegistryChanges([&](HKEY, const QString&, unsigned) {
         ++selfCalls;
         UnsubscribeRegistryChanges(self);
     });
@@ -421,6 +431,33 @@ TEST_F(Registry, WaiterSeesTheKeyAndOptionallyItsSubtree)
     ASSERT_TRUE(registry.OpenKey("\\Software\\Elsewhere", true));
     registry.WriteString("v", "1");
     EXPECT_EQ(subtree.Wait(0), TRegistryWaitResult::Timeout);
+}
+
+TEST_F(Registry, ChangesSayWhatChangedAndWaitersFilterThem)
+{
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("Software\\Office\\16.0\\Common", true));
+    TRegistryChangeWaiter values(HKEY_CURRENT_USER, "Software\\Office\\16.0\\Common", true,
+                                 REG_NOTIFY_CHANGE_LAST_SET);
+    TRegistryChangeWaiter names(HKEY_CURRENT_USER, "Software\\Office\\16.0\\Common", true, REG_NOTIFY_CHANGE_NAME);
+    ChangeLog log;
+
+    ASSERT_TRUE(registry.CreateKey("Sub"));
+    EXPECT_EQ(values.Wait(0), TRegistryWaitResult::Timeout) << "a new subkey changes no value";
+    EXPECT_EQ(names.Wait(0), TRegistryWaitResult::Changed);
+    ASSERT_TRUE(registry.DeleteKey("Sub"));
+    EXPECT_EQ(values.Wait(0), TRegistryWaitResult::Timeout) << "nor does deleting it";
+    EXPECT_EQ(names.Wait(0), TRegistryWaitResult::Changed);
+    registry.WriteString("UI Theme", "4");
+    EXPECT_EQ(values.Wait(0), TRegistryWaitResult::Changed);
+    EXPECT_EQ(names.Wait(0), TRegistryWaitResult::Timeout);
+    ASSERT_TRUE(registry.OpenKey("Deeper", true));
+    registry.WriteInteger("v", 1);
+    EXPECT_EQ(values.Wait(0), TRegistryWaitResult::Changed) << "a value below the key, watching the subtree";
+    EXPECT_EQ(names.Wait(0), TRegistryWaitResult::Changed);
+
+    EXPECT_EQ(log.Kinds(), (QList<unsigned>{RegistryKeyCreated, RegistryKeyDeleted, RegistryValuesChanged,
+                                            RegistryKeyCreated, RegistryValuesChanged}));
 }
 
 TEST_F(Registry, WaiterWakesForAnotherProcessAndForCancel)

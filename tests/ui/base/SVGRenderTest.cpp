@@ -136,6 +136,23 @@ TEST(SVGRender, ClipPathClipsToTheCircle)
     EXPECT_RGB(image, 2, 2, 255, 0, 0); // the clip ends with its element
 }
 
+TEST(SVGRender, AnSvgPictureInAnImageElementFollowsTheViewTransform)
+{
+    // The inner picture fills its 10 x 10 view; the outer view is drawn at twice its size.
+    const QByteArray inner = Svg("<rect width='10' height='10' fill='red'/>", "viewBox='0 0 10 10'").toUtf8();
+    const QImage image = Render(Svg("<image x='20' y='20' width='10' height='10' xlink:href='data:image/svg+xml;base64,"
+                                        + QString::fromLatin1(inner.toBase64()) + "'/>",
+                                    "xmlns:xlink='http://www.w3.org/1999/xlink' viewBox='0 0 40 40'"),
+                                80, 80);
+    // The inner view puts its origin at 19.5 inside the element's box, the outer view maps
+    // x to (x - 0.5) * 2: the picture covers 38 to 58 on the bitmap.
+    for (const QPoint& p : {QPoint(40, 40), QPoint(48, 48), QPoint(56, 56)})
+        EXPECT_RGB(image, p.x(), p.y(), 255, 0, 0);
+    // Where the element's box lies in untransformed pixels there is nothing.
+    for (const QPoint& p : {QPoint(22, 22), QPoint(28, 28), QPoint(35, 48), QPoint(61, 48)})
+        EXPECT_RGB(image, p.x(), p.y(), 255, 255, 255);
+}
+
 TEST(SVGRender, PartsThatDifferFromSvg)
 {
     const QImage image = Render(Svg("<defs><linearGradient id='g'/></defs>"

@@ -9,6 +9,8 @@
 #include "platform/rtl/Classes.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <cmath>
 #include <cstdlib>
@@ -149,6 +151,35 @@ TEST(VodGDIPStatus, CloneOfAFailedMatrixIsNull)
     EXPECT_EQ(copy->OffsetY(), 8.0f);
     EXPECT_EQ(copy->GetLastStatus(), Ok);
     delete copy;
+}
+
+TEST(VodGDIPJSON, AWrapperSavesAndLoadsItsJSONLikeTheOtherClasses)
+{
+    TGPMatrix matrix(1, 0, 0, 1, 7, 8);
+    const QString text = matrix.ToJSON();
+    EXPECT_NE(text.indexOf(QLatin1String("\"TGPMatrix\"")), -1) << text.toStdString();
+    EXPECT_EQ(matrix.JSON(), text);
+    EXPECT_EQ(matrix.ToJSON(QStringList{QStringLiteral("Tag")}), text);
+    matrix.ToJSON(QStringList{}); // the exclusion list stays in force until replaced
+    EXPECT_NO_THROW(matrix.FromJSON(text));
+    EXPECT_NO_THROW(matrix.SetJSON(text));
+    EXPECT_NO_THROW(matrix.Log());
+
+    TMemoryStream stream;
+    matrix.SaveToJSONStream(&stream);
+    EXPECT_EQ(QString::fromLatin1(stream.Bytes()), text);
+    stream.SetPosition(0);
+    EXPECT_NO_THROW(matrix.LoadFromJSONStream(&stream));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("matrix.json"));
+    matrix.SaveToJSONFile(file);
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(saved.readAll()), text);
+    EXPECT_NO_THROW(matrix.LoadFromJSONFile(file));
+    EXPECT_EQ(matrix.OffsetX(), 7.0f);
+    EXPECT_EQ(matrix.GetLastStatus(), Ok);
 }
 
 TEST(VodGDIPMatrix, RotateAtKeepsTheCentre)

@@ -259,6 +259,11 @@ TEST(VodGDIPlusFonts, ANamedFamilyAndTheGenericFallBack)
     QString missingName = QStringLiteral("x");
     EXPECT_NE(missing.GetFamilyName(missingName), Ok);
     EXPECT_TRUE(missingName.isEmpty());
+
+    // Without a family object the font records the failure, and keeps it when read.
+    EXPECT_EQ(named.GetFamily(nullptr), InvalidParameter);
+    EXPECT_EQ(named.GetLastStatus(), InvalidParameter);
+    EXPECT_EQ(named.GetLastStatus(), InvalidParameter);
 }
 
 TEST(VodGDIPlusFonts, CachedGenericObjects)

@@ -145,6 +145,24 @@ TEST_F(VodGraphicsHTMLEngineTest, EmptyTextIsOneGhHighAndTheTagFreeTextHoldsEach
     EXPECT_EQ(lines.LineCount, 2);
 }
 
+TEST_F(VodGraphicsHTMLEngineTest, HiddenTextRaisesItsLineAndStandsInTheTagFreeText)
+{
+    // A subscript run raises its line by a quarter of its height, hidden or not.
+    TDrawMarkupTextArgs hidden = Args("a<sub><z>x</z></sub>", false, true);
+    DrawMarkupText(hidden);
+    EXPECT_FLOAT_EQ(hidden.TextHeight, 13 + 13 / 4.0f);
+    EXPECT_EQ(hidden.PlainText, "ax");
+    // It takes no room and is not drawn.
+    EXPECT_EQ(Draw("a<z>x</z>b"),
+              (QStringList{"text a at 0,0 size 8 colour 123456", "text b at 6,0 size 8 colour 123456"}));
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, OnlyBlanksAreTrimmedAtTheLinesEnds)
+{
+    const QString nbsp(QChar(0xA0));
+    EXPECT_EQ(Draw("  " + nbsp + "a"), QStringList{"text " + nbsp + "a at 0,0 size 8 colour 123456"});
+}
+
 TEST_F(VodGraphicsHTMLEngineTest, TheCanvasStateIsAsBeforeEvenAfterABadColour)
 {
     g->Fill()->SetColor(0x010203);

@@ -163,6 +163,39 @@ TEST(VodGraphicsWin, EllipsesOutlineAndFillInsideTheirRectangle)
     }
 }
 
+TEST(VodGraphicsWin, ARoundRectangleWithoutRoundingDrawsSquareCorners)
+{
+    // The outline of (10, 10, 31, 31) runs through 10 and 30. A corner counts as drawn when a
+    // pixel next to it is dark; the middle of the diagonal must stay white.
+    auto darkNear = [](const BitmapCanvas& target, int x, int y) {
+        int darkest = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                darkest = std::min(darkest, target.At(x + dx, y + dy).red());
+        return darkest < 128;
+    };
+    const struct {
+        const char* Name;
+        TVodGraphicsCorners Corners;
+    } cases[] = {
+        {"all corners chosen", AllGraphicsCorners},
+        {"the top left corner chosen", CornerBit(gcTopLeft)},
+        {"no corner chosen", 0},
+    };
+    for (const auto& c : cases) {
+        BitmapCanvas target(40, 40);
+        TVodGraphics& g = *target.Canvas;
+        g.Stroke()->SetColor(clBlack);
+        g.Context()->DrawRoundRect(g.Stroke(), TRectF{10, 10, 31, 31}, 0, c.Corners, gcrmNone);
+        g.EndScene();
+        for (const QPoint& corner : {QPoint(10, 10), QPoint(30, 10), QPoint(10, 30), QPoint(30, 30), QPoint(20, 10),
+                                     QPoint(10, 20)})
+            EXPECT_TRUE(darkNear(target, corner.x(), corner.y()))
+                << c.Name << " at " << corner.x() << ", " << corner.y();
+        EXPECT_EQ(target.At(20, 20).red(), 255) << c.Name;
+    }
+}
+
 TEST(VodGraphicsWin, FontsAndFormatsAsTheFlatCallsSeeThem)
 {
     static QStringList families;

@@ -5,6 +5,7 @@
 #include "ui/base/PictureContainer.h"
 
 #include <QImage>
+#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -52,7 +53,17 @@ protected:
         return count;
     }
 
+    // Pixels that are not the white background.
+    int InkPixels(const TRect& area) { return area.Width() * area.Height() - CountPixels(clWhite, area); }
     int Width(const QString& text) { return Canvas->TextWidth(text); }
+    void Clear() { Canvas->FillRect(Rect(0, 0, 300, 200)); }
+    // The bitmap after clearing it and running draw.
+    QImage Picture(const std::function<void()>& draw)
+    {
+        Clear();
+        draw();
+        return Bitmap.Image()->copy();
+    }
 
     TBitmap Bitmap;
     TCanvas* Canvas = nullptr;
@@ -299,6 +310,76 @@ TEST_F(HTMLEngineTest, ContainerPictureScaledByWidth)
     EXPECT_EQ(CountPixels(clRed, Rect(0, 0, 32, 24)), 32 * 24);
     EXPECT_EQ(r.XSize, 32 + 2 + 2);
     EXPECT_EQ(r.YSize, std::max(24, Canvas->TextHeight(QStringLiteral("gh"))));
+}
+
+TEST_F(HTMLEngineTest, IndentMovesThePaintedTextForwardOnly)
+{
+    // "value" is painted where a text of its own starting at 60 is, after "Name:".
+    const QImage indented = Picture([&] { Draw(QStringLiteral("Name:<IND x=\"60\">value")); });
+    const QImage apart = Picture([&] {
+        Draw(QStringLiteral("Name:"));
+        Draw(QStringLiteral("value"), false, Rect(60, 0, 300, 200));
+    });
+    EXPECT_EQ(indented, apart);
+    // A position the line has passed already does not move it back.
+    ASSERT_GT(Width(QStringLiteral("Label: ")), 10);
+    EXPECT_EQ(Picture([&] { Draw(QStringLiteral("Label: <IND x=\"10\">v")); }),
+              Picture([&] { Draw(QStringLiteral("Label: v")); }));
+}
+
+TEST_F(HTMLEngineTest, AnOffsetNarrowsTheRoomOnceAndAddsNoWidth)
+{
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    const int text = Width(QStringLiteral("www iii"));
+    const struct {
+        const char* Name;
+        int RectWidth;
+        const char* Html;
+        int Lines;
+    } cases[] = {
+        {"room for both words after the offset", 100 + text + 4, "<OF x=\"100\">www iii", 1},
+        {"room for the first word only", 100 + Width(QStringLiteral("www ")) + 3, "<OF x=\"100\">www iii", 2},
+        {"an offset of half the width", 200, "<OF x=\"100\">www", 1},
+        {"the offset carried to the next line", 100 + text + 4, "<OF x=\"100\">www<BR>www iii", 2},
+    };
+    for (const auto& c : cases) {
+        const THTMLResult r = Draw(QString::fromUtf8(c.Html), true, Rect(0, 0, c.RectWidth, 200), true);
+        EXPECT_EQ(r.YSize, c.Lines * gh) << c.Name;
+    }
+    EXPECT_EQ(Draw(QStringLiteral("<OF x=\"100\">www iii"), true, Rect(0, 0, 300, 200), true).XSize, text + 2);
+    // Painted from the offset on.
+    Clear();
+    Draw(QStringLiteral("<OF x=\"100\">www iii"), false, Rect(0, 0, 300, 200), true);
+    EXPECT_EQ(InkPixels(Rect(0, 0, 100, 200)), 0);
+    EXPECT_GT(InkPixels(Rect(100, 0, 100 + text, gh)), 10);
+}
+
+TEST_F(HTMLEngineTest, TheErrorMarkUnderlinesOnlyItsOwnText)
+{
+    // Mended: the mark the measuring pass switched on stayed on for the whole painted line.
+    const int start = Width(QStringLiteral("The quick brown "));
+    const int end = start + Width(QStringLiteral("fox"));
+    Draw(QStringLiteral("The quick brown <e>fox</e> jumps"));
+    EXPECT_EQ(CountPixels(clRed, Rect(0, 0, start - 2, 200)), 0);
+    EXPECT_GT(CountPixels(clRed, Rect(start, 0, end, 200)), 5);
+    EXPECT_EQ(CountPixels(clRed, Rect(end + 3, 0, 300, 200)), 0);
+    // A mark that runs on to the next line marks it too.
+    Clear();
+    Draw(QStringLiteral("<e>one<BR>two</e><BR>three"));
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    EXPECT_GT(CountPixels(clRed, Rect(0, gh + gh / 2, 300, 2 * gh + 2)), 5);
+    EXPECT_EQ(CountPixels(clRed, Rect(0, 2 * gh + 3, 300, 200)), 0);
+}
+
+TEST_F(HTMLEngineTest, OnlyBlanksAreTrimmedAtTheLinesEnds)
+{
+    const QString spaces(2, QChar(0xA0));
+    EXPECT_EQ(Draw(QStringLiteral("&#160;&#160;Indented"), true).XSize, Width(spaces + QStringLiteral("Indented")) + 2);
+    EXPECT_EQ(Draw(QStringLiteral("  Indented"), true).XSize, Width(QStringLiteral("Indented")) + 2);
+    EXPECT_EQ(Draw(QStringLiteral("a<BR>&#160;b"), true).XSize, Width(QChar(0xA0) + QStringLiteral("b")) + 2);
+    Draw(QStringLiteral("&#160;&#160;Indented"));
+    EXPECT_EQ(InkPixels(Rect(0, 0, Width(spaces), 200)), 0);
+    EXPECT_GT(InkPixels(Rect(0, 0, 300, 200)), 10);
 }
 
 TEST(HTMLText, PlainTextAndTags)

@@ -3,6 +3,7 @@
 // marking and the registry.
 #include "platform/core/Properties.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/SysLocale.h"
 #include "ui/base/VodHintInfo.h"
 #include "ui/statusbar/HTMLabel.h"
 
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -345,3 +347,122 @@ TEST(HTMLabel, BetweenBeginUpdateAndEndUpdateOnlyTheBackgroundIsPainted)
     f.Label->Repaint();
     EXPECT_GT(DarkPixels(f.Label->BackBuffer()), 10);
 }
+
+namespace {
+// Columns of the label's last paint that hold a pixel of colour (opaque, ignoring alpha).
+std::vector<int> ColumnsOf(const QImage& image, QRgb colour)
+{
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) && qAlpha(image.pixel(x, y)) == 255) {
+                columns.push_back(x);
+                break;
+            }
+    return columns;
+}
+
+int TextWidthIn(const TFont* font, const QString& text)
+{
+    TBitmap scratch;
+    scratch.SetSize(10, 10);
+    scratch.Canvas()->SetFont(font);
+    return scratch.Canvas()->TextWidth(text);
+}
+} // namespace
+
+TEST(HTMLabel, MarkTextUnderlinesOnlyTheMatches)
+{
+    Fixture f;
+    f.Label->SetBounds(10, 10, 260, 40);
+    f.Label->HTMLText()->Add("The quick brown fox");
+    f.Label->MarkText("fox", false);
+    f.Label->Repaint();
+    const std::vector<int> red = ColumnsOf(f.Label->BackBuffer(), qRgb(255, 0, 0));
+    ASSERT_FALSE(red.empty());
+    const int start = TextWidthIn(f.Label->Font(), "The quick brown ");
+    EXPECT_GE(red.front(), start - 2);
+    EXPECT_LE(red.back(), start + TextWidthIn(f.Label->Font(), "fox") + 2);
+}
+
+TEST(HTMLabel, AChangeOfItsImageListRepaints)
+{
+    Fixture f;
+    auto* images = new TImageList(f.Form);
+    images->SetWidth(8);
+    images->SetHeight(8);
+    f.Label->SetImages(images);
+    f.SetText("<IMG src=\"IDX:0\">");
+    QCoreApplication::processEvents();
+    int before = f.Label->Paints;
+    TBitmap square;
+    square.SetSize(8, 8);
+    square.Canvas()->Brush()->SetColor(clRed);
+    square.Canvas()->FillRect(TRect{0, 0, 8, 8});
+    images->AddMasked(&square, clNone);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Label->Paints > before, 2000);
+    EXPECT_FALSE(ColumnsOf(f.Label->BackBuffer(), qRgb(255, 0, 0)).empty());
+    // A list the label let go of no longer repaints it.
+    f.Label->SetImages(nullptr);
+    QCoreApplication::processEvents();
+    before = f.Label->Paints;
+    images->Delete(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.Label->Paints, before);
+}
+
+TEST(HTMLabel, LineGradientsRunFromColorToColorTo)
+{
+    // 200 pixels wide: 50 bands, the last one 49/50 of the way.
+    const struct {
+        const char* Name;
+        HTMLabel::TGradientType Type;
+        TColor ColorTo;
+        int Row;
+        QRgb Right;
+    } cases[] = {
+        {"bottom line to the default ColorTo", HTMLabel::gtBottomLine, clNone, 39, qRgb(250, 250, 250)},
+        {"top line to red", HTMLabel::gtTopLine, clRed, 0, qRgb(250, 0, 0)},
+        {"centre line to blue", HTMLabel::gtCenterLine, clBlue, 19, qRgb(0, 0, 250)},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.Label->SetColor(clBlack);
+        f.Label->SetGradientType(c.Type);
+        f.Label->SetColorTo(c.ColorTo);
+        f.Label->Repaint();
+        const QImage& image = f.Label->BackBuffer();
+        EXPECT_EQ(image.pixel(0, c.Row) | 0xFF000000u, qRgb(0, 0, 0)) << c.Name;
+        EXPECT_EQ(image.pixel(199, c.Row) | 0xFF000000u, c.Right) << c.Name;
+    }
+}
+
+TEST(HTMLabel, BiDiModeIsPublishedAndReachesTheRenderer)
+{
+    RegisterPlatformCoreClasses();
+    RegisterPlatformGuiClasses();
+    RegisterHTMLabel();
+    Fixture f;
+    SetSysLocaleRightToLeftOverride(true);
+    f.Label->SetTransparent(false);
+    f.Label->SetColor(clWhite);
+    f.Label->Font()->SetColor(clBlack);
+    f.SetText("<b>WW</b>");
+    auto inkLeftOfMiddle = [&] {
+        f.Label->Repaint();
+        const QImage& image = f.Label->BackBuffer();
+        const std::vector<int> ink = ColumnsOf(image, qRgb(0, 0, 0));
+        return !ink.empty() && ink.front() < image.width() / 2;
+    };
+    EXPECT_TRUE(f.Label->ParentBiDiMode());
+    EXPECT_TRUE(inkLeftOfMiddle());
+    SetPropValue(f.Label, "BiDiMode", "bdRightToLeft");
+    EXPECT_EQ(f.Label->BiDiMode(), bdRightToLeft);
+    EXPECT_FALSE(f.Label->ParentBiDiMode());
+    EXPECT_FALSE(inkLeftOfMiddle());
+    f.Label->SetParentBiDiMode(true);
+    EXPECT_EQ(f.Label->BiDiMode(), bdLeftToRight);
+    EXPECT_TRUE(inkLeftOfMiddle());
+    SetSysLocaleRightToLeftOverride(std::nullopt);
+}
+

@@ -5,6 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysLocale.h"
+#include "ui/base/VodHintInfo.h"
 #include "ui/statusbar/HTMLEngine.h"
 #include "ui/statusbar/VodOfficeStatusBarControl.h"
 
@@ -226,6 +227,13 @@ TEST_F(BiDiFixture, FlipChildrenMirrorsThePanels)
     p2->SetStyle(psText);
     p0->SetImageIndex(4); // not copied: stays with the position
     p2->SetEnabled(false);
+    // Copied: each panel keeps its own formats and hint.
+    p0->SetTimeFormat(QStringLiteral("hh"));
+    p0->SetDateFormat(QStringLiteral("yyyy"));
+    p0->OfficeHint()->SetTitle(QStringLiteral("first"));
+    p2->SetTimeFormat(QStringLiteral("nn"));
+    p2->SetDateFormat(QStringLiteral("mm"));
+    p2->OfficeHint()->SetTitle(QStringLiteral("third"));
     const int clientWidth = bar->ClientWidth();
     bar->FlipChildren(true);
     EXPECT_EQ(p0->Text(), QStringLiteral("c"));
@@ -240,6 +248,12 @@ TEST_F(BiDiFixture, FlipChildrenMirrorsThePanels)
     EXPECT_EQ(p0->ImageIndex(), 4);
     EXPECT_TRUE(p0->Enabled());
     EXPECT_FALSE(p2->Enabled());
+    EXPECT_EQ(p0->TimeFormat(), QStringLiteral("nn"));
+    EXPECT_EQ(p0->DateFormat(), QStringLiteral("mm"));
+    EXPECT_EQ(p0->OfficeHint()->Title(), QStringLiteral("third"));
+    EXPECT_EQ(p2->TimeFormat(), QStringLiteral("hh"));
+    EXPECT_EQ(p2->DateFormat(), QStringLiteral("yyyy"));
+    EXPECT_EQ(p2->OfficeHint()->Title(), QStringLiteral("first"));
 
     // In the simple mode nothing moves.
     bar->SetSimplePanel(true);

@@ -1,5 +1,6 @@
 // Progress panel gauge: the percentage (measured from Min), repaint on percentage changes and
 // the drawn bar.
+#include "platform/rtl/SysUtils.h"
 #include "ui/statusbar/VodOfficeStatusBar.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,28 @@ TEST(StatusBarGauge, RepaintsOnlyWhenThePercentageChanges)
     EXPECT_EQ(repaints, afterRange + 2);
     p.SetShowBorder(true); // other setters always repaint
     EXPECT_EQ(repaints, afterRange + 3);
+}
+
+TEST(StatusBarGauge, AssignCopiesAnotherStyleAndRefusesAnythingElse)
+{
+    TProgressStyle source;
+    source.SetMax(50);
+    source.SetPosition(20);
+    source.SetPrefix(QStringLiteral("at "));
+    source.SetLevel2Color(0x123456);
+    TProgressStyle copy;
+    int repaints = 0;
+    copy.OnRepaint = [&] { ++repaints; };
+    copy.Assign(&source);
+    EXPECT_EQ(copy.Max(), 50);
+    EXPECT_EQ(copy.Position(), 20);
+    EXPECT_EQ(copy.Prefix(), QStringLiteral("at "));
+    EXPECT_EQ(copy.Level2Color(), 0x123456);
+    EXPECT_EQ(repaints, 0);
+    TPersistent other;
+    EXPECT_THROW(copy.Assign(&other), EInvalidCast);
+    EXPECT_THROW(copy.Assign(nullptr), EInvalidCast);
+    EXPECT_EQ(copy.Max(), 50);
 }
 
 struct StatusBarGaugeDrawing : ::testing::Test {

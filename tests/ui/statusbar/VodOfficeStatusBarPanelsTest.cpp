@@ -1,7 +1,9 @@
 // Status panel kinds beyond HTML: timed texts, key states, images, image rows, animations,
 // owner drawing, auto size, progress stepping; double clicks, hints, colour tones, version
 // and the property registry.
+#include "platform/core/Application.h"
 #include "platform/core/Properties.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/base/PictureContainer.h"
@@ -184,6 +186,7 @@ TEST_F(PanelsFixture, ImageListPanelDrawsItsIndexesInARow)
     p->SetImageIndexes(0, 2);
     p->SetImageIndexes(1, 1);
     EXPECT_THROW(p->SetImageIndexes(-1, 0), EStringListError);
+    EXPECT_THROW(p->GetImageIndexes(-1), EStringListError);
     const QImage img = Render();
     // Content starts at x 3; each image follows 2 pixels after the previous one: 5, 15, 25.
     const int y = bar->Height() / 2;
@@ -237,7 +240,7 @@ TEST_F(PanelsFixture, OwnerDrawPanelGetsThePaintRectangle)
     EXPECT_EQ(rects.back(), (TRect{120, 0, 400, 24}));
 }
 
-TEST_F(PanelsFixture, StepItWrapsToMinAndTheGaugeMeasuresFromMin)
+TEST_F(PanelsFixture, StepItStopsAtMaxAndTheGaugeMeasuresFromMin)
 {
     TVodOfficeStatusPanel* p = AddPanel(psProgress, 200);
     p->Progress()->SetMin(10);
@@ -248,7 +251,7 @@ TEST_F(PanelsFixture, StepItWrapsToMinAndTheGaugeMeasuresFromMin)
         p->StepIt();
         positions.push_back(p->Progress()->Position());
     }
-    EXPECT_EQ(positions, (std::vector<int>{11, 12, 10, 11}));
+    EXPECT_EQ(positions, (std::vector<int>{11, 12, 12, 12}));
 
     // 15 in 10..20 draws the same gauge as 5 in 0..10 (50 %).
     p->Progress()->SetMax(20);
@@ -341,6 +344,37 @@ TEST_F(PanelsFixture, AutoHintWritesOnlyWithoutAnOnHintHandler)
     EXPECT_FALSE(bar->ExecuteHintAction(QStringLiteral("handled")));
     EXPECT_EQ(hints, 1);
     EXPECT_EQ(p->Text(), QStringLiteral("first panel"));
+}
+
+TEST_F(PanelsFixture, AutoHintShowsTheLongHintOfTheControlUnderThePointer)
+{
+    TVodOfficeStatusPanel* p = AddPanel(psHTML);
+    bar->SetAutoHint(true);
+    auto* button = new TPanel(form.get());
+    button->SetParent(form.get());
+    button->SetBounds(10, 10, 80, 30);
+    button->SetHint(QStringLiteral("Scan|Scans the bus for devices"));
+    TComponent* mainForm = Application->MainForm();
+    Application->SetMainForm(form.get());
+    form->show();
+    HintService->SetHint(QString());
+    auto moveOver = [](TControl* control) { control->Perform(WM_MOUSEMOVE, 0, MakeMousePos(2, 2)); };
+
+    moveOver(button);
+    EXPECT_EQ(p->Text(), QStringLiteral("Scans the bus for devices"));
+    moveOver(form.get()); // no hint there
+    EXPECT_EQ(p->Text(), QString());
+    moveOver(button);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(form.get(), &leave); // the pointer leaves the window
+    EXPECT_EQ(p->Text(), QString());
+    // With an OnHint handler the bar's text stays.
+    int hints = 0;
+    bar->OnHint = [&](TObject*) { ++hints; };
+    moveOver(button);
+    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(p->Text(), QString());
+    Application->SetMainForm(mainForm);
 }
 
 TEST_F(PanelsFixture, ColorTonesMakeTheBarFlat)

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -228,6 +229,65 @@ TEST_F(StatusBarFixture, FreedStylerPutsTheInternalOneBack)
     EXPECT_EQ(bar->Styler(), nullptr);
     EXPECT_NE(bar->CurrentStyler(), nullptr);
     Render(); // paints with the internal styler
+}
+
+TEST_F(StatusBarFixture, AddingDeletingClearingAndMovingPanelsRepaints)
+{
+    MainWindowBar();
+    Render();
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+    } cases[] = {
+        {"add", [&] { bar->Panels()->Add(); }},
+        {"delete", [&] { bar->Panels()->Delete(1); }},
+        {"move", [&] { bar->Panels()->GetItem(0)->SetIndex(1); }},
+        {"free a panel", [&] { delete bar->Panels()->GetItem(0); }},
+        {"clear", [&] { bar->Panels()->Clear(); }},
+    };
+    for (const auto& c : cases) {
+        QCoreApplication::processEvents();
+        bar->paints = 0;
+        c.Change();
+        QCoreApplication::processEvents();
+        EXPECT_GT(bar->paints, 0) << c.Name;
+    }
+    // Inside BeginUpdate nothing repaints until EndUpdate.
+    QCoreApplication::processEvents();
+    bar->paints = 0;
+    bar->Panels()->BeginUpdate();
+    bar->Panels()->Add()->SetWidth(80);
+    bar->Panels()->Add()->SetAlignment(taCenter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->paints, 0);
+    bar->Panels()->EndUpdate();
+    QCoreApplication::processEvents();
+    EXPECT_GT(bar->paints, 0);
+}
+
+TEST_F(StatusBarFixture, TheSystemFontFollowsTheDesktopUntilTheParentFontTakesOver)
+{
+    bar->SetUseSystemFont(true);
+    EXPECT_FALSE(bar->ParentFont());
+    EXPECT_EQ(bar->Font()->Name(), Screen->HintFont()->Name());
+    bar->Font()->SetName(QStringLiteral("Courier New"));
+    // The desktop's fonts change: the hint font comes back.
+    QEvent fontChange(QEvent::ApplicationFontChange);
+    QCoreApplication::sendEvent(bar, &fontChange);
+    EXPECT_EQ(bar->Font()->Name(), Screen->HintFont()->Name());
+    bar->Font()->SetName(QStringLiteral("Courier New"));
+    bar->Perform(CM_WININICHANGE, 42, 0);
+    EXPECT_EQ(bar->Font()->Name(), Screen->HintFont()->Name());
+    bar->Font()->SetName(QStringLiteral("Courier New"));
+    bar->Perform(CM_WININICHANGE, 17, 0); // another setting
+    EXPECT_EQ(bar->Font()->Name(), QStringLiteral("Courier New"));
+    // Following the parent's font ends the system font.
+    form->Font()->SetName(QStringLiteral("Verdana"));
+    bar->SetParentFont(true);
+    EXPECT_FALSE(bar->UseSystemFont());
+    EXPECT_EQ(bar->Font()->Name(), QStringLiteral("Verdana"));
+    QCoreApplication::sendEvent(bar, &fontChange);
+    EXPECT_EQ(bar->Font()->Name(), QStringLiteral("Verdana"));
 }
 
 TEST_F(StatusBarFixture, ComponentStyleCustomLeavesColours)
