@@ -29,11 +29,17 @@ int PagersOwnedBy(const TComponent* Owner)
     return count;
 }
 
+// The form up the parent chain; a parent of the hint-help class ends the walk without one,
+// as that control handles its own window.
 TForm* NearestForm(TControl* Control)
 {
-    for (TWinControl* parent = Control->Parent(); parent; parent = parent->Parent())
+    const QString hintHelpClass = TVodToolBarPager::HintHelpClassName();
+    for (TWinControl* parent = Control->Parent(); parent; parent = parent->Parent()) {
         if (auto* form = dynamic_cast<TForm*>(parent))
             return form;
+        if (!hintHelpClass.isEmpty() && parent->InheritsFrom(hintHelpClass))
+            return nullptr;
+    }
     return nullptr;
 }
 

@@ -588,6 +588,27 @@ TEST(VodToolBarPagerWheel, APagerInAPanelHooksTheFormAboveIt)
     }
 }
 
+// The walk up to the form ends at a control of the hint-help class: that control keeps its
+// window's messages, and the pager hooks nothing.
+TEST(VodToolBarPagerWheel, AControlOfTheHintHelpClassEndsTheWalkToTheForm)
+{
+    TVodToolBarPager::SetHintHelpClassName(QStringLiteral("TPanel"));
+    auto* form = new TForm(nullptr);
+    form->SetBounds(0, 0, 600, 240);
+    auto* panel = new TPanel(form);
+    panel->SetBounds(0, 0, 600, 200);
+    panel->SetParent(form);
+    auto* pager = new TVodToolBarPager(form);
+    pager->SetTabTextMeasurer(std::make_unique<TFixedWidthTabMeasurer>());
+    pager->SetParent(panel);
+    pager->Loaded();
+    form->Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_FALSE(pager->FormHooked());
+    TVodToolBarPager::SetHintHelpClassName(QString());
+    Free(form);
+}
+
 TEST(VodToolBarPagerStyler, SwitchingStylesKeepsOneOfficeStyler)
 {
     PagerForm fixture;
