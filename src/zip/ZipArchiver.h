@@ -6,14 +6,17 @@
 // writes self-extractors behind a stub file and repairs archives that lost their directory.
 //
 // Changes wait in the in-memory directory until the outermost EndUpdate (or closing)
-// commits them: the file is cut where the first change starts, what followed is copied to a
-// temporary file ("FC" + six characters, in TempDir or the run's temporary folder), and the
-// rest is rewritten from it. A cancel, an Abort answer or an exception puts the copy back,
-// so the file is byte for byte as before. Sources of MoveFiles are deleted only after the
-// new directory is written and flushed. Names are written in the OEM code page (with
-// OEMFileNames, else ANSI) when they survive it, otherwise as UTF-8 with flag bit 11; an
-// item that an update leaves alone keeps the name bytes and flag it was stored with, so its
-// directory record names it as its copied local header does.
+// commits them: what follows the first change is copied to a temporary file ("FC" + six
+// characters, in TempDir or the run's temporary folder), the file is cut there once the copy
+// is complete, and the rest is rewritten from it. A failure while the copy is made leaves the
+// file untouched; a cancel, an Abort answer or an exception after the cut puts the copy back,
+// so the file is byte for byte as before. Unchanged items are copied by their place in the
+// saved directory, never by name, so two items of one name keep their own data. Sources of
+// MoveFiles are deleted only after the new directory is written and flushed. Names are
+// written in the OEM code page (with OEMFileNames, else ANSI) when they survive it,
+// otherwise as UTF-8 with flag bit 11; an item that an update leaves alone keeps the name
+// bytes and flag it was stored with, so its directory record names it as its copied local
+// header does.
 //
 // Records in the file are little-endian and packed; the in-memory directory keeps every
 // central-header field of an item (TDirItem). Names: "/" separates folders; names without
@@ -198,6 +201,10 @@ struct TDirItem {
     TZFZipCentralDir CentralDir;
     QString Name;
     QString OldName;
+    // Which item of the saved directory (RBCDir) this one is: the version the file holds, found
+    // by its place since two items may share a name; -1 for an item the file does not hold.
+    // BeginUpdate numbers the items.
+    int SavedIndex = -1;
     // The name bytes of the item's local header and directory record as they stand in the
     // file (flag bit 11 as stored); none for an item not written yet.
     std::optional<QByteArray> StoredName;
@@ -309,6 +316,9 @@ private:
     QString FName;
     int32_t FAdditionalSignature = 0;
 };
+
+// Gives every Unicode name block among blocks the name.
+void RenameUnicodeNameBlocks(std::vector<TZFExtraFieldDataBlock>& blocks, const QString& name);
 
 // A memory stream whose CopyFrom moves at most 10,000 bytes at a time; count 0 copies the
 // whole source from its start.
@@ -763,10 +773,13 @@ public:
     void MakeSFX(const QString& sfxFileName);
     // Appends all of input to output in 1 MiB pieces; false on a short read or write.
     bool FastFileAppend(TStream& output, TStream& input, const QString& fileName);
-    // Rebuilds the closed archive's items into outputFileName, or into a file beside the
-    // archive that then replaces it by a rename. A damaged item is kept with what could be
-    // read of it; an item of which nothing could be read (skipped, or of a method or place
-    // that cannot be read) is left out. Single items never prompt.
+    // Rebuilds the closed archive's items into outputFileName, or (without one, or when it
+    // names the archive itself by any path) into a file beside the archive that then replaces
+    // it by a rename, keeping its permission bits; an archive that cannot be opened for
+    // writing raises native error 36 and is left alone. A damaged item is kept with what
+    // could be read of it; an item whose method the engine does not read, or whose password
+    // prompt was skipped, goes over as stored (record and data unchanged) when it is whole;
+    // an item of which nothing could be read is left out. Single items never prompt.
     void RepairArchive(const QString& outputFileName);
     bool IsValidArchiveFile();
 
@@ -845,9 +858,22 @@ private:
     bool Commit();
     void Rollback();
     bool WriteItem(int index, TZFAction& action);
+    // Copies item i of CDir from the temporary copy: the saved item it is, under its new
+    // name when it was renamed.
     void CopyItem(int index);
+    // Writes the item that before describes, as stored in source with its local header at
+    // headerAt, at the archive's position: item takes that offset, and a new local header
+    // when its name differs from before's.
+    void CopyStoredItem(TDirItem& item, const TDirItem& before, TStream& source, int64_t headerAt);
+    // Appends an item of another archive (source, the stream its record describes) to this
+    // archive outside a transaction, its record and data unchanged but for the offset, and
+    // writes the directory anew.
+    void AppendStoredItem(TStream& source, const TDirItem& stored);
     bool CompressSource(TDirItem& item, TStream* source, int64_t sourceSize, bool& cancelled);
+    // Writes to the archive stream through the disk-full handling; a cancel there raises
+    // EWriteCancelled, which the operation ends as a cancel (silent, should it escape).
     void WriteArchive(const void* data, int64_t count);
+    WL_EXCEPTION(EWriteCancelled, EAbort)
     void DeleteMovedSources(TZFAction& action);
     // Cuts the committed single file into the volumes of a split set.
     void SplitIntoVolumes();
@@ -886,10 +912,18 @@ private:
     bool ConsiderPath(const QString& path, bool folder, int attributes, int64_t size, uint32_t dosTime,
                       const QStringList& exclusions, bool move);
     bool Excluded(const QString& path, const QStringList& exclusions) const;
+    // The file the archive is written to (not while it is in memory), or the temporary file a
+    // new spanned set lives in until it goes onto its media: never a source of its own update.
+    bool IsOwnFile(const QString& path) const;
     // The item for stored name N: an existing one that the overwrite mode lets go, or a new
-    // one; -1 when the existing item stays.
+    // one; -1 when the existing item stays. With appendNew it is always a new one, beside any
+    // item of that name.
     int FindOrAddItem(QString name, uint32_t& attributes, QByteArray& comment, const QString& original,
-                      uint32_t dosTime);
+                      uint32_t dosTime, bool appendNew = false);
+    // AddFromStream, with appendNew as for FindOrAddItem; the item's index, or -1 when an
+    // existing item stays.
+    int AddStreamItem(const QString& fileName, TStream* stream, bool copyToBuffer, int64_t position, int64_t count,
+                      int attr, double dateTime, bool appendNew);
     void FillItem(TDirItem& item, const QString& name, bool folder, uint32_t dosTime, const QString& source);
     // Gives an item a new name, remembering the one it has in the file.
     void RenameItem(int index, const QString& renamed);
@@ -910,6 +944,9 @@ private:
     // Extracts an item's data into stream; false when the item failed its checks (and no
     // error was due), true otherwise. skipped receives whether the user skipped the file.
     bool ExtractItemData(int index, TStream* stream, int64_t startPosition, int64_t count, bool& skipped);
+    // Reads item's local header from the archive stream; false when none of this format's
+    // signature stands there.
+    bool ReadLocalHeader(const TDirItem& item, TZFZipLocalHeader& local);
     bool WriteOutput(TStream* stream, const uint8_t* data, int64_t count);
     bool ReportProgress(const QString& name, int64_t done, int64_t maximum);
 
@@ -947,8 +984,10 @@ private:
     bool FInMemory = false;
     int64_t FTotalBytes = 0;
     int64_t FProcessedBytes = 0;
-    // The commit in progress: where the file was cut and the copy of what followed.
+    // The commit in progress: where the file was cut and the copy of what followed. Until
+    // FFileCut the file is as it was, and a rollback leaves it alone.
     int64_t FCutPosition = 0;
+    bool FFileCut = false;
     QString FTemporaryName;
     std::unique_ptr<TFileStream> FTemporaryStream;
     // A new spanned set lives in this temporary file until it is copied onto its volumes;

@@ -92,14 +92,14 @@ void TZFBaseArchiver::FillItem(TDirItem& item, const QString& name, bool folder,
 }
 
 int TZFBaseArchiver::FindOrAddItem(QString name, uint32_t& attributes, QByteArray& comment, const QString& original,
-                                   uint32_t dosTime)
+                                   uint32_t dosTime, bool appendNew)
 {
     QString shown = name;
     DoStoreFile(shown, attributes, comment, original);
     name = shown;
     TZFDirArray& dir = FDMHandle->CDir;
     int index = -1;
-    if (dir.FileExists(name, index)) {
+    if (!appendNew && dir.FileExists(name, index)) {
         const TDirItem& item = *dir.GetItemPtr(index);
         const uint32_t itemTime = uint32_t(item.CentralDir.lastModDate) << 16 | item.CentralDir.lastModTime;
         bool replace = false;
@@ -176,6 +176,13 @@ bool TZFBaseArchiver::Excluded(const QString& path, const QStringList& exclusion
     return false;
 }
 
+bool TZFBaseArchiver::IsOwnFile(const QString& path) const
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    return (!FInMemory && absolute == QFileInfo(FFileName).absoluteFilePath()) ||
+           (!FSpanStaging.isEmpty() && absolute == QFileInfo(FSpanStaging).absoluteFilePath());
+}
+
 bool TZFBaseArchiver::ConsiderPath(const QString& path, bool folder, int attributes, int64_t size, uint32_t dosTime,
                                    const QStringList& exclusions, bool move)
 {
@@ -240,17 +247,18 @@ void TZFBaseArchiver::ScanMask(const QString& folder, const QString& mask, int s
         return;
     std::sort(entries.begin(), entries.end(),
               [](const TFolderEntry& a, const TFolderEntry& b) { return a.Name < b.Name; });
-    const QString archive = QFileInfo(FFileName).absoluteFilePath();
+    const int fileAttr = searchAttr & ~faDirectory;
     for (const TFolderEntry& entry : entries) {
         if (entry.Attributes & faDirectory)
             continue;
         if (!WildcardMatch(entry.Name, pattern, true))
             continue;
-        const bool attributeFits = (entry.Attributes & searchAttr & ~faDirectory) != 0;
-        if (!attributeFits)
+        // The search lists a hidden or system file only when it is asked for; a file listed is
+        // taken when its attributes share a bit with the filter.
+        if (!SearchAttrFinds(entry.Attributes, fileAttr) || !(entry.Attributes & fileAttr))
             continue;
         const QString path = scanFolder + entry.Name;
-        if (!FInMemory && QFileInfo(path).absoluteFilePath() == archive)
+        if (IsOwnFile(path))
             continue;
         ConsiderPath(path, false, entry.Attributes, entry.Size, entry.DosTime, exclusions, move);
     }
@@ -302,6 +310,8 @@ void TZFBaseArchiver::AddByMasks(const QStringList& masks, int searchAttr, const
             if (!info.exists())
                 continue;
             const int attributes = FileGetAttr(mask);
+            if (!SearchAttrFinds(attributes, searchAttr))
+                continue;
             if (info.isDir()) {
                 if (searchAttr & faDirectory) {
                     ConsiderPath(IncludeTrailingSlash(mask), true, attributes, 0,
@@ -309,7 +319,7 @@ void TZFBaseArchiver::AddByMasks(const QStringList& masks, int searchAttr, const
                 }
                 continue;
             }
-            if (!FInMemory && info.absoluteFilePath() == QFileInfo(FFileName).absoluteFilePath())
+            if (IsOwnFile(mask))
                 continue;
             ConsiderPath(mask, false, attributes, info.size(),
                          DosDateTimeFromTime(info.lastModified().toSecsSinceEpoch()), exclusions, move);
@@ -359,6 +369,12 @@ void TZFBaseArchiver::MoveFiles(const QString& fileMask, int searchAttr, const Q
 void TZFBaseArchiver::AddFromStream(const QString& fileName, TStream* stream, bool copyToBuffer, int64_t position,
                                     int64_t count, int attr, double dateTime)
 {
+    AddStreamItem(fileName, stream, copyToBuffer, position, count, attr, dateTime, false);
+}
+
+int TZFBaseArchiver::AddStreamItem(const QString& fileName, TStream* stream, bool copyToBuffer, int64_t position,
+                                   int64_t count, int attr, double dateTime, bool appendNew)
+{
     CheckOpen();
     CheckSplit();
     if (!stream)
@@ -370,6 +386,7 @@ void TZFBaseArchiver::AddFromStream(const QString& fileName, TStream* stream, bo
         bool Value;
         ~Restore() { Flag = Value; }
     } restore{FProgressEnabled, progress};
+    int index = -1;
     InTransaction(*this, [&] {
         QString name = fileName;
         name.replace(u'\\', u'/');
@@ -381,7 +398,7 @@ void TZFBaseArchiver::AddFromStream(const QString& fileName, TStream* stream, bo
         uint32_t attributes = uint32_t(attr);
         QByteArray comment;
         const uint32_t dosTime = DosOfDateTime(dateTime);
-        const int index = FindOrAddItem(name, attributes, comment, QString(), dosTime);
+        index = FindOrAddItem(name, attributes, comment, QString(), dosTime, appendNew);
         if (index < 0)
             return;
         TDirItem& item = *FDMHandle->CDir.GetItemPtr(index);
@@ -414,6 +431,7 @@ void TZFBaseArchiver::AddFromStream(const QString& fileName, TStream* stream, bo
             item.CentralDir.unCompSize = uint32_t(take);
         }
     });
+    return index;
 }
 
 void TZFBaseArchiver::AddFromBuffer(const QString& fileName, const void* buffer, int count, int attr, double dateTime)
@@ -487,12 +505,12 @@ void TZFBaseArchiver::UpdateFile(int index)
     }
     if (!replace)
         return;
-    const uint32_t attributes = item.CentralDir.externalAttr;
-    const QByteArray comment = item.Comment;
+    // The item is refilled from the file: its time and attributes, a comment that starts
+    // empty. It keeps its stored name, which found the file.
+    const int attributes = FileGetAttr(path);
     FillItem(item, item.Name, false, fileTime, path);
-    item.CentralDir.externalAttr = attributes;
-    item.Comment = comment;
-    item.CentralDir.commentLength = uint16_t(comment.size());
+    item.CentralDir.externalAttr = uint32_t(attributes >= 0 ? attributes : faArchive);
+    item.Comment.clear();
     item.ExtraFields.clear();
     item.Operation = poUpdate;
     const int64_t size = info.size();
@@ -547,15 +565,7 @@ void TZFBaseArchiver::RenameItem(int index, const QString& renamed)
         item.Modified = true;
         item.Operation = poRename;
     }
-    for (TZFExtraFieldDataBlock& block : item.ExtraFields)
-        if (block.headerID == 0x554E) {
-            TMemoryStream stream;
-            TUnicodeExtendedInfo info;
-            info.SetName(renamed);
-            info.SaveToStream(stream);
-            block.pData = QByteArray(static_cast<const char*>(stream.Memory()), int(stream.Size()));
-            block.dataSize = uint16_t(block.pData.size());
-        }
+    RenameUnicodeNameBlocks(item.ExtraFields, renamed);
 }
 
 void TZFBaseArchiver::RenameFile(const QString& oldName, const QString& newName)
@@ -672,7 +682,6 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
     TZFDirArray savedItems;
     savedItems.Assign(dm.CDir);
     bool cancel = false;
-    bool ok = true;
     try {
         FCompressedStream->SetSize(oldDirectory);
         FCompressedStream->Seek(oldDirectory, soBeginning);
@@ -692,54 +701,55 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
             if (!cancel)
                 DoOverallProgress(percent, poMerge, ppProcess, cancel);
         }
+    } catch (const EWriteCancelled&) {
+        // A write cancelled at the disk-full question cancels the merge.
+        cancel = true;
     } catch (...) {
-        ok = false;
         FCompressedStream->SetSize(oldDirectory);
         dm.CDir.Assign(savedItems);
         dm.SaveDir(true);
         throw;
     }
-    if (cancel || !ok) {
+    if (cancel) {
         FCompressedStream->SetSize(oldDirectory);
-        dm.SaveDir(true);
-        return;
-    }
-    TZFDirArray& mine = dm.CDir;
-    mine.ClearTags();
-    for (int i = 0; i < theirs.CDir.Count(); ++i) {
-        TDirItem item = theirs.CDir.GetItem(i);
-        item.Tagged = true;
-        int existing = -1;
-        if (mine.FileExists(item.Name, existing)) {
-            const TDirItem& have = *mine.GetItemPtr(existing);
-            const uint32_t haveTime = uint32_t(have.CentralDir.lastModDate) << 16 | have.CentralDir.lastModTime;
-            const uint32_t newTime = uint32_t(item.CentralDir.lastModDate) << 16 | item.CentralDir.lastModTime;
-            bool replace = false;
-            bool stopMerging = false;
-            switch (FOptions.OverwriteMode) {
-            case omPrompt: {
-                QString destination = FFileName + u'/' + item.Name;
-                DoConfirmOverwrite(archiveFileName + u'/' + item.Name, destination, replace);
-                stopMerging = !replace;
-                break;
+    } else {
+        TZFDirArray& mine = dm.CDir;
+        mine.ClearTags();
+        for (int i = 0; i < theirs.CDir.Count(); ++i) {
+            TDirItem item = theirs.CDir.GetItem(i);
+            item.Tagged = true;
+            int existing = -1;
+            if (mine.FileExists(item.Name, existing)) {
+                const TDirItem& have = *mine.GetItemPtr(existing);
+                const uint32_t haveTime = uint32_t(have.CentralDir.lastModDate) << 16 | have.CentralDir.lastModTime;
+                const uint32_t newTime = uint32_t(item.CentralDir.lastModDate) << 16 | item.CentralDir.lastModTime;
+                bool replace = false;
+                bool stopMerging = false;
+                switch (FOptions.OverwriteMode) {
+                case omPrompt: {
+                    QString destination = FFileName + u'/' + item.Name;
+                    DoConfirmOverwrite(archiveFileName + u'/' + item.Name, destination, replace);
+                    stopMerging = !replace;
+                    break;
+                }
+                case omAlways: replace = true; break;
+                case omNever: break;
+                case omIfNewer: replace = newTime > haveTime; break;
+                case omIfOlder: replace = newTime < haveTime; break;
+                }
+                if (replace)
+                    mine.SetItem(existing, item);
+                if (stopMerging)
+                    break;
+                continue;
             }
-            case omAlways: replace = true; break;
-            case omNever: break;
-            case omIfNewer: replace = newTime > haveTime; break;
-            case omIfOlder: replace = newTime < haveTime; break;
-            }
-            if (replace)
-                mine.SetItem(existing, item);
-            if (stopMerging)
-                break;
-            continue;
+            const int index = mine.Count();
+            mine.SetCount(index + 1);
+            mine.SetItem(index, item);
         }
-        const int index = mine.Count();
-        mine.SetCount(index + 1);
-        mine.SetItem(index, item);
+        // The other archive's offsets, less its prefix, now count from our old directory.
+        dm.MoveTaggedOffsets(oldDirectory - start);
     }
-    // The other archive's offsets, less its prefix, now count from our old directory.
-    dm.MoveTaggedOffsets(oldDirectory - start);
     dm.SaveDir(true);
     DoOverallProgress(100, poMerge, ppEnd, cancel);
 }

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int64_t ChunkSize = 1 << 20;
-constexpr int HiddenSystemVolumeFolder = 0x02 | 0x04 | 0x08 | 0x10;
 
 // A mask matched against one name with the adjustments of the search; "\" in a mask
 // separates folders as "/" does.
@@ -68,8 +67,7 @@ bool IsLinkEntry(const TDirItem& item)
 
 bool TZFBaseArchiver::ItemMatches(const TDirItem& item, const TInternalSearchRec& search) const
 {
-    const uint32_t attributes = item.CentralDir.externalAttr & HiddenSystemVolumeFolder;
-    if ((attributes & uint32_t(search.FFindAttr)) != attributes)
+    if (!SearchAttrFinds(int(item.CentralDir.externalAttr), search.FFindAttr))
         return false;
     QString name = item.Name;
     if (name.endsWith(u'/'))
@@ -492,6 +490,17 @@ bool TZFBaseArchiver::WriteOutput(TStream* stream, const uint8_t* data, int64_t 
     return true;
 }
 
+bool TZFBaseArchiver::ReadLocalHeader(const TDirItem& item, TZFZipLocalHeader& local)
+{
+    const int64_t at = item.LocalHeaderOffset();
+    uint8_t header[LocalHeaderSize];
+    if (at < 0 || FCompressedStream->Seek(at, soBeginning) != at ||
+        FCompressedStream->Read(header, LocalHeaderSize) != LocalHeaderSize)
+        return false;
+    local = TZFZipLocalHeader::FromBytes(header);
+    return local.signature == (isZIPFormat ? ZipLocalSignature : ZipOwnLocalSignature);
+}
+
 bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startPosition, int64_t count,
                                       bool& skipped)
 {
@@ -510,13 +519,8 @@ bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startP
     if (FDMHandle->VolumeBases.empty() && item.DiskNumber() != lastDisk)
         return false;
     const int64_t headerAt = item.LocalHeaderOffset();
-    uint8_t header[LocalHeaderSize];
-    if (headerAt < 0 || archive->Seek(headerAt, soBeginning) != headerAt ||
-        archive->Read(header, LocalHeaderSize) != LocalHeaderSize)
-        return false;
-    const TZFZipLocalHeader local = TZFZipLocalHeader::FromBytes(header);
-    const uint32_t localSignature = isZIPFormat ? ZipLocalSignature : ZipOwnLocalSignature;
-    if (local.signature != localSignature)
+    TZFZipLocalHeader local;
+    if (!ReadLocalHeader(item, local))
         return false;
     const int64_t dataStart = headerAt + LocalHeaderSize + local.nameLength + local.extraLength;
 

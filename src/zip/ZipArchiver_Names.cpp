@@ -295,6 +295,19 @@ void TUnicodeExtendedInfo::SaveToStream(TStream& stream) const
     }
 }
 
+void RenameUnicodeNameBlocks(std::vector<TZFExtraFieldDataBlock>& blocks, const QString& name)
+{
+    for (TZFExtraFieldDataBlock& block : blocks)
+        if (block.headerID == 0x554E) {
+            TMemoryStream stream;
+            TUnicodeExtendedInfo info;
+            info.SetName(name);
+            info.SaveToStream(stream);
+            block.pData = QByteArray(static_cast<const char*>(stream.Memory()), int(stream.Size()));
+            block.dataSize = uint16_t(block.pData.size());
+        }
+}
+
 // ---------------------------------------------------------------------------------------
 // THackMemoryStream and the compression tables
 

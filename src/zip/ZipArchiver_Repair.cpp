@@ -127,11 +127,23 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
 {
     if (FActive)
         throw EZFException(37, this);
-    // The target: the given file, or a new file beside the archive that replaces it at the end.
-    const bool replace = outputFileName.isEmpty();
+    // The archive itself as the output, by whatever path, is repaired in place, as without an
+    // output: into a new file beside the archive (its real file, when FileName is a link)
+    // that then replaces it.
+    const QString archive = QFileInfo(FFileName).canonicalFilePath();
+    const bool replace = outputFileName.isEmpty() ||
+                         (!archive.isEmpty() && QFileInfo(outputFileName).canonicalFilePath() == archive);
     QString target = outputFileName;
     if (replace) {
-        target = CreateTemporaryFile(QFileInfo(FFileName).absolutePath(), QStringLiteral("FC"));
+        // The archive must take writing before anything is made.
+        try {
+            TFileStream probe(FFileName, fmOpenReadWrite | fmShareExclusive);
+            if (!TryLockFileExclusive(probe.Handle()))
+                throw EZFException(36, {FFileName}, this);
+        } catch (const EFOpenError&) {
+            throw EZFException(36, {FFileName}, this);
+        }
+        target = CreateTemporaryFile(QFileInfo(archive).absolutePath(), QStringLiteral("FC"));
         if (target.isEmpty())
             throw EZFException(36, {FFileName}, this);
     } else {
@@ -181,6 +193,18 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
     // Damaged items are salvaged: their checks fail silently and what could be read is kept.
     FExtractCorruptedFiles = true;
 
+    // An item is whole as stored when its local header is there and its data ends inside the
+    // archive, before the directory.
+    const auto storedWhole = [this](const TDirItem& item) {
+        TZFZipLocalHeader local;
+        if (!ReadLocalHeader(item, local))
+            return false;
+        const int64_t at = item.LocalHeaderOffset();
+        const int64_t size = FCompressedStream->Size();
+        const int64_t end = FDMHandle->CentralDirOffset > at ? qMin(FDMHandle->CentralDirOffset, size) : size;
+        return at + LocalHeaderSize + local.nameLength + local.extraLength + item.CompressedSize() <= end;
+    };
+
     TZipArchiver repaired(nullptr);
     repaired.SetFileName(target);
     repaired.FEncryptionMethod = FEncryptionMethod;
@@ -194,30 +218,47 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
         TMemoryStream data;
         if (!item.IsFolder()) {
             // A failure of one item never ends the repair. An item of which nothing could be
-            // read (skipped for its password, of a method or at a place that cannot be read)
-            // is left out rather than stored as an empty file.
+            // read (at a place that cannot be read) is left out rather than stored as an empty
+            // file.
+            const bool decodable = item.CompressionMethod == 0 || item.CompressionMethod == 8;
             bool skipped = false;
             bool passed = false;
             FCancel = false;
-            try {
-                passed = ExtractItemData(i, &data, 0, 0, skipped);
-            } catch (const Exception&) {
+            if (decodable) {
+                try {
+                    passed = ExtractItemData(i, &data, 0, 0, skipped);
+                } catch (const Exception&) {
+                    continue;
+                }
+                // A cancel in the progress events ends the repair with nothing written.
+                if (FCancel) {
+                    repaired.CancelUpdate();
+                    return;
+                }
+            }
+            // An item that cannot be decoded here (a method the engine does not read, or a
+            // password not given) but is whole goes over as it is stored, after the items
+            // before it.
+            if (!decodable || skipped) {
+                if (storedWhole(item)) {
+                    repaired.EndUpdate();
+                    try {
+                        repaired.AppendStoredItem(*FCompressedStream, item);
+                    } catch (const Exception&) {
+                    }
+                    repaired.BeginUpdate();
+                }
                 continue;
             }
-            // A cancel in the progress events ends the repair with nothing written.
-            if (FCancel) {
-                repaired.CancelUpdate();
-                return;
-            }
-            if (skipped || (!passed && data.Size() == 0))
+            if (!passed && data.Size() == 0)
                 continue;
         }
         // The password of the moment: one typed at the prompt for this item protects it again.
         repaired.SetPassword(FPassword);
-        repaired.AddFromStream(item.Name, &data, true, 0, 0, int(item.CentralDir.externalAttr), 0);
-        int index = -1;
-        const QString stored = item.IsFolder() && !item.Name.endsWith(u'/') ? item.Name + u'/' : item.Name;
-        if (repaired.DirManager()->CDir.FileExists(stored, index)) {
+        // Every item is a new one: two items of one name both go over, in their order.
+        const int index =
+            repaired.AddStreamItem(item.Name, &data, true, 0, 0, int(item.CentralDir.externalAttr), 0, true);
+        if (index >= 0) {
             TDirItem* added = repaired.DirManager()->CDir.GetItemPtr(index);
             // Each item keeps its time, attributes and comment.
             added->CentralDir.lastModTime = item.CentralDir.lastModTime;
@@ -235,7 +276,11 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
             FlushFileHandle(written.Handle());
         }
         CloseArchive();
-        if (!ReplaceFileByRename(target, FFileName))
+        // The repaired archive keeps the permission bits of the one it replaces.
+        const int permissions = FileGetPermissions(archive);
+        if (permissions >= 0)
+            FileSetPermissions(target, unsigned(permissions));
+        if (!ReplaceFileByRename(target, archive))
             throw EZFException(36, {FFileName}, this);
     }
     cleanup.Keep = true;

@@ -45,8 +45,10 @@ int AesStrength(TZFCryptoAlgorithm algorithm)
     return algorithm == caAES_128 ? 128 : algorithm == caAES_192 ? 192 : 256;
 }
 
-// Releases an item's source when the writer leaves: an owned stream is freed, a caller's
-// stream gets its position back, a file is closed.
+// Releases an item's source when the writer leaves: a file is closed, a caller's stream gets
+// its position back. A stream the item owns stays with it until the item's fate is final, so
+// a Retry reads it again: the writer frees it once the item is written, and the directory
+// frees it with an item that is left out, restored or rolled back.
 struct TSourceGuard {
     TDirItem* Item = nullptr;
     TStream* Stream = nullptr;
@@ -55,17 +57,10 @@ struct TSourceGuard {
     ~TSourceGuard() { Release(); }
     void Release()
     {
-        if (File) {
+        if (File)
             File.reset();
-        } else if (Stream && Item) {
-            if (Item->bDestroyStream) {
-                delete Item->Stream;
-                Item->Stream = nullptr;
-                Item->bDestroyStream = false;
-            } else {
-                Stream->SetPosition(CallerPosition);
-            }
-        }
+        else if (Stream && Item && !Item->bDestroyStream)
+            Stream->SetPosition(CallerPosition);
         Stream = nullptr;
     }
 };
@@ -95,8 +90,11 @@ void TZFBaseArchiver::BeginUpdate()
             SetActive(true);
         if (IsReadOnlyOpen())
             throw EZFException(32, this);
-        for (int i = 0; i < FDMHandle->CDir.Count(); ++i)
-            FDMHandle->CDir.GetItemPtr(i)->Modified = false;
+        for (int i = 0; i < FDMHandle->CDir.Count(); ++i) {
+            TDirItem* item = FDMHandle->CDir.GetItemPtr(i);
+            item->Modified = false;
+            item->SavedIndex = i;
+        }
         FDMHandle->RBCDir.Assign(FDMHandle->CDir);
         // The saved directory describes the file; sources of pending items stay with CDir.
         for (int i = 0; i < FDMHandle->RBCDir.Count(); ++i) {
@@ -186,8 +184,9 @@ void TZFBaseArchiver::SetInMemory(bool value)
 
 void TZFBaseArchiver::WriteArchive(const void* data, int64_t count)
 {
+    // The write falls short only when the disk-full question was cancelled.
     if (!WriteOutput(FCompressedStream, static_cast<const uint8_t*>(data), count))
-        throw EZFException(46, this);
+        throw EWriteCancelled(QStringLiteral("Operation aborted"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -218,10 +217,12 @@ bool TZFBaseArchiver::Commit()
         ++FProcessedFileCount;
         FTotalBytes += item->UncompressedSize();
     }
+    // The file stays as it is up to the first item that differs from the saved one in its
+    // place: another item, another name, or a change.
     int k = 0;
     const int shorter = qMin(current.Count(), saved.Count());
-    while (k < shorter && current.GetItemPtr(k)->Name == saved.GetItemPtr(k)->Name &&
-           !current.GetItemPtr(k)->Modified)
+    while (k < shorter && current.GetItemPtr(k)->SavedIndex == k &&
+           current.GetItemPtr(k)->Name == saved.GetItemPtr(k)->Name && !current.GetItemPtr(k)->Modified)
         ++k;
 
     FCancel = false;
@@ -231,6 +232,7 @@ bool TZFBaseArchiver::Commit()
     TZFAction action = fxaIgnore;
     FTemporaryStream.reset();
     FTemporaryName.clear();
+    FFileCut = false;
     if (!FCancel) {
         try {
             // What follows the cut goes to a temporary copy first: the rewrite reads from it
@@ -246,13 +248,17 @@ bool TZFBaseArchiver::Commit()
                 const int64_t tail = FCompressedStream->Size() - FCutPosition;
                 if (tail > 0)
                     FTemporaryStream->CopyFrom(*FCompressedStream, tail);
-                if (FOptions.FlushBuffers)
-                    FlushFileHandle(FTemporaryStream->Handle());
+                // The file is cut only over a complete copy: one that fell short, or that cannot
+                // be flushed, fails the commit with the archive untouched.
+                if (FTemporaryStream->Size() != qMax<int64_t>(tail, 0) ||
+                    (FOptions.FlushBuffers && !FlushFileHandle(FTemporaryStream->Handle())))
+                    throw EZFException(46, this);
             } else if (saved.Count() == 0) {
                 FCutPosition = dm.StubSize;
             } else {
                 FCutPosition = dm.CentralDirOffset;
             }
+            FFileCut = true;
             FCompressedStream->SetSize(FCutPosition);
             FCompressedStream->Seek(FCutPosition, soBeginning);
             for (int i = k; i < current.Count() && !FCancel;) {
@@ -271,15 +277,21 @@ bool TZFBaseArchiver::Commit()
                     break;
                 if (!written) {
                     // A new item, or one the file does not hold yet, is left out (a deleted
-                    // item of the same name stays deleted); any other keeps the version it had.
+                    // item of the same name stays deleted); any other keeps the version the
+                    // file holds of it, under the name it has now.
                     const TDirItem* failed = current.GetItemPtr(i);
-                    int old = -1;
-                    if (failed->Operation == poAdd ||
-                        !saved.FileExists(failed->OldName.isEmpty() ? failed->Name : failed->OldName, old)) {
+                    if (failed->Operation == poAdd || failed->SavedIndex < 0) {
                         current.DeleteItem(i);
                         continue;
                     }
-                    TDirItem restored = saved.GetItem(old);
+                    TDirItem restored = saved.GetItem(failed->SavedIndex);
+                    if (failed->Name != restored.Name) {
+                        restored.OldName = restored.Name;
+                        restored.Name = failed->Name;
+                        RenameUnicodeNameBlocks(restored.ExtraFields, restored.Name);
+                    }
+                    if (failed->bDestroyStream)
+                        delete failed->Stream;
                     current.SetItem(i, restored);
                     CopyItem(i);
                 } else {
@@ -300,6 +312,10 @@ bool TZFBaseArchiver::Commit()
                     QFile::remove(FTemporaryName);
                 FTemporaryName.clear();
             }
+        } catch (const EWriteCancelled&) {
+            // Cancelled at the disk-full question: the commit is rolled back below as cancelled,
+            // without a failure question.
+            FCancel = true;
         } catch (...) {
             Rollback();
             throw;
@@ -321,6 +337,14 @@ void TZFBaseArchiver::Rollback()
 {
     TZFDirManager& dm = *FDMHandle;
     dm.CDir.Assign(dm.RBCDir);
+    if (!FFileCut) {
+        FTemporaryStream.reset();
+        if (!FTemporaryName.isEmpty())
+            QFile::remove(FTemporaryName);
+        FTemporaryName.clear();
+        return;
+    }
+    FFileCut = false;
     if (!FCompressedStream)
         return;
     FCompressedStream->SetSize(FCutPosition);
@@ -379,14 +403,42 @@ void TZFBaseArchiver::DeleteMovedSources(TZFAction& action)
 void TZFBaseArchiver::CopyItem(int index)
 {
     TDirItem& item = *FDMHandle->CDir.GetItemPtr(index);
-    const bool renamed = !item.OldName.isEmpty() && item.OldName != item.Name;
-    int old = -1;
-    if (!FDMHandle->RBCDir.FileExists(renamed ? item.OldName : item.Name, old))
+    if (item.SavedIndex < 0 || item.SavedIndex >= FDMHandle->RBCDir.Count() || !FTemporaryStream)
         throw EZFException(7, this);
-    const TDirItem& before = *FDMHandle->RBCDir.GetItemPtr(old);
-    if (!FTemporaryStream)
-        throw EZFException(7, this);
+    const TDirItem& before = *FDMHandle->RBCDir.GetItemPtr(item.SavedIndex);
+    CopyStoredItem(item, before, *FTemporaryStream, before.LocalHeaderOffset() - FCutPosition);
+}
 
+void TZFBaseArchiver::AppendStoredItem(TStream& source, const TDirItem& stored)
+{
+    TZFDirManager& dm = *FDMHandle;
+    TDirItem item = stored;
+    item.Modified = false;
+    item.OldName.clear();
+    item.SavedIndex = -1;
+    item.Stream = nullptr;
+    item.bDestroyStream = false;
+    item.CentralDir.diskNumberStart = 0;
+    item.Zip64ExtInfo.diskNumberStart = 0;
+    const int64_t end = dm.CentralDirOffset;
+    FCompressedStream->SetSize(end);
+    FCompressedStream->Seek(end, soBeginning);
+    try {
+        CopyStoredItem(item, stored, source, stored.LocalHeaderOffset());
+    } catch (...) {
+        FCompressedStream->SetSize(end);
+        dm.SaveDir(true);
+        throw;
+    }
+    const int index = dm.CDir.Count();
+    dm.CDir.SetCount(index + 1);
+    dm.CDir.SetItem(index, item);
+    dm.SaveDir(true);
+}
+
+void TZFBaseArchiver::CopyStoredItem(TDirItem& item, const TDirItem& before, TStream& source, int64_t headerAt)
+{
+    const bool renamed = item.Name != before.Name;
     const int64_t position = FCompressedStream->Position();
     if (position >= 0xFFFFFFFF || before.CentralDir.relOffsetLH == 0xFFFFFFFF) {
         item.CentralDir.relOffsetLH = 0xFFFFFFFF;
@@ -395,26 +447,26 @@ void TZFBaseArchiver::CopyItem(int index)
     } else {
         item.CentralDir.relOffsetLH = uint32_t(position);
     }
-    FTemporaryStream->Seek(before.LocalHeaderOffset() - FCutPosition, soBeginning);
+    source.Seek(headerAt, soBeginning);
     uint8_t header[LocalHeaderSize];
-    FTemporaryStream->ReadBuffer(header, LocalHeaderSize);
+    source.ReadBuffer(header, LocalHeaderSize);
     const TZFZipLocalHeader local = TZFZipLocalHeader::FromBytes(header);
     QByteArray localName(local.nameLength, '\0');
     QByteArray localExtra(local.extraLength, '\0');
-    FTemporaryStream->ReadBuffer(localName.data(), localName.size());
-    FTemporaryStream->ReadBuffer(localExtra.data(), localExtra.size());
+    source.ReadBuffer(localName.data(), localName.size());
+    source.ReadBuffer(localExtra.data(), localExtra.size());
 
     // The data, and a data descriptor when flag bit 3 says one follows it.
     int64_t length = before.CompressedSize();
     if (local.genPurposeFlag & 8) {
         const bool zip64 = before.CentralDir.compSize == 0xFFFFFFFF || before.CentralDir.unCompSize == 0xFFFFFFFF;
         int64_t descriptor = zip64 ? 20 : 12;
-        const qint64 dataStart = FTemporaryStream->Position();
+        const qint64 dataStart = source.Position();
         uint8_t signature[4] = {};
-        FTemporaryStream->Seek(dataStart + length, soBeginning);
-        if (FTemporaryStream->Read(signature, 4) == 4 && qFromLittleEndian<uint32_t>(signature) == ZipDescriptorSignature)
+        source.Seek(dataStart + length, soBeginning);
+        if (source.Read(signature, 4) == 4 && qFromLittleEndian<uint32_t>(signature) == ZipDescriptorSignature)
             descriptor += 4;
-        FTemporaryStream->Seek(dataStart, soBeginning);
+        source.Seek(dataStart, soBeginning);
         length += descriptor;
     }
     if (renamed) {
@@ -451,7 +503,7 @@ void TZFBaseArchiver::CopyItem(int index)
     while (length > 0) {
         const int64_t piece = qMin(length, CopyPiece);
         buffer.resize(int(piece));
-        FTemporaryStream->ReadBuffer(buffer.data(), piece);
+        source.ReadBuffer(buffer.data(), piece);
         WriteArchive(buffer.constData(), piece);
         length -= piece;
     }
@@ -642,6 +694,11 @@ bool TZFBaseArchiver::WriteItem(int index, TZFAction& action)
         }
         FCompressedStream->Seek(end, soBeginning);
         source.Release();
+        if (item.bDestroyStream) {
+            delete item.Stream;
+            item.Stream = nullptr;
+            item.bDestroyStream = false;
+        }
         item.Modified = true;
         if (FProgressEnabled)
             DoFileProgress(progressName, 100, item.Operation, ppEnd, cancel);
@@ -783,6 +840,7 @@ bool TZFBaseArchiver::CompressSource(TDirItem& item, TStream* source, int64_t so
     FProcessedBytes += sourceSize;
     if (processed != sourceSize)
         throw EZFException(34, {qlonglong(sourceSize), qlonglong(processed)}, this);
+    // An AE-2 item stores CRC 0: its authentication code checks the data in place of a CRC-32.
     item.CentralDir.crc32 = aes ? 0 : crc;
     const auto place = [&](uint32_t& field, int64_t& wide, int64_t value) {
         if (value >= 0xFFFFFFFF || FZip64Mode == zmAlways) {

@@ -22,7 +22,10 @@
 #include <QWidget>
 #include <QTemporaryDir>
 #include <chrono>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -891,9 +894,49 @@ TEST_F(ZipArchiverTest, PropertyMasksAndRecurse)
     }
 }
 
+namespace {
+
+// An item as the archive stores it: its local header, name, extra field and data, and the
+// central record's fields that describe the data.
+struct StoredItem {
+    QByteArray Bytes;
+    uint32_t Crc = 0;
+    int64_t CompressedSize = 0;
+    int64_t UncompressedSize = 0;
+    uint16_t Method = 0;
+    uint16_t Flags = 0;
+    uint32_t DosDateTime = 0;
+    bool operator==(const StoredItem&) const = default;
+};
+
+StoredItem StoredForm(const QString& archive, const QString& name)
+{
+    const QByteArray bytes = ReadAll(archive);
+    TZipArchiver zip(nullptr);
+    zip.SetFileName(archive);
+    zip.OpenArchive(fmOpenRead);
+    int index = -1;
+    if (!zip.DirManager()->CDir.FileExists(name, index))
+        return {};
+    const TDirItem& item = *zip.DirManager()->CDir.GetItemPtr(index);
+    const int at = int(item.LocalHeaderOffset());
+    const int nameLength = uchar(bytes[at + 26]) | uchar(bytes[at + 27]) << 8;
+    const int extraLength = uchar(bytes[at + 28]) | uchar(bytes[at + 29]) << 8;
+    return {bytes.mid(at, 30 + nameLength + extraLength + int(item.CompressedSize())),
+            item.CentralDir.crc32,
+            item.CompressedSize(),
+            item.UncompressedSize(),
+            item.CentralDir.compMethod,
+            item.CentralDir.genPurposeFlag,
+            uint32_t(item.CentralDir.lastModDate) << 16 | item.CentralDir.lastModTime};
+}
+
+} // namespace
+
 // RepairArchive salvages: an item that fails its check keeps what could be read of it, an
-// item of which nothing could be read is left out, folders and times stay, and no single
-// item's failure asks anything or ends the repair.
+// item of which nothing could be read is left out, an item it cannot decode (an unknown
+// method, a password prompt cancelled) goes over as stored, folders and times stay, and no
+// single item's failure asks anything or ends the repair.
 TEST_F(ZipArchiverTest, RepairKeepsWhatCouldBeReadWithoutAsking)
 {
     // Noise does not compress: the first 3,000 bytes of its deflate data give about as much.
@@ -909,11 +952,22 @@ TEST_F(ZipArchiverTest, RepairKeepsWhatCouldBeReadWithoutAsking)
         {.Name = "badcrc.txt", .Data = Text(5000, 'b'), .Crc = 0x12345678u},
         {.Name = "cut.txt", .Data = longText, .RawCompressed = cut},
         {.Name = "locked.txt", .Data = "locked", .Password = "p"},
-        {.Name = "bzip2.bin", .Data = "unreadable", .Method = 12},
+        {.Name = "bzip2.bin", .Data = "unreadable", .Method = 12, .DosTime = 0x6421},
+        {.Name = "lost.bin", .Data = "its data runs past the end", .Method = 14},
         {.Name = "dir/", .Data = "", .Method = 0, .ExternalAttr = 0x10},
     };
     const QString path = Folder.path() + "/damaged.zip";
-    WriteAll(path, Build(entries));
+    QByteArray damaged = Build(entries);
+    // The directory says the data of "lost.bin" runs 1 MiB further than the file: it is not whole.
+    const int central = int(damaged.lastIndexOf("lost.bin")) - 46;
+    ASSERT_EQ(damaged.mid(central, 4), QByteArray("PK\x01\x02"));
+    damaged[central + 22] = char(0x10);
+    WriteAll(path, damaged);
+    const StoredItem locked = StoredForm(path, "locked.txt");
+    const StoredItem bzip2 = StoredForm(path, "bzip2.bin");
+    ASSERT_FALSE(locked.Bytes.isEmpty());
+    ASSERT_FALSE(bzip2.Bytes.isEmpty());
+
     TZipArchiver repair(nullptr);
     repair.SetFileName(path);
     std::vector<QString> failures;
@@ -929,18 +983,26 @@ TEST_F(ZipArchiverTest, RepairKeepsWhatCouldBeReadWithoutAsking)
     EXPECT_EQ(Passwords->Requests().size(), 1u);
     EXPECT_FALSE(repair.ExtractCorruptedFiles());
 
+    // The items it could not decode are there as they were stored, in their places.
+    EXPECT_EQ(StoredForm(path, "locked.txt"), locked);
+    EXPECT_EQ(StoredForm(path, "bzip2.bin"), bzip2);
     auto back = Open(ReadAll(path), "repaired.zip");
+    QStringList names;
+    for (int i = 0; i < back->DirManager()->CDir.Count(); ++i)
+        names << back->DirManager()->CDir.GetItemPtr(i)->Name;
+    EXPECT_EQ(names, QStringList({"plain.txt", "badcrc.txt", "cut.txt", "locked.txt", "bzip2.bin", "dir/"}));
+    back->SetPassword("p");
+    QString lockedText;
+    back->ExtractToString("locked.txt", lockedText);
+    EXPECT_EQ(lockedText, "locked");
+
     std::map<QString, QByteArray> contents;
-    for (int i = 0; i < back->DirManager()->CDir.Count(); ++i) {
-        const QString name = back->DirManager()->CDir.GetItemPtr(i)->Name;
+    for (const char* name : {"plain.txt", "badcrc.txt", "cut.txt"}) {
         TMemoryStream data;
         back->ExtractToStream(name, &data);
         contents[name] = data.Bytes();
+        back->TestFiles(name, 10431, QString());
     }
-    QStringList names;
-    for (const auto& [name, data] : contents)
-        names << name;
-    EXPECT_EQ(names, QStringList({"badcrc.txt", "cut.txt", "dir/", "plain.txt"}));
     EXPECT_EQ(contents["plain.txt"], "plain");
     EXPECT_EQ(contents["badcrc.txt"], Text(5000, 'b'));
     EXPECT_GT(contents["cut.txt"].size(), 0);
@@ -951,7 +1013,6 @@ TEST_F(ZipArchiverTest, RepairKeepsWhatCouldBeReadWithoutAsking)
     EXPECT_EQ(back->DirManager()->CDir.GetItemPtr(index)->CentralDir.lastModDate, (10 << 9) | (1 << 5) | 1);
     ASSERT_TRUE(back->DirManager()->CDir.FileExists("dir/", index));
     EXPECT_TRUE(back->DirManager()->CDir.GetItemPtr(index)->CentralDir.externalAttr & 0x10);
-    back->TestFiles("*.*", 10431, QString());
     EXPECT_TRUE(Failures.empty());
 }
 
@@ -1005,5 +1066,119 @@ TEST_F(ZipArchiverTest, RepairKeepsThePasswordsTypedAtThePrompt)
         back->ExtractToString("two.txt", text);
         EXPECT_EQ(text, "second");
         EXPECT_TRUE(Failures.empty());
+    }
+}
+
+namespace {
+
+// An archive of two items that lost its directory.
+QByteArray WithoutDirectory()
+{
+    const QByteArray sound = Build({{.Name = "one.txt", .Data = Text(3000, 'o')}, {.Name = "two.txt", .Data = "two"}});
+    return sound.left(int(sound.indexOf("PK\x01\x02")));
+}
+
+void ExpectRepairedItems(const QString& path)
+{
+    TZipArchiver back(nullptr);
+    back.SetFileName(path);
+    back.OpenArchive(fmOpenRead);
+    ASSERT_EQ(back.DirManager()->CDir.Count(), 2);
+    for (const auto& [name, content] : std::map<QString, QByteArray>{{"one.txt", Text(3000, 'o')}, {"two.txt", "two"}}) {
+        TMemoryStream data;
+        back.ExtractToStream(name, &data);
+        EXPECT_EQ(data.Bytes(), content) << name.toStdString();
+    }
+}
+
+// Drops the effective capabilities of this thread while it lives, so that file modes bind
+// root as they bind any user.
+class WithoutPrivileges {
+public:
+    WithoutPrivileges()
+    {
+        if (syscall(SYS_capget, &Header, Saved) != 0)
+            return;
+        __user_cap_data_struct none[2] = {Saved[0], Saved[1]};
+        none[0].effective = none[1].effective = 0;
+        Dropped = syscall(SYS_capset, &Header, none) == 0;
+    }
+    ~WithoutPrivileges()
+    {
+        if (Dropped)
+            syscall(SYS_capset, &Header, Saved);
+    }
+    WithoutPrivileges(const WithoutPrivileges&) = delete;
+    WithoutPrivileges& operator=(const WithoutPrivileges&) = delete;
+
+private:
+    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Saved[2] = {};
+    bool Dropped = false;
+};
+
+} // namespace
+
+// The archive's own file as the output, by any path, is repaired in place as without an
+// output: the file (a link's target, when FileName is a link) is replaced by the repaired
+// archive with the permission bits it had, a link stays a link, and nothing is left beside it.
+TEST_F(ZipArchiverTest, RepairInPlaceByAnyPathKeepsTheFileAndItsMode)
+{
+    const QString real = Folder.path() + "/real.zip";
+    const QString link = Folder.path() + "/link.zip";
+    QDir().mkpath(Folder.path() + "/sub");
+    struct Case {
+        const char* Title;
+        QString FileName;
+        QString Output;
+    };
+    const Case cases[] = {
+        {"no output", real, QString()},
+        {"its own name", real, real},
+        {"a link to it", real, link},
+        {"a path through a folder and back", real, Folder.path() + "/sub/../real.zip"},
+        {"FileName a link, no output", link, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        QFile::remove(real);
+        QFile::remove(link);
+        WriteAll(real, WithoutDirectory());
+        ASSERT_TRUE(QFile::link(real, link));
+        ASSERT_TRUE(FileSetPermissions(real, 0640));
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(c.FileName);
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(c.Output); }), -1);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_FALSE(QFileInfo(real).isSymLink());
+        EXPECT_EQ(FileGetPermissions(real), 0640);
+        ExpectRepairedItems(real);
+        EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::System), QStringList({"link.zip", "real.zip"}));
+    }
+}
+
+// An archive repaired in place must take writing: one that cannot be opened read-write raises
+// native error 36 and stays as it was, with nothing made beside it.
+TEST_F(ZipArchiverTest, RepairOfAnArchiveThatCannotBeWrittenChangesNothing)
+{
+    const QString path = Folder.path() + "/readonly.zip";
+    const QByteArray broken = WithoutDirectory();
+    WriteAll(path, broken);
+    ASSERT_TRUE(FileSetPermissions(path, 0444));
+    const QStringList before = QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    WithoutPrivileges unprivileged;
+    const int probe = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (probe >= 0) {
+        ::close(probe);
+        GTEST_SKIP() << "this process writes to read-only files even without its effective capabilities";
+    }
+    for (const QString& output : {QString(), path}) {
+        SCOPED_TRACE(output.toStdString());
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(path);
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(output); }), 36);
+        EXPECT_EQ(ReadAll(path), broken);
+        EXPECT_EQ(FileGetPermissions(path), 0444);
+        EXPECT_EQ(QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     }
 }

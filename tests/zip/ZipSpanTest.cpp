@@ -512,6 +512,42 @@ TEST_F(ZipSpanTest, DirectoryAcrossVolumes)
     }
 }
 
+// A new set lives in a temporary file until it goes onto its media; with TempDir inside the
+// folder being added, that file is never taken in, by either form of AddFiles.
+TEST_F(ZipSpanTest, NewSetNeverTakesInItsTemporaryFile)
+{
+    const QString staging = Source + "tmp/";
+    QDir().mkpath(staging);
+    for (const bool withParameters : {true, false}) {
+        SCOPED_TRACE(withParameters ? "AddFiles with parameters" : "AddFiles with the masks of the properties");
+        QDir(Drive.Shelf).removeRecursively();
+        QDir().mkpath(Drive.Shelf);
+        QFile::remove(Drive.Archive);
+        Drive.Inserted = 1;
+        {
+            auto zip = Spanning();
+            zip->SetTempDir(staging);
+            zip->Options()->SearchAttr = 10431 & ~0x10;
+            zip->OnRequestBlankVolume = [&](TObject*, int number, QString&, bool&) { Drive.Insert(number); };
+            zip->OpenArchive(fmCreate);
+            if (withParameters) {
+                zip->AddFiles("*", 10431 & ~0x10, QString());
+            } else {
+                zip->FileMasks()->Add("*");
+                zip->AddFiles();
+            }
+        }
+        const int disks = Drive.DiskCount();
+        const auto content = ReadBack([&](TZipArchiver& zip) {
+            zip.OnRequestFirstVolume = [&](TObject*, QString&, bool&) { Drive.Insert(1); };
+            zip.OnRequestMiddleVolume = [&](TObject*, int number, QString&, bool&) { Drive.Insert(number); };
+            zip.OnRequestLastVolume = [&](TObject*, QString&, bool&) { Drive.Insert(disks); };
+        });
+        EXPECT_EQ(content, Expected());
+        EXPECT_EQ(QDir(staging).entryList(QDir::Files), QStringList());
+    }
+}
+
 TEST_F(ZipSpanTest, DamagedArchiveOnRemovableMediaIsRepairedWithoutAsking)
 {
     // An archive cut before its directory looks like the first volume of a spanned set when it

@@ -15,11 +15,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <fcntl.h>
+#include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Answers every item failure with answer, recording its native error.
+void AnswerFailures(TZipArchiver& zip, std::vector<int>& natives, TZFAction answer)
+{
+    zip.OnProcessFileFailure = [&natives, answer](TObject*, const QString&, TZFProcessOperation, int native, int,
+                                                  const QString&, TZFAction& action) {
+        natives.push_back(native);
+        action = answer;
+    };
+}
 
 QByteArray Text(int size, char seed = 'a')
 {
@@ -51,6 +64,44 @@ public:
         return TMemoryStream::Write(buffer, qMin(count, room));
     }
     qint64 Limit;
+};
+
+// Bytes that do not compress.
+QByteArray Noise(int size, uint32_t seed)
+{
+    QByteArray bytes(size, '\0');
+    for (char& c : bytes)
+        c = char((seed = seed * 1103515245u + 12345u) >> 16);
+    return bytes;
+}
+
+// While it lives, no file of this process grows past limit bytes (0: no limit): a write that
+// would fails short, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        if (limit == 0 || getrlimit(RLIMIT_FSIZE, &Saved) != 0)
+            return;
+        OldHandler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lower = Saved;
+        lower.rlim_cur = limit;
+        Active = setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (Active)
+            setrlimit(RLIMIT_FSIZE, &Saved);
+        if (OldHandler != SIG_ERR)
+            signal(SIGXFSZ, OldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit Saved {};
+    sighandler_t OldHandler = SIG_ERR;
+    bool Active = false;
 };
 
 class ZipWriteTest : public ::testing::Test {
@@ -252,11 +303,7 @@ TEST_F(ZipWriteTest, FullStreamAnsweredAbortRollsBack)
     TZipArchiver zip(nullptr);
     zip.OpenArchive(&full, false);
     std::vector<int> natives;
-    zip.OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int native, int, const QString&,
-                                   TZFAction& action) {
-        natives.push_back(native);
-        action = fxaAbort;
-    };
+    AnswerFailures(zip, natives, fxaAbort);
     const QByteArray random = [] {
         QByteArray bytes(50000, '\0');
         uint32_t x = 7;
@@ -276,11 +323,7 @@ TEST_F(ZipWriteTest, SourcesThatVanishOrShrink)
     WriteAll(Source + "short.txt", Text(100000));
     auto zip = Make();
     std::vector<int> natives;
-    zip->OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int native, int, const QString&,
-                                    TZFAction& action) {
-        natives.push_back(native);
-        action = fxaIgnore;
-    };
+    AnswerFailures(*zip, natives, fxaIgnore);
     zip->OnFileProgress = [&](TObject*, const QString& name, double, TZFProcessOperation, TZFProgressPhase phase,
                               bool&) {
         if (phase == ppProcess && name.endsWith("short.txt"))
@@ -720,16 +763,153 @@ TEST_F(ZipWriteTest, FailedItemNeverBringsBackADeletedOne)
         WriteAll(Source + "a.txt", "new");
         auto zip = Make();
         std::vector<int> natives;
-        zip->OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int native, int,
-                                        const QString&, TZFAction& action) {
-            natives.push_back(native);
-            action = fxaIgnore;
-        };
+        AnswerFailures(*zip, natives, fxaIgnore);
         zip->BeginUpdate();
         if (c.DeleteFirst)
             zip->DeleteFiles("a.txt");
         zip->AddFiles("a.txt");
         ASSERT_TRUE(QFile::remove(Source + "a.txt"));
+        zip->EndUpdate();
+        zip.reset();
+        EXPECT_EQ(natives, std::vector<int>{33});
+        EXPECT_EQ(Contents(), c.Expected);
+    }
+}
+
+// A commit that fails while it copies what follows the cut (no temporary folder; a copy cut
+// short by the file size limit) fails before the archive is touched: the file is byte for
+// byte as it was, no temporary file is left, and the same change commits once it can.
+TEST_F(ZipWriteTest, CommitThatFailsBeforeTheCutLeavesTheArchive)
+{
+    struct Case {
+        const char* Title;
+        int ItemSize;
+        bool MissingTempDir;
+        rlim_t Limit;
+        int Native;  // -1: the stream's own write error
+    };
+    const Case cases[] = {
+        {"no temporary folder", 40, true, 0, 19},
+        {"a copy cut short by the file size limit", 1050000, false, 1 << 20, -1},
+    };
+    const QString temp = Folder.path() + "/temp/";
+    QDir().mkpath(temp);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        QFile::remove(Archive);
+        const std::map<QString, QByteArray> items{
+            {"one.bin", Noise(c.ItemSize, 1)}, {"three.bin", Noise(c.ItemSize, 3)}, {"two.bin", Noise(c.ItemSize, 2)}};
+        {
+            auto zip = Make([](TZipArchiver& z) { z.SetCompressionMode(0); });
+            zip->BeginUpdate();
+            for (const char* name : {"one.bin", "two.bin", "three.bin"})
+                zip->AddFromBuffer(name, items.at(name).constData(), int(items.at(name).size()));
+            zip->EndUpdate();
+        }
+        const QByteArray before = ReadAll(Archive);
+        auto zip = Make([&](TZipArchiver& z) { z.SetTempDir(c.MissingTempDir ? Folder.path() + "/missing" : temp); });
+        bool failed = false;
+        int native = -1;
+        {
+            FileSizeLimit limit(c.Limit);
+            try {
+                zip->DeleteFiles("one.bin");
+            } catch (const EZFException& error) {
+                failed = true;
+                native = error.NativeError();
+            } catch (const Exception&) {
+                failed = true;
+            }
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(native, c.Native);
+        EXPECT_TRUE(ReadAll(Archive) == before) << "the archive changed";
+        EXPECT_EQ(QDir(temp).entryList(QDir::Files), QStringList());
+
+        zip->SetTempDir(temp);
+        zip->DeleteFiles("one.bin");
+        zip->CloseArchive();
+        auto expected = items;
+        expected.erase("one.bin");
+        EXPECT_TRUE(Contents() == expected);
+    }
+}
+
+// A commit that fails after the cut (the new first item runs into the file size limit and the
+// failure is answered Abort; a handler throws) puts the complete copy back: the archive is
+// byte for byte as it was.
+TEST_F(ZipWriteTest, CommitThatFailsAfterTheCutRestoresTheArchive)
+{
+    {
+        auto zip = Make();
+        zip->BeginUpdate();
+        for (const char* name : {"one.txt", "two.txt", "three.txt"})
+            zip->AddFromString(name, QString::fromLatin1(Text(10000, name[1])));
+        zip->EndUpdate();
+    }
+    const QByteArray before = ReadAll(Archive);
+    WriteAll(Source + "one.txt", Noise(300000, 9));
+    for (const bool throwing : {false, true}) {
+        SCOPED_TRACE(throwing ? "a handler throws" : "the file size limit, answered Abort");
+        auto zip = Make();
+        std::vector<int> natives;
+        AnswerFailures(*zip, natives, fxaAbort);
+        if (throwing)
+            zip->OnFileProgress = [](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase phase,
+                                     bool&) {
+                if (phase == ppProcess)
+                    throw std::runtime_error("handler failed");
+            };
+        {
+            FileSizeLimit limit(throwing ? 0 : 64 * 1024);
+            if (throwing)
+                EXPECT_THROW(zip->AddFiles("one.txt"), std::runtime_error);
+            else
+                zip->AddFiles("one.txt");
+        }
+        zip->CloseArchive();
+        EXPECT_EQ(natives, throwing ? std::vector<int>{} : std::vector<int>{65});
+        EXPECT_TRUE(ReadAll(Archive) == before) << "the archive changed";
+    }
+}
+
+// An item renamed and then replaced in one transaction, whose new source is gone when the
+// commit writes it, keeps the version the file holds under its new name once the failure is
+// ignored, also where another item was renamed away from that name.
+TEST_F(ZipWriteTest, RenamedItemThatFailsToBeReplacedKeepsItsVersionUnderItsNewName)
+{
+    struct Case {
+        const char* Title;
+        std::map<QString, QByteArray> Archive;
+        std::vector<std::pair<QString, QString>> Renames;
+        std::map<QString, QByteArray> Expected;
+    };
+    const Case cases[] = {
+        {"renamed, then replaced", {{"a.txt", "old a"}}, {{"a.txt", "b.txt"}}, {{"b.txt", "old a"}}},
+        {"renamed onto the name of an item renamed away",
+         {{"a.txt", "old a"}, {"b.txt", "old b"}},
+         {{"b.txt", "c.txt"}, {"a.txt", "b.txt"}},
+         {{"b.txt", "old a"}, {"c.txt", "old b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        QFile::remove(Archive);
+        {
+            auto zip = Make();
+            zip->BeginUpdate();
+            for (const auto& [name, text] : c.Archive)
+                zip->AddFromString(name, QString::fromLatin1(text));
+            zip->EndUpdate();
+        }
+        WriteAll(Source + "b.txt", "new b");
+        auto zip = Make();
+        std::vector<int> natives;
+        AnswerFailures(*zip, natives, fxaIgnore);
+        zip->BeginUpdate();
+        for (const auto& [from, to] : c.Renames)
+            zip->RenameFile(from, to);
+        zip->AddFiles("b.txt");
+        ASSERT_TRUE(QFile::remove(Source + "b.txt"));
         zip->EndUpdate();
         zip.reset();
         EXPECT_EQ(natives, std::vector<int>{33});
@@ -983,11 +1163,7 @@ TEST_F(ZipWriteTest, Zip64RoomAndAesWithoutPassword)
     std::vector<int> natives;
     {
         auto zip = Make([](TZipArchiver& z) { z.SetCompressionMode(0); });
-        zip->OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int native, int,
-                                        const QString&, TZFAction& action) {
-            natives.push_back(native);
-            action = fxaAbort;
-        };
+        AnswerFailures(*zip, natives, fxaAbort);
         zip->AddFiles("huge.bin");
     }
     EXPECT_EQ(natives, std::vector<int>{43});
@@ -1065,6 +1241,229 @@ TEST_F(ZipWriteTest, StreamItemsTakeTheirRange)
         TMemoryStream data;
         back.ExtractToStream(name, &data);
         EXPECT_EQ(QByteArray(static_cast<const char*>(data.Memory()), int(data.Size())), expected) << name.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A mask search finds a hidden file (a dot file here) only when SearchAttr has the hidden
+// bit, in a listing and as a single named file; of the files found, one is taken when its
+// attributes share a bit with SearchAttr.
+TEST_F(ZipWriteTest, HiddenFilesAreAddedOnlyWhenAskedFor)
+{
+    WriteAll(Source + "plain.txt", "plain");
+    WriteAll(Source + ".hidden", "hidden");
+    WriteAll(Source + "ro.txt", "read-only");
+    ASSERT_TRUE(FileSetAttr(Source + "ro.txt", faReadOnly));
+    struct Case {
+        QString Mask;
+        int SearchAttr;
+        QStringList Expected;
+    };
+    const Case cases[] = {
+        {"*", faArchive, {"plain.txt", "ro.txt"}},
+        {"*", faArchive | faHidden, {".hidden", "plain.txt", "ro.txt"}},
+        {"*", faReadOnly, {"ro.txt"}},
+        {Source + ".hidden", faArchive, {}},
+        {Source + ".hidden", faArchive | faHidden, {".hidden"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Mask.toStdString() + " " + std::to_string(c.SearchAttr));
+        QFile::remove(Archive);
+        Make()->AddFiles(c.Mask, c.SearchAttr, QString());
+        QStringList names;
+        for (const auto& [name, content] : Contents())
+            names << name;
+        EXPECT_EQ(names, c.Expected);
+    }
+}
+
+// A write that falls short asks OnDiskFull; a cancel there ends the operation as a cancel:
+// no failure question, no exception, the archive byte for byte as it was, and an extracted
+// file is not left half written.
+TEST_F(ZipWriteTest, CancelAtTheDiskFullQuestionEndsAsACancel)
+{
+    const QByteArray big = Noise(300000, 4);
+    {
+        auto zip = Make([](TZipArchiver& z) { z.SetCompressionMode(0); });
+        zip->BeginUpdate();
+        zip->AddFromBuffer("one.bin", big.constData(), int(big.size()));
+        zip->AddFromString("two.txt", "two");
+        zip->EndUpdate();
+    }
+    const QByteArray before = ReadAll(Archive);
+    WriteAll(Source + "new.bin", Noise(200000, 5));
+    const QString out = Folder.path() + "/out/";
+    QDir().mkpath(out);
+    struct Case {
+        const char* Title;
+        rlim_t Limit;
+        std::function<void(TZipArchiver&)> Operation;
+    };
+    const Case cases[] = {
+        {"the item writer", rlim_t(before.size() + 50000), [](TZipArchiver& zip) { zip.AddFiles("new.bin"); }},
+        {"the item copier and the directory", rlim_t(before.size()),
+         [](TZipArchiver& zip) { zip.RenameFile("one.bin", QString(200, u'r')); }},
+        {"an extracted file", 100000, [&](TZipArchiver& zip) {
+             zip.SetBaseDir(out);
+             zip.ExtractFiles("one.bin", 10431, QString());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        WriteAll(Archive, before);
+        auto zip = Make([](TZipArchiver& z) { z.SetTempDir(QDir::tempPath()); });
+        std::vector<int> natives;
+        AnswerFailures(*zip, natives, fxaIgnore);
+        int asked = 0;
+        zip->OnDiskFull = [&](TObject*, int volume, const QString&, bool& cancel) {
+            EXPECT_EQ(volume, 0);
+            ++asked;
+            cancel = true;
+        };
+        int native = -1;
+        {
+            FileSizeLimit limit(c.Limit);
+            native = NativeErrorOf([&] { c.Operation(*zip); });
+        }
+        zip->CloseArchive();
+        EXPECT_EQ(native, -1);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(natives, std::vector<int>{});
+        EXPECT_TRUE(ReadAll(Archive) == before) << "the archive changed";
+        EXPECT_FALSE(QFile::exists(out + "one.bin"));
+    }
+}
+
+// UpdateFiles refills an item from its file: the file's attributes and time, a comment that
+// starts empty; the stored name stays.
+TEST_F(ZipWriteTest, UpdatedItemTakesTheFilesAttributesAndTime)
+{
+    WriteAll(Source + "a.txt", "old");
+    {
+        auto zip = Make();
+        zip->AddFiles("a.txt");
+        zip->ChangeFilesComment("a.txt", "a comment");
+    }
+    WriteAll(Source + "a.txt", "new");
+    const time_t later = 315532800 + 86400 * 5000;  // 1993
+    struct timespec times[2] = {{later, 0}, {later, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(Source + "a.txt").constData(), times, 0), 0);
+    ASSERT_TRUE(FileSetAttr(Source + "a.txt", faReadOnly));
+    Make()->UpdateFiles("a.txt", 10431, QString());
+    TZipArchiver back(nullptr);
+    back.SetFileName(Archive);
+    back.OpenArchive(fmOpenRead);
+    ASSERT_EQ(back.DirManager()->CDir.Count(), 1);
+    const TDirItem* item = back.DirManager()->CDir.GetItemPtr(0);
+    EXPECT_EQ(item->Name, "a.txt");
+    EXPECT_EQ(item->CentralDir.externalAttr, uint32_t(faReadOnly | faArchive));
+    struct tm local {};
+    ASSERT_TRUE(localtime_r(&later, &local));
+    const uint32_t dosDate = uint32_t((local.tm_year - 80) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    const uint32_t dosTime = uint32_t(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
+    EXPECT_EQ(item->CentralDir.lastModDate, dosDate);
+    EXPECT_EQ(item->CentralDir.lastModTime, dosTime);
+    EXPECT_EQ(item->Comment, QByteArray());
+    EXPECT_EQ(Contents().at("a.txt"), "new");
+}
+
+// A merge cancelled in its progress or at the disk-full question cuts the archive back to
+// what it was and still closes its progress; nothing is raised.
+TEST_F(ZipWriteTest, CancelledMergeClosesItsProgress)
+{
+    const QString other = Folder.path() + "/other.zip";
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(other);
+        zip.OpenArchive();
+        zip.AddFromBuffer("big.bin", Noise(300000, 6).constData(), 300000);
+    }
+    Make()->AddFromString("mine.txt", "mine");
+    const QByteArray before = ReadAll(Archive);
+    for (const bool diskFull : {false, true}) {
+        SCOPED_TRACE(diskFull ? "at the disk-full question" : "in the file progress");
+        auto zip = Make();
+        std::vector<TZFProgressPhase> phases;
+        zip->OnOverallProgress = [&](TObject*, double, TZFProcessOperation operation, TZFProgressPhase phase, bool&) {
+            EXPECT_EQ(operation, poMerge);
+            phases.push_back(phase);
+        };
+        if (diskFull)
+            zip->OnDiskFull = [](TObject*, int, const QString&, bool& cancel) { cancel = true; };
+        else
+            zip->OnFileProgress = [](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase,
+                                     bool& cancel) { cancel = true; };
+        int native = -1;
+        {
+            FileSizeLimit limit(diskFull ? rlim_t(before.size() + 1000) : 0);
+            native = NativeErrorOf([&] { zip->MergeWith(other); });
+        }
+        EXPECT_EQ(native, -1);
+        ASSERT_FALSE(phases.empty());
+        EXPECT_EQ(phases.front(), ppStart);
+        EXPECT_EQ(phases.back(), ppEnd);
+        zip->CloseArchive();
+        EXPECT_TRUE(ReadAll(Archive) == before) << "the archive changed";
+    }
+}
+
+// A stream item (AddFromBuffer, AddFromString) whose write fails keeps its data until its
+// fate is final: answered Retry it is written with its data; answered Ignore a new item is
+// left out and a replacing one leaves the old version.
+TEST_F(ZipWriteTest, FailedStreamItemIsWrittenOnRetry)
+{
+    struct Case {
+        const char* Title;
+        TZFAction Answer;
+        bool Replacing;
+        std::map<QString, QByteArray> Expected;
+    };
+    const Case cases[] = {
+        {"new, retried", fxaRetry, false, {{"kept.txt", "kept"}, {"s.bin", "stream data"}, {"t.txt", "text"}}},
+        {"replacing, retried", fxaRetry, true, {{"kept.txt", "kept"}, {"s.bin", "stream data"}, {"t.txt", "text"}}},
+        {"new, ignored", fxaIgnore, false, {{"kept.txt", "kept"}}},
+        {"replacing, ignored", fxaIgnore, true, {{"kept.txt", "kept"}, {"s.bin", "old s"}, {"t.txt", "old t"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        QFile::remove(Archive);
+        {
+            auto zip = Make();
+            zip->BeginUpdate();
+            zip->AddFromString("kept.txt", "kept");
+            if (c.Replacing) {
+                zip->AddFromString("s.bin", "old s");
+                zip->AddFromString("t.txt", "old t");
+            }
+            zip->EndUpdate();
+        }
+        auto zip = Make();
+        // The failure made below gets the case's answer; any other is ignored, so a retry that
+        // cannot succeed does not repeat forever.
+        std::vector<int> natives;
+        zip->OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int native, int,
+                                        const QString&, TZFAction& action) {
+            natives.push_back(native);
+            action = native == 46 ? c.Answer : fxaIgnore;
+        };
+        // Each item's first write fails once.
+        std::set<QString> failedOnce;
+        zip->OnFileProgress = [&](TObject*, const QString& name, double, TZFProcessOperation, TZFProgressPhase phase,
+                                  bool&) {
+            if (phase == ppProcess && failedOnce.insert(name).second)
+                throw EZFException(46, nullptr);
+        };
+        zip->BeginUpdate();
+        const QByteArray data = "stream data";
+        zip->AddFromBuffer("s.bin", data.constData(), int(data.size()));
+        zip->AddFromString("t.txt", "text");
+        zip->EndUpdate();
+        zip.reset();
+        EXPECT_EQ(natives, (std::vector<int>{46, 46}));
+        EXPECT_EQ(Contents(), c.Expected);
     }
 }
 

@@ -49,6 +49,12 @@ int FileGetAttr(const QString& path)
     return attributes;
 }
 
+bool SearchAttrFinds(int attributes, int searchAttr)
+{
+    constexpr int special = faHidden | faSysFile | faVolumeID | faDirectory;
+    return (attributes & special & ~searchAttr) == 0;
+}
+
 bool FileSetAttr(const QString& path, int attributes)
 {
     struct stat info;
@@ -61,6 +67,14 @@ bool FileSetAttr(const QString& path, int attributes)
     else
         mode |= S_IWUSR;
     return mode == (info.st_mode & 07777) || ::chmod(native.constData(), mode) == 0;
+}
+
+int FileGetPermissions(const QString& path)
+{
+    struct stat st {};
+    if (::stat(Native(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }
 
 bool FileSetPermissions(const QString& path, unsigned mode)

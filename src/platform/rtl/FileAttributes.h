@@ -26,9 +26,15 @@ inline constexpr int faArchive = 0x20;
 
 // The attributes of path (a link is described, not followed); -1 when it does not exist.
 int FileGetAttr(const QString& path);
+// Whether a file search for searchAttr finds an entry with these attributes: every hidden,
+// system, volume or folder bit the entry has must be in searchAttr; other entries are found
+// always.
+bool SearchAttrFinds(int attributes, int searchAttr);
 // Read-only clears every write bit; otherwise the owner's write bit is set. The other bits
 // have no counterpart on Linux. False when the file cannot be changed.
 bool FileSetAttr(const QString& path, int attributes);
+// The permission bits of path (mode & 07777, links followed); -1 when it does not exist.
+int FileGetPermissions(const QString& path);
 // Sets the permission bits (mode & 07777 as given; callers pass what they allow).
 bool FileSetPermissions(const QString& path, unsigned mode);
 

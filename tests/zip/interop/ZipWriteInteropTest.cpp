@@ -145,6 +145,32 @@ void CheckPeers(const QString& archive, const std::map<QString, QByteArray>& exp
     }
 }
 
+// unzip (unless left out: it reads no LZMA), 7-Zip and python test the archive, and python
+// gives back its items in their order, each read by its own record (names may repeat), which
+// must equal the expected contents.
+void CheckItemsInOrder(const QString& archive, const std::vector<std::pair<QString, QByteArray>>& expected,
+                       bool withUnzip = true)
+{
+    SCOPED_TRACE(archive.toStdString());
+    if (withUnzip) {
+        const PeerRun unzip = RunPeer("unzip", {"-t", archive});
+        EXPECT_EQ(unzip.ExitCode, 0) << unzip.Output.constData();
+    }
+    const PeerRun sevenZip = RunPeer("7z", {"t", archive});
+    EXPECT_TRUE(sevenZip.Output.contains("Everything is Ok")) << sevenZip.Output.constData();
+    const PeerRun python = RunPeer("/usr/bin/python3", {"-c",
+        "import sys, zipfile, hashlib\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "assert z.testzip() is None\n"
+        "for i in z.infolist(): print(i.filename, hashlib.sha256(z.open(i).read()).hexdigest())\n",
+        archive});
+    EXPECT_EQ(python.ExitCode, 0) << python.Output.constData();
+    QByteArray listing;
+    for (const auto& [name, content] : expected)
+        listing += name.toUtf8() + ' ' + Sha(content).toLatin1() + '\n';
+    EXPECT_EQ(python.Output, listing);
+}
+
 class ZipWriteInterop : public ::testing::Test {
 protected:
     void SetUp() override
@@ -558,6 +584,82 @@ TEST_F(ZipWriteInterop, SelfExtractorsRunAndPassThePeers)
     } catch (const EZFException& error) {
         EXPECT_EQ(error.Message(), "Archive already has SFX stub - Native error: 00050");
     }
+}
+
+// Two items of one name each keep their own data through a rewrite and a repair: in an
+// archive python wrote with a name twice, and after RenameFile gave an item the name of
+// another.
+TEST_F(ZipWriteInterop, TwoItemsOfOneNameKeepTheirOwnData)
+{
+    const QByteArray first = QByteArray("the first x\n").repeated(300);
+    const QByteArray second = Pseudo(7000, 21, true);
+    const QString python = Folder.path() + "/twice.zip";
+    WriteFile(Folder.path() + "/second.txt", second);
+    const PeerRun made = RunPeer("/usr/bin/python3", {"-W", "ignore", "-c",
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    z.writestr('a.txt', 'a' * 500)\n"
+        "    z.writestr('x', 'the first x\\n' * 300)\n"
+        "    z.write(sys.argv[2], 'x')\n",
+        python, Folder.path() + "/second.txt"});
+    ASSERT_EQ(made.ExitCode, 0) << made.Output.constData();
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(python);
+        zip.OpenArchive();
+        zip.DeleteFiles("a.txt");
+        zip.CloseArchive();
+    }
+    CheckItemsInOrder(python, {{"x", first}, {"x", second}});
+    {
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(python);
+        repair.RepairArchive(QString());
+    }
+    CheckItemsInOrder(python, {{"x", first}, {"x", second}});
+
+    const QString renamed = Folder.path() + "/renamed.zip";
+    TZipArchiver zip(nullptr);
+    zip.SetFileName(renamed);
+    zip.OpenArchive();
+    zip.BeginUpdate();
+    zip.AddFromString("first.txt", "first");
+    zip.AddFromString("a.txt", QString::fromLatin1(first));
+    zip.AddFromString("b.txt", QString::fromLatin1(second));
+    zip.EndUpdate();
+    zip.RenameFile("a.txt", "b.txt");
+    zip.DeleteFiles("first.txt");
+    zip.CloseArchive();
+    CheckItemsInOrder(renamed, {{"b.txt", first}, {"b.txt", second}});
+}
+
+// A healthy archive whose items use methods the engine does not read (bzip2, LZMA) loses none
+// of them to a repair in place: they go over as stored, and the peers read every item back.
+TEST_F(ZipWriteInterop, RepairCarriesItemsOfMethodsItCannotRead)
+{
+    const QString archive = Folder.path() + "/methods.zip";
+    const QByteArray text = Pseudo(20000, 22, true);
+    WriteFile(Folder.path() + "/text.txt", text);
+    const PeerRun made = RunPeer("/usr/bin/python3", {"-c",
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+        "    for name, method in (('d.txt', zipfile.ZIP_DEFLATED), ('b.txt', zipfile.ZIP_BZIP2),\n"
+        "                         ('l.txt', zipfile.ZIP_LZMA)):\n"
+        "        z.write(sys.argv[2], name, compress_type=method)\n",
+        archive, Folder.path() + "/text.txt"});
+    ASSERT_EQ(made.ExitCode, 0) << made.Output.constData();
+    const QString records = "import sys, zipfile\n"
+                            "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                            "    if i.compress_type != 8: print(i.filename, i.compress_type, i.CRC, i.compress_size,\n"
+                            "        i.file_size, i.flag_bits, i.date_time, i.extra.hex(), i.external_attr)\n";
+    const PeerRun before = RunPeer("/usr/bin/python3", {"-c", records, archive});
+    ASSERT_TRUE(before.Output.contains("l.txt 14")) << before.Output.constData();
+    TZipArchiver repair(nullptr);
+    repair.SetFileName(archive);
+    repair.RepairArchive(QString());
+    const PeerRun after = RunPeer("/usr/bin/python3", {"-c", records, archive});
+    EXPECT_EQ(after.Output, before.Output);
+    CheckItemsInOrder(archive, {{"d.txt", text}, {"b.txt", text}, {"l.txt", text}}, false);
 }
 
 TEST_F(ZipWriteInterop, RepairMatchesZipFF)
