@@ -511,13 +511,17 @@ QString TNetUpdate::GetControlFileURL()
 int TNetUpdate::GetControlFile()
 {
     FCancelled = false;
+    // A control file fetched before in this run goes before the next one comes.
+    DropControlFile();
+    FPlacedComponents.clear();
     const QString url = GetControlFileURL();
-    if (url.isEmpty() || !URLGetFile(FConnection, url, WinTempDir(), false)) {
+    QString file;
+    if (url.isEmpty() || !DownloadText(url, file)) {
         DoStatus(925, QString(), 2, 0);
         return 4;
     }
     DoStatus(926, QString(), 3, 0);
-    FControlFileName = WinTempDir() + URLtoFile(url);
+    FControlFileName = file;
     FControl = std::make_unique<TMemIniFile>(FControlFileName);
 
     int result = 0;

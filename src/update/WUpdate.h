@@ -28,6 +28,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -231,6 +232,8 @@ public:
     QString Version() const;
     void SetVersion(const QString&) {}
 
+    // The downloaded control file of the current run; empty before one came and once
+    // StopConnection deleted it.
     QString ControlFileName() const { return FControlFileName; }
     TFileList* FileList() const { return FFileList.get(); }
     bool AppNeedsRestart() const;
@@ -260,7 +263,8 @@ public:
     void DoPostUpdateInfo();
     // There is no HTML dialog component here: reports nothing more than the caller did.
     void ShowHTMLDialog(const QString& url);
-    // url downloaded into the temporary folder and read (none on failure); the file is deleted.
+    // url downloaded and read (none on failure); the downloaded file is deleted (see
+    // DownloadText).
     std::unique_ptr<TStringList> DownloadToStringList(const QString& url);
     std::unique_ptr<TMemoryStream> DownloadToStream(const QString& url);
     // The first five bytes are "{\rtf" (any case) / the text holds "</" (any case); both
@@ -400,7 +404,19 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    bool CopyLocalFile(const QString& source, const QString& target);
+    // URLGetFile's download. With ownFile, the file is not placed as targetFolder + its name:
+    // it stays in the new temporary file the download made, whose path ownFile receives.
+    bool FetchURL(HINTERNET connection, const QString& url, const QString& targetFolder, bool uncompress, QString* ownFile);
+    // Downloads a text the engine reads itself (the control file, the what's-new and licence
+    // texts); true with the local file. In the run's own temporary folder the file lands
+    // under its own name; in a TempDirectory the caller named, it stays in a new temporary
+    // file of its own, so no file of that name there is replaced, read or deleted.
+    bool DownloadText(const QString& url, QString& file);
+    // Deletes the control file of the current run, if one came, and forgets its name.
+    void DropControlFile();
+    // Copies source onto target, or with ownFile into a new temporary file whose path
+    // ownFile receives.
+    bool CopyLocalFile(const QString& source, const QString& target, QString* ownFile = nullptr);
     bool SftpLogin();
     bool ShowLogin(const QString& url);
     // Puts a finished download in place of target (see PlaceUpdateFile); a failure is reported
@@ -434,6 +450,9 @@ private:
     QString FDateCheckFile;
     bool FAppClose = false;
     bool FAppCompDownloaded = false;
+    // The components downloaded into the hand-off folder since the control file came: the
+    // updater replaces and removes only these.
+    QStringList FPlacedComponents;
     bool FFtpFolderSet = false;
     bool FSaveLastDate = false;
     HINTERNET FInternet = 0;

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <future>
 #include <unistd.h>
@@ -135,10 +136,9 @@ std::unique_ptr<TStringList> TNetUpdate::DownloadToStringList(const QString& url
 
 std::unique_ptr<TMemoryStream> TNetUpdate::DownloadToStream(const QString& url)
 {
-    const QString folder = WinTempDir();
-    if (!URLGetFile(FConnection, url, folder, false))
+    QString path;
+    if (!DownloadText(url, path))
         return nullptr;
-    const QString path = folder + URLtoFile(url);
     auto stream = std::make_unique<TMemoryStream>();
     try {
         stream->LoadFromFile(path);
@@ -351,10 +351,28 @@ void TNetUpdate::DoRestart()
         if (marker.open(QIODevice::WriteOnly))
             marker.close();
     }
+    // The updater takes only the components this run downloaded: a listed name that the
+    // run left out may be a file of the user's in the folder.
+    const QString record = temp + QString::fromLatin1(PlacedComponentsRecord);
+    bool recorded = false;
+    if (extracted) {
+        std::vector<std::string> names;
+        for (const QString& name : FPlacedComponents)
+            names.push_back(QFile::encodeName(name).toStdString());
+        QSaveFile file(record);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArray::fromStdString(PlacedComponentsText(long(::getpid()), names)));
+            recorded = file.commit();
+        }
+        if (!recorded)
+            reason = QStringLiteral("Cannot write ") + record + QStringLiteral(" : ") + file.errorString();
+    }
     bool started = false;
-    if (extracted)
+    if (recorded)
         started = StartProgramDetached(temp + QString::fromLatin1(UpdaterFileName), parameters, &reason);
     if (!started) {
+        if (recorded)
+            QFile::remove(record);
         // Without its updater the program must not end: the user would lose the session
         // and get no update. The restart can be tried again.
         const QString text = NetUpdateMessageText(950).replace(QStringLiteral("%s"), reason);
@@ -366,10 +384,9 @@ void TNetUpdate::DoRestart()
     // The files placed for the updater outlive the program in its temporary folder; the rest
     // of the folder goes at the program's end, and the updater removes these and the folder.
     if (FUseWinTempDir) {
-        QStringList handedOver{QString::fromLatin1(UpdaterFileName), QString::fromLatin1(OwnedFolderMarker)};
-        for (const std::string& name : SplitUpdateComponents({FAppComps.toStdString()}))
-            handedOver.append(QString::fromStdString(name));
-        KeepTempFolder(handedOver);
+        KeepTempFolder(QStringList{QString::fromLatin1(UpdaterFileName), QString::fromLatin1(OwnedFolderMarker),
+                                   QString::fromLatin1(PlacedComponentsRecord)} +
+                       FPlacedComponents);
     }
     if (OnAppDoClose)
         OnAppDoClose(this);

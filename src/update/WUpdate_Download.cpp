@@ -242,10 +242,17 @@ int TNetUpdate::StopConnection()
         }
         DoStatus(949, QString(), 3, 0);
     }
-    if (!FControlFileName.isEmpty())
-        QFile::remove(FControlFileName);
+    DropControlFile();
     FInProgress = false;
     return 0;
+}
+
+void TNetUpdate::DropControlFile()
+{
+    // Forgotten once deleted: a later run that fetches none deletes nothing of that name.
+    if (!FControlFileName.isEmpty())
+        QFile::remove(FControlFileName);
+    FControlFileName.clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -268,6 +275,23 @@ void TNetUpdate::UnpackByName(const QString& path, const QString& targetFolder)
 
 bool TNetUpdate::URLGetFile(HINTERNET connection, const QString& url, const QString& targetFolder, bool uncompress)
 {
+    return FetchURL(connection, url, targetFolder, uncompress, nullptr);
+}
+
+bool TNetUpdate::DownloadText(const QString& url, QString& file)
+{
+    const QString folder = WinTempDir();
+    if (FUseWinTempDir) {
+        if (!URLGetFile(FConnection, url, folder, false))
+            return false;
+        file = folder + URLtoFile(url);
+        return true;
+    }
+    return FetchURL(FConnection, url, folder, false, &file);
+}
+
+bool TNetUpdate::FetchURL(HINTERNET connection, const QString& url, const QString& targetFolder, bool uncompress, QString* ownFile)
+{
     const QString fileName = URLtoFile(url);
     DoStatus(915, FHideURLInLogFile ? fileName : url, 3, 0);
     if (!UsableFileName(fileName)) {
@@ -283,6 +307,9 @@ bool TNetUpdate::URLGetFile(HINTERNET connection, const QString& url, const QStr
             CustomProcess(path);
             if (uncompress)
                 UnpackByName(path, targetFolder);
+            // The handler's file stays as it is: the caller gets a copy of its own.
+            if (ownFile && success)
+                return CopyLocalFile(path, QString(), ownFile);
             return success;
         }
     }
@@ -291,11 +318,12 @@ bool TNetUpdate::URLGetFile(HINTERNET connection, const QString& url, const QStr
         const QString target = targetFolder.isEmpty() || targetFolder.endsWith(u'/') || DirectoryExists(targetFolder)
                                    ? IncludeTrailingPathDelimiter(targetFolder.isEmpty() ? QStringLiteral(".") : targetFolder) + fileName
                                    : targetFolder;
-        if (!CopyLocalFile(url, target))
+        if (!CopyLocalFile(url, target, ownFile))
             return false;
-        CustomProcess(target);
+        const QString placed = ownFile ? *ownFile : target;
+        CustomProcess(placed);
         if (uncompress)
-            UnpackByName(target, ExtractFilePath(target));
+            UnpackByName(placed, ExtractFilePath(target));
         return true;
     }
 
@@ -457,22 +485,25 @@ bool TNetUpdate::URLGetFile(HINTERNET connection, const QString& url, const QStr
             AddToLog(QStringLiteral("Unable to delete file ") + temporaryName);
         return false;
     }
-    if (!ReplaceTarget(temporaryName, target, false))
+    if (ownFile)
+        *ownFile = temporaryName;
+    else if (!ReplaceTarget(temporaryName, target, false))
         return false;
-    CustomProcess(target);
+    const QString placed = ownFile ? temporaryName : target;
+    CustomProcess(placed);
     if (uncompress) {
         const QString extension = ExtractFileExt(target).toUpper();
         bool archive = true;
         if (extension == u".CAB")
-            ExtractCabinet(target, targetFolder);
+            ExtractCabinet(placed, targetFolder);
         else if (extension == u".ZIP")
-            ExtractDownloadedZip(target, targetFolder);
+            ExtractDownloadedZip(placed, targetFolder);
         else {
-            ExpandLZFile(target);
+            ExpandLZFile(placed);
             archive = false;
         }
         if (archive && !FKeepIntermediateFiles)
-            QFile::remove(target);
+            QFile::remove(placed);
     }
     return true;
 }
@@ -501,7 +532,7 @@ bool TNetUpdate::ReplaceTarget(const QString& temporary, const QString& target, 
     return false;
 }
 
-bool TNetUpdate::CopyLocalFile(const QString& source, const QString& target)
+bool TNetUpdate::CopyLocalFile(const QString& source, const QString& target, QString* ownFile)
 {
     if (source == target) {
         DoStatus(912, source, 10, 3);
@@ -552,6 +583,10 @@ bool TNetUpdate::CopyLocalFile(const QString& source, const QString& target)
         if (!QFile::remove(temporaryName))
             DoStatus(972, QStringLiteral("Delete error %1 for %2").arg(errno).arg(temporaryName), 19, 6);
         return false;
+    }
+    if (ownFile) {
+        *ownFile = temporaryName;
+        return true;
     }
     return ReplaceTarget(temporaryName, target, true);
 }

@@ -203,6 +203,8 @@ int TNetUpdate::GetFileUpdates()
 
         if (component) {
             FAppCompDownloaded = true;
+            if (!FPlacedComponents.contains(fileName))
+                FPlacedComponents.append(fileName);
             DoStatus(962, fileName, 0, 0);
             continue;
         }

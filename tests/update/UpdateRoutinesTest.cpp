@@ -296,8 +296,39 @@ TEST_F(UpdateRoutines, ControlFileIsReadOnceAndBadValuesAreHarmless)
     WriteBytes(Engine.ControlFileName(), "[update]\r\ndescr=changed\r\n");
     Engine.DoVersionCheck();
     EXPECT_EQ(Engine.UpdateDescription(), QString::fromLatin1("a\xB9\rb"));
+    const QString fetched = Engine.ControlFileName();
     Engine.StopConnection();
-    EXPECT_FALSE(QFile::exists(Engine.ControlFileName())) << "the control file goes with the connection";
+    EXPECT_FALSE(QFile::exists(fetched)) << "the control file goes with the connection";
+}
+
+// In a TempDirectory the caller named, a file of the control file's name is the user's: the
+// run reads the served control file from a temporary file of its own, which goes with the
+// connection, and a later run that fetches none deletes nothing.
+TEST_F(UpdateRoutines, AControlFileOfTheUsersNameInTheTemporaryDirectoryStays)
+{
+    QTemporaryDir callers;
+    const QString users = callers.path() + QStringLiteral("/control.inf");
+    const QByteArray usersText = "[update]\r\ndescr=the user's\r\n";
+    WriteBytes(users, usersText);
+    Engine.SetUseWinTempDir(false);
+    Engine.SetTempDirectory(callers.path());
+    ASSERT_EQ(FetchControl("[update]\r\ndescr=served\r\n"), 0) << Recorder.Dump().toStdString();
+    Engine.DoVersionCheck();
+    EXPECT_EQ(Engine.UpdateDescription(), QStringLiteral("served"));
+    EXPECT_EQ(ReadBytes(users), usersText);
+    const QString fetched = Engine.ControlFileName();
+    EXPECT_EQ(ExtractFilePath(fetched), callers.path() + u'/');
+    Engine.StopConnection();
+    EXPECT_FALSE(QFile::exists(fetched));
+    EXPECT_EQ(ReadBytes(users), usersText);
+
+    // A later run that finds no control file deletes nothing of that name.
+    Engine.SetURL(Folder.path() + QStringLiteral("/missing.inf"));
+    Engine.StartConnection();
+    EXPECT_EQ(Engine.GetControlFile(), 4);
+    Engine.StopConnection();
+    EXPECT_EQ(ReadBytes(users), usersText);
+    EXPECT_EQ(QDir(callers.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("control.inf")});
 }
 
 TEST_F(UpdateRoutines, VersionDecisionOnLocalFiles)

@@ -11,16 +11,27 @@
 // semicolons, are bare file names in the temporary folder that replace the files of the
 // same name in the program's folder.
 //
+// Only a component that the engine downloaded in this run is taken: the engine's record in
+// the temporary folder names those, under the id of the waiting program. A listed component
+// that the record does not name (one the run found current, or one the list only names) is
+// left where it is, in the temporary folder and in the program's folder: in a folder the
+// user named it is the user's file. Without a record of the waiting program (an engine that
+// writes none, an earlier run's, or a folder made by hand) nothing is replaced or removed;
+// the program is started again all the same, and the exit code says so.
+//
 // Nothing is replaced when the command line is garbled, when the program does not end
 // within the bound, or for a component that is not a bare file name. Each file is copied
 // beside its target under a temporary name, given the old file's mode, and renamed over it,
 // so a target is either the old or the new file, never a part.
 //
 // At the end the updater removes what the engine placed for it in the temporary folder: its
-// own copy, the components (not one that is the replaced file itself, when the folder is the
-// program's) and the owner marker; the folder itself goes only when the marker said it is the
-// updater's (the program's own temporary folder of the run), and only when it is empty by
-// then. Nothing else in the folder is touched.
+// own copy, the recorded components (not one that is the replaced file itself, when the
+// folder is the program's), the record and the owner marker; the folder itself goes only
+// when the marker said it is the updater's (the program's own temporary folder of the run),
+// and only when it is empty by then. Nothing else in the folder is touched.
+//
+// Exit codes: 0 done; 1 a component or the start failed; 2 garbled command line; 3 the
+// program did not end; 4 the program's folder is unknown; 5 no record of this run.
 //
 // A small program of its own: no Qt, only the C++ library and POSIX.
 #include "platform/os/CommandLine.h"
@@ -38,6 +49,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
@@ -180,22 +192,39 @@ void RemovePlacedFile(const std::string& path)
         unlink(path.c_str());
 }
 
+// The components the engine recorded as placed in folder in this run by process pid; nothing
+// when there is no such record.
+std::optional<std::vector<std::string>> PlacedComponents(const std::string& folder, pid_t pid)
+{
+    std::ifstream in(folder + PlacedComponentsRecord, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ReadPlacedComponents(text, long(pid));
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 // Removes what the engine placed in folder for this run (see the top of this file). With the
 // program's folder unknown, a component stays unless the folder is ours: it may be the
 // program's own file.
-void RemoveHandOff(const std::string& folder, const std::string& appFolder, const std::vector<std::string>& components)
+void RemoveHandOff(const std::string& folder, const std::string& appFolder, const std::vector<std::string>& placed)
 {
     struct stat markerInfo {};
     const std::string marker = folder + OwnedFolderMarker;
     const bool owned = lstat(marker.c_str(), &markerInfo) == 0 && S_ISREG(markerInfo.st_mode);
-    for (const std::string& name : components) {
-        if (!BareFileName(name) || name == OwnedFolderMarker)
+    for (const std::string& name : placed) {
+        if (!BareFileName(name) || name == OwnedFolderMarker || name == PlacedComponentsRecord || name == UpdaterFileName)
             continue;
         if (!owned && (appFolder.empty() || SameFile(folder + name, appFolder + name)))
             continue;
         RemovePlacedFile(folder + name);
     }
     RemovePlacedFile(folder + UpdaterFileName);
+    RemovePlacedFile(folder + PlacedComponentsRecord);
     if (owned) {
         unlink(marker.c_str());
         // Fails, and leaves the folder, when anything else is still in it.
@@ -265,24 +294,34 @@ int main(int argc, char** argv)
     }
     Log("process " + arguments[0] + " ended");
     const std::vector<std::string> components = SplitUpdateComponents(std::vector<std::string>(arguments.begin() + 5, arguments.end()));
+    const std::optional<std::vector<std::string>> placed = PlacedComponents(tempFolder, *pid);
+    if (!placed)
+        Log("no record of the files this run placed in " + tempFolder + "; nothing replaced");
     if (appFolder.empty()) {
         Log("program folder unknown; nothing replaced");
-        RemoveHandOff(tempFolder, appFolder, components);
+        if (placed)
+            RemoveHandOff(tempFolder, appFolder, *placed);
         return 4;
     }
 
     int failures = 0;
-    for (const std::string& name : components) {
-        if (!BareFileName(name)) {
-            Log("refused component " + name);
-            ++failures;
-            continue;
-        }
-        if (const int error = ReplaceFileByCopy(tempFolder + name, appFolder + name); error == 0) {
-            Log("replaced " + appFolder + name);
-        } else {
-            Log("cannot replace " + appFolder + name + " : " + (error == EINVAL ? "not a file" : std::strerror(error)));
-            ++failures;
+    if (placed) {
+        for (const std::string& name : components) {
+            if (!BareFileName(name)) {
+                Log("refused component " + name);
+                ++failures;
+                continue;
+            }
+            if (!Contains(*placed, name)) {
+                Log("left " + name + " : not placed in this run");
+                continue;
+            }
+            if (const int error = ReplaceFileByCopy(tempFolder + name, appFolder + name); error == 0) {
+                Log("replaced " + appFolder + name);
+            } else {
+                Log("cannot replace " + appFolder + name + " : " + (error == EINVAL ? "not a file" : std::strerror(error)));
+                ++failures;
+            }
         }
     }
 
@@ -296,6 +335,8 @@ int main(int argc, char** argv)
             ++failures;
         }
     }
-    RemoveHandOff(tempFolder, appFolder, components);
+    if (!placed)
+        return 5;
+    RemoveHandOff(tempFolder, appFolder, *placed);
     return failures == 0 ? 0 : 1;
 }

@@ -197,9 +197,12 @@ TEST_F(FilesUpdate, AFileThatFailsItsCheckLeavesTheOldOne)
         EXPECT_EQ(Engine.GetFileUpdates(), c.Placed ? 0 : -1) << c.Name;
         EXPECT_EQ(ReadBytes(Target("wirelook.bin")), c.Placed ? QByteArray("new!") : QByteArray("old version")) << c.Name;
         EXPECT_EQ(Recorder.Has("Cannot download update file : " + Source("wirelook.bin"), 2, 9), !c.Placed) << c.Name;
-        EXPECT_TRUE(FilesMatching(temporary.path(), QStringLiteral("WUPD*.tmp")).isEmpty()) << c.Name;
+        // In TempDirectory only the run's control file lies in a temporary file of its own.
+        const QStringList controlFile = c.UseWinTempDir ? QStringList() : QStringList{ExtractFileName(Engine.ControlFileName())};
+        EXPECT_EQ(FilesMatching(temporary.path(), QStringLiteral("WUPD*.tmp")), controlFile) << c.Name;
         EXPECT_TRUE(FilesMatching(TempFolder(), QStringLiteral("WUPD*.tmp")).isEmpty()) << c.Name;
         EXPECT_FALSE(QFile::exists(TempFolder() + "wirelook.bin")) << c.Name;
+        Engine.StopConnection();
     }
 }
 

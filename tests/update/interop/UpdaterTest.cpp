@@ -3,12 +3,16 @@
 // started afterwards.
 #include "update/UpdateTestSupport.h"
 
+#include "platform/gui/StdCtrls.h"
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/AppPaths.h"
+#include "platform/rtl/Classes.h"
 
 #include <QFileInfo>
 #include <QProcess>
+
+#include <map>
 
 #include <sys/stat.h>
 
@@ -43,10 +47,58 @@ protected:
             Waited.kill();
             Waited.waitForFinished(3000);
         }
+        if (Shell) {
+            SetShellService(PreviousShell);
+            QDir::setCurrent(StartFolder);
+        }
+    }
+
+    // The engine's starts are recorded in place of the shell's, with HOME in the test's
+    // folder; the shell and the current folder come back when the test ends.
+    RecordingShellService& RecordShellStarts()
+    {
+        StartFolder = QDir::currentPath();
+        qputenv("HOME", Home.toUtf8());
+        Shell = std::make_shared<RecordingShellService>();
+        PreviousShell = SetShellService(Shell);
+        return *Shell;
+    }
+
+    // Runs the engine in folder as the current one until it starts the updater and asks the
+    // program to close, then runs the updater it started, as the shell would, with a stand-in
+    // of the program to wait for, and checks that the update completed: the new program is in
+    // place and started, and nothing the run placed stays in the folder handed over.
+    // arguments: the command line the engine gave.
+    void UpdateThroughTheUpdater(TNetUpdate& engine, const TStatusRecorder& recorder, const QString& folder,
+                                 const QString& handOff, const char* name, QStringList& arguments)
+    {
+        engine.OnAppRestart = [](TObject*, bool& allow) { allow = true; };
+        int closes = 0;
+        engine.OnAppDoClose = [&](TObject*) { ++closes; };
+        QDir::setCurrent(folder);
+        engine.DoUpdate(false);
+        QDir::setCurrent(StartFolder);
+        ASSERT_EQ(closes, 1) << name << "\n" << recorder.Dump().toStdString();
+        ASSERT_EQ(Shell->Starts.size(), 1u) << name;
+        EXPECT_EQ(Shell->Starts[0].Program, handOff + QStringLiteral("upd.exe")) << name;
+        arguments = SplitCommandLine(Shell->Starts[0].Parameters);
+        ASSERT_EQ(arguments.size(), 6) << Shell->Starts[0].Parameters.toStdString();
+        EXPECT_EQ(arguments[4], handOff) << name;
+        arguments[0] = QString::number(StartWaited(QStringLiteral("0.2")));
+        EXPECT_EQ(HandRecordOver(handOff, arguments[0].toLongLong()), QByteArrayList{"wirelook"}) << name;
+
+        EXPECT_EQ(RunUpdater(arguments, 0, Shell->Starts[0].Program), 0) << name;
+        Waited.waitForFinished(3000);
+        EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), NewScript) << name;
+        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000)) << name;
+        for (const char* placed : {"upd.exe", "upd.owned", "upd.placed", "wirelook", "wusetup.cab"})
+            EXPECT_FALSE(QFileInfo::exists(handOff + QString::fromLatin1(placed))) << name << " " << placed;
     }
 
     // Starts the process the updater waits for: a copy of sleep standing in the app folder,
-    // so procfs names that folder as the waiting program's.
+    // so procfs names that folder as the waiting program's. With "null" as the application
+    // the updater reads that folder when it starts, so there the process lives a second, long
+    // enough for a slow (sanitized, loaded) start.
     qint64 StartWaited(const QString& seconds)
     {
         const QString sleeper = App + QStringLiteral("sleeper");
@@ -72,6 +124,29 @@ protected:
         return updater.exitCode();
     }
 
+    // The engine's record of the components it downloaded into folder, written by the
+    // program pid.
+    static void WriteRecord(const QString& folder, qint64 pid, const QByteArrayList& names)
+    {
+        QByteArray text = QByteArray::number(pid) + '\n';
+        for (const QByteArray& name : names)
+            text += name + '\n';
+        WriteBytes(folder + QStringLiteral("upd.placed"), text);
+    }
+
+    // The record the engine wrote in folder, handed to the stand-in that the updater waits
+    // for in place of this process: its first line, this process's id, becomes pid. The
+    // names the record holds.
+    static QByteArrayList HandRecordOver(const QString& folder, qint64 pid)
+    {
+        QByteArrayList lines = ReadBytes(folder + QStringLiteral("upd.placed")).split('\n');
+        EXPECT_EQ(lines.value(0), QByteArray::number(QCoreApplication::applicationPid()));
+        EXPECT_TRUE(lines.size() >= 2 && lines.back().isEmpty()) << "each line ends with a line break";
+        lines[0] = QByteArray::number(pid);
+        WriteBytes(folder + QStringLiteral("upd.placed"), lines.join('\n'));
+        return lines.mid(1, lines.size() - 2);
+    }
+
     QString Log() const { return QString::fromUtf8(ReadBytes(Home + QStringLiteral("Documents/WUPDATE.LOG"))); }
     static int ModeOf(const QString& path) { return int(QFileInfo(path).permissions()); }
 
@@ -79,11 +154,15 @@ protected:
     QString App, Temp, Home, Marker;
     QByteArray NewScript;
     QProcess Waited;
+    std::shared_ptr<RecordingShellService> Shell;
+    std::shared_ptr<ShellService> PreviousShell;
+    QString StartFolder;
 };
 
 TEST_F(Updater, ReplacesAfterTheProgramEndedStartsItAndRemovesTheTempFolder)
 {
     const qint64 pid = StartWaited(QStringLiteral("0.3"));
+    WriteRecord(Temp, pid, {"wirelook"});
     const QFile::Permissions oldMode = QFileInfo(App + QStringLiteral("wirelook")).permissions();
     EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("L"), App + QStringLiteral("wirelook"), QStringLiteral("-a b"), Temp, QStringLiteral("wirelook")}), 0);
     // The updater returned only after the program had ended.
@@ -104,7 +183,8 @@ struct THandOffCase {
     bool Gone;      // the folder is removed at the end
 };
 
-// The updater removes what was placed for it: its own copy, the components and the marker.
+// The updater removes what was placed for it: its own copy, the components, the record and
+// the marker.
 // Anything else in the folder stays, and with it the folder; a folder that is not its own
 // stays even when nothing is left in it.
 TEST_F(Updater, RemovesOnlyWhatWasPlacedForIt)
@@ -124,7 +204,8 @@ TEST_F(Updater, RemovesOnlyWhatWasPlacedForIt)
             WriteBytes(Temp + QStringLiteral("upd.owned"), QByteArray());
         if (another)
             WriteBytes(Temp + QStringLiteral("keep.txt"), "unrelated");
-        const qint64 pid = StartWaited(QStringLiteral("0.1"));
+        const qint64 pid = StartWaited(QStringLiteral("1"));
+        WriteRecord(Temp, pid, {"wirelook"});
         EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("X"), QStringLiteral("null"), QStringLiteral(" "), Temp, QStringLiteral("wirelook")}), 0)
             << test.Name;
         Waited.waitForFinished(3000);
@@ -147,6 +228,7 @@ TEST_F(Updater, TheProgramsFolderAsTheTemporaryFolderKeepsTheProgram)
     WriteBytes(App + QStringLiteral("upd.exe"), "updater");
     WriteBytes(App + QStringLiteral("keep.txt"), "unrelated");
     const qint64 pid = StartWaited(QStringLiteral("0.1"));
+    WriteRecord(App, pid, {"wirelook"});
     EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("X"), App + QStringLiteral("wirelook"), QStringLiteral(" "), App, QStringLiteral("wirelook")}), 0);
     EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), NewScript);
     EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000));
@@ -169,10 +251,7 @@ struct TEngineHandOffCase {
 // there, so the updater places the new one.
 TEST_F(Updater, TheEngineHandsOverAndTheUpdateCompletes)
 {
-    const QString start = QDir::currentPath();
-    qputenv("HOME", Home.toUtf8());
-    auto shell = std::make_shared<RecordingShellService>();
-    const std::shared_ptr<ShellService> previousShell = SetShellService(shell);
+    RecordingShellService& shell = RecordShellStarts();
     const QString source = Root.path() + QStringLiteral("/source/");
     WriteBytes(source + QStringLiteral("wirelook"), NewScript);
     const std::vector<TEngineHandOffCase> cases = {
@@ -186,7 +265,7 @@ TEST_F(Updater, TheEngineHandsOverAndTheUpdateCompletes)
                    "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + App.toUtf8() +
                        "wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + source.toUtf8() + "wirelook\r\n" +
                        (test.TargetIsProgramFolder ? "targetdir=" + App.toUtf8() + "\r\n" : QByteArray()));
-        shell->Starts.clear();
+        shell.Starts.clear();
         QFile::remove(Marker);
         WriteBytes(App + QStringLiteral("wirelook"), "old program");
         WriteBytes(App + QStringLiteral("keep.txt"), "unrelated");
@@ -196,7 +275,6 @@ TEST_F(Updater, TheEngineHandsOverAndTheUpdateCompletes)
             handOff = QDir(handOff).canonicalPath() + u'/';
         if (test.Stale)
             WriteBytes(handOff + QStringLiteral("wirelook"), "stale program");
-        QDir::setCurrent(handOff);
 
         TNetUpdate engine(nullptr);
         TStatusRecorder recorder(engine);
@@ -204,37 +282,161 @@ TEST_F(Updater, TheEngineHandsOverAndTheUpdateCompletes)
         engine.SetUpdateUpdate(wuuSilent);
         engine.SetUseWinTempDir(test.UseWinTempDir);
         engine.SetURL(source + QStringLiteral("Wirelook.INF"));
-        engine.OnAppRestart = [](TObject*, bool& allow) { allow = true; };
-        int closes = 0;
-        engine.OnAppDoClose = [&](TObject*) { ++closes; };
-        engine.DoUpdate(false);
-        QDir::setCurrent(start);
-        ASSERT_EQ(closes, 1) << test.Name << "\n" << recorder.Dump().toStdString();
-        ASSERT_EQ(shell->Starts.size(), 1u) << test.Name;
-        EXPECT_EQ(shell->Starts[0].Program, handOff + QStringLiteral("upd.exe")) << test.Name;
-        QStringList arguments = SplitCommandLine(shell->Starts[0].Parameters);
-        ASSERT_EQ(arguments.size(), 6) << shell->Starts[0].Parameters.toStdString();
-        EXPECT_EQ(arguments[4], handOff) << test.Name;
-        arguments[0] = QString::number(StartWaited(QStringLiteral("0.2")));
-
-        EXPECT_EQ(RunUpdater(arguments, 0, shell->Starts[0].Program), 0) << test.Name;
-        Waited.waitForFinished(3000);
-        EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), NewScript) << test.Name;
-        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000)) << test.Name;
+        QStringList arguments;
+        UpdateThroughTheUpdater(engine, recorder, handOff, handOff, test.Name, arguments);
         EXPECT_EQ(ReadBytes(App + QStringLiteral("keep.txt")), QByteArray("unrelated")) << test.Name;
         EXPECT_EQ(ReadBytes(handOff + QStringLiteral("keep.txt")), QByteArray("unrelated")) << test.Name;
-        for (const char* placed : {"upd.exe", "upd.owned", "wirelook", "wusetup.cab"})
-            EXPECT_FALSE(QFileInfo::exists(handOff + QString::fromLatin1(placed))) << test.Name << " " << placed;
         QFile::remove(handOff + QStringLiteral("keep.txt"));
     }
-    SetShellService(previousShell);
+}
+
+// A listed component that the run did not download is left alone: in a folder the user named,
+// a file of its name is the user's, and it neither replaces the program's file nor goes.
+TEST_F(Updater, ReplacesAndRemovesOnlyTheComponentsThisRunPlaced)
+{
+    QFile::remove(Temp + QStringLiteral("upd.owned"));
+    WriteBytes(Temp + QStringLiteral("upd.exe"), "updater");
+    WriteBytes(Temp + QStringLiteral("libx.so"), "the user's libx");
+    WriteBytes(App + QStringLiteral("libx.so"), "the program's libx");
+    const qint64 pid = StartWaited(QStringLiteral("1"));
+    WriteRecord(Temp, pid, {"wirelook"});
+    EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("L"), QStringLiteral("null"), QStringLiteral(" "), Temp, QStringLiteral("wirelook,libx.so")}), 0);
+    EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), NewScript);
+    EXPECT_EQ(ReadBytes(App + QStringLiteral("libx.so")), QByteArray("the program's libx"));
+    EXPECT_EQ(ReadBytes(Temp + QStringLiteral("libx.so")), QByteArray("the user's libx"));
+    EXPECT_EQ(QDir(Temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("libx.so")});
+    EXPECT_TRUE(Log().contains(QStringLiteral("left libx.so : not placed in this run"))) << Log().toStdString();
+}
+
+// Without a record of the waiting program's run the updater cannot tell the run's files from
+// the user's: it replaces and removes nothing, and starts the program again as it was.
+TEST_F(Updater, WithoutARecordOfThisRunNothingIsReplacedOrRemoved)
+{
+    struct TRecordCase {
+        const char* Name;
+        QByteArray Record; // "{pid}" stands for the waiting program's id; null: no record
+    };
+    const std::vector<TRecordCase> cases = {
+        {"no record", QByteArray()},
+        {"another program's record", "1\nwirelook\n"},
+        {"a record cut short", "{pid}\nwirelook"},
+        {"a record without an id", "wirelook\n"},
+    };
+    WriteBytes(App + QStringLiteral("wirelook"), NewScript);
+    for (const TRecordCase& test : cases) {
+        QFile::remove(Marker);
+        QFile::remove(Temp + QStringLiteral("upd.placed"));
+        WriteBytes(Temp + QStringLiteral("wirelook"), "new program");
+        WriteBytes(Temp + QStringLiteral("upd.exe"), "updater");
+        const qint64 pid = StartWaited(QStringLiteral("0.1"));
+        QStringList expected{QStringLiteral("upd.exe"), QStringLiteral("upd.owned"), QStringLiteral("wirelook")};
+        if (!test.Record.isNull()) {
+            WriteBytes(Temp + QStringLiteral("upd.placed"), QByteArray(test.Record).replace("{pid}", QByteArray::number(pid)));
+            expected.insert(2, QStringLiteral("upd.placed"));
+        }
+        EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("L"), App + QStringLiteral("wirelook"), QStringLiteral(" "), Temp, QStringLiteral("wirelook")}), 5)
+            << test.Name;
+        Waited.waitForFinished(3000);
+        EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), NewScript) << test.Name;
+        EXPECT_EQ(ReadBytes(Temp + QStringLiteral("wirelook")), QByteArray("new program")) << test.Name;
+        EXPECT_EQ(QDir(Temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), expected) << test.Name;
+        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000)) << test.Name << ": the program starts again";
+    }
+    EXPECT_TRUE(Log().contains(QStringLiteral("no record of the files this run placed"))) << Log().toStdString();
+}
+
+struct TUsersFolderCase {
+    const char* Name;
+    bool UseWinTempDir;
+};
+
+// A run whose TempDirectory holds files of the user's named like listed components that the
+// run does not download (one it finds current, one the list only names) and like the control
+// file and the what's-new and licence texts. The run reads the served texts, the updater
+// places the component the run downloaded, and the user's files and the program's files of
+// the other components' names stay byte for byte as they were; the same in the run's own
+// temporary folder.
+TEST_F(Updater, TheUsersFilesInTheTemporaryFolderStayAsTheyWere)
+{
+    RecordingShellService& shell = RecordShellStarts();
+    const QString source = Root.path() + QStringLiteral("/source/");
+    const QString users = Root.path() + QStringLiteral("/users/");
+    WriteBytes(source + QStringLiteral("wirelook"), NewScript);
+    WriteBytes(source + QStringLiteral("libx.so"), "the served libx");
+    WriteBytes(source + QStringLiteral("news.txt"), "the served news");
+    WriteBytes(source + QStringLiteral("licence.txt"), "the served licence");
+    TServerProcess server(QStringLiteral("/usr/bin/python3"), {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", source},
+                          QStringLiteral("port (\\d+)"));
+    ASSERT_NE(server.Port, 0) << server.Output().toStdString();
+    const QByteArray url = "http://127.0.0.1:" + QByteArray::number(server.Port) + "/";
+    const QByteArray programLibx = "the program's libx";
+    WriteBytes(source + QStringLiteral("Wirelook.INF"),
+               "[update]\r\nunconditional=1\r\n[whatsnew]\r\nfile=" + url + "news.txt\r\n[eula]\r\nfile=" + url +
+                   "licence.txt\r\n[application]\r\nappupdate=1\r\nappname=" + App.toUtf8() +
+                   "wirelook\r\nappcomps=wirelook,libx.so,libz.so\r\n[files]\r\ncount=2\r\n[file1]\r\nurl=" + url +
+                   "wirelook\r\n[file2]\r\nurl=" + url + "libx.so\r\nlocalversion=" + App.toUtf8() + "libx.so\r\nnewsize=" +
+                   QByteArray::number(programLibx.size()) + "\r\n");
+    const std::map<QString, QByteArray> usersFiles = {
+        {QStringLiteral("Wirelook.INF"), "the user's control file"}, {QStringLiteral("libx.so"), "the user's libx"},
+        {QStringLiteral("libz.so"), "the user's libz"},             {QStringLiteral("licence.txt"), "the user's licence"},
+        {QStringLiteral("news.txt"), "the user's news"},
+    };
+    const std::vector<TUsersFolderCase> cases = {
+        {"TempDirectory named by the caller", false},
+        {"the run's own temporary folder", true},
+    };
+    for (const TUsersFolderCase& test : cases) {
+        shell.Starts.clear();
+        QFile::remove(Marker);
+        WriteBytes(App + QStringLiteral("wirelook"), "old program");
+        WriteBytes(App + QStringLiteral("libx.so"), programLibx);
+        WriteBytes(App + QStringLiteral("libz.so"), "the program's libz");
+        for (const auto& [name, bytes] : usersFiles)
+            WriteBytes(users + name, bytes);
+        const QString handOff = test.UseWinTempDir ? TempFolder() : users;
+        // The process's own temporary folder stays for the tests after this one.
+        WriteBytes(TempFolder() + QStringLiteral("keep.txt"), "unrelated");
+
+        TNetUpdate engine(nullptr);
+        TStatusRecorder recorder(engine);
+        engine.SetUpdateUpdate(wuuSilent);
+        engine.SetUseWinTempDir(test.UseWinTempDir);
+        engine.SetTempDirectory(users);
+        engine.SetURL(QString::fromUtf8(url) + QStringLiteral("Wirelook.INF"));
+        QString news;
+        QString licence;
+        engine.OnDownloadedWhatsNew = [&](TObject*, TStrings* text, int&) { news = text->Text(); };
+        engine.OnDownloadedEULA = [&](TObject*, TStrings* text, int&) { licence = text->Text(); };
+        OnNextModal([](TForm* form) {
+            form->findChild<TRadioButton*>(QStringLiteral("AcceptButton"))->SetChecked(true);
+            form->findChild<TButton*>(QStringLiteral("OKButton"))->Click();
+        });
+        QStringList arguments;
+        UpdateThroughTheUpdater(engine, recorder, users, handOff, test.Name, arguments);
+        EXPECT_EQ(news.trimmed(), QStringLiteral("the served news")) << test.Name;
+        EXPECT_EQ(licence.trimmed(), QStringLiteral("the served licence")) << test.Name;
+        EXPECT_TRUE(recorder.Has(QStringLiteral("No new version found"), 0, 0)) << test.Name << ": libx.so is current";
+        EXPECT_EQ(arguments.value(5), QStringLiteral("wirelook,libx.so,libz.so")) << test.Name;
+        EXPECT_EQ(ReadBytes(App + QStringLiteral("libx.so")), programLibx) << test.Name;
+        EXPECT_EQ(ReadBytes(App + QStringLiteral("libz.so")), QByteArray("the program's libz")) << test.Name;
+        QStringList names;
+        for (const auto& [name, bytes] : usersFiles) {
+            names.append(name);
+            EXPECT_EQ(ReadBytes(users + name), bytes) << test.Name << " " << name.toStdString();
+        }
+        // Nothing of the run stays in the user's folder or in the folder handed over.
+        EXPECT_EQ(QDir(users).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), names) << test.Name;
+        EXPECT_TRUE(FilesMatching(handOff, QStringLiteral("WUPD*.tmp")).isEmpty()) << test.Name;
+        QFile::remove(TempFolder() + QStringLiteral("keep.txt"));
+    }
 }
 
 TEST_F(Updater, LogsWhereTheProgramLogs)
 {
     // The program's folder stands for {APP} in any case, "\\" separates folders.
     WriteBytes(Home + QStringLiteral("Documents/WUPDATE.INI"), "[CONFIG]\r\nLOGFILENAME={App}\\update.log\r\n");
-    const qint64 pid = StartWaited(QStringLiteral("0.1"));
+    const qint64 pid = StartWaited(QStringLiteral("1"));
+    WriteRecord(Temp, pid, {"wirelook"});
     EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("L"), QStringLiteral("null"), QStringLiteral(" "), Temp, QStringLiteral("wirelook")}), 0);
     EXPECT_TRUE(QString::fromUtf8(ReadBytes(App + QStringLiteral("update.log"))).contains(QStringLiteral("replaced ")));
     EXPECT_TRUE(Log().isEmpty());
@@ -242,7 +444,8 @@ TEST_F(Updater, LogsWhereTheProgramLogs)
 
 TEST_F(Updater, NullStartsNothingAndReplacesInTheWaitingProgramsFolder)
 {
-    const qint64 pid = StartWaited(QStringLiteral("0.3"));
+    const qint64 pid = StartWaited(QStringLiteral("1"));
+    WriteRecord(Temp, pid, {"wirelook"});
     EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("X"), QStringLiteral("null"), QStringLiteral(" "), Temp, QStringLiteral("wirelook")}), 0);
     EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), NewScript);
     EXPECT_FALSE(QFile::exists(Marker));
@@ -263,7 +466,8 @@ TEST_F(Updater, AProgramThatOutlivesTheBoundChangesNothing)
 TEST_F(Updater, ComponentsThatAreNoBareFileNameAreRefused)
 {
     WriteBytes(Root.path() + QStringLiteral("/outside"), "outside");
-    const qint64 pid = StartWaited(QStringLiteral("0.1"));
+    const qint64 pid = StartWaited(QStringLiteral("1"));
+    WriteRecord(Temp, pid, {"../../.profile", "a/b", "/x", "..", "../outside"});
     const QStringList before = QDir(App).entryList(QDir::Files);
     EXPECT_NE(RunUpdater({QString::number(pid), QStringLiteral("L"), QStringLiteral("null"), QStringLiteral(" "), Temp,
                           QStringLiteral("../../.profile,a/b;/x"), QStringLiteral(".."), QStringLiteral("../outside")}),
