@@ -33,7 +33,8 @@ struct TTextState {
     float OfOffset = 0;
 };
 
-// The flags both passes of a line share.
+// The flags that carry on from line to line; each line's second pass starts from the flags
+// its first pass started from.
 struct TSharedState {
     bool Hidden = false;
     bool Shadow = false;
@@ -60,7 +61,6 @@ struct TLineInfo {
     float FloatHeight = 0;
     bool FloatRight = false;
     bool FloatParagraph = false;
-    float FloatLeft = 0;
     float FloatTop = 0;
     bool ObjectHit = false;
     bool AnchorTextHit = false;
@@ -75,7 +75,8 @@ int ToInt(const QString& text, bool* ok = nullptr)
     return valid ? value : 0;
 }
 
-// The position of an attribute name in the upper-cased tag, as a whole word.
+// The position of an attribute name in the upper-cased tag, as a whole word: a name inside a
+// longer one does not count, so a FONT BGCOLOR does not set the text colour too.
 int FindAttribute(const QString& upperTag, const QString& name)
 {
     int from = 0;
@@ -202,7 +203,11 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                                  TLineInfo& info, const TLineInfo* measured)
 {
     const bool drawing = pass == TPass::Draw;
-    const bool recordText = pass != TPass::Layout || A.MeasureOnly;
+    // The second pass takes the text the first one took for the line, all of it: it never
+    // ends the line for want of room.
+    const bool secondPass = measured != nullptr;
+    // The pass whose text and anchors go to the outputs: the second, or the only one.
+    const bool reportingPass = pass != TPass::Layout || A.MeasureOnly;
     const float lineLeft = lineRect.Left;
     const float lineWidth = lineRect.Right - lineRect.Left;
     const QString original = text;
@@ -211,6 +216,9 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
     info.Height = gh;
     info.TextHeight = gh;
     float advance = drawing ? s.OfOffset : 0;
+    // Where the advance counts from: the line's left edge, or 0 once an OF tag set the run
+    // position and the advance both to its value.
+    float origin = lineLeft;
     int items = 0;
     bool listItemOnLine = false;
     float trailingSpace = 0;
@@ -225,7 +233,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
 
     auto consume = [&](int count) { text.remove(0, count); };
     auto lineBreak = [&]() {
-        if (recordText)
+        if (reportingPass)
             A.PlainText += u'\r';
     };
 
@@ -247,30 +255,28 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             run.replace(QLatin1String("&gt;"), QLatin1String(">"));
             float rh = 0;
             const float rw = run.isEmpty() ? 0 : Measure(run, &rh);
-            // A run raises the line's height and extras and goes to the tag-free text, hidden
-            // text too (which then takes no room).
-            auto raiseLine = [&] {
-                if (Shared.Subscript)
-                    info.SubExtra = std::max(info.SubExtra, rh / 4);
-                if (Shared.Superscript)
-                    info.SupExtra = std::max(info.SupExtra, rh / 4);
-                info.Height = std::max(info.Height, rh);
-                info.TextHeight = std::max(info.TextHeight, rh);
-                if (recordText)
-                    A.PlainText += run;
-            };
-            if (Shared.Hidden) {
-                raiseLine();
-                consume(runLength);
-                continue;
-            }
+            // A run raises the line's height and extras, also one that then moves on to the
+            // next line; a run the line keeps goes to the tag-free text, hidden text too (which
+            // takes no room).
+            if (Shared.Subscript)
+                info.SubExtra = std::max(info.SubExtra, rh / 4);
+            if (Shared.Superscript)
+                info.SupExtra = std::max(info.SupExtra, rh / 4);
+            info.Height = std::max(info.Height, rh);
+            info.TextHeight = std::max(info.TextHeight, rh);
             const float available = lineWidth - s.OfOffset;
-            if (A.WordWrap && advance + rw >= available && rw < available && items > 0) {
+            if (!Shared.Hidden && !secondPass && A.WordWrap && advance + rw >= available && rw < available &&
+                items > 0) {
                 endLine = true;
                 break;
             }
-            raiseLine();
-            const float x = lineLeft + advance;
+            if (reportingPass)
+                A.PlainText += run;
+            if (Shared.Hidden) {
+                consume(runLength);
+                continue;
+            }
+            const float x = origin + advance;
             if (pass != TPass::Draw) {
                 if (s.InAnchor && A.X >= x && A.X <= x + rw && A.Y > lineTop) {
                     A.Link = s.Link;
@@ -283,10 +289,8 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                     r.Bottom -= measured->SupExtra;
                 if (Shared.Subscript && measured)
                     r.Bottom += measured->SubExtra;
-                if (measured) {
-                    r.Top -= measured->ImageAdjust;
+                if (measured)
                     r.Bottom -= measured->ImageAdjust;
-                }
                 if (Shared.Background != -1) {
                     PaintRect(TRectF{x, r.Top, x + rw, r.Top + gh}, Shared.Background);
                     Shared.Background = -1;
@@ -338,7 +342,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             continue;
         }
         const QString upper = tag.toUpper();
-        const float x = lineLeft + advance;
+        const float x = origin + advance;
 
         if (upper[1] == u'/') {
             const QChar letter = tagLength > 2 ? upper[2] : QChar();
@@ -360,7 +364,10 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                 else
                     s.TextColor = s.SavedTextColor;
                 break;
-            case 'E': Shared.ErrorUnderline = false; break;
+            case 'E':
+                if (drawing)
+                    Shared.ErrorUnderline = false;
+                break;
             case 'F':
                 s.FontName = startFontName;
                 s.FontSize = startFontSize;
@@ -424,7 +431,8 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             const int q2 = q1 >= 0 ? tag.indexOf(u'"', q1 + 1) : -1;
             s.Link = q2 > q1 ? tag.mid(q1 + 1, q2 - q1 - 1) : QString();
             ++s.AnchorCounter;
-            ++A.AnchorCount;
+            if (reportingPass)
+                ++A.AnchorCount;
             s.InAnchor = true;
             AnchorStartX = x;
             AnchorStartLine = LineIndex;
@@ -433,9 +441,9 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             if (drawing && !(A.HoverMode && s.AnchorCounter - 1 != A.HoverAnchor)) {
                 if (A.URLUnderline)
                     s.Styles |= FontStyleBit(fsUnderline);
-                if (A.HoverColor != -1 && s.AnchorCounter - 1 == A.HoverAnchor)
+                if (A.HoverColor != -1)
                     Shared.Background = A.HoverColor;
-                if (A.HoverTextColor != -1 && s.AnchorCounter - 1 == A.HoverAnchor) {
+                if (A.HoverTextColor != -1) {
                     s.TextColor = A.HoverTextColor;
                     hoverText = true;
                 }
@@ -457,6 +465,13 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                 endLine = true;
                 continue;
             } else if (upper.startsWith(QLatin1String("<BODY")) && drawing && !A.KeepColors) {
+                // The colour goes first so that it does not cover the pictures.
+                bool hasColor = false;
+                bool hasColorTo = false;
+                const QString color = AttributeValue(tag, QStringLiteral("BGCOLOR"), hasColor, false);
+                AttributeValue(tag, QStringLiteral("BGCOLORTO"), hasColorTo, false);
+                if (hasColor && !hasColorTo && !color.isEmpty())
+                    PaintRect(A.Rect, ColorValue(color));
                 const QString background = AttributeValue(tag, QStringLiteral("BACKGROUND"), true);
                 if (!background.isEmpty()) {
                     std::unique_ptr<TPicture> owned;
@@ -482,12 +497,6 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                     const float left = side == QLatin1String("BGTOPLEFT") ? A.Rect.Left : A.Rect.Right - pw;
                     G->DrawBitmap(TRectF{left, A.Rect.Top, left + pw, A.Rect.Top + ph}, picture, true, false, true, false);
                 }
-                bool hasColor = false;
-                bool hasColorTo = false;
-                const QString color = AttributeValue(tag, QStringLiteral("BGCOLOR"), hasColor, false);
-                AttributeValue(tag, QStringLiteral("BGCOLORTO"), hasColorTo, false);
-                if (hasColor && !hasColorTo && !color.isEmpty())
-                    PaintRect(A.Rect, ColorValue(color));
             }
             break;
         case 'C': {
@@ -508,7 +517,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             const int box = int(Round(A.ControlScale * 16));
             if (checkOrRadio)
                 cw = ch = float(box + 2);
-            if (items > 0 && advance + cw > lineWidth) {
+            if (!secondPass && items > 0 && advance + cw > lineWidth) {
                 endLine = true;
                 continue;
             }
@@ -535,6 +544,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                                 -1, -1);
                 }
             }
+            // A control without an ID is not the one an empty ID to find asks for.
             if (pass != TPass::Layout &&
                 (PointIn(x, lineTop, x + cw, lineTop + ch) || (A.TestAnchor && !control.ID.isEmpty() && control.ID == A.ControlID))) {
                 A.Link = QStringLiteral("ctrl");
@@ -546,10 +556,14 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             }
             info.Height = std::max(info.Height, lineHeight);
             advance += cw;
+            trailingSpace = 0;
             ++items;
             break;
         }
-        case 'E': Shared.ErrorUnderline = true; break;
+        case 'E':
+            if (drawing)
+                Shared.ErrorUnderline = true;
+            break;
         case 'F': {
             if (!upper.startsWith(QLatin1String("<FONT")))
                 break;
@@ -604,8 +618,10 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             } else if (upper.startsWith(QLatin1String("<IND"))) {
                 bool ok = false;
                 const int value = ToInt(AttributeValue(tag, QStringLiteral("X")), &ok);
-                if (ok && value > advance)
+                if (ok && value > advance) {
                     advance = float(value);
+                    trailingSpace = 0;
+                }
             } else if (upper.startsWith(QLatin1String("<IMG"))) {
                 ++s.ImageCounter;
                 QString source = AttributeValue(tag, QStringLiteral("SRC"), true);
@@ -658,7 +674,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                 }
                 if (!picture && imageIndex < 0)
                     break;
-                if (items > 0 && advance + iw > lineWidth) {
+                if (!secondPass && items > 0 && advance + iw > lineWidth) {
                     endLine = true;
                     continue;
                 }
@@ -698,11 +714,12 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                     info.FloatWidth = iw;
                     info.FloatHeight = ih;
                     info.FloatRight = floating == QLatin1String("RIGHT");
-                    if (drawing)
+                    // Testing too, so the lines are found where they are drawn.
+                    if (secondPass)
                         info.Height = info.TextHeight;
-                } else {
-                    advance += iw;
                 }
+                advance += iw;
+                trailingSpace = 0;
                 ++items;
             }
             break;
@@ -717,6 +734,8 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             const QString type = AttributeValue(tag, QStringLiteral("TYPE"));
             const QString colorText = AttributeValue(tag, QStringLiteral("COLOR"));
             const TColor color = colorText.isEmpty() ? -1 : ColorValue(colorText);
+            // An item outside a list is laid out as one at level 1: at level 0 its bullet would
+            // stand left of the text's start, off the area.
             const int level = std::max(1, s.ListLevel);
             const float bx = x + 12.0f * (level - 1);
             if (drawing && !Shared.Hidden) {
@@ -743,6 +762,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                 }
             }
             advance += 12.0f * level;
+            trailingSpace = 0;
             ++items;
             break;
         }
@@ -750,7 +770,9 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             if (upper.startsWith(QLatin1String("<OF"))) {
                 const float value = float(ToInt(AttributeValue(tag, QStringLiteral("X"))));
                 s.OfOffset = value;
-                advance = value - lineLeft;
+                origin = 0;
+                advance = value;
+                trailingSpace = 0;
             }
             break;
         case 'P': {
@@ -767,8 +789,9 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                 info.Indent = float(ToInt(indent));
             const QString floating = AttributeValue(tag, QStringLiteral("FLOAT"));
             if (floating == QLatin1String("LEFT") || floating == QLatin1String("RIGHT")) {
+                // Only the top is kept: the next line keeps the area's left edge, the line's,
+                // or the one a floating picture of the line moved on.
                 info.FloatParagraph = true;
-                info.FloatLeft = lineRect.Left;
                 info.FloatTop = lineTop;
             }
             bool hasColor = false;
@@ -868,15 +891,15 @@ bool TMarkupRenderer::Run()
         ApplyFont(second);
         gh = GhHeight();
         const QString before = text;
-        // Blanks and control characters only: a non-breaking space stays.
+        // Blanks and control characters only: a non-breaking space stays. Blanks alone still
+        // make a line, an empty one.
         text = Trim(text);
-        if (text.isEmpty())
-            break;
         if (floatActive && top > floatBottom) {
             Area = fullArea;
             floatActive = false;
         }
 
+        const TSharedState lineStart = Shared;
         TTextState first = second;
         first.FontName = firstFont.FontName;
         first.FontSize = firstFont.FontSize;
@@ -907,12 +930,13 @@ bool TMarkupRenderer::Run()
             lineRect.Left += (Area.Right - Area.Left - info.Width) / 2;
         lineRect.Left += info.Indent;
         lineRect.Right += info.Indent;
-        const float full = info.Height + info.SubExtra + info.SupExtra;
+        float full = info.Height + info.SubExtra + info.SupExtra;
         lineRect.Bottom = top + full;
 
         if (A.MeasureOnly) {
             second = first;
         } else {
+            Shared = lineStart;
             ApplyFont(second);
             QString consumed = info.Consumed;
             TLineInfo drawn;
@@ -924,8 +948,13 @@ bool TMarkupRenderer::Run()
                 if (A.Y <= bottom && A.Y >= bottom - gh)
                     result = true;
             }
+            // A floating picture set the line's height back to its text's in the second pass:
+            // the next line starts below the text, beside the picture.
+            if (drawn.FloatWidth > 0)
+                full = drawn.Height + info.SubExtra + info.SupExtra;
             if (info.FloatWidth > 0) {
                 floatActive = true;
+                // The area is restored below the picture's bottom, wherever its line starts.
                 floatBottom = top + info.FloatHeight;
                 if (info.FloatRight)
                     Area.Right -= info.FloatWidth;

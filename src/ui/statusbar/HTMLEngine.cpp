@@ -138,6 +138,11 @@ private:
     int IndentUnit = 12;
     int PictureCounter = 0;
     bool GatherPlainText = false;
+    // The second pass (painting or, with CheckOnly, hit-testing) takes all the text the
+    // measuring pass took for the line: it never ends the line for want of room.
+    bool SecondPass = false;
+    // A floating picture met in the line's pass.
+    bool LineFloats = false;
     // Saved colours.
     TColor FontSavedBrush = clNone, SpanSavedBrush = clNone, PSavedBrush = clNone, PSavedPen = clBlack;
     TColor HiSavedColor = clBlack, HiSavedBrush = clNone;
@@ -155,6 +160,18 @@ private:
     bool AnchorHit = false;
     TRect FocusRect;
     bool FocusOpen = false;
+
+    // The text state that both passes of a line change (the drawing pass alone changes the
+    // other saved colours): the drawing pass starts from what the measuring pass started
+    // from, so it sees the line as it was measured.
+    struct TPassState {
+        bool InAnchor = false;
+        QString HRef;
+        bool Shadow = false, Hidden = false, ErrorMark = false, Sub = false, Sup = false;
+        TColor Brush = clNone, FontSavedBrush = clNone, SpanSavedBrush = clNone;
+    };
+    TPassState SavePassState() const;
+    void RestorePassState(const TPassState& state);
 
     int GhHeight() { return Canvas->TextHeight(QStringLiteral("gh")); }
     QString LayoutHTMLLine(QString& text, const TRect& rect, bool measuring);
@@ -227,17 +244,12 @@ bool THTMLRenderer::Run(QString text)
     while (!text.isEmpty()) {
         Canvas->Font()->Assign(&MeasureFont);
         BaseFont.Assign(&MeasureBase);
-        const bool savedInAnchor = InAnchor;
-        const QString savedHRef = HRef;
-        const bool savedShadow = Shadow;
-        // The error mark is switched off only by the drawing pass: the measuring pass must
-        // not hand its mark on to the drawing of its own line.
-        const bool savedErrorMark = ErrorMark;
         const bool savedParaFloat = ParaFloat;
         SubExtra = 0;
         SupExtra = 0;
         Sub = false;
         Sup = false;
+        const TPassState lineStart = SavePassState();
         LineHeight = GhHeight();
         StartTextHeight = LineHeight;
         // Blanks only: a non-breaking space that indents a line stays.
@@ -250,10 +262,6 @@ bool THTMLRenderer::Run(QString text)
         QString lineText = LayoutHTMLLine(text, position, true);
         GatherPlainText = false;
 
-        Shadow = savedShadow;
-        ErrorMark = savedErrorMark;
-        InAnchor = savedInAnchor;
-        HRef = savedHRef;
         MeasureFont.Assign(Canvas->Font());
         MeasureBase.Assign(&BaseFont);
 
@@ -270,17 +278,24 @@ bool THTMLRenderer::Run(QString text)
         }
         drawRect.Left += ParaIndent;
         drawRect.Bottom = drawRect.Top + LineHeight + SubExtra + SupExtra;
-        const int measuredHeight = LineHeight;
+        int advanceHeight = LineHeight;
         const int measuredSub = SubExtra, measuredSup = SupExtra;
 
         if (!MeasureOnly) {
+            RestorePassState(lineStart);
             Canvas->Font()->Assign(&DrawFont);
             BaseFont.Assign(&DrawBase);
             AnchorNum = drawAnchorNum;
             ListLevel = drawListLevel;
             PictureCounter = drawPictureCounter;
             QString drawText = lineText;
+            SecondPass = true;
             LayoutHTMLLine(drawText, drawRect, CheckOnly);
+            SecondPass = false;
+            // A floating picture set the line's height back to its text's: the next line
+            // starts below the text, beside the picture.
+            if (LineFloats)
+                advanceHeight = LineHeight;
             drawAnchorNum = AnchorNum;
             drawListLevel = ListLevel;
             drawPictureCounter = PictureCounter;
@@ -304,8 +319,8 @@ bool THTMLRenderer::Run(QString text)
             ParaFloat = false;
         } else {
             VAdjust = 0;
-            position.Top += measuredHeight + measuredSub + measuredSup;
-            YSize += measuredHeight + measuredSub + measuredSup;
+            position.Top += advanceHeight + measuredSub + measuredSup;
+            YSize += advanceHeight + measuredSub + measuredSup;
         }
         firstLine = false;
         if (!MeasureOnly && position.Top + StartTextHeight > DrawRect.Bottom)
@@ -327,6 +342,34 @@ bool THTMLRenderer::Run(QString text)
     return Result;
 }
 
+THTMLRenderer::TPassState THTMLRenderer::SavePassState() const
+{
+    return {.InAnchor = InAnchor,
+            .HRef = HRef,
+            .Shadow = Shadow,
+            .Hidden = Hidden,
+            .ErrorMark = ErrorMark,
+            .Sub = Sub,
+            .Sup = Sup,
+            .Brush = BrushColorOf(Canvas),
+            .FontSavedBrush = FontSavedBrush,
+            .SpanSavedBrush = SpanSavedBrush};
+}
+
+void THTMLRenderer::RestorePassState(const TPassState& state)
+{
+    InAnchor = state.InAnchor;
+    HRef = state.HRef;
+    Shadow = state.Shadow;
+    Hidden = state.Hidden;
+    ErrorMark = state.ErrorMark;
+    Sub = state.Sub;
+    Sup = state.Sup;
+    SetBrushColor(Canvas, state.Brush);
+    FontSavedBrush = state.FontSavedBrush;
+    SpanSavedBrush = state.SpanSavedBrush;
+}
+
 QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool measuring)
 {
     QString lineText;
@@ -338,6 +381,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     LISeen = false;
     HitText = false;
     HitPicture = false;
+    LineFloats = false;
     Title.clear();
     const int startHeight = LineHeight;
     LineHeight = 0;
@@ -407,7 +451,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
             }
             // Wrapping: a word wider than the whole room stays on the line.
             const int room = LineRect.Right - (LineRect.Left + CarriedOffset);
-            if (!WordWrap || LineWidth < room || lastRunWidth >= room) {
+            if (SecondPass || !WordWrap || LineWidth < room || lastRunWidth >= room) {
                 // Gathered once, when the run is placed (a run moved to the next line
                 // would otherwise appear twice).
                 if (GatherPlainText)
@@ -440,10 +484,15 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 break;
             }
             const QString tag = text.left(end + 1);
+            const int widthBefore = LineWidth;
             if (ApplyTag(tag, measuring)) {
                 text.remove(0, end + 1);
                 lineText += tag;
             }
+            // A tag that took room (a picture, a list item) ends the line after the last
+            // run's blank: that blank is no longer at the line's end.
+            if (LineWidth != widthBefore)
+                trailingBlank = 0;
         }
     }
 
@@ -1224,7 +1273,7 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     }
     // Fit: a picture that does not fit in the rest of the line goes to the next one.
     const int lineSpan = LineRect.Right - LineRect.Left;
-    if (lineSpan < LineWidth + layoutWidth && layoutWidth < lineSpan) {
+    if (!SecondPass && lineSpan < LineWidth + layoutWidth && layoutWidth < lineSpan) {
         StopLine = true;
         --PictureCounter;
         return false;
@@ -1244,17 +1293,21 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
         LineHeight = th;
         VAdjust = 0;
     }
+    // The second pass sets the line height back also when it hit-tests, so that the lines
+    // are found where they are painted.
     if (floatValue == QLatin1String("LEFT")) {
         VAdjust = LineHeight - th;
         FloatLeftWidth = drawWidth + 2;
         FloatBottom = drawHeight;
-        if (drawing)
+        LineFloats = true;
+        if (SecondPass)
             LineHeight = th;
     } else if (floatValue == QLatin1String("RIGHT")) {
         VAdjust = LineHeight > th ? LineHeight - th : 0;
         FloatRightWidth = drawWidth + 2;
         FloatBottom = drawHeight;
-        if (drawing)
+        LineFloats = true;
+        if (SecondPass)
             LineHeight = th;
         LineWidth = DrawRect.Right;
     }

@@ -1,13 +1,17 @@
 // The graphics mini-HTML renderer against a canvas that measures 6 units per character and
 // 13 high and logs what it is asked to draw; pictures come from files of a temporary folder.
 #include "RecordingGraphicsContext.h"
+#include "support/ColourProbes.h"
 
 #include "ui/base/PictureRegistration.h"
 #include "ui/base/VodGraphicsHTMLEngine.h"
 
+#include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -126,10 +130,25 @@ TEST_F(VodGraphicsHTMLEngineTest, ImageWithOnlyAWidthKeepsItsProportions)
 
 TEST_F(VodGraphicsHTMLEngineTest, ListItemsAndControlsTakeTheirPlace)
 {
-    const QStringList items = Draw("<li>a<li>b</b>");
-    ASSERT_EQ(items.size(), 4); // two bullets and two texts, on two lines
-    EXPECT_TRUE(items[1].startsWith("text a at 12,0")) << items[1].toStdString();
-    EXPECT_TRUE(items[3].startsWith("text b at 12,13")) << items[3].toStdString();
+    // A list item moves the text 12 x the list level on, its bullet starts 12 x (level - 1) on;
+    // the second item of a line starts the next line. An item outside a list is laid out as
+    // one at level 1, so its bullet stays on the area.
+    const struct {
+        const char* Name;
+        const char* Text;
+        QStringList Drawn; // bullets and texts as "text x,y"
+    } cases[] = {
+        {"outside a list", "<li>a<li>b</b>", {"\u2022 0,0", "a 12,0", "\u2022 0,13", "b 12,13"}},
+        {"level 1", "<ul><li>a<li>b</ul>", {"\u2022 0,13", "a 12,13", "\u2022 0,26", "b 12,26"}},
+        {"level 2", "<ul><ul><li>a</ul></ul>", {"o 12,26", "a 24,26"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QStringList drawn;
+        for (const QString& line : Draw(QString::fromUtf8(c.Text)))
+            drawn << line.section(u' ', 1, 1) + u' ' + line.section(u' ', 3, 3);
+        EXPECT_EQ(drawn, c.Drawn);
+    }
     EXPECT_EQ(Draw("a<control type=\"EDIT\">b</b>"),
               (QStringList{"text a at 0,0 size 8 colour 123456", "text b at 6,0 size 8 colour 123456"}));
 }
@@ -139,6 +158,15 @@ TEST_F(VodGraphicsHTMLEngineTest, EmptyTextIsOneGhHighAndTheTagFreeTextHoldsEach
     TDrawMarkupTextArgs empty = Args("", false, true);
     DrawMarkupText(empty);
     EXPECT_EQ(empty.TextHeight, 13);
+    EXPECT_EQ(empty.LineCount, 0);
+    // Mended: blanks are text that remains: trimmed, they make one empty line "gh" high (they
+    // ended the loop before it counted a line).
+    for (bool measure : {true, false}) {
+        TDrawMarkupTextArgs blanks = Args("  \t ", false, measure);
+        DrawMarkupText(blanks);
+        EXPECT_EQ(blanks.LineCount, 1);
+        EXPECT_EQ(blanks.TextHeight, 13);
+    }
     TDrawMarkupTextArgs lines = Args("one<BR>two</b>");
     DrawMarkupText(lines);
     EXPECT_EQ(lines.PlainText, "one\rtwo");
@@ -266,6 +294,158 @@ TEST_F(VodGraphicsHTMLEngineTest, CanvasRestoresClipAngleAndFillWhenTheRendererR
     EXPECT_EQ(context->FillColor, 0x0A0B0C);
 }
 
+TEST_F(VodGraphicsHTMLEngineTest, TheDrawingPassDrawsAllTheTextItsLineTook)
+{
+    // Mended: the drawing pass wrapped again in the line's own width (right alignment,
+    // centring) or in a room the carried offset took off twice, and dropped the last words.
+    const struct {
+        const char* Name;
+        const char* Text;
+        float Width;
+        QStringList Drawn; // texts as "text x,y"
+    } cases[] = {
+        // "aaa bbb" is 42 wide: right-aligned it starts at 200 - 42.
+        {"right-aligned", "<p align=\"right\">aaa bbb", 200, {"aaa  158,0", "bbb 182,0"}},
+        // "ccc" wraps; "aaa bbb" (42 without its blank) is centred in 50.
+        {"centred with little room", "<p align=\"center\">aaa bbb ccc", 50, {"aaa  4,0", "bbb  28,0", "ccc 0,13"}},
+        // The offset narrows the room of the second line to 120 - 60, which "bbb ccc" fits.
+        {"a carried offset", "<of x=\"60\">aaa<br>bbb ccc", 120, {"aaa 60,0", "bbb  60,13", "ccc 84,13"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        g->Log.clear();
+        TDrawMarkupTextArgs args = Args(QString::fromUtf8(c.Text), true);
+        args.Rect = TRectF{0, 0, c.Width, 200};
+        DrawMarkupText(args);
+        QStringList drawn;
+        for (const QString& line : g->Texts()) {
+            const int at = int(line.indexOf(QLatin1String(" at ")));
+            drawn << line.mid(5, at - 5) + u' ' + line.mid(at + 4).section(u' ', 0, 0);
+        }
+        EXPECT_EQ(drawn, c.Drawn);
+    }
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, OnlyATextRunsEndingBlankIsTakenOffTheLineWidth)
+{
+    // Mended: the blank before a picture or a control that ends the line was taken off the
+    // line's width, so the line measured 6 short and right-aligned lost its picture.
+    const QString picture = "<img src=\"FILE://" + PictureFile(16, 8) + "\">";
+    const struct {
+        const char* Name;
+        QString Text;
+        float LineWidth;
+    } cases[] = {
+        {"a picture", "abc " + picture, 24 + 16},
+        {"a control", QStringLiteral("abc <control type=\"BUTTON\" width=\"50\" value=\"v\">"), 24 + 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDrawMarkupTextArgs args = Args(c.Text, true, true);
+        args.Rect = TRectF{0, 0, 80, 200};
+        DrawMarkupText(args);
+        EXPECT_EQ(args.TextWidth, c.LineWidth + 2);
+    }
+    Draw("<p align=\"right\">abc " + picture, true);
+    EXPECT_EQ(g->Log.filter("bitmap"), QStringList{"bitmap 184,0,200,8 of 16x8"});
+    EXPECT_EQ(g->Texts(), QStringList{"text abc  at 160,0 size 8 colour 123456"});
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, AFloatingPictureLeavesItsLineTextHighAndNarrowsTheLinesBesideIt)
+{
+    // Mended: the line of a floating picture still moved the next line below the picture.
+    // The picture is 16 x 40; the lines after it start 13 apart and stay 16 in while their
+    // top is within its 40 pixels.
+    const QString text = "<img src=\"FILE://" + PictureFile(16, 40) + "\" float=\"LEFT\">Hello<BR>a<BR>b<BR>c<BR>d";
+    EXPECT_EQ(Draw(text), (QStringList{"text Hello at 16,0 size 8 colour 123456", "text a at 16,13 size 8 colour 123456",
+                                       "text b at 16,26 size 8 colour 123456", "text c at 16,39 size 8 colour 123456",
+                                       "text d at 0,52 size 8 colour 123456"}));
+    TDrawMarkupTextArgs drawn = Args(text);
+    DrawMarkupText(drawn);
+    EXPECT_EQ(drawn.TextHeight, 5 * 13);
+    // The hit test lays the lines out as they are drawn: "a" is found where it is drawn.
+    TDrawMarkupTextArgs test = Args("<img src=\"FILE://" + PictureFile(16, 40) + "\" float=\"LEFT\">Hello<BR><a href=\"w\">a</a>");
+    test.TestAnchor = true;
+    test.X = 18;
+    test.Y = 20;
+    EXPECT_TRUE(DrawMarkupText(test));
+    EXPECT_EQ(test.Link, "w");
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, HoverColoursGoToEveryAnchorUnlessOnlyTheHoveredOneIsStyled)
+{
+    // Mended: the hover colours went to the anchor numbered HoverAnchor only, also with
+    // hover mode off.
+    const struct {
+        const char* Name;
+        bool HoverMode;
+        QStringList Drawn;
+        QStringList Backgrounds;
+    } cases[] = {
+        {"hover mode off",
+         false,
+         {"text one at 0,0 size 8 colour ff00", "text   at 18,0 size 8 colour 123456", "text two at 24,0 size 8 colour ff00"},
+         {"rect 0,0,18,13 fill ff", "rect 24,0,42,13 fill ff"}},
+        {"hover mode on",
+         true,
+         {"text one at 0,0 size 8 colour ff0000", "text   at 18,0 size 8 colour 123456",
+          "text two at 24,0 size 8 colour ff00"},
+         {"rect 24,0,42,13 fill ff"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        g->Log.clear();
+        TDrawMarkupTextArgs args = Args("<a href=\"1\">one</a> <a href=\"2\">two</a>");
+        args.HoverTextColor = 0x00FF00;
+        args.HoverColor = 0x0000FF;
+        args.HoverMode = c.HoverMode;
+        args.HoverAnchor = 1;
+        DrawMarkupText(args);
+        EXPECT_EQ(g->Texts(), c.Drawn);
+        EXPECT_EQ(g->Log.filter("rect"), c.Backgrounds);
+    }
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, EachAnchorIsCountedOnce)
+{
+    // Mended: both passes of a line counted its anchors.
+    const QString text = QStringLiteral("<a href=\"1\">one</a><br><a href=\"2\">two</a> <a href=\"3\">x</a>");
+    for (const auto& [measure, testAnchor] : {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
+        TDrawMarkupTextArgs args = Args(text, false, measure);
+        args.TestAnchor = testAnchor;
+        DrawMarkupText(args);
+        EXPECT_EQ(args.AnchorCount, 3) << measure << testAnchor;
+    }
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, AWrappedRunRaisesTheLineItLeaves)
+{
+    // Mended: a run moved to the next line did not first raise the line it was measured on:
+    // "bbb" is a subscript on both lines, each 13 + 13 / 4 high.
+    for (bool measure : {true, false}) {
+        TDrawMarkupTextArgs args = Args(QStringLiteral("aaa <sub>bbb</sub>"), true, measure);
+        args.Rect = TRectF{0, 0, 40, 200};
+        DrawMarkupText(args);
+        EXPECT_EQ(args.LineCount, 2);
+        EXPECT_FLOAT_EQ(args.TextHeight, 2 * (13 + 13 / 4.0f));
+        EXPECT_EQ(args.PlainText, "aaa bbb");
+    }
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, AnOffsetIsTheRunPositionAndTheLineAdvance)
+{
+    // Mended: the line advance became the value less the rectangle's left edge; the run
+    // position and the advance both take the value itself.
+    TDrawMarkupTextArgs args = Args(QStringLiteral("ab<of x=\"60\">cd"), false, true);
+    args.Rect = TRectF{10, 0, 200, 200};
+    DrawMarkupText(args);
+    EXPECT_EQ(args.TextWidth, 60 + 12 + 2);
+    g->Log.clear();
+    args.MeasureOnly = false;
+    DrawMarkupText(args);
+    EXPECT_EQ(g->Texts(), (QStringList{"text ab at 10,0 size 8 colour 123456", "text cd at 60,0 size 8 colour 123456"}));
+}
+
 } // namespace
 
 namespace {
@@ -294,6 +474,176 @@ TEST_F(VodGraphicsHTMLEngineTest, MeasuringDrawsNothingAndAnchorsAreFoundUnderTh
         }
         EXPECT_TRUE(g->Texts().isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The renderer drawing real pixels on a white bitmap in black text.
+class VodGraphicsHTMLEnginePixelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitializeVodGraphicsTypes();
+        InitializeVodTypes();
+        RegisterUiBasePictureClasses();
+        target.SetPixelFormat(pf32bit);
+        target.SetSize(240, 100);
+        graphics = std::make_unique<TVodGraphics>(target.Canvas(), false);
+        graphics->Font()->SetColor(clBlack);
+        gh = int(std::lround(Box(QStringLiteral("gh")).Height()));
+    }
+
+    TRectF Box(const QString& text) { return graphics->CalculateText(text, TRectF{0, 0, 1000, 1000}, false, false); }
+    int Width(const QString& text) { return int(std::lround(Box(text).Width())); }
+
+    QImage Draw(const QString& text)
+    {
+        target.Canvas()->Brush()->SetColor(clWhite);
+        target.Canvas()->FillRect(TRect{0, 0, 240, 100});
+        TDrawMarkupTextArgs args;
+        args.Graphics = graphics.get();
+        args.Text = text;
+        args.Rect = TRectF{0, 0, 240, 100};
+        DrawMarkupText(args);
+        return target.Image()->copy();
+    }
+
+    // Text ink: pixels that are neither the white ground nor the picture's green.
+    static bool Ink(QRgb pixel) { return !NearColour(pixel, clWhite, 40) && !NearColour(pixel, Green, 40); }
+    static int Count(const QImage& image, const TRect& box, const std::function<bool(QRgb)>& probe)
+    {
+        int count = 0;
+        for (int y = std::max(box.Top, 0); y < std::min(box.Bottom, image.height()); ++y)
+            for (int x = std::max(box.Left, 0); x < std::min(box.Right, image.width()); ++x)
+                count += probe(image.pixel(x, y)) ? 1 : 0;
+        return count;
+    }
+    static int InkIn(const QImage& image, const TRect& box) { return Count(image, box, Ink); }
+    static int RedIn(const QImage& image, const TRect& box)
+    {
+        return Count(image, box, [](QRgb p) { return NearColour(p, clRed, 40); });
+    }
+    // The first and the last row of box that hold text ink; -1 without any.
+    static std::pair<int, int> InkRows(const QImage& image, const TRect& box)
+    {
+        std::pair<int, int> rows{-1, -1};
+        for (int y = box.Top; y < box.Bottom; ++y)
+            if (InkIn(image, TRect{box.Left, y, box.Right, y + 1}) > 0) {
+                if (rows.first < 0)
+                    rows.first = y;
+                rows.second = y;
+            }
+        return rows;
+    }
+    // A 40 x 30 green picture, as markup names it.
+    QString GreenPicture()
+    {
+        const QString file = dir.filePath(QStringLiteral("green.png"));
+        if (!QFile::exists(file)) {
+            QImage picture(40, 30, QImage::Format_RGB32);
+            picture.fill(qRgb(0, 255, 0));
+            picture.save(file, "PNG");
+        }
+        return QStringLiteral("FILE://") + file;
+    }
+
+    static constexpr TColor Green = 0x00FF00;
+    QTemporaryDir dir;
+    TBitmap target;
+    std::unique_ptr<TVodGraphics> graphics;
+    int gh = 0;
+};
+
+TEST_F(VodGraphicsHTMLEnginePixelTest, EachLineIsDrawnFromTheFlagsItsFirstPassStartedFrom)
+{
+    // Mended: what the first pass of a line switched on for the rest of the line (hidden
+    // text, subscript) was already on when the second pass began the line.
+    const int aaa = Width(QStringLiteral("aaa")), aaaBlank = Width(QStringLiteral("aaa "));
+    QImage image = Draw(QStringLiteral("<Z>aaa<BR>ccc</Z> ddd"));
+    EXPECT_EQ(InkIn(image, TRect{0, 0, 240, gh}), 0);
+    EXPECT_GT(InkIn(image, TRect{0, gh, 240, 2 * gh}), 10);
+    EXPECT_EQ(InkIn(image, TRect{Width(QStringLiteral(" ddd")) + 1, gh, 240, 2 * gh}), 0);
+
+    image = Draw(QStringLiteral("aaa <Z>bbb<BR>ccc</Z>"));
+    EXPECT_GT(InkIn(image, TRect{0, 0, aaa, gh}), 10);
+    EXPECT_EQ(InkIn(image, TRect{aaaBlank + 1, 0, 240, gh}), 0);
+    EXPECT_EQ(InkIn(image, TRect{0, gh, 240, 100}), 0);
+
+    // The subscript lowers "bbb" and "ccc" only: "a", "b", "c" and "d" all end on the baseline.
+    const int plain = InkRows(Draw(QStringLiteral("aaa")), TRect{0, 0, aaa, 100}).second;
+    ASSERT_GT(plain, 0);
+    image = Draw(QStringLiteral("aaa <SUB>bbb<BR>ccc</SUB> ddd"));
+    const int line = gh + gh / 4;
+    const int bbb = InkRows(image, TRect{aaaBlank, 0, Width(QStringLiteral("aaa bbb")), line}).second;
+    EXPECT_EQ(InkRows(image, TRect{0, 0, aaa, line}).second, plain);
+    EXPECT_GT(bbb, plain);
+    const int ccc = Width(QStringLiteral("ccc"));
+    const int dddBottom = InkRows(image, TRect{ccc + 1, line, 240, 2 * line + 2}).second;
+    ASSERT_GT(dddBottom, line);
+    EXPECT_GT(InkRows(image, TRect{0, line, ccc, 2 * line + 2}).second, dddBottom);
+}
+
+TEST_F(VodGraphicsHTMLEnginePixelTest, TheErrorMarkActsInTheDrawingPassOnly)
+{
+    // Mended: the mark the first pass switched on underlined the start of its line, and the
+    // end the first pass met switched it off before the second pass drew the text it ends.
+    const int aaaBlank = Width(QStringLiteral("aaa "));
+    QImage image = Draw(QStringLiteral("aaa <E>bbb<BR></E>"));
+    EXPECT_EQ(RedIn(image, TRect{0, 0, aaaBlank - 1, 100}), 0);
+    EXPECT_GT(RedIn(image, TRect{aaaBlank, 0, Width(QStringLiteral("aaa bbb")), 100}), 5);
+
+    image = Draw(QStringLiteral("<E>aaa<BR>ccc</E> ddd"));
+    const int ccc = Width(QStringLiteral("ccc"));
+    EXPECT_GT(RedIn(image, TRect{0, 0, Width(QStringLiteral("aaa")), gh + 2}), 5);
+    EXPECT_GT(RedIn(image, TRect{0, gh + 2, ccc, 100}), 5);
+    EXPECT_EQ(RedIn(image, TRect{ccc + 3, gh + 2, 240, 100}), 0);
+}
+
+TEST_F(VodGraphicsHTMLEnginePixelTest, TextBesideAPictureTakesItsRowsFromTheAlignment)
+{
+    // Mended: the baseline adjustment moved the whole text rectangle up, not only its
+    // bottom, and a floating picture took no room, so the text was drawn over it.
+    // The text is centred between the line's top and its bottom less the adjustment; the
+    // adjustment is the free height above the text (TOP and floats), half of it (MIDDLE)
+    // or nothing.
+    const int hello = Width(QStringLiteral("Hello"));
+    const std::pair<int, int> plain = InkRows(Draw(QStringLiteral("Hello")), TRect{0, 0, hello, 100});
+    ASSERT_GE(plain.first, 0);
+    const float free = 30.0f - float(gh);
+    ASSERT_GT(free, 8);
+    const struct {
+        const char* Name;
+        const char* Attributes;
+        float Lowered;
+    } cases[] = {
+        {"top", " align=\"TOP\"", 0},
+        {"middle", " align=\"MIDDLE\"", free / 4},
+        {"bottom", "", free / 2},
+        {"floating left", " float=\"LEFT\"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QImage image =
+            Draw(QStringLiteral("<img src=\"%1\"%2>Hello").arg(GreenPicture(), QString::fromUtf8(c.Attributes)));
+        EXPECT_EQ(Count(image, TRect{0, 0, 40, 30}, [](QRgb p) { return NearColour(p, Green); }), 40 * 30);
+        EXPECT_EQ(InkIn(image, TRect{0, 0, 40, 100}), 0);
+        const std::pair<int, int> rows = InkRows(image, TRect{40, 0, 40 + hello, 100});
+        EXPECT_NEAR(rows.first - plain.first, c.Lowered, 1);
+        EXPECT_EQ(rows.second - rows.first, plain.second - plain.first);
+    }
+}
+
+TEST_F(VodGraphicsHTMLEnginePixelTest, TheBodyColourLiesUnderTheBodyPictures)
+{
+    // Mended: the BGCOLOR was painted last, over the pictures of the corners.
+    const QImage image = Draw(QStringLiteral("<body bgcolor=\"#FF0000\" bgtopleft=\"%1\" bgtopright=\"%1\">")
+                                  .arg(GreenPicture()));
+    const auto green = [](QRgb p) { return NearColour(p, Green); };
+    EXPECT_EQ(Count(image, TRect{0, 0, 40, 30}, green), 40 * 30);
+    EXPECT_EQ(Count(image, TRect{200, 0, 240, 30}, green), 40 * 30);
+    EXPECT_EQ(RedIn(image, TRect{40, 30, 240, 100}), 200 * 70);
 }
 
 } // namespace

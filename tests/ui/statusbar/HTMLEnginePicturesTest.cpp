@@ -2,6 +2,7 @@
 // checked by where ink lands on an offscreen bitmap.
 #include "ui/statusbar/HTMLEngine.h"
 
+#include "ContainerPicture.h"
 #include "ui/base/PictureContainer.h"
 
 #include <QDir>
@@ -45,10 +46,12 @@ struct TCallOptions {
     bool ScaleImages = false;
     bool KeepColors = false;
     double ImageScale = 1.0;
+    int XPos = -1, YPos = -1;
 };
 
 struct TCallResult {
-    int XSize = 0, YSize = 0;
+    bool Hit = false;
+    int XSize = 0, YSize = 0, HitAnchor = -1;
 };
 
 class HTMLPicturesTest : public ::testing::Test {
@@ -73,12 +76,13 @@ protected:
     {
         TCallResult r;
         QString href, plain, title;
-        int count = 0, hit = -1;
+        int count = 0;
         TRect hitRect;
-        DrawHTMLText(Canvas, html, options.DrawRect, options.Images, -1, -1, -1, -1, 1, options.CheckOnly, false,
-                     options.ScaleImages, options.KeepColors, true, false, false, false, options.ImageScale, clNavy,
-                     clNone, clNone, clGray, href, plain, title, r.XSize, r.YSize, count, hit, hitRect, nullptr,
-                     options.Container, 0, bdLeftToRight, clHighlight, clHighlightText, 0, 1.0f);
+        r.Hit = DrawHTMLText(Canvas, html, options.DrawRect, options.Images, options.XPos, options.YPos, -1, -1, 1,
+                             options.CheckOnly, false, options.ScaleImages, options.KeepColors, true, false, false,
+                             false, options.ImageScale, clNavy, clNone, clNone, clGray, href, plain, title, r.XSize,
+                             r.YSize, count, r.HitAnchor, hitRect, nullptr, options.Container, 0, bdLeftToRight,
+                             clHighlight, clHighlightText, 0, 1.0f);
         return r;
     }
 
@@ -103,25 +107,7 @@ protected:
 // copy of it can be counted.
 class HTMLBodyPictureTest : public HTMLPicturesTest {
 protected:
-    void SetUp() override
-    {
-        HTMLPicturesTest::SetUp();
-        ASSERT_TRUE(Folder.isValid());
-        QImage image(10, 10, QImage::Format_RGB32);
-        image.fill(qRgb(255, 0, 0));
-        image.setPixel(0, 0, qRgb(0, 0, 255));
-        const QString file = Folder.filePath(QStringLiteral("tile.png"));
-        ASSERT_TRUE(image.save(file));
-        Picture.LoadFromFile(file);
-        ASSERT_FALSE(Picture.Empty());
-        TPictureItem* item = Container.Items()->Add();
-        item->SetName(QStringLiteral("tile"));
-        item->SetPicture(&Picture);
-    }
-
-    QTemporaryDir Folder;
-    THTMLPicture Picture;
-    TPictureContainer Container{nullptr};
+    TContainerPicture Tile{QStringLiteral("tile"), 10, 10, qRgb(255, 0, 0), qRgb(0, 0, 255)};
 };
 
 TEST_F(HTMLPicturesTest, ShellIconsTakeTheirSizeAndDrawInIt)
@@ -242,6 +228,16 @@ TEST_F(HTMLPicturesTest, ShellIconBetweenTextMovesTheText)
     EXPECT_EQ(after, before + 16 + 2);
 }
 
+// Only a blank that ends the line is taken off its width: one before a picture stays.
+TEST_F(HTMLPicturesTest, ABlankBeforeAPictureKeepsItsWidth)
+{
+    const int blank = Draw(QStringLiteral("ab "), {.CheckOnly = true}).XSize - Draw(QStringLiteral("ab"), {.CheckOnly = true}).XSize;
+    EXPECT_EQ(blank, 0); // a blank at the line's end takes no room
+    const int without = Draw(QStringLiteral("ab<IMG src=\"SSYS:x.txt\">"), {.CheckOnly = true}).XSize;
+    const int with = Draw(QStringLiteral("ab <IMG src=\"SSYS:x.txt\">"), {.CheckOnly = true}).XSize;
+    EXPECT_GT(with, without);
+}
+
 TEST_F(HTMLPicturesTest, ScaledShellIconIsStretched)
 {
     Draw(QStringLiteral("<IMG src=\"SSYS:readme.txt\">"), {.ScaleImages = true, .ImageScale = 2.0});
@@ -266,7 +262,7 @@ TEST_F(HTMLBodyPictureTest, BackgroundTilesTheRectangleFromItsTopLeftCorner)
     for (const QString& attribute : {QStringLiteral("background"), QStringLiteral("BGTOPLEFT")}) {
         SCOPED_TRACE(attribute.toStdString());
         Clear();
-        Draw(QStringLiteral("<BODY %1=\"tile\">").arg(attribute), {.DrawRect = area, .Container = &Container});
+        Draw(QStringLiteral("<BODY %1=\"tile\">").arg(attribute), {.DrawRect = area, .Container = &Tile.Container});
         // Every pixel of the rectangle is covered, none outside it.
         EXPECT_EQ(CountInk(area), area.Width() * area.Height());
         EXPECT_EQ(CountInk(), CountInk(area));
@@ -285,7 +281,7 @@ TEST_F(HTMLBodyPictureTest, BackgroundTilesTheRectangleFromItsTopLeftCorner)
 TEST_F(HTMLBodyPictureTest, TopRightPictureRunsDownTheRightEdge)
 {
     const TRect area = Rect(20, 20, 75, 65);
-    Draw(QStringLiteral("<BODY bgtopright=\"tile\">"), {.DrawRect = area, .Container = &Container});
+    Draw(QStringLiteral("<BODY bgtopright=\"tile\">"), {.DrawRect = area, .Container = &Tile.Container});
     const TRect column = Rect(65, 20, 75, 65);
     EXPECT_EQ(CountInk(column), column.Width() * column.Height());
     EXPECT_EQ(CountInk(), CountInk(column));
@@ -296,7 +292,7 @@ TEST_F(HTMLBodyPictureTest, TopRightPictureRunsDownTheRightEdge)
 TEST_F(HTMLBodyPictureTest, PicturesLieOverTheBackgroundColour)
 {
     const TRect area = Rect(20, 20, 75, 65);
-    Draw(QStringLiteral("<BODY bgcolor=\"#00FF00\" bgtopright=\"tile\">"), {.DrawRect = area, .Container = &Container});
+    Draw(QStringLiteral("<BODY bgcolor=\"#00FF00\" bgtopright=\"tile\">"), {.DrawRect = area, .Container = &Tile.Container});
     // The colour fills from 2 pixels left of the rectangle; the column of pictures covers its right.
     EXPECT_EQ(CountPixels(clLime, Rect(0, 0, 300, 200)), (57 - 10) * 45);
     EXPECT_EQ(CountPixels(clBlue, Rect(0, 0, 300, 200)), 5);
@@ -305,15 +301,15 @@ TEST_F(HTMLBodyPictureTest, PicturesLieOverTheBackgroundColour)
 TEST_F(HTMLBodyPictureTest, NothingInTheMeasuringPassOrWithKeptColours)
 {
     const QString html = QStringLiteral("<BODY background=\"tile\" bgtopright=\"SSYS:a.txt\">");
-    Draw(html, {.Container = &Container, .CheckOnly = true});
+    Draw(html, {.Container = &Tile.Container, .CheckOnly = true});
     EXPECT_EQ(CountInk(), 0);
-    Draw(html, {.Container = &Container, .KeepColors = true});
+    Draw(html, {.Container = &Tile.Container, .KeepColors = true});
     EXPECT_EQ(CountInk(), 0);
 }
 
 TEST_F(HTMLBodyPictureTest, MissingPicturesDrawNothing)
 {
-    Draw(QStringLiteral("<BODY background=\"nothing\" bgtopleft=\"IDX:0\">"), {.Container = &Container});
+    Draw(QStringLiteral("<BODY background=\"nothing\" bgtopleft=\"IDX:0\">"), {.Container = &Tile.Container});
     EXPECT_EQ(CountInk(), 0);
     TSolidImageList images(16, {clGreen});
     Draw(QStringLiteral("<BODY background=\"IDX:1\" bgtopleft=\"IDX:-1\">"), {.Images = &images});
@@ -356,6 +352,39 @@ TEST_F(HTMLPicturesTest, ScaledImageListPictureInTheTopRightCornerEndsAtTheEdge)
     Draw(QStringLiteral("<BODY bgtopright=\"IDX:0\">"), {.Images = &images, .ScaleImages = true, .ImageScale = 1.5});
     EXPECT_EQ(CountPixels(clGreen, Rect(276, 0, 300, 24)), 24 * 24);
     EXPECT_EQ(CountInk(), 24 * 24);
+}
+
+TEST_F(HTMLPicturesTest, AFloatingPictureLeavesItsLineTextHighAndNarrowsTheLinesBesideIt)
+{
+    // Mended: the next line moved down by the floating picture's height, so it started below
+    // the picture and the lines after it stayed narrowed for nothing.
+    TContainerPicture pic(QStringLiteral("pic"), 40, 30, qRgb(0, 255, 0));
+
+    // Each line is "gh" high; after drawing a line whose top is still within the picture's
+    // 30 pixels, the next line stays 40 + 2 in.
+    const int th = GhHeight();
+    ASSERT_LT(th, 30);
+    Draw(QStringLiteral("<IMG src=\"pic\" FLOAT=\"LEFT\">Hello<BR>aaa<BR>bbb<BR>ccc<BR>ddd"),
+         {.Container = &pic.Container});
+    EXPECT_EQ(CountPixels(clLime, Rect(0, 0, 40, 30)), 40 * 30);
+    // Text: what is neither the white ground nor the picture.
+    const auto textInk = [&](const TRect& box) { return CountInk(box) - CountPixels(clLime, box); };
+    for (int line = 0; line < 5; ++line) {
+        SCOPED_TRACE(line);
+        const int top = line * th;
+        const bool beside = line == 0 || (line - 1) * th <= 30;
+        EXPECT_GT(textInk(Rect(beside ? 42 : 0, top, 300, top + th)), 10);
+        if (beside) {
+            EXPECT_EQ(textInk(Rect(0, top, 42, top + th)), 0);
+        }
+    }
+    EXPECT_EQ(textInk(Rect(0, 5 * th, 300, 200)), 0);
+
+    // The hit test lays the lines out as they are painted.
+    const TCallResult hit = Draw(QStringLiteral("<IMG src=\"pic\" FLOAT=\"LEFT\">Hello<BR><A HREF=\"w\">World</A>"),
+                                 {.Container = &pic.Container, .CheckOnly = true, .XPos = 50, .YPos = th + th / 2});
+    EXPECT_TRUE(hit.Hit);
+    EXPECT_EQ(hit.HitAnchor, 1);
 }
 
 } // namespace

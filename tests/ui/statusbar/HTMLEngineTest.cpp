@@ -2,6 +2,7 @@
 // string routines. Drawing is checked by where ink of a colour lands on an offscreen bitmap.
 #include "ui/statusbar/HTMLEngine.h"
 
+#include "ContainerPicture.h"
 #include "ui/base/PictureContainer.h"
 
 #include <QImage>
@@ -193,6 +194,25 @@ TEST_F(HTMLEngineTest, TwoAnchorsOnALineHitTestAsOneAndTwo)
     EXPECT_FALSE(r.Hit);
 }
 
+TEST_F(HTMLEngineTest, TheHitTestOfARightAlignedLineSeesTheWholeMeasuredLine)
+{
+    // Mended: the hit-testing pass laid the line out again in its own width, wrapped the last
+    // word away and never read the anchor's end: no anchor number and no rectangle for a point
+    // on "bbb", or those of a later anchor.
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    const int left = 300 - Width(QStringLiteral("aaa bbb"));
+    for (const char* html : {"<P ALIGN=\"RIGHT\"><A HREF=\"x\">aaa bbb</A>",
+                             "<P ALIGN=\"RIGHT\"><A HREF=\"x\">aaa bbb</A><BR><A HREF=\"y\">ccc</A>"}) {
+        SCOPED_TRACE(html);
+        const THTMLResult r =
+            Draw(QString::fromUtf8(html), true, Rect(0, 0, 300, 200), true, 300 - Width(QStringLiteral("bbb")) / 2, gh / 2);
+        EXPECT_TRUE(r.Hit);
+        EXPECT_EQ(r.AnchorHref, QStringLiteral("x"));
+        EXPECT_EQ(r.HitAnchor, 1);
+        EXPECT_EQ(r.HitRect, Rect(left, 0, 300, gh));
+    }
+}
+
 TEST_F(HTMLEngineTest, FontColorNamesAndHexValues)
 {
     Draw(QStringLiteral("<FONT COLOR=\"clRed\"><B>WWW</B></FONT>"));
@@ -285,25 +305,13 @@ TEST_F(HTMLEngineTest, HighlightAndHiddenText)
 
 TEST_F(HTMLEngineTest, ContainerPictureScaledByWidth)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(qRgb(255, 0, 0));
-    const QString file = dir.filePath(QStringLiteral("pic.png"));
-    ASSERT_TRUE(image.save(file));
-    THTMLPicture picture;
-    picture.LoadFromFile(file);
-    ASSERT_FALSE(picture.Empty());
-    TPictureContainer container(nullptr);
-    TPictureItem* item = container.Items()->Add();
-    item->SetName(QStringLiteral("pic"));
-    item->SetPicture(&picture);
+    TContainerPicture pic(QStringLiteral("pic"), 64, 48, qRgb(255, 0, 0));
 
     THTMLResult r;
     r.Hit = DrawHTMLText(Canvas, QStringLiteral("<IMG src=\"pic\" width=\"32\">"), Rect(0, 0, 300, 200), nullptr,
                          -1, -1, -1, -1, 1, false, false, false, false, true, false, false, false, 1.0, clNavy, clNone,
                          clNone, clGray, r.AnchorHref, r.PlainText, r.AnchorTitle, r.XSize, r.YSize, r.AnchorCount,
-                         r.HitAnchor, r.HitRect, nullptr, &container, 0, bdLeftToRight, clHighlight,
+                         r.HitAnchor, r.HitRect, nullptr, &pic.Container, 0, bdLeftToRight, clHighlight,
                          clHighlightText, 0, 1.0f);
     // Drawn 32 x 24 at the top-left corner; the line takes the picture's room + 2.
     EXPECT_EQ(CountPixels(clRed), 32 * 24);
@@ -369,6 +377,54 @@ TEST_F(HTMLEngineTest, TheErrorMarkUnderlinesOnlyItsOwnText)
     const int gh = Canvas->TextHeight(QStringLiteral("gh"));
     EXPECT_GT(CountPixels(clRed, Rect(0, gh + gh / 2, 300, 2 * gh + 2)), 5);
     EXPECT_EQ(CountPixels(clRed, Rect(0, 2 * gh + 3, 300, 200)), 0);
+}
+
+TEST_F(HTMLEngineTest, EachLineIsPaintedFromTheStateItsMeasuringStartedFrom)
+{
+    // Mended: what the measuring pass of a line switched on for the rest of the line (hidden
+    // text, a background, subscript, the brush a FONT tag saves) was already on when the
+    // painting of that line began.
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    const TRect firstLine = Rect(0, 0, 300, gh), secondLine = Rect(0, gh, 300, 2 * gh);
+
+    Draw(QStringLiteral("first<Z>hidden<BR>more</Z> end"));
+    EXPECT_GT(InkPixels(Rect(0, 0, Width(QStringLiteral("first")), gh)), 10);
+    EXPECT_EQ(InkPixels(Rect(Width(QStringLiteral("first")) + 1, 0, 300, gh)), 0);
+    EXPECT_GT(InkPixels(secondLine), 10);
+    EXPECT_EQ(InkPixels(Rect(Width(QStringLiteral(" end")) + 1, gh, 300, 2 * gh)), 0);
+
+    Clear();
+    Draw(QStringLiteral("ab<SPAN style=\"background-color:#FF0000\">cd<BR>ef</SPAN>"));
+    EXPECT_EQ(CountPixels(clRed, Rect(0, 0, Width(QStringLiteral("ab")), gh)), 0);
+    EXPECT_GT(CountPixels(clRed, Rect(Width(QStringLiteral("ab")), 0, Width(QStringLiteral("abcd")), gh)), 10);
+    EXPECT_GT(CountPixels(clRed, Rect(0, gh, Width(QStringLiteral("ef")), 2 * gh)), 10);
+    EXPECT_EQ(CountPixels(clRed, Rect(Width(QStringLiteral("ef")) + 1, gh, 300, 2 * gh)), 0);
+
+    // The FONT tag that closes on the next line puts back the brush from before its opening.
+    Clear();
+    Draw(QStringLiteral("<FONT BGCOLOR=\"#00FF00\">a<BR>b</FONT>cc<FONT COLOR=\"#000000\">d</FONT>"));
+    EXPECT_GT(CountPixels(clLime, firstLine), 10);
+    EXPECT_GT(CountPixels(clLime, Rect(0, gh, Width(QStringLiteral("b")), 2 * gh)), 10);
+    EXPECT_EQ(CountPixels(clLime, Rect(Width(QStringLiteral("b")) + 1, gh, 300, 2 * gh)), 0);
+
+    // A subscript from the middle of a line on lowers only its own text.
+    const auto lowestInkRow = [&](const TRect& box) {
+        for (int y = box.Bottom - 1; y >= box.Top; --y)
+            if (InkPixels(Rect(box.Left, y, box.Right, y + 1)) > 0)
+                return y;
+        return -1;
+    };
+    const int lineHeight = gh + gh / 4;
+    const TRect x = Rect(0, 0, Width(QStringLiteral("x")) - 1, lineHeight);
+    const TRect y = Rect(Width(QStringLiteral("x")) + 1, 0, Width(QStringLiteral("xy")), lineHeight);
+    Clear();
+    Draw(QStringLiteral("xy"));
+    const int plainX = lowestInkRow(x), plainY = lowestInkRow(y);
+    ASSERT_GT(plainX, 0);
+    Clear();
+    Draw(QStringLiteral("x<SUB>y<BR>z</SUB>"));
+    EXPECT_EQ(lowestInkRow(x), plainX);
+    EXPECT_GE(lowestInkRow(y), plainY + 2);
 }
 
 TEST_F(HTMLEngineTest, OnlyBlanksAreTrimmedAtTheLinesEnds)
