@@ -226,6 +226,15 @@ void TVodCustomMaskEdit::PostKeyToParent(WORD key)
     PostMessage(Parent(), WM_KEYUP, key, 0);
 }
 
+void TVodCustomMaskEdit::WMGetDlgCode(TMessage& message)
+{
+    // The edit is multi-line (it has no password character), and such an edit receives Enter
+    // and Escape itself: its key handling decides whether they go on to the parent, where the
+    // form's default and Cancel buttons run.
+    TCustomMaskEdit::WMGetDlgCode(message);
+    message.Result |= DLGC_WANTALLKEYS;
+}
+
 void TVodCustomMaskEdit::CMWantSpecialKey(TMessage& message)
 {
     if (!GetParentForm(this))
@@ -233,14 +242,8 @@ void TVodCustomMaskEdit::CMWantSpecialKey(TMessage& message)
     const int key = int(message.WParam);
     if (key == VK_RETURN && FDefaultHandling && Parent() && Parent()->Focused())
         PostKeyToParent(VK_RETURN);
-    if (key == VK_RETURN && FReturnIsTab) {
-        message.Result = 1; // Enter comes to KeyDown, which moves on
-        return;
-    }
-    // A modified masked edit wants Escape (its text goes back), and so does a modified
-    // right-aligned edit that undoes on Escape; otherwise Escape is the form's (its Cancel
-    // button runs).
-    if (key == VK_ESCAPE && Modified() && (IsMasked() || (FCanUndo && FAlignment != taLeftJustify))) {
+    // A modified masked edit wants Escape (its text goes back).
+    if (key == VK_ESCAPE && Modified() && IsMasked()) {
         message.Result = 1;
         return;
     }

@@ -4,10 +4,11 @@
 // clipboard events that can veto cut, copy and paste, and a validation-error event that
 // replaces any error message.
 //
-// Keys: Enter moves on as Tab (ReturnIsTab). Escape belongs to the form (its Cancel button)
-// unless the edit is modified and masked, or modified, right-aligned and CanUndo; a
+// Keys: the edit receives Enter and Escape itself. Enter moves on as Tab (ReturnIsTab). A
 // right-aligned edit that gets Escape restores its focus-time text (CanUndo) and posts the
-// Escape on to its parent.
+// Escape on to its parent. Otherwise typed Enter and Escape stay in the edit with
+// DefaultHandling, and without it are posted on to the parent, where the form's default and
+// Cancel buttons run.
 //
 // Colours: Color is the background outside focus (FNormalColor keeps it while focused or
 // disabled); FocusColor and FocusFontColor apply while focused (clNone: unchanged);
@@ -195,6 +196,7 @@ public:
     void DoEnter() override;
     void WMSetFocus(TMessage& message) override;
     void WMKillFocus(TMessage& message) override;
+    void WMGetDlgCode(TMessage& message) override;
     void CMWantSpecialKey(TMessage& message) override;
     void CMMouseEnter(TMessage& message) override;
     void CMMouseLeave(TMessage& message) override;

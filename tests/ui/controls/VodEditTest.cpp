@@ -150,33 +150,48 @@ TEST(VodMaskEdit, EscapeUndoesOnlyWhenNotLeftAligned)
     }
 }
 
-// Escape is the form's (its Cancel button runs and the edit never sees the key) unless the
-// edit wants it: a modified masked edit keeps it; a modified right-aligned CanUndo edit takes
-// it to restore its text, then posts it on to its parent, where the Cancel button runs after
-// all.
-TEST(VodMaskEdit, EscapeReachesTheCancelButtonUnlessTheEditKeepsIt)
+// The edit receives Enter and Escape itself, on a form with a default and a Cancel button:
+// with DefaultHandling they stay in the edit, without it they go on to the form and its
+// button runs; a right-aligned CanUndo edit restores its text on Escape and posts the Escape
+// on, so the Cancel button runs after all.
+TEST(VodMaskEdit, EnterAndEscapeReachTheEditWhichDecidesWhetherTheFormsButtonsRun)
 {
     struct Case {
         const char* name;
+        Qt::Key key;
         TAlignment alignment;
         bool modify;
+        bool defaultHandling;
         const char* text;
-        int editSees;
+        int defaults;
         int cancels;
     } cases[] = {
-        {"unmodified right-aligned", taRightJustify, false, "0000 0000", 0, 1},
-        {"modified right-aligned: undone, then Cancel", taRightJustify, true, "0000 0000", 1, 1},
-        {"modified left-aligned: kept by the masked edit", taLeftJustify, true, "1100 0000", 1, 0},
+        {"Escape, unmodified, default handling", Qt::Key_Escape, taLeftJustify, false, true, "0000 0000", 0, 0},
+        {"Escape, modified, default handling", Qt::Key_Escape, taLeftJustify, true, true, "1100 0000", 0, 0},
+        {"Escape, unmodified, posted on", Qt::Key_Escape, taLeftJustify, false, false, "0000 0000", 0, 1},
+        {"Escape, right-aligned, unmodified", Qt::Key_Escape, taRightJustify, false, true, "0000 0000", 0, 1},
+        {"Escape, right-aligned, modified: undone, then Cancel", Qt::Key_Escape, taRightJustify, true, true,
+         "0000 0000", 0, 1},
+        {"Enter, default handling", Qt::Key_Return, taLeftJustify, false, true, "0000 0000", 0, 0},
+        {"Enter, posted on", Qt::Key_Return, taLeftJustify, false, false, "0000 0000", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
+        int defaults = 0;
+        int cancels = 0;
+        auto* ok = new TButton(f.Form);
+        ok->SetParent(f.Form);
+        ok->SetBounds(150, 10, 75, 25);
+        ok->SetDefault(true);
+        ok->OnClick = [&](TObject*) { ++defaults; };
         auto* cancel = new TButton(f.Form);
         cancel->SetParent(f.Form);
-        cancel->SetBounds(150, 10, 75, 25);
+        cancel->SetBounds(150, 50, 75, 25);
         cancel->SetCancel(true);
-        int cancels = 0;
         cancel->OnClick = [&](TObject*) { ++cancels; };
+        f.Edit->SetReturnIsTab(false);
+        f.Edit->SetDefaultHandling(c.defaultHandling);
         f.Edit->SetAlignment(c.alignment);
         f.Edit->SetCanUndo(true);
         f.Other->SetFocus();
@@ -187,11 +202,14 @@ TEST(VodMaskEdit, EscapeReachesTheCancelButtonUnlessTheEditKeepsIt)
             f.Type("11");
         }
         int editSees = 0;
-        f.Edit->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { editSees += key == VK_ESCAPE; };
-        QTest::keyClick(f.Edit, Qt::Key_Escape);
-        QCoreApplication::processEvents(); // the posted Escape
+        f.Edit->OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+            editSees += key == (c.key == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN);
+        };
+        QTest::keyClick(f.Edit, c.key);
+        QCoreApplication::processEvents(); // the posted keys
+        EXPECT_EQ(editSees, 1);
         EXPECT_EQ(f.Edit->Text(), c.text);
-        EXPECT_EQ(editSees, c.editSees);
+        EXPECT_EQ(defaults, c.defaults);
         EXPECT_EQ(cancels, c.cancels);
     }
 }
