@@ -6,12 +6,14 @@
 
 #include <QElapsedTimer>
 
+#include <functional>
+
 namespace {
 
 // A line that grows past this without an end is dropped, so endless data without a line
 // end cannot fill the memory.
 constexpr int MaximumLineLength = 65536;
-// The joins of one text end after this, so a stop request is seen in time.
+// The server's joins of one text end after this, so a stop request is seen in time.
 constexpr int JoinDeadlineMs = 2000;
 constexpr int MaximumJoins = 100;
 // The client waits this long for its first line and for each joined one.
@@ -29,16 +31,14 @@ bool IsLineEndTerminator(const QByteArray& terminator)
 
 // One text read from the socket after a datagram arrived, framed by terminator; empty when
 // nothing complete came. In the CR modes the first line may take firstWaitMs and each joined
-// line joinWaitMs; every line cut is joined, empty ones too. Complete lines are always handed
-// over: a read that times out on a partial line ends the joining and leaves that line in the
-// line buffer for the next datagram.
+// line joinWaitMs; every line cut is joined, empty ones too, while mayJoin allows. Complete
+// lines are always handed over: a read that times out on a partial line ends the joining and
+// leaves that line in the line buffer for the next datagram.
 QByteArray ReadText(TUDPBlockSocket& socket, const QByteArray& terminator, int firstWaitMs, int joinWaitMs,
-                    const std::atomic<bool>& stop)
+                    const std::function<bool(const QByteArray& text)>& mayJoinText)
 {
-    QElapsedTimer joining;
-    joining.start();
-    const auto mayJoin = [&] { return !stop && joining.elapsed() < JoinDeadlineMs; };
     QByteArray text;
+    const auto mayJoin = [&] { return mayJoinText(text); };
     if (IsLineEndTerminator(terminator)) {
         socket.SetConvertLineEnd(true);
         text = socket.RecvString(firstWaitMs);
@@ -130,7 +130,11 @@ void TUDPThread::Execute()
             // UDPRxTimeout for each part.
             const bool lineEnds = IsLineEndTerminator(terminator);
             const int rxTimeout = parent->UDPRxTimeout();
-            const QByteArray data = ReadText(socket, terminator, lineEnds ? 500 : rxTimeout, lineEnds ? 5 : rxTimeout, F_STOP);
+            QElapsedTimer joining;
+            joining.start();
+            const QByteArray data =
+                ReadText(socket, terminator, lineEnds ? 500 : rxTimeout, lineEnds ? 5 : rxTimeout,
+                         [&](const QByteArray&) { return !F_STOP && joining.elapsed() < JoinDeadlineMs; });
             if (!data.isEmpty()) {
                 const QString hex = HexText(data);
                 const QByteArray bytes = parent->UTF8() ? TQvUDPS::ConvertUTF8toWin1250(data) : data;
@@ -202,14 +206,18 @@ void TUDPClientThread::Execute()
     if (socket.LastError() != 0 || data.isEmpty())
         return;
     socket.SendString(data + parent->SendTerminator());
-    const std::atomic<bool> never{false};
+    // The client has no stop request and joins a slow peer's lines for as long as they come;
+    // only its destruction ends the joining, and the text is bounded like the server's joins.
+    const auto mayJoin = [this](const QByteArray& text) {
+        return !Terminated() && text.size() < MaximumJoins * MaximumLineLength;
+    };
     while (!Terminated() && socket.CanRead(1000)) {
         const QByteArray terminator = parent->ReceiveTerminator();
         QByteArray text;
         if (terminator.isEmpty())
             text = socket.RecvPacket(ClientWaitMs);
         else
-            text = ReadText(socket, terminator, ClientWaitMs, ClientWaitMs, never);
+            text = ReadText(socket, terminator, ClientWaitMs, ClientWaitMs, mayJoin);
         if (text.isEmpty())
             continue;
         const QByteArray bytes = parent->UTF8() ? TQvUDPS::ConvertUTF8toWin1250(text) : text;

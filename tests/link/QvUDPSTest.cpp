@@ -301,24 +301,41 @@ TEST_F(QvUDPSTest, TheClientMakesOneExchange)
     EXPECT_EQ(packets[0].PeerPort, QString::number(echo.Port()));
 }
 
-// The client waits 5000 ms for a line to complete, also for each joined line: a reply whose
-// second line ends a moment later is still one text.
-TEST_F(QvUDPSTest, TheClientWaitsForTheRestOfAJoinedLine)
+// The client waits 5000 ms for a line to complete, also for each joined line, and has no stop
+// request, so no time limit on joining: a reply whose second line ends a moment later, or
+// seconds later (past the server's 2 s of joining) with one more line after it, is still one
+// text.
+TEST_F(QvUDPSTest, TheClientJoinsASlowPeersLines)
 {
-    UdpPeer board(Address);
-    udps->SetUDPLineEndTx(QStringLiteral("CR"));
-    udps->SetUDPLineEndRx(QStringLiteral("CR"));
-    udps->UDPClientSendTo(Address, QString::number(board.Port()), "ATI1");
-    const auto request = board.Receive(3000);
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->Data, QByteArray("ATI1\r"));
-    board.SendTo(Address, request->SenderPort, "+ATI1:\rWIRE");
-    // Longer than a server's 5 ms for a joined line, far below the client's 5000 ms.
-    WaitPumpingMessages(300);
-    board.SendTo(Address, request->SenderPort, "LOOK\r");
-    ASSERT_TRUE(WaitForPackets(1, 8000));
-    EXPECT_EQ(packets[0].Text, QStringLiteral("+ATI1:\rWIRELOOK"));
-    EXPECT_EQ(packets[0].PeerPort, QString::number(board.Port()));
+    struct Case {
+        int delayMs;
+        const char* rest;
+        const char* expected;
+    } cases[] = {
+        // Longer than a server's 5 ms for a joined line, far below the client's 5000 ms.
+        {300, "LOOK\r", "+ATI1:\rWIRELOOK"},
+        {2500, "LOOK\rEND\r", "+ATI1:\rWIRELOOK\rEND"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delayMs);
+        packets.clear();
+        UdpPeer board(Address);
+        udps->SetUDPLineEndTx(QStringLiteral("CR"));
+        udps->SetUDPLineEndRx(QStringLiteral("CR"));
+        udps->UDPClientSendTo(Address, QString::number(board.Port()), "ATI1");
+        const auto request = board.Receive(3000);
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->Data, QByteArray("ATI1\r"));
+        board.SendTo(Address, request->SenderPort, "+ATI1:\rWIRE");
+        WaitPumpingMessages(c.delayMs);
+        board.SendTo(Address, request->SenderPort, c.rest);
+        ASSERT_TRUE(WaitForPackets(1, 8000));
+        EXPECT_EQ(packets[0].Text, QString::fromLatin1(c.expected));
+        EXPECT_EQ(packets[0].PeerPort, QString::number(board.Port()));
+        // Nothing of the reply comes as a second text.
+        WaitPumpingMessages(1200);
+        EXPECT_EQ(packets.size(), 1u);
+    }
 }
 
 TEST_F(QvUDPSTest, StoppingDuringAPartialLineWarnsOnceThenEnds)
