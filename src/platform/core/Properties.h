@@ -142,6 +142,10 @@ struct TPropInfo {
     std::function<QString(const TObject*)> EventHandlerName;
     std::function<bool(TObject*, const std::any& handler)> EventAssign;
 
+    // Stored values set this property before the class's others: its setter fills other
+    // properties (a styler's Style), whose stored values must win over what it sets.
+    bool SetFirst = false;
+
     bool IsReadOnly() const { return !Setter; }
     bool IsWriteOnly() const { return !Getter; }
     bool HasDefault() const { return Default.isValid(); }
@@ -510,6 +514,13 @@ public:
             property.EnumNames = enumNames;
             FInfo->Properties.push_back(std::move(property));
         }
+        return *this;
+    }
+    // Stored values set the property registered last before the others (TPropInfo::SetFirst).
+    TClassRegistration& SetFirst()
+    {
+        if (FInfo && !FInfo->Properties.empty())
+            FInfo->Properties.back().SetFirst = true;
         return *this;
     }
     // The stored default of the property registered last.

@@ -3,6 +3,7 @@
 #include "platform/rtl/Classes.h"
 #include "ui/base/VodUtils.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -177,7 +178,7 @@ TVodJSONReader::ETooManyDepthLevels::ETooManyDepthLevels()
 
 TVodJSONReader::TVodJSONReader(TStream* AStream) : FReader(new TVodJSONStreamReader(AStream))
 {
-    FStack[0] = TVodJSONScope::EmptyDocument;
+    FCursor.Stack[0] = TVodJSONScope::EmptyDocument;
 }
 
 TVodJSONReader::~TVodJSONReader()
@@ -204,9 +205,9 @@ inline void TVodJSONReader::Consume()
 
 void TVodJSONReader::Push(TVodJSONScope scope)
 {
-    if (FStackSize >= 256)
+    if (FCursor.StackSize >= 256)
         throw ETooManyDepthLevels();
-    FStack[FStackSize++] = scope;
+    FCursor.Stack[FCursor.StackSize++] = scope;
 }
 
 TVodJSONReader::TVodJSONState TVodJSONReader::DoPeek()
@@ -275,7 +276,7 @@ TVodJSONReader::TVodJSONState TVodJSONReader::DoPeek()
 TVodJSONReader::TVodJSONState TVodJSONReader::PeekValue(TVodJSONScope scope)
 {
     const int c = NextSignificant();
-    const bool topLevel = FStackSize == 1;
+    const bool topLevel = FCursor.StackSize == 1;
     switch (c) {
     case '"':
         if (topLevel)
@@ -442,11 +443,11 @@ TVodJSONReader::TVodJSONState TVodJSONReader::PeekNumber()
     if (!IsDelimiter(c))
         throw EExpectedValue();
 
-    FPeekedNumberStart = position;
-    FPeekedNumberLength = p - begin;
-    position += FPeekedNumberLength;
+    FCursor.PeekedNumberStart = position;
+    FCursor.PeekedNumberLength = p - begin;
+    position += FCursor.PeekedNumberLength;
     if (whole && fits && (value != std::numeric_limits<qint64>::min() || negative)) {
-        FPeekedInt64 = negative ? value : -value;
+        FCursor.PeekedInt64 = negative ? value : -value;
         return jstInt64;
     }
     return jstNumber;
@@ -469,7 +470,7 @@ void TVodJSONReader::ReadBeginArray()
     if (Peeked() != jstBeginArray)
         throw EInvalidStateException(jstBeginArray);
     Push(TVodJSONScope::EmptyArray);
-    FPeeked = jstNone;
+    FCursor.Peeked = jstNone;
 }
 
 void TVodJSONReader::ReadEndArray()
@@ -477,7 +478,7 @@ void TVodJSONReader::ReadEndArray()
     if (Peeked() != jstEndArray)
         throw EInvalidStateException(jstEndArray);
     Pop();
-    FPeeked = jstNone;
+    FCursor.Peeked = jstNone;
 }
 
 void TVodJSONReader::ReadBeginObject()
@@ -485,7 +486,7 @@ void TVodJSONReader::ReadBeginObject()
     if (Peeked() != jstBeginObject)
         throw EInvalidStateException(jstBeginObject);
     Push(TVodJSONScope::EmptyObject);
-    FPeeked = jstNone;
+    FCursor.Peeked = jstNone;
 }
 
 void TVodJSONReader::ReadEndObject()
@@ -493,7 +494,7 @@ void TVodJSONReader::ReadEndObject()
     if (Peeked() != jstEndObject)
         throw EInvalidStateException(jstEndObject);
     Pop();
-    FPeeked = jstNone;
+    FCursor.Peeked = jstNone;
 }
 
 QString TVodJSONReader::ReadQuoted()
@@ -516,7 +517,7 @@ qsizetype TVodJSONReader::SkipQuoted()
 
 QString TVodJSONReader::NumberText() const
 {
-    return QString::fromLatin1(FReader->FReadBuffer.constData() + FPeekedNumberStart, FPeekedNumberLength);
+    return QString::fromLatin1(FReader->FReadBuffer.constData() + FCursor.PeekedNumberStart, FCursor.PeekedNumberLength);
 }
 
 double TVodJSONReader::NumberValue() const
@@ -525,8 +526,8 @@ double TVodJSONReader::NumberValue() const
     // conversion parses, so it is parsed in place; any other case (another separator, a
     // value beyond the double range) takes the conversion itself.
     if (FormatSettings.DecimalSeparator == u'.') {
-        const char* const first = FReader->FReadBuffer.constData() + FPeekedNumberStart;
-        const char* const last = first + FPeekedNumberLength;
+        const char* const first = FReader->FReadBuffer.constData() + FCursor.PeekedNumberStart;
+        const char* const last = first + FCursor.PeekedNumberLength;
         double value = 0.0;
         const std::from_chars_result read = std::from_chars(first, last, value);
         if (read.ec == std::errc() && read.ptr == last)
@@ -541,7 +542,7 @@ QString TVodJSONReader::ReadName()
         throw EInvalidStateException(jstDoubleQuotedName);
     const qsizetype start = FReader->FPosition;
     const qsizetype length = SkipQuoted();
-    FPeeked = jstNone;
+    FCursor.Peeked = jstNone;
     const char* const text = FReader->FReadBuffer.constData() + start;
     if (length > MaxCachedNameLength)
         return QString::fromLatin1(text, length);
@@ -572,18 +573,18 @@ QString TVodJSONReader::ReadString()
     case jstDoubleQuoted: {
         const qsizetype start = FReader->FPosition;
         const qsizetype length = SkipQuoted();
-        FPeeked = jstNone;
+        FCursor.Peeked = jstNone;
         // Escapes are resolved straight from the one-byte text.
         return TVodUtils::UnescapeString(QLatin1StringView(FReader->FReadBuffer.constData() + start, length));
     }
     case jstInt64:
     case jstNumber:
         // A number's text holds no backslash.
-        FPeeked = jstNone;
+        FCursor.Peeked = jstNone;
         return NumberText();
     case jstBuffered: {
-        const QString text = FPeekedString;
-        FPeeked = jstNone;
+        const QString text = FCursor.PeekedString;
+        FCursor.Peeked = jstNone;
         return text.contains(u'\\') ? TVodUtils::UnescapeString(text) : text;
     }
     default:
@@ -593,10 +594,10 @@ QString TVodJSONReader::ReadString()
 
 bool TVodJSONReader::ReadBoolean()
 {
-    if (Peeked() != jstTrue && FPeeked != jstFalse)
+    if (Peeked() != jstTrue && FCursor.Peeked != jstFalse)
         throw EInvalidStateException(jstTrue);
-    const bool value = FPeeked == jstTrue;
-    FPeeked = jstNone;
+    const bool value = FCursor.Peeked == jstTrue;
+    FCursor.Peeked = jstNone;
     return value;
 }
 
@@ -604,7 +605,7 @@ void TVodJSONReader::ReadNull()
 {
     if (Peeked() != jstNull)
         throw EInvalidStateException(jstNull);
-    FPeeked = jstNone;
+    FCursor.Peeked = jstNone;
 }
 
 double TVodJSONReader::ReadDouble()
@@ -612,23 +613,23 @@ double TVodJSONReader::ReadDouble()
     double value;
     switch (Peeked()) {
     case jstInt64:
-        value = double(FPeekedInt64);
+        value = double(FCursor.PeekedInt64);
         break;
     case jstNumber:
         value = NumberValue();
         break;
     case jstDoubleQuoted:
-        FPeekedString = ReadQuoted();
-        FPeeked = jstBuffered;
-        value = StrToFloat(FPeekedString);
+        FCursor.PeekedString = ReadQuoted();
+        FCursor.Peeked = jstBuffered;
+        value = StrToFloat(FCursor.PeekedString);
         break;
     case jstBuffered:
-        value = StrToFloat(FPeekedString);
+        value = StrToFloat(FCursor.PeekedString);
         break;
     default:
         throw EInvalidStateException(jstNumber);
     }
-    FPeeked = jstNone;
+    FCursor.Peeked = jstNone;
     return value;
 }
 
@@ -637,20 +638,20 @@ qint64 TVodJSONReader::ReadWholeNumber(qint64 lowest, qint64 highest)
     const TVodJSONState expected = jstInt64;
     switch (Peeked()) {
     case jstInt64:
-        if (FPeekedInt64 < lowest || FPeekedInt64 > highest)
+        if (FCursor.PeekedInt64 < lowest || FCursor.PeekedInt64 > highest)
             throw EInvalidStateException(expected);
-        FPeeked = jstNone;
-        return FPeekedInt64;
+        FCursor.Peeked = jstNone;
+        return FCursor.PeekedInt64;
     case jstDoubleQuoted:
     case jstNumber: {
-        const QString text = FPeeked == jstDoubleQuoted ? ReadQuoted() : NumberText();
+        const QString text = FCursor.Peeked == jstDoubleQuoted ? ReadQuoted() : NumberText();
         qint64 value = 0;
         if (TryStrToInt64(text, value) && value >= lowest && value <= highest) {
-            FPeeked = jstNone;
+            FCursor.Peeked = jstNone;
             return value;
         }
-        FPeekedString = text;
-        FPeeked = jstBuffered;
+        FCursor.PeekedString = text;
+        FCursor.Peeked = jstBuffered;
         break;
     }
     case jstBuffered:
@@ -659,9 +660,9 @@ qint64 TVodJSONReader::ReadWholeNumber(qint64 lowest, qint64 highest)
         throw EInvalidStateException(expected);
     }
     qint64 value = 0;
-    if (!WholeValue(FPeekedString, lowest, highest, value))
+    if (!WholeValue(FCursor.PeekedString, lowest, highest, value))
         throw EInvalidStateException(expected);
-    FPeeked = jstNone;
+    FCursor.Peeked = jstNone;
     return value;
 }
 
@@ -673,6 +674,17 @@ qint64 TVodJSONReader::ReadInt64()
 int TVodJSONReader::ReadInteger()
 {
     return int(ReadWholeNumber(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+TVodJSONReader::TBookmark TVodJSONReader::Bookmark() const
+{
+    return {FReader->FPosition, FCursor};
+}
+
+void TVodJSONReader::Restore(const TBookmark& bookmark)
+{
+    FReader->FPosition = bookmark.Position;
+    FCursor = bookmark.Cursor;
 }
 
 void TVodJSONReader::SkipValue()
@@ -700,6 +712,6 @@ void TVodJSONReader::SkipValue()
         default:
             break;
         }
-        FPeeked = jstNone;
+        FCursor.Peeked = jstNone;
     } while (depth > 0);
 }

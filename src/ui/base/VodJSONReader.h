@@ -195,15 +195,36 @@ public:
     // the next token is a name).
     void SkipValue();
 
+    // Where the reader stands among the tokens: the open scopes and the token peeked but not
+    // yet read.
+    struct TCursor {
+        TVodJSONScope Stack[256] = {};
+        int StackSize = 1;
+        TVodJSONState Peeked = jstNone;
+        qint64 PeekedInt64 = 0;
+        // The text of a peeked number, which stays in the reader's buffer.
+        qsizetype PeekedNumberStart = 0;
+        qsizetype PeekedNumberLength = 0;
+        QString PeekedString;
+    };
+    // A place in the input to come back to: after Restore the reader reads the same tokens
+    // again from there (a reader of an object's members looks ahead for some of them).
+    struct TBookmark {
+        qsizetype Position = 0;
+        TCursor Cursor;
+    };
+    TBookmark Bookmark() const;
+    void Restore(const TBookmark& bookmark);
+
     VOD_JSON_MEMBERS
 
 private:
     // The state of the next token, recognising it when none is pending.
     TVodJSONState Peeked()
     {
-        if (FPeeked == jstNone)
-            FPeeked = DoPeek();
-        return FPeeked;
+        if (FCursor.Peeked == jstNone)
+            FCursor.Peeked = DoPeek();
+        return FCursor.Peeked;
     }
     static TVodJSONToken TokenOf(TVodJSONState state)
     {
@@ -227,8 +248,8 @@ private:
     // Moves past the current character.
     void Consume();
     void Push(TVodJSONScope scope);
-    void Pop() { --FStackSize; }
-    TVodJSONScope& Top() { return FStack[FStackSize - 1]; }
+    void Pop() { --FCursor.StackSize; }
+    TVodJSONScope& Top() { return FCursor.Stack[FCursor.StackSize - 1]; }
     // The text of a quoted string or name up to the closing quotation mark, which is consumed.
     QString ReadQuoted();
     // Moves past the closing quotation mark; the length of the text before it.
@@ -240,14 +261,7 @@ private:
     qint64 ReadWholeNumber(qint64 lowest, qint64 highest);
 
     TVodJSONStreamReader* FReader;
-    TVodJSONScope FStack[256] = {};
-    int FStackSize = 1;
-    TVodJSONState FPeeked = jstNone;
-    qint64 FPeekedInt64 = 0;
-    // The text of a peeked number, which stays in the reader's buffer.
-    qsizetype FPeekedNumberStart = 0;
-    qsizetype FPeekedNumberLength = 0;
-    QString FPeekedString;
+    TCursor FCursor;
     // Names read lately, by a hash of their text (ReadName).
     static constexpr qsizetype MaxCachedNameLength = 32;
     QString FNames[64];

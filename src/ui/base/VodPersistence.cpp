@@ -450,10 +450,25 @@ void TVodReader::ReadObjectInPlace(TObject* AObject)
 void TVodReader::ReadMembers(TObject* AObject)
 {
     const std::vector<const TPropInfo*> properties = GetPropList(AObject);
+    // Members of properties that set others are read first, wherever they stand, so that the
+    // stored values of the others win.
+    std::vector<const TPropInfo*> readFirst;
+    if (std::any_of(properties.begin(), properties.end(), [](const TPropInfo* p) { return p->SetFirst; })) {
+        const TVodJSONReader::TBookmark members = FReader->Bookmark();
+        while (FReader->HasNext()) {
+            const TPropInfo* property = FindProperty(properties, FReader->ReadName());
+            if (property && property->SetFirst) {
+                ReadProperty(AObject, *property);
+                readFirst.push_back(property);
+            } else {
+                FReader->SkipValue();
+            }
+        }
+        FReader->Restore(members);
+    }
     while (FReader->HasNext()) {
-        const QString name = FReader->ReadName();
-        const TPropInfo* property = FindProperty(properties, name);
-        if (property)
+        const TPropInfo* property = FindProperty(properties, FReader->ReadName());
+        if (property && std::find(readFirst.begin(), readFirst.end(), property) == readFirst.end())
             ReadProperty(AObject, *property);
         else
             FReader->SkipValue();

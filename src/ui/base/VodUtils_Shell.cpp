@@ -16,6 +16,8 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 
+#include <algorithm>
+
 namespace {
 
 // The dialog filter "Text files|*.txt;*.text|All files|*.*" as Qt name filters. "*.*"
@@ -70,7 +72,10 @@ void CopyPublishedProperties(const TObject* source, TObject* target, bool isRoot
         for (int index = 0; index < collection->Count(); ++index)
             CopyPublishedProperties(collection->Items(index), targetCollection->Add(), false);
     }
-    for (const TPropInfo* property : GetPropList(source)) {
+    // Properties that set others go first, so the copied values of those stay.
+    std::vector<const TPropInfo*> properties = GetPropList(source);
+    std::stable_partition(properties.begin(), properties.end(), [](const TPropInfo* p) { return p->SetFirst; });
+    for (const TPropInfo* property : properties) {
         if (property->IsWriteOnly() || property->Kind == TPropertyKind::Method)
             continue;
         // The root is copied without its name, so the clone can live beside the original.

@@ -288,6 +288,7 @@ void RegisterVodMenusClasses()
                    "osOffice2016White", "osOffice2016Gray", "osOffice2016Black", "osOffice2019White",
                    "osOffice2019Gray", "osOffice2019Black"},
                   &T::Style, &T::SetStyle)
+            .SetFirst()
             .Object("Background", "TBackground", &T::Background, &T::SetBackground)
             .Object("ButtonAppearance", "TButtonAppearance", &T::ButtonAppearance, &T::SetButtonAppearance);
         RegisterStylerParts(r);

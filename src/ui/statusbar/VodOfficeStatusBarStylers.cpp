@@ -386,6 +386,7 @@ void RegisterVodOfficeStatusBarStylers()
                "psOffice2013LightGray", "psOffice2013Gray", "psWindows10", "psOffice2016White", "psOffice2016Gray",
                "psOffice2016Black", "psOffice2019White", "psOffice2019Gray", "psOffice2019Black"},
               &TVodOfficeStatusBarOfficeStyler::Style, &TVodOfficeStatusBarOfficeStyler::SetStyle)
+        .SetFirst()
         .Default(int(psOffice2003Blue))
         .Property("AutoThemeAdapt", &TVodOfficeStatusBarOfficeStyler::AutoThemeAdapt,
                   [](TVodOfficeStatusBarOfficeStyler* s, bool value) { s->SetAutoThemeAdapt(value); })

@@ -303,5 +303,6 @@ void RegisterVodToolBarStylers()
         .Component()
         .Enum("Style", "TToolBarStyle", ToolBarStyleNames(), &TVodToolBarOfficeStyler::Style,
             &TVodToolBarOfficeStyler::SetStyle)
+        .SetFirst()
         .Default(int(bsOffice2003Blue));
 }

@@ -4,6 +4,8 @@
 #include "ui/controls/VodMenus.h"
 #include "ui/controls/VodMenusRegistration.h"
 #include "platform/core/Properties.h"
+#include "platform/rtl/Classes.h"
+#include "ui/base/VodPersistence.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,25 @@ TEST(VodMenuOfficeStylerTest, PublishedStyleAndMenuPropertiesByName)
     SetPropValue(&menu, "Alignment", "paRight");
     EXPECT_EQ(menu.TPopupMenu::Alignment(), paRight);
     EXPECT_EQ(GetPropValue(&menu, "Version").toString(), QStringLiteral("2.7.1.1"));
+}
+
+// A tuned styler saved as JSON and read back keeps its tuned colours: the stored style is set
+// before the members that come before "Style" in name order.
+TEST(VodMenuOfficeStylerTest, JsonRoundTripKeepsTunedColours)
+{
+    RegisterVodMenusClasses();
+    TVodMenuOfficeStyler source(nullptr);
+    source.SetStyle(osOffice2016Black);
+    source.Background()->SetColor(0x123456);
+    source.SetMenuBorderColor(0x654321);
+    TMemoryStream saved;
+    TVodPersistence::SaveSettingsToStream(&source, &saved);
+    TVodMenuOfficeStyler target(nullptr);
+    target.SetStyle(osOffice2007Luna);
+    TVodPersistence::LoadSettingsFromStream(&target, &saved);
+    EXPECT_EQ(target.Style(), osOffice2016Black);
+    EXPECT_EQ(target.Background()->Color(), TColor(0x123456));
+    EXPECT_EQ(target.MenuBorderColor(), TColor(0x654321));
 }
 
 } // namespace

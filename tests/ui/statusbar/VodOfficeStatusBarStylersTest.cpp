@@ -1,4 +1,6 @@
 // Status bar stylers: presets, psCustom, component styles and change notification.
+#include "platform/rtl/Classes.h"
+#include "ui/base/VodPersistence.h"
 #include "ui/statusbar/VodOfficeStatusBarStylers.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,25 @@ TEST(StatusBarStyler, AssignCopiesColours)
     a.SetStyle(psOffice2016Black);
     b.Assign(&a);
     EXPECT_EQ(Read(b), Read(a));
+}
+
+// A tuned styler saved as JSON and read back keeps its tuned colours: the stored style is set
+// before "BorderColor" and the panel appearances, which come before "Style" in name order.
+TEST(StatusBarStyler, JsonRoundTripKeepsTunedColours)
+{
+    TVodOfficeStatusBarOfficeStyler source(nullptr);
+    source.SetStyle(psOffice2016Black);
+    source.SetBorderColor(0x123456);
+    source.PanelAppearanceLight()->SetColor(0x654321);
+    TMemoryStream saved;
+    TVodPersistence::SaveSettingsToStream(&source, &saved);
+    TVodOfficeStatusBarOfficeStyler target(nullptr);
+    target.SetStyle(psOffice2007Luna);
+    TVodPersistence::LoadSettingsFromStream(&target, &saved);
+    EXPECT_EQ(target.Style(), psOffice2016Black);
+    EXPECT_EQ(target.BorderColor(), 0x123456);
+    EXPECT_EQ(target.PanelAppearanceLight()->Color(), 0x654321);
+    EXPECT_EQ(target.PanelAppearanceDark()->Color(), source.PanelAppearanceDark()->Color());
 }
 
 } // namespace

@@ -3,12 +3,16 @@
 #include "OfficeStylerStandIn.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/core/Properties.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Registry.h"
 #include "support/PumpUntil.h"
 #include "ui/base/VodPersistence.h"
+#include "ui/base/VodUtils.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace VodToolBarStylers;
@@ -105,10 +109,11 @@ TEST(ToolBarOfficeStyler, ANewStylerRecordsOffice2003BlueWithoutApplyingIt)
     EXPECT_EQ(GetPropInfo(&styler, "Style")->Default.toInt(), int(bsOffice2003Blue));
 }
 
-// Read from JSON while it loads, a styler takes the stored style with all its values when the
-// "Style" member comes: the members read after it (in name order) keep their stored values,
-// those read before it give way to the style's. No control hears of it.
-TEST(ToolBarOfficeStyler, JsonReadWhileLoadingAppliesTheStoredStyleInMemberOrder)
+// A tuned styler saved as JSON and read back has every value it was saved with, read while
+// it loads or not: the stored style is applied first, wherever its member stands (members are
+// written in name order, so most tuned values come before "Style"). No control hears of a read
+// while loading.
+TEST(ToolBarOfficeStyler, JsonRoundTripKeepsEveryTunedValue)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("styler.json");
@@ -116,19 +121,42 @@ TEST(ToolBarOfficeStyler, JsonReadWhileLoadingAppliesTheStoredStyleInMemberOrder
         S source(nullptr);
         source.SetStyle(bsOffice2010Blue);
         source.DockColor()->SetColorTo(0x778899);      // "DockColor" comes before "Style"
+        source.SetBorderColor(0x123456);               // "BorderColor" too
         source.TabAppearance()->SetColorHot(0x112233); // "TabAppearance" after it
         TVodPersistence::SaveSettingsToFile(&source, file);
+        // A clone is made as streaming out and back in would: the style first as well.
+        std::unique_ptr<TComponent> clone(TVodUtils::Clone(&source));
+        auto* cloned = dynamic_cast<S*>(clone.get());
+        ASSERT_NE(cloned, nullptr);
+        EXPECT_EQ(cloned->Style(), bsOffice2010Blue);
+        EXPECT_EQ(cloned->DockColor()->ColorTo(), 0x778899);
+        EXPECT_EQ(cloned->BorderColor(), 0x123456);
     }
-    S target(nullptr);
-    TOfficeStylerStandIn toolbar(Kind::ToolBar, &target);
-    target.BeginLoading();
-    TVodPersistence::LoadSettingsFromFile(&target, file);
-    target.Loaded();
-    EXPECT_EQ(target.Style(), bsOffice2010Blue);
-    EXPECT_EQ(target.FNewRUZStyle, tsOffice2010Blue);
-    EXPECT_EQ(target.TabAppearance()->ColorHot(), 0x112233);
-    EXPECT_EQ(target.DockColor()->ColorTo(), 0xEEDDCF); // the style's own
-    EXPECT_TRUE(toolbar.Codes.empty());
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray savedText = saved.readAll();
+    for (const bool loading : {true, false}) {
+        SCOPED_TRACE(loading ? "while loading" : "outside loading");
+        S target(nullptr);
+        target.SetStyle(bsOffice2007Luna);
+        TOfficeStylerStandIn toolbar(Kind::ToolBar, &target);
+        toolbar.Codes.clear();
+        if (loading)
+            target.BeginLoading();
+        TVodPersistence::LoadSettingsFromFile(&target, file);
+        if (loading) {
+            target.Loaded();
+            EXPECT_TRUE(toolbar.Codes.empty());
+        }
+        EXPECT_EQ(target.Style(), bsOffice2010Blue);
+        EXPECT_EQ(target.FNewRUZStyle, tsOffice2010Blue);
+        EXPECT_EQ(target.DockColor()->ColorTo(), 0x778899);
+        EXPECT_EQ(target.BorderColor(), 0x123456);
+        EXPECT_EQ(target.TabAppearance()->ColorHot(), 0x112233);
+        TMemoryStream again;
+        TVodPersistence::SaveSettingsToStream(&target, &again);
+        EXPECT_EQ(QByteArray(static_cast<const char*>(again.Memory()), int(again.Size())), savedText);
+    }
 }
 
 TEST(ToolBarOfficeStyler, LoadedReappliesOnlyThePagerDependentStyles)
