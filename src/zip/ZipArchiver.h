@@ -301,6 +301,10 @@ QString ResolvePath(const QString& base, const QString& name, const QString& cur
 // when it lies below it, otherwise the absolute path without its leading "/".
 QString MakeStoredName(const QString& fileName, const QString& baseDir, TZFStorePathMode storePath,
                        const QString& currentDir);
+// The path with every link, "." and ".." resolved, so two names of one file compare equal;
+// a file that does not exist yet gets its folder's resolved path (the absolute path when the
+// folder is missing too).
+QString RealPath(const QString& path);
 // Removes the folders of a tree depth-first (files stay); true when the folder is gone.
 bool RemoveFolderTree(const QString& folder);
 // The Unicode name block ("NUCX", a count, UTF-16LE units).

@@ -1144,6 +1144,25 @@ TEST_F(ZipWriteTest, MoveDeletesSourcesAfterTheCommitButNeverTheArchive)
     EXPECT_EQ(contents.count("self.zip"), 0u);
 }
 
+// The archive named through a link into the folder being moved is still the archive: never
+// an item of its own, never deleted as a moved source.
+TEST_F(ZipWriteTest, ArchiveNamedThroughALinkIsNeverItsOwnSource)
+{
+    WriteAll(Source + "m1.txt", "one");
+    const QString link = Folder.path() + "/src-link";
+    ASSERT_TRUE(QFile::link(Source, link));
+    Archive = link + "/self.zip";
+    {
+        auto zip = Make();
+        zip->MoveFiles("*", 10431 & ~0x10, QString());
+    }
+    ASSERT_TRUE(QFile::exists(Source + "self.zip"));
+    EXPECT_FALSE(QFile::exists(Source + "m1.txt"));
+    const auto contents = Contents();
+    EXPECT_EQ(contents.size(), 1u);
+    EXPECT_EQ(contents.count("m1.txt") ? contents.at("m1.txt") : QByteArray(), "one");
+}
+
 } // namespace
 
 namespace {
