@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -411,8 +412,9 @@ void TZFBaseArchiver::ExtractItemToFile(int index, const QString& destinationBas
         }
         case omAlways: break;
         }
-        FileSetAttr(target, 0);
-        ::DeleteFile(target);
+        // A file is replaced by a file only.
+        if (existing & faDirectory)
+            throw EZFException(19, {target}, this);
     }
 
     // Unix permission bits apply (never set-id or sticky, under the umask); link entries
@@ -422,12 +424,12 @@ void TZFBaseArchiver::ExtractItemToFile(int index, const QString& destinationBas
     if (FOptions.SetAttributes && (item.CentralDir.versionMadeBy >> 8) == UnixHost && unixMode != 0 &&
         !IsLinkEntry(item))
         rights = unixMode & 0777;
-    std::unique_ptr<TNewFileStream> file;
-    try {
-        file = std::make_unique<TNewFileStream>(target, rights);
-    } catch (const EFCreateError&) {
-        throw EZFException(19, {target}, this);
-    }
+    // An existing file is replaced only by a complete new one: the data goes into a new file
+    // beside it, which takes the target's name at the end. Whatever fails before that leaves
+    // the old file as it was.
+    const bool replacing = existing != -1;
+    QString written = target;
+    std::unique_ptr<TNewFileStream> file = CreateExtractedFile(target, rights, replacing, written);
     bool skipped = false;
     bool ok = false;
     std::exception_ptr failure;
@@ -444,14 +446,52 @@ void TZFBaseArchiver::ExtractItemToFile(int index, const QString& destinationBas
     file->Close();
     const bool failed = failure || (!ok && !FExtractCorruptedFiles);
     if (skipped || FCancel || failed) {
-        ::DeleteFile(target);
-    } else if (FOptions.SetAttributes && (attributes & faReadOnly)) {
-        FileSetAttr(target, attributes);
+        ::DeleteFile(written);
+    } else {
+        if (FOptions.SetAttributes && (attributes & faReadOnly))
+            FileSetAttr(written, attributes);
+        if (replacing && !ReplaceFileByRename(written, target)) {
+            ::DeleteFile(written);
+            throw EZFException(19, {target}, this);
+        }
     }
     if (failure)
         std::rethrow_exception(failure);
     if (!ok && !FCancel && !skipped && !FExtractCorruptedFiles)
         throw EZFException(8, this);
+}
+
+std::unique_ptr<TNewFileStream> TZFBaseArchiver::CreateExtractedFile(const QString& target, unsigned rights,
+                                                                     bool beside, QString& created)
+{
+    created = target;
+    if (!beside) {
+        try {
+            return std::make_unique<TNewFileStream>(target, rights);
+        } catch (const EFCreateError&) {
+            throw EZFException(19, {target}, this);
+        }
+    }
+    // A free name in the target's folder, so that the final rename stays on one file system.
+    const QString folder = IncludeTrailingSlash(QFileInfo(target).absolutePath());
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = folder + QStringLiteral("FC");
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))]);
+        if (FileGetAttr(name) != -1)
+            continue;
+        try {
+            auto file = std::make_unique<TNewFileStream>(name, rights);
+            created = name;
+            return file;
+        } catch (const EFCreateError&) {
+            // Taken in the meantime: another name; any other reason ends the search.
+            if (FileGetAttr(name) == -1)
+                break;
+        }
+    }
+    throw EZFException(19, {target}, this);
 }
 
 void TZFBaseArchiver::TestItem(int index)

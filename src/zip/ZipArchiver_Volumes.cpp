@@ -653,7 +653,8 @@ void TZFBaseArchiver::WriteSpannedSet()
         QString lastName = output.Name();
         // With AdvancedNaming the last volume takes the archive's name on its medium; a volume
         // that a handler placed in another folder stays there.
-        if (lastName != FFileName && QFileInfo(lastName).absolutePath() == QFileInfo(FFileName).absolutePath()) {
+        if (lastName != FFileName &&
+            RealPath(QFileInfo(lastName).absolutePath()) == RealPath(QFileInfo(FFileName).absolutePath())) {
             if (!ReplaceFileByRename(lastName, FFileName))
                 throw EZFException(19, {FFileName}, this);
             lastName = FFileName;
