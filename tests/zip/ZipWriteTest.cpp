@@ -1004,6 +1004,41 @@ TEST_F(ZipWriteTest, SplitSelfExtractorOpensThroughItsLastFile)
     }
 }
 
+// A split self-extractor is cut from the archive under its own name: a set abandoned halfway
+// leaves that archive whole, with the moved files in it, and no volume written beside it.
+TEST_F(ZipWriteTest, SplitSelfExtractorAbandonedHalfwayKeepsTheArchive)
+{
+    const QByteArray noise = Noise(150000, 9);
+    WriteAll(Source + "noise.bin", noise);
+    WriteAll(Source + "note.txt", "note");
+    const QString stub = Folder.path() + "/stub.sh";
+    WriteAll(stub, "#!/bin/sh\nexit\n");
+    const QString exe = Folder.path() + "/sfx.exe";
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(exe);
+        zip.SetBaseDir(Source);
+        zip.SetSFXStub(stub);
+        zip.SetSpanningMode(smSplitting);
+        zip.SpanningOptions()->VolumeSize = vsCustom;
+        zip.SpanningOptions()->SetCustomVolumeSize(65536);
+        zip.OnRequestBlankVolume = [](TObject*, int number, QString&, bool& cancel) { cancel = number == 2; };
+        zip.OpenArchive();
+        EXPECT_EQ(NativeErrorOf([&] { zip.MoveFiles("*", 10431 & ~0x10, QString()); }), 45);
+        zip.CloseArchive();
+    }
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files, QDir::Name), QStringList({"sfx.exe", "stub.sh"}));
+    EXPECT_TRUE(ReadAll(exe).startsWith("#!/bin/sh\n"));
+    TZipArchiver back(nullptr);
+    back.SetFileName(exe);
+    back.OpenArchive(fmOpenRead);
+    for (const auto& [name, content] : std::map<QString, QByteArray>{{"noise.bin", noise}, {"note.txt", "note"}}) {
+        TMemoryStream data;
+        EXPECT_EQ(NativeErrorOf([&] { back.ExtractToStream(name, &data); }), -1) << name.toStdString();
+        EXPECT_EQ(data.Bytes(), content) << name.toStdString();
+    }
+}
+
 // A new archive on a caller's stream: the stream is emptied, the stub goes in first, and an
 // empty directory follows at once, so the stream is a valid archive from the start.
 TEST_F(ZipWriteTest, NewStreamArchiveIsEmptiedAndTakesTheStub)
