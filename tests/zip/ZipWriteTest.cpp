@@ -1004,6 +1004,29 @@ TEST_F(ZipWriteTest, SplitSelfExtractorOpensThroughItsLastFile)
     }
 }
 
+// An item that names the archive itself is never refilled from it by UpdateFiles.
+TEST_F(ZipWriteTest, UpdateNeverReadsTheArchiveIntoItself)
+{
+    Archive = Source + "self.zip";
+    {
+        auto zip = Make();
+        zip->BeginUpdate();
+        zip->AddFromString("self.zip", "kept");
+        zip->AddFromString("other.txt", "other");
+        zip->EndUpdate();
+    }
+    const QByteArray before = ReadAll(Archive);
+    {
+        auto zip = Make();
+        zip->Options()->OverwriteMode = omAlways;
+        zip->UpdateFiles("*.*", 10431, QString());
+    }
+    EXPECT_TRUE(ReadAll(Archive) == before) << "the archive changed";
+    const auto contents = Contents();
+    EXPECT_EQ(contents.size(), 2u);
+    EXPECT_EQ(contents.count("self.zip") ? contents.at("self.zip") : QByteArray(), "kept");
+}
+
 // A split self-extractor is cut from the archive under its own name: a set abandoned halfway
 // leaves that archive whole, with the moved files in it, and no volume written beside it.
 TEST_F(ZipWriteTest, SplitSelfExtractorAbandonedHalfwayKeepsTheArchive)
