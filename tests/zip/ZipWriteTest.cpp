@@ -1426,7 +1426,8 @@ TEST_F(ZipWriteTest, ExtractionOverAFileKeepsItUntilTheNewOneIsComplete)
     WriteAll(Archive, ZipTest::Build(entries));
     const QString out = Folder.path() + "/out/";
     QDir().mkpath(out);
-    const std::map<QString, QByteArray> old{{"big.bin", "old big"}, {"bad.txt", "old bad"}, {"secret.txt", "old secret"}};
+    const std::map<QString, QByteArray> old{
+        {"big.bin", "old big"}, {"bad.txt", "old bad"}, {"secret.txt", "old secret"}};
 
     struct Case {
         const char* Title;
