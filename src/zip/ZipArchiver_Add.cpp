@@ -487,7 +487,8 @@ void TZFBaseArchiver::UpdateFile(int index)
         return;
     const QString path = ResolvePath(base, item.Name, FCurrentDir);
     const QFileInfo info(path);
-    if (!info.isFile())
+    // The archive being rewritten is never the source of one of its items.
+    if (!info.isFile() || IsOwnFile(path))
         return;
     if (!FOptions.ReplaceReadOnly && (item.CentralDir.externalAttr & faReadOnly))
         return;

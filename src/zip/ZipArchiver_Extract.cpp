@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int64_t ChunkSize = 1 << 20;
+// Stored data is handed on in pieces of this size at most.
+constexpr int64_t StoredPiece = 65535;
 
 // A mask matched against one name with the adjustments of the search; "\" in a mask
 // separates folders as "/" does.
@@ -688,7 +690,8 @@ bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startP
         if (streamEnded)
             continue;  // the rest still passes through the authentication code
         if (method == 0) {
-            keepGoing = deliver(input, got);
+            for (int64_t at = 0; at < got && keepGoing; at += StoredPiece)
+                keepGoing = deliver(input + at, qMin(StoredPiece, got - at));
             continue;
         }
         inflater->SetInput(input, size_t(got));

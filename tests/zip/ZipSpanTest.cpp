@@ -534,7 +534,8 @@ TEST_F(ZipSpanTest, NewSetNeverTakesInItsTemporaryFile)
     ASSERT_TRUE(QFile::link(staging, link));
     for (const QString& tempDir : {staging, link + "/"}) {
         for (const bool withParameters : {true, false}) {
-            SCOPED_TRACE((withParameters ? "AddFiles with parameters, TempDir " : "AddFiles with the property masks, TempDir ") +
+            SCOPED_TRACE((withParameters ? "AddFiles with parameters, TempDir "
+                                         : "AddFiles with the property masks, TempDir ") +
                          tempDir.toStdString());
             QDir(Drive.Shelf).removeRecursively();
             QDir().mkpath(Drive.Shelf);

@@ -1004,6 +1004,64 @@ TEST_F(ZipWriteTest, SplitSelfExtractorOpensThroughItsLastFile)
     }
 }
 
+// An item that names the archive itself is never refilled from it by UpdateFiles.
+TEST_F(ZipWriteTest, UpdateNeverReadsTheArchiveIntoItself)
+{
+    Archive = Source + "self.zip";
+    {
+        auto zip = Make();
+        zip->BeginUpdate();
+        zip->AddFromString("self.zip", "kept");
+        zip->AddFromString("other.txt", "other");
+        zip->EndUpdate();
+    }
+    const QByteArray before = ReadAll(Archive);
+    {
+        auto zip = Make();
+        zip->Options()->OverwriteMode = omAlways;
+        zip->UpdateFiles("*.*", 10431, QString());
+    }
+    EXPECT_TRUE(ReadAll(Archive) == before) << "the archive changed";
+    const auto contents = Contents();
+    EXPECT_EQ(contents.size(), 2u);
+    EXPECT_EQ(contents.count("self.zip") ? contents.at("self.zip") : QByteArray(), "kept");
+}
+
+// A split self-extractor is cut from the archive under its own name: a set abandoned halfway
+// leaves that archive whole, with the moved files in it, and no volume written beside it.
+TEST_F(ZipWriteTest, SplitSelfExtractorAbandonedHalfwayKeepsTheArchive)
+{
+    const QByteArray noise = Noise(150000, 9);
+    WriteAll(Source + "noise.bin", noise);
+    WriteAll(Source + "note.txt", "note");
+    const QString stub = Folder.path() + "/stub.sh";
+    WriteAll(stub, "#!/bin/sh\nexit\n");
+    const QString exe = Folder.path() + "/sfx.exe";
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(exe);
+        zip.SetBaseDir(Source);
+        zip.SetSFXStub(stub);
+        zip.SetSpanningMode(smSplitting);
+        zip.SpanningOptions()->VolumeSize = vsCustom;
+        zip.SpanningOptions()->SetCustomVolumeSize(65536);
+        zip.OnRequestBlankVolume = [](TObject*, int number, QString&, bool& cancel) { cancel = number == 2; };
+        zip.OpenArchive();
+        EXPECT_EQ(NativeErrorOf([&] { zip.MoveFiles("*", 10431 & ~0x10, QString()); }), 45);
+        zip.CloseArchive();
+    }
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files, QDir::Name), QStringList({"sfx.exe", "stub.sh"}));
+    EXPECT_TRUE(ReadAll(exe).startsWith("#!/bin/sh\n"));
+    TZipArchiver back(nullptr);
+    back.SetFileName(exe);
+    back.OpenArchive(fmOpenRead);
+    for (const auto& [name, content] : std::map<QString, QByteArray>{{"noise.bin", noise}, {"note.txt", "note"}}) {
+        TMemoryStream data;
+        EXPECT_EQ(NativeErrorOf([&] { back.ExtractToStream(name, &data); }), -1) << name.toStdString();
+        EXPECT_EQ(data.Bytes(), content) << name.toStdString();
+    }
+}
+
 // A new archive on a caller's stream: the stream is emptied, the stub goes in first, and an
 // empty directory follows at once, so the stream is a valid archive from the start.
 TEST_F(ZipWriteTest, NewStreamArchiveIsEmptiedAndTakesTheStub)
@@ -1368,7 +1426,8 @@ TEST_F(ZipWriteTest, ExtractionOverAFileKeepsItUntilTheNewOneIsComplete)
     WriteAll(Archive, ZipTest::Build(entries));
     const QString out = Folder.path() + "/out/";
     QDir().mkpath(out);
-    const std::map<QString, QByteArray> old{{"big.bin", "old big"}, {"bad.txt", "old bad"}, {"secret.txt", "old secret"}};
+    const std::map<QString, QByteArray> old{
+        {"big.bin", "old big"}, {"bad.txt", "old bad"}, {"secret.txt", "old secret"}};
 
     struct Case {
         const char* Title;
