@@ -605,16 +605,16 @@ void TZFDirManager::LoadDir()
     }
     if (lastDisk == 0)
         DetectStub(p, firstName);
-    // The offsets count from the start of the ZIP data when the first item with data lies
-    // before the prefix's end.
-    for (int i = 0; i < CDir.Count(); ++i) {
-        const TDirItem* item = CDir.GetItemPtr(i);
-        if (item->CentralDir.compSize == 0)
-            continue;
-        if (item->LocalHeaderOffset() < StubSize)
-            ApplyStubOffset();
-        break;
-    }
+    // The offsets count from the start of the ZIP data when the first item with data (in an
+    // archive of empty items and folders, the first item) lies before the prefix's end.
+    int decisive = CDir.Count() > 0 ? 0 : -1;
+    for (int i = 0; i < CDir.Count(); ++i)
+        if (CDir.GetItemPtr(i)->CentralDir.compSize != 0) {
+            decisive = i;
+            break;
+        }
+    if (decisive >= 0 && CDir.GetItemPtr(decisive)->LocalHeaderOffset() < StubSize)
+        ApplyStubOffset();
 }
 
 void TZFDirManager::JoinOffset(TDirItem& item) const

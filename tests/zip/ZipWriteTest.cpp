@@ -1633,6 +1633,17 @@ TEST_F(ZipWriteTest, FolderItemOfAPrefixedArchive)
             EXPECT_EQ(bytes.left(stub.size()), stub);
         EXPECT_EQ(Contents(), c.Expected);
     }
+
+    // An archive of an empty file and a folder alone moves by the prefix too.
+    const QByteArray empties = ZipTest::Build({{"e.txt", QByteArray(), 0}, folder}, options);
+    WriteAll(Archive, empties);
+    Make()->AddFromString("n.txt", "new");
+    const QByteArray bytes = ReadAll(Archive);
+    QStringList problems;
+    EXPECT_EQ(DirectoryNames(bytes, problems), (QStringList{"e.txt", "d/", "n.txt"}));
+    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(bytes.left(stub.size()), stub);
+    EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"e.txt", ""}, {"d/", ""}, {"n.txt", "new"}}));
 }
 
 // An item whose stream is still pending, freshened from its file in the same transaction,
