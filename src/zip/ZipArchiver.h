@@ -236,6 +236,8 @@ struct TDirItem {
     int64_t LocalHeaderOffset() const;
     uint32_t DiskNumber() const;
     bool IsFolder() const;
+    // Drops the item's source stream, freeing it when the item owns it.
+    void ReleaseStream();
 };
 
 // ---------------------------------------------------------------------------------------
@@ -249,7 +251,12 @@ public:
     virtual ~TZFStringHash() = default;
     virtual uint32_t HashOf(const QString& key) const;
     void Add(const QString& key, int value);
+    // Adds a node among the nodes of equal keys in the order of their values, so the highest
+    // value is found first.
+    void AddInOrder(const QString& key, int value);
     void Remove(const QString& key);
+    // Unlinks the node of key that holds value, if any: with equal keys, exactly that one.
+    void Remove(const QString& key, int value);
     bool Modify(const QString& key, int value);
     int ValueOf(const QString& key) const;
     void Clear();
@@ -402,7 +409,7 @@ public:
 
     void LoadDir();
     bool HasCentralDirEnd();
-    // Moves every item that is not a folder by StubSize (offsets past 32 bits become Zip64).
+    // Moves every item by StubSize (offsets past 32 bits become Zip64).
     void ApplyStubOffset();
     bool IsSFXArchive() const;
     bool IsEncrypted() const;

@@ -118,10 +118,7 @@ int TZFBaseArchiver::FindOrAddItem(QString name, uint32_t& attributes, QByteArra
         if (!replace)
             return -1;
         TDirItem* replaced = dir.GetItemPtr(index);
-        if (replaced->bDestroyStream)
-            delete replaced->Stream;
-        replaced->Stream = nullptr;
-        replaced->bDestroyStream = false;
+        replaced->ReleaseStream();
         replaced->Operation = poUpdate;
     } else {
         index = dir.Count();
@@ -509,8 +506,10 @@ void TZFBaseArchiver::UpdateFile(int index)
     if (!replace)
         return;
     // The item is refilled from the file: its time and attributes, a comment that starts
-    // empty. It keeps its stored name, which found the file.
+    // empty. It keeps its stored name, which found the file; a stream still pending for it
+    // gives way to the file, as a replaced item's does.
     const int attributes = FileGetAttr(path);
+    item.ReleaseStream();
     FillItem(item, item.Name, false, fileTime, path);
     item.CentralDir.externalAttr = uint32_t(attributes >= 0 ? attributes : faArchive);
     item.Comment.clear();

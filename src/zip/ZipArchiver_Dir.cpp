@@ -133,6 +133,14 @@ bool TDirItem::IsFolder() const
     return (CentralDir.externalAttr & 0x10) || Name.endsWith(u'/');
 }
 
+void TDirItem::ReleaseStream()
+{
+    if (bDestroyStream)
+        delete Stream;
+    Stream = nullptr;
+    bDestroyStream = false;
+}
+
 // ---------------------------------------------------------------------------------------
 // TZFDirArray
 
@@ -252,14 +260,14 @@ bool TZFDirArray::FileExists(const QString& fileName, int& itemNo) const
 
 void TZFDirArray::SetItemName(int index, const QString& name)
 {
+    // The item's entry is the one in its place: items of one name each have their own.
     TDirItem* item = GetItemPtr(index);
-    const int position = FItemNamesList.IndexOf(item->Name);
-    if (position >= 0 && position != index)
-        throw EZFException(59, nullptr);
-    if (position < 0)
+    if (index < FItemNamesList.Count() && FItemNamesList.Strings(index) == item->Name)
+        FItemNamesList.Update(index, name);
+    else if (index == FItemNamesList.Count())
         FItemNamesList.Add(name);
     else
-        FItemNamesList.Update(index, name);
+        throw EZFException(59, nullptr);
     item->Name = name;
 }
 
@@ -597,16 +605,16 @@ void TZFDirManager::LoadDir()
     }
     if (lastDisk == 0)
         DetectStub(p, firstName);
-    // The offsets count from the start of the ZIP data when the first item with data lies
-    // before the prefix's end.
-    for (int i = 0; i < CDir.Count(); ++i) {
-        const TDirItem* item = CDir.GetItemPtr(i);
-        if (item->CentralDir.compSize == 0)
-            continue;
-        if (item->LocalHeaderOffset() < StubSize)
-            ApplyStubOffset();
-        break;
-    }
+    // The offsets count from the start of the ZIP data when the first item with data (in an
+    // archive of empty items and folders, the first item) lies before the prefix's end.
+    int decisive = CDir.Count() > 0 ? 0 : -1;
+    for (int i = 0; i < CDir.Count(); ++i)
+        if (CDir.GetItemPtr(i)->CentralDir.compSize != 0) {
+            decisive = i;
+            break;
+        }
+    if (decisive >= 0 && CDir.GetItemPtr(decisive)->LocalHeaderOffset() < StubSize)
+        ApplyStubOffset();
 }
 
 void TZFDirManager::JoinOffset(TDirItem& item) const
@@ -628,10 +636,9 @@ void TZFDirManager::JoinOffset(TDirItem& item) const
 
 void TZFDirManager::ApplyStubOffset()
 {
+    // Folder items have local headers of their own and move with the others.
     for (int k = 0; k < CDir.Count(); ++k) {
         TDirItem* moved = CDir.GetItemPtr(k);
-        if (moved->CentralDir.externalAttr & 0x10)
-            continue;
         if (moved->CentralDir.relOffsetLH == 0xFFFFFFFF) {
             moved->Zip64ExtInfo.relOffsetLH += StubSize;
         } else if (int64_t(moved->CentralDir.relOffsetLH) + StubSize >= 0xFFFFFFFF) {

@@ -35,6 +35,25 @@ void TZFStringHash::Remove(const QString& key)
         }
 }
 
+void TZFStringHash::AddInOrder(const QString& key, int value)
+{
+    auto& chain = Buckets[HashOf(key) % Buckets.size()];
+    auto it = chain.begin();
+    while (it != chain.end() && !(it->Key == key && it->Value > value))
+        ++it;
+    chain.insert(it, THashItem{key, value});
+}
+
+void TZFStringHash::Remove(const QString& key, int value)
+{
+    auto& chain = Buckets[HashOf(key) % Buckets.size()];
+    for (auto it = chain.begin(); it != chain.end(); ++it)
+        if (it->Key == key && it->Value == value) {
+            chain.erase(it);
+            return;
+        }
+}
+
 bool TZFStringHash::Modify(const QString& key, int value)
 {
     auto& chain = Buckets[HashOf(key) % Buckets.size()];
@@ -141,10 +160,12 @@ int TZFHashedStringList::IndexOfName(const QString& name) const
 
 void TZFHashedStringList::Update(int index, const QString& newValue)
 {
+    // With equal strings in the list, the entry of this index is the one replaced, and the
+    // highest index of equal strings stays the one found.
     MakeValueHash();
-    FValueHash->Remove(Key(Strings(index)));
+    FValueHash->Remove(Key(Strings(index)), index);
     Put(index, newValue);
-    FValueHash->Add(Key(newValue), index);
+    FValueHash->AddInOrder(Key(newValue), index);
     FNameHashValid = false;
 }
 

@@ -40,6 +40,15 @@ void Put64(uint8_t* at, uint64_t value)
     qToLittleEndian(value, at);
 }
 
+// One block of an extra field as it stands in a header: ID, data size, data.
+void AppendExtraBlock(QByteArray& extra, const TZFExtraFieldDataBlock& block)
+{
+    uint8_t head[4];
+    Put16(head, block.headerID);
+    Put16(head + 2, uint16_t(block.pData.size()));
+    extra += QByteArray(reinterpret_cast<const char*>(head), 4) + block.pData;
+}
+
 int AesStrength(TZFCryptoAlgorithm algorithm)
 {
     return algorithm == caAES_128 ? 128 : algorithm == caAES_192 ? 192 : 256;
@@ -64,6 +73,31 @@ struct TSourceGuard {
         Stream = nullptr;
     }
 };
+
+// Where the commit cuts the file, given k, the first index whose item differs from the saved
+// one in its place, and end, where the saved items end (the old directory, or the prefix of an
+// empty archive). Items are copied from the temporary copy of everything after the cut, so the
+// cut lies at or below every saved item from k on; the items before k stay in place, so each
+// of them must start below the cut (and then ends before it, items not overlapping). The
+// directory need not list the items in the order of the file: a kept item that lies at or
+// above the cut is rewritten too, which moves k back to it.
+int64_t PlaceCut(const TZFDirArray& saved, int64_t end, int& k)
+{
+    const int count = saved.Count();
+    std::vector<int64_t> lowestFrom(size_t(count) + 1, end);
+    for (int i = count - 1; i >= 0; --i)
+        lowestFrom[size_t(i)] = qMin(lowestFrom[size_t(i) + 1], saved.GetItemPtr(i)->LocalHeaderOffset());
+    int best = 0;
+    int64_t highestBefore = -1;
+    for (int i = 0; i <= k; ++i) {
+        if (highestBefore < lowestFrom[size_t(i)])
+            best = i;
+        if (i < count)
+            highestBefore = qMax(highestBefore, saved.GetItemPtr(i)->LocalHeaderOffset());
+    }
+    k = best;
+    return lowestFrom[size_t(best)];
+}
 
 } // namespace
 
@@ -224,6 +258,7 @@ bool TZFBaseArchiver::Commit()
     while (k < shorter && current.GetItemPtr(k)->SavedIndex == k &&
            current.GetItemPtr(k)->Name == saved.GetItemPtr(k)->Name && !current.GetItemPtr(k)->Modified)
         ++k;
+    const int64_t cut = PlaceCut(saved, saved.Count() == 0 ? dm.StubSize : dm.CentralDirOffset, k);
 
     FCancel = false;
     bool cancel = false;
@@ -237,8 +272,8 @@ bool TZFBaseArchiver::Commit()
         try {
             // What follows the cut goes to a temporary copy first: the rewrite reads from it
             // and a rollback puts it back.
+            FCutPosition = cut;
             if (k < saved.Count()) {
-                FCutPosition = saved.GetItemPtr(k)->LocalHeaderOffset();
                 const QString folder = FTempDir.isEmpty() ? TempFolder() : FTempDir;
                 FTemporaryName = CreateTemporaryFile(folder, QStringLiteral("FC"));
                 if (FTemporaryName.isEmpty())
@@ -253,10 +288,6 @@ bool TZFBaseArchiver::Commit()
                 if (FTemporaryStream->Size() != qMax<int64_t>(tail, 0) ||
                     (FOptions.FlushBuffers && !FlushFileHandle(FTemporaryStream->Handle())))
                     throw EZFException(46, this);
-            } else if (saved.Count() == 0) {
-                FCutPosition = dm.StubSize;
-            } else {
-                FCutPosition = dm.CentralDirOffset;
             }
             FFileCut = true;
             FCompressedStream->SetSize(FCutPosition);
@@ -290,8 +321,7 @@ bool TZFBaseArchiver::Commit()
                         restored.Name = failed->Name;
                         RenameUnicodeNameBlocks(restored.ExtraFields, restored.Name);
                     }
-                    if (failed->bDestroyStream)
-                        delete failed->Stream;
+                    current.GetItemPtr(i)->ReleaseStream();
                     current.SetItem(i, restored);
                     CopyItem(i);
                 } else {
@@ -478,7 +508,8 @@ void TZFBaseArchiver::CopyStoredItem(TDirItem& item, const TDirItem& before, TSt
                                               : (item.CentralDir.genPurposeFlag & ~0x800);
         item.StoredName = name;
         // The local extra field stays, except an old Unicode name block, which would name the
-        // item by its old name.
+        // item by its old name: the item's renamed block takes its place, so both headers
+        // carry the same name.
         QByteArray extra;
         for (int at = 0; at + 4 <= localExtra.size();) {
             const uint16_t id = qFromLittleEndian<uint16_t>(localExtra.constData() + at);
@@ -488,6 +519,9 @@ void TZFBaseArchiver::CopyStoredItem(TDirItem& item, const TDirItem& before, TSt
                 extra += localExtra.mid(at, 4 + size);
             at += 4 + size;
         }
+        for (const TZFExtraFieldDataBlock& block : item.ExtraFields)
+            if (block.headerID == 0x554E)
+                AppendExtraBlock(extra, block);
         Put16(header + 6, flag);
         Put16(header + 26, uint16_t(name.size()));
         Put16(header + 28, uint16_t(extra.size()));
@@ -625,12 +659,8 @@ bool TZFBaseArchiver::WriteItem(int index, TZFAction& action)
         } else {
             item.ZFEncryptionAlgorithm = caPkzipClassic;
         }
-        for (const TZFExtraFieldDataBlock& block : item.ExtraFields) {
-            uint8_t head[4];
-            Put16(head, block.headerID);
-            Put16(head + 2, uint16_t(block.pData.size()));
-            extra += QByteArray(reinterpret_cast<const char*>(head), 4) + block.pData;
-        }
+        for (const TZFExtraFieldDataBlock& block : item.ExtraFields)
+            AppendExtraBlock(extra, block);
 
         uint8_t header[LocalHeaderSize] = {};
         auto fillHeader = [&]() {
@@ -694,11 +724,8 @@ bool TZFBaseArchiver::WriteItem(int index, TZFAction& action)
         }
         FCompressedStream->Seek(end, soBeginning);
         source.Release();
-        if (item.bDestroyStream) {
-            delete item.Stream;
-            item.Stream = nullptr;
-            item.bDestroyStream = false;
-        }
+        if (item.bDestroyStream)
+            item.ReleaseStream();
         item.Modified = true;
         if (FProgressEnabled)
             DoFileProgress(progressName, 100, item.Operation, ppEnd, cancel);

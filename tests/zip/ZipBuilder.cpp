@@ -67,8 +67,9 @@ QByteArray RawDeflate(const QByteArray& data, int level)
 QByteArray Build(const std::vector<Entry>& entries, const Options& options)
 {
     QByteArray body;
-    QByteArray central;
+    std::vector<QByteArray> records;
     for (const Entry& e : entries) {
+        QByteArray central;
         const uint32_t crc = e.Crc.value_or(Crc32(e.Data));
         QByteArray payload = e.RawCompressed ? *e.RawCompressed : (e.Method == 8 ? RawDeflate(e.Data) : e.Data);
         uint16_t flags = e.Flags;
@@ -129,7 +130,15 @@ QByteArray Build(const std::vector<Entry>& entries, const Options& options)
         Put32(central, e.ExternalAttr);
         Put32(central, offset);
         central += e.Name + e.Extra;
+        records.push_back(central);
     }
+    QByteArray central;
+    if (options.DirectoryOrder.empty())
+        for (const QByteArray& record : records)
+            central += record;
+    else
+        for (int index : options.DirectoryOrder)
+            central += records[size_t(index)];
     QByteArray out = options.Prefix + body + central;
     const uint64_t centralStart = uint64_t(body.size());
     if (options.Zip64) {

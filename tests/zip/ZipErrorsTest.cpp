@@ -114,6 +114,46 @@ TEST(ZipNameIndex, HashAndLookups)
     EXPECT_EQ(list.IndexOf(QStringLiteral("f5999")), 6001);
 }
 
+// Items of one name each have their own entry: renaming one, in any place, leaves the other
+// found by the name, and the highest of equal names is the one found.
+TEST(ZipNameIndex, ItemsOfOneNameAreRenamedByTheirPlace)
+{
+    TZFHashedStringList list;
+    for (const char* name : {"x", "x", "y"})
+        list.Add(QString::fromLatin1(name));
+    list.Update(0, QStringLiteral("z"));
+    EXPECT_EQ(list.IndexOf(QStringLiteral("x")), 1);
+    EXPECT_EQ(list.IndexOf(QStringLiteral("z")), 0);
+    list.Update(0, QStringLiteral("y"));
+    EXPECT_EQ(list.IndexOf(QStringLiteral("y")), 2);
+    list.Update(2, QStringLiteral("w"));
+    EXPECT_EQ(list.IndexOf(QStringLiteral("y")), 0);
+
+    TZFDirArray dir;
+    dir.SetCount(3);
+    for (int i = 0; i < 3; ++i) {
+        TDirItem item;
+        item.Name = QStringLiteral("x");
+        dir.SetItem(i, item);
+    }
+    for (int i : {0, 2}) {
+        dir.SetItemName(i, QStringLiteral("r%1").arg(i));
+        EXPECT_EQ(dir.GetItemPtr(i)->Name, QStringLiteral("r%1").arg(i));
+    }
+    int index = -1;
+    EXPECT_TRUE(dir.FileExists(QStringLiteral("x"), index));
+    EXPECT_EQ(index, 1);
+    EXPECT_TRUE(dir.FileExists(QStringLiteral("r2"), index));
+    EXPECT_EQ(index, 2);
+    // Back to the name of another: the higher of the two is found.
+    dir.SetItemName(0, QStringLiteral("x"));
+    EXPECT_TRUE(dir.FileExists(QStringLiteral("x"), index));
+    EXPECT_EQ(index, 1);
+    dir.SetItemName(2, QStringLiteral("x"));
+    EXPECT_TRUE(dir.FileExists(QStringLiteral("x"), index));
+    EXPECT_EQ(index, 2);
+}
+
 TEST(ZipNameIndex, DirectoryKeepsExactCase)
 {
     TZFDirArray dir;

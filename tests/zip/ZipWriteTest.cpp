@@ -1631,3 +1631,251 @@ TEST_F(ZipWriteTest, FailedStreamItemIsWrittenOnRetry)
 }
 
 } // namespace
+
+namespace {
+
+// Reads an archive's directory from its bytes, as the format lays it out: the names in
+// directory order, and for each record whose offset does not lead to a local header of the
+// same name, a line in problems.
+QStringList DirectoryNames(const QByteArray& bytes, QStringList& problems)
+{
+    QStringList names;
+    const int end = int(bytes.lastIndexOf(QByteArray("PK\x05\x06", 4)));
+    if (end < 0) {
+        problems << "no end record";
+        return names;
+    }
+    const int count = U16(bytes, end + 10);
+    int at = end - int(U32(bytes, end + 12));
+    for (int i = 0; i < count; ++i) {
+        if (bytes.mid(at, 4) != QByteArray("PK\x01\x02", 4)) {
+            problems << QString("record %1 missing").arg(i);
+            break;
+        }
+        const int nameLength = U16(bytes, at + 28);
+        const QByteArray name = bytes.mid(at + 46, nameLength);
+        const qint64 offset = U32(bytes, at + 42);
+        names << QString::fromUtf8(name);
+        if (offset + 30 > bytes.size() || bytes.mid(int(offset), 4) != QByteArray("PK\x03\x04", 4) ||
+            bytes.mid(int(offset) + 30, U16(bytes, int(offset) + 26)) != name)
+            problems << QString("%1: no local header at %2").arg(QString::fromUtf8(name)).arg(offset);
+        at += 46 + nameLength + U16(bytes, at + 30) + U16(bytes, at + 32);
+    }
+    return names;
+}
+
+// The directory need not follow the order of the file: an item kept in place stays whole, and
+// every item rewritten or moved is copied from where it lies, whatever its place in the
+// directory. Items a, b and c lie in this order in the file; the directory lists them as given.
+TEST_F(ZipWriteTest, DirectoryInAnotherOrderThanTheFile)
+{
+    const std::vector<ZipTest::Entry> entries{{"a.txt", Text(3000, 'a'), 0},
+                                              {"b.txt", Text(2000, 'b'), 8},
+                                              {"c.txt", Text(1000, 'c'), 0}};
+    const std::map<QString, QByteArray> all{{"a.txt", Text(3000, 'a')},
+                                            {"b.txt", Text(2000, 'b')},
+                                            {"c.txt", Text(1000, 'c')}};
+    const auto without = [&](const QString& name) {
+        auto contents = all;
+        contents.erase(name);
+        return contents;
+    };
+    auto renamedA = without("a.txt");
+    renamedA["z.txt"] = all.at("a.txt");
+    auto added = all;
+    added["n.txt"] = "new";
+    struct Case {
+        const char* What;
+        std::vector<int> Order;
+        std::function<void(TZipArchiver&)> Change;
+        std::map<QString, QByteArray> Expected;
+        QStringList Listed;
+    };
+    const std::vector<Case> cases{
+        {"b, a, c: delete a", {1, 0, 2}, [](TZipArchiver& z) { z.DeleteFiles("a.txt", 10431, QString()); },
+         without("a.txt"), {"b.txt", "c.txt"}},
+        {"b, a, c: rename a", {1, 0, 2}, [](TZipArchiver& z) { z.RenameFile("a.txt", "z.txt"); }, renamedA,
+         {"b.txt", "z.txt", "c.txt"}},
+        {"b, a, c: add", {1, 0, 2}, [](TZipArchiver& z) { z.AddFromString("n.txt", "new"); }, added,
+         {"b.txt", "a.txt", "c.txt", "n.txt"}},
+        {"a, c, b: delete c", {0, 2, 1}, [](TZipArchiver& z) { z.DeleteFiles("c.txt", 10431, QString()); },
+         without("c.txt"), {"a.txt", "b.txt"}},
+        {"c, b, a: delete b", {2, 1, 0}, [](TZipArchiver& z) { z.DeleteFiles("b.txt", 10431, QString()); },
+         without("b.txt"), {"c.txt", "a.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        ZipTest::Options options;
+        options.DirectoryOrder = c.Order;
+        WriteAll(Archive, ZipTest::Build(entries, options));
+        {
+            auto zip = Make();
+            c.Change(*zip);
+        }
+        QStringList problems;
+        EXPECT_EQ(DirectoryNames(ReadAll(Archive), problems), c.Listed);
+        EXPECT_EQ(problems, QStringList());
+        EXPECT_EQ(Contents(), c.Expected);
+    }
+
+    // A commit cancelled after the cut puts the file back byte for byte.
+    ZipTest::Options options;
+    options.DirectoryOrder = {1, 0, 2};
+    const QByteArray original = ZipTest::Build(entries, options);
+    WriteAll(Archive, original);
+    {
+        auto zip = Make();
+        zip->OnFileProgress = [](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase phase,
+                                 bool& cancel) { cancel = phase == ppProcess; };
+        zip->BeginUpdate();
+        zip->RenameFile("a.txt", "z.txt");
+        zip->AddFromString("n.txt", "new");
+        zip->EndUpdate();
+    }
+    EXPECT_EQ(ReadAll(Archive), original);
+}
+
+// An archive behind a prefix whose offsets count from the start of the ZIP data: its folder
+// item moves by the prefix with the other items, so every change keeps each record on its
+// own local header, the prefix in front and every item's data.
+TEST_F(ZipWriteTest, FolderItemOfAPrefixedArchive)
+{
+    const QByteArray stub = Text(1017, 'k');
+    ZipTest::Options options;
+    options.Prefix = stub;
+    ZipTest::Entry folder{"d/", QByteArray(), 0};
+    folder.ExternalAttr = 0x10;
+    const QByteArray prefixed = ZipTest::Build(
+        {{"a.txt", Text(900, 'a'), 8}, folder, {"d/b.txt", Text(700, 'b'), 0}, {"c.txt", Text(500, 'c'), 8}},
+        options);
+    const std::map<QString, QByteArray> all{
+        {"a.txt", Text(900, 'a')}, {"d/", ""}, {"d/b.txt", Text(700, 'b')}, {"c.txt", Text(500, 'c')}};
+    const auto with = [&](std::map<QString, QByteArray> changes, const QStringList& removed) {
+        auto contents = all;
+        for (const QString& name : removed)
+            contents.erase(name);
+        contents.merge(changes);
+        return contents;
+    };
+    const QString other = Folder.path() + "/prefixed.zip";
+    WriteAll(other, prefixed);
+    struct Case {
+        const char* What;
+        std::function<void(TZipArchiver&)> Change;
+        std::map<QString, QByteArray> Expected;
+        bool Merged;
+    };
+    const std::vector<Case> cases{
+        {"add", [](TZipArchiver& z) { z.AddFromString("n.txt", "new"); }, with({{"n.txt", "new"}}, {}), false},
+        {"rename c.txt", [](TZipArchiver& z) { z.RenameFile("c.txt", "e.txt"); },
+         with({{"e.txt", Text(500, 'c')}}, {"c.txt"}), false},
+        {"rename d", [](TZipArchiver& z) { z.RenameFile("d", "e"); },
+         with({{"e/", ""}, {"e/b.txt", Text(700, 'b')}}, {"d/", "d/b.txt"}), false},
+        {"delete the folder item d/", [](TZipArchiver& z) { z.DeleteFiles("d", 10431, QString()); },
+         with({}, {"d/"}), false},
+        {"merged into another archive", [&](TZipArchiver& z) { z.MergeWith(other); },
+         with({{"x.txt", "x"}}, {}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Merged) {
+            QFile::remove(Archive);
+            Make()->AddFromString("x.txt", "x");
+        } else {
+            WriteAll(Archive, prefixed);
+        }
+        {
+            auto zip = Make();
+            c.Change(*zip);
+        }
+        const QByteArray bytes = ReadAll(Archive);
+        QStringList problems;
+        DirectoryNames(bytes, problems);
+        EXPECT_EQ(problems, QStringList());
+        if (!c.Merged)
+            EXPECT_EQ(bytes.left(stub.size()), stub);
+        EXPECT_EQ(Contents(), c.Expected);
+    }
+
+    // An archive of an empty file and a folder alone moves by the prefix too.
+    const QByteArray empties = ZipTest::Build({{"e.txt", QByteArray(), 0}, folder}, options);
+    WriteAll(Archive, empties);
+    Make()->AddFromString("n.txt", "new");
+    const QByteArray bytes = ReadAll(Archive);
+    QStringList problems;
+    EXPECT_EQ(DirectoryNames(bytes, problems), (QStringList{"e.txt", "d/", "n.txt"}));
+    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(bytes.left(stub.size()), stub);
+    EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"e.txt", ""}, {"d/", ""}, {"n.txt", "new"}}));
+}
+
+// An item whose stream is still pending, freshened from its file in the same transaction,
+// takes the file's data.
+TEST_F(ZipWriteTest, UpdatedItemWithAPendingStreamTakesTheFile)
+{
+    WriteAll(Source + "u.txt", "file content");
+    {
+        auto zip = Make();
+        zip->BeginUpdate();
+        zip->AddFromString("u.txt", "string content");
+        zip->UpdateFiles("u.txt", 10431, QString());
+        zip->EndUpdate();
+    }
+    EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"u.txt", "file content"}}));
+}
+
+// Items of one name are renamed each by its place: one of two "x" in an archive of another
+// program, and, in the archive opened again, one of the two items a rename gave one name.
+TEST_F(ZipWriteTest, ItemsOfOneNameCanBeRenamed)
+{
+    WriteAll(Archive, ZipTest::Build({{"x", "first", 0}, {"x", "second", 8}}));
+    EXPECT_EQ(NativeErrorOf([&] { Make()->RenameFile("x", "y"); }), -1);
+    EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"y", "first"}, {"x", "second"}}));
+
+    QFile::remove(Archive);
+    {
+        auto zip = Make();
+        zip->BeginUpdate();
+        zip->AddFromString("a.txt", "was a");
+        zip->AddFromString("b.txt", "was b");
+        zip->EndUpdate();
+        zip->RenameFile("a.txt", "b.txt");
+    }
+    EXPECT_EQ(NativeErrorOf([&] { Make()->RenameFile("b.txt", "a.txt"); }), -1);
+    EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"a.txt", "was a"}, {"b.txt", "was b"}}));
+}
+
+// With UnicodeFilenames, a renamed item's local header carries the Unicode name block of its
+// new name, as its directory record does.
+TEST_F(ZipWriteTest, RenameWritesTheUnicodeNameBlockInBothHeaders)
+{
+    const QString renamed = QString::fromUtf8("ä-€.txt");
+    {
+        auto zip = Make([](TZipArchiver& z) { z.SetUnicodeFilenames(true); });
+        zip->AddFromString("first.txt", "first");
+        zip->AddFromString("a.txt", "data of a");
+        zip->RenameFile("a.txt", renamed);
+    }
+    // The name block of each header: "NUCX", a count, UTF-16LE units.
+    const auto blockName = [](const QByteArray& extra) {
+        for (int at = 0; at + 4 <= extra.size(); at += 4 + U16(extra, at + 2))
+            if (U16(extra, at) == 0x554E && extra.mid(at + 4, 4) == "NUCX")
+                return QString::fromUtf16(reinterpret_cast<const char16_t*>(extra.constData() + at + 12),
+                                          qsizetype(U32(extra, at + 8)));
+        return QString("(none)");
+    };
+    const QByteArray bytes = ReadAll(Archive);
+    QStringList problems;
+    ASSERT_EQ(DirectoryNames(bytes, problems).size(), 2);
+    const int end = int(bytes.lastIndexOf(QByteArray("PK\x05\x06", 4)));
+    int at = end - int(U32(bytes, end + 12));
+    at += 46 + U16(bytes, at + 28) + U16(bytes, at + 30) + U16(bytes, at + 32);  // first.txt
+    const QByteArray centralExtra = bytes.mid(at + 46 + U16(bytes, at + 28), U16(bytes, at + 30));
+    const int local = int(U32(bytes, at + 42));
+    const QByteArray localExtra = bytes.mid(local + 30 + U16(bytes, local + 26), U16(bytes, local + 28));
+    EXPECT_EQ(blockName(centralExtra), renamed);
+    EXPECT_EQ(blockName(localExtra), renamed);
+    EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"first.txt", "first"}, {renamed, "data of a"}}));
+}
+
+} // namespace

@@ -631,6 +631,150 @@ TEST_F(ZipWriteInterop, TwoItemsOfOneNameKeepTheirOwnData)
     zip.DeleteFiles("first.txt");
     zip.CloseArchive();
     CheckItemsInOrder(renamed, {{"b.txt", first}, {"b.txt", second}});
+
+    // Each of two items of one name can be renamed: the first one the name finds.
+    zip.OpenArchive();
+    zip.RenameFile("b.txt", "a.txt");
+    zip.CloseArchive();
+    CheckItemsInOrder(renamed, {{"a.txt", first}, {"b.txt", second}});
+    zip.SetFileName(python);
+    zip.OpenArchive();
+    zip.RenameFile("x", "y");
+    zip.CloseArchive();
+    CheckItemsInOrder(python, {{"y", first}, {"x", second}});
+}
+
+// Archives whose directory lists the items in another order than the file holds them (python
+// writes its list as reordered): deleting or renaming keeps every other item whole.
+TEST_F(ZipWriteInterop, DirectoryInAnotherOrderThanTheFile)
+{
+    const std::map<QString, QByteArray> files{
+        {"a.txt", Pseudo(5000, 31, true)}, {"b.txt", Pseudo(3000, 32, false)}, {"c.txt", Pseudo(4000, 33, true)}};
+    for (const auto& [name, content] : files)
+        WriteFile(Source + name, content);
+    struct Case {
+        const char* Order;
+        std::function<void(TZipArchiver&)> Change;
+        std::vector<std::pair<QString, QByteArray>> Expected;
+    };
+    const std::vector<Case> cases{
+        {"b,a,c", [](TZipArchiver& z) { z.DeleteFiles("a.txt"); },
+         {{"b.txt", files.at("b.txt")}, {"c.txt", files.at("c.txt")}}},
+        {"b,a,c", [](TZipArchiver& z) { z.RenameFile("a.txt", "z.txt"); },
+         {{"b.txt", files.at("b.txt")}, {"z.txt", files.at("a.txt")}, {"c.txt", files.at("c.txt")}}},
+        {"a,c,b", [](TZipArchiver& z) { z.DeleteFiles("c.txt"); },
+         {{"a.txt", files.at("a.txt")}, {"b.txt", files.at("b.txt")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Order);
+        const QString archive = Folder.path() + QString("/order%1.zip").arg(++Count);
+        const PeerRun made = RunPeer("/usr/bin/python3", {"-c",
+            "import sys, zipfile\n"
+            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+            "    z.write(sys.argv[2] + 'a.txt', 'a.txt', zipfile.ZIP_DEFLATED)\n"
+            "    z.write(sys.argv[2] + 'b.txt', 'b.txt')\n"
+            "    z.write(sys.argv[2] + 'c.txt', 'c.txt', zipfile.ZIP_DEFLATED)\n"
+            "    z.filelist = [z.NameToInfo[n + '.txt'] for n in sys.argv[3].split(',')]\n",
+            archive, Source, c.Order});
+        ASSERT_EQ(made.ExitCode, 0) << made.Output.constData();
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.OpenArchive();
+        c.Change(zip);
+        zip.CloseArchive();
+        CheckItemsInOrder(archive, c.Expected);
+    }
+}
+
+// An archive behind a 1,017-byte stub, made as "cat stub archive.zip", counts its offsets
+// from the ZIP data; its folder item moves by the stub with the other items. Each change, and
+// a merge of such an archive into another, gives an archive that every peer reads whole.
+TEST_F(ZipWriteInterop, FolderItemOfAPrefixedArchive)
+{
+    const std::map<QString, QByteArray> files{
+        {"a.txt", Pseudo(6000, 41, true)}, {"d/b.txt", Pseudo(2500, 42, false)}, {"c.txt", Pseudo(3500, 43, true)}};
+    for (const auto& [name, content] : files)
+        WriteFile(Source + name, content);
+    const QString plain = Folder.path() + "/plain.zip";
+    const PeerRun made = RunPeer("/usr/bin/python3", {"-c",
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    z.write(sys.argv[2] + 'a.txt', 'a.txt')\n"
+        "    z.mkdir('d')\n"
+        "    z.write(sys.argv[2] + 'd/b.txt', 'd/b.txt')\n"
+        "    z.write(sys.argv[2] + 'c.txt', 'c.txt')\n",
+        plain, Source});
+    ASSERT_EQ(made.ExitCode, 0) << made.Output.constData();
+    const QByteArray stub = Pseudo(1017, 44, false);
+    QFile plainFile(plain);
+    ASSERT_TRUE(plainFile.open(QIODevice::ReadOnly));
+    const QByteArray prefixed = stub + plainFile.readAll();
+    const QString other = Folder.path() + "/other.zip";
+    WriteFile(other, prefixed);
+
+    std::map<QString, QByteArray> all = files;
+    all["d/"] = QByteArray();
+    const auto with = [&](std::map<QString, QByteArray> changes, const QStringList& removed) {
+        auto contents = all;
+        for (const QString& name : removed)
+            contents.erase(name);
+        contents.merge(changes);
+        return contents;
+    };
+    struct Case {
+        const char* What;
+        std::function<void(TZipArchiver&)> Change;
+        std::map<QString, QByteArray> Expected;
+        bool Merged;
+    };
+    const std::vector<Case> cases{
+        {"add", [](TZipArchiver& z) { z.AddFromString("n.txt", "new"); }, with({{"n.txt", "new"}}, {}), false},
+        {"rename c.txt", [](TZipArchiver& z) { z.RenameFile("c.txt", "e.txt"); },
+         with({{"e.txt", files.at("c.txt")}}, {"c.txt"}), false},
+        {"rename d", [](TZipArchiver& z) { z.RenameFile("d", "e"); },
+         with({{"e/", ""}, {"e/b.txt", files.at("d/b.txt")}}, {"d/", "d/b.txt"}), false},
+        {"delete the folder item", [](TZipArchiver& z) { z.DeleteFiles("d"); }, with({}, {"d/"}), false},
+        {"merged", [&](TZipArchiver& z) { z.MergeWith(other); }, with({{"x.txt", "x"}}, {}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString archive = Folder.path() + QString("/prefixed%1.zip").arg(++Count);
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        if (c.Merged) {
+            zip.OpenArchive();
+            zip.AddFromString("x.txt", "x");
+        } else {
+            WriteFile(archive, prefixed);
+            zip.OpenArchive();
+        }
+        c.Change(zip);
+        zip.CloseArchive();
+        CheckPeers(archive, c.Expected, QByteArray(), Unzip | Python | SevenZip);
+        QFile written(archive);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        if (!c.Merged)
+            EXPECT_EQ(written.read(stub.size()), stub);
+    }
+}
+
+// With UnicodeFilenames, a renamed item's local header carries the renamed name block too, so
+// unzip finds the same name in both headers.
+TEST_F(ZipWriteInterop, RenameKeepsTheUnicodeNameInTheLocalHeader)
+{
+    const QString renamed = QString::fromUtf8("ä-€.txt");
+    const QString archive = Folder.path() + "/unicode.zip";
+    TZipArchiver zip(nullptr);
+    zip.SetFileName(archive);
+    zip.SetUnicodeFilenames(true);
+    zip.OpenArchive();
+    zip.AddFromString("a.txt", "data of a");
+    zip.RenameFile("a.txt", renamed);
+    zip.CloseArchive();
+    const PeerRun unzip = RunPeer("unzip", {"-t", archive});
+    EXPECT_EQ(unzip.ExitCode, 0) << unzip.Output.constData();
+    EXPECT_FALSE(unzip.Output.contains("mismatch")) << unzip.Output.constData();
+    CheckPeers(archive, {{renamed, "data of a"}}, QByteArray(), Python | SevenZip);
 }
 
 // A healthy archive whose items use methods the engine does not read (bzip2, LZMA) loses none
