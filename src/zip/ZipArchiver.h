@@ -424,6 +424,14 @@ public:
     void MoveTaggedOffsets(int64_t shift);
     // Turns an item's volume and offset into its offset in the joined stream of a set.
     void JoinOffset(TDirItem& item) const;
+    // Fills CDir from the local headers found by scanning the stream (native error 35 when
+    // there is none, 44 in a spanned or split set). Sizes come from a Zip64 block or a data
+    // descriptor where the header has none; the headers inside an item's data are skipped
+    // when a record or the stream's end follows that data.
+    void RebuildFromLocalHeaders();
+    // Where item's data (and its data descriptor) ends in the stream, read from its local
+    // header, when another record or the end of the stream follows there; -1 otherwise.
+    int64_t ConfirmedEnd(const TDirItem& item);
 
     TStream* FCompressedStream;
     bool FCreate;
@@ -445,13 +453,15 @@ private:
     void ResetCentralDirEnd();
     // Position of the valid end record nearest the end, or -1.
     int64_t FindDirEndRecord(uint32_t signature, TZFZipCentralDirEnd& record);
-    void RebuildFromLocalHeaders();
     // Sets StubSize from the first item's local header; firstName is its stored name.
     void DetectStub(int64_t endPosition, const QByteArray& firstName);
     // Searches signature from position on in windows; -1 when absent. minimumAfter bytes
     // must follow a hit.
     int64_t FindSignature(uint32_t signature, int64_t position, int window, int minimumAfter);
     void ReadName(TDirItem& item, const QByteArray& bytes, bool zipSignature, bool hostKnown = true);
+    // Takes CRC and sizes of a rebuilt item (flag bit 3) from its data descriptor; zip64 when
+    // its local header has a Zip64 block, so the sizes take 8 bytes each.
+    void ReadDescriptor(TDirItem& item, int64_t dataStart, bool zip64);
     void ReadExtraField(TDirItem& item, const QByteArray& extra);
     void ReadFully(void* buffer, int64_t count);
 };
@@ -784,6 +794,8 @@ public:
 
     // Self-extractors and whole-archive utilities.
     // Writes SFXStub followed by the archive to sfxFileName, offsets counted from its start.
+    // An sfxFileName that is the archive or the stub (by any path or link) gets a new file
+    // beside it that replaces it once complete; an archive open on it is opened again.
     void MakeSFX(const QString& sfxFileName);
     // Appends all of input to output in 1 MiB pieces; false on a short read or write.
     bool FastFileAppend(TStream& output, TStream& input, const QString& fileName);
@@ -791,9 +803,14 @@ public:
     // names the archive itself by any path) into a file beside the archive that then replaces
     // it by a rename, keeping its permission bits; an archive that cannot be opened for
     // writing raises native error 36 and is left alone. A damaged item is kept with what
-    // could be read of it; an item whose method the engine does not read, or whose password
-    // prompt was skipped, goes over as stored (record and data unchanged) when it is whole;
-    // an item of which nothing could be read is left out. Single items never prompt.
+    // could be read of it; an item whose method the engine does not read, whose password
+    // prompt was skipped, or that does not decrypt, goes over as stored (record and data
+    // unchanged) when it is whole; an item of which nothing could be read is left out. The
+    // records are checked against the local headers first. Each item keeps its encryption
+    // and the archive its comment. Reading single items never prompts; a failure to write
+    // ends the repair with its error (a short write asks OnDiskFull), a cancelled volume
+    // request with native error 45, and recovering nothing with native error 35, each
+    // leaving the archive as it was and no output behind.
     void RepairArchive(const QString& outputFileName);
     bool IsValidArchiveFile();
 

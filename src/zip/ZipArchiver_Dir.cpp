@@ -703,6 +703,38 @@ void TZFDirManager::DetectStub(int64_t endPosition, const QByteArray& firstName)
     }
 }
 
+int64_t TZFDirManager::ConfirmedEnd(const TDirItem& item)
+{
+    const int64_t size = FCompressedStream->Size();
+    const int64_t at = item.LocalHeaderOffset();
+    uint8_t header[LocalHeaderSize];
+    if (at < 0 || at + LocalHeaderSize > size || FCompressedStream->Seek(at, soBeginning) != at ||
+        FCompressedStream->Read(header, LocalHeaderSize) != LocalHeaderSize)
+        return -1;
+    const TZFZipLocalHeader local = TZFZipLocalHeader::FromBytes(header);
+    const int64_t dataEnd =
+        at + LocalHeaderSize + local.nameLength + local.extraLength + qMax<int64_t>(0, item.CompressedSize());
+    const auto recordAt = [&](int64_t position) {
+        if (position == size)
+            return true;
+        uint8_t signature[4];
+        if (position > size - 4 || FCompressedStream->Seek(position, soBeginning) != position ||
+            FCompressedStream->Read(signature, 4) != 4)
+            return false;
+        const uint32_t found = U32(signature);
+        return found == local.signature || found == ZipLocalSignature || found == ZipCentralSignature ||
+               found == ZipEndSignature || found == Zip64EndSignature || found == Zip64LocatorSignature ||
+               found == ZipOwnCentralSignature || found == ZipOwnEndSignature;
+    };
+    if (!(local.genPurposeFlag & 8))
+        return recordAt(dataEnd) ? dataEnd : -1;
+    // A data descriptor follows, with or without its signature, its sizes in 4 or 8 bytes.
+    for (const int64_t length : {16, 24, 12, 20})
+        if (recordAt(dataEnd + length))
+            return dataEnd + length;
+    return -1;
+}
+
 void TZFDirManager::RebuildFromLocalHeaders()
 {
     CDir.Clear();
@@ -715,64 +747,121 @@ void TZFDirManager::RebuildFromLocalHeaders()
     if (hit < 0)
         throw EZFException(35, nullptr);
     while (hit >= 0) {
+        int64_t next = hit + 4;
         uint8_t header[LocalHeaderSize];
         FCompressedStream->Seek(hit, soBeginning);
-        if (FCompressedStream->Read(header, LocalHeaderSize) == LocalHeaderSize) {
+        if (FCompressedStream->Read(header, LocalHeaderSize) == LocalHeaderSize &&
+            TZFZipLocalHeader::FromBytes(header).extraLength <= 260) {
             const TZFZipLocalHeader local = TZFZipLocalHeader::FromBytes(header);
-            if (int64_t(local.compSize) < streamSize && local.extraLength <= 260) {
-                TDirItem item;
-                TZFZipCentralDir& cd = item.CentralDir;
-                cd.signature = local.signature;
-                cd.versionMadeBy = local.extractVersion;
-                cd.extractVersion = local.extractVersion;
-                cd.genPurposeFlag = local.genPurposeFlag;
-                cd.compMethod = local.compMethod;
-                cd.lastModTime = local.lastModTime;
-                cd.lastModDate = local.lastModDate;
-                cd.crc32 = local.crc32;
-                cd.compSize = local.compSize;
-                cd.unCompSize = local.unCompSize;
-                cd.nameLength = local.nameLength;
-                cd.extraLength = local.extraLength;
-                cd.relOffsetLH = hit <= 0xFFFFFFFE ? uint32_t(hit) : 0xFFFFFFFF;
-                if (cd.relOffsetLH == 0xFFFFFFFF)
-                    item.Zip64ExtInfo.relOffsetLH = hit;
-                cd.externalAttr = (local.unCompSize != 0 || (local.genPurposeFlag & 8)) ? 0x20 : 0x10;
-                if ((cd.genPurposeFlag & 1) && cd.extractVersion < OwnVariantVersion)
-                    item.ZFEncryptionAlgorithm = caPkzipClassic;
-                item.CompressionMethod = cd.compMethod;
-                QByteArray name;
-                if (hit + LocalHeaderSize + local.nameLength <= streamSize) {
-                    name.resize(local.nameLength);
-                    if (FCompressedStream->Read(name.data(), name.size()) != name.size())
-                        name.clear();
-                }
-                QByteArray extra(local.extraLength, '\0');
-                if (FCompressedStream->Read(extra.data(), extra.size()) != extra.size())
-                    extra.clear();
-                ReadName(item, name, zipFormat, false);
-                ReadExtraField(item, extra);
-                if (local.genPurposeFlag & 8) {
-                    const int64_t descriptor =
-                        FindSignature(ZipDescriptorSignature, hit + LocalHeaderSize, RebuildSearchWindow, 16);
-                    if (descriptor >= 0) {
-                        uint8_t d[16];
-                        FCompressedStream->Seek(descriptor, soBeginning);
-                        if (FCompressedStream->Read(d, 16) == 16) {
-                            cd.crc32 = U32(d + 4);
-                            cd.compSize = U32(d + 8);
-                            cd.unCompSize = U32(d + 12);
-                        }
-                    }
-                }
+            TDirItem item;
+            TZFZipCentralDir& cd = item.CentralDir;
+            cd.signature = local.signature;
+            cd.versionMadeBy = local.extractVersion;
+            cd.extractVersion = local.extractVersion;
+            cd.genPurposeFlag = local.genPurposeFlag;
+            cd.compMethod = local.compMethod;
+            cd.lastModTime = local.lastModTime;
+            cd.lastModDate = local.lastModDate;
+            cd.crc32 = local.crc32;
+            cd.compSize = local.compSize;
+            cd.unCompSize = local.unCompSize;
+            cd.nameLength = local.nameLength;
+            cd.extraLength = local.extraLength;
+            cd.relOffsetLH = hit <= 0xFFFFFFFE ? uint32_t(hit) : 0xFFFFFFFF;
+            if (cd.relOffsetLH == 0xFFFFFFFF)
+                item.Zip64ExtInfo.relOffsetLH = hit;
+            QByteArray name;
+            if (hit + LocalHeaderSize + local.nameLength <= streamSize) {
+                name.resize(local.nameLength);
+                if (FCompressedStream->Read(name.data(), name.size()) != name.size())
+                    name.clear();
+            }
+            QByteArray extra(local.extraLength, '\0');
+            if (FCompressedStream->Read(extra.data(), extra.size()) != extra.size())
+                extra.clear();
+            // A local header's Zip64 block holds both sizes, in this order, and they are read
+            // from it when either field holds its maximum; with the block a data descriptor
+            // holds 8-byte sizes.
+            const auto* bytes = reinterpret_cast<const uint8_t*>(extra.constData());
+            bool zip64Block = false;
+            for (int at = 0; at + 4 <= extra.size(); at += 4 + U16(bytes + at + 2))
+                zip64Block |= U16(bytes + at) == 0x0001 && U16(bytes + at + 2) >= 16;
+            const bool zip64 = zip64Block && (cd.compSize == 0xFFFFFFFF || cd.unCompSize == 0xFFFFFFFF);
+            if (zip64)
+                cd.compSize = cd.unCompSize = 0xFFFFFFFF;
+            if ((cd.genPurposeFlag & 1) && cd.extractVersion < OwnVariantVersion)
+                item.ZFEncryptionAlgorithm = caPkzipClassic;
+            item.CompressionMethod = cd.compMethod;
+            ReadName(item, name, zipFormat, false);
+            ReadExtraField(item, extra);
+            if ((zip64 || cd.compSize != 0xFFFFFFFF) && item.CompressedSize() >= 0 &&
+                item.CompressedSize() < streamSize) {
+                if (local.genPurposeFlag & 8)
+                    ReadDescriptor(item, hit + LocalHeaderSize + local.nameLength + local.extraLength, zip64Block);
+                // An empty item is a folder only by its name: an empty file stays a file.
+                cd.externalAttr = (item.UncompressedSize() != 0 || (local.genPurposeFlag & 8) ||
+                                   !item.Name.endsWith(u'/'))
+                                      ? 0x20
+                                      : 0x10;
                 const int index = CDir.Count();
                 CDir.SetCount(index + 1);
                 CDir.SetItem(index, item);
+                // Headers inside the data of an item that a record follows belong to that
+                // data (a stored archive in the archive), not to this one.
+                next = qMax(next, ConfirmedEnd(item));
             }
         }
-        hit = FindSignature(signature, hit + 4, RebuildSearchWindow, LocalHeaderSize);
+        hit = FindSignature(signature, next, RebuildSearchWindow, LocalHeaderSize);
     }
     CentralDirOffset = streamSize;
+}
+
+void TZFDirManager::ReadDescriptor(TDirItem& item, int64_t dataStart, bool zip64)
+{
+    // The descriptor whose compressed size is the distance from the data's start is the
+    // item's; without one, the first found.
+    TZFZipCentralDir& cd = item.CentralDir;
+    const int64_t streamSize = FCompressedStream->Size();
+    int64_t first = -1;
+    uint8_t firstBytes[24] = {};
+    for (int64_t at = FindSignature(ZipDescriptorSignature, dataStart, RebuildSearchWindow, 16); at >= 0;
+         at = FindSignature(ZipDescriptorSignature, at + 4, RebuildSearchWindow, 16)) {
+        uint8_t d[24] = {};
+        const int64_t length = qMin<int64_t>(24, streamSize - at);
+        FCompressedStream->Seek(at, soBeginning);
+        if (FCompressedStream->Read(d, length) != length)
+            break;
+        const bool wide = length == 24 && int64_t(U64(d + 8)) == at - dataStart;
+        const bool narrow = int64_t(U32(d + 8)) == at - dataStart;
+        if (first < 0) {
+            first = at;
+            std::memcpy(firstBytes, d, sizeof d);
+        }
+        if (!wide && !narrow)
+            continue;
+        cd.crc32 = U32(d + 4);
+        if (wide && (zip64 || !narrow)) {
+            cd.compSize = cd.unCompSize = 0xFFFFFFFF;
+            item.Zip64ExtInfo.compSize = int64_t(U64(d + 8));
+            item.Zip64ExtInfo.uncompSize = int64_t(U64(d + 16));
+            item.bHugeFile = true;
+        } else {
+            cd.compSize = U32(d + 8);
+            cd.unCompSize = U32(d + 12);
+        }
+        return;
+    }
+    if (first < 0)
+        return;
+    cd.crc32 = U32(firstBytes + 4);
+    if (zip64) {
+        cd.compSize = cd.unCompSize = 0xFFFFFFFF;
+        item.Zip64ExtInfo.compSize = int64_t(U64(firstBytes + 8));
+        item.Zip64ExtInfo.uncompSize = int64_t(U64(firstBytes + 16));
+    } else {
+        cd.compSize = U32(firstBytes + 8);
+        cd.unCompSize = U32(firstBytes + 12);
+    }
 }
 
 // ---------------------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <map>
+#include <optional>
+#include <vector>
 
 void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
 {
@@ -20,35 +23,83 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
         FUpdateCount = 1;
         EndUpdate();
     }
-    TFileStream stub(FSFXStub, fmOpenRead | fmShareDenyNone);
-    TFileStream output(sfxFileName, fmCreate);
-    std::unique_ptr<TFileStream> ownArchive;
-    std::unique_ptr<TZFDirManager> ownManager;
-    TStream* archive = FCompressedStream;
-    TZFDirManager* manager = FDMHandle.get();
-    if (!FActive || !archive) {
-        ownArchive = std::make_unique<TFileStream>(FFileName, fmOpenRead | fmShareDenyNone);
-        ownManager = std::make_unique<TZFDirManager>(ownArchive.get(), false, this);
-        ownManager->LoadDir();
-        archive = ownArchive.get();
-        manager = ownManager.get();
+    // An output that is the archive read from FileName, or the stub, by any path or link,
+    // is written to a new file beside it that then replaces it: creating it at once would
+    // empty what is still to be read.
+    const bool archiveFromFile = !FInMemory && !(FActive && FIsCustomStream);
+    const bool inPlace = (archiveFromFile && SameFile(sfxFileName, FFileName)) || SameFile(sfxFileName, FSFXStub);
+    const QString replaced = inPlace ? QFileInfo(sfxFileName).canonicalFilePath() : QString();
+    const bool archiveReplaced = inPlace && replaced == QFileInfo(FFileName).canonicalFilePath();
+    QString outputName = sfxFileName;
+    if (inPlace) {
+        outputName = CreateTemporaryFile(QFileInfo(replaced).absolutePath(), QStringLiteral("FC"));
+        if (outputName.isEmpty())
+            throw EZFException(56, this);
     }
-    if (manager->StubSize > 0 || manager->IsSFXArchive())
-        throw EZFException(50, this);
-    const bool progress = FProgressEnabled;
-    FProgressEnabled = true;
-    const bool appended = FastFileAppend(output, stub, FSFXStub) && (archive->SetPosition(0), true) &&
-                          FastFileAppend(output, *archive, FFileName);
-    FProgressEnabled = progress;
-    if (!appended)
+    struct Cleanup {
+        QString Path;
+        bool Remove = false;
+        ~Cleanup()
+        {
+            if (Remove)
+                QFile::remove(Path);
+        }
+    } cleanup{outputName, inPlace};
+    {
+        TFileStream stub(FSFXStub, fmOpenRead | fmShareDenyNone);
+        TFileStream output(outputName, inPlace ? quint32(fmOpenReadWrite) : quint32(fmCreate));
+        std::unique_ptr<TFileStream> ownArchive;
+        std::unique_ptr<TZFDirManager> ownManager;
+        TStream* archive = FCompressedStream;
+        TZFDirManager* manager = FDMHandle.get();
+        if (!FActive || !archive) {
+            ownArchive = std::make_unique<TFileStream>(FFileName, fmOpenRead | fmShareDenyNone);
+            ownManager = std::make_unique<TZFDirManager>(ownArchive.get(), false, this);
+            ownManager->LoadDir();
+            archive = ownArchive.get();
+            manager = ownManager.get();
+        }
+        if (manager->StubSize > 0 || manager->IsSFXArchive())
+            throw EZFException(50, this);
+        const bool progress = FProgressEnabled;
+        FProgressEnabled = true;
+        const bool appended = FastFileAppend(output, stub, FSFXStub) && (archive->SetPosition(0), true) &&
+                              FastFileAppend(output, *archive, FFileName);
+        FProgressEnabled = progress;
+        if (!appended)
+            throw EZFException(56, this);
+        // A copy cancelled in the progress events replaces nothing.
+        if (inPlace && output.Size() != stub.Size() + archive->Size())
+            return;
+        // The directory read back finds the stub and moves the offsets past it; written in place,
+        // they count from the new file's start.
+        TZFDirManager sfx(&output, false, this);
+        sfx.FIsCustomStream = true;
+        sfx.LoadDir();
+        sfx.SaveDir(false);
+        // A file that replaces another must be on the disk first.
+        if (!FlushFileHandle(output.Handle()) && inPlace)
+            throw EZFException(56, this);
+    }
+    if (!inPlace)
+        return;
+    // The new file keeps the permission bits of the one it replaces; an archive open on the
+    // replaced file is opened again on the new one.
+    const int permissions = FileGetPermissions(replaced);
+    if (permissions >= 0)
+        FileSetPermissions(outputName, unsigned(permissions));
+    const bool reopen = archiveReplaced && FActive;
+    const quint32 mode = FFileOpenMode == fmCreate ? quint32(fmOpenReadWrite | fmShareDenyWrite) : FFileOpenMode;
+    if (reopen)
+        CloseArchive();
+    if (!ReplaceFileByRename(outputName, replaced)) {
+        if (reopen)
+            OpenArchive(mode);
         throw EZFException(56, this);
-    // The directory read back finds the stub and moves the offsets past it; written in place,
-    // they count from the new file's start.
-    TZFDirManager sfx(&output, false, this);
-    sfx.FIsCustomStream = true;
-    sfx.LoadDir();
-    sfx.SaveDir(false);
-    FlushFileHandle(output.Handle());
+    }
+    cleanup.Remove = false;
+    if (reopen)
+        OpenArchive(mode);
 }
 
 bool TZFBaseArchiver::FastFileAppend(TStream& output, TStream& input, const QString& fileName)
@@ -123,6 +174,104 @@ bool TZFBaseArchiver::IsValidArchiveFile()
     }
 }
 
+namespace {
+
+// The local header (with its data descriptor) describes the data as the record does.
+bool SameData(const TDirItem& record, const TDirItem& local)
+{
+    return record.LocalHeaderOffset() == local.LocalHeaderOffset() &&
+           record.CentralDir.compMethod == local.CentralDir.compMethod &&
+           (record.CentralDir.genPurposeFlag & 1) == (local.CentralDir.genPurposeFlag & 1) &&
+           record.CentralDir.crc32 == local.CentralDir.crc32 && record.CompressedSize() == local.CompressedSize() &&
+           record.UncompressedSize() == local.UncompressedSize();
+}
+
+// The item as its local header describes it, with what only the record holds: the host,
+// attributes and comment (and the name as the record's host reads it, when both agree).
+TDirItem TakenFromLocalHeader(const TDirItem& record, const TDirItem& local)
+{
+    TDirItem item = local;
+    item.CentralDir.versionMadeBy = record.CentralDir.versionMadeBy;
+    item.CentralDir.externalAttr = record.CentralDir.externalAttr;
+    item.CentralDir.internalAttr = record.CentralDir.internalAttr;
+    item.Comment = record.Comment;
+    item.CentralDir.commentLength = record.CentralDir.commentLength;
+    if (record.StoredName == local.StoredName)
+        item.Name = record.Name;
+    return item;
+}
+
+// Checks the directory that was read against the local headers found by scanning (a
+// damaged field of a record loses no item that its local header still describes):
+// - an end record that lies inside an item's data (a stored archive whose outer directory
+//   was lost) is not this archive's: the local headers alone give the items;
+// - each record is matched with its local header, by place and name, else by name, else by
+//   place; where they disagree about the data and the header's data ends at another record,
+//   the item is taken from its header;
+// - headers that no record names, after the prefix and before the directory, whose data ends
+//   at another record, are items the directory lost.
+void CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager& scan)
+{
+    TZFDirArray& records = dm.CDir;
+    const TZFDirArray& headers = scan.CDir;
+    std::vector<int64_t> ends(size_t(headers.Count()));
+    for (int j = 0; j < headers.Count(); ++j)
+        ends[size_t(j)] = scan.ConfirmedEnd(*headers.GetItemPtr(j));
+    for (int j = 0; j < headers.Count(); ++j) {
+        if (headers.GetItemPtr(j)->LocalHeaderOffset() < dm.CentralDirOffset && dm.CentralDirOffset < ends[size_t(j)]) {
+            records.Assign(headers);
+            dm.CentralDirOffset = scan.CentralDirOffset;
+            dm.StubSize = 0;
+            dm.ArchiveComment.clear();
+            return;
+        }
+    }
+    std::map<int64_t, int> byPlace;
+    for (int j = headers.Count() - 1; j >= 0; --j)
+        byPlace[headers.GetItemPtr(j)->LocalHeaderOffset()] = j;
+    std::vector<bool> used(size_t(headers.Count()), false);
+    TZFDirArray checked;
+    const auto append = [&checked](const TDirItem& item) {
+        const int index = checked.Count();
+        checked.SetCount(index + 1);
+        checked.SetItem(index, item);
+    };
+    for (int i = 0; i < records.Count(); ++i) {
+        TDirItem record = records.GetItem(i);
+        const auto place = byPlace.find(record.LocalHeaderOffset());
+        const int atPlace = place != byPlace.end() && !used[size_t(place->second)] ? place->second : -1;
+        int match = atPlace >= 0 && headers.GetItemPtr(atPlace)->StoredName == record.StoredName ? atPlace : -1;
+        for (int j = 0; match < 0 && j < headers.Count(); ++j)
+            if (!used[size_t(j)] && headers.GetItemPtr(j)->StoredName == record.StoredName)
+                match = j;
+        if (match < 0)
+            match = atPlace;
+        if (match >= 0) {
+            used[size_t(match)] = true;
+            const TDirItem& local = *headers.GetItemPtr(match);
+            if (!SameData(record, local) && ends[size_t(match)] >= 0)
+                record = TakenFromLocalHeader(record, local);
+        }
+        append(record);
+    }
+    for (int j = 0; j < headers.Count(); ++j) {
+        const TDirItem& local = *headers.GetItemPtr(j);
+        if (!used[size_t(j)] && ends[size_t(j)] >= 0 && local.LocalHeaderOffset() >= dm.StubSize &&
+            ends[size_t(j)] <= dm.CentralDirOffset)
+            append(local);
+    }
+    records.Assign(checked);
+}
+
+// What the repair's own writing met: the first failure of the archive it writes, which ends
+// the repair with that failure's error.
+struct TRepairFailure {
+    int NativeError = -1;
+    QString Message;
+};
+
+} // namespace
+
 void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
 {
     if (FActive)
@@ -192,6 +341,17 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
     FSingleFileOpen = false;
     // Damaged items are salvaged: their checks fail silently and what could be read is kept.
     FExtractCorruptedFiles = true;
+    if (FSpanningMode == smNone && FDMHandle->VolumeBases.empty()) {
+        TZFDirManager scan(FCompressedStream, false, this);
+        bool scanned = true;
+        try {
+            scan.RebuildFromLocalHeaders();
+        } catch (const EZFException&) {
+            scanned = false;
+        }
+        if (scanned)
+            CheckDirectoryAgainstHeaders(*FDMHandle, scan);
+    }
 
     // An item is whole as stored when its local header is there and its data ends inside the
     // archive, before the directory.
@@ -205,21 +365,54 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
         return at + LocalHeaderSize + local.nameLength + local.extraLength + item.CompressedSize() <= end;
     };
 
+    // The archive written asks no question of its own: the caller's disk-full event (or
+    // error) answers a write that falls short, and its first failure ends the repair.
+    TRepairFailure failure;
     TZipArchiver repaired(nullptr);
     repaired.SetFileName(target);
     repaired.FEncryptionMethod = FEncryptionMethod;
+    repaired.FZip64Mode = zmAuto;
     repaired.SetCompressionMode(FCompressionMode);
     repaired.Options()->OEMFileNames = FOptions.OEMFileNames;
+    repaired.OnDiskFull = [this](TObject*, int volumeNumber, const QString& volumeFileName, bool& cancel) {
+        DoDiskFull(volumeNumber - 1, volumeFileName, cancel);
+    };
+    repaired.OnProcessFileFailure = [&failure](TObject*, const QString&, TZFProcessOperation, int nativeError, int,
+                                               const QString& message, TZFAction& action) {
+        if (failure.NativeError < 0)
+            failure = {nativeError, message};
+        action = fxaAbort;
+    };
+    // A write that fell short and was cancelled at the disk-full question is the disk-full error.
+    const auto raiseFailure = [&] {
+        if (failure.NativeError < 0 && !repaired.FCancel)
+            return;
+        EZFException error(failure.NativeError < 0 ? 65 : failure.NativeError, this);
+        if (failure.NativeError >= 0)
+            error.SetMessage(failure.Message);
+        repaired.CancelUpdate();
+        throw error;
+    };
+    // The encryption the items waiting in the repaired archive's transaction are written with.
+    std::optional<TZFCryptoAlgorithm> pendingEncryption;
+    const auto commit = [&] {
+        repaired.EndUpdate();
+        raiseFailure();
+        pendingEncryption.reset();
+    };
     repaired.OpenArchive(fmCreate);
+    repaired.DirManager()->ArchiveComment = FDMHandle->ArchiveComment;
     repaired.BeginUpdate();
+    int recovered = 0;
     const TZFDirArray& items = FDMHandle->CDir;
     for (int i = 0; i < items.Count(); ++i) {
         const TDirItem item = items.GetItem(i);
+        const bool encrypted = item.CentralDir.genPurposeFlag & 1;
         TMemoryStream data;
         if (!item.IsFolder()) {
-            // A failure of one item never ends the repair. An item of which nothing could be
-            // read (at a place that cannot be read) is left out rather than stored as an empty
-            // file.
+            // A failure to read one item never ends the repair. An item of which nothing
+            // could be read (at a place that cannot be read) is left out rather than stored
+            // as an empty file.
             const bool decodable = item.CompressionMethod == 0 || item.CompressionMethod == 8;
             bool skipped = false;
             bool passed = false;
@@ -227,6 +420,13 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
             if (decodable) {
                 try {
                     passed = ExtractItemData(i, &data, 0, 0, skipped);
+                } catch (const EZFException& error) {
+                    // A volume that was asked for and not given ends the repair.
+                    if (error.NativeError() == 45) {
+                        repaired.CancelUpdate();
+                        throw;
+                    }
+                    continue;
                 } catch (const Exception&) {
                     continue;
                 }
@@ -236,16 +436,20 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
                     return;
                 }
             }
-            // An item that cannot be decoded here (a method the engine does not read, or a
-            // password not given) but is whole goes over as it is stored, after the items
-            // before it.
-            if (!decodable || skipped) {
+            // An item that cannot be decoded here (a method the engine does not read, a
+            // password not given, or one that opens its data but does not decrypt it) goes
+            // over as it is stored when it is whole, after the items before it.
+            const bool undecrypted = encrypted && !passed && !skipped && decodable && storedWhole(item);
+            if (!decodable || skipped || undecrypted) {
                 if (storedWhole(item)) {
-                    repaired.EndUpdate();
+                    commit();
                     try {
                         repaired.AppendStoredItem(*FCompressedStream, item);
-                    } catch (const Exception&) {
+                    } catch (const EWriteCancelled&) {
+                        repaired.FCancel = true;
+                        raiseFailure();
                     }
+                    ++recovered;
                     repaired.BeginUpdate();
                 }
                 continue;
@@ -253,8 +457,19 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
             if (!passed && data.Size() == 0)
                 continue;
         }
-        // The password of the moment: one typed at the prompt for this item protects it again.
-        repaired.SetPassword(FPassword);
+        // Each item keeps its encryption: an encrypted one is written with the password of
+        // the moment (one typed at the prompt for it) and its own method, another as it was.
+        if (encrypted && !item.IsFolder()) {
+            if (pendingEncryption && *pendingEncryption != item.ZFEncryptionAlgorithm) {
+                commit();
+                repaired.BeginUpdate();
+            }
+            pendingEncryption = item.ZFEncryptionAlgorithm;
+            repaired.FEncryptionMethod = item.ZFEncryptionAlgorithm;
+            repaired.SetPassword(FPassword);
+        } else {
+            repaired.SetPassword(QByteArray());
+        }
         // Every item is a new one: two items of one name both go over, in their order.
         const int index =
             repaired.AddStreamItem(item.Name, &data, true, 0, 0, int(item.CentralDir.externalAttr), 0, true);
@@ -266,10 +481,15 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
             added->CentralDir.internalAttr = item.CentralDir.internalAttr;
             added->Comment = item.Comment;
             added->CentralDir.commentLength = uint16_t(item.Comment.size());
+            ++recovered;
         }
     }
-    repaired.EndUpdate();
+    commit();
+    // Nothing recovered from an archive that listed items: the archive stays as it is.
+    if (recovered == 0 && items.Count() > 0)
+        throw EZFException(35, this);
     repaired.CloseArchive();
+    raiseFailure();
     if (replace) {
         {
             TFileStream written(target, fmOpenRead);

@@ -22,10 +22,12 @@
 #include <QWidget>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <tuple>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -979,10 +981,10 @@ TEST_F(ZipArchiverTest, RepairKeepsWhatCouldBeReadWithoutAsking)
     };
     const QString path = Folder.path() + "/damaged.zip";
     QByteArray damaged = Build(entries);
-    // The directory says the data of "lost.bin" runs 1 MiB further than the file: it is not whole.
-    const int central = int(damaged.lastIndexOf("lost.bin")) - 46;
-    ASSERT_EQ(damaged.mid(central, 4), QByteArray("PK\x01\x02"));
-    damaged[central + 22] = char(0x10);
+    // The local header of "lost.bin" is gone: nothing of it can be read.
+    const int local = int(damaged.indexOf("lost.bin")) - 30;
+    ASSERT_EQ(damaged.mid(local, 4), QByteArray("PK\x03\x04"));
+    damaged[local + 2] = 'X';
     WriteAll(path, damaged);
     const StoredItem locked = StoredForm(path, "locked.txt");
     const StoredItem bzip2 = StoredForm(path, "bzip2.bin");
@@ -1049,7 +1051,7 @@ TEST_F(ZipArchiverTest, RepairKeepsThePasswordsTypedAtThePrompt)
     };
     const Case cases[] = {
         {"no password set", "", {"p1", "p2"}, {{"plain.txt", ""}, {"one.txt", "p1"}, {"two.txt", "p2"}}},
-        {"the first one set", "p1", {"p2"}, {{"one.txt", "p1"}, {"two.txt", "p2"}}},
+        {"the first one set", "p1", {"p2"}, {{"plain.txt", ""}, {"one.txt", "p1"}, {"two.txt", "p2"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Title);
@@ -1087,6 +1089,232 @@ TEST_F(ZipArchiverTest, RepairKeepsThePasswordsTypedAtThePrompt)
         back->ExtractToString("two.txt", text);
         EXPECT_EQ(text, "second");
         EXPECT_TRUE(Failures.empty());
+    }
+}
+
+namespace {
+
+// The items of an archive in their order, each with its content read back and its external
+// attributes; an item that cannot be read has the content "<unreadable>".
+std::vector<std::tuple<QString, QByteArray, uint32_t>> ItemsOf(const QString& path)
+{
+    TZipArchiver zip(nullptr);
+    zip.SetFileName(path);
+    zip.OpenArchive(fmOpenRead);
+    std::vector<std::tuple<QString, QByteArray, uint32_t>> items;
+    for (int i = 0; i < zip.DirManager()->CDir.Count(); ++i) {
+        const TDirItem& item = *zip.DirManager()->CDir.GetItemPtr(i);
+        TMemoryStream data;
+        QByteArray content;
+        try {
+            if (!item.IsFolder())
+                zip.ExtractToStream(item.Name, &data);
+            content = data.Bytes();
+        } catch (const Exception&) {
+            content = "<unreadable>";
+        }
+        items.emplace_back(item.Name, content, item.CentralDir.externalAttr);
+    }
+    return items;
+}
+
+// The bytes of a record in the directory of archive: the first central header naming name.
+int RecordOf(const QByteArray& archive, const QByteArray& name)
+{
+    for (int at = int(archive.indexOf("PK\x01\x02")); at >= 0; at = int(archive.indexOf("PK\x01\x02", at + 4)))
+        if (archive.mid(at + 46, name.size()) == name)
+            return at;
+    return -1;
+}
+
+void Put32At(QByteArray& bytes, int at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char(value >> (8 * i));
+}
+
+} // namespace
+
+// Repair takes an item from its local header (and data descriptor) where the directory lost it
+// or one field of its record is wrong, as a peer's salvage does: every item comes back with its
+// content, an item the engine cannot decode byte for byte as stored.
+TEST_F(ZipArchiverTest, RepairTakesItemsFromTheirLocalHeaders)
+{
+    const QByteArray text = Text(6000, 't');
+    const QByteArray lzma = Text(900, 'l');  // written as method 14, carried as stored
+    const std::vector<Entry> three{{.Name = "a.txt", .Data = text},
+                                   {.Name = "b.lz", .Data = lzma, .Method = 14},
+                                   {.Name = "c.txt", .Data = "the c item", .Method = 0}};
+    const QByteArray healthy = Build(three);
+    const auto damagedRecord = [&](const QByteArray& name, int field, uint32_t value) {
+        QByteArray bytes = healthy;
+        Put32At(bytes, RecordOf(bytes, name) + field, value);
+        return bytes;
+    };
+    // Cut where the directory starts: at the record of the first item.
+    const auto withoutDirectory = [](const QByteArray& bytes, const QByteArray& first) {
+        return bytes.left(RecordOf(bytes, first));
+    };
+    const QByteArray inner = Build({{.Name = "in1.txt", .Data = "inner one"}, {.Name = "in2.txt", .Data = "inner two"}});
+    // A descriptor's signature inside the data of an item whose sizes are in its descriptor.
+    const QByteArray decoy = QByteArray("head ") + QByteArray("PK\x07\x08\x01\x02\x03\x04\x63\0\0\0\x63\0\0\0", 16) +
+                             Text(300, 'd');
+    using Items = std::vector<std::tuple<QString, QByteArray, uint32_t>>;
+    const Items expectedThree{{"a.txt", text, 0x20}, {"b.lz", "<unreadable>", 0x20}, {"c.txt", "the c item", 0x20}};
+    struct Case {
+        const char* Title;
+        QByteArray Archive;
+        Items Expected;
+    };
+    const Case cases[] = {
+        {"the uncompressed size of a record", damagedRecord("a.txt", 24, 77), expectedThree},
+        {"the compressed size of an item it cannot decode", damagedRecord("b.lz", 20, 999999), expectedThree},
+        {"the local header offset of a record", damagedRecord("c.txt", 42, 12345), expectedThree},
+        {"a stored archive inside one that lost its directory",
+         withoutDirectory(Build({{.Name = "outer.txt", .Data = text},
+                                 {.Name = "inner.zip", .Data = inner, .Method = 0},
+                                 {.Name = "last.txt", .Data = "last"}}),
+                          "outer.txt"),
+         {{"outer.txt", text, 0x20}, {"inner.zip", inner, 0x20}, {"last.txt", "last", 0x20}}},
+        {"an empty file and a folder without a directory",
+         withoutDirectory(Build({{.Name = "empty.txt", .Data = ""},
+                                 {.Name = "dir/", .Data = "", .Method = 0, .ExternalAttr = 0x10},
+                                 {.Name = "z.txt", .Data = "z"}}),
+                          "empty.txt"),
+         {{"empty.txt", "", 0x20}, {"dir/", "", 0x10}, {"z.txt", "z", 0x20}}},
+        {"a descriptor's signature inside data sized by its descriptor",
+         withoutDirectory(Build({{.Name = "d.txt", .Data = decoy, .Method = 0, .Descriptor = true},
+                                 {.Name = "e.txt", .Data = "e"}}),
+                          "d.txt"),
+         {{"d.txt", decoy, 0x20}, {"e.txt", "e", 0x20}}},
+    };
+    const QString path = Folder.path() + "/damaged.zip";
+    WriteAll(path, healthy);
+    const StoredItem carried = StoredForm(path, "b.lz");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        WriteAll(path, c.Archive);
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(path);
+        const QString output = Folder.path() + "/repaired.zip";
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(output); }), -1);
+        EXPECT_EQ(ItemsOf(output), c.Expected);
+        if (c.Expected == expectedThree) {
+            EXPECT_EQ(StoredForm(output, "b.lz"), carried);
+        }
+    }
+    EXPECT_TRUE(Boxes->Calls().empty());
+}
+
+// An encrypted item whose password passes the one-byte check but is wrong goes over unchanged,
+// as one whose prompt was cancelled; each item keeps its encryption and its method (an item
+// that was not encrypted stays so while the component has a password), and the archive keeps
+// its comment.
+TEST_F(ZipArchiverTest, RepairKeepsEachItemsEncryptionAndTheComment)
+{
+    const QByteArray secret = Text(4000, 's');
+    const QString path = Folder.path() + "/locked.zip";
+    WriteAll(path, Build({{.Name = "plain.txt", .Data = "plain"}, {.Name = "locked.txt", .Data = secret, .Password = "right"}},
+                         {.Comment = "the archive's comment"}));
+    // A wrong password whose decrypted header ends in the check byte (one in 256 does).
+    const QByteArray bytes = ReadAll(path);
+    const int lockedAt = int(bytes.indexOf("locked.txt")) - 30;
+    const QByteArray encryptedHeader = bytes.mid(lockedAt + 30 + 10, 12);
+    QByteArray wrong;
+    for (int n = 0; wrong.isEmpty(); ++n) {
+        const QByteArray candidate = "wrong" + QByteArray::number(n);
+        uint8_t check[12];
+        std::memcpy(check, encryptedHeader.constData(), 12);
+        TZipKeys keys;
+        InitZipKeysAndDecryptHeader(candidate, keys, check);
+        if (check[11] == uint8_t(Crc32(secret) >> 24))
+            wrong = candidate;
+    }
+    const StoredItem locked = StoredForm(path, "locked.txt");
+    {
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(path);
+        repair.SetPassword(wrong);
+        repair.RepairArchive(QString());
+    }
+    EXPECT_TRUE(Passwords->Requests().empty());
+    EXPECT_EQ(StoredForm(path, "locked.txt"), locked);
+    {
+        auto back = Open(ReadAll(path), "back.zip");
+        EXPECT_EQ(back->Comment(), "the archive's comment");
+        back->SetPassword("right");
+        TMemoryStream content;
+        back->ExtractToStream("locked.txt", &content);
+        EXPECT_EQ(content.Bytes(), secret);
+    }
+
+    // Items of the engine's own making: traditional and AES encryption side by side.
+    const QString mixed = Folder.path() + "/mixed.zip";
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(mixed);
+        zip.OpenArchive();
+        zip.BeginUpdate();
+        zip.AddFromString("plain.txt", "plain");
+        zip.SetPassword("pw");
+        zip.AddFromString("zip.txt", "traditional");
+        zip.EndUpdate();
+        zip.SetEncryptionMethod(caAES_256);
+        zip.AddFromString("aes.txt", "aes");
+        zip.SetEncryptionMethod(caPkzipClassic);
+        zip.AddFromString("zip2.txt", "traditional again");
+        zip.SetComment("mixed");
+    }
+    {
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(mixed);
+        repair.SetPassword("pw");
+        repair.SetEncryptionMethod(caAES_128);
+        repair.RepairArchive(QString());
+    }
+    TZipArchiver back(nullptr);
+    back.SetFileName(mixed);
+    back.OpenArchive(fmOpenRead);
+    back.SetPassword("pw");
+    EXPECT_EQ(back.Comment(), "mixed");
+    struct Kept {
+        const char* Name;
+        bool Encrypted;
+        TZFCryptoAlgorithm Method;
+        const char* Content;
+    };
+    for (const Kept& k : {Kept{"plain.txt", false, caPkzipClassic, "plain"}, Kept{"zip.txt", true, caPkzipClassic, "traditional"},
+                          Kept{"aes.txt", true, caAES_256, "aes"}, Kept{"zip2.txt", true, caPkzipClassic, "traditional again"}}) {
+        SCOPED_TRACE(k.Name);
+        int index = -1;
+        ASSERT_TRUE(back.DirManager()->CDir.FileExists(k.Name, index));
+        const TDirItem& item = *back.DirManager()->CDir.GetItemPtr(index);
+        EXPECT_EQ(bool(item.CentralDir.genPurposeFlag & 1), k.Encrypted);
+        if (k.Encrypted) {
+            EXPECT_EQ(item.ZFEncryptionAlgorithm, k.Method);
+        }
+        QString content;
+        back.ExtractToString(k.Name, content);
+        EXPECT_EQ(content, k.Content);
+    }
+    EXPECT_TRUE(Failures.empty());
+}
+
+// A repair that recovers no item changes nothing and raises native error 35.
+TEST_F(ZipArchiverTest, RepairThatRecoversNothingKeepsTheArchive)
+{
+    QByteArray gone = Build({{.Name = "one.txt", .Data = "one"}, {.Name = "two.txt", .Data = "two"}});
+    for (int at = int(gone.indexOf("PK\x03\x04")); at >= 0; at = int(gone.indexOf("PK\x03\x04", at + 4)))
+        gone[at + 2] = 'X';  // every local header is gone; the directory still lists both items
+    const QString path = Folder.path() + "/gone.zip";
+    WriteAll(path, gone);
+    for (const QString& output : {QString(), Folder.path() + "/out.zip"}) {
+        SCOPED_TRACE(output.toStdString());
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(path);
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(output); }), 35);
+        EXPECT_EQ(ReadAll(path), gone);
+        EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList({"gone.zip"}));
     }
 }
 

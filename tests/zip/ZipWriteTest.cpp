@@ -1,6 +1,7 @@
 // Writing archives: the bytes of new archives (empty, Zip64, chunked deflate), transactions,
 // rollback of cancelled and failed commits over a stream that runs full, faults of sources,
 // names written, renaming, deleting, overwrite modes and moving.
+#include "platform/core/Application.h"
 #include "platform/rtl/FileAttributes.h"
 #include "support/FileBytes.h"
 #include "zip/ZFExcept.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -1628,6 +1630,208 @@ TEST_F(ZipWriteTest, FailedStreamItemIsWrittenOnRetry)
         EXPECT_EQ(natives, (std::vector<int>{46, 46}));
         EXPECT_EQ(Contents(), c.Expected);
     }
+}
+
+// A repair whose own writing fails ends with the engine's error whatever the caller answers:
+// the disk runs full while an item is written, while an item that cannot be decoded is
+// carried over as stored, or at the directory. In place the archive stays byte for byte,
+// an output is not left behind, and nothing asks a question of its own.
+TEST_F(ZipWriteTest, RepairThatCannotWriteEndsWithTheErrorAndKeepsTheArchive)
+{
+    // Stored items are written back stored at the same sizes, so the repaired archive's
+    // directory starts where this one's does.
+    const QByteArray archive = ZipTest::Build({{.Name = "first.bin", .Data = Noise(100000, 1), .Method = 0},
+                                               {.Name = "carried.bz", .Data = Noise(150000, 2), .Method = 12},
+                                               {.Name = "last.bin", .Data = Noise(100000, 3), .Method = 0},
+                                               {.Name = "small.txt", .Data = "small", .Method = 0}});
+    const rlim_t directory = rlim_t(archive.indexOf("PK\x01\x02"));
+    auto boxes = std::make_shared<ScriptedMessageBoxService>();
+    const auto previousBoxes = SetMessageBoxService(boxes);
+    struct Place {
+        const char* Title;
+        rlim_t Limit;
+    };
+    struct Answer {
+        const char* Title;
+        std::function<void(TZipArchiver&, std::vector<int>&)> SetUp;
+    };
+    const Place places[] = {{"an item written", 50000}, {"an item carried over", 180000}, {"the directory", directory + 10}};
+    const Answer answers[] = {
+        {"no events", [](TZipArchiver&, std::vector<int>&) {}},
+        {"disk full cancelled",
+         [](TZipArchiver& zip, std::vector<int>&) {
+             zip.OnDiskFull = [](TObject*, int, const QString&, bool& cancel) { cancel = true; };
+         }},
+        {"failures ignored", [](TZipArchiver& zip, std::vector<int>& natives) { AnswerFailures(zip, natives, fxaIgnore); }},
+    };
+    const QString output = Folder.path() + "/out.zip";
+    for (const QString& target : {QString(), output})
+        for (const Place& place : places)
+            for (const Answer& answer : answers) {
+                SCOPED_TRACE(std::string(place.Title) + ", " + answer.Title + (target.isEmpty() ? ", in place" : ""));
+                WriteAll(Archive, archive);
+                const QStringList before = QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden);
+                TZipArchiver repair(nullptr);
+                repair.SetFileName(Archive);
+                repair.SetCompressionMode(0);
+                std::vector<int> natives;
+                answer.SetUp(repair, natives);
+                int native = -1;
+                {
+                    FileSizeLimit limit(place.Limit);
+                    native = NativeErrorOf([&] { repair.RepairArchive(target); });
+                }
+                EXPECT_EQ(native, 65);
+                EXPECT_TRUE(ReadAll(Archive) == archive) << "the archive changed";
+                EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+            }
+    EXPECT_TRUE(boxes->Calls().empty());
+    SetMessageBoxService(previousBoxes);
+
+    // Without a limit the same repair keeps every item.
+    WriteAll(Archive, archive);
+    TZipArchiver repair(nullptr);
+    repair.SetFileName(Archive);
+    repair.SetCompressionMode(0);
+    repair.RepairArchive(QString());
+    EXPECT_EQ(ReadAll(Archive).indexOf("PK\x01\x02"), int(directory));
+}
+
+// A split set with a volume missing, whose requests are cancelled, ends the repair with
+// native error 45 and keeps every file of the set.
+TEST_F(ZipWriteTest, RepairOfASplitSetWithAVolumeMissingEndsWithTheCancel)
+{
+    const QByteArray noise = Noise(150000, 7);
+    WriteAll(Source + "noise.bin", noise);
+    {
+        auto zip = Make([](TZipArchiver& z) {
+            z.SetSpanningMode(smSplitting);
+            z.SpanningOptions()->VolumeSize = vsCustom;
+            z.SpanningOptions()->SetCustomVolumeSize(65536);
+        });
+        zip->BeginUpdate();
+        zip->AddFiles("*", 10431 & ~0x10, QString());
+        zip->CloseArchive();
+    }
+    const QString first = Folder.path() + "/a.z01";
+    const QString middle = Folder.path() + "/a.z02";
+    ASSERT_TRUE(QFile::exists(middle));
+    struct Case {
+        const char* Title;
+        QString Missing;
+        bool Events;
+    };
+    const Case cases[] = {{"the first volume, prompts cancelled", first, false},
+                          {"the middle volume, prompts cancelled", middle, false},
+                          {"the first volume, requests cancelled", first, true},
+                          {"the middle volume, requests cancelled", middle, true}};
+    auto boxes = std::make_shared<ScriptedMessageBoxService>();
+    const auto previousBoxes = SetMessageBoxService(boxes);
+    const QByteArray kept = ReadAll(first) + ReadAll(middle);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        const QByteArray missing = ReadAll(c.Missing);
+        QFile::rename(c.Missing, c.Missing + ".away");
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(Folder.path()).entryList(QDir::Files))
+            files[name] = ReadAll(Folder.path() + "/" + name);
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(Archive);
+        if (c.Events) {
+            repair.OnRequestFirstVolume = [](TObject*, QString&, bool& cancel) { cancel = true; };
+            repair.OnRequestMiddleVolume = [](TObject*, int, QString&, bool& cancel) { cancel = true; };
+        } else {
+            boxes->Clear();
+            for (int i = 0; i < 10; ++i)
+                boxes->QueueResult(IDCANCEL);
+        }
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(QString()); }), 45);
+        std::map<QString, QByteArray> after;
+        for (const QString& name : QDir(Folder.path()).entryList(QDir::Files))
+            after[name] = ReadAll(Folder.path() + "/" + name);
+        EXPECT_TRUE(after == files) << "a file of the set changed";
+        QFile::rename(c.Missing + ".away", c.Missing);
+        ASSERT_EQ(ReadAll(c.Missing), missing);
+    }
+    EXPECT_EQ(ReadAll(first) + ReadAll(middle), kept);
+    SetMessageBoxService(previousBoxes);
+}
+
+// MakeSFX onto its own archive (its name, a link to it, a path through a folder and back),
+// open or closed, builds the self-extractor in place: the file holds the stub and then the
+// archive, every item reads back, and the file keeps its permission bits. Onto a hard link it
+// writes the link's file and leaves the archive alone. An archive that already has a stub
+// raises native error 50 and stays as it was.
+TEST_F(ZipWriteTest, MakeSFXOntoItsOwnArchiveBuildsItInPlace)
+{
+    const QString stub = Folder.path() + "/stub.bin";
+    const QByteArray stubBytes = QByteArray("#!stub\n") + Noise(3000, 9);
+    WriteAll(stub, stubBytes);
+    const QByteArray archive = ZipTest::Build({{.Name = "one.txt", .Data = Text(5000)}, {.Name = "two.txt", .Data = "two"}});
+    const std::map<QString, QByteArray> contents{{"one.txt", Text(5000)}, {"two.txt", "two"}};
+    const QString link = Folder.path() + "/link.zip";
+    const QString hard = Folder.path() + "/hard.zip";
+    QDir().mkpath(Folder.path() + "/sub");
+    struct Case {
+        const char* Title;
+        QString Output;
+        bool Open;
+    };
+    const Case cases[] = {
+        {"its own name", Archive, false},
+        {"its own name, open", Archive, true},
+        {"a link to it", link, false},
+        {"a path through a folder and back, open", Folder.path() + "/sub/../a.zip", true},
+        {"a hard link to it", hard, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        for (const QString& path : {Archive, link, hard})
+            QFile::remove(path);
+        WriteAll(Archive, archive);
+        ASSERT_TRUE(FileSetPermissions(Archive, 0750));
+        ASSERT_TRUE(QFile::link(Archive, link));
+        ASSERT_EQ(::link(QFile::encodeName(Archive).constData(), QFile::encodeName(hard).constData()), 0);
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(Archive);
+            zip.SetSFXStub(stub);
+            if (c.Open)
+                zip.OpenArchive();
+            EXPECT_EQ(NativeErrorOf([&] { zip.MakeSFX(c.Output); }), -1);
+            if (c.Open) {
+                EXPECT_TRUE(zip.Active());
+                EXPECT_EQ(zip.FileCount(), 2);
+            }
+        }
+        const QString made = c.Output == hard ? hard : Archive;
+        const QByteArray bytes = ReadAll(made);
+        EXPECT_TRUE(bytes.startsWith(stubBytes));
+        EXPECT_EQ(bytes.size(), stubBytes.size() + archive.size());
+        EXPECT_EQ(FileGetPermissions(made), 0750);
+        const QString kept = Archive;
+        Archive = made;
+        EXPECT_EQ(Contents(), contents);
+        Archive = kept;
+        if (c.Output == hard) {
+            EXPECT_TRUE(ReadAll(Archive) == archive) << "the archive changed";
+        }
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"a.zip", "hard.zip", "link.zip", "stub.bin"}));
+    }
+
+    // A second stub onto itself is refused, and the archive stays.
+    QFile::remove(Archive);
+    WriteAll(Archive, archive);
+    TZipArchiver again(nullptr);
+    again.SetFileName(Archive);
+    again.SetSFXStub(stub);
+    again.MakeSFX(Archive);
+    const QByteArray stubbed = ReadAll(Archive);
+    ASSERT_TRUE(stubbed.startsWith(stubBytes));
+    EXPECT_EQ(NativeErrorOf([&] { again.MakeSFX(Archive); }), 50);
+    EXPECT_TRUE(ReadAll(Archive) == stubbed) << "the archive changed";
 }
 
 } // namespace

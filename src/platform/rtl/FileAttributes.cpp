@@ -261,6 +261,14 @@ bool FolderIdentity(const QString& folder, uint64_t& device, uint64_t& inode)
     return true;
 }
 
+bool SameFile(const QString& first, const QString& second)
+{
+    struct stat a {};
+    struct stat b {};
+    return stat(Native(first).constData(), &a) == 0 && stat(Native(second).constData(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 int64_t FreeDiskSpace(const QString& path)
 {
     {

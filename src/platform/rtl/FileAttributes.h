@@ -76,6 +76,8 @@ struct TFolderEntry {
 bool ListFolder(const QString& folder, std::vector<TFolderEntry>& entries);
 // Device and inode of a folder (links followed); false when it does not exist.
 bool FolderIdentity(const QString& folder, uint64_t& device, uint64_t& inode);
+// True when both paths name one existing file (links followed, hard links included).
+bool SameFile(const QString& first, const QString& second);
 
 // Bytes available to this process on the file system of path (statvfs), -1 when unknown.
 // Tests set an override (std::nullopt returns to the real figure).

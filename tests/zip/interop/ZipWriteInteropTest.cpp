@@ -4,6 +4,7 @@
 #include "platform/rtl/FileAttributes.h"
 #include "zip/ZFExcept.h"
 #include "zip/ZipArchiver.h"
+#include "zip/ZipTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -552,6 +553,12 @@ TEST_F(ZipWriteInterop, SelfExtractorsRunAndPassThePeers)
     maker.SetFileName(plain);
     maker.SetSFXStub(stub);
     maker.MakeSFX(made);
+    // Made onto the archive itself.
+    const QString inPlace = Write(files, nullptr);
+    TZipArchiver onItself(nullptr);
+    onItself.SetFileName(inPlace);
+    onItself.SetSFXStub(stub);
+    onItself.MakeSFX(inPlace);
     // Made on a caller's stream, which takes the stub when the archive is created.
     const QString streamed = Folder.path() + "/streamed.sfx";
     {
@@ -565,7 +572,7 @@ TEST_F(ZipWriteInterop, SelfExtractorsRunAndPassThePeers)
         }
         WriteFile(streamed, stream.Bytes());
     }
-    for (const QString& sfx : {direct, made, streamed}) {
+    for (const QString& sfx : {direct, made, streamed, inPlace}) {
         CheckPeers(sfx, files, QByteArray(), Unzip | Python | SevenZip);
         const QString out = Folder.path() + "/ran";
         QDir(out).removeRecursively();
@@ -804,6 +811,111 @@ TEST_F(ZipWriteInterop, RepairCarriesItemsOfMethodsItCannotRead)
     const PeerRun after = RunPeer("/usr/bin/python3", {"-c", records, archive});
     EXPECT_EQ(after.Output, before.Output);
     CheckItemsInOrder(archive, {{"d.txt", text}, {"b.txt", text}, {"l.txt", text}}, false);
+}
+
+// Repair recovers what zip -FF recovers from the same damaged file, item for item (name, CRC,
+// size and content as python reads them back), and keeps the archive comment as it does.
+TEST_F(ZipWriteInterop, RepairRecoversWhatZipFFRecovers)
+{
+    // Each script writes a damaged archive to sys.argv[1].
+    const QString common = "import sys, io, struct, zipfile\n"
+                           "def data(n, seed):\n"
+                           "    out = bytearray(); x = seed\n"
+                           "    for i in range(n):\n"
+                           "        x = (x * 1103515245 + 12345) & 0xffffffff\n"
+                           "        out.append(b'the quick brown fox jumps over the lazy dog\\n'[(x >> 16) % 44])\n"
+                           "    return bytes(out)\n"
+                           "class Pipe:\n"
+                           "    def __init__(self): self.b = bytearray()\n"
+                           "    def write(self, d): self.b += d; return len(d)\n"
+                           "    def flush(self): pass\n"
+                           "def cut(b): return b[:b.index(b'PK\\x01\\x02')]\n"
+                           "def record(b, name):\n"
+                           "    i = b.index(b'PK\\x01\\x02')\n"
+                           "    while b[i + 46:i + 46 + len(name)] != name: i = b.index(b'PK\\x01\\x02', i + 4)\n"
+                           "    return i\n"
+                           "def healthy():\n"
+                           "    f = io.BytesIO()\n"
+                           "    with zipfile.ZipFile(f, 'w') as z:\n"
+                           "        z.writestr('a.txt', data(3000, 1), zipfile.ZIP_DEFLATED)\n"
+                           "        z.writestr('b.bz', data(4000, 2), zipfile.ZIP_BZIP2)\n"
+                           "        z.writestr('c.txt', data(2000, 3), zipfile.ZIP_STORED)\n"
+                           "        z.comment = b'the comment'\n"
+                           "    return bytearray(f.getvalue())\n"
+                           "def damaged(name, field, value):\n"
+                           "    b = healthy(); r = record(b, name); b[r + field:r + field + 4] = struct.pack('<I', value)\n"
+                           "    return b\n";
+    struct Case {
+        const char* Title;
+        const char* Script;
+    };
+    const Case cases[] = {
+        {"Zip64 local headers, directory lost",
+         "f = io.BytesIO()\n"
+         "with zipfile.ZipFile(f, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+         "    for i in range(4):\n"
+         "        with z.open('f%d.txt' % i, 'w', force_zip64=True) as e: e.write(data(3000 + i, i))\n"
+         "out = cut(f.getvalue())\n"},
+        {"Zip64 data descriptors, directory lost",
+         "p = Pipe()\n"
+         "with zipfile.ZipFile(p, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+         "    for i in range(3):\n"
+         "        with z.open('s%d.txt' % i, 'w', force_zip64=True) as e: e.write(data(2000 + i, i))\n"
+         "    z.writestr('stored.txt', data(500, 9), zipfile.ZIP_STORED)\n"
+         "out = cut(bytes(p.b))\n"},
+        {"data descriptors, directory lost",
+         "p = Pipe()\n"
+         "with zipfile.ZipFile(p, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+         "    for i in range(3): z.writestr('d%d.txt' % i, data(2500 + i, i))\n"
+         "out = cut(bytes(p.b))\n"},
+        {"the uncompressed size of a record", "out = damaged(b'a.txt', 24, 77)\n"},
+        {"a bzip2 item's compressed size", "out = damaged(b'b.bz', 20, 999999)\n"},
+        {"the local header offset of a record", "out = damaged(b'c.txt', 42, 12345)\n"},
+        {"a stored archive inside one that lost its directory",
+         "inner = io.BytesIO()\n"
+         "with zipfile.ZipFile(inner, 'w') as z:\n"
+         "    z.writestr('in1.txt', 'inner one' * 10); z.writestr('in2.txt', 'inner two' * 10)\n"
+         "f = io.BytesIO()\n"
+         "with zipfile.ZipFile(f, 'w') as z:\n"
+         "    z.writestr('outer.txt', data(2000, 5), zipfile.ZIP_DEFLATED)\n"
+         "    z.writestr('inner.zip', inner.getvalue(), zipfile.ZIP_STORED)\n"
+         "    z.writestr('last.txt', data(1000, 6), zipfile.ZIP_DEFLATED)\n"
+         "out = f.getvalue()[:record(f.getvalue(), b'outer.txt')]\n"},
+    };
+    // Listed by unzip (python refuses the Zip64 extra field zip -FF writes): the comment, then
+    // each item's name, size and content hash.
+    const auto listing = [](const QString& archive) {
+        QByteArray text = RunPeer("unzip", {"-zq", archive}).Output + '\n';
+        for (const QByteArray& name : RunPeer("unzip", {"-Z1", archive}).Output.split('\n')) {
+            if (name.isEmpty())
+                continue;
+            const QByteArray data = RunPeer("unzip", {"-p", archive, QString::fromUtf8(name)}).Output;
+            text += name + ' ' + QByteArray::number(data.size()) + ' ' + Sha(data).toLatin1() + '\n';
+        }
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        const QString broken = Folder.path() + "/broken.zip";
+        const QString theirs = Folder.path() + "/theirs.zip";
+        const QString ours = Folder.path() + "/ours.zip";
+        for (const QString& path : {broken, theirs, ours})
+            QFile::remove(path);
+        const PeerRun made = RunPeer("/usr/bin/python3",
+                                     {"-c", common + c.Script + "open(sys.argv[1], 'wb').write(bytes(out))\n", broken});
+        ASSERT_EQ(made.ExitCode, 0) << made.Output.constData();
+        const PeerRun salvaged = RunPeer("bash", {"-c", QString("yes | zip -FF '%1' --out '%2'").arg(broken, theirs)});
+        ASSERT_TRUE(QFile::exists(theirs)) << salvaged.Output.constData();
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(broken);
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(ours); }), -1);
+        const QByteArray peer = listing(theirs);
+        EXPECT_GT(peer.count('\n'), 3) << peer.constData();
+        EXPECT_EQ(listing(ours), peer);
+        const PeerRun tested = RunPeer("/usr/bin/python3",
+                                       {"-c", "import sys, zipfile\nassert zipfile.ZipFile(sys.argv[1]).testzip() is None", ours});
+        EXPECT_EQ(tested.ExitCode, 0) << tested.Output.constData();
+    }
 }
 
 TEST_F(ZipWriteInterop, RepairMatchesZipFF)
