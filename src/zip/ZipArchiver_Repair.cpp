@@ -22,33 +22,44 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
     }
     TFileStream stub(FSFXStub, fmOpenRead | fmShareDenyNone);
     TFileStream output(sfxFileName, fmCreate);
-    std::unique_ptr<TFileStream> ownArchive;
-    std::unique_ptr<TZFDirManager> ownManager;
-    TStream* archive = FCompressedStream;
-    TZFDirManager* manager = FDMHandle.get();
-    if (!FActive || !archive) {
-        ownArchive = std::make_unique<TFileStream>(FFileName, fmOpenRead | fmShareDenyNone);
-        ownManager = std::make_unique<TZFDirManager>(ownArchive.get(), false, this);
-        ownManager->LoadDir();
-        archive = ownArchive.get();
-        manager = ownManager.get();
+    const auto write = [&] {
+        std::unique_ptr<TFileStream> ownArchive;
+        std::unique_ptr<TZFDirManager> ownManager;
+        TStream* archive = FCompressedStream;
+        TZFDirManager* manager = FDMHandle.get();
+        if (!FActive || !archive) {
+            ownArchive = std::make_unique<TFileStream>(FFileName, fmOpenRead | fmShareDenyNone);
+            ownManager = std::make_unique<TZFDirManager>(ownArchive.get(), false, this);
+            ownManager->LoadDir();
+            archive = ownArchive.get();
+            manager = ownManager.get();
+        }
+        if (manager->StubSize > 0 || manager->IsSFXArchive())
+            throw EZFException(50, this);
+        const bool progress = FProgressEnabled;
+        FProgressEnabled = true;
+        const bool appended = FastFileAppend(output, stub, FSFXStub) && (archive->SetPosition(0), true) &&
+                              FastFileAppend(output, *archive, FFileName);
+        FProgressEnabled = progress;
+        if (!appended)
+            throw EZFException(56, this);
+        // The directory read back finds the stub and moves the offsets past it; written in place,
+        // they count from the new file's start.
+        TZFDirManager sfx(&output, false, this);
+        sfx.FIsCustomStream = true;
+        sfx.LoadDir();
+        sfx.SaveDir(false);
+        FlushFileHandle(output.Handle());
+    };
+    // An output that could not be written whole is removed: no half self-extractor is left
+    // (the archive itself, named as the output, is never removed).
+    try {
+        write();
+    } catch (...) {
+        if (QFileInfo(sfxFileName).canonicalFilePath() != QFileInfo(FFileName).canonicalFilePath())
+            QFile::remove(sfxFileName);
+        throw;
     }
-    if (manager->StubSize > 0 || manager->IsSFXArchive())
-        throw EZFException(50, this);
-    const bool progress = FProgressEnabled;
-    FProgressEnabled = true;
-    const bool appended = FastFileAppend(output, stub, FSFXStub) && (archive->SetPosition(0), true) &&
-                          FastFileAppend(output, *archive, FFileName);
-    FProgressEnabled = progress;
-    if (!appended)
-        throw EZFException(56, this);
-    // The directory read back finds the stub and moves the offsets past it; written in place,
-    // they count from the new file's start.
-    TZFDirManager sfx(&output, false, this);
-    sfx.FIsCustomStream = true;
-    sfx.LoadDir();
-    sfx.SaveDir(false);
-    FlushFileHandle(output.Handle());
 }
 
 bool TZFBaseArchiver::FastFileAppend(TStream& output, TStream& input, const QString& fileName)

@@ -67,6 +67,21 @@ struct TSourceGuard {
 
 } // namespace
 
+QByteArray SaveStreamTail(TStream& stream, int64_t position)
+{
+    QByteArray tail(int(qMax<int64_t>(0, stream.Size() - position)), Qt::Uninitialized);
+    stream.Seek(position, soBeginning);
+    stream.ReadBuffer(tail.data(), tail.size());
+    return tail;
+}
+
+void RestoreStreamTail(TStream& stream, int64_t position, const QByteArray& tail)
+{
+    stream.SetSize(position);
+    stream.Seek(position, soBeginning);
+    stream.WriteBuffer(tail);
+}
+
 // ---------------------------------------------------------------------------------------
 // Transactions
 
@@ -148,12 +163,26 @@ void TZFBaseArchiver::SetComment(const QByteArray& value)
 {
     CheckOpen();
     CheckSplit();
-    FDMHandle->ArchiveComment = value.left(0xFFFF);
     if (FUpdateCount == 0 && FSpanningMode == smNone) {
         if (IsReadOnlyOpen())
             throw EZFException(32, this);
-        FDMHandle->SaveDir(false);
+        // The directory is written anew over itself: a failure halfway puts it back.
+        TZFDirManager& dm = *FDMHandle;
+        const QByteArray comment = dm.ArchiveComment;
+        const int64_t directory = dm.CentralDirOffset;
+        const QByteArray tail = SaveStreamTail(*FCompressedStream, directory);
+        dm.ArchiveComment = value.left(0xFFFF);
+        try {
+            dm.SaveDir(false);
+        } catch (...) {
+            dm.ArchiveComment = comment;
+            RestoreStreamTail(*FCompressedStream, directory, tail);
+            dm.LoadDir();
+            throw;
+        }
+        return;
     }
+    FDMHandle->ArchiveComment = value.left(0xFFFF);
 }
 
 void TZFBaseArchiver::SetInMemory(bool value)
@@ -236,9 +265,15 @@ bool TZFBaseArchiver::Commit()
     if (!FCancel) {
         try {
             // What follows the cut goes to a temporary copy first: the rewrite reads from it
-            // and a rollback puts it back.
-            if (k < saved.Count()) {
+            // and a rollback puts it back, the directory and end records too when items are
+            // only added after the last one. An archive without items has nothing to keep.
+            if (k < saved.Count())
                 FCutPosition = saved.GetItemPtr(k)->LocalHeaderOffset();
+            else if (saved.Count() == 0)
+                FCutPosition = dm.StubSize;
+            else
+                FCutPosition = dm.CentralDirOffset;
+            if (saved.Count() > 0) {
                 const QString folder = FTempDir.isEmpty() ? TempFolder() : FTempDir;
                 FTemporaryName = CreateTemporaryFile(folder, QStringLiteral("FC"));
                 if (FTemporaryName.isEmpty())
@@ -253,10 +288,6 @@ bool TZFBaseArchiver::Commit()
                 if (FTemporaryStream->Size() != qMax<int64_t>(tail, 0) ||
                     (FOptions.FlushBuffers && !FlushFileHandle(FTemporaryStream->Handle())))
                     throw EZFException(46, this);
-            } else if (saved.Count() == 0) {
-                FCutPosition = dm.StubSize;
-            } else {
-                FCutPosition = dm.CentralDirOffset;
             }
             FFileCut = true;
             FCompressedStream->SetSize(FCutPosition);
