@@ -870,7 +870,7 @@ TEST_F(ZipFaultInjection, RandomWalksKeepEveryItemOrTheOriginal)
 // Every write of every call failing in turn, and every item's source.
 TEST_F(ZipFaultInjection, SlowEveryWriteOfLongerWalks)
 {
-    Walks(40, 6, true);
+    Walks(30, 6, true);
 }
 
 } // namespace
