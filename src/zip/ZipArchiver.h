@@ -30,10 +30,12 @@
 // "/", server heads included), drives from DOS-like hosts, ".." above the base and paths that
 // lead through a file or a link out of the destination are refused with native error 19 (a
 // name set by an OnExtractFile handler stays as given). A link found at a target path is
-// replaced, never written through; link entries become files holding the link text. Files
-// get their DOS time (local time) and, from Unix hosts, their permission bits without
-// set-id or sticky bits, under the umask; attribute 0x01 clears the write bits. Inflating
-// stops as soon as the output passes the declared size.
+// replaced, never written through; link entries become files holding the link text. An
+// existing file is replaced only by a complete new version, written beside it under a
+// temporary name and renamed over it: a failed, cancelled or skipped item leaves it as it
+// was. Files get their DOS time (local time) and, from Unix hosts, their permission bits
+// without set-id or sticky bits, under the umask; attribute 0x01 clears the write bits.
+// Inflating stops as soon as the output passes the declared size.
 //
 // Volumes: a split set (smSplitting) is one folder of numbered files and a last file under
 // the archive's name; it is read as one joined stream. A spanned set (smSpanning) has one
@@ -65,6 +67,7 @@
 #include <optional>
 #include <vector>
 
+class TNewFileStream;
 class TZFBaseArchiver;
 class TZFCryptoTransform;
 
@@ -301,6 +304,10 @@ QString ResolvePath(const QString& base, const QString& name, const QString& cur
 // when it lies below it, otherwise the absolute path without its leading "/".
 QString MakeStoredName(const QString& fileName, const QString& baseDir, TZFStorePathMode storePath,
                        const QString& currentDir);
+// The path with every link, "." and ".." resolved, so two names of one file compare equal;
+// a file that does not exist yet gets its folder's resolved path (the absolute path when the
+// folder is missing too).
+QString RealPath(const QString& path);
 // Removes the folders of a tree depth-first (files stay); true when the folder is gone.
 bool RemoveFolderTree(const QString& folder);
 // The Unicode name block ("NUCX", a count, UTF-16LE units).
@@ -945,6 +952,10 @@ private:
     void ProcessTagged(TZFProcessOperation operation);
     int FindItemForStream(const QString& fileName);
     void ExtractItemToFile(int index, const QString& destinationBase);
+    // The new file an item is extracted into: target itself, or with beside a new file under a
+    // free name in target's folder (created tells which). Raises native error 19 with target.
+    std::unique_ptr<TNewFileStream> CreateExtractedFile(const QString& target, unsigned rights, bool beside,
+                                                        QString& created);
     void TestItem(int index);
     // Extracts an item's data into stream; false when the item failed its checks (and no
     // error was due), true otherwise. skipped receives whether the user skipped the file.

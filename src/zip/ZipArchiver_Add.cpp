@@ -178,9 +178,11 @@ bool TZFBaseArchiver::Excluded(const QString& path, const QStringList& exclusion
 
 bool TZFBaseArchiver::IsOwnFile(const QString& path) const
 {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    return (!FInMemory && absolute == QFileInfo(FFileName).absoluteFilePath()) ||
-           (!FSpanStaging.isEmpty() && absolute == QFileInfo(FSpanStaging).absoluteFilePath());
+    // Resolved paths: a folder named through a link (TempDir, BaseDir or the archive's own
+    // name) still leads to the same file.
+    const QString real = RealPath(path);
+    return (!FInMemory && real == RealPath(FFileName)) ||
+           (!FSpanStaging.isEmpty() && real == RealPath(FSpanStaging));
 }
 
 bool TZFBaseArchiver::ConsiderPath(const QString& path, bool folder, int attributes, int64_t size, uint32_t dosTime,
@@ -485,7 +487,8 @@ void TZFBaseArchiver::UpdateFile(int index)
         return;
     const QString path = ResolvePath(base, item.Name, FCurrentDir);
     const QFileInfo info(path);
-    if (!info.isFile())
+    // The archive being rewritten is never the source of one of its items.
+    if (!info.isFile() || IsOwnFile(path))
         return;
     if (!FOptions.ReplaceReadOnly && (item.CentralDir.externalAttr & faReadOnly))
         return;

@@ -9,12 +9,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cstring>
 #include <sys/stat.h>
 
 namespace {
 
 constexpr int64_t ChunkSize = 1 << 20;
+// Stored data is handed on in pieces of this size at most.
+constexpr int64_t StoredPiece = 65535;
 
 // A mask matched against one name with the adjustments of the search; "\" in a mask
 // separates folders as "/" does.
@@ -411,8 +414,9 @@ void TZFBaseArchiver::ExtractItemToFile(int index, const QString& destinationBas
         }
         case omAlways: break;
         }
-        FileSetAttr(target, 0);
-        ::DeleteFile(target);
+        // A file is replaced by a file only.
+        if (existing & faDirectory)
+            throw EZFException(19, {target}, this);
     }
 
     // Unix permission bits apply (never set-id or sticky, under the umask); link entries
@@ -422,12 +426,12 @@ void TZFBaseArchiver::ExtractItemToFile(int index, const QString& destinationBas
     if (FOptions.SetAttributes && (item.CentralDir.versionMadeBy >> 8) == UnixHost && unixMode != 0 &&
         !IsLinkEntry(item))
         rights = unixMode & 0777;
-    std::unique_ptr<TNewFileStream> file;
-    try {
-        file = std::make_unique<TNewFileStream>(target, rights);
-    } catch (const EFCreateError&) {
-        throw EZFException(19, {target}, this);
-    }
+    // An existing file is replaced only by a complete new one: the data goes into a new file
+    // beside it, which takes the target's name at the end. Whatever fails before that leaves
+    // the old file as it was.
+    const bool replacing = existing != -1;
+    QString written = target;
+    std::unique_ptr<TNewFileStream> file = CreateExtractedFile(target, rights, replacing, written);
     bool skipped = false;
     bool ok = false;
     std::exception_ptr failure;
@@ -444,14 +448,52 @@ void TZFBaseArchiver::ExtractItemToFile(int index, const QString& destinationBas
     file->Close();
     const bool failed = failure || (!ok && !FExtractCorruptedFiles);
     if (skipped || FCancel || failed) {
-        ::DeleteFile(target);
-    } else if (FOptions.SetAttributes && (attributes & faReadOnly)) {
-        FileSetAttr(target, attributes);
+        ::DeleteFile(written);
+    } else {
+        if (FOptions.SetAttributes && (attributes & faReadOnly))
+            FileSetAttr(written, attributes);
+        if (replacing && !ReplaceFileByRename(written, target)) {
+            ::DeleteFile(written);
+            throw EZFException(19, {target}, this);
+        }
     }
     if (failure)
         std::rethrow_exception(failure);
     if (!ok && !FCancel && !skipped && !FExtractCorruptedFiles)
         throw EZFException(8, this);
+}
+
+std::unique_ptr<TNewFileStream> TZFBaseArchiver::CreateExtractedFile(const QString& target, unsigned rights,
+                                                                     bool beside, QString& created)
+{
+    created = target;
+    if (!beside) {
+        try {
+            return std::make_unique<TNewFileStream>(target, rights);
+        } catch (const EFCreateError&) {
+            throw EZFException(19, {target}, this);
+        }
+    }
+    // A free name in the target's folder, so that the final rename stays on one file system.
+    const QString folder = IncludeTrailingSlash(QFileInfo(target).absolutePath());
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = folder + QStringLiteral("FC");
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))]);
+        if (FileGetAttr(name) != -1)
+            continue;
+        try {
+            auto file = std::make_unique<TNewFileStream>(name, rights);
+            created = name;
+            return file;
+        } catch (const EFCreateError&) {
+            // Taken in the meantime: another name; any other reason ends the search.
+            if (FileGetAttr(name) == -1)
+                break;
+        }
+    }
+    throw EZFException(19, {target}, this);
 }
 
 void TZFBaseArchiver::TestItem(int index)
@@ -648,7 +690,8 @@ bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startP
         if (streamEnded)
             continue;  // the rest still passes through the authentication code
         if (method == 0) {
-            keepGoing = deliver(input, got);
+            for (int64_t at = 0; at < got && keepGoing; at += StoredPiece)
+                keepGoing = deliver(input + at, qMin(StoredPiece, got - at));
             continue;
         }
         inflater->SetInput(input, size_t(got));

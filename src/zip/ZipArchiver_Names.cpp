@@ -410,6 +410,16 @@ QString MakeStoredName(const QString& fileName, const QString& baseDir, TZFStore
     return stored;
 }
 
+QString RealPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString real = info.canonicalFilePath();
+    if (!real.isEmpty())
+        return real;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? info.absoluteFilePath() : IncludeTrailingSlash(folder) + info.fileName();
+}
+
 bool RemoveFolderTree(const QString& folder)
 {
     QDir dir(folder);

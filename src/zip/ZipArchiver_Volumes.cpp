@@ -347,6 +347,14 @@ public:
         : FArc(archiver), FSpanning(archiver.FSpanningMode == smSpanning)
     {
     }
+    ~TVolumeOutput()
+    {
+        FFile.reset();
+        if (!FBesideArchive.isEmpty())
+            QFile::remove(FBesideArchive);
+    }
+    TVolumeOutput(const TVolumeOutput&) = delete;
+    TVolumeOutput& operator=(const TVolumeOutput&) = delete;
     int Volume() const { return FVolume; }
     int64_t Used() const { return FUsed; }
     const QString& Name() const { return FName; }
@@ -396,16 +404,39 @@ public:
         FlushFileHandle(FFile->Handle());
         FFile.reset();
     }
+    // Once every volume is written: the volume kept beside the archive takes its name.
+    void ReplaceArchive()
+    {
+        if (FBesideArchive.isEmpty())
+            return;
+        if (!ReplaceFileByRename(FBesideArchive, FBesideArchiveName))
+            throw EZFException(19, {FBesideArchiveName}, &FArc);
+        FBesideArchive.clear();
+    }
 
 private:
     void Open(int volume)
     {
         FVolume = volume;
         FName = FArc.AcceptBlankVolume(volume, FFree);
-        QFile::remove(FName);
+        QString written = FName;
+        if (!FSpanning && RealPath(FName) == RealPath(FArc.FFileName)) {
+            // A split set is cut from the archive under its name (the first volume of a
+            // self-extractor has it): that volume is written beside it, and the archive stays
+            // whole until the set is complete.
+            written = CreateTemporaryFile(QFileInfo(FName).absolutePath(), QStringLiteral("FC"));
+            if (written.isEmpty())
+                throw EZFException(19, {FName}, &FArc);
+            FBesideArchive = written;
+            FBesideArchiveName = FName;
+        } else {
+            QFile::remove(FName);
+        }
         try {
-            FFile = std::make_unique<TFileStream>(FName, fmCreate);
+            FFile = std::make_unique<TFileStream>(written, written == FName ? fmCreate : fmOpenReadWrite);
         } catch (const EFCreateError&) {
+            throw EZFException(19, {FName}, &FArc);
+        } catch (const EFOpenError&) {
             throw EZFException(19, {FName}, &FArc);
         }
         FUsed = 0;
@@ -422,6 +453,9 @@ private:
     int64_t FUsed = 0;
     int64_t FFree = -1;
     bool FFull = false;
+    // The volume written beside the archive it is cut from, and the name it takes at the end.
+    QString FBesideArchive;
+    QString FBesideArchiveName;
 };
 
 QString TZFBaseArchiver::AcceptBlankVolume(int volume, int64_t& freeSpace)
@@ -634,6 +668,7 @@ void TZFBaseArchiver::SplitIntoVolumes()
     // volume named ".exe" stays the self-extractor it is.
     FreeArchiveStream();
     FDMHandle.reset();
+    output.ReplaceArchive();
     const QString lastName = volume == 0 && IsSelfExtractorName() ? output.Name() : VolumeName(-1, false);
     if (output.Name() != lastName && !ReplaceFileByRename(output.Name(), lastName))
         throw EZFException(19, {lastName}, this);
@@ -653,7 +688,8 @@ void TZFBaseArchiver::WriteSpannedSet()
         QString lastName = output.Name();
         // With AdvancedNaming the last volume takes the archive's name on its medium; a volume
         // that a handler placed in another folder stays there.
-        if (lastName != FFileName && QFileInfo(lastName).absolutePath() == QFileInfo(FFileName).absolutePath()) {
+        if (lastName != FFileName &&
+            RealPath(QFileInfo(lastName).absolutePath()) == RealPath(QFileInfo(FFileName).absolutePath())) {
             if (!ReplaceFileByRename(lastName, FFileName))
                 throw EZFException(19, {FFileName}, this);
             lastName = FFileName;

@@ -80,7 +80,8 @@ TEST_F(SocatEcho, CallersPatternRoundTrip)
     }
     socket.Purge();
     socket.SendString("AT+VER\r");
-    EXPECT_EQ(socket.RecvString(300), QByteArray());  // "\r" alone ends no CR LF line
+    // "\r" alone ends no CR LF line; the wait is long enough for the echo to arrive under load.
+    EXPECT_EQ(socket.RecvString(1500), QByteArray());
     EXPECT_EQ(socket.LastError(), 10060);
     EXPECT_EQ(socket.LineBuffer(), QByteArray("AT+VER\r"));
     socket.SetConvertLineEnd(true);

@@ -838,6 +838,27 @@ TEST_F(ZipArchiverTest, ProgressEventsCarryTheLoopsOperation)
     EXPECT_TRUE(Failures.empty());
 }
 
+// Stored data goes to the output in pieces of at most 65,535 bytes, each one reported.
+TEST_F(ZipArchiverTest, StoredDataFlowsInPiecesOf65535Bytes)
+{
+    const QByteArray data = Text(200000, 's');
+    auto zip = Open(Build({Entry{.Name = "stored.bin", .Data = data, .Method = 0}}));
+    std::vector<double> reported;
+    zip->OnFileProgress = [&](TObject*, const QString&, double progress, TZFProcessOperation, TZFProgressPhase phase,
+                              bool&) {
+        if (phase == ppProcess)
+            reported.push_back(progress);
+    };
+    TMemoryStream stream;
+    zip->ExtractToStream("stored.bin", &stream);
+    EXPECT_EQ(stream.Bytes(), data);
+    const std::vector<double> expected{65535 * 100.0 / 200000, 131070 * 100.0 / 200000, 196605 * 100.0 / 200000,
+                                       100.0};
+    ASSERT_EQ(reported.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_DOUBLE_EQ(reported[i], expected[i]) << i;
+}
+
 TEST_F(ZipArchiverTest, PropertyMasksAndRecurse)
 {
     auto zip = Open(Build({Entry{.Name = "a.txt", .Data = "a"}, Entry{.Name = "b.txt", .Data = "b"},

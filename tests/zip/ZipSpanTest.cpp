@@ -423,17 +423,28 @@ TEST_F(ZipSpanTest, FixedVolumeSizeAndDeclinedReadRequests)
 
 TEST_F(ZipSpanTest, AdvancedNamingAndTheStubOnTheFirstVolume)
 {
-    // With AdvancedNaming every disk's file has its number; the last takes the archive's name.
-    {
-        auto zip = Spanning();
-        zip->SpanningOptions()->AdvancedNaming = true;
-        zip->OnRequestBlankVolume = [&](TObject*, int number, QString& name, bool&) {
-            EXPECT_EQ(name, Folder.path() + QString("/drive/backup_%1.zip").arg(number, 3, 10, QChar('0')));
-        };
-        WriteSet(*zip);
+    // With AdvancedNaming every disk's file has its number; the last takes the archive's name,
+    // also when the handler names the volumes through a link to the archive's folder.
+    const QString driveLink = Folder.path() + "/drive-link";
+    ASSERT_TRUE(QFile::link(Folder.path() + "/drive", driveLink));
+    for (const bool throughLink : {true, false}) {
+        SCOPED_TRACE(throughLink ? "volumes named through a link" : "volumes named as asked");
+        for (const QString& file : QDir(Folder.path() + "/drive").entryList(QDir::Files))
+            QFile::remove(Folder.path() + "/drive/" + file);
+        {
+            auto zip = Spanning();
+            zip->SpanningOptions()->AdvancedNaming = true;
+            zip->OnRequestBlankVolume = [&](TObject*, int number, QString& name, bool&) {
+                const QString file = QString("/backup_%1.zip").arg(number, 3, 10, QChar('0'));
+                EXPECT_EQ(name, Folder.path() + "/drive" + file);
+                if (throughLink)
+                    name = driveLink + file;
+            };
+            WriteSet(*zip);
+        }
+        EXPECT_EQ(QDir(Folder.path() + "/drive").entryList(QDir::Files, QDir::Name),
+                  QStringList({"backup.zip", "backup_001.zip", "backup_002.zip", "backup_003.zip"}));
     }
-    EXPECT_EQ(QDir(Folder.path() + "/drive").entryList(QDir::Files, QDir::Name),
-              QStringList({"backup.zip", "backup_001.zip", "backup_002.zip", "backup_003.zip"}));
     TZipArchiver back(nullptr);
     back.SetFileName(Drive.Archive);
     back.OpenArchive(fmOpenRead);
@@ -513,38 +524,47 @@ TEST_F(ZipSpanTest, DirectoryAcrossVolumes)
 }
 
 // A new set lives in a temporary file until it goes onto its media; with TempDir inside the
-// folder being added, that file is never taken in, by either form of AddFiles.
+// folder being added, also when TempDir is named through a link, that file is never taken
+// in, by either form of AddFiles.
 TEST_F(ZipSpanTest, NewSetNeverTakesInItsTemporaryFile)
 {
     const QString staging = Source + "tmp/";
     QDir().mkpath(staging);
-    for (const bool withParameters : {true, false}) {
-        SCOPED_TRACE(withParameters ? "AddFiles with parameters" : "AddFiles with the masks of the properties");
-        QDir(Drive.Shelf).removeRecursively();
-        QDir().mkpath(Drive.Shelf);
-        QFile::remove(Drive.Archive);
-        Drive.Inserted = 1;
-        {
-            auto zip = Spanning();
-            zip->SetTempDir(staging);
-            zip->Options()->SearchAttr = 10431 & ~0x10;
-            zip->OnRequestBlankVolume = [&](TObject*, int number, QString&, bool&) { Drive.Insert(number); };
-            zip->OpenArchive(fmCreate);
-            if (withParameters) {
-                zip->AddFiles("*", 10431 & ~0x10, QString());
-            } else {
-                zip->FileMasks()->Add("*");
-                zip->AddFiles();
+    const QString link = Folder.path() + "/staging-link";
+    ASSERT_TRUE(QFile::link(staging, link));
+    for (const QString& tempDir : {staging, link + "/"}) {
+        for (const bool withParameters : {true, false}) {
+            SCOPED_TRACE((withParameters ? "AddFiles with parameters, TempDir "
+                                         : "AddFiles with the property masks, TempDir ") +
+                         tempDir.toStdString());
+            QDir(Drive.Shelf).removeRecursively();
+            QDir().mkpath(Drive.Shelf);
+            QFile::remove(Drive.Archive);
+            Drive.Inserted = 1;
+            {
+                auto zip = Spanning();
+                zip->SetTempDir(tempDir);
+                zip->Options()->SearchAttr = 10431 & ~0x10;
+                zip->OnRequestBlankVolume = [&](TObject*, int number, QString&, bool&) { Drive.Insert(number); };
+                zip->OpenArchive(fmCreate);
+                if (withParameters) {
+                    zip->AddFiles("*", 10431 & ~0x10, QString());
+                } else {
+                    zip->FileMasks()->Add("*");
+                    zip->AddFiles();
+                }
             }
+            // 320 KB of files on media with 100,000 bytes free.
+            const int disks = Drive.DiskCount();
+            EXPECT_EQ(disks, 4);
+            const auto content = ReadBack([&](TZipArchiver& zip) {
+                zip.OnRequestFirstVolume = [&](TObject*, QString&, bool&) { Drive.Insert(1); };
+                zip.OnRequestMiddleVolume = [&](TObject*, int number, QString&, bool&) { Drive.Insert(number); };
+                zip.OnRequestLastVolume = [&](TObject*, QString&, bool&) { Drive.Insert(disks); };
+            });
+            EXPECT_EQ(content, Expected());
+            EXPECT_EQ(QDir(staging).entryList(QDir::Files), QStringList());
         }
-        const int disks = Drive.DiskCount();
-        const auto content = ReadBack([&](TZipArchiver& zip) {
-            zip.OnRequestFirstVolume = [&](TObject*, QString&, bool&) { Drive.Insert(1); };
-            zip.OnRequestMiddleVolume = [&](TObject*, int number, QString&, bool&) { Drive.Insert(number); };
-            zip.OnRequestLastVolume = [&](TObject*, QString&, bool&) { Drive.Insert(disks); };
-        });
-        EXPECT_EQ(content, Expected());
-        EXPECT_EQ(QDir(staging).entryList(QDir::Files), QStringList());
     }
 }
 

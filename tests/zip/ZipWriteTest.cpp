@@ -1004,6 +1004,64 @@ TEST_F(ZipWriteTest, SplitSelfExtractorOpensThroughItsLastFile)
     }
 }
 
+// An item that names the archive itself is never refilled from it by UpdateFiles.
+TEST_F(ZipWriteTest, UpdateNeverReadsTheArchiveIntoItself)
+{
+    Archive = Source + "self.zip";
+    {
+        auto zip = Make();
+        zip->BeginUpdate();
+        zip->AddFromString("self.zip", "kept");
+        zip->AddFromString("other.txt", "other");
+        zip->EndUpdate();
+    }
+    const QByteArray before = ReadAll(Archive);
+    {
+        auto zip = Make();
+        zip->Options()->OverwriteMode = omAlways;
+        zip->UpdateFiles("*.*", 10431, QString());
+    }
+    EXPECT_TRUE(ReadAll(Archive) == before) << "the archive changed";
+    const auto contents = Contents();
+    EXPECT_EQ(contents.size(), 2u);
+    EXPECT_EQ(contents.count("self.zip") ? contents.at("self.zip") : QByteArray(), "kept");
+}
+
+// A split self-extractor is cut from the archive under its own name: a set abandoned halfway
+// leaves that archive whole, with the moved files in it, and no volume written beside it.
+TEST_F(ZipWriteTest, SplitSelfExtractorAbandonedHalfwayKeepsTheArchive)
+{
+    const QByteArray noise = Noise(150000, 9);
+    WriteAll(Source + "noise.bin", noise);
+    WriteAll(Source + "note.txt", "note");
+    const QString stub = Folder.path() + "/stub.sh";
+    WriteAll(stub, "#!/bin/sh\nexit\n");
+    const QString exe = Folder.path() + "/sfx.exe";
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(exe);
+        zip.SetBaseDir(Source);
+        zip.SetSFXStub(stub);
+        zip.SetSpanningMode(smSplitting);
+        zip.SpanningOptions()->VolumeSize = vsCustom;
+        zip.SpanningOptions()->SetCustomVolumeSize(65536);
+        zip.OnRequestBlankVolume = [](TObject*, int number, QString&, bool& cancel) { cancel = number == 2; };
+        zip.OpenArchive();
+        EXPECT_EQ(NativeErrorOf([&] { zip.MoveFiles("*", 10431 & ~0x10, QString()); }), 45);
+        zip.CloseArchive();
+    }
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files, QDir::Name), QStringList({"sfx.exe", "stub.sh"}));
+    EXPECT_TRUE(ReadAll(exe).startsWith("#!/bin/sh\n"));
+    TZipArchiver back(nullptr);
+    back.SetFileName(exe);
+    back.OpenArchive(fmOpenRead);
+    for (const auto& [name, content] : std::map<QString, QByteArray>{{"noise.bin", noise}, {"note.txt", "note"}}) {
+        TMemoryStream data;
+        EXPECT_EQ(NativeErrorOf([&] { back.ExtractToStream(name, &data); }), -1) << name.toStdString();
+        EXPECT_EQ(data.Bytes(), content) << name.toStdString();
+    }
+}
+
 // A new archive on a caller's stream: the stream is emptied, the stub goes in first, and an
 // empty directory follows at once, so the stream is a valid archive from the start.
 TEST_F(ZipWriteTest, NewStreamArchiveIsEmptiedAndTakesTheStub)
@@ -1142,6 +1200,25 @@ TEST_F(ZipWriteTest, MoveDeletesSourcesAfterTheCommitButNeverTheArchive)
     EXPECT_EQ(contents.at("m1.txt"), "one");
     EXPECT_EQ(contents.at("sub/m2.txt"), "two");
     EXPECT_EQ(contents.count("self.zip"), 0u);
+}
+
+// The archive named through a link into the folder being moved is still the archive: never
+// an item of its own, never deleted as a moved source.
+TEST_F(ZipWriteTest, ArchiveNamedThroughALinkIsNeverItsOwnSource)
+{
+    WriteAll(Source + "m1.txt", "one");
+    const QString link = Folder.path() + "/src-link";
+    ASSERT_TRUE(QFile::link(Source, link));
+    Archive = link + "/self.zip";
+    {
+        auto zip = Make();
+        zip->MoveFiles("*", 10431 & ~0x10, QString());
+    }
+    ASSERT_TRUE(QFile::exists(Source + "self.zip"));
+    EXPECT_FALSE(QFile::exists(Source + "m1.txt"));
+    const auto contents = Contents();
+    EXPECT_EQ(contents.size(), 1u);
+    EXPECT_EQ(contents.count("m1.txt") ? contents.at("m1.txt") : QByteArray(), "one");
 }
 
 } // namespace
@@ -1335,6 +1412,92 @@ TEST_F(ZipWriteTest, CancelAtTheDiskFullQuestionEndsAsACancel)
         EXPECT_TRUE(ReadAll(Archive) == before) << "the archive changed";
         EXPECT_FALSE(QFile::exists(out + "one.bin"));
     }
+}
+
+// An existing file is replaced only by a complete new version: a damaged item, a skipped
+// password, a full disk (answered either way) or a cancel leaves the old file byte for byte,
+// with its attributes, and no other file beside it.
+TEST_F(ZipWriteTest, ExtractionOverAFileKeepsItUntilTheNewOneIsComplete)
+{
+    std::vector<ZipTest::Entry> entries(3);
+    entries[0] = {.Name = "big.bin", .Data = Noise(300000, 6), .Method = 0};
+    entries[1] = {.Name = "bad.txt", .Data = "new bad", .Crc = 0x12345678};
+    entries[2] = {.Name = "secret.txt", .Data = "new secret", .Password = "secret"};
+    WriteAll(Archive, ZipTest::Build(entries));
+    const QString out = Folder.path() + "/out/";
+    QDir().mkpath(out);
+    const std::map<QString, QByteArray> old{
+        {"big.bin", "old big"}, {"bad.txt", "old bad"}, {"secret.txt", "old secret"}};
+
+    struct Case {
+        const char* Title;
+        QString Mask;
+        rlim_t Limit;               // file size limit while extracting (0: none)
+        TZFAction Answer;           // to the failure question
+        bool CancelAtDiskFull;      // OnDiskFull answers Cancel (else no handler)
+        bool CancelProgress;        // OnFileProgress cancels while the data flows
+        std::vector<int> Natives;   // the failures asked about
+    };
+    const Case cases[] = {
+        {"a damaged item, Ignore", "bad.txt", 0, fxaIgnore, false, false, {8}},
+        {"a damaged item, Abort", "bad.txt", 0, fxaAbort, false, false, {8}},
+        {"the password prompt skipped", "secret.txt", 0, fxaIgnore, false, false, {}},
+        {"disk full, Cancel at the question", "big.bin", 100000, fxaIgnore, true, false, {}},
+        {"disk full without a handler, Ignore", "big.bin", 100000, fxaIgnore, false, false, {65}},
+        {"disk full without a handler, Abort", "big.bin", 100000, fxaAbort, false, false, {65}},
+        {"cancelled while writing", "big.bin", 0, fxaIgnore, false, true, {}},
+        {"every item in one call", "*.*", 100000, fxaIgnore, false, false, {65, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        for (const auto& [name, data] : old) {
+            FileSetAttr(out + name, 0);
+            WriteAll(out + name, data);
+            ASSERT_TRUE(FileSetAttr(out + name, faReadOnly));
+        }
+        auto zip = Make([&](TZipArchiver& z) { z.SetBaseDir(out); });
+        zip->Options()->OverwriteMode = omAlways;
+        zip->Options()->ReplaceReadOnly = true;
+        std::vector<int> natives;
+        AnswerFailures(*zip, natives, c.Answer);
+        zip->OnPassword = [](TObject*, const QString&, QByteArray&, bool& skip) { skip = true; };
+        if (c.CancelAtDiskFull)
+            zip->OnDiskFull = [](TObject*, int, const QString&, bool& cancel) { cancel = true; };
+        if (c.CancelProgress) {
+            zip->OnFileProgress = [](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase phase,
+                                     bool& cancel) { cancel = phase == ppProcess; };
+        }
+        int native = -1;
+        {
+            FileSizeLimit limit(c.Limit);
+            native = NativeErrorOf([&] { zip->ExtractFiles(c.Mask, 10431, QString()); });
+        }
+        EXPECT_EQ(native, -1);
+        EXPECT_EQ(natives, c.Natives);
+        for (const auto& [name, data] : old) {
+            EXPECT_EQ(ReadAll(out + name), data) << name.toStdString();
+            EXPECT_EQ(FileGetAttr(out + name) & faReadOnly, faReadOnly) << name.toStdString();
+        }
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  QStringList({"bad.txt", "big.bin", "secret.txt"}));
+    }
+
+    // A complete item replaces the file, read-only or not, and takes its time and attributes.
+    std::vector<ZipTest::Entry> good(2);
+    good[0] = {.Name = "bad.txt", .Data = "good", .ExternalAttr = 0x21};
+    good[1] = {.Name = "big.bin", .Data = "big"};
+    WriteAll(Archive, ZipTest::Build(good));
+    auto zip = Make([&](TZipArchiver& z) { z.SetBaseDir(out); });
+    zip->Options()->OverwriteMode = omAlways;
+    zip->Options()->ReplaceReadOnly = true;
+    zip->ExtractFiles("*.*", 10431, QString());
+    EXPECT_EQ(ReadAll(out + "bad.txt"), "good");
+    EXPECT_EQ(FileGetAttr(out + "bad.txt") & faReadOnly, faReadOnly);
+    EXPECT_EQ(ReadAll(out + "big.bin"), "big");
+    EXPECT_EQ(FileGetAttr(out + "big.bin") & faReadOnly, 0);
+    EXPECT_EQ(FileAgeDos(out + "big.bin"), int64_t(good[1].DosDate) << 16 | good[1].DosTime);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"bad.txt", "big.bin", "secret.txt"}));
 }
 
 // UpdateFiles refills an item from its file: the file's attributes and time, a comment that
