@@ -352,6 +352,11 @@ struct TZFCompressionModeInfo {
 const TZFCompressionModeInfo& CompressionModeInfo(int mode);
 int CompressionModeOfLevel(TZFCompressionLevel level);
 
+// The bytes of stream from position to its end, and putting them back there after a failed
+// rewrite, so the file is byte for byte as it was.
+QByteArray SaveStreamTail(TStream& stream, int64_t position);
+void RestoreStreamTail(TStream& stream, int64_t position, const QByteArray& tail);
+
 // A stream that takes every byte and keeps none (testing extracts into it).
 class TNullStream : public TStream {
 public:

@@ -683,6 +683,14 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
     const int64_t stop = theirs.CentralDirOffset;
     TZFDirArray savedItems;
     savedItems.Assign(dm.CDir);
+    // The directory and end records as they stand: a merge that fails or is cancelled puts
+    // them back, so the archive is byte for byte as before.
+    const QByteArray tail = SaveStreamTail(*FCompressedStream, oldDirectory);
+    const auto restore = [&] {
+        dm.CDir.Assign(savedItems);
+        RestoreStreamTail(*FCompressedStream, oldDirectory, tail);
+        dm.LoadDir();
+    };
     bool cancel = false;
     try {
         FCompressedStream->SetSize(oldDirectory);
@@ -707,13 +715,11 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
         // A write cancelled at the disk-full question cancels the merge.
         cancel = true;
     } catch (...) {
-        FCompressedStream->SetSize(oldDirectory);
-        dm.CDir.Assign(savedItems);
-        dm.SaveDir(true);
+        restore();
         throw;
     }
     if (cancel) {
-        FCompressedStream->SetSize(oldDirectory);
+        restore();
     } else {
         TZFDirArray& mine = dm.CDir;
         mine.ClearTags();
@@ -751,7 +757,14 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
         }
         // The other archive's offsets, less its prefix, now count from our old directory.
         dm.MoveTaggedOffsets(oldDirectory - start);
+        try {
+            dm.SaveDir(true);
+        } catch (const EWriteCancelled&) {
+            restore();
+        } catch (...) {
+            restore();
+            throw;
+        }
     }
-    dm.SaveDir(true);
     DoOverallProgress(100, poMerge, ppEnd, cancel);
 }

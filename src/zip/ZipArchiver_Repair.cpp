@@ -48,6 +48,7 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
     {
         TFileStream stub(FSFXStub, fmOpenRead | fmShareDenyNone);
         TFileStream output(outputName, inPlace ? quint32(fmOpenReadWrite) : quint32(fmCreate));
+        cleanup.Remove = true;  // an output not written whole is never left behind
         std::unique_ptr<TFileStream> ownArchive;
         std::unique_ptr<TZFDirManager> ownManager;
         TStream* archive = FCompressedStream;
@@ -81,8 +82,10 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
         if (!FlushFileHandle(output.Handle()) && inPlace)
             throw EZFException(56, this);
     }
-    if (!inPlace)
+    if (!inPlace) {
+        cleanup.Remove = false;
         return;
+    }
     // The new file keeps the permission bits of the one it replaces; an archive open on the
     // replaced file is opened again on the new one.
     const int permissions = FileGetPermissions(replaced);

@@ -101,6 +101,21 @@ int64_t PlaceCut(const TZFDirArray& saved, int64_t end, int& k)
 
 } // namespace
 
+QByteArray SaveStreamTail(TStream& stream, int64_t position)
+{
+    QByteArray tail(int(qMax<int64_t>(0, stream.Size() - position)), Qt::Uninitialized);
+    stream.Seek(position, soBeginning);
+    stream.ReadBuffer(tail.data(), tail.size());
+    return tail;
+}
+
+void RestoreStreamTail(TStream& stream, int64_t position, const QByteArray& tail)
+{
+    stream.SetSize(position);
+    stream.Seek(position, soBeginning);
+    stream.WriteBuffer(tail);
+}
+
 // ---------------------------------------------------------------------------------------
 // Transactions
 
@@ -182,12 +197,26 @@ void TZFBaseArchiver::SetComment(const QByteArray& value)
 {
     CheckOpen();
     CheckSplit();
-    FDMHandle->ArchiveComment = value.left(0xFFFF);
     if (FUpdateCount == 0 && FSpanningMode == smNone) {
         if (IsReadOnlyOpen())
             throw EZFException(32, this);
-        FDMHandle->SaveDir(false);
+        // The directory is written anew over itself: a failure halfway puts it back.
+        TZFDirManager& dm = *FDMHandle;
+        const QByteArray comment = dm.ArchiveComment;
+        const int64_t directory = dm.CentralDirOffset;
+        const QByteArray tail = SaveStreamTail(*FCompressedStream, directory);
+        dm.ArchiveComment = value.left(0xFFFF);
+        try {
+            dm.SaveDir(false);
+        } catch (...) {
+            dm.ArchiveComment = comment;
+            RestoreStreamTail(*FCompressedStream, directory, tail);
+            dm.LoadDir();
+            throw;
+        }
+        return;
     }
+    FDMHandle->ArchiveComment = value.left(0xFFFF);
 }
 
 void TZFBaseArchiver::SetInMemory(bool value)
@@ -271,9 +300,10 @@ bool TZFBaseArchiver::Commit()
     if (!FCancel) {
         try {
             // What follows the cut goes to a temporary copy first: the rewrite reads from it
-            // and a rollback puts it back.
+            // and a rollback puts it back, the directory and end records too when items are
+            // only added after the last one. An archive without items has nothing to keep.
             FCutPosition = cut;
-            if (k < saved.Count()) {
+            if (saved.Count() > 0) {
                 const QString folder = FTempDir.isEmpty() ? TempFolder() : FTempDir;
                 FTemporaryName = CreateTemporaryFile(folder, QStringLiteral("FC"));
                 if (FTemporaryName.isEmpty())

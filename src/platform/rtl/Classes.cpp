@@ -1,9 +1,11 @@
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/StreamWriteFault.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -71,6 +73,36 @@ qint64 TStream::CopyFrom(TStream& source, qint64 count)
 // THandleStream, TFileStream
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+std::atomic<bool> WriteFaultArmed{false};
+std::atomic<qint64> WritesCounted{0};
+std::atomic<qint64> WriteFailAt{0};
+std::atomic<qint64> WriteFailCount{0};
+
+bool WriteFaultHits()
+{
+    const qint64 number = WritesCounted.fetch_add(1) + 1;
+    const qint64 first = WriteFailAt.load();
+    return number >= first && number - first < WriteFailCount.load();
+}
+
+} // namespace
+
+void SetHandleStreamWriteFault(qint64 failAt, qint64 failCount)
+{
+    WriteFaultArmed.store(false);
+    WritesCounted.store(0);
+    WriteFailAt.store(failAt);
+    WriteFailCount.store(failCount);
+    WriteFaultArmed.store(failAt > 0);
+}
+
+qint64 HandleStreamWritesCounted()
+{
+    return WritesCounted.load();
+}
+
 qint64 THandleStream::Read(void* buffer, qint64 count)
 {
     auto* destination = static_cast<char*>(buffer);
@@ -88,6 +120,10 @@ qint64 THandleStream::Read(void* buffer, qint64 count)
 
 qint64 THandleStream::Write(const void* buffer, qint64 count)
 {
+    if (WriteFaultArmed.load(std::memory_order_relaxed) && count > 0 && WriteFaultHits()) {
+        errno = ENOSPC;
+        return 0;
+    }
     const auto* source = static_cast<const char*>(buffer);
     qint64 done = 0;
     while (done < count) {
