@@ -1,5 +1,51 @@
 #include "update/UpdateHandOff.h"
 
+namespace {
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string EncodeHandOffText(const std::string& text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '%' || c == '"' || byte < 0x20 || byte == 0x7F) {
+            encoded += '%';
+            encoded += digits[byte >> 4];
+            encoded += digits[byte & 0x0F];
+        } else {
+            encoded += c;
+        }
+    }
+    return encoded;
+}
+
+std::string DecodeHandOffText(const std::string& argument)
+{
+    std::string text;
+    for (std::string::size_type i = 0; i < argument.size(); ++i) {
+        if (argument[i] == '%' && i + 2 < argument.size() && HexValue(argument[i + 1]) >= 0 && HexValue(argument[i + 2]) >= 0) {
+            text += char(HexValue(argument[i + 1]) * 16 + HexValue(argument[i + 2]));
+            i += 2;
+        } else {
+            text += argument[i];
+        }
+    }
+    return text;
+}
+
 std::vector<std::string> SplitUpdateComponents(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> names;
@@ -18,17 +64,33 @@ std::vector<std::string> SplitUpdateComponents(const std::vector<std::string>& a
     return names;
 }
 
-std::string PlacedComponentsText(long processId, const std::vector<std::string>& names)
+std::string PlacedComponentsText(long processId, const std::vector<TPlacedComponent>& components)
 {
     std::string text = std::to_string(processId) + "\n";
-    for (const std::string& name : names) {
-        if (!name.empty() && name.find_first_of("\r\n") == std::string::npos)
-            text += name + "\n";
+    for (const TPlacedComponent& component : components) {
+        if (!component.Name.empty() && component.Name.find_first_of("\r\n") == std::string::npos)
+            text += std::to_string(component.Device) + " " + std::to_string(component.Inode) + " " + component.Name + "\n";
     }
     return text;
 }
 
-std::optional<std::vector<std::string>> ReadPlacedComponents(const std::string& text, long processId)
+namespace {
+
+// A decimal number of the whole text.
+std::optional<unsigned long long> Number(const std::string& text)
+{
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    try {
+        return std::stoull(text);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<TPlacedComponent>> ReadPlacedComponents(const std::string& text, long processId)
 {
     std::vector<std::string> lines;
     std::string::size_type start = 0;
@@ -41,10 +103,17 @@ std::optional<std::vector<std::string>> ReadPlacedComponents(const std::string& 
     }
     if (lines.empty() || lines.front() != std::to_string(processId))
         return std::nullopt;
-    std::vector<std::string> names;
+    std::vector<TPlacedComponent> components;
     for (auto line = lines.begin() + 1; line != lines.end(); ++line) {
-        if (!line->empty())
-            names.push_back(*line);
+        const std::string::size_type first = line->find(' ');
+        const std::string::size_type second = first == std::string::npos ? first : line->find(' ', first + 1);
+        if (second == std::string::npos || second + 1 >= line->size())
+            return std::nullopt;
+        const std::optional<unsigned long long> device = Number(line->substr(0, first));
+        const std::optional<unsigned long long> inode = Number(line->substr(first + 1, second - first - 1));
+        if (!device || !inode)
+            return std::nullopt;
+        components.push_back({line->substr(second + 1), *device, *inode});
     }
-    return names;
+    return components;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the update engine and the updater program agree on besides the updater's command
-// line, without Qt: the files the engine places for the updater in the hand-off folder, and
-// how the component list splits into file names.
+// What the update engine and the updater program agree on, without Qt: how the texts of the
+// updater's command line are written and read back, the files the engine places for the
+// updater in the hand-off folder, and how the component list splits into file names.
 //
 // The hand-off folder holds the updater's copy, the downloaded components and the record of
 // the components the engine downloaded there in this run. The updater replaces and removes
@@ -23,13 +23,33 @@ inline constexpr char OwnedFolderMarker[] = "upd.owned";
 // The record of the components placed in this run.
 inline constexpr char PlacedComponentsRecord[] = "upd.placed";
 
+// The application, its parameters and the hand-off folder travel as texts of the updater's
+// command line, which the command-line splitter cuts at blanks and tabs outside double quotes
+// and whose double quotes it removes. EncodeHandOffText writes a text so that, wrapped in
+// double quotes, it is one argument whatever it holds: "%", the double quote and the control
+// characters become "%" and two hex digits; everything else (blanks, backslashes, non-ASCII
+// UTF-8) stays. DecodeHandOffText reads such an argument back byte for byte; a "%" that is
+// not followed by two hex digits stays as it is.
+std::string EncodeHandOffText(const std::string& text);
+std::string DecodeHandOffText(const std::string& argument);
+
 // The component names of the updater's last arguments, split at blanks, tabs, commas and
 // semicolons; empty names are dropped.
 std::vector<std::string> SplitUpdateComponents(const std::vector<std::string>& arguments);
 
-// The record's text: the id of the engine's process on the first line, then one name a line.
-// A name that holds a line break cannot be recorded and is left out.
-std::string PlacedComponentsText(long processId, const std::vector<std::string>& names);
-// The names of a record text that process processId wrote; nothing when the text is no such
-// record (written by another process, an earlier run, or by hand).
-std::optional<std::vector<std::string>> ReadPlacedComponents(const std::string& text, long processId);
+// A component the engine placed in the hand-off folder: its name and the identity of the file
+// it handed over there (device and inode number), so the updater takes that very file and no
+// other that came to lie under its name since.
+struct TPlacedComponent {
+    std::string Name;
+    unsigned long long Device = 0;
+    unsigned long long Inode = 0;
+};
+
+// The record's text: the id of the engine's process on the first line, then one component a
+// line, as its device, a blank, its inode number, a blank and its name. A name that holds a
+// line break cannot be recorded and is left out.
+std::string PlacedComponentsText(long processId, const std::vector<TPlacedComponent>& components);
+// The components of a record text that process processId wrote; nothing when the text is no
+// such record (written by another process, an earlier run, or by hand, or garbled).
+std::optional<std::vector<TPlacedComponent>> ReadPlacedComponents(const std::string& text, long processId);

@@ -31,11 +31,16 @@ mode_t ProcessUmask()
 int PlaceUpdateFile(const QString& source, const QString& target, bool runnable)
 {
     const QByteArray sourcePath = QFile::encodeName(source);
-    // A new target takes the source's bits: give it those of a new file first.
-    if (::chmod(sourcePath.constData(), (runnable ? 0755 : 0644) & ~ProcessUmask()) != 0)
-        return errno;
-    const int error = ReplaceFileByCopy(sourcePath.toStdString(), QFile::encodeName(target).toStdString());
+    const int error = ReplaceFileByCopy(sourcePath.toStdString(), QFile::encodeName(target).toStdString(), TLinkAtTarget::Replace,
+                                        mode_t((runnable ? 0755 : 0644) & ~ProcessUmask()));
     if (error == 0)
         ::unlink(sourcePath.constData());
     return error;
+}
+
+int WriteUpdateFile(const QString& target, const QByteArray& data, mode_t mode)
+{
+    return ReplaceFileContents(
+        QFile::encodeName(target).toStdString(), [&data](int fd) { return WriteWhole(fd, data.constData(), size_t(data.size())); }, mode,
+        TLinkAtTarget::Replace);
 }

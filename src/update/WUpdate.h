@@ -283,6 +283,10 @@ public:
     // unpack it afterwards by its extension).
     bool URLGetFile(HINTERNET connection, const QString& url, const QString& targetFolder, bool uncompress);
     QString URLtoFile(const QString& url);
+    // The name a listed file of the control file lands under, taken from the list's URL: the
+    // last part of the URL's path, without its query or fragment (a local path of fileUpdate
+    // is taken whole); OnFileNameFromURL may change it.
+    QString ListedFileName(const QString& url);
     static QString URLToDomain(const QString& url);
     static QString MakeProxyUrl(const QString& url, const QString& proxyUser, const QString& proxyPassword);
     // The engine's temporary folder, absolute, with a trailing "/": the run's private
@@ -406,7 +410,9 @@ protected:
 private:
     // URLGetFile's download. With ownFile, the file is not placed as targetFolder + its name:
     // it stays in the new temporary file the download made, whose path ownFile receives.
-    bool FetchURL(HINTERNET connection, const QString& url, const QString& targetFolder, bool uncompress, QString* ownFile);
+    // givenName, when given, is the name the file lands under in place of the URL's.
+    bool FetchURL(HINTERNET connection, const QString& url, const QString& targetFolder, bool uncompress, QString* ownFile,
+                  const QString* givenName = nullptr);
     // Downloads a text the engine reads itself (the control file, the what's-new and licence
     // texts); true with the local file. In the run's own temporary folder the file lands
     // under its own name; in a TempDirectory the caller named, it stays in a new temporary

@@ -3,6 +3,7 @@
 // the updater that replaces the application's files after the program ended.
 #include "update/WUpdate.h"
 #include "update/UpdateHandOff.h"
+#include "update/UpdatePlaceFile.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
@@ -11,13 +12,15 @@
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <fcntl.h>
 #include <future>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -280,10 +283,14 @@ bool TNetUpdate::ExtractUpdater(QString* errorText)
         QFile::remove(cabinet);
         return false;
     };
+    // The folder may be one the caller shares with others: the cabinet and the updater are
+    // new files of ours, whatever link lies under their names.
     try {
         Q_INIT_RESOURCE(Updater);
         TResourceStream resource(QStringLiteral("UPD"));
-        resource.SaveToFile(cabinet);
+        const QByteArray bytes(static_cast<const char*>(resource.Memory()), qsizetype(resource.Size()));
+        if (const int error = WriteUpdateFile(cabinet, bytes, 0600); error != 0)
+            return fail(QStringLiteral("Cannot write ") + cabinet + QStringLiteral(" : ") + SysErrorMessage(error));
     } catch (const Exception& error) {
         return fail(error.Message());
     }
@@ -291,8 +298,13 @@ bool TNetUpdate::ExtractUpdater(QString* errorText)
     if (ExtractCabinet(cabinet, folder) != 0 || !QFileInfo::exists(updater))
         return fail(QStringLiteral("Cannot unpack the updater from ") + cabinet);
     QFile::remove(cabinet);
-    if (!QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+    // Made runnable through the file opened as it lies: a link in its place is not followed.
+    const int fd = ::open(QFile::encodeName(updater).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat info {};
+    const bool made = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fchmod(fd, 0755) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (!made)
         return fail(QStringLiteral("Cannot make the updater executable: ") + updater);
     return true;
 }
@@ -327,45 +339,48 @@ void TNetUpdate::DoRestart()
     }
 
     // An absolute folder (WinTempDir resolves a relative TempDirectory): the updater refuses
-    // anything else.
+    // anything else. The application, its parameters and the folder are written so that the
+    // updater reads each back whole whatever it holds (EncodeHandOffText): the quotes the
+    // parameters take when they hold a blank leave them one argument.
+    const auto handOffText = [](const QString& text) { return QString::fromUtf8(EncodeHandOffText(text.toUtf8().toStdString())); };
     const QString temp = WinTempDir();
     QString application;
     if (!FAutoRestart) {
         application = QStringLiteral("null");
     } else {
-        application = FAppName.startsWith(u'/') ? FAppName : IncludeTrailingPathDelimiter(QDir::currentPath()) + FAppName;
+        application = handOffText(FAppName.startsWith(u'/') ? FAppName : IncludeTrailingPathDelimiter(QDir::currentPath()) + FAppName);
         if (application.contains(u' '))
             application = u'"' + application + u'"';
     }
-    QString params = FAppParams.isEmpty() ? QStringLiteral(" ") : FAppParams;
+    QString params = handOffText(FAppParams.isEmpty() ? QStringLiteral(" ") : FAppParams);
     if (params.contains(u' '))
         params = u'"' + params + u'"';
     const QString parameters = QString::number(::getpid()) + (FLogging ? QStringLiteral(" L ") : QStringLiteral(" X ")) +
-                               application + u' ' + params + QStringLiteral(" \"") + temp + QStringLiteral("\" ") + FAppComps;
+                               application + u' ' + params + QStringLiteral(" \"") + handOffText(temp) + QStringLiteral("\" ") + FAppComps;
     DoStatus(958, parameters, 0, 0);
 
     // This run's own temporary folder is the updater's to remove once it took the files;
     // a folder the user named keeps everything but what was placed for the updater.
-    if (FUseWinTempDir) {
-        QFile marker(temp + QString::fromLatin1(OwnedFolderMarker));
-        if (marker.open(QIODevice::WriteOnly))
-            marker.close();
-    }
-    // The updater takes only the components this run downloaded: a listed name that the
-    // run left out may be a file of the user's in the folder.
+    if (FUseWinTempDir)
+        WriteUpdateFile(temp + QString::fromLatin1(OwnedFolderMarker), QByteArray(), 0600);
+    // The updater takes only the files this run downloaded as components: a listed name that
+    // the run left out may be a file of the user's in the folder, and so may one that came
+    // to lie under a downloaded name since. The record names each file with its identity;
+    // a name under which no regular file lies now is left out. The record is a new file of
+    // ours: a link planted under its name is replaced, never written through.
     const QString record = temp + QString::fromLatin1(PlacedComponentsRecord);
     bool recorded = false;
     if (extracted) {
-        std::vector<std::string> names;
-        for (const QString& name : FPlacedComponents)
-            names.push_back(QFile::encodeName(name).toStdString());
-        QSaveFile file(record);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QByteArray::fromStdString(PlacedComponentsText(long(::getpid()), names)));
-            recorded = file.commit();
+        std::vector<TPlacedComponent> components;
+        for (const QString& name : FPlacedComponents) {
+            struct stat info {};
+            if (::lstat(QFile::encodeName(temp + name).constData(), &info) == 0 && S_ISREG(info.st_mode))
+                components.push_back({QFile::encodeName(name).toStdString(), info.st_dev, info.st_ino});
         }
+        const int error = WriteUpdateFile(record, QByteArray::fromStdString(PlacedComponentsText(long(::getpid()), components)), 0600);
+        recorded = error == 0;
         if (!recorded)
-            reason = QStringLiteral("Cannot write ") + record + QStringLiteral(" : ") + file.errorString();
+            reason = QStringLiteral("Cannot write ") + record + QStringLiteral(" : ") + SysErrorMessage(error);
     }
     bool started = false;
     if (recorded)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -59,6 +60,21 @@ QString TNetUpdate::URLtoFile(const QString& url)
     QString name = url.mid(url.lastIndexOf(u'/') + 1);
     name = name.mid(name.lastIndexOf(u'\\') + 1);
     name = name.mid(name.lastIndexOf(u'?') + 1);
+    if (OnFileNameFromURL)
+        OnUiThread([&] { OnFileNameFromURL(this, url, name); });
+    return name;
+}
+
+QString TNetUpdate::ListedFileName(const QString& url)
+{
+    QString path = url;
+    if (url.contains(QStringLiteral("://"))) {
+        const qsizetype end = path.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+        if (end >= 0)
+            path.truncate(end);
+    }
+    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    name = name.mid(name.lastIndexOf(u'\\') + 1);
     if (OnFileNameFromURL)
         OnUiThread([&] { OnFileNameFromURL(this, url, name); });
     return name;
@@ -290,9 +306,10 @@ bool TNetUpdate::DownloadText(const QString& url, QString& file)
     return FetchURL(FConnection, url, folder, false, &file);
 }
 
-bool TNetUpdate::FetchURL(HINTERNET connection, const QString& url, const QString& targetFolder, bool uncompress, QString* ownFile)
+bool TNetUpdate::FetchURL(HINTERNET connection, const QString& url, const QString& targetFolder, bool uncompress, QString* ownFile,
+                          const QString* givenName)
 {
-    const QString fileName = URLtoFile(url);
+    const QString fileName = givenName ? *givenName : URLtoFile(url);
     DoStatus(915, FHideURLInLogFile ? fileName : url, 3, 0);
     if (!UsableFileName(fileName)) {
         DoStatus(946, url, 2, 9);

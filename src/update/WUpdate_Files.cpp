@@ -152,14 +152,17 @@ int TNetUpdate::GetFileUpdates()
     TNetUpdateUpdate mode = FUpdateUpdate;
     for (int index = 0; index < FFileList->Count(); ++index) {
         TFileDescription* item = FFileList->Items(index);
+        // The name the file lands under, from the list's URL: whatever URL OnBeforeFileDownload
+        // leaves, the file is this name in the download folder, so what is checked, placed and
+        // recorded for the updater is the file this run wrote.
+        const QString fileName = ListedFileName(item->URL());
         if (mode == wuuPromptAll) {
-            if (!AskYesNo(NetUpdateMessageText(909) + URLtoFile(item->URL())))
+            if (!AskYesNo(NetUpdateMessageText(909) + fileName))
                 continue;
         } else if (mode == wuuPromptOnce) {
             if (!AskYesNo(NetUpdateMessageText(910)))
                 break;
         }
-        const QString fileName = URLtoFile(item->URL());
         FFileList->ActiveItem = index;
         QString url = item->URL();
         if (OnBeforeFileDownload)
@@ -181,7 +184,7 @@ int TNetUpdate::GetFileUpdates()
             FPlacementCheck = [this, item](const QString& file) { return DownloadMatches(*item, file); };
         if (FProgressForm)
             OnUiThread([&] { FProgressForm->Show(); });
-        const bool downloaded = URLGetFile(FConnection, url, folder, false);
+        const bool downloaded = FetchURL(FConnection, url, folder, false, nullptr, &fileName);
         if (FProgressForm)
             OnUiThread([&] { FProgressForm->Hide(); });
         if (mode == wuuPromptOnce)

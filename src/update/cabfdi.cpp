@@ -81,10 +81,11 @@ bool CabinetCopy(const QString& cabFile, const QString& targetFolder, QString* e
             return false;
         }
         temporary.setAutoRemove(false);
-        // Set by name: a placed file that kept a read-only mode cannot be opened for it.
+        // Set by name: a placed file that kept a read-only mode cannot be opened for it. A link
+        // put in its place meanwhile keeps what it points to untouched.
         const qint64 ms = stamp.toMSecsSinceEpoch();
         const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
-        ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
+        ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, AT_SYMLINK_NOFOLLOW);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 // folder, and the restart hand-off with the updater's command line.
 #include "update/UpdateTestSupport.h"
 
+#include "update/UpdateHandOff.h"
 #include "update/WUpdateProgress.h"
 
 #include "platform/core/Application.h"
@@ -9,6 +10,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/os/Process.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/Classes.h"
@@ -334,6 +336,64 @@ TEST_F(UpdateActions, RestartHandsTheUpdaterItsCommandLine)
     // The hand-off file names the log file.
     TIniFile handOff(DocumentsFolder() + QStringLiteral("WUPDATE.INI"));
     EXPECT_EQ(handOff.ReadString(QStringLiteral("CONFIG"), QStringLiteral("LOGFILENAME"), QString()), Engine.LogFileName());
+}
+
+// Whatever the application's parameters hold, the updater's command line splits into its six
+// arguments, and the parameters, the application and the folder read back exactly as they
+// were; the parameters' empty default reads back as one blank.
+TEST_F(UpdateActions, AnyParametersAndPathsReachTheUpdaterWhole)
+{
+    const std::vector<QString> parameters = {
+        QStringLiteral("--config \"a b\""),
+        QStringLiteral("-x \"y"),
+        QStringLiteral("\""),
+        QStringLiteral("a\\ b\\"),
+        QStringLiteral("trailing\\"),
+        QStringLiteral("  two  blanks  "),
+        QStringLiteral("tab\there"),
+        QStringLiteral("line\nbreak"),
+        QStringLiteral("50%25 %22 %"),
+        QStringLiteral("\"\" '' \\\""),
+        QStringLiteral("Zażółć gęślą jaźń \"ü\""),
+        QString(),
+    };
+    QTemporaryDir current;
+    QDir::setCurrent(current.path());
+    Engine.OnAppRestart = [](TObject*, bool& allow) { allow = true; };
+    Engine.OnAppDoClose = [](TObject*) {};
+    const auto readBack = [](const QString& argument) { return QString::fromUtf8(DecodeHandOffText(argument.toUtf8().toStdString())); };
+    for (const QString& text : parameters) {
+        Shell->Starts.clear();
+        Engine.OnSetAppParams = [&](TObject*, QString& params) { params = text; };
+        LoadControl("[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\nappcomps=wirelook\r\n");
+        Engine.DoRestart();
+        ASSERT_EQ(Shell->Starts.size(), 1u) << text.toStdString();
+        const QStringList arguments = SplitCommandLine(Shell->Starts[0].Parameters);
+        ASSERT_EQ(arguments.size(), 6) << text.toStdString() << "\n" << Shell->Starts[0].Parameters.toStdString();
+        EXPECT_EQ(arguments[0], QString::number(::getpid()));
+        EXPECT_EQ(arguments[1], QStringLiteral("X"));
+        EXPECT_EQ(readBack(arguments[2]), QStringLiteral("/opt/wl/wirelook"));
+        EXPECT_EQ(readBack(arguments[3]), text.isEmpty() ? QStringLiteral(" ") : text) << Shell->Starts[0].Parameters.toStdString();
+        EXPECT_EQ(readBack(arguments[4]), TempFolder());
+        EXPECT_EQ(arguments[5], QStringLiteral("wirelook"));
+        Engine.StopConnection();
+    }
+    // An application and a temporary folder with quotes, blanks and "%" in their names.
+    const QString folder = current.path() + QStringLiteral("/t \"q\" 100%22/");
+    QDir().mkpath(folder);
+    Shell->Starts.clear();
+    Engine.OnSetAppParams = nullptr;
+    Engine.SetUseWinTempDir(false);
+    Engine.SetTempDirectory(folder);
+    LoadControl("[application]\r\nappupdate=1\r\nappname=w \"q\"%41/wirelook\r\nappparam=-v\r\nappcomps=wirelook\r\n");
+    Engine.DoRestart();
+    ASSERT_EQ(Shell->Starts.size(), 1u);
+    const QStringList arguments = SplitCommandLine(Shell->Starts[0].Parameters);
+    ASSERT_EQ(arguments.size(), 6) << Shell->Starts[0].Parameters.toStdString();
+    EXPECT_EQ(readBack(arguments[2]), QDir::currentPath() + QStringLiteral("/w \"q\"%41/wirelook"));
+    EXPECT_EQ(readBack(arguments[3]), QStringLiteral("-v"));
+    EXPECT_EQ(readBack(arguments[4]), folder);
+    Engine.StopConnection();
 }
 
 TEST_F(UpdateActions, TheHandOffFileIsWrittenWhereTheHomeHasNoDocumentsFolderYet)

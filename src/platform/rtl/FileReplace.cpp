@@ -23,20 +23,21 @@ int WriteWhole(int fd, const char* data, size_t size)
     return 0;
 }
 
-int ReplaceFileContents(const std::string& fileName, const std::function<int(int fd)>& fill, mode_t newMode)
+int ReplaceFileContents(const std::string& fileName, const std::function<int(int fd)>& fill, mode_t newMode, TLinkAtTarget link)
 {
     if (fileName.empty())
         return ENOENT;
     std::string target = fileName;
     struct stat linkInfo {};
-    if (::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+    const bool isLink = ::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
+    if (isLink && link == TLinkAtTarget::WriteThrough) {
         if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
             target = resolved;
             ::free(resolved);
         }
     }
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists = isLink && link == TLinkAtTarget::Replace ? false : ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return EISDIR;
 
@@ -71,22 +72,29 @@ int ReplaceFileContents(const std::string& fileName, const std::function<int(int
     return 0;
 }
 
-int ReplaceFileByCopy(const std::string& source, const std::string& target)
+int OpenRegularFile(const std::string& path, struct stat& info)
 {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat sourceInfo {};
-    if (::fstat(in, &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) {
-        ::close(in);
-        return EINVAL;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return -errno;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -EINVAL;
     }
-    const int result = ReplaceFileContents(
+    ::fcntl(fd, F_SETFL, 0);
+    return fd;
+}
+
+int ReplaceFileByCopyOf(int source, const struct stat& sourceInfo, const std::string& target, TLinkAtTarget link,
+                        std::optional<mode_t> newMode)
+{
+    return ReplaceFileContents(
         target,
-        [in](int out) {
+        [source](int out) {
             char buffer[65536];
             for (;;) {
-                const ssize_t n = ::read(in, buffer, sizeof buffer);
+                const ssize_t n = ::read(source, buffer, sizeof buffer);
                 if (n == 0)
                     return 0;
                 if (n < 0) {
@@ -98,7 +106,16 @@ int ReplaceFileByCopy(const std::string& source, const std::string& target)
                     return written;
             }
         },
-        sourceInfo.st_mode);
+        newMode ? *newMode : sourceInfo.st_mode, link);
+}
+
+int ReplaceFileByCopy(const std::string& source, const std::string& target, TLinkAtTarget link, std::optional<mode_t> newMode)
+{
+    struct stat sourceInfo {};
+    const int in = OpenRegularFile(source, sourceInfo);
+    if (in < 0)
+        return -in;
+    const int result = ReplaceFileByCopyOf(in, sourceInfo, target, link, newMode);
     ::close(in);
     return result;
 }

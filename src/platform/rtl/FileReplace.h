@@ -2,24 +2,48 @@
 // Replacing a file whole, without Qt, so that the updater program and the Qt side
 // (WriteFileAtomically) replace files the same way: the new content goes into a temporary
 // file beside the target, which is flushed and renamed over it, so readers see the old or the
-// new file, never a part. A target that is a symbolic link is written through: the link stays.
+// new file, never a part. The temporary file is made new (O_EXCL), so no link planted in the
+// folder is ever written through.
 //
 // Thread-safety: any thread.
 #include <functional>
+#include <optional>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
+
+// What a symbolic link at the target's name means.
+enum class TLinkAtTarget {
+    // The link stays and the file it points to is replaced (the user's own layout of links).
+    WriteThrough,
+    // The link itself is replaced by the new file; what it points to is never touched (a
+    // folder that others can write to, where a link may have been planted).
+    Replace,
+};
 
 // Writes the new content of target: fill receives the open temporary file and returns 0 or
 // an error number. The file takes target's old permission bits, or newMode when target does
-// not exist yet. Returns 0, or the error number that stopped it (EISDIR for a folder); on
-// failure target is untouched and the temporary file is gone.
-int ReplaceFileContents(const std::string& target, const std::function<int(int fd)>& fill, mode_t newMode);
+// not exist yet (or is a link that is replaced). Returns 0, or the error number that stopped
+// it (EISDIR for a folder); on failure target is untouched and the temporary file is gone.
+int ReplaceFileContents(const std::string& target, const std::function<int(int fd)>& fill, mode_t newMode,
+                        TLinkAtTarget link = TLinkAtTarget::WriteThrough);
 
 // Writes size bytes to fd whole (retrying after signals); 0 or the error number.
 int WriteWhole(int fd, const char* data, size_t size);
 
-// Replaces target by a copy of the regular file source (see ReplaceFileContents); a new
-// target takes source's permission bits. 0 or the error number (EINVAL: source is not a
-// regular file).
-int ReplaceFileByCopy(const std::string& source, const std::string& target);
+// Opens the regular file path for reading as it lies: a link is not followed (-ELOOP), and
+// anything but a regular file (a folder, a FIFO) is refused without waiting on it (-EINVAL).
+// The descriptor with info set, or the negated error number.
+int OpenRegularFile(const std::string& path, struct stat& info);
+
+// Replaces target by a copy of the open regular file source, read from where it stands (see
+// ReplaceFileContents); a new target takes newMode, or source's permission bits without one.
+// 0 or the error number.
+int ReplaceFileByCopyOf(int source, const struct stat& sourceInfo, const std::string& target,
+                        TLinkAtTarget link = TLinkAtTarget::WriteThrough, std::optional<mode_t> newMode = std::nullopt);
+
+// ReplaceFileByCopyOf the regular file source, opened by OpenRegularFile (so a link or a FIFO
+// there is refused). 0 or the error number.
+int ReplaceFileByCopy(const std::string& source, const std::string& target, TLinkAtTarget link = TLinkAtTarget::WriteThrough,
+                      std::optional<mode_t> newMode = std::nullopt);

@@ -9,10 +9,14 @@
 // afterwards ("null": start nothing, replace in the waiting program's folder); parameters
 // is its command line (one blank: none); the components, split at blanks, commas and
 // semicolons, are bare file names in the temporary folder that replace the files of the
-// same name in the program's folder.
+// same name in the program's folder. app, parameters and the temp folder are written by
+// EncodeHandOffText and read back here by DecodeHandOffText, so each is one argument whatever
+// it holds.
 //
 // Only a component that the engine downloaded in this run is taken: the engine's record in
-// the temporary folder names those, under the id of the waiting program. A listed component
+// the temporary folder names those, under the id of the waiting program, each with the
+// identity of the file it handed over; another file that came to lie under a recorded name
+// since is neither taken nor removed. A listed component
 // that the record does not name (one the run found current, or one the list only names) is
 // left where it is, in the temporary folder and in the program's folder: in a folder the
 // user named it is the user's file. Without a record of the waiting program (an engine that
@@ -33,6 +37,10 @@
 // Exit codes: 0 done; 1 a component or the start failed; 2 garbled command line; 3 the
 // program did not end; 4 the program's folder is unknown; 5 no record of this run.
 //
+// Whatever the updater finds under a name it reads (a folder, a FIFO, a link, a huge file)
+// makes it neither die nor wait: anything but a regular file at the record's name counts as
+// no record, and a component that is no regular file, or a link, is not taken.
+//
 // A small program of its own: no Qt, only the C++ library and POSIX.
 #include "platform/os/CommandLine.h"
 #include "platform/os/Spawn.h"
@@ -48,11 +56,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -70,9 +77,47 @@ void Log(const std::string& line)
 {
     if (!Logging || LogFile.empty())
         return;
-    std::ofstream out(LogFile, std::ios::app | std::ios::binary);
-    if (out)
-        out << "upd: " << line << "\r\n";
+    // O_NONBLOCK: a FIFO without a reader is refused rather than waited on.
+    const int fd = ::open(LogFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        const std::string text = "upd: " + line + "\r\n";
+        WriteWhole(fd, text.data(), text.size());
+    }
+    ::close(fd);
+}
+
+enum class TLinkRead { Follow, Refuse };
+
+// The content of the regular file path, at most maxBytes long; nothing for anything else (a
+// folder, a FIFO or a device, which are never waited on; a link with TLinkRead::Refuse; a
+// longer file).
+std::optional<std::string> ReadRegularFile(const std::string& path, TLinkRead link, size_t maxBytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (link == TLinkRead::Refuse ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> content;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && size_t(info.st_size) <= maxBytes) {
+        std::string text;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0 || text.size() + size_t(n) > maxBytes) {
+                if (n == 0)
+                    content = std::move(text);
+                break;
+            }
+            text.append(buffer, size_t(n));
+        }
+    }
+    ::close(fd);
+    return content;
 }
 
 std::string Trim(const std::string& text)
@@ -99,7 +144,7 @@ std::string WithSlash(const std::string& folder)
 // (no log) when the name needs the program's folder and that is unknown.
 std::string LogFileFromIni(const std::string& appFolder)
 {
-    std::ifstream ini(UserDocumentsFolder() + "WUPDATE.INI");
+    std::istringstream ini(ReadRegularFile(UserDocumentsFolder() + "WUPDATE.INI", TLinkRead::Follow, 1 << 20).value_or(std::string()));
     std::string line;
     bool inConfig = false;
     std::string name;
@@ -194,34 +239,61 @@ void RemovePlacedFile(const std::string& path)
 
 // The components the engine recorded as placed in folder in this run by process pid; nothing
 // when there is no such record.
-std::optional<std::vector<std::string>> PlacedComponents(const std::string& folder, pid_t pid)
+std::optional<std::vector<TPlacedComponent>> PlacedComponents(const std::string& folder, pid_t pid)
 {
-    std::ifstream in(folder + PlacedComponentsRecord, std::ios::binary);
-    if (!in)
+    // The engine writes the record as a regular file of its own; a link under its name is
+    // not the engine's.
+    const std::optional<std::string> text = ReadRegularFile(folder + PlacedComponentsRecord, TLinkRead::Refuse, 1 << 20);
+    if (!text)
         return std::nullopt;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return ReadPlacedComponents(text, long(pid));
+    return ReadPlacedComponents(*text, long(pid));
 }
 
-bool Contains(const std::vector<std::string>& names, const std::string& name)
+// The recorded component of this name; none when the record does not name it.
+const TPlacedComponent* Recorded(const std::vector<TPlacedComponent>& placed, const std::string& name)
 {
-    return std::find(names.begin(), names.end(), name) != names.end();
+    const auto found = std::find_if(placed.begin(), placed.end(), [&](const TPlacedComponent& component) { return component.Name == name; });
+    return found == placed.end() ? nullptr : &*found;
+}
+
+// True when info is of the very file the engine recorded.
+bool IsRecordedFile(const struct stat& info, const TPlacedComponent& component)
+{
+    return S_ISREG(info.st_mode) && (unsigned long long)(info.st_dev) == component.Device && (unsigned long long)(info.st_ino) == component.Inode;
+}
+
+// Replaces target by a copy of the recorded component at source: the file the engine wrote,
+// opened as it lies (no link followed, no FIFO waited on). 0 or the error number; ESTALE when
+// another file lies under the component's name now.
+int ReplaceByRecordedFile(const std::string& source, const TPlacedComponent& component, const std::string& target)
+{
+    struct stat info {};
+    const int fd = OpenRegularFile(source, info);
+    if (fd < 0)
+        return -fd;
+    const int result = IsRecordedFile(info, component) ? ReplaceFileByCopyOf(fd, info, target) : ESTALE;
+    close(fd);
+    return result;
 }
 
 // Removes what the engine placed in folder for this run (see the top of this file). With the
 // program's folder unknown, a component stays unless the folder is ours: it may be the
 // program's own file.
-void RemoveHandOff(const std::string& folder, const std::string& appFolder, const std::vector<std::string>& placed)
+void RemoveHandOff(const std::string& folder, const std::string& appFolder, const std::vector<TPlacedComponent>& placed)
 {
     struct stat markerInfo {};
     const std::string marker = folder + OwnedFolderMarker;
     const bool owned = lstat(marker.c_str(), &markerInfo) == 0 && S_ISREG(markerInfo.st_mode);
-    for (const std::string& name : placed) {
+    for (const TPlacedComponent& component : placed) {
+        const std::string& name = component.Name;
         if (!BareFileName(name) || name == OwnedFolderMarker || name == PlacedComponentsRecord || name == UpdaterFileName)
             continue;
         if (!owned && (appFolder.empty() || SameFile(folder + name, appFolder + name)))
             continue;
-        RemovePlacedFile(folder + name);
+        // Only the file the engine wrote goes; another under its name now is not ours.
+        struct stat info {};
+        if (lstat((folder + name).c_str(), &info) == 0 && IsRecordedFile(info, component))
+            unlink((folder + name).c_str());
     }
     RemovePlacedFile(folder + UpdaterFileName);
     RemovePlacedFile(folder + PlacedComponentsRecord);
@@ -267,11 +339,12 @@ int main(int argc, char** argv)
     }
     const std::optional<pid_t> pid = ParsePid(arguments[0]);
     const std::string mode = arguments[1];
-    const std::string app = arguments[2];
-    const std::string parameters = arguments[3];
-    const std::string tempFolder = WithSlash(arguments[4]);
+    const std::string app = DecodeHandOffText(arguments[2]);
+    const std::string parameters = DecodeHandOffText(arguments[3]);
+    const std::string handedFolder = DecodeHandOffText(arguments[4]);
+    const std::string tempFolder = WithSlash(handedFolder);
     struct stat tempInfo {};
-    const bool tempUsable = arguments[4].size() > 1 && arguments[4].front() == '/' && stat(tempFolder.c_str(), &tempInfo) == 0 && S_ISDIR(tempInfo.st_mode);
+    const bool tempUsable = handedFolder.size() > 1 && handedFolder.front() == '/' && stat(tempFolder.c_str(), &tempInfo) == 0 && S_ISDIR(tempInfo.st_mode);
     const bool nullApp = app == "null";
     if (!pid || (mode != "X" && mode != "L") || !tempUsable || (!nullApp && (app.empty() || app.front() != '/'))) {
         std::fprintf(stderr, "upd: garbled command line, nothing replaced\n");
@@ -294,7 +367,7 @@ int main(int argc, char** argv)
     }
     Log("process " + arguments[0] + " ended");
     const std::vector<std::string> components = SplitUpdateComponents(std::vector<std::string>(arguments.begin() + 5, arguments.end()));
-    const std::optional<std::vector<std::string>> placed = PlacedComponents(tempFolder, *pid);
+    const std::optional<std::vector<TPlacedComponent>> placed = PlacedComponents(tempFolder, *pid);
     if (!placed)
         Log("no record of the files this run placed in " + tempFolder + "; nothing replaced");
     if (appFolder.empty()) {
@@ -312,14 +385,19 @@ int main(int argc, char** argv)
                 ++failures;
                 continue;
             }
-            if (!Contains(*placed, name)) {
+            const TPlacedComponent* component = Recorded(*placed, name);
+            if (!component) {
                 Log("left " + name + " : not placed in this run");
                 continue;
             }
-            if (const int error = ReplaceFileByCopy(tempFolder + name, appFolder + name); error == 0) {
+            if (const int error = ReplaceByRecordedFile(tempFolder + name, *component, appFolder + name); error == 0) {
                 Log("replaced " + appFolder + name);
             } else {
-                Log("cannot replace " + appFolder + name + " : " + (error == EINVAL ? "not a file" : std::strerror(error)));
+                const std::string reason = error == EINVAL ? "not a file"
+                                           : error == ELOOP ? "a link"
+                                           : error == ESTALE ? "not the file this run placed"
+                                                             : std::strerror(error);
+                Log("cannot replace " + appFolder + name + " : " + reason);
                 ++failures;
             }
         }

@@ -1,7 +1,8 @@
-// A file replaced by a copy: whole or not at all, with the target's mode, through links.
+// A file replaced by a copy: whole or not at all, with the target's mode, through links or over them.
 #include "platform/rtl/FileReplace.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,29 @@ TEST_F(FileReplace, ALinkedTargetIsWrittenThroughAndStaysALink)
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(Read(Path("real")), "payload");
     EXPECT_EQ(Mode(Path("real")), mode_t(0600));
+}
+
+// In a folder others can write to, a link at the target's name is replaced by the new file
+// and the file it points to stays as it was; a source that is a link is not read, and one
+// that is a FIFO is refused without waiting for a writer.
+TEST_F(FileReplace, ALinkIsReplacedAndNeverFollowedWhereAsked)
+{
+    Write(Path("new"), "payload", 0644);
+    Write(Path("victim"), "the victim's", 0600);
+    ASSERT_EQ(::symlink(Path("victim").c_str(), Path("planted").c_str()), 0);
+    ASSERT_EQ(ReplaceFileByCopy(Path("new"), Path("planted"), TLinkAtTarget::Replace, mode_t(0640)), 0);
+    struct stat info {};
+    ASSERT_EQ(::lstat(Path("planted").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(Read(Path("planted")), "payload");
+    EXPECT_EQ(Mode(Path("planted")), mode_t(0640));
+    EXPECT_EQ(Read(Path("victim")), "the victim's");
+
+    ASSERT_EQ(::symlink(Path("victim").c_str(), Path("source-link").c_str()), 0);
+    EXPECT_EQ(ReplaceFileByCopy(Path("source-link"), Path("out")), ELOOP);
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    EXPECT_EQ(ReplaceFileByCopy(Path("fifo"), Path("out")), EINVAL);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("out"))));
 }
 
 TEST_F(FileReplace, FailuresLeaveTheTargetWhole)

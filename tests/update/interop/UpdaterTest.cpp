@@ -125,12 +125,16 @@ protected:
     }
 
     // The engine's record of the components it downloaded into folder, written by the
-    // program pid.
+    // program pid: each name with the device and inode of the file that lies there now.
     static void WriteRecord(const QString& folder, qint64 pid, const QByteArrayList& names)
     {
         QByteArray text = QByteArray::number(pid) + '\n';
-        for (const QByteArray& name : names)
-            text += name + '\n';
+        for (const QByteArray& name : names) {
+            struct stat info {};
+            if (::lstat((QFile::encodeName(folder) + name).constData(), &info) != 0)
+                info = {};
+            text += QByteArray::number(qulonglong(info.st_dev)) + ' ' + QByteArray::number(qulonglong(info.st_ino)) + ' ' + name + '\n';
+        }
         WriteBytes(folder + QStringLiteral("upd.placed"), text);
     }
 
@@ -144,7 +148,11 @@ protected:
         EXPECT_TRUE(lines.size() >= 2 && lines.back().isEmpty()) << "each line ends with a line break";
         lines[0] = QByteArray::number(pid);
         WriteBytes(folder + QStringLiteral("upd.placed"), lines.join('\n'));
-        return lines.mid(1, lines.size() - 2);
+        // Each component's line ends with its name, after its device and inode.
+        QByteArrayList names;
+        for (const QByteArray& line : lines.mid(1, lines.size() - 2))
+            names.append(line.split(' ').mid(2).join(' '));
+        return names;
     }
 
     QString Log() const { return QString::fromUtf8(ReadBytes(Home + QStringLiteral("Documents/WUPDATE.LOG"))); }
@@ -428,6 +436,217 @@ TEST_F(Updater, TheUsersFilesInTheTemporaryFolderStayAsTheyWere)
         EXPECT_EQ(QDir(users).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), names) << test.Name;
         EXPECT_TRUE(FilesMatching(handOff, QStringLiteral("WUPD*.tmp")).isEmpty()) << test.Name;
         QFile::remove(TempFolder() + QStringLiteral("keep.txt"));
+    }
+}
+
+// A listed file lands under the name of the list's URL, the last part of its path without a
+// query or fragment, whatever URL OnBeforeFileDownload leaves; that file is what the record
+// names and what the updater puts in place. The caller's TempDirectory holds a file of the
+// user's of the component's name: the download replaces it there, and the user's file never
+// becomes the program.
+TEST_F(Updater, AListedFileLandsUnderTheNameOfTheListsURL)
+{
+    struct TNameCase {
+        const char* Name;
+        QByteArray ListedPath;  // below the server's root
+        QByteArray HandlerPath; // the URL OnBeforeFileDownload leaves; empty: unchanged
+    };
+    const std::vector<TNameCase> cases = {
+        {"the handler points the download elsewhere", "a/wirelook", "b/other"},
+        {"a query", "b/wirelook?x=1", ""},
+        {"a fragment", "b/wirelook#top", ""},
+    };
+    RecordingShellService& shell = RecordShellStarts();
+    const QString source = Root.path() + QStringLiteral("/source/");
+    const QString users = Root.path() + QStringLiteral("/users/");
+    WriteBytes(source + QStringLiteral("b/other"), NewScript);
+    WriteBytes(source + QStringLiteral("b/wirelook"), NewScript);
+    TServerProcess server(QStringLiteral("/usr/bin/python3"), {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", source},
+                          QStringLiteral("port (\\d+)"));
+    ASSERT_NE(server.Port, 0) << server.Output().toStdString();
+    const QByteArray url = "http://127.0.0.1:" + QByteArray::number(server.Port) + "/";
+    for (const TNameCase& test : cases) {
+        WriteBytes(source + QStringLiteral("Wirelook.INF"),
+                   "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + App.toUtf8() +
+                       "wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + url + test.ListedPath + "\r\n");
+        shell.Starts.clear();
+        QFile::remove(Marker);
+        WriteBytes(App + QStringLiteral("wirelook"), "old program");
+        WriteBytes(users + QStringLiteral("wirelook"), "the user's file");
+
+        TNetUpdate engine(nullptr);
+        TStatusRecorder recorder(engine);
+        engine.SetUpdateUpdate(wuuSilent);
+        engine.SetUseWinTempDir(false);
+        engine.SetTempDirectory(users);
+        engine.SetURL(QString::fromUtf8(url) + QStringLiteral("Wirelook.INF"));
+        if (*test.HandlerPath)
+            engine.OnBeforeFileDownload = [&](TObject*, int, const QString&, QString& fileUrl) { fileUrl = QString::fromUtf8(url + test.HandlerPath); };
+        QStringList arguments;
+        UpdateThroughTheUpdater(engine, recorder, users, users, test.Name, arguments);
+        // Nothing of the run stays, and nothing landed under another name.
+        EXPECT_EQ(QDir(users).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList()) << test.Name;
+    }
+}
+
+// The caller's TempDirectory may be shared: links planted there under the names of the files
+// the engine writes (the record, the cabinet, the updater, a component) are replaced, and the
+// files they point to stay byte for byte as they were, through the engine's run and the
+// updater's.
+TEST_F(Updater, LinksPlantedInTheTemporaryFolderAreNeverWrittenThrough)
+{
+    RecordingShellService& shell = RecordShellStarts();
+    const QString source = Root.path() + QStringLiteral("/source/");
+    const QString shared = Root.path() + QStringLiteral("/shared/");
+    const QString victims = Root.path() + QStringLiteral("/victims/");
+    WriteBytes(source + QStringLiteral("wirelook"), NewScript);
+    WriteBytes(source + QStringLiteral("Wirelook.INF"),
+               "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + App.toUtf8() +
+                   "wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + source.toUtf8() + "wirelook\r\n");
+    const QStringList planted = {QStringLiteral("upd.placed"), QStringLiteral("wusetup.cab"), QStringLiteral("upd.exe"), QStringLiteral("wirelook")};
+    QDir().mkpath(shared);
+    for (const QString& name : planted) {
+        WriteBytes(victims + name, "the victim's " + name.toUtf8());
+        ASSERT_TRUE(QFile::link(victims + name, shared + name)) << name.toStdString();
+    }
+    shell.Starts.clear();
+    TNetUpdate engine(nullptr);
+    TStatusRecorder recorder(engine);
+    engine.SetUpdateType(fileUpdate);
+    engine.SetUpdateUpdate(wuuSilent);
+    engine.SetUseWinTempDir(false);
+    engine.SetTempDirectory(shared);
+    engine.SetURL(source + QStringLiteral("Wirelook.INF"));
+    QStringList arguments;
+    UpdateThroughTheUpdater(engine, recorder, shared, shared, "planted links", arguments);
+    for (const QString& name : planted)
+        EXPECT_EQ(ReadBytes(victims + name), "the victim's " + name.toUtf8()) << name.toStdString();
+    QStringList names = planted;
+    names.sort();
+    EXPECT_EQ(QDir(victims).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), names);
+}
+
+// What the updater finds at the record's name is its only guide to the run's files: a folder,
+// a FIFO or a link there (even to a record of this run) is no record. The updater neither
+// dies nor waits: it replaces and removes nothing, starts the program again and says so.
+TEST_F(Updater, AnythingButARegularFileAtTheRecordsNameIsNoRecord)
+{
+    const QString elsewhere = Root.path() + QStringLiteral("/elsewhere/");
+    const std::vector<const char*> cases = {"a folder", "a FIFO", "a link to a record of this run"};
+    WriteBytes(App + QStringLiteral("wirelook"), NewScript);
+    for (const char* name : cases) {
+        const std::string test = name;
+        QFile::remove(Marker);
+        QDir(Temp).removeRecursively();
+        WriteBytes(Temp + QStringLiteral("wirelook"), "new program");
+        WriteBytes(Temp + QStringLiteral("upd.exe"), "updater");
+        const qint64 pid = StartWaited(QStringLiteral("0.1"));
+        const QString record = Temp + QStringLiteral("upd.placed");
+        if (test == "a folder") {
+            ASSERT_TRUE(QDir().mkpath(record));
+        } else if (test == "a FIFO") {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+        } else {
+            // A record of this run in every other way, naming the very file in the folder.
+            WriteRecord(Temp, pid, {"wirelook"});
+            QDir().mkpath(elsewhere);
+            QFile::remove(elsewhere + QStringLiteral("upd.placed"));
+            ASSERT_TRUE(QFile::rename(record, elsewhere + QStringLiteral("upd.placed")));
+            ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("upd.placed"), record));
+        }
+        EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("L"), App + QStringLiteral("wirelook"), QStringLiteral(" "), Temp, QStringLiteral("wirelook")}), 5)
+            << test;
+        Waited.waitForFinished(3000);
+        EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), NewScript) << test;
+        EXPECT_EQ(ReadBytes(Temp + QStringLiteral("wirelook")), QByteArray("new program")) << test;
+        EXPECT_EQ(QDir(Temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("upd.exe"), QStringLiteral("upd.placed"), QStringLiteral("wirelook")}))
+            << test;
+        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000)) << test << ": the program starts again";
+    }
+}
+
+// Only the file the engine recorded is taken: a recorded component that is no regular file
+// (a FIFO is not waited on, the file a link points to is not read as the new program), or
+// another file put under its name since, is neither put in place nor removed. The program is
+// started again.
+TEST_F(Updater, OnlyTheRecordedFileOfAComponentIsTaken)
+{
+    const QString victim = Root.path() + QStringLiteral("/victim");
+    const QString component = Temp + QStringLiteral("wirelook");
+    for (const char* name : {"a FIFO", "a link", "another file put in its place"}) {
+        const std::string test = name;
+        QFile::remove(Marker);
+        WriteBytes(App + QStringLiteral("wirelook"), NewScript);
+        WriteBytes(victim, "the victim's file");
+        QFile::remove(component);
+        QFile::remove(Temp + QStringLiteral("upd.owned"));
+        if (test == "a FIFO")
+            ASSERT_EQ(::mkfifo(QFile::encodeName(component).constData(), 0600), 0);
+        else if (test == "a link")
+            ASSERT_TRUE(QFile::link(victim, component));
+        else
+            WriteBytes(component, "the recorded program");
+        const qint64 pid = StartWaited(QStringLiteral("0.1"));
+        WriteRecord(Temp, pid, {"wirelook"});
+        if (test == "another file put in its place") {
+            WriteBytes(Temp + QStringLiteral("other"), "another program");
+            ASSERT_TRUE(::rename(QFile::encodeName(Temp + QStringLiteral("other")).constData(), QFile::encodeName(component).constData()) == 0);
+        }
+        EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("L"), App + QStringLiteral("wirelook"), QStringLiteral(" "), Temp, QStringLiteral("wirelook")}), 1)
+            << test;
+        Waited.waitForFinished(3000);
+        EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), NewScript) << test;
+        EXPECT_EQ(ReadBytes(victim), QByteArray("the victim's file")) << test;
+        if (test == "another file put in its place") {
+            EXPECT_EQ(ReadBytes(component), QByteArray("another program")) << test;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000)) << test << ": the program starts again";
+    }
+}
+
+// The restarted program gets exactly the parameters it had, whatever they hold: the engine
+// hands them over and the real updater starts the program with them. The program here
+// writes each argument it got in brackets; what it should get is the parameter text cut at
+// blanks and tabs outside double quotes, the quotes removed.
+TEST_F(Updater, TheRestartedProgramGetsExactlyItsParameters)
+{
+    struct TParameterCase {
+        QString Parameters;
+        QString Expected;
+    };
+    const std::vector<TParameterCase> cases = {
+        {QStringLiteral("--config \"a b\""), QStringLiteral("[--config][a b]")},
+        {QStringLiteral("-x \"y"), QStringLiteral("[-x][y]")},
+        {QStringLiteral("C:\\dir\\ \"ü ö\" 50%25 \"\""), QStringLiteral("[C:\\dir\\][ü ö][50%25][]")},
+        {QStringLiteral("tab\tsep"), QStringLiteral("[tab][sep]")},
+        {QString(), QString()},
+    };
+    RecordingShellService& shell = RecordShellStarts();
+    const QString source = Root.path() + QStringLiteral("/source/");
+    const QString handOff = Root.path() + QStringLiteral("/handoff/");
+    QDir().mkpath(handOff);
+    NewScript = "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done > '" + Marker.toUtf8() + ".tmp'; mv '" + Marker.toUtf8() + ".tmp' '" +
+                Marker.toUtf8() + "'\n";
+    WriteBytes(source + QStringLiteral("wirelook"), NewScript);
+    WriteBytes(source + QStringLiteral("Wirelook.INF"),
+               "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + App.toUtf8() +
+                   "wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + source.toUtf8() + "wirelook\r\n");
+    for (const TParameterCase& test : cases) {
+        shell.Starts.clear();
+        QFile::remove(Marker);
+        WriteBytes(App + QStringLiteral("wirelook"), "old program");
+        TNetUpdate engine(nullptr);
+        TStatusRecorder recorder(engine);
+        engine.SetUpdateType(fileUpdate);
+        engine.SetUpdateUpdate(wuuSilent);
+        engine.SetUseWinTempDir(false);
+        engine.SetTempDirectory(handOff);
+        engine.SetURL(source + QStringLiteral("Wirelook.INF"));
+        engine.OnSetAppParams = [&](TObject*, QString& params) { params = test.Parameters; };
+        QStringList arguments;
+        UpdateThroughTheUpdater(engine, recorder, handOff, handOff, "parameters", arguments);
+        EXPECT_EQ(QString::fromUtf8(ReadBytes(Marker)), test.Expected) << test.Parameters.toStdString();
     }
 }
 
