@@ -445,8 +445,8 @@ TEST(GdiText, ARunFarLargerThanTheAreaPaintsWhatLandsInIt)
     DeleteObject(font);
 }
 
-// Mended: a face first drawn 99,999 points high drew nothing at any size afterwards, for the
-// rest of the process. The face is one no other test here draws.
+// A face first drawn 99,999 points high still draws at every later size: the engine is never
+// handed such a size. The face is one no other test here draws.
 TEST(GdiText, AFaceDrawnHugeFirstStillDrawsAtNormalSizes)
 {
     for (const int height : {-133332, -13, -40}) {
