@@ -1,5 +1,10 @@
 // GDI text: TextOut, ExtTextOut, DrawText and the text metrics, laid out here by GDI's
 // rules and measured and drawn line by line through the GDI+ text engine.
+// Underline and strike-out are drawn here, at every size. A font with an escapement turns
+// TextOut's text about its point and each line of DrawText about its start; turned DrawText
+// lines are held only by the DC's clip. A font larger than the engine is given is measured in
+// proportion and drawn as scaled outlines within the clip, so text costs no more than the part
+// of it that can land there.
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiPlusGdi.h"
 
@@ -19,13 +24,42 @@ TDeviceContext* LiveDC(HDC dc)
     return IsLiveDeviceContext(dc) ? dc : nullptr;
 }
 
+// The engine is never handed a font larger than this many pixels to the em. Its cost grows
+// with a glyph's area (a glyph is rasterised whole whatever the clip), and past the sizes its
+// glyph cache can hold a face stays broken for the rest of the process. A larger font is
+// measured at this size and scaled, and drawn as scaled outlines filled within the clip.
+constexpr int MaxEngineEmPixels = 512;
+
+// The engine's font for a GDI font: the font itself, or the same face at MaxEngineEmPixels
+// with the factor to the size asked for. Underline and strike-out are drawn here, not by the
+// engine (it draws them at some sizes only).
+struct TEngineFont {
+    std::shared_ptr<const GdiTextFont> Font;
+    double Scale = 1.0;
+};
+
+TEngineFont MakeEngineFont(const LOGFONT& logFont)
+{
+    GdiPlus::GdiFontRequest request = GdiPlus::FontRequestOf(logFont);
+    request.Style &= ~(GdiPlus::FontStyleUnderline | GdiPlus::FontStyleStrikeout);
+    TEngineFont result;
+    // Both conventions (negative = em height, positive = cell height) scale linearly.
+    const double asked = std::abs(double(request.Height));
+    if (asked > MaxEngineEmPixels) {
+        result.Scale = asked / MaxEngineEmPixels;
+        request.Height = request.Height < 0 ? -MaxEngineEmPixels : MaxEngineEmPixels;
+    }
+    result.Font = GdiTextFont::Shared(request);
+    return result;
+}
+
 // The engine's font of the DC's selected font, found at first use and kept with the font.
-const GdiTextFont& EngineFont(TDeviceContext* dc)
+const TEngineFont& EngineFontOf(TDeviceContext* dc)
 {
     TGdiFont* font = dc->State.Font.Get();
     if (!font->EngineFont)
-        font->EngineFont = GdiTextFont::Shared(GdiPlus::FontRequestOf(font->LogFont));
-    return *static_cast<const GdiTextFont*>(font->EngineFont.get());
+        font->EngineFont = std::make_shared<const TEngineFont>(MakeEngineFont(font->LogFont));
+    return *static_cast<const TEngineFont*>(font->EngineFont.get());
 }
 
 bool AntiAliased(TDeviceContext* dc)
@@ -43,17 +77,25 @@ struct TLineMetrics {
     int Height = 0;
     int ExternalLeading = 0;
     int AverageWidth = 0;
+    double EmPixels = 0;
 };
 
-TLineMetrics MetricsOf(const GdiTextFont& font)
+TLineMetrics MetricsOf(const TEngineFont& font)
 {
-    const GdiPlus::GdiFontMetrics& metrics = font.Metrics();
+    const GdiPlus::GdiFontMetrics& metrics = font.Font->Metrics();
+    const double scale = font.Scale;
     TLineMetrics result;
-    result.Ascent = int(std::lround(metrics.Ascent));
-    result.Height = result.Ascent + int(std::lround(metrics.Descent));
-    result.ExternalLeading = int(std::lround(metrics.ExternalLeading));
-    result.AverageWidth = std::max(1, int(std::lround(metrics.AverageCharWidth)));
+    result.Ascent = int(std::lround(metrics.Ascent * scale));
+    result.Height = result.Ascent + int(std::lround(metrics.Descent * scale));
+    result.ExternalLeading = int(std::lround(metrics.ExternalLeading * scale));
+    result.AverageWidth = std::max(1, int(std::lround(metrics.AverageCharWidth * scale)));
+    result.EmPixels = font.Font->EmPixels() * scale;
     return result;
+}
+
+TLineMetrics MetricsOf(TDeviceContext* dc)
+{
+    return MetricsOf(EngineFontOf(dc));
 }
 
 // The advance width of one line (no tabs, no prefixes), in whole pixels.
@@ -61,7 +103,8 @@ int Width(TDeviceContext* dc, const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    return int(std::ceil(GdiPlus::MeasureText(EngineFont(dc), text, AntiAliased(dc)).width() - 0.001));
+    const TEngineFont& font = EngineFontOf(dc);
+    return int(std::ceil(GdiPlus::MeasureText(*font.Font, text, AntiAliased(dc)).width() * font.Scale - 0.001));
 }
 
 // Fills a device rectangle (logical coordinates given) with a colour within the visible
@@ -237,35 +280,231 @@ TShownLine PathEllipsis(const TLayout& layout, const TShownLine& line, int width
     return EndEllipsis(layout, result, width);
 }
 
+// ---- Drawing one run ----
+
+// GDI+'s winding fill mode and smoothing mode "none", for text outlines and turned lines.
+constexpr GdiPlus::GpFillMode OutlineFillMode = 1;
+constexpr GdiPlus::INT SmoothingOff = 3;
+
+double Escapement(TDeviceContext* dc)
+{
+    const int escapement = dc->State.Font->LogFont.lfEscapement;
+    return escapement % 3600 != 0 ? escapement / 10.0 : 0.0;
+}
+
+// A graphics on the DC's surface, clipped to clip (logical) when given, with the world turned
+// counter-clockwise by angle degrees about (x, y). Null when it cannot be made.
+GdiPlus::GpGraphics* TurnedGraphics(TDeviceContext* dc, int x, int y, double angle, const TRect* clip)
+{
+    using namespace GdiPlus;
+    GpGraphics* graphics = nullptr;
+    if (CreateGraphicsFromSurface(dc, &graphics) != Ok)
+        return nullptr;
+    if (clip)
+        SetClipRect(graphics, REAL(clip->Left), REAL(clip->Top), REAL(clip->Width()), REAL(clip->Height()),
+                    CombineModeIntersect);
+    GdipTranslateWorldTransform(graphics, REAL(x), REAL(y), MatrixOrderPrepend);
+    GdipRotateWorldTransform(graphics, REAL(-angle), MatrixOrderPrepend);
+    return graphics;
+}
+
+// Draws text turned counter-clockwise by angle degrees about (x, y), its cell's top-left,
+// through the engine.
+void DrawTurnedText(TDeviceContext* dc, const GdiTextFont& font, const QString& text, int x, int y, double angle,
+                    const TRect* clip)
+{
+    using namespace GdiPlus;
+    GpGraphics* graphics = TurnedGraphics(dc, x, y, angle, clip);
+    if (!graphics)
+        return;
+    GpStringFormat* format = nullptr;
+    GpSolidFill* brush = nullptr;
+    if (GdipCreateStringFormat(StringFormatFlagsMeasureTrailingSpaces | StringFormatFlagsNoWrap | StringFormatFlagsNoClip, 0,
+                               &format)
+            == Ok
+        && GdipCreateSolidFill(TextColor(dc->State.TextColor), &brush) == Ok) {
+        GdipSetTextRenderingHint(graphics, AntiAliased(dc) ? TextRenderingHintAntiAlias : TextRenderingHintSingleBitPerPixelGridFit);
+        const GpRectF layout{0, REAL(font.TurnedBaselineShift()), 0, 0}; // baseline at the cell's top + ascent
+        GdipDrawString(graphics, reinterpret_cast<const WCHAR*>(text.utf16()), INT(text.size()), font.Handle(), &layout,
+                       format, brush);
+    }
+    if (brush)
+        GdipDeleteBrush(brush);
+    if (format)
+        GdipDeleteStringFormat(format);
+    DeleteGraphics(graphics);
+}
+
+// The outlines of text in the engine's font laid out from (0, 0), added to path; false when
+// the engine gives none.
+bool AddTextOutlines(GdiPlus::GpPath* path, const GdiTextFont& font, const QString& text)
+{
+    using namespace GdiPlus;
+    GpFontFamily* family = nullptr;
+    bool generic = false;
+    if (CreateFontFamilyFromName(reinterpret_cast<const WCHAR*>(font.Request().Face.utf16()), nullptr, &family) != Ok) {
+        if (GetGenericFontFamilySansSerif(&family) != Ok)
+            return false;
+        generic = true;
+    }
+    GpStringFormat* format = nullptr;
+    bool added = false;
+    if (GdipCreateStringFormat(StringFormatFlagsMeasureTrailingSpaces | StringFormatFlagsNoWrap | StringFormatFlagsNoClip, 0,
+                               &format)
+        == Ok) {
+        const GpRectF origin{0, 0, 0, 0};
+        added = GdipAddPathString(path, reinterpret_cast<const WCHAR*>(text.utf16()), INT(text.size()), family,
+                                  font.Request().Style, REAL(font.EmPixels()), &origin, format)
+            == Ok;
+        GdipDeleteStringFormat(format);
+    }
+    if (!generic)
+        DeleteFontFamily(family);
+    return added;
+}
+
+// Draws text in a font larger than the engine is given as its outlines: those of the engine's
+// font scaled up, turned counter-clockwise by angle degrees about (x, y), the top-left of the
+// cell, and filled within the clip only, so the cost follows the outlines and the clip and
+// not the glyphs' area.
+void DrawTextOutlines(TDeviceContext* dc, const TEngineFont& font, const QString& text, int x, int y, double angle,
+                      const TRect* clip)
+{
+    using namespace GdiPlus;
+    GpPath* letter = nullptr;
+    GpPath* path = nullptr;
+    GpRectF bounds{0, 0, 0, 0};
+    // The baseline of the outlines: the foot of an "H" laid out the same way.
+    const bool ready = GdipCreatePath(OutlineFillMode, &letter) == Ok
+        && AddTextOutlines(letter, *font.Font, QStringLiteral("H"))
+        && GdipGetPathWorldBounds(letter, &bounds, nullptr, nullptr) == Ok && GdipCreatePath(OutlineFillMode, &path) == Ok
+        && AddTextOutlines(path, *font.Font, text);
+    if (ready) {
+        if (GpGraphics* graphics = TurnedGraphics(dc, x, y, angle, clip)) {
+            const double ascent = MetricsOf(font).Ascent;
+            GdipTranslateWorldTransform(graphics, 0, REAL(ascent - font.Scale * (bounds.Y + bounds.Height)),
+                                        MatrixOrderPrepend);
+            GdipScaleWorldTransform(graphics, REAL(font.Scale), REAL(font.Scale), MatrixOrderPrepend);
+            GdipSetSmoothingMode(graphics, AntiAliased(dc) ? SmoothingModeAntiAlias : SmoothingOff);
+            GpSolidFill* brush = nullptr;
+            if (GdipCreateSolidFill(TextColor(dc->State.TextColor), &brush) == Ok) {
+                GdipFillPath(graphics, brush, path);
+                GdipDeleteBrush(brush);
+            }
+            DeleteGraphics(graphics);
+        }
+    }
+    if (path)
+        GdipDeletePath(path);
+    if (letter)
+        GdipDeletePath(letter);
+}
+
+// Whether anything of a line of text width pixels wide whose cell's top-left is (x, y) can
+// land in clip: the cell widened by an em on each side for overhanging glyphs. Turned text
+// is not tested.
+bool CanLandIn(TDeviceContext* dc, int x, int y, int width, double angle, const TRect* clip)
+{
+    if (!clip || angle != 0.0)
+        return true;
+    const TLineMetrics metrics = MetricsOf(dc);
+    const double margin = metrics.EmPixels + 1;
+    return x - margin < clip->Right && x + width + margin > clip->Left && y - margin < clip->Bottom
+        && y + metrics.Height + margin > clip->Top;
+}
+
+// Draws one run of text with its cell's top-left at (x, y) in the DC's font and text colour,
+// turned by the font's escapement about that point, clipped to clip when given.
+void DrawTextRun(TDeviceContext* dc, const QString& text, int x, int y, const TRect* clip)
+{
+    if (text.isEmpty())
+        return;
+    const TEngineFont& font = EngineFontOf(dc);
+    const double angle = Escapement(dc);
+    if (font.Scale != 1.0) {
+        if (CanLandIn(dc, x, y, Width(dc, text), angle, clip))
+            DrawTextOutlines(dc, font, text, x, y, angle, clip);
+        return;
+    }
+    if (angle != 0.0) {
+        DrawTurnedText(dc, *font.Font, text, x, y, angle, clip);
+        return;
+    }
+    QRectF clipRect;
+    if (clip)
+        clipRect = QRectF(clip->Left, clip->Top, clip->Width(), clip->Height());
+    GdiPlus::DrawTextAt(*dc, *font.Font, text, QPointF(x, y), TextColor(dc->State.TextColor), clip ? &clipRect : nullptr,
+                        AntiAliased(dc));
+}
+
+// The underline and the strike-out of the DC's font under and through width pixels of a line
+// whose cell's top-left is (x, y), turned with the text. Drawn at every size, at least one
+// pixel thick, placed in proportion to the em height as the usual faces place them.
+void DrawTextLines(TDeviceContext* dc, int x, int y, int width, const TRect* clip)
+{
+    const LOGFONT& log = dc->State.Font->LogFont;
+    if ((!log.lfUnderline && !log.lfStrikeOut) || width <= 0)
+        return;
+    const TLineMetrics metrics = MetricsOf(dc);
+    const int thickness = std::max(1, int(std::lround(metrics.EmPixels / 20)));
+    std::vector<TRect> bars; // relative to the cell's top-left
+    if (log.lfUnderline) {
+        const int top = metrics.Ascent + std::max(1, int(std::lround(metrics.EmPixels * 0.06)));
+        bars.push_back({0, top, width, top + thickness});
+    }
+    if (log.lfStrikeOut) {
+        const int top = metrics.Ascent - int(std::lround(metrics.EmPixels * 0.27)) - thickness / 2;
+        bars.push_back({0, top, width, top + thickness});
+    }
+    const double angle = Escapement(dc);
+    if (angle == 0.0) {
+        for (const TRect& bar : bars)
+            FillLogical(dc, {x + bar.Left, y + bar.Top, x + bar.Right, y + bar.Bottom}, dc->State.TextColor, clip);
+        return;
+    }
+    using namespace GdiPlus;
+    GpGraphics* graphics = TurnedGraphics(dc, x, y, angle, clip);
+    if (!graphics)
+        return;
+    GdipSetSmoothingMode(graphics, AntiAliased(dc) ? SmoothingModeAntiAlias : SmoothingOff);
+    GpSolidFill* brush = nullptr;
+    if (GdipCreateSolidFill(TextColor(dc->State.TextColor), &brush) == Ok) {
+        for (const TRect& bar : bars)
+            GdipFillRectangle(graphics, brush, REAL(bar.Left), REAL(bar.Top), REAL(bar.Width()), REAL(bar.Height()));
+        GdipDeleteBrush(brush);
+    }
+    DeleteGraphics(graphics);
+}
+
 // Draws a shown line with its top-left at (x, y), tabs expanded, clipped to clip when given.
 void DrawShownLine(const TLayout& layout, const TShownLine& line, int x, int y, const TRect* clip, bool drawText,
                    bool drawUnderline)
 {
     TDeviceContext* dc = layout.Dc;
-    const GdiTextFont& font = EngineFont(dc);
-    const GdiPlus::ARGB color = TextColor(dc->State.TextColor);
-    QRectF clipRect;
-    if (clip)
-        clipRect = QRectF(clip->Left, clip->Top, clip->Width(), clip->Height());
+    // Turned text leaves the line's rectangle, as it leaves TextOut's point: only the DC's
+    // clip holds it.
+    if (Escapement(dc) != 0.0)
+        clip = nullptr;
     if (drawText) {
-        if (layout.TabWidth > 0 && line.Text.contains(u'\t')) {
+        // Turned text is drawn as one run about the line's start: its tabs are not expanded.
+        if (layout.TabWidth > 0 && line.Text.contains(u'\t') && Escapement(dc) == 0.0) {
             int position = 0;
             const QStringList pieces = line.Text.split(u'\t');
             for (qsizetype index = 0; index < pieces.size(); ++index) {
-                GdiPlus::DrawTextAt(*dc, font, pieces[index], QPointF(x + position, y), color, clip ? &clipRect : nullptr,
-                                    AntiAliased(dc));
+                DrawTextRun(dc, pieces[index], x + position, y, clip);
                 position += Width(dc, pieces[index]);
                 if (index + 1 < pieces.size())
                     position = (position / layout.TabWidth + 1) * layout.TabWidth;
             }
         } else {
-            GdiPlus::DrawTextAt(*dc, font, line.Text, QPointF(x, y), color, clip ? &clipRect : nullptr, AntiAliased(dc));
+            DrawTextRun(dc, line.Text, x, y, clip);
         }
+        DrawTextLines(dc, x, y, LineWidth(layout, line.Text), clip);
     }
     if (drawUnderline && line.Underline >= 0 && line.Underline < line.Text.size()) {
         const int left = x + LineWidth(layout, line.Text.left(line.Underline));
         const int right = x + LineWidth(layout, line.Text.left(line.Underline + 1));
-        const int baseline = y + MetricsOf(font).Ascent + 1;
+        const int baseline = y + MetricsOf(dc).Ascent + 1;
         FillLogical(dc, {left, baseline, std::max(right, left + 1), baseline + 1}, dc->State.TextColor, clip);
     }
 }
@@ -280,8 +519,7 @@ int DrawTextEx(HDC dc, QString& text, int count, TRect* rect, UINT format, DRAWT
 {
     if (!LiveDC(dc) || !rect)
         return 0;
-    const GdiTextFont& font = EngineFont(dc);
-    const TLineMetrics metrics = MetricsOf(font);
+    const TLineMetrics metrics = MetricsOf(dc);
     const QString source = count < 0 ? text : text.left(count);
     TLayout layout{dc, format, 0};
     if (format & DT_EXPANDTABS) {
@@ -388,44 +626,12 @@ int DrawText(HDC dc, const QString& text, int count, TRect* rect, UINT format)
 // TextOut
 // ---------------------------------------------------------------------------------------
 
-namespace {
-
-// Draws text turned counter-clockwise by angle degrees about (x, y), its cell's top-left.
-void DrawTurnedText(TDeviceContext* dc, const GdiTextFont& font, const QString& text, int x, int y, double angle)
-{
-    using namespace GdiPlus;
-    GpGraphics* graphics = nullptr;
-    if (CreateGraphicsFromSurface(dc, &graphics) != Ok)
-        return;
-    GpStringFormat* format = nullptr;
-    GpSolidFill* brush = nullptr;
-    if (GdipCreateStringFormat(StringFormatFlagsMeasureTrailingSpaces | StringFormatFlagsNoWrap | StringFormatFlagsNoClip, 0,
-                               &format)
-            == Ok
-        && GdipCreateSolidFill(TextColor(dc->State.TextColor), &brush) == Ok) {
-        GdipSetTextRenderingHint(graphics, AntiAliased(dc) ? TextRenderingHintAntiAlias : TextRenderingHintSingleBitPerPixelGridFit);
-        GdipTranslateWorldTransform(graphics, REAL(x), REAL(y), MatrixOrderPrepend);
-        GdipRotateWorldTransform(graphics, REAL(-angle), MatrixOrderPrepend);
-        const GpRectF layout{0, REAL(font.TurnedBaselineShift()), 0, 0}; // baseline at the cell's top + ascent
-        GdipDrawString(graphics, reinterpret_cast<const WCHAR*>(text.utf16()), INT(text.size()), font.Handle(), &layout,
-                       format, brush);
-    }
-    if (brush)
-        GdipDeleteBrush(brush);
-    if (format)
-        GdipDeleteStringFormat(format);
-    DeleteGraphics(graphics);
-}
-
-} // namespace
-
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* rect, const QString& text, int count, const int* dx)
 {
     if (!LiveDC(dc))
         return 0;
     const QString shown = count < 0 ? text : text.left(count);
-    const GdiTextFont& font = EngineFont(dc);
-    const TLineMetrics metrics = MetricsOf(font);
+    const TLineMetrics metrics = MetricsOf(dc);
     int width = 0;
     if (dx) {
         for (qsizetype index = 0; index < shown.size(); ++index)
@@ -457,25 +663,21 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* rect, const QSt
     else if (dc->State.BkMode == OPAQUE && width > 0)
         FillLogical(dc, {left, top, left + width, top + metrics.Height}, dc->State.BkColor, clip);
 
-    const int escapement = dc->State.Font->LogFont.lfEscapement;
-    if (escapement % 3600 != 0) {
-        DrawTurnedText(dc, font, shown, x, y, escapement / 10.0);
-        return 1;
+    // Turned text turns about the reference point itself.
+    if (Escapement(dc) != 0.0) {
+        left = x;
+        top = y;
     }
-    QRectF clipRect;
-    if (clip)
-        clipRect = QRectF(clip->Left, clip->Top, clip->Width(), clip->Height());
-    const GdiPlus::ARGB color = TextColor(dc->State.TextColor);
-    if (dx) {
+    if (dx && Escapement(dc) == 0.0) {
         int position = left;
         for (qsizetype index = 0; index < shown.size(); ++index) {
-            GdiPlus::DrawTextAt(*dc, font, shown.mid(index, 1), QPointF(position, top), color, clip ? &clipRect : nullptr,
-                                AntiAliased(dc));
+            DrawTextRun(dc, shown.mid(index, 1), position, top, clip);
             position += dx[index];
         }
-        return 1;
+    } else {
+        DrawTextRun(dc, shown, left, top, clip);
     }
-    GdiPlus::DrawTextAt(*dc, font, shown, QPointF(left, top), color, clip ? &clipRect : nullptr, AntiAliased(dc));
+    DrawTextLines(dc, left, top, width, clip);
     return 1;
 }
 
@@ -490,7 +692,7 @@ BOOL GetTextExtentPoint32(HDC dc, const QString& text, int count, TSize* size)
         return 0;
     const QString measured = count < 0 ? text : text.left(count);
     size->cx = Width(dc, measured);
-    size->cy = MetricsOf(EngineFont(dc)).Height;
+    size->cy = MetricsOf(dc).Height;
     return 1;
 }
 
@@ -498,14 +700,13 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* metrics)
 {
     if (!LiveDC(dc) || !metrics)
         return 0;
-    const GdiTextFont& font = EngineFont(dc);
     const LOGFONT& log = dc->State.Font->LogFont;
-    const TLineMetrics line = MetricsOf(font);
+    const TLineMetrics line = MetricsOf(dc);
     TEXTMETRIC result;
     result.tmAscent = line.Ascent;
     result.tmHeight = line.Height;
     result.tmDescent = line.Height - line.Ascent;
-    result.tmInternalLeading = std::max(0, line.Height - int(std::lround(font.EmPixels())));
+    result.tmInternalLeading = std::max(0, line.Height - int(std::lround(line.EmPixels)));
     result.tmExternalLeading = line.ExternalLeading;
     result.tmAveCharWidth = line.AverageWidth;
     result.tmMaxCharWidth = std::max(line.AverageWidth, Width(dc, QStringLiteral("W")));

@@ -6,12 +6,27 @@
 #include "ui/base/PictureContainer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
 
-// Round to nearest, halves to even.
-int RoundEven(double value) { return int(std::nearbyint(value)); }
+// Pixel values the markup gives are held within this many pixels either way: far beyond any
+// area, and far enough from the integer limits that sums of a few of them cannot overflow.
+constexpr int PixelLimit = 1 << 24;
+
+// Round to nearest, halves to even, held within PixelLimit (not a number gives 0).
+int RoundEven(double value)
+{
+    if (!(std::abs(value) <= PixelLimit))
+        return std::isnan(value) ? 0 : value < 0 ? -PixelLimit : PixelLimit;
+    return int(std::nearbyint(value));
+}
+
+int ClampPixels(long long value) { return int(std::clamp<long long>(value, -PixelLimit, PixelLimit)); }
+
+// A position or size grown by a line: held below the integer limits however many lines.
+int GrowPixels(int value, int by) { return int(std::clamp<long long>(0LL + value + by, INT_MIN / 2, INT_MAX / 2)); }
 
 // Upper-cases the ASCII letters only, so positions stay those of the original text.
 QString AsciiUpper(const QString& text)
@@ -141,8 +156,15 @@ private:
     // The second pass (painting or, with CheckOnly, hit-testing) takes all the text the
     // measuring pass took for the line: it never ends the line for want of room.
     bool SecondPass = false;
-    // A floating picture met in the line's pass.
+    // A floating picture met in the line's pass, and the line's height beside it: the text's
+    // height from the picture on, which is what the line takes when painted.
     bool LineFloats = false;
+    int FloatLineHeight = 0;
+    // A closing P met in the line: the line-height factor returns to 1.0 after the line.
+    bool LineClosesParagraph = false;
+    // Whether this pass finds anchors under the point: the pass that lays the line out where it
+    // is painted (the second; the only one with MeasureOnly).
+    bool HitPass() const { return SecondPass || MeasureOnly; }
     // Saved colours.
     TColor FontSavedBrush = clNone, SpanSavedBrush = clNone, PSavedBrush = clNone, PSavedPen = clBlack;
     TColor HiSavedColor = clBlack, HiSavedBrush = clNone;
@@ -153,6 +175,7 @@ private:
     // Per line.
     int LineWidth = 0, LineHeight = 0, SubExtra = 0, SupExtra = 0, VAdjust = 0, StartTextHeight = 0;
     TRect LineRect, RunRect;
+    int LineStartLeft = 0; // the run position at the line's start
     bool LineEnded = false, StopLine = false, LISeen = false;
     bool HitText = false, HitPicture = false;
     // Anchors.
@@ -169,6 +192,7 @@ private:
         QString HRef;
         bool Shadow = false, Hidden = false, ErrorMark = false, Sub = false, Sup = false;
         TColor Brush = clNone, FontSavedBrush = clNone, SpanSavedBrush = clNone;
+        int CarriedOffset = 0;
     };
     TPassState SavePassState() const;
     void RestorePassState(const TPassState& state);
@@ -192,7 +216,7 @@ private:
     void BodyPicture(const QString& src, TBodyCorner corner);
     // The container or URL picture that src names (a URL is loaded into the cache once).
     TGraphic* SourcePicture(const QString& src);
-    int ScaleValue(int value) const { return RoundEven(Scale * value); }
+    int ScaleValue(int value) const { return RoundEven(Scale * double(value)); }
 };
 
 
@@ -265,7 +289,7 @@ bool THTMLRenderer::Run(QString text)
         MeasureFont.Assign(Canvas->Font());
         MeasureBase.Assign(&BaseFont);
 
-        LineHeight = RoundEven((LineHeight + LineSpacing) * LineHeightFactor);
+        LineHeight = RoundEven((double(LineHeight) + LineSpacing) * LineHeightFactor);
 
         TRect drawRect = position;
         if (Align == alRightAlign) {
@@ -277,8 +301,10 @@ bool THTMLRenderer::Run(QString text)
                 drawRect.Left += shift;
         }
         drawRect.Left += ParaIndent;
-        drawRect.Bottom = drawRect.Top + LineHeight + SubExtra + SupExtra;
-        int advanceHeight = LineHeight;
+        drawRect.Bottom = GrowPixels(drawRect.Top, LineHeight + SubExtra + SupExtra);
+        // A floating picture's line takes its text's height (the painting pass sets the line
+        // height back to it): the next line starts below the text, beside the picture.
+        int advanceHeight = LineFloats ? FloatLineHeight : LineHeight;
         const int measuredSub = SubExtra, measuredSup = SupExtra;
 
         if (!MeasureOnly) {
@@ -292,26 +318,28 @@ bool THTMLRenderer::Run(QString text)
             SecondPass = true;
             LayoutHTMLLine(drawText, drawRect, CheckOnly);
             SecondPass = false;
-            // A floating picture set the line's height back to its text's: the next line
-            // starts below the text, beside the picture.
             if (LineFloats)
                 advanceHeight = LineHeight;
             drawAnchorNum = AnchorNum;
             drawListLevel = ListLevel;
             drawPictureCounter = PictureCounter;
-            position.Left = DrawRect.Left + FloatLeftWidth;
-            position.Right = DrawRect.Right - FloatRightWidth;
-            if (drawRect.Top > FloatBottom) {
-                FloatLeftWidth = 0;
-                FloatRightWidth = 0;
-                position.Left = DrawRect.Left;
-            }
-            const int th = GhHeight();
-            if ((HitText && drawRect.Bottom - VAdjust - th < YPos && YPos < drawRect.Bottom - VAdjust) || HitPicture)
+            // The run's own text band was checked when the run was hit.
+            if (HitText || HitPicture)
                 Result = true;
             DrawFont.Assign(Canvas->Font());
             DrawBase.Assign(&BaseFont);
         }
+        // The following lines are narrowed beside floating pictures until a line's top lies
+        // below the lowest picture's bottom (both in the rectangle's coordinates), also when
+        // only measuring, so that measuring lays the lines out as painting does.
+        if (drawRect.Top > FloatBottom) {
+            FloatLeftWidth = 0;
+            FloatRightWidth = 0;
+        }
+        position.Left = DrawRect.Left + FloatLeftWidth;
+        position.Right = DrawRect.Right - FloatRightWidth;
+        if (LineClosesParagraph)
+            LineHeightFactor = 1.0;
 
         if (ParaFloat && !savedParaFloat) {
             position.Left = ParaFloatPos.X;
@@ -319,8 +347,8 @@ bool THTMLRenderer::Run(QString text)
             ParaFloat = false;
         } else {
             VAdjust = 0;
-            position.Top += advanceHeight + measuredSub + measuredSup;
-            YSize += advanceHeight + measuredSub + measuredSup;
+            position.Top = GrowPixels(position.Top, advanceHeight + measuredSub + measuredSup);
+            YSize = GrowPixels(YSize, advanceHeight + measuredSub + measuredSup);
         }
         firstLine = false;
         if (!MeasureOnly && position.Top + StartTextHeight > DrawRect.Bottom)
@@ -353,7 +381,8 @@ THTMLRenderer::TPassState THTMLRenderer::SavePassState() const
             .Sup = Sup,
             .Brush = BrushColorOf(Canvas),
             .FontSavedBrush = FontSavedBrush,
-            .SpanSavedBrush = SpanSavedBrush};
+            .SpanSavedBrush = SpanSavedBrush,
+            .CarriedOffset = CarriedOffset};
 }
 
 void THTMLRenderer::RestorePassState(const TPassState& state)
@@ -368,6 +397,7 @@ void THTMLRenderer::RestorePassState(const TPassState& state)
     SetBrushColor(Canvas, state.Brush);
     FontSavedBrush = state.FontSavedBrush;
     SpanSavedBrush = state.SpanSavedBrush;
+    CarriedOffset = state.CarriedOffset;
 }
 
 QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool measuring)
@@ -382,16 +412,19 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     HitText = false;
     HitPicture = false;
     LineFloats = false;
+    LineClosesParagraph = false;
     Title.clear();
     const int startHeight = LineHeight;
     LineHeight = 0;
     LineRect = rect;
     LineRect.Bottom = rect.Bottom - (measuring ? 0 : SubExtra);
     RunRect = LineRect;
-    if (!measuring)
-        RunRect.Left += CarriedOffset;
+    // The run position follows the painted one also when the second pass only hit-tests.
+    if (!measuring || HitPass())
+        RunRect.Left = ClampPixels(0LL + RunRect.Left + CarriedOffset);
+    LineStartLeft = RunRect.Left;
     if (InAnchor)
-        AnchorStart = Point(LineRect.Left, LineRect.Top);
+        AnchorStart = Point(RunRect.Left, LineRect.Top);
     if (!measuring && ParaBackground) {
         const TColor pen = Canvas->Pen()->Color();
         Canvas->Pen()->SetColor(BrushColorOf(Canvas));
@@ -428,6 +461,8 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 SupExtra = h / 4;
             if (h > LineHeight)
                 LineHeight = h;
+            if (LineFloats && h > FloatLineHeight)
+                FloatLineHeight = h;
             if (Hidden) {
                 if (GatherPlainText)
                     PlainText += run;
@@ -435,18 +470,23 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 continue;
             }
             int runWidth = 0;
+            const int runLeft = RunRect.Left;
             DrawRun(run, measuring, runWidth);
             if (measuring) {
                 lastRunWidth = runWidth;
                 LineWidth += runWidth;
-                const int x = XPos - LineRect.Left;
-                if (x >= LineWidth - runWidth && LineWidth >= x && InAnchor && !HRef.isEmpty()) {
+                // The point is compared with the run where it is painted (after an offset or
+                // an indent the line's width alone does not say where that is).
+                // And it is taken to be on the run only within the band its text is painted
+                // in, the band the call's result is decided by, so that a point on a later
+                // line below the run is not reported as on its anchor.
+                const int textBottom = LineRect.Bottom - VAdjust;
+                if (HitPass() && XPos >= runLeft && XPos <= runLeft + runWidth && textBottom - GhHeight() < YPos &&
+                    YPos < textBottom && InAnchor && !HRef.isEmpty()) {
                     HitText = true;
-                    if (RunRect.Top < YPos) {
-                        AnchorHref = HRef;
-                        AnchorTitle = Title;
-                        AnchorHit = true;
-                    }
+                    AnchorHref = HRef;
+                    AnchorTitle = Title;
+                    AnchorHit = true;
                 }
             }
             // Wrapping: a word wider than the whole room stays on the line.
@@ -520,6 +560,11 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth)
         QString s = run;
         DrawTextEx(Canvas->Handle(), s, -1, &r, Flags | DT_CALCRECT, nullptr);
         runWidth = r.Right - r.Left;
+        // The run position moves as in painting, for the hit test.
+        if (Flags & DT_RTLREADING)
+            RunRect.Right -= runWidth;
+        else
+            RunRect.Left += runWidth;
         return;
     }
     RunRect.Bottom = LineRect.Bottom;
@@ -635,7 +680,7 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
             HRef = href;
         }
         Title = AttrValue(upper, tag, QStringLiteral("TITLE"));
-        AnchorStart = Point(LineRect.Left + LineWidth, LineRect.Top);
+        AnchorStart = Point(RunRect.Left, LineRect.Top);
         break;
     }
     case 'B':
@@ -689,12 +734,12 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
             bool ok = false;
             const int n = LetterValue(tag.mid(4), u'x').toInt(&ok);
             if (ok) {
-                // The measuring pass counts the line's advance in its width, the drawing pass
-                // in the run position.
+                // The measuring pass counts the line's advance in its width; the pass that
+                // paints or hit-tests, in the run position.
                 const int target = ScaleValue(n);
-                const int advance = measuring ? LineWidth : RunRect.Left - LineRect.Left;
+                const int advance = measuring && !HitPass() ? LineWidth : RunRect.Left - LineRect.Left;
                 if (advance < target) {
-                    RunRect.Left = LineRect.Left + target;
+                    RunRect.Left = ClampPixels(0LL + LineRect.Left + target);
                     LineWidth = std::max(LineWidth, target);
                 }
             }
@@ -705,8 +750,8 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
             if (c2 == u'F') {
                 // The position moves; the line's width (the text it holds) does not grow, the
                 // room for wrapping shrinks by the offset instead.
-                CarriedOffset = StrToIntQuiet(LetterValue(tag.mid(3), u'x'));
-                RunRect.Left = LineRect.Left + CarriedOffset;
+                CarriedOffset = ClampPixels(StrToIntQuiet(LetterValue(tag.mid(3), u'x')));
+                RunRect.Left = ClampPixels(0LL + LineRect.Left + CarriedOffset);
                 break;
             }
             ++ListLevel;
@@ -797,8 +842,8 @@ void THTMLRenderer::CloseTag(const QString& tag, const QString& upper, bool meas
                 font->SetColor(BaseFont.Color());
         }
         InAnchor = false;
-        if (AnchorHit) {
-            HitRect = Rect(AnchorStart.X, AnchorStart.Y, LineRect.Left + LineWidth, LineRect.Bottom);
+        if (AnchorHit && HitPass()) {
+            HitRect = Rect(AnchorStart.X, AnchorStart.Y, RunRect.Left, LineRect.Bottom);
             HitAnchor = AnchorNum;
             AnchorHit = false;
         }
@@ -856,8 +901,8 @@ void THTMLRenderer::CloseTag(const QString& tag, const QString& upper, bool meas
         break;
     case 'P':
         LineEnded = true;
+        LineClosesParagraph = true;
         if (drawing) {
-            LineHeightFactor = 1.0;
             ParaBackground = false;
             if (!KeepColors)
                 SetBrushColor(Canvas, PSavedBrush);
@@ -924,18 +969,18 @@ void THTMLRenderer::FontTag(const QString& tag, bool measuring)
         const QString key = QStringLiteral("FONT-SIZE:");
         const int pt = int(style.indexOf(QLatin1String("PT")));
         if (style.startsWith(key) && pt >= 0)
-            font->SetSize(StrToIntQuiet(style.mid(key.size(), pt - key.size())));
+            font->SetSize(ClampPixels(StrToIntQuiet(style.mid(key.size(), pt - key.size()))));
     } else if (upper.contains(QLatin1String("SIZE"))) {
         const int n = StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("SIZE")));
         static const int add[] = {1, 2, 4, 6, 8};
         if (n >= 1 && n <= 5)
             font->SetSize(BaseFont.Size() + add[n - 1]);
         else if (!FormScaled)
-            font->SetHeight(-RoundEven(n * 96.0 / 72.0));
+            font->SetHeight(-RoundEven(double(n) * 96.0 / 72.0));
         else if (DPIScale != -1.0f)
             font->SetHeight(-RoundEven(n * double(DPIScale) * 96.0 / 72.0));
         else
-            font->SetHeight(-RoundEven(n * GetDeviceCaps(Canvas->Handle(), LOGPIXELSX) / 72.0));
+            font->SetHeight(-RoundEven(double(n) * GetDeviceCaps(Canvas->Handle(), LOGPIXELSX) / 72.0));
     }
 }
 
@@ -952,7 +997,7 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
     if (align.contains(QLatin1String("CENTER")))
         Align = alCenterAlign;
     if (upper.contains(QLatin1String("INDENT")))
-        ParaIndent = StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("INDENT")));
+        ParaIndent = ClampPixels(StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("INDENT"))));
     if (upper.contains(QLatin1String("LINE-HEIGHT"))) {
         const double factor = StrToFloatQuiet(AttrValue(upper, upper, QStringLiteral("LINE-HEIGHT")));
         LineHeightFactor = factor == 0.0 ? 1.0 : factor;
@@ -967,7 +1012,10 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
     if (upper.contains(QLatin1String("BGCOLOR")) && !KeepColors && drawing) {
         const QString value = AttrValue(upper, upper, QStringLiteral("BGCOLOR"));
         const TColor color = value.isEmpty() ? clNone : HTMLColorValue(value);
-        const TRect band = Rect(DrawRect.Left, LineRect.Top, DrawRect.Right, LineRect.Bottom);
+        // A paragraph that starts in the middle of a line is filled from where it starts: the
+        // line's text before it is already painted and stays visible.
+        const int left = RunRect.Left > LineStartLeft ? RunRect.Left : DrawRect.Left;
+        const TRect band = Rect(left, LineRect.Top, DrawRect.Right, LineRect.Bottom);
         ParaBackground = true;
         if (!upper.contains(QLatin1String("BGCOLORTO"))) {
             SetBrushColor(Canvas, color);
@@ -1262,9 +1310,8 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
         }
     }
 
-    // Hit test on a picture inside an anchor.
-    const int px = XPos - LineRect.Left;
-    if (LineWidth < px && px < LineWidth + layoutWidth && top < YPos && YPos < top + layoutHeight && InAnchor &&
+    // Hit test on a picture inside an anchor, where the picture is painted.
+    if (HitPass() && x < XPos && XPos < x + layoutWidth && top < YPos && YPos < top + layoutHeight && InAnchor &&
         !HRef.isEmpty()) {
         HitPicture = true;
         AnchorHref = HRef;
@@ -1294,19 +1341,22 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
         VAdjust = 0;
     }
     // The second pass sets the line height back also when it hit-tests, so that the lines
-    // are found where they are painted.
+    // are found where they are painted. The float's bottom is kept in the rectangle's
+    // coordinates, as the lines' tops it is compared with.
     if (floatValue == QLatin1String("LEFT")) {
         VAdjust = LineHeight - th;
         FloatLeftWidth = drawWidth + 2;
-        FloatBottom = drawHeight;
+        FloatBottom = GrowPixels(top, drawHeight);
         LineFloats = true;
+        FloatLineHeight = th;
         if (SecondPass)
             LineHeight = th;
     } else if (floatValue == QLatin1String("RIGHT")) {
         VAdjust = LineHeight > th ? LineHeight - th : 0;
         FloatRightWidth = drawWidth + 2;
-        FloatBottom = drawHeight;
+        FloatBottom = GrowPixels(top, drawHeight);
         LineFloats = true;
+        FloatLineHeight = th;
         if (SecondPass)
             LineHeight = th;
         LineWidth = DrawRect.Right;

@@ -310,3 +310,156 @@ TEST(GdiText, TurnedTextKeepsItsBaselineAtTheAscent)
         }
     }
 }
+
+namespace {
+
+// Whether a row of the area has ink in at least nine tenths of its columns: a drawn line
+// across the text (no glyph of "mmmm" fills a row by itself: its letters stand apart).
+bool HasInkedRow(const Surface& surface, const TRect& area)
+{
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        int inked = 0;
+        for (int x = area.Left; x < area.Right; ++x)
+            if (surface.Image.pixel(x, y) != 0xFFFFFFFFu)
+                ++inked;
+        if (inked * 10 >= area.Width() * 9)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Mended: the engine drew the underline only from 16 pixels up and left out strike-out at 10,
+// 11 and 15 pixels. Both lines are drawn at every size, by TextOut and by DrawText alike: the
+// underline across the text below the baseline, strike-out through the letters' middle.
+TEST(GdiText, UnderlineAndStrikeOutAtEverySize)
+{
+    const QString text = QStringLiteral("mmmm");
+    enum TRoutine { rtTextOut, rtDrawText };
+    for (const TRoutine routine : {rtTextOut, rtDrawText}) {
+        for (int height = 8; height <= 40; ++height) {
+            for (const BYTE quality : {BYTE(DEFAULT_QUALITY), BYTE(NONANTIALIASED_QUALITY)}) {
+                for (const int lines : {0, 1, 2, 3}) { // bit 0 underline, bit 1 strike-out
+                    SCOPED_TRACE(testing::Message() << (routine == rtTextOut ? "TextOut" : "DrawText") << " height "
+                                                    << height << " quality " << int(quality) << " lines " << lines);
+                    Surface surface(200, 80);
+                    HFONT font = CreateFont(-height, 0, 0, 0, FW_NORMAL, 0, lines & 1, (lines >> 1) & 1,
+                                            DEFAULT_CHARSET, 0, 0, quality, 0, QStringLiteral("Tahoma"));
+                    HGDIOBJ old = SelectObject(surface.Dc, font);
+                    TEXTMETRIC metrics;
+                    ASSERT_TRUE(GetTextMetrics(surface.Dc, &metrics));
+                    const int width = surface.Extent(text).cx;
+                    if (routine == rtTextOut)
+                        TextOut(surface.Dc, 10, 10, text);
+                    else {
+                        TRect r = Rect(10, 10, 190, 80);
+                        DrawText(surface.Dc, text, -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+                    }
+                    const int baseline = 10 + metrics.tmAscent;
+                    // Below the baseline "m" has no ink; below its arches only its stems.
+                    EXPECT_EQ(HasInkedRow(surface, Rect(10, baseline, 10 + width, 10 + metrics.tmHeight)),
+                              (lines & 1) != 0);
+                    EXPECT_EQ(HasInkedRow(surface, Rect(10, baseline - height * 2 / 5, 10 + width, baseline - 1)),
+                              (lines & 2) != 0);
+                    SelectObject(surface.Dc, old);
+                    DeleteObject(font);
+                }
+            }
+        }
+    }
+}
+
+// Mended: DrawText drew a turned font level. It turns the line about its start as TextOut
+// turns the text about its point, underline included.
+TEST(GdiText, DrawTextTurnsTextByTheFontsEscapement)
+{
+    for (const int escapement : {900, 450, 2700}) {
+        SCOPED_TRACE(escapement);
+        HFONT font = CreateFont(-16, 0, escapement, escapement, FW_NORMAL, 0, 1, 0, DEFAULT_CHARSET, 0, 0,
+                                NONANTIALIASED_QUALITY, 0, QStringLiteral("Tahoma"));
+        Surface byTextOut(200, 200), byDrawText(200, 200);
+        SelectObject(byTextOut.Dc, font);
+        SelectObject(byDrawText.Dc, font);
+        TextOut(byTextOut.Dc, 100, 100, QStringLiteral("Hello"));
+        TRect r = Rect(100, 100, 200, 200);
+        DrawText(byDrawText.Dc, QStringLiteral("Hello"), -1, &r, DT_SINGLELINE | DT_NOCLIP);
+        EXPECT_FALSE(byTextOut.Blank());
+        EXPECT_EQ(byDrawText.Image, byTextOut.Image);
+        // Turned: the ink is no level line of 16-pixel text.
+        EXPECT_GT(byDrawText.Ink().Height(), 25);
+        SelectObject(byTextOut.Dc, byTextOut.Font);
+        SelectObject(byDrawText.Dc, byDrawText.Font);
+        DeleteObject(font);
+    }
+}
+
+// Text larger than the engine is given is measured in proportion and drawn as scaled outlines
+// in the same place: an "H" twice as high has twice the ink box, within a pixel or two.
+TEST(GdiText, VeryLargeTextKeepsItsSizeAndPlace)
+{
+    auto inkOf = [](int height, TSize* extent, TEXTMETRIC* metrics) {
+        Surface surface(1800, 1400);
+        HFONT font = CreateFont(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                                QStringLiteral("Tahoma"));
+        SelectObject(surface.Dc, font);
+        GetTextExtentPoint32(surface.Dc, QStringLiteral("H"), -1, extent);
+        GetTextMetrics(surface.Dc, metrics);
+        TextOut(surface.Dc, 0, 0, QStringLiteral("H"));
+        const TRect ink = surface.Ink();
+        SelectObject(surface.Dc, surface.Font);
+        DeleteObject(font);
+        return ink;
+    };
+    TSize small{}, large{};
+    TEXTMETRIC smallMetrics, largeMetrics;
+    const TRect a = inkOf(400, &small, &smallMetrics);
+    const TRect b = inkOf(800, &large, &largeMetrics);
+    ASSERT_GT(a.Width(), 100);
+    EXPECT_NEAR(large.cx, 2 * small.cx, 2);
+    EXPECT_NEAR(largeMetrics.tmAscent, 2 * smallMetrics.tmAscent, 1);
+    EXPECT_NEAR(largeMetrics.tmHeight, 2 * smallMetrics.tmHeight, 2); // ascent and descent rounded apart
+    EXPECT_NEAR(b.Left, 2 * a.Left, 3);
+    EXPECT_NEAR(b.Right, 2 * a.Right, 3);
+    EXPECT_NEAR(b.Top, 2 * a.Top, 3);
+    EXPECT_NEAR(b.Bottom, 2 * a.Bottom, 3);
+    // The foot of the capital stands on the baseline.
+    EXPECT_NEAR(b.Bottom, largeMetrics.tmAscent, 2);
+}
+
+// A run far larger than the area paints the part that lands in it: a full block 6,667 pixels
+// high covers the whole small bitmap.
+TEST(GdiText, ARunFarLargerThanTheAreaPaintsWhatLandsInIt)
+{
+    Surface surface(300, 200);
+    HFONT font = CreateFont(-6667, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                            QStringLiteral("Tahoma"));
+    SelectObject(surface.Dc, font);
+    TEXTMETRIC metrics;
+    ASSERT_TRUE(GetTextMetrics(surface.Dc, &metrics));
+    // The block's top at the cell's top + ascent - em, well above the bitmap.
+    TRect r = Rect(-1000, -3000, 300, 200);
+    DrawText(surface.Dc, QString(QChar(0x2588)), -1, &r, DT_SINGLELINE);
+    EXPECT_EQ(surface.Ink(), Rect(0, 0, 300, 200));
+    SelectObject(surface.Dc, surface.Font);
+    DeleteObject(font);
+}
+
+// A face first drawn 99,999 points high still draws at every later size: the engine is never
+// handed such a size. The face is one no other test here draws.
+TEST(GdiText, AFaceDrawnHugeFirstStillDrawsAtNormalSizes)
+{
+    for (const int height : {-133332, -13, -40}) {
+        SCOPED_TRACE(height);
+        Surface surface(300, 100);
+        HFONT font = CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0,
+                                QStringLiteral("DejaVu Serif"));
+        SelectObject(surface.Dc, font);
+        TextOut(surface.Dc, 10, 10, QStringLiteral("Hello"));
+        if (height > -1000) {
+            EXPECT_FALSE(surface.Blank());
+        }
+        SelectObject(surface.Dc, surface.Font);
+        DeleteObject(font);
+    }
+}

@@ -6,6 +6,7 @@
 #include "ui/base/PictureContainer.h"
 
 #include <QImage>
+#include <cmath>
 #include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,13 +35,14 @@ protected:
     }
 
     THTMLResult Draw(const QString& html, bool checkOnly = false, TRect rect = Rect(0, 0, 300, 200),
-                     bool wordWrap = false, int x = -1, int y = -1, bool blinkOn = true)
+                     bool wordWrap = false, int x = -1, int y = -1, bool blinkOn = true,
+                     TPictureContainer* container = nullptr, bool measureOnly = false)
     {
         THTMLResult r;
-        r.Hit = DrawHTMLText(Canvas, html, rect, nullptr, x, y, -1, -1, 1, checkOnly, false, false, false, blinkOn,
-                             false, wordWrap, false, 1.0, clNavy, clNone, clNone, clGray, r.AnchorHref, r.PlainText,
-                             r.AnchorTitle, r.XSize, r.YSize, r.AnchorCount, r.HitAnchor, r.HitRect, nullptr, nullptr,
-                             0, bdLeftToRight, clHighlight, clHighlightText, 0, 1.0f);
+        r.Hit = DrawHTMLText(Canvas, html, rect, nullptr, x, y, -1, -1, 1, checkOnly, measureOnly, false, false,
+                             blinkOn, false, wordWrap, false, 1.0, clNavy, clNone, clNone, clGray, r.AnchorHref,
+                             r.PlainText, r.AnchorTitle, r.XSize, r.YSize, r.AnchorCount, r.HitAnchor, r.HitRect,
+                             nullptr, container, 0, bdLeftToRight, clHighlight, clHighlightText, 0, 1.0f);
         return r;
     }
 
@@ -436,6 +438,108 @@ TEST_F(HTMLEngineTest, OnlyBlanksAreTrimmedAtTheLinesEnds)
     Draw(QStringLiteral("&#160;&#160;Indented"));
     EXPECT_EQ(InkPixels(Rect(0, 0, Width(spaces), 200)), 0);
     EXPECT_GT(InkPixels(Rect(0, 0, 300, 200)), 10);
+}
+
+TEST_F(HTMLEngineTest, AnOffsetInTheMiddleOfALineMovesOnlyWhatFollowsIt)
+{
+    // Mended: the painting pass started the line from the offset its measuring had just met,
+    // so "abc" was painted at 100 under "def", and an anchor on "abc" was found at 0.
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    const QImage offset = Picture([&] { Draw(QStringLiteral("abc<OF x=\"100\">def<BR>ghi")); });
+    const QImage apart = Picture([&] {
+        Draw(QStringLiteral("abc"));
+        Draw(QStringLiteral("def"), false, Rect(100, 0, 300, 200));
+        Draw(QStringLiteral("ghi"), false, Rect(100, gh, 300, 200));
+    });
+    EXPECT_EQ(offset, apart);
+
+    const QString html = QStringLiteral("<A HREF=\"a\">abc</A><OF x=\"100\"><A HREF=\"d\">def</A><BR><A HREF=\"g\">ghi</A>");
+    const struct {
+        int X, Y;
+        int Anchor;
+        const char* Href;
+    } points[] = {
+        {Width(QStringLiteral("abc")) / 2, gh / 2, 1, "a"},
+        {100 + Width(QStringLiteral("def")) / 2, gh / 2, 2, "d"},
+        {100 + Width(QStringLiteral("ghi")) / 2, gh + gh / 2, 3, "g"},
+        {Width(QStringLiteral("abcdef")) / 2 + Width(QStringLiteral("abc")), gh / 2, -1, ""},
+        {Width(QStringLiteral("ghi")) / 2, gh + gh / 2, -1, ""},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(testing::Message() << p.X << ", " << p.Y);
+        const THTMLResult r = Draw(html, true, Rect(0, 0, 300, 200), false, p.X, p.Y);
+        EXPECT_EQ(r.Hit, p.Anchor > 0);
+        EXPECT_EQ(r.HitAnchor, p.Anchor);
+        EXPECT_EQ(r.AnchorHref, QString::fromUtf8(p.Href));
+    }
+}
+
+TEST_F(HTMLEngineTest, AFloatingPictureNarrowsTheLinesBesideItWhereverTheRectangleStarts)
+{
+    // Mended: the picture's bottom (its height) was compared with the lines' tops in the
+    // canvas: in a rectangle starting at y 60 the second line was painted across the picture.
+    TContainerPicture pic(QStringLiteral("pic"), 20, 60, qRgb(255, 0, 0));
+    const QString html = QStringLiteral("<IMG src=\"pic\" float=\"left\">one<BR>two<BR>three<BR>four<BR>five");
+    const QImage atTop = Picture([&] { Draw(html, false, Rect(0, 0, 300, 200), false, -1, -1, true, &pic.Container); });
+    const QImage lower = Picture([&] { Draw(html, false, Rect(0, 60, 300, 200), false, -1, -1, true, &pic.Container); });
+    EXPECT_EQ(lower.copy(0, 60, 300, 140), atTop.copy(0, 0, 300, 140));
+    // Nothing but the picture lies in its columns while beside it.
+    EXPECT_EQ(CountPixels(clRed, Rect(0, 60, 20, 120)), 20 * 60);
+}
+
+TEST_F(HTMLEngineTest, MeasuringReportsThePaintedSize)
+{
+    // Mended: measuring kept a paragraph's line-height factor past its closing tag, and
+    // measuring alone took a floating picture's line as high as the picture.
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    TContainerPicture pic(QStringLiteral("pic"), 20, 3 * gh, qRgb(255, 0, 0));
+    const struct {
+        const char* Html;
+        int Height;
+    } cases[] = {
+        {"<P LINE-HEIGHT=\"2\">a</P>b<BR>c", 2 * gh + 2 * gh},
+        {"<P LINE-HEIGHT=\"1.5\">a<BR>b</P>c", 2 * int(std::nearbyint(1.5 * gh)) + gh},
+        {"<IMG src=\"pic\" float=\"left\">one<BR>two", 2 * gh},
+        // Nothing follows a right-floating picture on its line: it takes a line of its own.
+        {"<IMG src=\"pic\" float=\"right\">one<BR>two<BR>three<BR>four", 5 * gh},
+        {"<IMG src=\"pic\">one<BR>two", 3 * gh + gh},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Html);
+        const QString html = QString::fromUtf8(c.Html);
+        const TRect area = Rect(0, 0, 300, 200);
+        const THTMLResult painted = Draw(html, false, area, true, -1, -1, true, &pic.Container);
+        const THTMLResult checked = Draw(html, true, area, true, -1, -1, true, &pic.Container);
+        const THTMLResult measured = Draw(html, true, area, true, -1, -1, true, &pic.Container, true);
+        EXPECT_EQ(painted.YSize, c.Height);
+        EXPECT_EQ(checked.YSize, painted.YSize);
+        EXPECT_EQ(measured.YSize, painted.YSize);
+        EXPECT_EQ(checked.XSize, painted.XSize);
+        EXPECT_EQ(measured.XSize, painted.XSize);
+    }
+}
+
+TEST_F(HTMLEngineTest, HugeValuesInTheMarkupAreHeldWithinReach)
+{
+    // Mended: LINE-HEIGHT="1e9" gave a negative height through an out-of-range conversion, and
+    // an offset near the integer limit wrapped round and painted its text at x 0.
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    EXPECT_GT(Draw(QStringLiteral("<P LINE-HEIGHT=\"1e9\">a</P>b"), true).YSize, 200);
+    EXPECT_GT(Draw(QStringLiteral("<P LINE-HEIGHT=\"1e300\">a<BR>b<BR>c<BR>d<BR>e"), true, Rect(0, 0, 300, 200),
+                   false, -1, -1, true, nullptr, true)
+                  .YSize,
+              200);
+    // What follows such a value lands far outside the area; "abc" stays where it is.
+    for (const char* html : {"abc<OF x=\"2147483647\">def", "abc<OF x=\"2147483647\">def<BR>ghi",
+                             "abc<IND x=\"2147483647\">def", "abc<BR><P INDENT=\"2147483647\">def",
+                             "abc<BR><FONT SIZE=\"2147483647\">def</FONT>"}) {
+        SCOPED_TRACE(html);
+        Clear();
+        Draw(QString::fromUtf8(html));
+        const TRect abc = Rect(0, 0, Width(QStringLiteral("abc")) + 1, gh);
+        EXPECT_GT(InkPixels(abc), 10);
+        EXPECT_EQ(InkPixels(Rect(0, 0, 300, 200)), InkPixels(abc));
+    }
 }
 
 TEST(HTMLText, PlainTextAndTags)

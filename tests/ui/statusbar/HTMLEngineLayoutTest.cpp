@@ -1,0 +1,242 @@
+// The mini-HTML renderer over markup that uses every tag across line breaks, in the three
+// alignments, with indents, offsets, floating and inline pictures and anchors on every line.
+// Each case is painted and checked for what must hold whatever the markup:
+//  - the middle of each painted anchor run hits that anchor, and a point far from any anchor's
+//    ink hits none;
+//  - measuring (CheckOnly, MeasureOnly) reports the size painting reports;
+//  - with word wrap no ink lies left or right of the area.
+// Each anchor's text is painted in a colour of its own, so its runs are found on the pixels.
+#include "ui/statusbar/HTMLEngine.h"
+
+#include "ContainerPicture.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+constexpr int BitmapWidth = 320, BitmapHeight = 260;
+const TRect Area = Rect(30, 10, 250, 250);
+
+// The anchor colours ($BBGGRR), none of them one the markup paints otherwise.
+const TColor AnchorColors[] = {0x00C000, 0xC000C0, 0xC0C000, 0x0080C0, 0xFF0080, 0x8000FF, 0x00FFC0, 0x606000};
+
+// "<A HREF="n"><FONT COLOR=...>text</FONT></A>" for the n-th anchor (1-based).
+QString Anchor(int n, const QString& text)
+{
+    const TColor c = AnchorColors[n - 1];
+    const QString hex = QStringLiteral("#%1%2%3")
+                            .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
+                            .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+                            .arg((c >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
+    return QStringLiteral("<A HREF=\"%1\"><FONT COLOR=\"%2\">%3</FONT></A>").arg(n).arg(hex, text);
+}
+
+struct TLayoutCase {
+    const char* Name;
+    QString Html;
+    int Anchors;
+    bool WordWrap;
+};
+
+std::vector<TLayoutCase> Cases()
+{
+    const auto A = Anchor;
+    return {
+        {"left, wrapped", QStringLiteral("Lorem <B>ipsum</B> ") + A(1, QStringLiteral("dolor sit")) +
+             QStringLiteral(" amet <I>consectetur</I> adipiscing ") + A(2, QStringLiteral("elit sed")) +
+             QStringLiteral(" do<BR>") + A(3, QStringLiteral("eiusmod")) +
+             QStringLiteral(" tempor <U>incididunt</U> ut labore et dolore"),
+         3, true},
+        {"centred", QStringLiteral("<P ALIGN=\"CENTER\">") + A(1, QStringLiteral("centred link")) +
+             QStringLiteral(" and text that wraps across lines ") + A(2, QStringLiteral("second")) +
+             QStringLiteral("</P>after ") + A(3, QStringLiteral("three")),
+         3, true},
+        {"right", QStringLiteral("<P ALIGN=\"RIGHT\">right ") + A(1, QStringLiteral("aligned link")) +
+             QStringLiteral(" words words words ") + A(2, QStringLiteral("end")) + QStringLiteral("<BR>") +
+             A(3, QStringLiteral("next")) + QStringLiteral(" line <P ALIGN=\"LEFT\">") +
+             A(4, QStringLiteral("left again")),
+         4, true},
+        {"indent", QStringLiteral("<P INDENT=\"30\">indented ") + A(1, QStringLiteral("anchor")) +
+             QStringLiteral(" text goes on and on ") + A(2, QStringLiteral("wraps")) +
+             QStringLiteral("</P><P INDENT=\"0\">") + A(3, QStringLiteral("flush")) + QStringLiteral(" text"),
+         3, true},
+        {"offsets", QStringLiteral("abc ") + A(1, QStringLiteral("one")) + QStringLiteral("<OF x=\"90\">") +
+             A(2, QStringLiteral("two")) + QStringLiteral(" def<BR>") + A(3, QStringLiteral("three")) +
+             QStringLiteral(" ghi</OF><BR>") + A(4, QStringLiteral("four")) + QStringLiteral(" Name:<IND x=\"120\">") +
+             A(5, QStringLiteral("value")),
+         5, true},
+        {"inline pictures", QStringLiteral("before <IMG src=\"pic\"> ") + A(1, QStringLiteral("after picture")) +
+             QStringLiteral(" <IMG src=\"pic\" align=\"middle\"> text ") + A(2, QStringLiteral("end")) +
+             QStringLiteral(" <IMG src=\"pic\" align=\"top\">") + A(3, QStringLiteral("top")),
+         3, true},
+        {"left float", QStringLiteral("<IMG src=\"tall\" float=\"left\">") + A(1, QStringLiteral("beside")) +
+             QStringLiteral(" the picture text text text ") + A(2, QStringLiteral("wrap")) +
+             QStringLiteral(" more words here and there ") + A(3, QStringLiteral("below")) +
+             QStringLiteral(" final words"),
+         3, true},
+        {"right float", QStringLiteral("<IMG src=\"tall\" float=\"right\">right float ") +
+             A(1, QStringLiteral("link")) + QStringLiteral(" words words words words ") + A(2, QStringLiteral("two")) +
+             QStringLiteral(" <P ALIGN=\"RIGHT\">") + A(3, QStringLiteral("three")),
+         3, true},
+        {"lists", QStringLiteral("<UL><LI>") + A(1, QStringLiteral("item one")) + QStringLiteral("<LI>item ") +
+             A(2, QStringLiteral("two")) + QStringLiteral("</UL><OL><LI>first<LI>") + A(3, QStringLiteral("second")) +
+             QStringLiteral("</OL>") + A(4, QStringLiteral("after")),
+         4, true},
+        {"every other tag",
+         QStringLiteral("<FONT SIZE=\"12\">big</FONT> <SUB>sub</SUB> <SUP>sup</SUP> <S>strike</S> <SHAD>shadow</SHAD> "
+                        "<HI>high</HI> <E>err</E> <Z>hidden</Z> <SPAN style=\"background-color:#FFFF00\">span</SPAN> ") +
+             A(1, QStringLiteral("link one")) + QStringLiteral("<HR>") + A(2, QStringLiteral("after rule")) +
+             QStringLiteral(" <BLINK>blink</BLINK> <STRONG>strong</STRONG> <STRIKE>x</STRIKE> "
+                            "<FONT FACE=\"Courier New\" STYLE=\"font-size:9pt\">mono</FONT> <P BGCOLOR=\"#E0E0FF\">") +
+             A(3, QStringLiteral("in a paragraph")) + QStringLiteral("</P>&amp; &lt;b&gt; &#169; ") +
+             A(4, QStringLiteral("last")),
+         4, true},
+        {"without wrapping", QStringLiteral("<BODY BGCOLOR=\"#F0F0F0\"><P ALIGN=\"RIGHT\">") + A(1, QStringLiteral("right")) +
+             QStringLiteral("<BR><P ALIGN=\"CENTER\">") + A(2, QStringLiteral("centre")) +
+             QStringLiteral(" <R a=\"90\">up</R><BR><P ALIGN=\"LEFT\"><OF x=\"40\">") + A(3, QStringLiteral("left")) +
+             QStringLiteral(" and a line longer than the area is wide, cut with an ellipsis"),
+         3, false},
+    };
+}
+
+class HTMLEngineLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Bitmap.SetSize(BitmapWidth, BitmapHeight);
+        Canvas = Bitmap.Canvas();
+        Canvas->Font()->SetName(QStringLiteral("Tahoma"));
+        Canvas->Font()->SetHeight(-13);
+        Canvas->Font()->SetColor(clBlack);
+        Canvas->Font()->SetQuality(fqNonAntialiased);
+    }
+
+    struct TResult {
+        bool Hit = false;
+        QString Href;
+        int XSize = 0, YSize = 0, HitAnchor = -1;
+    };
+
+    enum TMode { mdPaint, mdCheck, mdMeasure };
+    TResult Run(const TLayoutCase& c, TMode mode, int x = -1, int y = -1)
+    {
+        if (mode == mdPaint) {
+            Canvas->Brush()->SetColor(clWhite);
+            Canvas->FillRect(Rect(0, 0, BitmapWidth, BitmapHeight));
+        }
+        TResult r;
+        QString plain, title;
+        int anchors = 0;
+        TRect hitRect;
+        r.Hit = DrawHTMLText(Canvas, c.Html, Area, nullptr, x, y, -1, -1, 1, mode != mdPaint, mode == mdMeasure, false,
+                             false, true, false, c.WordWrap, false, 1.0, clBlue, clNone, clNone, clGray, r.Href, plain,
+                             title, r.XSize, r.YSize, anchors, r.HitAnchor, hitRect, nullptr, &Pictures, 0,
+                             bdLeftToRight, clHighlight, clHighlightText, 0, 1.0f);
+        return r;
+    }
+
+    TColor Pixel(int x, int y) { return Canvas->Pixels(x, y); }
+
+    TBitmap Bitmap;
+    TCanvas* Canvas = nullptr;
+    TContainerPicture Pic{QStringLiteral("pic"), 14, 10, qRgb(128, 128, 255)};
+    TContainerPicture Tall{QStringLiteral("tall"), 24, 50, qRgb(128, 128, 255)};
+    // Both pictures in one container.
+    TPictureContainer Pictures{nullptr};
+};
+
+// A painted run of an anchor: the ink box of its colour within one band of rows.
+struct TRun {
+    int Anchor;
+    TRect Box;
+};
+
+TEST_F(HTMLEngineLayoutTest, AnchorsSizesAndWrappingHoldForEveryTagAndLayout)
+{
+    for (TContainerPicture* source : {&Pic, &Tall}) {
+        TPictureItem* item = Pictures.Items()->Add();
+        item->SetName(source->Container.Items()->GetItem(0)->Name());
+        item->SetPicture(source->Container.Items()->GetItem(0)->Picture());
+    }
+    for (const TLayoutCase& c : Cases()) {
+        SCOPED_TRACE(c.Name);
+        const TResult painted = Run(c, mdPaint);
+        const QImage image = Bitmap.Image()->copy();
+
+        // The painted anchor runs: rows holding an anchor's colour, split where a row holds none.
+        std::vector<TRun> runs;
+        for (int n = 1; n <= c.Anchors; ++n) {
+            const QRgb rgb = qRgb(AnchorColors[n - 1] & 0xFF, (AnchorColors[n - 1] >> 8) & 0xFF,
+                                  (AnchorColors[n - 1] >> 16) & 0xFF);
+            TRun run{n, Rect(BitmapWidth, 0, -1, 0)};
+            bool open = false;
+            for (int y = 0; y <= BitmapHeight; ++y) {
+                int left = BitmapWidth, right = -1;
+                for (int x = 0; y < BitmapHeight && x < BitmapWidth; ++x)
+                    if (image.pixel(x, y) == rgb) {
+                        left = std::min(left, x);
+                        right = std::max(right, x + 1);
+                    }
+                if (right > left) {
+                    if (!open)
+                        run = TRun{n, Rect(left, y, right, y + 1)};
+                    run.Box.Left = std::min(run.Box.Left, left);
+                    run.Box.Right = std::max(run.Box.Right, right);
+                    run.Box.Bottom = y + 1;
+                    open = true;
+                } else if (open) {
+                    runs.push_back(run);
+                    open = false;
+                }
+            }
+        }
+        for (int n = 1; n <= c.Anchors; ++n)
+            EXPECT_TRUE(std::any_of(runs.begin(), runs.end(), [&](const TRun& r) { return r.Anchor == n; }))
+                << "anchor " << n << " is painted";
+
+        // The middle of each run hits its anchor.
+        for (const TRun& run : runs) {
+            const int x = (run.Box.Left + run.Box.Right) / 2, y = (run.Box.Top + run.Box.Bottom) / 2;
+            const TResult hit = Run(c, mdCheck, x, y);
+            EXPECT_TRUE(hit.Hit) << "anchor " << run.Anchor << " at " << x << ", " << y;
+            EXPECT_EQ(hit.HitAnchor, run.Anchor) << "at " << x << ", " << y;
+            EXPECT_EQ(hit.Href, QString::number(run.Anchor)) << "at " << x << ", " << y;
+        }
+        // A point far from every anchor's ink (3 pixels across, a line's height up and down)
+        // hits none.
+        const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+        for (int y = Area.Top; y < Area.Bottom; y += 4)
+            for (int x = Area.Left; x < Area.Right; x += 5) {
+                const bool nearInk = std::any_of(runs.begin(), runs.end(), [&](const TRun& r) {
+                    return x >= r.Box.Left - 3 && x < r.Box.Right + 3 && y >= r.Box.Top - gh && y < r.Box.Bottom + gh;
+                });
+                if (nearInk)
+                    continue;
+                const TResult hit = Run(c, mdCheck, x, y);
+                EXPECT_FALSE(hit.Hit) << "at " << x << ", " << y;
+                EXPECT_EQ(hit.HitAnchor, -1) << "at " << x << ", " << y;
+            }
+
+        // Measuring reports what painting reports.
+        const TResult checked = Run(c, mdCheck);
+        EXPECT_EQ(checked.XSize, painted.XSize);
+        EXPECT_EQ(checked.YSize, painted.YSize);
+        const TResult measured = Run(c, mdMeasure);
+        EXPECT_EQ(measured.XSize, painted.XSize);
+        EXPECT_EQ(measured.YSize, painted.YSize);
+
+        // With word wrap nothing is painted left or right of the area (no word here is wider).
+        if (c.WordWrap) {
+            const TColor white = clWhite;
+            for (int y = 0; y < BitmapHeight; ++y)
+                for (int x = 0; x < BitmapWidth; ++x)
+                    if (x < Area.Left || x >= Area.Right) {
+                        ASSERT_EQ(Pixel(x, y), white) << "ink at " << x << ", " << y;
+                    }
+        }
+    }
+}
+
+} // namespace
