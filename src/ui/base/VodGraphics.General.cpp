@@ -1,10 +1,18 @@
 #include "ui/base/VodGraphics.General.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
 
-int R(float value) { return int(Round(value)); }
+// Rounded to an int, clamped to the int range: coordinates may come from markup.
+int R(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(Round(std::clamp(double(value), double(INT_MIN), double(INT_MAX))));
+}
 
 TRect Rounded(const TRectF& r) { return {R(r.Left), R(r.Top), R(r.Right), R(r.Bottom)}; }
 

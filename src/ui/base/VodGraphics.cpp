@@ -6,6 +6,8 @@
 #include "ui/base/VodUtils.h"
 
 #include <QScopeGuard>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 TColor GraphicsGlyphColor = 0;
@@ -794,8 +796,9 @@ QString TVodGraphics::DrawMarkupAwareText(const TRectF& ARect, const QString& AT
         draw.Rect = target;
         draw.WordWrap = AWordWrapping;
         draw.TestAnchor = ATestAnchor;
-        draw.X = int(Round(AX));
-        draw.Y = int(Round(AY));
+        // The test point, clamped to the int range.
+        draw.X = int(Round(std::clamp(double(AX), double(INT_MIN), double(INT_MAX))));
+        draw.Y = int(Round(std::clamp(double(AY), double(INT_MIN), double(INT_MAX))));
         RunMarkupText(draw);
         AControlID = draw.ControlID;
         AControlValue = draw.ControlValue;

@@ -7,12 +7,23 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
 namespace {
 
 enum class TPass { Layout, Draw, Test };
+
+// A position or size as an int, clamped to the int range (markup may give any value).
+int ClampedInt(double value)
+{
+    if (!(value > double(INT_MIN)))
+        return std::isnan(value) ? 0 : INT_MIN;
+    if (value >= double(INT_MAX))
+        return INT_MAX;
+    return int(Round(value));
+}
 
 // The text state that runs and lines carry on (see DrawMarkupText).
 struct TTextState {
@@ -26,6 +37,9 @@ struct TTextState {
     TColor HighlightSavedText = 0;
     TColor HighlightSavedBackground = -1;
     bool InAnchor = false;
+    // The open anchor took the hover text colour, or set the hover background.
+    bool AnchorHoverText = false;
+    bool AnchorHoverBackground = false;
     QString Link;
     int ListLevel = 0;
     int AnchorCounter = 0;
@@ -57,9 +71,13 @@ struct TLineInfo {
     float SubExtra = 0;
     float SupExtra = 0;
     float ImageAdjust = 0;
-    float FloatWidth = 0;
+    // The widths of the pictures floating at the line's left and right edges, and the lowest
+    // bottom among them (relative to the line's top).
+    float FloatLeft = 0;
+    float FloatRight = 0;
     float FloatHeight = 0;
-    bool FloatRight = false;
+    // The line's first item is wider than the room the line has.
+    bool Overflow = false;
     bool FloatParagraph = false;
     float FloatTop = 0;
     bool ObjectHit = false;
@@ -215,12 +233,34 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
     const int startFontSize = s.FontSize;
     info.Height = gh;
     info.TextHeight = gh;
-    float advance = drawing ? s.OfOffset : 0;
+    // Both passes start from the offset an OF tag carried from an earlier line, so the first
+    // pass measures the line as the second places it.
+    float advance = s.OfOffset;
     // Where the advance counts from: the line's left edge, or 0 once an OF tag set the run
     // position and the advance both to its value.
     float origin = lineLeft;
+    // Everything placed on the line, and what of it is not a floating picture.
     int items = 0;
+    int flowItems = 0;
     bool listItemOnLine = false;
+    // The right end of the room the first pass fills: the line's, less a positive paragraph
+    // indent and the pictures floating at its right.
+    auto roomRight = [&]() {
+        return lineLeft + lineWidth - std::max(info.Indent, 0.0f) - info.FloatRight;
+    };
+    // Whether an item ending at endX leaves the line for the next one: only the first item
+    // of a line is placed anyway, the first pass telling when it is too wide.
+    auto movesOn = [&](float endX, bool atOrBeyond) {
+        if (secondPass)
+            return false;
+        const bool outside = atOrBeyond ? endX >= roomRight() : endX > roomRight();
+        if (!outside)
+            return false;
+        if (items > 0)
+            return true;
+        info.Overflow = info.Overflow || endX > roomRight();
+        return false;
+    };
     float trailingSpace = 0;
     const float lineTop = lineRect.Top;
     float lineBottom = lineRect.Bottom;
@@ -264,9 +304,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                 info.SupExtra = std::max(info.SupExtra, rh / 4);
             info.Height = std::max(info.Height, rh);
             info.TextHeight = std::max(info.TextHeight, rh);
-            const float available = lineWidth - s.OfOffset;
-            if (!Shared.Hidden && !secondPass && A.WordWrap && advance + rw >= available && rw < available &&
-                items > 0) {
+            if (!Shared.Hidden && A.WordWrap && movesOn(origin + advance + rw, true)) {
                 endLine = true;
                 break;
             }
@@ -277,41 +315,56 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                 continue;
             }
             const float x = origin + advance;
-            if (pass != TPass::Draw) {
-                if (s.InAnchor && A.X >= x && A.X <= x + rw && A.Y > lineTop) {
-                    A.Link = s.Link;
-                    HitAnchor = s.AnchorCounter - 1;
-                    info.AnchorTextHit = true;
-                }
-            } else {
-                TRectF r{x, lineTop, x + rw, lineBottom};
-                if (Shared.Superscript && measured)
+            TRectF r{x, lineTop, x + rw, lineBottom};
+            if (measured) {
+                if (Shared.Superscript)
                     r.Bottom -= measured->SupExtra;
-                if (Shared.Subscript && measured)
+                if (Shared.Subscript)
                     r.Bottom += measured->SubExtra;
-                if (measured)
-                    r.Bottom -= measured->ImageAdjust;
+                r.Bottom -= measured->ImageAdjust;
+            }
+            // The second pass finds an anchor's text where it draws it: in the run's box,
+            // centred in the run's rectangle as the text is.
+            const float textTop = (r.Top + r.Bottom - rh) / 2;
+            if (secondPass && s.InAnchor && A.X >= x && A.X < x + rw && A.Y >= textTop && A.Y < textTop + rh) {
+                A.Link = s.Link;
+                HitAnchor = s.AnchorCounter - 1;
+                info.AnchorTextHit = true;
+            }
+            // A run wholly left or right of the area lands nowhere: it is not drawn.
+            const float shadowShift = Shared.Shadow ? float(A.ShadowOffset) : 0.0f;
+            const bool visible = x + rw + std::max(shadowShift, 0.0f) > A.Rect.Left &&
+                                 x + std::min(shadowShift, 0.0f) < A.Rect.Right;
+            if (drawing) {
                 if (Shared.Background != -1) {
                     PaintRect(TRectF{x, r.Top, x + rw, r.Top + gh}, Shared.Background);
                     Shared.Background = -1;
                 }
-                if (Shared.Shadow && A.ShadowColor != -1) {
+                if (visible && Shared.Shadow && A.ShadowColor != -1) {
                     G->Font()->SetColor(A.ShadowColor);
                     G->DrawText(TRectF{r.Left + A.ShadowOffset, r.Top + A.ShadowOffset, r.Right + A.ShadowOffset,
                                        r.Bottom + A.ShadowOffset},
                                 run, false, gtaLeading, gtaCenter, gttNone, 0, -1, -1, false, false, -1, -1);
                 }
                 G->Font()->SetColor(s.TextColor);
-                G->DrawText(r, run, false, gtaLeading, gtaCenter, gttNone, 0, -1, -1, false, false, -1, -1);
+                if (visible)
+                    G->DrawText(r, run, false, gtaLeading, gtaCenter, gttNone, 0, -1, -1, false, false, -1, -1);
                 if (s.InAnchor && s.AnchorCounter - 1 == A.FocusAnchor)
                     A.FocusLink = s.Link;
                 if (Shared.ErrorUnderline) {
                     G->Stroke()->SetKind(gskSolid);
                     G->Stroke()->SetColor(0x0000FF);
                     G->Stroke()->SetWidth(1);
-                    int sx = int(Round(x));
-                    const int ex = int(Round(x + rw));
-                    bool low = sx % 4 == 0;
+                    // The zigzag's phase follows from its start; segments outside the area
+                    // are skipped whole periods at a time.
+                    qint64 sx = ClampedInt(x);
+                    qint64 ex = ClampedInt(x + rw);
+                    const bool lowFirst = sx % 4 == 0;
+                    const qint64 areaLeft = ClampedInt(A.Rect.Left) - 4;
+                    if (sx < areaLeft)
+                        sx += (areaLeft - sx) / 4 * 4;
+                    ex = std::min<qint64>(ex, qint64(ClampedInt(A.Rect.Right)) + 4);
+                    bool low = lowFirst;
                     while (sx < ex) {
                         const float y1 = low ? r.Bottom + 1 : r.Bottom - 1;
                         const float y2 = low ? r.Bottom - 1 : r.Bottom + 1;
@@ -324,6 +377,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             advance += rw;
             trailingSpace = run.endsWith(u' ') ? Measure(QStringLiteral(" ")) : 0;
             ++items;
+            ++flowItems;
             consume(runLength);
             continue;
         }
@@ -350,8 +404,14 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             case 'A':
                 if (drawing && !(A.HoverMode && s.AnchorCounter - 1 != A.HoverAnchor))
                     s.Styles &= ~FontStyleBit(fsUnderline);
-                if (!A.KeepColors)
+                // The hover colours end with the anchor, with keep-colours set too; a hover
+                // background no run of the anchor used is dropped.
+                if (!A.KeepColors || s.AnchorHoverText)
                     s.TextColor = s.AnchorSavedColor;
+                if (s.AnchorHoverBackground && Shared.Background == A.HoverColor)
+                    Shared.Background = -1;
+                s.AnchorHoverText = false;
+                s.AnchorHoverBackground = false;
                 if (pass != TPass::Layout && HitAnchor == s.AnchorCounter - 1 && s.InAnchor) {
                     A.AnchorRect = TRectF{AnchorStartLine == LineIndex ? AnchorStartX : lineLeft, lineTop, x, lineBottom};
                     A.AnchorIndex = HitAnchor;
@@ -437,18 +497,21 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             AnchorStartX = x;
             AnchorStartLine = LineIndex;
             s.AnchorSavedColor = s.TextColor;
-            bool hoverText = false;
+            s.AnchorHoverText = false;
+            s.AnchorHoverBackground = false;
             if (drawing && !(A.HoverMode && s.AnchorCounter - 1 != A.HoverAnchor)) {
                 if (A.URLUnderline)
                     s.Styles |= FontStyleBit(fsUnderline);
-                if (A.HoverColor != -1)
+                if (A.HoverColor != -1) {
                     Shared.Background = A.HoverColor;
+                    s.AnchorHoverBackground = true;
+                }
                 if (A.HoverTextColor != -1) {
                     s.TextColor = A.HoverTextColor;
-                    hoverText = true;
+                    s.AnchorHoverText = true;
                 }
             }
-            if (!A.KeepColors && !hoverText)
+            if (!A.KeepColors && !s.AnchorHoverText)
                 s.TextColor = A.URLColor;
             break;
         }
@@ -517,7 +580,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             const int box = int(Round(A.ControlScale * 16));
             if (checkOrRadio)
                 cw = ch = float(box + 2);
-            if (!secondPass && items > 0 && advance + cw > lineWidth) {
+            if (movesOn(origin + advance + cw, false)) {
                 endLine = true;
                 continue;
             }
@@ -558,6 +621,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             advance += cw;
             trailingSpace = 0;
             ++items;
+            ++flowItems;
             break;
         }
         case 'E':
@@ -674,22 +738,30 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                 }
                 if (!picture && imageIndex < 0)
                     break;
-                if (!secondPass && items > 0 && advance + iw > lineWidth) {
+                const bool floatLeft = floating == QLatin1String("LEFT");
+                const bool floatRight = floating == QLatin1String("RIGHT");
+                // A floating picture met after the line's text starts the next line, and
+                // pictures floating to one side stand side by side.
+                if ((floatLeft || floatRight) && !secondPass && flowItems > 0) {
+                    endLine = true;
+                    continue;
+                }
+                if (movesOn(origin + advance + iw, false)) {
                     endLine = true;
                     continue;
                 }
                 float ix = x;
-                if (floating == QLatin1String("LEFT"))
-                    ix = Area.Left;
-                else if (floating == QLatin1String("RIGHT"))
-                    ix = Area.Right - iw;
+                if (floatLeft)
+                    ix = Area.Left + info.FloatLeft;
+                else if (floatRight)
+                    ix = Area.Right - info.FloatRight - iw;
                 if (drawing) {
                     if (imageIndex >= 0) {
                         if (!A.SkipImages) {
                             float dy = 0;
                             if (ih < info.TextHeight)
                                 dy = align == QLatin1String("MIDDLE") ? (info.TextHeight - ih) / 2 : info.TextHeight - ih;
-                            A.ImageList->Draw(G->Canvas(), int(Round(ix)), int(Round(lineTop + dy)), imageIndex);
+                            A.ImageList->Draw(G->Canvas(), ClampedInt(ix), ClampedInt(lineTop + dy), imageIndex);
                         }
                     } else {
                         G->DrawBitmap(TRectF{ix, lineTop, ix + iw, lineTop + ih}, picture, true, false, true, false);
@@ -700,6 +772,22 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                     A.HoverAnchor = s.ImageCounter - 1;
                     info.ObjectHit = true;
                 }
+                trailingSpace = 0;
+                ++items;
+                if (floatLeft || floatRight) {
+                    // A floating picture leaves its line as high as the line's text, in
+                    // every pass, so that measuring and drawing agree: the lines after it
+                    // go beside it. One at the left moves the line's text on; one at the
+                    // right takes its width off the line's room.
+                    info.FloatHeight = std::max(info.FloatHeight, ih);
+                    if (floatLeft) {
+                        info.FloatLeft += iw;
+                        advance += iw;
+                    } else {
+                        info.FloatRight += iw;
+                    }
+                    break;
+                }
                 info.Height = std::max(info.Height, ih);
                 if (align == QLatin1String("TOP"))
                     info.ImageAdjust = info.Height - info.TextHeight;
@@ -709,18 +797,8 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                     info.Height = info.TextHeight;
                     info.ImageAdjust = 0;
                 }
-                if (floating == QLatin1String("LEFT") || floating == QLatin1String("RIGHT")) {
-                    info.ImageAdjust = info.Height - info.TextHeight;
-                    info.FloatWidth = iw;
-                    info.FloatHeight = ih;
-                    info.FloatRight = floating == QLatin1String("RIGHT");
-                    // Testing too, so the lines are found where they are drawn.
-                    if (secondPass)
-                        info.Height = info.TextHeight;
-                }
                 advance += iw;
-                trailingSpace = 0;
-                ++items;
+                ++flowItems;
             }
             break;
         case 'L': {
@@ -764,6 +842,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
             advance += 12.0f * level;
             trailingSpace = 0;
             ++items;
+            ++flowItems;
             break;
         }
         case 'O':
@@ -833,10 +912,8 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
         ApplyFont(s);
     }
 
-    info.Width = std::max(0.0f, advance - trailingSpace);
+    info.Width = std::max(0.0f, advance - trailingSpace) + info.FloatRight;
     info.Consumed = original.left(original.size() - text.size());
-    if (pass == TPass::Layout && A.TextWidth < info.Width)
-        A.TextWidth = info.Width + 2;
 }
 
 bool TMarkupRenderer::Run()
@@ -884,7 +961,10 @@ bool TMarkupRenderer::Run()
     float top = A.Rect.Top;
     bool result = false;
     bool floatActive = false;
+    // The lowest bottom of the floating pictures that narrow the area.
     float floatBottom = 0;
+    // The lowest bottom of all floating pictures: the text's height reaches it.
+    float floatsBottom = A.Rect.Top;
     ApplyFont(second);
     float gh = GhHeight();
     while (!text.isEmpty()) {
@@ -900,6 +980,8 @@ bool TMarkupRenderer::Run()
         }
 
         const TSharedState lineStart = Shared;
+        const qsizetype plainBefore = A.PlainText.size();
+        const int anchorsBefore = A.AnchorCount;
         TTextState first = second;
         first.FontName = firstFont.FontName;
         first.FontSize = firstFont.FontSize;
@@ -909,6 +991,19 @@ bool TMarkupRenderer::Run()
         TLineInfo info;
         QString lineText = text;
         LayoutLine(TPass::Layout, lineText, TRectF{Area.Left, top, Area.Right, Area.Bottom}, gh, first, info, nullptr);
+        // A line beside floating pictures whose first item does not fit there starts below
+        // them, on the whole width.
+        if (floatActive && info.Overflow) {
+            Shared = lineStart;
+            A.PlainText.truncate(plainBefore);
+            A.AnchorCount = anchorsBefore;
+            A.TextHeight += floatBottom - top;
+            top = floatBottom;
+            Area = fullArea;
+            floatActive = false;
+            text = before;
+            continue;
+        }
         firstFont = first;
         ++A.LineCount;
         // A line that took nothing drops one character, so every line moves the text on.
@@ -916,22 +1011,24 @@ bool TMarkupRenderer::Run()
             info.Consumed = text.left(1);
             lineText = text.mid(1);
         }
-        if (info.AnchorTextHit && !A.MeasureOnly) {
-            const float bottom = top + info.Height - info.ImageAdjust;
-            if (A.Y <= bottom && A.Y >= bottom - gh)
-                result = true;
-        }
 
         info.Height += float(A.LineSpacing);
-        TRectF lineRect{Area.Left, top, Area.Right, Area.Bottom};
-        if (info.Align == 1 && Area.Right - info.Width > lineRect.Left)
-            lineRect.Left = Area.Right - info.Width;
-        else if (info.Align == 2 && Area.Right - Area.Left - info.Width > 0)
-            lineRect.Left += (Area.Right - Area.Left - info.Width) / 2;
-        lineRect.Left += info.Indent;
-        lineRect.Right += info.Indent;
-        float full = info.Height + info.SubExtra + info.SupExtra;
+        // The line's room: a positive indent narrows it from the left, a negative one moves it
+        // left; it is aligned in that room.
+        const float roomLeft = Area.Left + info.Indent;
+        const float roomRight = Area.Right + std::min(info.Indent, 0.0f);
+        TRectF lineRect{roomLeft, top, roomRight, Area.Bottom};
+        if (info.Align == 1 && roomRight - info.Width > roomLeft)
+            lineRect.Left = roomRight - info.Width;
+        else if (info.Align == 2 && roomRight - roomLeft - info.Width > 0)
+            lineRect.Left += (roomRight - roomLeft - info.Width) / 2;
+        const float full = info.Height + info.SubExtra + info.SupExtra;
         lineRect.Bottom = top + full;
+        // What the line needs of the width from the area's left edge: its own width from the
+        // room's left edge, and the pictures floating at the area's right beside it.
+        const float extent = (roomLeft - fullArea.Left) + info.Width + (fullArea.Right - Area.Right);
+        if (A.TextWidth < extent)
+            A.TextWidth = extent + 2;
 
         if (A.MeasureOnly) {
             second = first;
@@ -941,26 +1038,16 @@ bool TMarkupRenderer::Run()
             QString consumed = info.Consumed;
             TLineInfo drawn;
             LayoutLine(A.TestAnchor ? TPass::Test : TPass::Draw, consumed, lineRect, gh, second, drawn, &info);
-            if (drawn.ObjectHit || info.ObjectHit)
+            if (drawn.ObjectHit || drawn.AnchorTextHit)
                 result = true;
-            if (drawn.AnchorTextHit) {
-                const float bottom = lineRect.Bottom - info.ImageAdjust;
-                if (A.Y <= bottom && A.Y >= bottom - gh)
-                    result = true;
-            }
-            // A floating picture set the line's height back to its text's in the second pass:
-            // the next line starts below the text, beside the picture.
-            if (drawn.FloatWidth > 0)
-                full = drawn.Height + info.SubExtra + info.SupExtra;
-            if (info.FloatWidth > 0) {
-                floatActive = true;
-                // The area is restored below the picture's bottom, wherever its line starts.
-                floatBottom = top + info.FloatHeight;
-                if (info.FloatRight)
-                    Area.Right -= info.FloatWidth;
-                else
-                    Area.Left += info.FloatWidth;
-            }
+        }
+        if (info.FloatLeft > 0 || info.FloatRight > 0) {
+            // The area is restored below the pictures' bottom, wherever their line starts.
+            floatActive = true;
+            floatBottom = std::max(floatBottom, top + info.FloatHeight);
+            floatsBottom = std::max(floatsBottom, top + info.FloatHeight);
+            Area.Left += info.FloatLeft;
+            Area.Right -= info.FloatRight;
         }
         text = lineText;
         ++LineIndex;
@@ -976,6 +1063,8 @@ bool TMarkupRenderer::Run()
         if (text == before)
             text.remove(0, 1);
     }
+    // The text is as high as its lowest floating picture.
+    A.TextHeight = std::max(A.TextHeight, floatsBottom - A.Rect.Top);
     if (A.TextHeight == 0)
         A.TextHeight = gh;
     return result;

@@ -446,6 +446,166 @@ TEST_F(VodGraphicsHTMLEngineTest, AnOffsetIsTheRunPositionAndTheLineAdvance)
     EXPECT_EQ(g->Texts(), (QStringList{"text ab at 10,0 size 8 colour 123456", "text cd at 60,0 size 8 colour 123456"}));
 }
 
+// The texts drawn, as "text x,y" with the text's blanks kept.
+QStringList Placed(const QStringList& texts)
+{
+    QStringList placed;
+    for (const QString& line : texts) {
+        const int at = int(line.indexOf(QLatin1String(" at ")));
+        placed << line.mid(5, at - 5) + u' ' + line.mid(at + 4).section(u' ', 0, 0);
+    }
+    return placed;
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, AnAnchorIsFoundWhereTheSameCallDrawsIt)
+{
+    // Mended: the hit test placed every line at the area's left edge, whatever its alignment,
+    // indent or carried offset. "link" is 24 wide and 13 high; the area is 200 wide.
+    const struct {
+        const char* Name;
+        const char* Text;
+        float Left, Top; // where "link" is drawn
+    } cases[] = {
+        {"right-aligned", "<p align=\"right\"><a href=\"L\">link</a></p>", 200 - 24, 0},
+        {"centred", "<p align=\"center\"><a href=\"L\">link</a></p>", (200 - 24) / 2.0f, 0},
+        {"indented", "<p indent=\"50\"><a href=\"L\">link</a></p>", 50, 0},
+        {"after an offset", "<of x=\"100\">ab<br><a href=\"L\">link</a>", 100, 13},
+        {"right-aligned after an offset", "<of x=\"100\">ab<br><p align=\"right\"><a href=\"L\">link</a>", 200 - 24, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_TRUE(Placed(Draw(QString::fromUtf8(c.Text))).contains(QStringLiteral("link %1,%2").arg(double(c.Left)).arg(double(c.Top))));
+        const struct {
+            float X, Y;
+            bool Hit;
+        } points[] = {
+            {c.Left + 1, c.Top + 6, true}, {c.Left + 23, c.Top + 12, true}, {c.Left - 1, c.Top + 6, false},
+            {c.Left + 25, c.Top + 6, false}, {c.Left + 12, c.Top + 14, false}, {6, c.Top + 6, false},
+        };
+        for (const auto& point : points) {
+            SCOPED_TRACE(QStringLiteral("at %1,%2").arg(double(point.X)).arg(double(point.Y)).toStdString());
+            for (bool testAnchor : {true, false}) {
+                TDrawMarkupTextArgs test = Args(QString::fromUtf8(c.Text));
+                test.TestAnchor = testAnchor;
+                test.X = int(point.X);
+                test.Y = int(point.Y);
+                EXPECT_EQ(DrawMarkupText(test), point.Hit);
+                EXPECT_EQ(test.Link, point.Hit ? "L" : "");
+            }
+        }
+    }
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, OnlyTheFirstRunOfALineIsPlacedAnyway)
+{
+    // Mended: a run wider than the room was placed on a line that already held runs, so a
+    // paragraph of such words stood on one line, far past the area's right edge.
+    g->Log.clear();
+    TDrawMarkupTextArgs args = Args(QStringLiteral("aaaa bbbb cccc"), true);
+    args.Rect = TRectF{0, 0, 20, 200};
+    DrawMarkupText(args);
+    EXPECT_EQ(Placed(g->Texts()), (QStringList{"aaaa  0,0", "bbbb  0,13", "cccc 0,26"}));
+    EXPECT_EQ(args.LineCount, 3);
+
+    // Beside a picture floating in 60 of an area 80 wide the words do not fit: they start
+    // below it, on the whole width, and no text lies on the picture or past the area.
+    const QString text = "<img src=\"FILE://" + PictureFile(60, 40) + "\" float=\"LEFT\">" +
+                         QStringLiteral("aaaa bbbb cccc dddd eeee ffff gggg");
+    g->Log.clear();
+    args = Args(text, true);
+    args.Rect = TRectF{0, 0, 80, 200};
+    DrawMarkupText(args);
+    EXPECT_EQ(g->Log.filter("bitmap"), QStringList{"bitmap 0,0,60,40 of 60x40"});
+    const QStringList placed = Placed(g->Texts());
+    EXPECT_EQ(placed.size(), 7);
+    for (const QString& run : placed) {
+        SCOPED_TRACE(run.toStdString());
+        const float x = run.section(u' ', -1).section(u',', 0, 0).toFloat();
+        const float y = run.section(u' ', -1).section(u',', 1, 1).toFloat();
+        EXPECT_LE(x + 6 * run.section(u' ', 0, 0).size(), 80);
+        EXPECT_TRUE(x >= 60 || y >= 40);
+    }
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, FloatingPicturesTakeRoomOfTheirOwn)
+{
+    // Mended: a floating picture met after text lay on that text, two floating to one side
+    // lay on one another, and a right-aligned line ran over a picture floating at the right.
+    const QString picture = "<img src=\"FILE://" + PictureFile(16, 40) + "\" float=\"%1\">";
+    const QString left = picture.arg("LEFT"), right = picture.arg("RIGHT");
+    const struct {
+        const char* Name;
+        QString Text;
+        QStringList Bitmaps; // their rectangles
+        QStringList Drawn;
+    } cases[] = {
+        {"after text", "Hello " + left + "World", {"0,13,16,53"}, {"Hello  0,0", "World 16,13"}},
+        {"two at the left", left + left + "a", {"0,0,16,40", "16,0,32,40"}, {"a 32,0"}},
+        {"two at the right", right + right + "a", {"184,0,200,40", "168,0,184,40"}, {"a 0,0"}},
+        {"right-aligned beside one at the right",
+         "<p align=\"right\">" + right + "abc def",
+         {"184,0,200,40"},
+         {"abc def 142,0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Placed(Draw(c.Text)), c.Drawn);
+        QStringList bitmaps;
+        for (const QString& line : g->Log.filter("bitmap"))
+            bitmaps << line.section(u' ', 1, 1);
+        EXPECT_EQ(bitmaps, c.Bitmaps);
+    }
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, MeasuringAgreesWithDrawingBesideFloatingPictures)
+{
+    // Mended: the measuring call laid the lines out as if the picture took the room of a
+    // line of its height and narrowed nothing, so it counted other lines and heights than
+    // the drawing; the drawing's height left out a picture lower than the text.
+    const QString picture = "<img src=\"FILE://" + PictureFile(16, 40) + "\" float=\"%1\">";
+    const QString texts[] = {
+        picture.arg("LEFT") + "Hello<BR>a<BR>b<BR>c<BR>d",
+        picture.arg("LEFT") + "aa bb cc dd ee ff gg hh ii jj kk",
+        "x<BR>" + picture.arg("RIGHT") + "aa bb cc dd ee ff",
+        picture.arg("LEFT") + "a",
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        TDrawMarkupTextArgs measure = Args(text, true, true);
+        measure.Rect = TRectF{0, 0, 50, 200};
+        DrawMarkupText(measure);
+        TDrawMarkupTextArgs draw = Args(text, true);
+        draw.Rect = measure.Rect;
+        DrawMarkupText(draw);
+        EXPECT_EQ(measure.LineCount, draw.LineCount);
+        EXPECT_EQ(measure.TextHeight, draw.TextHeight);
+        EXPECT_EQ(measure.TextWidth, draw.TextWidth);
+        // The picture lies within the height measured.
+        EXPECT_GE(draw.TextHeight, text.startsWith("x") ? 13 + 40 : 40);
+    }
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, HoverColoursEndWithTheirAnchor)
+{
+    // Mended: with keep-colours set the hover text colour lasted past the anchor, and the
+    // hover background of an anchor without text went under the next word.
+    TDrawMarkupTextArgs args = Args("<a href=\"1\">one</a> x <a href=\"2\">two</a> y");
+    args.KeepColors = true;
+    args.HoverTextColor = 0x00FF00;
+    g->Log.clear();
+    DrawMarkupText(args);
+    EXPECT_EQ(g->Texts(), (QStringList{"text one at 0,0 size 8 colour ff00", "text  x  at 18,0 size 8 colour 123456",
+                                       "text two at 36,0 size 8 colour ff00", "text  y at 54,0 size 8 colour 123456"}));
+    for (bool keepColors : {true, false}) {
+        args = Args("<a href=\"1\"></a>word");
+        args.KeepColors = keepColors;
+        args.HoverColor = 0x0000FF;
+        g->Log.clear();
+        DrawMarkupText(args);
+        EXPECT_TRUE(g->Log.filter("rect").isEmpty()) << keepColors;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -644,6 +804,221 @@ TEST_F(VodGraphicsHTMLEnginePixelTest, TheBodyColourLiesUnderTheBodyPictures)
     EXPECT_EQ(Count(image, TRect{0, 0, 40, 30}, green), 40 * 30);
     EXPECT_EQ(Count(image, TRect{200, 0, 240, 30}, green), 40 * 30);
     EXPECT_EQ(RedIn(image, TRect{40, 30, 240, 100}), 200 * 70);
+}
+
+} // namespace
+
+namespace {
+
+// Markup covering every tag across line breaks, drawn on real pixels: each anchor's text
+// has a colour of its own, so its ink is found on the picture; other text is black and the
+// pictures green (an anchored picture takes its anchor's colour).
+class VodGraphicsHTMLEngineInvariantTest : public VodGraphicsHTMLEnginePixelTest {
+protected:
+    static constexpr int Margin = 20;
+    static constexpr int AreaWidth = 200, AreaHeight = 250;
+    // The anchors' colours ($BBGGRR), anchor k links to "a<k>".
+    static constexpr TColor AnchorColors[] = {0xFF0000, 0xFF00FF, 0xAAAA00, 0x0088FF, 0xFF0088};
+
+    void SetUp() override
+    {
+        VodGraphicsHTMLEnginePixelTest::SetUp();
+        target.SetSize(AreaWidth + 2 * Margin, AreaHeight + 2 * Margin);
+        graphics = std::make_unique<TVodGraphics>(target.Canvas(), false);
+        graphics->Font()->SetColor(clBlack);
+    }
+    static QString Hex(TColor c)
+    {
+        return QStringLiteral("#%1%2%3")
+            .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
+            .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+            .arg((c >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
+    }
+    // Anchor k around text, drawn in its own colour.
+    static QString Anchor(int k, const QString& text)
+    {
+        return QStringLiteral("<a href=\"a%1\"><font color=\"%2\">%3</font></a>").arg(k).arg(Hex(AnchorColors[k]), text);
+    }
+    // A picture file of one colour, as markup names it.
+    QString Picture(int width, int height, TColor color)
+    {
+        const QString file = dir.filePath(QStringLiteral("p%1x%2_%3.png").arg(width).arg(height).arg(color, 0, 16));
+        if (!QFile::exists(file)) {
+            QImage picture(width, height, QImage::Format_RGB32);
+            picture.fill(qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+            picture.save(file, "PNG");
+        }
+        return QStringLiteral("FILE://") + file;
+    }
+    TDrawMarkupTextArgs Args(const QString& text)
+    {
+        TDrawMarkupTextArgs args;
+        args.Graphics = graphics.get();
+        args.Text = text;
+        args.Rect = TRectF{Margin, Margin, Margin + AreaWidth, Margin + AreaHeight};
+        args.WordWrap = true;
+        args.HighlightColor = 0x00FFFF;
+        args.HighlightTextColor = clBlack;
+        return args;
+    }
+    // The link under (x, y), empty for none, as the renderer and as the canvas find it.
+    QString LinkAt(const QString& text, int x, int y)
+    {
+        TDrawMarkupTextArgs args = Args(text);
+        args.TestAnchor = true;
+        args.X = x;
+        args.Y = y;
+        return DrawMarkupText(args) ? args.Link : QString();
+    }
+    QString CanvasLinkAt(const QString& text, int x, int y)
+    {
+        return graphics->DrawText(Args(text).Rect, text, true, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, true,
+                                  float(x), float(y));
+    }
+    static bool Painted(QRgb p) { return !NearColour(p, clWhite, 24); }
+    // How the painted width is compared with the measured one: from the area's left edge to
+    // the rightmost ink; as the widest ink of a row (lines aligned in the area); or not at
+    // all (a picture floating at the right stands at the area's edge wherever text ends).
+    enum TWidthCheck { FromLeft, WidestRow, NoWidth };
+    // The rule's colour: a rule spans the line's room, not its content.
+    static constexpr TColor RuleColor = 0x808080;
+};
+
+TEST_F(VodGraphicsHTMLEngineInvariantTest, AnchorsSizesAndTheAreaHoldOnEveryLayout)
+{
+    const QString words = QStringLiteral("the lazy dog jumped high ");
+    const QString picture = QStringLiteral("<img src=\"%1\"%2>");
+    const QString green = Picture(30, 36, Green);
+    const struct {
+        const char* Name;
+        QString Text;
+        TWidthCheck Width;
+    } cases[] = {
+        {"styles across breaks",
+         "<b>bold " + Anchor(0, "bold link kept") + "</b> plain <i>lit " + Anchor(1, "help light") +
+             "</i><br><u>under " + Anchor(2, "kept") + "</u> <s>strike</s> <sub>sub</sub> <sup>sup</sup> " +
+             Anchor(3, "high light bold dog hold glad kept") + " tail",
+         FromLeft},
+        {"right-aligned", "<p align=\"right\">" + words + Anchor(0, "help link") + " " + words + "<br>" + words +
+                              Anchor(1, "gold kept bold light high") + " " + Anchor(2, "left link") + "</p>",
+         WidestRow},
+        {"centred", "<p align=\"center\">" + words + Anchor(0, "help link") + " " + words + Anchor(1, "gold") + "</p>",
+         WidestRow},
+        {"indented", "<p indent=\"40\">" + words + Anchor(0, "help link gold kept") + " " + words + words + "</p>" +
+                         Anchor(1, "bold"),
+         FromLeft},
+        {"offset", "<of x=\"60\">" + Anchor(0, "kept") + "<br>" + words + Anchor(1, "light help") + "</o><br>" +
+                       Anchor(2, "hold"),
+         FromLeft},
+        {"floating left", picture.arg(green, " float=\"LEFT\"") + words + Anchor(0, "help link") + " " + words +
+                              Anchor(1, "gold kept bold high light") + " " + words,
+         FromLeft},
+        {"floating right, right-aligned",
+         "<p align=\"right\">" + picture.arg(green, " float=\"RIGHT\"") + words + Anchor(0, "help link") + " " + words +
+             Anchor(1, "gold kept") + " " + words + "</p>",
+         NoWidth},
+        {"inline pictures",
+         "high " + picture.arg(green, " align=\"MIDDLE\"") + Anchor(0, "link") + " " + picture.arg(green, "") + " " +
+             Anchor(1, "help gold") + " <a href=\"a2\">" + picture.arg(Picture(20, 16, AnchorColors[2]), "") +
+             "</a> " + picture.arg(green, " align=\"TOP\"") + Anchor(3, "kept light"),
+         FromLeft},
+        {"lists, rules and the rest",
+         "<ul><li>" + Anchor(0, "help") + "<li>item <ul><li type=\"square\">" + Anchor(1, "link") +
+             "</ul></ul><hr color=\"#808080\">" + "<hi>high</hi> <e>error</e> <sh>shade</sh> <z>hidden</z><ind x=\"100\">" +
+             Anchor(2, "kept") + " <font size=\"14\">big " + Anchor(3, "gold") + "</font> " +
+             "<control type=\"CHECK\" value=\"TRUE\"> " + Anchor(4, "hold light"),
+         FromLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        target.Canvas()->Brush()->SetColor(clWhite);
+        target.Canvas()->FillRect(TRect{0, 0, target.Width(), target.Height()});
+        TDrawMarkupTextArgs draw = Args(c.Text);
+        DrawMarkupText(draw);
+        const QImage image = target.Image()->copy();
+
+        // The measured size is the painted size, and no ink lies outside the area.
+        TDrawMarkupTextArgs measure = Args(c.Text);
+        measure.MeasureOnly = true;
+        DrawMarkupText(measure);
+        EXPECT_EQ(measure.LineCount, draw.LineCount);
+        EXPECT_EQ(measure.TextHeight, draw.TextHeight);
+        EXPECT_EQ(measure.TextWidth, draw.TextWidth);
+        int left = image.width(), right = -1, top = image.height(), bottom = -1;
+        int widestRow = 0, contentRight = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            int rowLeft = image.width(), rowRight = -1;
+            for (int x = 0; x < image.width(); ++x)
+                if (Painted(image.pixel(x, y))) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                    if (!NearColour(image.pixel(x, y), RuleColor, 8)) {
+                        rowLeft = std::min(rowLeft, x);
+                        rowRight = std::max(rowRight, x + 1);
+                    }
+                }
+            widestRow = std::max(widestRow, rowRight - rowLeft);
+            contentRight = std::max(contentRight, rowRight);
+        }
+        ASSERT_GE(right, 0);
+        EXPECT_GE(left, Margin - 1);
+        EXPECT_LE(right, Margin + AreaWidth + 1);
+        EXPECT_GE(top, Margin);
+        EXPECT_LE(bottom, Margin + int(draw.TextHeight) + 1);
+        EXPECT_GT(bottom, Margin + int(draw.TextHeight) - gh);
+        if (c.Width != NoWidth) {
+            const int painted = c.Width == FromLeft ? contentRight - Margin : widestRow;
+            EXPECT_LE(painted, int(draw.TextWidth) - 2 + 1);
+            EXPECT_GE(painted, int(draw.TextWidth) - 2 - 6);
+        }
+
+        // The ink of each anchor nearest the middle of each of its lines hits that anchor.
+        for (int k = 0; k < int(std::size(AnchorColors)); ++k) {
+            std::vector<QPoint> ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (NearColour(image.pixel(x, y), AnchorColors[k], 60))
+                        ink.push_back(QPoint(x, y));
+            if (!c.Text.contains(QStringLiteral("\"a%1\"").arg(k))) {
+                EXPECT_TRUE(ink.empty()) << k;
+                continue;
+            }
+            ASSERT_FALSE(ink.empty()) << k;
+            // Rows of ink separated by 3 empty rows are lines of their own.
+            std::vector<std::vector<QPoint>> lines(1);
+            for (const QPoint& p : ink) {
+                if (!lines.back().empty() && p.y() > lines.back().back().y() + 3)
+                    lines.emplace_back();
+                lines.back().push_back(p);
+            }
+            for (const std::vector<QPoint>& line : lines) {
+                QRect box;
+                for (const QPoint& p : line)
+                    box |= QRect(p, QSize(1, 1));
+                const QPoint middle = *std::min_element(line.begin(), line.end(), [&](const QPoint& a, const QPoint& b) {
+                    return (a - box.center()).manhattanLength() < (b - box.center()).manhattanLength();
+                });
+                SCOPED_TRACE(QStringLiteral("anchor %1 at %2,%3").arg(k).arg(middle.x()).arg(middle.y()).toStdString());
+                EXPECT_EQ(LinkAt(c.Text, middle.x(), middle.y()), QStringLiteral("a%1").arg(k));
+                EXPECT_EQ(CanvasLinkAt(c.Text, middle.x(), middle.y()), QStringLiteral("a%1").arg(k));
+            }
+        }
+
+        // A point with no ink near it hits nothing.
+        const auto inkNear = [&](int x, int y) {
+            for (int dy = -5; dy <= 5; ++dy)
+                for (int dx = -5; dx <= 5; ++dx)
+                    if (image.valid(x + dx, y + dy) && Painted(image.pixel(x + dx, y + dy)))
+                        return true;
+            return false;
+        };
+        for (int y = top - 4; y < bottom + 4; y += 6)
+            for (int x = Margin + 1; x < Margin + AreaWidth; x += 7)
+                if (!inkNear(x, y))
+                    EXPECT_EQ(LinkAt(c.Text, x, y), "") << x << "," << y;
+    }
 }
 
 } // namespace
