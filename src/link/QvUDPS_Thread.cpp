@@ -18,6 +18,8 @@ constexpr int JoinDeadlineMs = 2000;
 constexpr int MaximumJoins = 100;
 // The client waits this long for its first line and for each joined one.
 constexpr int ClientWaitMs = 5000;
+// How often the client's socket asks, while it waits or reads, whether the thread must end.
+constexpr int ClientStopCheckMs = 10;
 
 QString HexText(const QByteArray& bytes)
 {
@@ -201,6 +203,16 @@ void TUDPClientThread::Execute()
     socket.Bind(QStringLiteral("0.0.0.0"), QStringLiteral("0"));
     socket.SetTimeout(20000);
     socket.SetMulticastTTL(64);
+    // A line that grows past the bound is dropped, as the server drops it.
+    socket.SetMaxLineLength(MaximumLineLength);
+    // Destruction terminates the thread: the heartbeat turns that into the socket's stop flag,
+    // which ends the wait or read in progress, so the thread ends at once whatever the peer
+    // sends or withholds.
+    socket.SetHeartbeatRate(ClientStopCheckMs);
+    socket.OnHeartbeat = [this, &socket](TObject*) {
+        if (Terminated())
+            socket.SetStopFlag(true);
+    };
     socket.EnableBroadcast(FRemoteIP.contains(QLatin1String("255")));
     socket.Connect(FRemoteIP, FRemotePort);
     if (socket.LastError() != 0 || data.isEmpty())

@@ -11,10 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using sockpeer::UdpPeer;
@@ -335,6 +340,78 @@ TEST_F(QvUDPSTest, TheClientJoinsASlowPeersLines)
         // Nothing of the reply comes as a second text.
         WaitPumpingMessages(1200);
         EXPECT_EQ(packets.size(), 1u);
+    }
+}
+
+// A reply line longer than 64 KiB is dropped as the server drops it: no text handed over is
+// longer than the bound and one datagram, and the lines after it still come.
+TEST_F(QvUDPSTest, TheClientDropsAnOverLongLine)
+{
+    UdpPeer board(Address);
+    udps->SetUDPLineEndTx(QStringLiteral("CR"));
+    udps->SetUDPLineEndRx(QStringLiteral("CR"));
+    udps->UDPClientSendTo(Address, QString::number(board.Port()), "ATI1");
+    const auto request = board.Receive(3000);
+    ASSERT_TRUE(request);
+    // 1.08 MB without a line end, paced: a loopback socket queues only a few datagrams this size.
+    const QByteArray chunk(60000, 'x');
+    for (int i = 0; i < 18; ++i) {
+        board.SendTo(Address, request->SenderPort, chunk);
+        WaitPumpingMessages(3);
+    }
+    board.SendTo(Address, request->SenderPort, "\rOK\r");
+    ASSERT_TRUE(PumpUntil([&] { return !packets.empty() && packets.back().Text.endsWith(QLatin1String("OK")); }, 8000));
+    for (const Packet& packet : packets)
+        EXPECT_LE(packet.Text.size(), 65536 + chunk.size());
+}
+
+// Destroying the component while its client waits for a reply or the rest of one returns
+// well under a second, whatever the peer sends or withholds.
+TEST_F(QvUDPSTest, DestroyingTheComponentEndsItsClientPromptly)
+{
+    enum class Peer { Silent, PartialLineThenSilence, StreamWithoutLineEnd };
+    for (const Peer peer : {Peer::Silent, Peer::PartialLineThenSilence, Peer::StreamWithoutLineEnd}) {
+        SCOPED_TRACE(int(peer));
+        udps = std::make_unique<TQvUDPS>(nullptr);
+        udps->OnGetPacketUDP = [this](TObject*, const QString& text, const QString& hex, const QString& ip,
+                                      const QString& port, QString&) { packets.push_back({text, hex, ip, port}); };
+        UdpPeer board(Address);
+        udps->SetUDPLineEndTx(QStringLiteral("CR"));
+        udps->SetUDPLineEndRx(QStringLiteral("CR"));
+        udps->UDPClientSendTo(Address, QString::number(board.Port()), "ATI1");
+        const auto request = board.Receive(3000);
+        ASSERT_TRUE(request);
+        std::atomic<bool> stop{false};
+        std::atomic<int> sent{0};
+        std::thread stream;
+        if (peer == Peer::PartialLineThenSilence) {
+            // A first line and the start of a second: the client waits for the rest of it. The
+            // client gives no sign of that wait, so it is given a moment to begin.
+            board.SendTo(Address, request->SenderPort, "+ATI1:\rWIRE");
+            WaitPumpingMessages(100);
+        }
+        if (peer == Peer::StreamWithoutLineEnd) {
+            // Streams until told to stop, at most a few seconds.
+            stream = std::thread([&] {
+                QElapsedTimer running;
+                running.start();
+                while (!stop && running.elapsed() < 4000) {
+                    board.SendTo(Address, request->SenderPort, QByteArray(1000, 'x'));
+                    ++sent;
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+            });
+            EXPECT_TRUE(PumpUntil([&] { return sent > 200; }, 3000));
+        }
+        QElapsedTimer destroying;
+        destroying.start();
+        udps.reset();
+        const qint64 elapsed = destroying.elapsed();
+        stop = true;
+        if (stream.joinable())
+            stream.join();
+        EXPECT_LT(elapsed, 500);
+        EXPECT_TRUE(packets.empty());
     }
 }
 

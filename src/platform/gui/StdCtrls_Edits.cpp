@@ -2,6 +2,7 @@
 #include "platform/gui/StdCtrls.h"
 
 #include "platform/core/Application.h"
+#include "platform/gui/EditCase.h"
 #include "platform/gui/StdCtrlsQt.h"
 #include "platform/rtl/Classes.h"
 
@@ -48,12 +49,12 @@ void ApplyCharCase(QLineEdit* edit, TEditCharCase charCase)
     }
 }
 
+} // namespace
+
 QString ConvertCase(const QString& text, TEditCharCase charCase)
 {
     return charCase == ecUpperCase ? text.toUpper() : charCase == ecLowerCase ? text.toLower() : text;
 }
-
-} // namespace
 
 void SetBaseColor(QWidget* widget, TColor color)
 {

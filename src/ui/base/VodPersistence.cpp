@@ -451,18 +451,22 @@ void TVodReader::ReadMembers(TObject* AObject)
 {
     const std::vector<const TPropInfo*> properties = GetPropList(AObject);
     // Members of properties that set others are read first, wherever they stand, so that the
-    // stored values of the others win.
+    // stored values of the others win. The look-ahead walks all members before it sets
+    // anything, so text that breaks off raises while the object is still untouched.
     std::vector<const TPropInfo*> readFirst;
     if (std::any_of(properties.begin(), properties.end(), [](const TPropInfo* p) { return p->SetFirst; })) {
         const TVodJSONReader::TBookmark members = FReader->Bookmark();
+        std::vector<std::pair<const TPropInfo*, TVodJSONReader::TBookmark>> values;
         while (FReader->HasNext()) {
             const TPropInfo* property = FindProperty(properties, FReader->ReadName());
-            if (property && property->SetFirst) {
-                ReadProperty(AObject, *property);
-                readFirst.push_back(property);
-            } else {
-                FReader->SkipValue();
-            }
+            if (property && property->SetFirst)
+                values.emplace_back(property, FReader->Bookmark());
+            FReader->SkipValue();
+        }
+        for (const auto& [property, value] : values) {
+            FReader->Restore(value);
+            ReadProperty(AObject, *property);
+            readFirst.push_back(property);
         }
         FReader->Restore(members);
     }

@@ -90,6 +90,11 @@ void RegisterMaskEdit()
         .Object("Font", "TFont", [](const T* edit) { return edit->Font(); },
                 [](T* edit, TFont* value) { edit->SetFont(value); })
         .Property("MaxLength", &T::MaxLength, &T::SetMaxLength).Default(0)
+        .Enum("CharCase", "TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"}, &T::CharCase, &T::SetCharCase)
+        .Default(int(ecNormal))
+        .Property("PasswordChar", TPropertyKind::String, "Char",
+                  [](const T* edit) { return QString(edit->PasswordChar()); },
+                  [](T* edit, const QString& value) { edit->SetPasswordChar(value.isEmpty() ? QChar() : value.at(0)); })
         .Property("ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false)
         .Property("TabStop", &T::TabStop, &T::SetTabStop).Default(true)
         .Property("Text", &T::Text, &T::SetText)

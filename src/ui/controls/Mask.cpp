@@ -2,6 +2,7 @@
 #include "ui/controls/Mask.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gui/EditCase.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -46,12 +47,29 @@ QString TCustomMaskEdit::Text() const
     return FMask.IsMasked() ? FMask.Text() : FPlainText;
 }
 
+void TCustomMaskEdit::SetPasswordChar(QChar value)
+{
+    FPasswordChar = value;
+    UpdateDisplay();
+}
+
+void TCustomMaskEdit::SetCharCase(TEditCharCase value)
+{
+    if (FCharCase == value)
+        return;
+    FCharCase = value;
+    // A masked edit's positions hold digits only.
+    if (!FMask.IsMasked() && ConvertCase(FPlainText, value) != FPlainText)
+        SetText(FPlainText);
+}
+
 void TCustomMaskEdit::SetText(const QString& value)
 {
+    const QString text = ConvertCase(value, FCharCase);
     if (FMask.IsMasked())
-        FMask.SetText(value);
+        FMask.SetText(text);
     else
-        FPlainText = FMaxLength > 0 ? value.left(FMaxLength) : value;
+        FPlainText = FMaxLength > 0 ? text.left(FMaxLength) : text;
     FModified = false;
     FSelStart = std::min(FSelStart, int(EditText().size()));
     FSelLength = 0;
@@ -96,13 +114,13 @@ QString TCustomMaskEdit::SelText() const
 
 void TCustomMaskEdit::CopyToClipboard()
 {
-    if (FSelLength > 0)
+    if (FSelLength > 0 && FPasswordChar.isNull())
         QGuiApplication::clipboard()->setText(SelText());
 }
 
 void TCustomMaskEdit::CutToClipboard()
 {
-    if (FSelLength <= 0 || FReadOnly)
+    if (FSelLength <= 0 || FReadOnly || !FPasswordChar.isNull())
         return;
     CopyToClipboard();
     if (FMask.IsMasked())
@@ -116,7 +134,7 @@ void TCustomMaskEdit::CutToClipboard()
 
 void TCustomMaskEdit::PreviewPaste(const QString& text, QString& resultText, int& selStart, int& selLength) const
 {
-    const QString line = PastedLine(text);
+    const QString line = ConvertCase(PastedLine(text), FCharCase);
     if (FMask.IsMasked()) {
         TEditMaskText preview = FMask;
         const int cursor = preview.Paste(FSelStart, FSelLength, line);
@@ -150,7 +168,7 @@ void TCustomMaskEdit::PasteFromClipboard()
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
         return;
-    const QString line = PastedLine(text);
+    const QString line = ConvertCase(PastedLine(text), FCharCase);
     if (FMask.IsMasked()) {
         FSelStart = FMask.Paste(FSelStart, FSelLength, line);
         FSelLength = 0;
@@ -265,6 +283,10 @@ void TCustomMaskEdit::KeyPress(QChar& key)
     if (code < 0x20 || FReadOnly) {
         return;
     }
+    if (FCharCase == ecUpperCase)
+        key = key.toUpper();
+    else if (FCharCase == ecLowerCase)
+        key = key.toLower();
     if (FMask.IsMasked()) {
         TEditMaskText attempt = FMask;
         if (FSelLength > 0)
@@ -405,7 +427,7 @@ void TCustomMaskEdit::UserEdited()
 
 void TCustomMaskEdit::UpdateDisplay()
 {
-    const QString text = EditText();
+    const QString text = FPasswordChar.isNull() ? EditText() : QString(EditText().size(), FPasswordChar);
     if (FEdit->text() != text)
         FEdit->setText(text);
     if (FSelLength > 0)

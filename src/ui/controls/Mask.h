@@ -3,8 +3,9 @@
 // QLineEdit child that only displays the text, the cursor and the selection; the control
 // itself takes the focus and the keys and applies them to the mask.
 //
-// Keys: digits the mask accepts overwrite the position at the cursor and the cursor skips
-// the literals after it; other characters are refused. Backspace and Delete blank
+// Keys: a typed character is first put in the letter case CharCase asks for; digits the
+// mask accepts overwrite the position at the cursor and the cursor skips the literals after
+// it; other characters are refused. Backspace and Delete blank
 // positions (or the selection); Left, Right, Home and End move the cursor (Shift extends
 // the selection). Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste through CopyToClipboard,
 // CutToClipboard and PasteFromClipboard. Without a mask the edit takes any text.
@@ -45,6 +46,14 @@ public:
     void SetMaxLength(int value) { FMaxLength = value; }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value) { FReadOnly = value; }
+    // Not null: every character shows as this one, and the text does not go to the
+    // clipboard (a password edit).
+    QChar PasswordChar() const { return FPasswordChar; }
+    void SetPasswordChar(QChar value);
+    // Typed, pasted and set text in upper or lower case; a change converts the text of an
+    // unmasked edit (as a set text).
+    TEditCharCase CharCase() const { return FCharCase; }
+    void SetCharCase(TEditCharCase value);
     // Select the whole text when the edit gets the focus.
     bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool value) { FAutoSelect = value; }
@@ -127,6 +136,8 @@ private:
     bool FCtl3D = true;
     bool FReadOnly = false;
     bool FAutoSelect = true;
+    QChar FPasswordChar;
+    TEditCharCase FCharCase = ecNormal;
     bool FModified = false;
     int FSelStart = 0;
     int FSelLength = 0;

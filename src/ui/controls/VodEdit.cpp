@@ -226,13 +226,19 @@ void TVodCustomMaskEdit::PostKeyToParent(WORD key)
     PostMessage(Parent(), WM_KEYUP, key, 0);
 }
 
+bool TVodCustomMaskEdit::IsMultiLine() const
+{
+    return PasswordChar().isNull() || FAlignment != taLeftJustify;
+}
+
 void TVodCustomMaskEdit::WMGetDlgCode(TMessage& message)
 {
-    // The edit is multi-line (it has no password character), and such an edit receives Enter
-    // and Escape itself: its key handling decides whether they go on to the parent, where the
-    // form's default and Cancel buttons run.
+    // A multi-line edit receives Enter and Escape itself: its key handling decides whether
+    // they go on to the parent, where the form's default and Cancel buttons run. A
+    // single-line one leaves them to the form first.
     TCustomMaskEdit::WMGetDlgCode(message);
-    message.Result |= DLGC_WANTALLKEYS;
+    if (IsMultiLine())
+        message.Result |= DLGC_WANTALLKEYS;
 }
 
 void TVodCustomMaskEdit::CMWantSpecialKey(TMessage& message)
@@ -242,7 +248,8 @@ void TVodCustomMaskEdit::CMWantSpecialKey(TMessage& message)
     const int key = int(message.WParam);
     if (key == VK_RETURN && FDefaultHandling && Parent() && Parent()->Focused())
         PostKeyToParent(VK_RETURN);
-    // A modified masked edit wants Escape (its text goes back).
+    // A modified masked edit claims Escape, so the form's Cancel button does not run; the text
+    // stays as typed (only KeyDown's undo of a right- or centre-aligned edit restores it).
     if (key == VK_ESCAPE && Modified() && IsMasked()) {
         message.Result = 1;
         return;

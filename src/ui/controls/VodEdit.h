@@ -4,7 +4,10 @@
 // clipboard events that can veto cut, copy and paste, and a validation-error event that
 // replaces any error message.
 //
-// Keys: the edit receives Enter and Escape itself. Enter moves on as Tab (ReturnIsTab). A
+// Keys: the edit is multi-line unless it has a password character and is left-aligned, and a
+// multi-line edit receives Enter and Escape itself; a single-line one leaves them to the form
+// first (its default and Cancel buttons), and gets them only when the form does not use them
+// (a modified masked edit always claims Escape). Enter moves on as Tab (ReturnIsTab). A
 // right-aligned edit that gets Escape restores its focus-time text (CanUndo) and posts the
 // Escape on to its parent. Otherwise typed Enter and Escape stay in the edit with
 // DefaultHandling, and without it are posted on to the parent, where the form's default and
@@ -189,6 +192,9 @@ public:
     TNotifyEvent OnAfterClipboardPaste;
     TNotifyEvent OnValidateEdit;
     TNotifyEvent OnValidateError;
+
+    // Without a password character, or right- or centre-aligned (see the top of this header).
+    bool IsMultiLine() const;
 
     void KeyDown(WORD& key, TShiftState shift) override;
     void KeyPress(QChar& key) override;

@@ -192,6 +192,39 @@ void TVodToolBarOfficeStyler::RegisterNotifierWindow()
         FNotifierWnd->RegisterWith(GetGlobalThemeNotifier(Owner()));
 }
 
+namespace {
+
+void CollectPublishedValues(TObject* object, std::vector<TPublishedValue>& values, int depth)
+{
+    // Nested objects are owned parts; the bound only guards against a class that holds itself.
+    if (depth > 16)
+        return;
+    for (const TPropInfo* property : GetPropList(object)) {
+        if (property->IsWriteOnly() || property->Kind == TPropertyKind::Method)
+            continue;
+        if (property->Kind != TPropertyKind::Class) {
+            if (!property->IsReadOnly())
+                values.push_back({object, property, GetPropValue(object, *property)});
+            continue;
+        }
+        auto* nested = GetPropValue(object, *property).value<TObject*>();
+        if (!nested || dynamic_cast<TComponent*>(nested))
+            continue;
+        const TClassInfo* info = FindClassInfo(nested);
+        if (info && info->Container == TContainerShape::None)
+            CollectPublishedValues(nested, values, depth + 1);
+    }
+}
+
+} // namespace
+
+std::vector<TPublishedValue> TVodToolBarOfficeStyler::PublishedValues()
+{
+    std::vector<TPublishedValue> values;
+    CollectPublishedValues(this, values, 0);
+    return values;
+}
+
 void TVodToolBarOfficeStyler::Loaded()
 {
     TCustomVodToolBarStyler::Loaded();
@@ -201,10 +234,29 @@ void TVodToolBarOfficeStyler::Loaded()
             RegisterNotifierWindow();
     }
     if (FToolBarStyle >= bsWindows8 && FToolBarStyle <= bsOffice2013Gray) {
+        // The values read after the style while loading are the stored ones: they differ
+        // from what the style set then, and they win over the style applied again (a style
+        // the theme applied above has already replaced them and left nothing to keep).
+        std::vector<TPublishedValue> stored;
+        const std::vector<TPublishedValue> values = PublishedValues();
+        if (values.size() == FValuesOfLoadedStyle.size()) {
+            for (size_t index = 0; index < values.size(); ++index) {
+                const TPublishedValue& before = FValuesOfLoadedStyle[index];
+                if (values[index].Instance == before.Instance && values[index].Property == before.Property &&
+                    values[index].Value != before.Value)
+                    stored.push_back(values[index]);
+            }
+        }
         const TToolBarStyle style = FToolBarStyle;
+        BeginStyleUpdate();
         FToolBarStyle = bsCustom;
         SetStyle(style);
+        for (const TPublishedValue& value : stored)
+            SetPropValue(value.Instance, *value.Property, value.Value);
+        EndStyleUpdate();
+        NotifyStyleChange(2);
     }
+    FValuesOfLoadedStyle.clear();
 }
 
 void TVodToolBarOfficeStyler::AdaptToOfficeTheme()

@@ -7,7 +7,8 @@
 // style's colours inside one style update and then tells the registered controls once (change
 // code 2). bsCustom keeps the current colours. A style set while the styler is being loaded
 // sets every value too (values read after it then replace the style's); only the pagers' style
-// flags and the broadcasts are left out, and Loaded re-applies the four pager-dependent styles.
+// flags and the broadcasts are left out, and Loaded re-applies the four pager-dependent styles
+// and then sets the values read after the style again, so stored values always win.
 //
 // Style file: the style's name, then AutoThemeAdapt and 302 property lines "key=value" in a
 // fixed order, CR LF after each line. Written as UTF-8 without BOM; read as UTF-8 or UTF-16
@@ -22,6 +23,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <vector>
+
+struct TPropInfo;
 
 // Names that other units of the library also define (the glass button's bsCustom) live in
 // the unit's namespace.
@@ -94,6 +99,13 @@ void ReadStyleProperties(TCustomVodToolBarStyler* AStyler, const QStringList& AL
 // The colours of one style row, from which a family rule fills the appearances.
 struct TStyleColours;
 
+// One published value of a styler, or of an object it holds (an appearance, a font).
+struct TPublishedValue {
+    TObject* Instance = nullptr;
+    const TPropInfo* Property = nullptr;
+    QVariant Value;
+};
+
 } // namespace VodToolBarStylers
 
 // The Office toolbar styler.
@@ -135,7 +147,8 @@ public:
     void LoadFromFile(const QString& FileName);
 
     // After loading: adapts to the Office theme, registers for its notices with
-    // AutoThemeAdapt on, and re-applies the styles bsWindows8 to bsOffice2013Gray.
+    // AutoThemeAdapt on, and re-applies the styles bsWindows8 to bsOffice2013Gray; the values
+    // read after the style while loading keep their place over the style applied again.
     void Loaded() override;
 
     // The hidden window that receives the Office theme notices.
@@ -158,11 +171,17 @@ private:
     void FlattenFromPager(IVodToolBarStylerClient* pager, bool borders);
     // Adds the notifier window to the global theme notifier's windows / takes it out again.
     void RegisterNotifierWindow();
+    // The readable and writable published values of the styler and, depth first, of the
+    // objects it holds that are neither components nor containers, always in one order.
+    std::vector<VodToolBarStylers::TPublishedValue> PublishedValues();
 
     TOfficeTheme FOldOfficeTheme = otUnknown;
     bool FDesignTime = false;
     VodToolBarStylers::TNotifierWindow* FNotifierWnd = nullptr;
     TToolBarStyle FToolBarStyle = VodToolBarStylers::bsOffice2003Blue;
+    // What the last style set while loading left in the published values (empty once a style
+    // is set outside loading): values that differ from it at Loaded were read afterwards.
+    std::vector<VodToolBarStylers::TPublishedValue> FValuesOfLoadedStyle;
 };
 
 // Registers TVodToolBarOfficeStyler's own published property Style (the base styler registers

@@ -325,6 +325,10 @@ void TVodToolBarOfficeStyler::SetStyle(TToolBarStyle Value)
             ApplyStyleBranch(Value);
         }
     }
+    if (IsLoading())
+        FValuesOfLoadedStyle = PublishedValues();
+    else
+        FValuesOfLoadedStyle.clear();
     NotifyStyleChange(2);
 }
 

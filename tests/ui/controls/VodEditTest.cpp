@@ -214,6 +214,114 @@ TEST(VodMaskEdit, EnterAndEscapeReachTheEditWhichDecidesWhetherTheFormsButtonsRu
     }
 }
 
+// A password edit is single-line: the form takes Enter and Escape first, and its default and
+// Cancel buttons run without the edit seeing the key. A right- or centre-aligned edit is
+// multi-line whatever its password character and keeps them, as an edit without one does.
+TEST(VodMaskEdit, WithAPasswordCharTheFormTakesEnterAndEscapeFirst)
+{
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        QChar passwordChar;
+        TAlignment alignment;
+        int editSees;
+        int defaults;
+        int cancels;
+    } cases[] = {
+        {"Enter, password", Qt::Key_Return, u'*', taLeftJustify, 0, 1, 0},
+        {"Escape, password", Qt::Key_Escape, u'*', taLeftJustify, 0, 0, 1},
+        {"Enter, password, right-aligned", Qt::Key_Return, u'*', taRightJustify, 1, 0, 0},
+        {"Enter, password, centred", Qt::Key_Return, u'*', taCenter, 1, 0, 0},
+        {"Enter, no password", Qt::Key_Return, QChar(), taLeftJustify, 1, 0, 0},
+        {"Escape, no password", Qt::Key_Escape, QChar(), taLeftJustify, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        int defaults = 0;
+        int cancels = 0;
+        auto* ok = new TButton(f.Form);
+        ok->SetParent(f.Form);
+        ok->SetBounds(150, 10, 75, 25);
+        ok->SetDefault(true);
+        ok->OnClick = [&](TObject*) { ++defaults; };
+        auto* cancel = new TButton(f.Form);
+        cancel->SetParent(f.Form);
+        cancel->SetBounds(150, 50, 75, 25);
+        cancel->SetCancel(true);
+        cancel->OnClick = [&](TObject*) { ++cancels; };
+        f.Edit->SetReturnIsTab(false);
+        f.Edit->SetPasswordChar(c.passwordChar);
+        f.Edit->SetAlignment(c.alignment);
+        int editSees = 0;
+        f.Edit->OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+            editSees += key == (c.key == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN);
+        };
+        QTest::keyClick(f.Edit, c.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editSees, c.editSees);
+        EXPECT_EQ(defaults, c.defaults);
+        EXPECT_EQ(cancels, c.cancels);
+        EXPECT_EQ(f.Edit->Text(), "0000 0000");
+    }
+}
+
+// The password character stands in for every character shown, typed or set, literals of the
+// mask included; the text itself is unchanged.
+TEST(VodMaskEdit, APasswordCharShowsInPlaceOfEveryCharacter)
+{
+    Fixture f;
+    f.Edit->SetPasswordChar(u'#');
+    EXPECT_EQ(f.Edit->LineEdit()->displayText(), QString(9, u'#'));
+    f.Edit->SetSelStart(0);
+    f.Type("12");
+    EXPECT_EQ(f.Edit->Text(), "1200 0000");
+    EXPECT_EQ(f.Edit->LineEdit()->displayText(), QString(9, u'#'));
+    f.Edit->SetEditMask("");
+    f.Edit->SetMaxLength(0);
+    f.Edit->SetText("abc");
+    EXPECT_EQ(f.Edit->LineEdit()->displayText(), "###");
+    // The hidden text does not go to the clipboard.
+    QApplication::clipboard()->setText("before");
+    f.Edit->SelectAll();
+    f.Edit->CopyToClipboard();
+    f.Edit->CutToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    EXPECT_EQ(f.Edit->Text(), "abc");
+    f.Edit->SetPasswordChar(QChar());
+    EXPECT_EQ(f.Edit->LineEdit()->displayText(), "abc");
+}
+
+// CharCase converts the text as it is typed and as it is set, and the text there already.
+TEST(VodMaskEdit, CharCaseChangesTypedAndSetText)
+{
+    struct Case {
+        TEditCharCase charCase;
+        const char* existing;
+        const char* typed;
+        const char* set;
+    } cases[] = {
+        {ecNormal, "aB", "aBx", "sEt"},
+        {ecUpperCase, "AB", "ABX", "SET"},
+        {ecLowerCase, "ab", "abx", "set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charCase);
+        Fixture f;
+        f.Edit->SetEditMask("");
+        f.Edit->SetMaxLength(0);
+        f.Edit->SetText("aB");
+        f.Edit->SetCharCase(c.charCase);
+        EXPECT_EQ(f.Edit->CharCase(), c.charCase);
+        EXPECT_EQ(f.Edit->Text(), c.existing);
+        f.Edit->SetSelStart(2);
+        f.Type("x");
+        EXPECT_EQ(f.Edit->Text(), c.typed);
+        f.Edit->SetText("sEt");
+        EXPECT_EQ(f.Edit->Text(), c.set);
+    }
+}
+
 // Without DefaultHandling a typed Enter or Escape that stays in the edit goes on to its parent
 // as a key-down and a key-up; with it, the parent sees nothing.
 TEST(VodMaskEdit, DefaultHandlingOffPostsEnterAndEscapeToTheParent)
@@ -331,6 +439,27 @@ TEST(VodMaskEdit, StyleOnAFlatEditGivesWhiteFocusText)
     EXPECT_EQ(edit->LabelFont()->Color(), 0x232425);
     EXPECT_EQ(edit->EditLabel()->Font()->Color(), 0x232425);
     EXPECT_EQ(edit->FocusColor(), edit->Color());
+}
+
+// PasswordChar and CharCase are published among the edit's properties, with the class
+// library's defaults (#0 and ecNormal).
+TEST(VodMaskEdit, PasswordCharAndCharCaseArePublished)
+{
+    RegisterUiControlsClasses();
+    TVodMaskEdit edit(nullptr);
+    const TPropInfo* password = GetPropInfo(&edit, "PasswordChar");
+    const TPropInfo* charCase = GetPropInfo(&edit, "CharCase");
+    ASSERT_NE(password, nullptr);
+    ASSERT_NE(charCase, nullptr);
+    EXPECT_EQ(password->TypeName, "Char");
+    EXPECT_EQ(charCase->EnumNames, QStringList({"ecNormal", "ecUpperCase", "ecLowerCase"}));
+    EXPECT_EQ(GetPropValue(&edit, *password).toString(), QString(QChar()));
+    EXPECT_EQ(GetEnumProp(&edit, "CharCase"), "ecNormal");
+    SetPropValue(&edit, *password, QStringLiteral("*"));
+    SetPropValue(&edit, *charCase, int(ecUpperCase));
+    EXPECT_EQ(edit.PasswordChar(), u'*');
+    EXPECT_EQ(edit.CharCase(), ecUpperCase);
+    EXPECT_EQ(GetPropValue(&edit, *password).toString(), "*");
 }
 
 TEST(VodMaskEdit, RegistrySetsMaskBeforeText)

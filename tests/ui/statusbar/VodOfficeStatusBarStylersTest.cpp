@@ -108,6 +108,8 @@ TEST(StatusBarStyler, AssignCopiesColours)
 // before "BorderColor" and the panel appearances, which come before "Style" in name order.
 TEST(StatusBarStyler, JsonRoundTripKeepsTunedColours)
 {
+    // Persistence saves and reads only what the registry knows.
+    RegisterVodOfficeStatusBarStylers();
     TVodOfficeStatusBarOfficeStyler source(nullptr);
     source.SetStyle(psOffice2016Black);
     source.SetBorderColor(0x123456);

@@ -159,19 +159,90 @@ TEST(ToolBarOfficeStyler, JsonRoundTripKeepsEveryTunedValue)
     }
 }
 
+// Loaded applies the four pager-dependent styles again (the pager is told once more), and a
+// value set after the style while loading stays.
 TEST(ToolBarOfficeStyler, LoadedReappliesOnlyThePagerDependentStyles)
 {
     for (TToolBarStyle style :
         {bsWindows8, bsOffice2013White, bsOffice2013LightGray, bsOffice2013Gray, bsOffice2016White, bsOffice2007Luna}) {
+        SCOPED_TRACE(StyleFileName(style).toStdString());
         S styler(nullptr);
+        TOfficeStylerStandIn pager(Kind::Pager, &styler);
         styler.BeginLoading();
         styler.SetStyle(style);
         styler.DockColor()->SetColor(0x010203);
+        const int clearsWhileLoading = pager.ToneClears;
         styler.Loaded();
         const bool reapplied = style >= bsWindows8 && style <= bsOffice2013Gray;
-        EXPECT_EQ(styler.DockColor()->Color() != 0x010203, reapplied) << style;
+        EXPECT_EQ(pager.ToneClears > clearsWhileLoading, reapplied);
+        EXPECT_EQ(styler.DockColor()->Color(), 0x010203);
         EXPECT_EQ(styler.Style(), style);
     }
+}
+
+QByteArray Json(TObject* object)
+{
+    TMemoryStream stream;
+    TVodPersistence::SaveSettingsToStream(object, &stream);
+    return QByteArray(static_cast<const char*>(stream.Memory()), int(stream.Size()));
+}
+
+void LoadJson(TObject* object, const QByteArray& text)
+{
+    TMemoryStream stream;
+    stream.Write(text.constData(), text.size());
+    TVodPersistence::LoadSettingsFromStream(object, &stream);
+}
+
+// Every style, tuned, comes back with every value it was saved with: read from its JSON while
+// loading (where Loaded applies bsWindows8 and the Office 2013 styles again) or not, and
+// cloned (which loads the same way).
+TEST(ToolBarOfficeStyler, EveryStyleKeepsItsStoredValuesThroughJsonAndClone)
+{
+    for (int value = bsOffice2003Blue; value <= bsOffice2019Black; ++value) {
+        const auto style = TToolBarStyle(value);
+        SCOPED_TRACE(StyleFileName(style).toStdString());
+        S source(nullptr);
+        source.SetStyle(style);
+        source.DockColor()->SetColorTo(0x778899);
+        source.SetBorderColor(0x123456);
+        source.TabAppearance()->SetColorHot(0x112233);
+        const QByteArray saved = Json(&source);
+        for (const bool loading : {true, false}) {
+            SCOPED_TRACE(loading ? "while loading" : "outside loading");
+            S target(nullptr);
+            target.SetStyle(style == bsOffice2007Luna ? bsOffice2010Black : bsOffice2007Luna);
+            if (loading)
+                target.BeginLoading();
+            LoadJson(&target, saved);
+            if (loading)
+                target.Loaded();
+            EXPECT_EQ(target.Style(), style);
+            EXPECT_EQ(target.DockColor()->ColorTo(), 0x778899);
+            EXPECT_EQ(target.BorderColor(), 0x123456);
+            EXPECT_EQ(Json(&target), saved);
+        }
+        std::unique_ptr<TComponent> clone(TVodUtils::Clone(&source));
+        ASSERT_NE(clone, nullptr);
+        EXPECT_EQ(Json(clone.get()), saved);
+    }
+}
+
+// Text that breaks off one byte short raises before the reader sets anything: the styler keeps
+// its style and every value.
+TEST(ToolBarOfficeStyler, JsonThatBreaksOffChangesNothing)
+{
+    S source(nullptr);
+    source.SetStyle(bsOffice2013White);
+    source.SetBorderColor(0x123456);
+    QByteArray text = Json(&source).trimmed();
+    text.chop(1);
+    S target(nullptr);
+    target.SetStyle(bsOffice2007Luna);
+    const QByteArray before = Json(&target);
+    EXPECT_ANY_THROW(LoadJson(&target, text));
+    EXPECT_EQ(target.Style(), bsOffice2007Luna);
+    EXPECT_EQ(Json(&target), before);
 }
 
 // ---- Theme adaptation --------------------------------------------------------------------------
