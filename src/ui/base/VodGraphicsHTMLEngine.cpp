@@ -5,6 +5,7 @@
 #include "ui/base/PictureContainer.h"
 #include "ui/base/VodUtils.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
 #include <climits>
@@ -272,6 +273,19 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
         PaintRect(TRectF{A.Rect.Left, lineTop, A.Rect.Right, lineTop + fullHeight}, Shared.ParagraphColor);
 
     auto consume = [&](int count) { text.remove(0, count); };
+    // Whether a run of length runLength is the last thing the line shows: its ending blanks
+    // are then not drawn, since the line's width leaves them out and an underline or a
+    // strike-out under them would reach past the text.
+    auto endsLine = [&](int runLength) {
+        if (!secondPass)
+            return false;
+        static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+        const QString rest = text.mid(runLength);
+        if (rest.contains(QLatin1String("<IMG"), Qt::CaseInsensitive) ||
+            rest.contains(QLatin1String("<CONTROL"), Qt::CaseInsensitive))
+            return false;
+        return QString(rest).remove(tags).trimmed().isEmpty();
+    };
     auto lineBreak = [&]() {
         if (reportingPass)
             A.PlainText += u'\r';
@@ -348,7 +362,8 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
                 }
                 G->Font()->SetColor(s.TextColor);
                 if (visible)
-                    G->DrawText(r, run, false, gtaLeading, gtaCenter, gttNone, 0, -1, -1, false, false, -1, -1);
+                    G->DrawText(r, endsLine(runLength) ? TrimRight(run) : run, false, gtaLeading, gtaCenter,
+                                gttNone, 0, -1, -1, false, false, -1, -1);
                 if (s.InAnchor && s.AnchorCounter - 1 == A.FocusAnchor)
                     A.FocusLink = s.Link;
                 if (Shared.ErrorUnderline) {

@@ -306,8 +306,9 @@ TEST_F(VodGraphicsHTMLEngineTest, TheDrawingPassDrawsAllTheTextItsLineTook)
     } cases[] = {
         // "aaa bbb" is 42 wide: right-aligned it starts at 200 - 42.
         {"right-aligned", "<p align=\"right\">aaa bbb", 200, {"aaa  158,0", "bbb 182,0"}},
-        // "ccc" wraps; "aaa bbb" (42 without its blank) is centred in 50.
-        {"centred with little room", "<p align=\"center\">aaa bbb ccc", 50, {"aaa  4,0", "bbb  28,0", "ccc 0,13"}},
+        // "ccc" wraps; "aaa bbb" (42 without its blank) is centred in 50. The blank that ends a
+        // line is not drawn.
+        {"centred with little room", "<p align=\"center\">aaa bbb ccc", 50, {"aaa  4,0", "bbb 28,0", "ccc 0,13"}},
         // The offset narrows the room of the second line to 120 - 60, which "bbb ccc" fits.
         {"a carried offset", "<of x=\"60\">aaa<br>bbb ccc", 120, {"aaa 60,0", "bbb  60,13", "ccc 84,13"}},
     };
@@ -504,7 +505,7 @@ TEST_F(VodGraphicsHTMLEngineTest, OnlyTheFirstRunOfALineIsPlacedAnyway)
     TDrawMarkupTextArgs args = Args(QStringLiteral("aaaa bbbb cccc"), true);
     args.Rect = TRectF{0, 0, 20, 200};
     DrawMarkupText(args);
-    EXPECT_EQ(Placed(g->Texts()), (QStringList{"aaaa  0,0", "bbbb  0,13", "cccc 0,26"}));
+    EXPECT_EQ(Placed(g->Texts()), (QStringList{"aaaa 0,0", "bbbb 0,13", "cccc 0,26"}));
     EXPECT_EQ(args.LineCount, 3);
 
     // Beside a picture floating in 60 of an area 80 wide the words do not fit: they start
@@ -539,7 +540,7 @@ TEST_F(VodGraphicsHTMLEngineTest, FloatingPicturesTakeRoomOfTheirOwn)
         QStringList Bitmaps; // their rectangles
         QStringList Drawn;
     } cases[] = {
-        {"after text", "Hello " + left + "World", {"0,13,16,53"}, {"Hello  0,0", "World 16,13"}},
+        {"after text", "Hello " + left + "World", {"0,13,16,53"}, {"Hello 0,0", "World 16,13"}},
         {"two at the left", left + left + "a", {"0,0,16,40", "16,0,32,40"}, {"a 32,0"}},
         {"two at the right", right + right + "a", {"184,0,200,40", "168,0,184,40"}, {"a 0,0"}},
         {"right-aligned beside one at the right",
