@@ -458,8 +458,11 @@ private:
     void ResetCentralDirEnd();
     // Position of the valid end record nearest the end, or -1.
     int64_t FindDirEndRecord(uint32_t signature, TZFZipCentralDirEnd& record);
-    // Sets StubSize from the first item's local header; firstName is its stored name.
+    // Sets StubSize from the local header of the item that lies first in the file; firstName
+    // is its stored name.
     void DetectStub(int64_t endPosition, const QByteArray& firstName);
+    // The item whose local header lies first in the file (-1 without items).
+    int FirstInFile() const;
     // Searches signature from position on in windows; -1 when absent. minimumAfter bytes
     // must follow a hit.
     int64_t FindSignature(uint32_t signature, int64_t position, int window, int minimumAfter);

@@ -530,7 +530,8 @@ void TZFDirManager::LoadDir()
     const uint64_t count = FZip64 ? Zip64CentralDirEnd.entriesCentralDir : CentralDirEnd.entriesCentralDir;
     const uint64_t dirSize = FZip64 ? Zip64CentralDirEnd.centralDirSize : CentralDirEnd.centralDirSize;
     int64_t position = dirSize > uint64_t(p) ? -1 : p - int64_t(dirSize);
-    QByteArray firstName;  // the first item's name as stored, for the prefix search
+    // The items' names as stored, for the prefix search.
+    std::vector<QByteArray> storedNames;
     if (!VolumeBases.empty()) {
         // A joined split set: the directory starts on its own volume.
         const uint32_t startDisk = CentralDirEnd.startDiskNumber != 0xFFFF
@@ -571,8 +572,7 @@ void TZFDirManager::LoadDir()
                 item.ZFEncryptionAlgorithm = caPkzipClassic;
             item.CompressionMethod = cd.compMethod;
             const QByteArray nameBytes = directory.mid(int(at), cd.nameLength);
-            if (i == 0)
-                firstName = nameBytes;
+            storedNames.push_back(nameBytes);
             ReadName(item, nameBytes, zipSignature);
             at += cd.nameLength;
             ReadExtraField(item, directory.mid(int(at), cd.extraLength));
@@ -603,17 +603,14 @@ void TZFDirManager::LoadDir()
                 throw EZFException(57, nullptr);
         }
     }
-    if (lastDisk == 0)
-        DetectStub(p, firstName);
-    // The offsets count from the start of the ZIP data when the first item with data (in an
-    // archive of empty items and folders, the first item) lies before the prefix's end.
-    int decisive = CDir.Count() > 0 ? 0 : -1;
-    for (int i = 0; i < CDir.Count(); ++i)
-        if (CDir.GetItemPtr(i)->CentralDir.compSize != 0) {
-            decisive = i;
-            break;
-        }
-    if (decisive >= 0 && CDir.GetItemPtr(decisive)->LocalHeaderOffset() < StubSize)
+    if (lastDisk == 0) {
+        const int first = FirstInFile();
+        DetectStub(p, first >= 0 && size_t(first) < storedNames.size() ? storedNames[size_t(first)] : QByteArray());
+    }
+    // The offsets count from the start of the ZIP data when the item that lies first in the
+    // file lies before the prefix's end.
+    const int first = FirstInFile();
+    if (first >= 0 && CDir.GetItemPtr(first)->LocalHeaderOffset() < StubSize)
         ApplyStubOffset();
 }
 
@@ -651,6 +648,15 @@ void TZFDirManager::ApplyStubOffset()
     }
 }
 
+int TZFDirManager::FirstInFile() const
+{
+    int first = -1;
+    for (int i = 0; i < CDir.Count(); ++i)
+        if (first < 0 || CDir.GetItemPtr(i)->LocalHeaderOffset() < CDir.GetItemPtr(first)->LocalHeaderOffset())
+            first = i;
+    return first;
+}
+
 void TZFDirManager::DetectStub(int64_t endPosition, const QByteArray& firstName)
 {
     if (CentralDirEnd.entriesCentralDir == 0 && !(FZip64 && Zip64CentralDirEnd.entriesCentralDir)) {
@@ -659,7 +665,7 @@ void TZFDirManager::DetectStub(int64_t endPosition, const QByteArray& firstName)
     }
     if (CDir.Count() == 0)
         return;
-    const TDirItem* first = CDir.GetItemPtr(0);
+    const TDirItem* first = CDir.GetItemPtr(FirstInFile());
     const TZFZipCentralDir& cd = first->CentralDir;
     const uint32_t signature = (!FArc || FArc->isZIPFormat) ? ZipLocalSignature : ZipOwnLocalSignature;
     const int64_t streamSize = FCompressedStream->Size();

@@ -2011,6 +2011,30 @@ TEST_F(ZipWriteTest, FolderItemOfAPrefixedArchive)
     EXPECT_EQ(problems, QStringList());
     EXPECT_EQ(bytes.left(stub.size()), stub);
     EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"e.txt", ""}, {"d/", ""}, {"n.txt", "new"}}));
+
+    // A directory that lists the items in another order than the file: the prefix is found
+    // from the item that lies first in the file, whichever record comes first.
+    ZipTest::Options shuffled = options;
+    shuffled.DirectoryOrder = {3, 1, 0, 2};
+    const QByteArray listedOtherwise = ZipTest::Build(
+        {{"a.txt", Text(900, 'a'), 8}, folder, {"d/b.txt", Text(700, 'b'), 0}, {"c.txt", Text(500, 'c'), 8}},
+        shuffled);
+    for (const Case& c : cases) {
+        if (c.Merged)
+            continue;
+        SCOPED_TRACE(std::string("listed otherwise: ") + c.What);
+        WriteAll(Archive, listedOtherwise);
+        {
+            auto zip = Make();
+            c.Change(*zip);
+        }
+        const QByteArray changed = ReadAll(Archive);
+        QStringList listProblems;
+        DirectoryNames(changed, listProblems);
+        EXPECT_EQ(listProblems, QStringList());
+        EXPECT_EQ(changed.left(stub.size()), stub);
+        EXPECT_EQ(Contents(), c.Expected);
+    }
 }
 
 // An item whose stream is still pending, freshened from its file in the same transaction,
