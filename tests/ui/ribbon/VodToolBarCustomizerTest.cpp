@@ -19,6 +19,7 @@
 #include "ui/toolbar/VodToolBarControl.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -771,6 +772,8 @@ TEST(ToolBarCustomizerDialog, TheCustomizeEntryTakesThePlaceOfAnOpenAddOrRemoveL
 
 TEST(ToolBarCustomizerDialog, CustomizeEntryOpensTheDialog)
 {
+    // The pointer starts away: one left where the entry appears would not move onto it.
+    QCursor::setPos(-1000, -1000);
     CustomizerForm f;
     f.Load();
     f.Form->Show();

@@ -7,6 +7,7 @@
 #include "ui/toolbar/VodToolBarControl.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,9 @@
 struct ToolBarItemsFixture {
     ToolBarItemsFixture()
     {
+        // The pointer starts away from the form: a test before may have left it over the
+        // place where this form's buttons appear, which would make them hot.
+        QCursor::setPos(-1000, -1000);
         Form = new TForm(nullptr);
         Form->SetBounds(0, 0, 420, 140);
         ToolBar = new TVodToolBar(Form);

@@ -8,6 +8,7 @@
 #include "ui/controls/VodMenuStylers.h"
 #include "ui/toolbar/VodToolBarButtons.h"
 
+#include <QCursor>
 #include <QPointer>
 
 namespace {
@@ -16,6 +17,9 @@ namespace {
 struct PopupFixture {
     PopupFixture()
     {
+        // The pointer starts away from the popup: one left over its items by a test before
+        // would not move onto them, so they would never become hot.
+        QCursor::setPos(-1000, -1000);
         Screen->SetScreenSizeForTest(1024, 768);
         f.ShowActive();
         Styler = new TVodMenuStyler(f.Form);
