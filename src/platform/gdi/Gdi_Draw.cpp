@@ -742,7 +742,8 @@ QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMo
                 const double y1 = down ? b.Y : a.Y;
                 if (scan < y0 || scan >= y1)
                     continue;
-                const double x = a.X + (scan - a.Y) * double(b.X - a.X) / double(b.Y - a.Y);
+                // In doubles: points far out (a hostile picture) differ by more than an int holds.
+                const double x = a.X + (scan - a.Y) * (double(b.X) - a.X) / (double(b.Y) - a.Y);
                 crossings.push_back({x, down ? 1 : -1});
             }
         }
