@@ -697,7 +697,9 @@ void TZFDirManager::DetectStub(int64_t endPosition, const QByteArray& firstName)
                 match = complete && local.compMethod == cd.compMethod && local.genPurposeFlag == cd.genPurposeFlag &&
                         nameAndExtra.left(local.nameLength) == firstName;
             else
-                match = local.extractVersion == cd.extractVersion && local.compMethod == cd.compMethod &&
+                // The version needed may differ between the two headers (writers raise it in the
+                // directory record alone when only the offset needs Zip64).
+                match = local.compMethod == cd.compMethod &&
                         local.lastModTime == cd.lastModTime && local.lastModDate == cd.lastModDate &&
                         local.crc32 == cd.crc32 && local.compSize == cd.compSize && local.unCompSize == cd.unCompSize;
         }

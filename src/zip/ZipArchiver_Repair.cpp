@@ -233,6 +233,7 @@ void CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager& scan)
     for (int j = headers.Count() - 1; j >= 0; --j)
         byPlace[headers.GetItemPtr(j)->LocalHeaderOffset()] = j;
     std::vector<bool> used(size_t(headers.Count()), false);
+    bool damaged = false;
     TZFDirArray checked;
     const auto append = [&checked](const TDirItem& item) {
         const int index = checked.Count();
@@ -252,12 +253,20 @@ void CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager& scan)
         if (match >= 0) {
             used[size_t(match)] = true;
             const TDirItem& local = *headers.GetItemPtr(match);
-            if (!SameData(record, local) && ends[size_t(match)] >= 0)
-                record = TakenFromLocalHeader(record, local);
+            if (!SameData(record, local)) {
+                damaged = true;
+                if (ends[size_t(match)] >= 0)
+                    record = TakenFromLocalHeader(record, local);
+            }
+        } else {
+            damaged = true;
         }
         append(record);
     }
-    for (int j = 0; j < headers.Count(); ++j) {
+    // Items whose records are missing are taken from their headers only when the directory
+    // shows damage: in a sound directory a header it does not list belongs to an item that
+    // was replaced or deleted without the file being rewritten.
+    for (int j = 0; damaged && j < headers.Count(); ++j) {
         const TDirItem& local = *headers.GetItemPtr(j);
         if (!used[size_t(j)] && ends[size_t(j)] >= 0 && local.LocalHeaderOffset() >= dm.StubSize &&
             ends[size_t(j)] <= dm.CentralDirOffset)

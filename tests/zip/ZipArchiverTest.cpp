@@ -1318,6 +1318,30 @@ TEST_F(ZipArchiverTest, RepairThatRecoversNothingKeepsTheArchive)
     }
 }
 
+// A sound directory that does not list a header in the file (an item replaced without the
+// file being rewritten) is kept as it is: the repair brings back no replaced version.
+TEST_F(ZipArchiverTest, RepairOfASoundArchiveBringsBackNoReplacedItem)
+{
+    const QByteArray sound = Build({{.Name = "b.txt", .Data = "bee"},
+                                    {.Name = "a.txt", .Data = "old version"},
+                                    {.Name = "a.txt", .Data = "new version"}},
+                                   {.DirectoryOrder = {0, 2}});
+    const QString path = Folder.path() + "/replaced.zip";
+    WriteAll(path, sound);
+    TZipArchiver repair(nullptr);
+    repair.SetFileName(path);
+    repair.RepairArchive(QString());
+    TZipArchiver back(nullptr);
+    back.SetFileName(path);
+    back.OpenArchive(fmOpenRead);
+    ASSERT_EQ(back.DirManager()->CDir.Count(), 2);
+    for (const auto& [name, content] : std::map<QString, QByteArray>{{"a.txt", "new version"}, {"b.txt", "bee"}}) {
+        TMemoryStream data;
+        back.ExtractToStream(name, &data);
+        EXPECT_EQ(data.Bytes(), content) << name.toStdString();
+    }
+}
+
 namespace {
 
 // An archive of two items that lost its directory.

@@ -141,6 +141,7 @@ QByteArray Build(const std::vector<Entry>& entries, const Options& options)
             central += records[size_t(index)];
     QByteArray out = options.Prefix + body + central;
     const uint64_t centralStart = uint64_t(body.size());
+    const size_t listed = options.DirectoryOrder.empty() ? entries.size() : options.DirectoryOrder.size();
     if (options.Zip64) {
         const uint64_t recordAt = uint64_t(body.size() + central.size());
         if (!options.OmitZip64Record) {
@@ -150,8 +151,8 @@ QByteArray Build(const std::vector<Entry>& entries, const Options& options)
             Put16(out, 45);
             Put32(out, 0);
             Put32(out, 0);
-            Put64(out, options.Zip64Count.value_or(entries.size()));
-            Put64(out, options.Zip64Count.value_or(entries.size()));
+            Put64(out, options.Zip64Count.value_or(listed));
+            Put64(out, options.Zip64Count.value_or(listed));
             Put64(out, uint64_t(central.size()));
             Put64(out, centralStart);
         }
@@ -163,7 +164,7 @@ QByteArray Build(const std::vector<Entry>& entries, const Options& options)
     Put32(out, 0x06054B50);
     Put16(out, 0);
     Put16(out, 0);
-    const uint16_t count = options.Zip64 ? 0xFFFF : uint16_t(entries.size());
+    const uint16_t count = options.Zip64 ? 0xFFFF : uint16_t(listed);
     Put16(out, count);
     Put16(out, count);
     Put32(out, uint32_t(central.size()));

@@ -36,7 +36,7 @@ struct Options {
     std::optional<uint64_t> Zip64Count;       // replaces the Zip64 entry count
     std::optional<uint64_t> LocatorOffset;    // replaces where the locator points
     bool OmitZip64Record = false; // a locator without its record
-    std::vector<int> DirectoryOrder;          // the entries' order in the directory (default: theirs)
+    std::vector<int> DirectoryOrder;          // the entries the directory lists, in its order (default: all, theirs)
 };
 
 uint32_t Crc32(const QByteArray& data);

@@ -42,7 +42,6 @@ const char* const GeneratorScript = R"PY(
 import hashlib, io, json, random, sys, warnings, zipfile
 warnings.simplefilter('ignore')
 out, seed, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-left_out = sys.argv[4].split(',') if len(sys.argv) > 4 else []
 
 class Unseekable:
     def __init__(self): self.buffer = io.BytesIO()
@@ -62,12 +61,10 @@ for number in range(count):
     kinds = []
     descriptors = rng.random() < 0.4
     stub = rng.choice(['none', 'none', 'relative', 'absolute'])
-    if stub == 'relative' and 'relative stub' in left_out:
-        stub = 'none'
     if stub == 'absolute':
         descriptors = False
     zip64 = rng.random() < 0.3
-    shuffle = rng.random() < 0.6 and 'directory shuffled' not in left_out
+    shuffle = rng.random() < 0.6
     folders = ['a%d_%d/' % (number, k) for k in range(rng.randint(0, 2))]
     items = [(folder, b'') for folder in folders]
     for k in range(rng.randint(2, 6)):
@@ -244,6 +241,8 @@ struct Call {
     QString Output;
     // A native error that the call raises by design on this archive, changing nothing.
     int RefusedWith = -1;
+    // The archive written anew holds no prefix (a repair in place writes a new archive).
+    bool DropsPrefix = false;
 };
 
 enum class FaultKind { None, Write, Source };
@@ -305,7 +304,6 @@ protected:
         std::printf("ZIP fault injection seed %llu (WIRELOOK_ZIP_FAULT_SEED=%llu replays it)\n",
                     (unsigned long long)Seed, (unsigned long long)Seed);
         Random.seed(Seed);
-        TakeAll = qEnvironmentVariableIsSet("WIRELOOK_ZIP_FAULT_ALL");
         Replay = !fixed.isEmpty();
         Stub = Folder.path() + "/stub.bin";
         WriteAll(Stub, QByteArray("MZ") + QByteArray(1500, '\x5a'));
@@ -315,15 +313,7 @@ protected:
     {
         const QString folder = Folder.path() + "/generated";
         QDir().mkpath(folder);
-        // Shapes whose faults are still being mended elsewhere stay out unless asked for.
-        const QString leftOut = TakeAll ? QString() : QStringLiteral("relative stub,directory shuffled");
-        if (!TakeAll)
-            std::printf("Left out while their faults are mended (WIRELOOK_ZIP_FAULT_ALL=1 takes them in): "
-                        "%s, RepairArchive, RenameFile of a name held twice, MakeSFX with folder items, "
-                        "MergeWith replacing items\n",
-                        qPrintable(leftOut));
-        const QByteArray output =
-            RunPython(GeneratorScript, {folder, QString::number(Seed), QString::number(count), leftOut});
+        const QByteArray output = RunPython(GeneratorScript, {folder, QString::number(Seed), QString::number(count)});
         for (const QJsonValue& value : QJsonDocument::fromJson(output).array()) {
             const QJsonObject object = value.toObject();
             QStringList kinds;
@@ -468,8 +458,6 @@ protected:
                 if (files.empty() && !folder)
                     continue;
                 const QString from = folder ? Pick(folders).chopped(1) : Pick(files);
-                if (!TakeAll && !folder && CountNamed(model, from) > 1)
-                    continue;
                 const QString to = folder ? QString("r%1").arg(++Fresh) : FreshName();
                 call.Label = QString("RenameFile(\"%1\", \"%2\")").arg(from, to);
                 call.Run = [from, to](TZipArchiver& zip, const QString&) { zip.RenameFile(from, to); };
@@ -534,13 +522,12 @@ protected:
                 const Generated& other = Pick(Archives);
                 // An item that replaces one of its name keeps that one's place in the
                 // directory while its data lies after everything else: the directory is then
-                // in another order than the file.
-                bool clash = false, replaces = false;
-                for (const Item& item : other.Content.Items) {
+                // in another order than the file. Which of two held items of one name a merged
+                // item replaces is not modelled.
+                bool clash = false;
+                for (const Item& item : other.Content.Items)
                     clash = clash || CountNamed(model, item.Name) > 1;
-                    replaces = replaces || CountNamed(model, item.Name) > 0 || CountNamed(other.Content, item.Name) > 1;
-                }
-                if (clash || (replaces && !TakeAll))
+                if (clash)
                     continue;
                 call.Label = QString("MergeWith(%1: %2)").arg(QFileInfo(other.Path).fileName(), other.Kinds);
                 const QString path = other.Path;
@@ -556,12 +543,11 @@ protected:
             }
             case 11:
             case 12: { // RepairArchive in place, or into another file
-                if (!TakeAll)
-                    continue;
                 const bool inPlace = kind == 11;
                 call.Closed = true;
                 call.Label = inPlace ? "RepairArchive(\"\")" : "RepairArchive(\"repaired.zip\")";
                 call.Output = inPlace ? QString() : "repaired.zip";
+                call.DropsPrefix = inPlace;
                 call.Run = [inPlace](TZipArchiver& zip, const QString& folder) {
                     zip.RepairArchive(inPlace ? QString() : folder + "/repaired.zip");
                 };
@@ -569,8 +555,6 @@ protected:
                 return call;
             }
             case 13: { // MakeSFX: the stub and the archive, offsets from the new file's start
-                if (!TakeAll && !folders.empty())
-                    continue;
                 call.Label = "MakeSFX(\"out.exe\")";
                 call.Output = "out.exe";
                 if (prefixed)
@@ -694,9 +678,19 @@ protected:
         const QByteArray original = ReadAll(state);
         std::vector<Pending> pending;
         int failures = 0;
-        auto report = [&](const QString& context, const QString& what) {
+        // WIRELOOK_ZIP_FAULT_KEEP names a folder that takes the archive before and after each failure.
+        const QString keep = qEnvironmentVariable("WIRELOOK_ZIP_FAULT_KEEP");
+        auto report = [&](const QString& context, const QString& what, const QString& result = {}) {
             ++failures;
             ADD_FAILURE() << context.toStdString() << "\n  " << what.toStdString();
+            if (keep.isEmpty())
+                return;
+            QDir().mkpath(keep);
+            const QString stem = QString("%1/failure%2").arg(keep).arg(++Kept);
+            QFile::copy(state, stem + "-before.zip");
+            if (!result.isEmpty())
+                QFile::copy(result, stem + "-after.zip");
+            std::printf("kept %s-before.zip%s\n", qPrintable(stem), result.isEmpty() ? "" : " and -after.zip");
         };
 
         auto runOne = [&](const Fault& fault, int number) -> Outcome {
@@ -792,7 +786,7 @@ protected:
             const QJsonObject object = read[p.Path];
             if (object.isEmpty() || object.contains("error")) {
                 report(p.Context, (p.MustNotChange ? QString() : QString("\n  ")) + "python cannot read the result: " +
-                                      object["error"].toString());
+                                      object["error"].toString(), p.Path);
                 continue;
             }
             const Model got = ModelFromJson(object);
@@ -829,11 +823,12 @@ protected:
             const QString state = Folder.path() + QString("/walk%1.zip").arg(walk);
             QFile::copy(start.Path, state);
             Model model = start.Content;
+            bool prefixed = start.Prefixed;
             Settings settings;
             settings.CompressionMode = Pick(std::vector<int>{0, 1, 6, 9});
             settings.Zip64 = Chance(0.2) ? zmAlways : zmAuto;
             for (int step = 0; step < steps; ++step) {
-                const Call call = MakeCall(model, start.Prefixed);
+                const Call call = MakeCall(model, prefixed);
                 const QString where = QString("walk %1 from %2 (%3; compression mode %4%5), step %6")
                                           .arg(walk)
                                           .arg(QFileInfo(start.Path).fileName(), start.Kinds)
@@ -844,6 +839,7 @@ protected:
                     std::printf("%s: %s\n", qPrintable(where), qPrintable(call.Label));
                 if (!Step(where, call, state, model, settings, everyWrite))
                     break; // the walk cannot go on from a wrong archive
+                prefixed = prefixed && !call.DropsPrefix;
             }
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -852,7 +848,7 @@ protected:
 
     QTemporaryDir Folder;
     uint64_t Seed = 0;
-    bool TakeAll = false;
+    int Kept = 0;
     bool Replay = false; // a replayed run lists every call
     std::mt19937_64 Random;
     std::vector<Generated> Archives;

@@ -765,6 +765,43 @@ TEST_F(ZipWriteInterop, FolderItemOfAPrefixedArchive)
     }
 }
 
+// A stub written before the ZIP data with offsets counted from the file's start: python raises
+// the version needed in the directory record alone once an offset passes its Zip64 limit, and
+// a later item of the same name has a Zip64 local header. The item first in the file is still
+// recognised where it lies, so nothing moves by a prefix that is not there.
+TEST_F(ZipWriteInterop, AbsoluteStubWithVersionsThatDifferBetweenTheHeaders)
+{
+    const QString archive = Folder.path() + "/absolute.zip";
+    const QByteArray stub = Pseudo(832, 45, false);
+    WriteFile(archive, stub);
+    const PeerRun made = RunPeer("/usr/bin/python3", {"-c",
+        "import sys, zipfile\n"
+        "zipfile.ZIP64_LIMIT = 100\n"
+        "with zipfile.ZipFile(sys.argv[1], 'a', zipfile.ZIP_DEFLATED) as z:\n"
+        "    z.writestr('f', b'1')\n"
+        "    z.writestr('f', b'wirelook ' * 300)\n"
+        "    z.writestr('g', b'bus scan ' * 50)\n",
+        archive});
+    ASSERT_EQ(made.ExitCode, 0) << made.Output.constData();
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.OpenArchive();
+        zip.AddFromString("n.txt", "new");
+        zip.CloseArchive();
+    }
+    const PeerRun read = RunPeer("/usr/bin/python3", {"-c",
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "print(' '.join('%s:%d' % (i.filename, len(z.read(i))) for i in z.infolist()))\n",
+        archive});
+    EXPECT_EQ(read.ExitCode, 0) << read.Output.constData();
+    EXPECT_EQ(read.Output.trimmed(), QByteArray("f:1 f:2700 g:450 n.txt:3"));
+    QFile written(archive);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.read(stub.size()), stub);
+}
+
 // With UnicodeFilenames, a renamed item's local header carries the renamed name block too, so
 // unzip finds the same name in both headers.
 TEST_F(ZipWriteInterop, RenameKeepsTheUnicodeNameInTheLocalHeader)
