@@ -308,7 +308,8 @@ void TZFDirManager::ReadFully(void* buffer, int64_t count)
 
 bool TZFDirManager::IsSFXArchive() const
 {
-    return CDir.Count() > 0 && CDir.GetItemPtr(0)->CentralDir.relOffsetLH != 0;
+    // The item that lies first in the file starts the ZIP data; a directory may list another first.
+    return CDir.Count() > 0 && CDir.GetItemPtr(FirstInFile())->LocalHeaderOffset() != 0;
 }
 
 bool TZFDirManager::IsEncrypted() const
@@ -497,6 +498,7 @@ void TZFDirManager::LoadDir()
             FZip64 = true;
             Zip64CentralDirEndLocator = TZFZip64CentralDirEndLocator::FromBytes(locator);
             p -= Zip64LocatorSize;
+            int64_t end64At = -1;
             auto readEnd64 = [&](int64_t at) {
                 uint8_t end64[Zip64CentralDirEndSize];
                 if (at < 0 || at + Zip64CentralDirEndSize > streamSize)
@@ -506,6 +508,7 @@ void TZFDirManager::LoadDir()
                     U32(end64) != Zip64EndSignature)
                     return false;
                 Zip64CentralDirEnd = TZFZip64CentralDirEnd::FromBytes(end64);
+                end64At = at;
                 return true;
             };
             // The locator counts from the start of the ZIP data (of its volume in a joined
@@ -517,7 +520,12 @@ void TZFDirManager::LoadDir()
                 !(readEnd64(end64Base + int64_t(Zip64CentralDirEndLocator.offsetStartDirEnd)) ||
                   readEnd64(p - Zip64CentralDirEndSize)))
                 throw EZFException(40, nullptr);
-            p -= Zip64CentralDirEndSize;
+            // A record with an extensible data sector is longer than its fixed part; its size
+            // field tells where it starts.
+            if (uint64_t(p - end64At) == Zip64CentralDirEnd.centralDirEndSize + 12)
+                p = end64At;
+            else
+                p -= Zip64CentralDirEndSize;
         }
     }
     if (!FZip64 && CentralDirEnd.entriesCentralDir == 0xFFFF) {

@@ -69,8 +69,8 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
         FProgressEnabled = progress;
         if (!appended)
             throw EZFException(56, this);
-        // A copy cancelled in the progress events replaces nothing.
-        if (inPlace && output.Size() != stub.Size() + archive->Size())
+        // A copy cancelled in the progress events replaces nothing and leaves no half output.
+        if (output.Size() != stub.Size() + archive->Size())
             return;
         // The directory read back finds the stub and moves the offsets past it; written in place,
         // they count from the new file's start.
@@ -416,6 +416,10 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
     repaired.DirManager()->ArchiveComment = FDMHandle->ArchiveComment;
     repaired.BeginUpdate();
     int recovered = 0;
+    // The items waiting in the transaction hold their data in memory: a commit once they
+    // hold this much keeps a large archive's repair within bounded memory.
+    constexpr int64_t PendingLimit = 32 << 20;
+    int64_t pendingBytes = 0;
     const TZFDirArray& items = FDMHandle->CDir;
     for (int i = 0; i < items.Count(); ++i) {
         const TDirItem item = items.GetItem(i);
@@ -494,6 +498,12 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
             added->Comment = item.Comment;
             added->CentralDir.commentLength = uint16_t(item.Comment.size());
             ++recovered;
+            pendingBytes += data.Size();
+            if (pendingBytes >= PendingLimit) {
+                commit();
+                repaired.BeginUpdate();
+                pendingBytes = 0;
+            }
         }
     }
     commit();

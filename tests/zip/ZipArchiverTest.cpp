@@ -587,6 +587,20 @@ TEST_F(ZipArchiverTest, PrefixedArchivesAndZip64Records)
     zip64->ExtractToStream("q.txt", &out64);
     EXPECT_EQ(out64.Bytes(), QByteArray("q"));
 
+    // A Zip64 end record with an extensible data sector, longer than its fixed part: the
+    // directory is read where it is (with what only it holds), not rebuilt from the headers.
+    Options extensible;
+    extensible.Zip64 = true;
+    extensible.Zip64Extensible = QByteArray("\x99\x99\x0c\x00", 4) + QByteArray(12, 'e');
+    std::vector<Entry> readOnly = entries;
+    readOnly[1].ExternalAttr = 0x21;
+    auto longer = Open(Build(readOnly, extensible), "extensible.zip");
+    ASSERT_EQ(longer->FileCount(), 2);
+    EXPECT_EQ(longer->DirManager()->CDir.GetItemPtr(1)->CentralDir.externalAttr, 0x21u);
+    TMemoryStream outLonger;
+    longer->ExtractToStream("q.txt", &outLonger);
+    EXPECT_EQ(outLonger.Bytes(), QByteArray("q"));
+
     // A comment of 65,535 bytes.
     Options commented;
     commented.Comment = QByteArray(65535, 'c');
@@ -1339,6 +1353,33 @@ TEST_F(ZipArchiverTest, RepairOfASoundArchiveBringsBackNoReplacedItem)
         TMemoryStream data;
         back.ExtractToStream(name, &data);
         EXPECT_EQ(data.Bytes(), content) << name.toStdString();
+    }
+}
+
+// A repair whose items hold more than the engine keeps waiting in memory writes them as it
+// goes, and every item arrives.
+TEST_F(ZipArchiverTest, RepairOfALargeArchiveKeepsEveryItem)
+{
+    std::vector<Entry> entries;
+    std::map<QString, QByteArray> expected;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray data = QByteArray(16 << 20, char('a' + i)) + QByteArray::number(i);
+        entries.push_back({.Name = QByteArray("big") + QByteArray::number(i), .Data = data});
+        expected[QString("big%1").arg(i)] = data;
+    }
+    const QString path = Folder.path() + "/large.zip";
+    WriteAll(path, Build(entries));
+    TZipArchiver repair(nullptr);
+    repair.SetFileName(path);
+    repair.RepairArchive(QString());
+    TZipArchiver back(nullptr);
+    back.SetFileName(path);
+    back.OpenArchive(fmOpenRead);
+    ASSERT_EQ(back.DirManager()->CDir.Count(), 3);
+    for (const auto& [name, content] : expected) {
+        TMemoryStream data;
+        back.ExtractToStream(name, &data);
+        EXPECT_TRUE(data.Bytes() == content) << name.toStdString();
     }
 }
 

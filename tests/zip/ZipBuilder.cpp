@@ -146,7 +146,7 @@ QByteArray Build(const std::vector<Entry>& entries, const Options& options)
         const uint64_t recordAt = uint64_t(body.size() + central.size());
         if (!options.OmitZip64Record) {
             Put32(out, 0x06064B50);
-            Put64(out, 44);
+            Put64(out, 44 + uint64_t(options.Zip64Extensible.size()));
             Put16(out, 45);
             Put16(out, 45);
             Put32(out, 0);
@@ -155,6 +155,7 @@ QByteArray Build(const std::vector<Entry>& entries, const Options& options)
             Put64(out, options.Zip64Count.value_or(listed));
             Put64(out, uint64_t(central.size()));
             Put64(out, centralStart);
+            out += options.Zip64Extensible;
         }
         Put32(out, 0x07064B50);
         Put32(out, 0);

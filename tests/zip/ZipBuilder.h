@@ -36,6 +36,7 @@ struct Options {
     std::optional<uint64_t> Zip64Count;       // replaces the Zip64 entry count
     std::optional<uint64_t> LocatorOffset;    // replaces where the locator points
     bool OmitZip64Record = false; // a locator without its record
+    QByteArray Zip64Extensible;   // the Zip64 end record's extensible data sector
     std::vector<int> DirectoryOrder;          // the entries the directory lists, in its order (default: all, theirs)
 };
 

@@ -1762,6 +1762,41 @@ TEST_F(ZipWriteTest, RepairOfASplitSetWithAVolumeMissingEndsWithTheCancel)
 // archive, every item reads back, and the file keeps its permission bits. Onto a hard link it
 // writes the link's file and leaves the archive alone. An archive that already has a stub
 // raises native error 50 and stays as it was.
+// An archive whose directory lists its items in another order than the file has no prefix,
+// and becomes a self-extractor; a copy cancelled in the progress events leaves no output.
+TEST_F(ZipWriteTest, MakeSFXOfAShuffledDirectoryAndACancelledCopy)
+{
+    const QString stub = Folder.path() + "/stub.bin";
+    const QByteArray stubBytes = QByteArray("#!stub\n") + Noise(3000, 9);
+    WriteAll(stub, stubBytes);
+    // Over 1 MiB, so the copy has more than one piece to cancel.
+    const QByteArray big = Noise(3 << 20, 4);
+    WriteAll(Archive, ZipTest::Build({{.Name = "one.txt", .Data = Text(5000)},
+                                      {.Name = "two.bin", .Data = big, .Method = 0}},
+                                     {.DirectoryOrder = {1, 0}}));
+    const QString output = Folder.path() + "/out.exe";
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(Archive);
+        zip.SetSFXStub(stub);
+        EXPECT_EQ(NativeErrorOf([&] { zip.MakeSFX(output); }), -1);
+    }
+    const QString kept = Archive;
+    Archive = output;
+    EXPECT_EQ(Contents(), (std::map<QString, QByteArray>{{"one.txt", Text(5000)}, {"two.bin", big}}));
+    Archive = kept;
+    EXPECT_TRUE(ReadAll(output).startsWith(stubBytes));
+
+    QFile::remove(output);
+    TZipArchiver cancelled(nullptr);
+    cancelled.SetFileName(Archive);
+    cancelled.SetSFXStub(stub);
+    cancelled.OnFileProgress = [](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase phase,
+                                  bool& cancel) { cancel = phase == ppProcess; };
+    EXPECT_EQ(NativeErrorOf([&] { cancelled.MakeSFX(output); }), -1);
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
 TEST_F(ZipWriteTest, MakeSFXOntoItsOwnArchiveBuildsItInPlace)
 {
     const QString stub = Folder.path() + "/stub.bin";
