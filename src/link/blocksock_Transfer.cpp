@@ -272,7 +272,8 @@ QByteArray TBlockSocket::RecvTerminated(int timeout, const QByteArray& terminato
                 terminatorLength = int(terminator.size());
             }
         }
-        if (FMaxLineLength != 0 && work.size() > FMaxLineLength) {
+        // The bound is on the line: short lines that arrive together with more text are read.
+        if (FMaxLineLength != 0 && (found >= 0 ? qsizetype(found) : work.size()) > FMaxLineLength) {
             FLastError = WSAENOBUFS;
             break;
         }

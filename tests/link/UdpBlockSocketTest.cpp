@@ -266,6 +266,18 @@ TEST_F(UdpLines, MaxLineLength)
     EXPECT_EQ(FSocket.LineBuffer(), QByteArray("0123456789A"));
 }
 
+// The bound is on each line, not on what arrived: short lines in a packet longer than the
+// bound are read one by one.
+TEST_F(UdpLines, ShortLinesInAPacketLongerThanTheBound)
+{
+    FSocket.SetMaxLineLength(10);
+    Send("one\r\ntwo\r\nthree\r\n");
+    for (const char* line : {"one", "two", "three"}) {
+        EXPECT_EQ(FSocket.RecvString(1000), QByteArray(line));
+        EXPECT_EQ(FSocket.LastError(), 0);
+    }
+}
+
 TEST_F(UdpLines, PartialLineKeptAfterTheTimeOut)
 {
     FSocket.SetInterPacketTimeout(false);

@@ -175,17 +175,38 @@ std::optional<pid_t> ParsePid(const std::string& text)
 
 bool ProcessGone(pid_t pid)
 {
-    return kill(pid, 0) != 0 && errno == ESRCH;
+    if (kill(pid, 0) != 0 && errno == ESRCH)
+        return true;
+    // A process that has ended but was not yet reaped by its parent stays as a zombie.
+    const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+    FILE* file = std::fopen(stat.c_str(), "r");
+    if (!file)
+        return false;
+    char line[512] = {};
+    const size_t n = std::fread(line, 1, sizeof line - 1, file);
+    std::fclose(file);
+    const char* close = std::strrchr(line, ')');
+    return n > 0 && close && close[1] == ' ' && close[2] == 'Z';
 }
 
 // Waits until pid has ended, at most timeoutMs; true when it is gone.
 bool WaitForEnd(pid_t pid, int timeoutMs)
 {
-    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd < 0)
-        return errno == ESRCH;
-    // A pidfd of a process that is not our child becomes readable when it ends.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0) {
+        if (errno == ESRCH)
+            return true;
+        // Without process descriptors (an older kernel, a filter that refuses the call) the
+        // process is asked for at short intervals.
+        while (!ProcessGone(pid)) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            usleep(50000);
+        }
+        return true;
+    }
+    // A pidfd of a process that is not our child becomes readable when it ends.
     bool gone = false;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();

@@ -110,10 +110,13 @@ protected:
     }
 
     // Runs the updater (the built one, or program) to its end; its exit code.
-    int RunUpdater(const QStringList& arguments, int waitBoundMs = 0, const QString& program = QStringLiteral(WIRELOOK_UPDATER_EXECUTABLE))
+    int RunUpdater(const QStringList& arguments, int waitBoundMs = 0, const QString& program = QStringLiteral(WIRELOOK_UPDATER_EXECUTABLE),
+                   const QProcessEnvironment& extra = {})
     {
         QProcess updater;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& key : extra.keys())
+            environment.insert(key, extra.value(key));
         environment.insert(QStringLiteral("HOME"), Home);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Home + QStringLiteral(".config"));
         if (waitBoundMs > 0)
@@ -183,6 +186,23 @@ TEST_F(Updater, ReplacesAfterTheProgramEndedStartsItAndRemovesTheTempFolder)
     EXPECT_FALSE(QFileInfo::exists(Temp));
     EXPECT_TRUE(Log().contains(QStringLiteral("replaced ")));
     EXPECT_EQ(QDir(App).entryList(QDir::Files | QDir::Hidden), (QStringList{"sleeper", "wirelook"})) << "no temporary file stays";
+}
+
+// Where process descriptors are not to be had, the updater still waits for the program's
+// end, then replaces and starts it.
+TEST_F(Updater, WaitsForTheProgramWithoutProcessDescriptors)
+{
+    const qint64 pid = StartWaited(QStringLiteral("0.3"));
+    WriteRecord(Temp, pid, {"wirelook"});
+    QProcessEnvironment preload;
+    preload.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(WIRELOOK_NO_PIDFD_PRELOAD));
+    preload.insert(QStringLiteral("ASAN_OPTIONS"), qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
+    EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("L"), App + QStringLiteral("wirelook"), QStringLiteral("-a b"), Temp, QStringLiteral("wirelook")},
+                         0, QStringLiteral(WIRELOOK_UPDATER_EXECUTABLE), preload),
+              0);
+    EXPECT_TRUE(Waited.waitForFinished(1000));
+    EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), NewScript);
+    EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000));
 }
 
 struct THandOffCase {
