@@ -197,8 +197,8 @@ GpRectF Measure(const GdiTextFont& font, const QString& text, const GpRectF& lay
     if (!graphics || !font.IsValid() || text.isEmpty())
         return box;
     GdipSetTextRenderingHint(graphics, TextHint(antiAlias));
-    if (GdipMeasureString(graphics, Utf16(text), INT(text.size()), font.Handle(), &layoutRect, format.Handle(), &box,
-                          nullptr, nullptr)
+    if (MeasureString(graphics, Utf16(text), INT(text.size()), font.Handle(), &layoutRect, format.Handle(), &box,
+                      nullptr, nullptr)
         != Ok)
         box = GpRectF{0, 0, 0, 0};
     return box;

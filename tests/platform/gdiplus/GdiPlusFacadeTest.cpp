@@ -265,6 +265,12 @@ TEST(GdiPlusText, AHugeFontScalesAndLeavesItsFaceDrawing)
     EXPECT_NEAR(hugeBox.Width / factor, normalBox.Width, normalBox.Width * 0.05);
     EXPECT_NEAR(hugeBox.Height / factor, normalBox.Height, normalBox.Height * 0.05);
 
+    // The GDI layer's font of that size measures itself through the same calls.
+    GdiFontRequest request;
+    request.Face = QStringLiteral("DejaVu Serif");
+    request.Height = -133332;
+    EXPECT_TRUE(GdiTextFont(request).IsValid());
+
     EXPECT_EQ(draw(normal, u"Hxg", {10, 10, 0, 0}), before) << "the face no longer draws at its earlier size";
     DeleteFont(huge);
     DeleteFont(normal);
