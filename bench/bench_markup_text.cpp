@@ -1,6 +1,9 @@
 // Paints markup text through the vector canvas in a 300 x 200 bitmap, with its GDI+ context
-// and with its GDI context: a normal line, and a line with a 4,000 pt letter. Each paint runs
-// in a child process of its own, which reports the time of the paint and its peak memory.
+// and with its GDI context: a normal line, and a line with a 4,000 pt letter, laid out from the
+// bitmap's top (its ink lands below it) and raised so that the letter's ink fills the bitmap.
+// Then the same letter through the run-time GDI+ classes with a font made from the canvas's
+// device context. Each paint runs in a child process of its own, which reports the time of the
+// paint and its peak memory.
 //
 // Run with QT_QPA_PLATFORM=offscreen; FONTCONFIG_FILE=assets/fonts.conf gives the same faces
 // as the tests. Argument: a file prefix to save each paint as PNG.
@@ -30,10 +33,14 @@ constexpr int Width = 300, Height = 200;
 struct TScenario {
     const char* Name;
     const char* Markup;
+    float Top = 0; // of the area the markup is laid out in
+    bool FontFromDC = false; // a letter of the canvas's font drawn with a font made from its DC
 };
 constexpr TScenario Scenarios[] = {
     {"normal line", "<b>Hello</b> world, <a href=\"x\">a link</a> and more text"},
     {"4,000 pt letter", "<font size=\"4000\">x</font>y"},
+    {"4,000 pt, inked", "<font size=\"4000\">x</font>y", -4800},
+    {"4,000 pt from DC", "x", -4800, true},
 };
 
 // Paints one scenario and prints its time and the process's peak memory.
@@ -46,10 +53,19 @@ void Paint(const TScenario& scenario, bool native, const char* prefix)
     bitmap.Canvas()->Brush()->SetColor(clWhite);
     bitmap.Canvas()->FillRect(TRect{0, 0, Width, Height});
     const auto start = std::chrono::steady_clock::now();
-    {
+    if (scenario.FontFromDC) {
+        TCanvas* canvas = bitmap.Canvas();
+        canvas->Font()->SetName(QStringLiteral("Tahoma"));
+        canvas->Font()->SetSize(4000);
+        Gp::TGPGraphics graphics(canvas->Handle());
+        Gp::TGPFont font(canvas->Handle());
+        Gp::TGPSolidBrush brush(0xFF000000u);
+        graphics.DrawString(QString::fromUtf8(scenario.Markup), &font, Gp::TGPRectF{0, scenario.Top, Width, Height - scenario.Top},
+                            nullptr, &brush);
+    } else {
         TVodGraphics graphics(bitmap.Canvas(), native);
         graphics.Font()->SetColor(clBlack);
-        graphics.DrawText(TRectF{0, 0, Width, Height}, QString::fromUtf8(scenario.Markup), true, gtaLeading, gtaLeading,
+        graphics.DrawText(TRectF{0, scenario.Top, Width, Height}, QString::fromUtf8(scenario.Markup), true, gtaLeading, gtaLeading,
                           gttNone, 0, -1, -1, true, false, -1, -1);
         graphics.EndScene();
     }
@@ -75,6 +91,8 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     for (const TScenario& scenario : Scenarios)
         for (bool native : {true, false}) {
+            if (scenario.FontFromDC && !native)
+                continue;
             const pid_t child = fork();
             if (child == 0) {
                 QGuiApplication application(argc, argv);

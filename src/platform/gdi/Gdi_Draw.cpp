@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -263,20 +264,27 @@ std::vector<int> StyleRuns(int style)
     }
 }
 
-// Visits the pixels of a line from a to b, b left out (Bresenham).
+// Visits the pixels of a line from a to b, b left out (Bresenham). The steps are counted in
+// 64 bits, so ends at the far ends of the int range cannot overflow them. A visitor that
+// returns bool ends the walk by returning false.
 template <class Visit>
 void WalkLine(TPoint a, TPoint b, Visit&& visit)
 {
     int x = a.X;
     int y = a.Y;
-    const int dx = std::abs(b.X - a.X);
-    const int dy = -std::abs(b.Y - a.Y);
+    const qint64 dx = std::llabs(qint64(b.X) - a.X);
+    const qint64 dy = -std::llabs(qint64(b.Y) - a.Y);
     const int sx = a.X < b.X ? 1 : -1;
     const int sy = a.Y < b.Y ? 1 : -1;
-    int error = dx + dy;
+    qint64 error = dx + dy;
     while (x != b.X || y != b.Y) {
-        visit(x, y);
-        const int doubled = 2 * error;
+        if constexpr (std::is_same_v<decltype(visit(x, y)), bool>) {
+            if (!visit(x, y))
+                return;
+        } else {
+            visit(x, y);
+        }
+        const qint64 doubled = 2 * error;
         if (doubled >= dy) {
             error += dy;
             x += sx;
@@ -453,9 +461,10 @@ void StrokePoints(TTarget& target, const std::vector<TPoint>& points, bool close
     const int width = pen->Width;
     std::vector<char> covered(size_t(bounds.width()) * size_t(bounds.height()), 0);
     qint64 uncovered = qint64(bounds.width()) * bounds.height();
+    // Returns false once every pixel of the target is covered: the rest of the walk adds nothing.
     auto stamp = [&](int x, int y) {
         if (uncovered == 0)
-            return;
+            return false;
         const qint64 top = std::max<qint64>(bounds.top(), qint64(y) - width / 2);
         const qint64 bottom = std::min<qint64>(bounds.bottom(), qint64(y) + (width - width / 2 - 1));
         for (qint64 row = top; row <= bottom; ++row) {
@@ -473,6 +482,7 @@ void StrokePoints(TTarget& target, const std::vector<TPoint>& points, bool close
                 }
             }
         }
+        return true;
     };
     const int reach = int(std::min<qint64>(qint64(width) + 2, 1 << 29));
     const QRect area = bounds.adjusted(-reach, -reach, reach, reach);

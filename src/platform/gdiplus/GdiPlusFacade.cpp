@@ -968,6 +968,123 @@ GpStatus DeleteFont(GpFont* font)
     return Library().GdipDeleteFont(font);
 }
 
+// ---- Text in fonts far larger than any target -----------------------------------------
+//
+// The engine rasterises a glyph whole whatever the clip, and once it has measured or drawn
+// text of a face more than 65,535 pixels to the em, the face draws nothing for the rest of the
+// process at the size it was used at before. So text in a font larger than MaxEngineTextPixels
+// is laid out in the same face at that size and scaled: measured as the scaled box, drawn as
+// the scaled outlines filled within the clip. Its cost follows the outlines and the clip.
+
+namespace {
+
+constexpr double MaxEngineTextPixels = 512;
+constexpr GpFillMode WindingFill = 1; // glyph outlines overlap
+constexpr INT TextHintOneBit = 2;     // one bit per pixel without grid fitting
+constexpr INT SmoothingOff = 3;
+
+// A font's stand-in at MaxEngineTextPixels: its family, style and unit, and the factor from
+// the stand-in's size to the font's. None (Scale 1) for a font within the size.
+struct TextStandIn {
+    double Scale = 1;
+    GpFontFamily* Family = nullptr;
+    INT Style = FontStyleRegular;
+    double EmPixels = 0;
+    GpFont* Font = nullptr;
+
+    TextStandIn() = default;
+    TextStandIn(const TextStandIn&) = delete;
+    TextStandIn& operator=(const TextStandIn&) = delete;
+    ~TextStandIn()
+    {
+        if (Font)
+            DeleteFont(Font);
+        if (Family)
+            DeleteFontFamily(Family);
+    }
+};
+
+// Makes the stand-in of a font drawn on graphics; false for a font within the size (or one
+// whose size cannot be read), which the engine takes as it is. A stand-in that cannot be made
+// leaves Font null.
+bool MakeTextStandIn(GpGraphics* graphics, const GpFont* font, TextStandIn& standIn)
+{
+    auto* handle = const_cast<GpFont*>(font);
+    REAL size = 0;
+    GpUnit unit = UnitPixel;
+    REAL dpi = 96;
+    if (!handle || GdipGetFontSize(handle, &size) != Ok || GdipGetFontUnit(handle, &unit) != Ok)
+        return false;
+    if (graphics && (GdipGetDpiY(graphics, &dpi) != Ok || !(dpi > 0)))
+        dpi = 96;
+    const double pixels = double(size) * UnitToPixels(unit, dpi);
+    if (!(pixels > MaxEngineTextPixels))
+        return false;
+    standIn.Scale = pixels / MaxEngineTextPixels;
+    standIn.EmPixels = MaxEngineTextPixels;
+    if (Library().GdipGetFamily(handle, &standIn.Family) != Ok || GdipGetFontStyle(handle, &standIn.Style) != Ok
+        || CreateFont(standIn.Family, REAL(size / standIn.Scale), standIn.Style, unit, &standIn.Font) != Ok)
+        standIn.Font = nullptr;
+    return true;
+}
+
+GpRectF Scaled(const GpRectF& rect, double factor)
+{
+    return {REAL(rect.X * factor), REAL(rect.Y * factor), REAL(rect.Width * factor), REAL(rect.Height * factor)};
+}
+
+} // namespace
+
+GpStatus DrawString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font, const GpRectF* layoutRect,
+                    const GpStringFormat* format, const GpBrush* brush)
+{
+    TextStandIn standIn;
+    if (!graphics || !text || !layoutRect || !brush || !MakeTextStandIn(graphics, font, standIn))
+        return GdipDrawString(graphics, text, length, font, layoutRect, format, brush);
+    if (!standIn.Font)
+        return GenericError;
+    const GpRectF layout = Scaled(*layoutRect, 1 / standIn.Scale);
+    GpPath* path = nullptr;
+    GpStatus status = GdipCreatePath(WindingFill, &path);
+    if (status != Ok)
+        return status;
+    status = GdipAddPathString(path, text, length, standIn.Family, standIn.Style, REAL(standIn.EmPixels), &layout,
+                               format);
+    GraphicsState state = 0;
+    if (status == Ok)
+        status = GdipSaveGraphics(graphics, &state);
+    if (status == Ok) {
+        INT hint = 0;
+        GdipGetTextRenderingHint(graphics, &hint);
+        const bool aliased = hint == TextRenderingHintSingleBitPerPixelGridFit || hint == TextHintOneBit;
+        GdipSetSmoothingMode(graphics, aliased ? SmoothingOff : SmoothingModeAntiAlias);
+        GdipScaleWorldTransform(graphics, REAL(standIn.Scale), REAL(standIn.Scale), MatrixOrderPrepend);
+        status = FillPath(graphics, const_cast<GpBrush*>(brush), path);
+        GdipRestoreGraphics(graphics, state);
+    }
+    GdipDeletePath(path);
+    return status;
+}
+
+GpStatus MeasureString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
+                       const GpRectF* layoutRect, const GpStringFormat* format, GpRectF* boundingBox,
+                       INT* codepointsFitted, INT* linesFilled)
+{
+    TextStandIn standIn;
+    if (!graphics || !text || !layoutRect || !boundingBox || !MakeTextStandIn(graphics, font, standIn))
+        return GdipMeasureString(graphics, text, length, font, layoutRect, format, boundingBox, codepointsFitted,
+                                 linesFilled);
+    if (!standIn.Font)
+        return GenericError;
+    const GpRectF layout = Scaled(*layoutRect, 1 / standIn.Scale);
+    const GpStatus status =
+        GdipMeasureString(graphics, text, length, standIn.Font, &layout, format, boundingBox, codepointsFitted,
+                          linesFilled);
+    if (status == Ok)
+        *boundingBox = Scaled(*boundingBox, standIn.Scale);
+    return status;
+}
+
 // ---- Exports libgdiplus lacks -----------------------------------------------------------
 
 GpStatus GetRegionBoundsI(GpRegion* region, GpGraphics* graphics, GpRect* rect)

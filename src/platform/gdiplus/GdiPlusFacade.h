@@ -166,6 +166,16 @@ GpStatus GetGenericFontFamilyMonospace(GpFontFamily** family);
 GpStatus CreateFont(const GpFontFamily* family, REAL emSize, INT style, GpUnit unit, GpFont** font);
 GpStatus CloneFont(GpFont* font, GpFont** clone);
 GpStatus DeleteFont(GpFont* font);
+// Text measured and drawn as GDI+ does. A font larger than 512 pixels to the em is never
+// handed to the engine: the text is laid out in its face at 512 pixels and scaled, drawn as
+// filled outlines (anti-aliased unless the graphics' text rendering hint is one bit per pixel)
+// within the clip, so a huge font costs what its outlines and the clip cost and leaves the
+// engine's fonts intact.
+GpStatus DrawString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font, const GpRectF* layoutRect,
+                    const GpStringFormat* format, const GpBrush* brush);
+GpStatus MeasureString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
+                       const GpRectF* layoutRect, const GpStringFormat* format, GpRectF* boundingBox,
+                       INT* codepointsFitted, INT* linesFilled);
 
 // ---- Exports libgdiplus lacks -----------------------------------------------------------
 

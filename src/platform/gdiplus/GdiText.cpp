@@ -160,6 +160,35 @@ int EngineBaseline(GpFont* font, double emPixels, bool turned)
     return baseline;
 }
 
+// The whole pixels to add to a layout's top so the engine's first baseline lies at
+// round(ascent): the engine's baseline against the font's own. The difference comes from the
+// engine rounding its metrics and stays a pixel or two at every size, while the probe
+// rasterises a capital into a bitmap three ems high; so a font larger than MaxProbeEmPixels
+// takes the difference of its face and style at that size, and a probe costs a few megabytes
+// at most. 0 when it cannot be measured.
+constexpr double MaxProbeEmPixels = 512;
+
+int EngineBaselineShift(GpFont* font, double emPixels, double ascent, bool turned)
+{
+    if (emPixels > MaxProbeEmPixels) {
+        GpFontFamily* family = nullptr;
+        INT style = FontStyleRegular;
+        if (Library().GdipGetFamily(font, &family) != Ok)
+            return 0;
+        GpFont* probe = nullptr;
+        const bool made = GdipGetFontStyle(font, &style) == Ok
+            && CreateFont(family, REAL(MaxProbeEmPixels), style, UnitPixel, &probe) == Ok;
+        DeleteFontFamily(family);
+        if (!made)
+            return 0;
+        const int shift = EngineBaselineShift(probe, MaxProbeEmPixels, ascent * MaxProbeEmPixels / emPixels, turned);
+        DeleteFont(probe);
+        return shift;
+    }
+    const int engineBaseline = EngineBaseline(font, emPixels, turned);
+    return engineBaseline >= 0 ? int(std::lround(ascent)) - engineBaseline : 0;
+}
+
 GpRectF Measure(const GdiTextFont& font, const QString& text, const GpRectF& layoutRect, const Format& format,
                 bool antiAlias)
 {
@@ -168,8 +197,8 @@ GpRectF Measure(const GdiTextFont& font, const QString& text, const GpRectF& lay
     if (!graphics || !font.IsValid() || text.isEmpty())
         return box;
     GdipSetTextRenderingHint(graphics, TextHint(antiAlias));
-    if (GdipMeasureString(graphics, Utf16(text), INT(text.size()), font.Handle(), &layoutRect, format.Handle(), &box,
-                          nullptr, nullptr)
+    if (MeasureString(graphics, Utf16(text), INT(text.size()), font.Handle(), &layoutRect, format.Handle(), &box,
+                      nullptr, nullptr)
         != Ok)
         box = GpRectF{0, 0, 0, 0};
     return box;
@@ -513,17 +542,13 @@ GdiTextFont::GdiTextFont(const GdiFontRequest& fontRequest) : FRequest(fontReque
     FMetrics.ExternalLeading = std::max(0.0, lineSpacing * scale - FMetrics.Height);
     static const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     FMetrics.AverageCharWidth = MeasureText(*this, alphabet).width() / alphabet.size();
-    const int engineBaseline = EngineBaseline(FFont, FEmPixels, false);
-    if (engineBaseline >= 0)
-        FBaselineShift = int(std::lround(FMetrics.Ascent)) - engineBaseline;
+    FBaselineShift = EngineBaselineShift(FFont, FEmPixels, FMetrics.Ascent, false);
 }
 
 int GdiTextFont::TurnedBaselineShift() const
 {
-    if (!FTurnedBaselineShift) {
-        const int engineBaseline = FFont ? EngineBaseline(FFont, FEmPixels, true) : -1;
-        FTurnedBaselineShift = engineBaseline >= 0 ? int(std::lround(FMetrics.Ascent)) - engineBaseline : 0;
-    }
+    if (!FTurnedBaselineShift)
+        FTurnedBaselineShift = FFont ? EngineBaselineShift(FFont, FEmPixels, FMetrics.Ascent, true) : 0;
     return *FTurnedBaselineShift;
 }
 

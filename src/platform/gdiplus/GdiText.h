@@ -70,8 +70,9 @@ public:
     QString FaceName() const { return FFaceName; }
     // Whole pixels to add to the top of a layout handed to the engine so the first baseline
     // lies at top + round(Metrics().Ascent), as in GDI: the engine places it by an ascent of
-    // its own (its line box is taller than the cell). Measured once when the font is made;
-    // 0 when it cannot be measured. DrawTextAt and DrawTextInRect apply it.
+    // its own (its line box is taller than the cell). Measured once when the font is made (a
+    // font over 512 pixels to the em takes its face's at 512, so making one costs a few
+    // megabytes at most); 0 when it cannot be measured. DrawTextAt and DrawTextInRect apply it.
     int BaselineShift() const { return FBaselineShift; }
     // The same for text drawn turned by a world transform (the engine places turned text by
     // other metrics); measured at first use.

@@ -732,7 +732,7 @@ double StrToFloatDef(const QString& text, double defaultValue)
 // Strings
 // ---------------------------------------------------------------------------------------
 
-QString Trim(const QString& text)
+QStringView TrimmedView(QStringView text)
 {
     qsizetype first = 0;
     qsizetype last = text.size();
@@ -741,6 +741,12 @@ QString Trim(const QString& text)
     while (last > first && text.at(last - 1).unicode() <= u' ')
         --last;
     return text.mid(first, last - first);
+}
+
+QString Trim(const QString& text)
+{
+    const QStringView trimmed = TrimmedView(text);
+    return trimmed.size() == text.size() ? text : trimmed.toString();
 }
 
 QString TrimLeft(const QString& text)

@@ -161,6 +161,8 @@ bool TryStrToFloat(const QString& text, double& value);
 QString Trim(const QString& text);
 QString TrimLeft(const QString& text);
 QString TrimRight(const QString& text);
+// Trim's rule on a view: the part of text without those characters at either end.
+QStringView TrimmedView(QStringView text);
 // Position of sub in text starting the search at offset (1-based); 0 when absent or sub is empty.
 int Pos(const QString& sub, const QString& text, int offset = 1);
 // count characters from index (1-based); an index below 1 counts from 1, a range past the

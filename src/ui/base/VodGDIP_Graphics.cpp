@@ -340,10 +340,10 @@ Status TGPGraphics::MeasureString(const QString& string_, int length, TGPFont* f
                                   int* linesFilled)
 {
     boundingBox = TGPRectF{0, 0, 0, 0};
-    return SetStatus(Status(Flat::GdipMeasureString(nativeGraphics, Utf16(string_), length,
-                                                    TGPNative::Of(font), &layoutRect,
-                                                    TGPNative::Of(stringFormat), &boundingBox,
-                                                    codepointsFitted, linesFilled)));
+    return SetStatus(Status(Flat::MeasureString(nativeGraphics, Utf16(string_), length,
+                                                TGPNative::Of(font), &layoutRect,
+                                                TGPNative::Of(stringFormat), &boundingBox,
+                                                codepointsFitted, linesFilled)));
 }
 
 Status TGPGraphics::MeasureString(const QString& string_, int length, TGPFont* font, const TGPPointF& origin,
@@ -362,10 +362,10 @@ Status TGPGraphics::DrawString(const QString& string_, int, TGPFont* font, const
                                TGPStringFormat* stringFormat, TGPBrush* brush)
 {
     // The length argument is ignored: the whole string is drawn.
-    return SetStatus(Status(Flat::GdipDrawString(nativeGraphics, Utf16(string_), Flat::INT(string_.size()),
-                                                 TGPNative::Of(font), &layoutRect,
-                                                 TGPNative::Of(stringFormat),
-                                                 TGPNative::Of(brush))));
+    return SetStatus(Status(Flat::DrawString(nativeGraphics, Utf16(string_), Flat::INT(string_.size()),
+                                             TGPNative::Of(font), &layoutRect,
+                                             TGPNative::Of(stringFormat),
+                                             TGPNative::Of(brush))));
 }
 
 Status TGPGraphics::DrawString(const QString& string_, int length, TGPFont* font, const TGPPointF& origin,

@@ -82,6 +82,8 @@ void PutPlatformReplacements(TGdiplusEntryPoints& table)
     table.GdipCreateFont = Gp::CreateFont;
     table.GdipCloneFont = Gp::CloneFont;
     table.GdipDeleteFont = Gp::DeleteFont;
+    table.GdipDrawString = Gp::DrawString;
+    table.GdipMeasureString = Gp::MeasureString;
     table.GdipGetLogFontA = Gp::GetLogFont;
     table.GdipGetLogFontW = Gp::GetLogFont;
     table.GdipCreateCachedBitmap = Gp::CreateCachedBitmap;

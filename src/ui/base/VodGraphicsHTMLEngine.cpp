@@ -85,6 +85,20 @@ struct TLineInfo {
     bool AnchorTextHit = false;
 };
 
+// "&amp;" replaced by "&" for as long as one occurs ("&amp;amp;" becomes "&"), in one pass: a
+// new "&amp;" can only end where the last one was replaced, at the "&" left there.
+QString AmpersandsUnescaped(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        result += c;
+        if (c == u';' && result.endsWith(QLatin1String("&amp;")))
+            result.chop(4);
+    }
+    return result;
+}
+
 int ToInt(const QString& text, bool* ok = nullptr)
 {
     bool valid = false;
@@ -189,7 +203,7 @@ private:
     TPicture* FindPicture(QString name, std::unique_ptr<TPicture>& owned);
 
     // Lays out (and in the drawing pass draws) one line from the front of text.
-    void LayoutLine(TPass pass, QString& text, const TRectF& lineRect, float gh, TTextState& s, TLineInfo& info,
+    void LayoutLine(TPass pass, QStringView& text, const TRectF& lineRect, float gh, TTextState& s, TLineInfo& info,
                     const TLineInfo* measured);
 
     TDrawMarkupTextArgs& A;
@@ -218,7 +232,7 @@ TPicture* TMarkupRenderer::FindPicture(QString name, std::unique_ptr<TPicture>& 
     return nullptr;
 }
 
-void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRect, float gh, TTextState& s,
+void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& lineRect, float gh, TTextState& s,
                                  TLineInfo& info, const TLineInfo* measured)
 {
     const bool drawing = pass == TPass::Draw;
@@ -229,7 +243,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
     const bool reportingPass = pass != TPass::Layout || A.MeasureOnly;
     const float lineLeft = lineRect.Left;
     const float lineWidth = lineRect.Right - lineRect.Left;
-    const QString original = text;
+    const QStringView original = text;
     const QString startFontName = s.FontName;
     const int startFontSize = s.FontSize;
     info.Height = gh;
@@ -272,19 +286,31 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
     if (drawing && Shared.ParagraphBackground && Shared.ParagraphColor != -1)
         PaintRect(TRectF{A.Rect.Left, lineTop, A.Rect.Right, lineTop + fullHeight}, Shared.ParagraphColor);
 
-    auto consume = [&](int count) { text.remove(0, count); };
+    auto consume = [&](int count) { text = text.mid(count); };
     // Whether a run of length runLength is the last thing the line shows: its ending blanks
     // are then not drawn, since the line's width leaves them out and an underline or a
     // strike-out under them would reach past the text.
     auto endsLine = [&](int runLength) {
         if (!secondPass)
             return false;
-        static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-        const QString rest = text.mid(runLength);
-        if (rest.contains(QLatin1String("<IMG"), Qt::CaseInsensitive) ||
-            rest.contains(QLatin1String("<CONTROL"), Qt::CaseInsensitive))
-            return false;
-        return QString(rest).remove(tags).trimmed().isEmpty();
+        // Read on to the first thing the rest shows: text other than blanks, or a picture or a
+        // control (a "<" with no ">" after it is text).
+        const QStringView rest = text.mid(runLength);
+        for (qsizetype index = 0; index < rest.size(); ++index) {
+            if (rest[index] == u'<') {
+                const qsizetype close = rest.indexOf(u'>', index + 1);
+                if (close < 0)
+                    return false;
+                const QStringView tag = rest.mid(index, close + 1 - index);
+                if (tag.startsWith(QLatin1String("<IMG"), Qt::CaseInsensitive) ||
+                    tag.startsWith(QLatin1String("<CONTROL"), Qt::CaseInsensitive))
+                    return false;
+                index = close;
+            } else if (!rest[index].isSpace()) {
+                return false;
+            }
+        }
+        return true;
     };
     auto lineBreak = [&]() {
         if (reportingPass)
@@ -294,16 +320,16 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
     bool endLine = false;
     while (!text.isEmpty() && !endLine) {
         // A run: the text up to the next tag (with word wrap up to and including a space).
-        int runLength = text.indexOf(u'<');
+        int runLength = int(text.indexOf(u'<'));
         if (runLength < 0)
             runLength = int(text.size());
         if (A.WordWrap) {
-            const int space = text.indexOf(u' ');
-            if (space >= 0 && space < runLength)
+            const int space = int(text.left(runLength).indexOf(u' '));
+            if (space >= 0)
                 runLength = space + 1;
         }
         if (runLength > 0) {
-            QString run = text.left(runLength);
+            QString run = text.left(runLength).toString();
             run.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
             run.replace(QLatin1String("&lt;"), QLatin1String("<"));
             run.replace(QLatin1String("&gt;"), QLatin1String(">"));
@@ -399,11 +425,11 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
 
         // A tag.
         if (text.size() <= 2) {
-            text.clear();
+            text = QStringView();
             break;
         }
-        const int close = text.indexOf(u'>');
-        const QString tag = close < 0 ? text : text.left(close + 1);
+        const int close = int(text.indexOf(u'>'));
+        const QString tag = (close < 0 ? text : text.left(close + 1)).toString();
         const int tagLength = int(tag.size());
         auto removeTag = [&]() { consume(tagLength); };
         if (tagLength < 3) {
@@ -928,7 +954,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QString& text, const TRectF& lineRe
     }
 
     info.Width = std::max(0.0f, advance - trailingSpace) + info.FloatRight;
-    info.Consumed = original.left(original.size() - text.size());
+    info.Consumed = original.left(original.size() - text.size()).toString();
 }
 
 bool TMarkupRenderer::Run()
@@ -947,21 +973,20 @@ bool TMarkupRenderer::Run()
     });
     StartFillColor = savedFill.Color();
 
-    QString text = A.Text;
-    if (text.contains(u'&')) {
-        text = TVodUtils::UnFixMarkup(text, true);
-        while (text.contains(QLatin1String("&amp;")))
-            text.replace(text.indexOf(QLatin1String("&amp;")), 5, QStringLiteral("&"));
-    }
-    const int marker = text.indexOf(QLatin1String("<#"));
+    QString markup = A.Text;
+    if (markup.contains(u'&'))
+        markup = AmpersandsUnescaped(TVodUtils::UnFixMarkup(markup, true));
+    const int marker = markup.indexOf(QLatin1String("<#"));
     if (marker >= 0) {
-        const int end = text.indexOf(u'>', marker + 2);
+        const int end = markup.indexOf(u'>', marker + 2);
         if (end >= 0)
-            text.remove(end, 1);
-        text.remove(marker, 2);
+            markup.remove(end, 1);
+        markup.remove(marker, 2);
     }
-    text.remove(u'\n');
-    text.replace(u'\r', QLatin1String("<BR>"));
+    markup.remove(u'\n');
+    markup.replace(u'\r', QLatin1String("<BR>"));
+    // The lines take the markup from the front of this view, so each costs what it takes.
+    QStringView text = markup;
 
     TTextState second;
     second.FontName = savedFont.Name();
@@ -985,10 +1010,10 @@ bool TMarkupRenderer::Run()
     while (!text.isEmpty()) {
         ApplyFont(second);
         gh = GhHeight();
-        const QString before = text;
+        const QStringView before = text;
         // Blanks and control characters only: a non-breaking space stays. Blanks alone still
         // make a line, an empty one.
-        text = Trim(text);
+        text = TrimmedView(text);
         if (floatActive && top > floatBottom) {
             Area = fullArea;
             floatActive = false;
@@ -1004,7 +1029,7 @@ bool TMarkupRenderer::Run()
         first.TextColor = firstFont.TextColor;
         ApplyFont(first);
         TLineInfo info;
-        QString lineText = text;
+        QStringView lineText = text;
         LayoutLine(TPass::Layout, lineText, TRectF{Area.Left, top, Area.Right, Area.Bottom}, gh, first, info, nullptr);
         // A line beside floating pictures whose first item does not fit there starts below
         // them, on the whole width.
@@ -1023,7 +1048,7 @@ bool TMarkupRenderer::Run()
         ++A.LineCount;
         // A line that took nothing drops one character, so every line moves the text on.
         if (info.Consumed.isEmpty()) {
-            info.Consumed = text.left(1);
+            info.Consumed = text.left(1).toString();
             lineText = text.mid(1);
         }
 
@@ -1050,7 +1075,7 @@ bool TMarkupRenderer::Run()
         } else {
             Shared = lineStart;
             ApplyFont(second);
-            QString consumed = info.Consumed;
+            QStringView consumed = info.Consumed;
             TLineInfo drawn;
             LayoutLine(A.TestAnchor ? TPass::Test : TPass::Draw, consumed, lineRect, gh, second, drawn, &info);
             if (drawn.ObjectHit || drawn.AnchorTextHit)
@@ -1075,8 +1100,8 @@ bool TMarkupRenderer::Run()
         }
         if (!A.MeasureOnly && top + gh > A.Rect.Bottom + 1)
             break;
-        if (text == before)
-            text.remove(0, 1);
+        if (text.size() == before.size())
+            text = text.mid(1);
     }
     // The text is as high as its lowest floating picture.
     A.TextHeight = std::max(A.TextHeight, floatsBottom - A.Rect.Top);

@@ -69,11 +69,33 @@ QString EntityText(int index)
     return QString::fromLatin1(SpecialCharTable[index].Entity);
 }
 
-// 0-based position of what in text at or after from, comparing ASCII letters without case
-// (IPos's rule); -1 when absent.
-qsizetype IndexOfIgnoringAsciiCase(const QString& text, const QString& what, qsizetype from)
+char16_t AsciiUpper(char16_t c)
 {
-    return UpperCase(text).indexOf(UpperCase(what), from, Qt::CaseSensitive);
+    return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
+
+// Whether what occurs in text at position, comparing ASCII letters without case (IPos's rule)
+// or exactly.
+bool OccursAt(QStringView text, qsizetype position, QStringView what, bool ignoreCase)
+{
+    if (position < 0 || position + what.size() > text.size())
+        return false;
+    for (qsizetype index = 0; index < what.size(); ++index) {
+        const char16_t a = text[position + index].unicode();
+        const char16_t b = what[index].unicode();
+        if (a != b && (!ignoreCase || AsciiUpper(a) != AsciiUpper(b)))
+            return false;
+    }
+    return true;
+}
+
+// 0-based position of the first occurrence of what in text at or after from; -1 when absent.
+qsizetype FindFrom(QStringView text, QStringView what, qsizetype from, bool ignoreCase)
+{
+    for (qsizetype position = std::max<qsizetype>(from, 0); position + what.size() <= text.size(); ++position)
+        if (OccursAt(text, position, what, ignoreCase))
+            return position;
+    return -1;
 }
 
 // Replaces the first occurrence of search (found ignoring ASCII case) by replacement for as
@@ -81,20 +103,72 @@ qsizetype IndexOfIgnoringAsciiCase(const QString& text, const QString& what, qsi
 // present): the effect of calling TagReplaceString in a loop. After a replacement at p no
 // occurrence can start before p - length + 1, since everything before p is unchanged, so
 // the search resumes there instead of at the start.
+//
+// The work is linear in the text: the text is rebuilt front to back. `done` holds what lies
+// before the resume point, final unless a replacement just after it pulls its last
+// length - 1 characters back; `pending` holds the replaced characters after it; the rest is
+// the untouched text from `next` on, where the next occurrences (exact and without case)
+// are looked up once and kept until the rebuilding passes them.
 void ReplaceWhilePresent(QString& text, const QString& search, const QString& replacement, bool exactCondition)
 {
     if (search.isEmpty())
         return;
-    qsizetype from = 0;
+    const qsizetype length = search.size();
+    QString done;
+    QString pending;
+    qsizetype next = 0;
+    qsizetype nextLoose = -2; // -2: not looked up since next passed it
+    qsizetype nextExact = -2;
+    auto lookUp = [&](qsizetype& cached, bool ignoreCase) {
+        if (cached == -2 || (cached >= 0 && cached < next))
+            cached = FindFrom(text, search, next, ignoreCase);
+        return cached;
+    };
     for (;;) {
-        if (exactCondition && text.indexOf(search, from, Qt::CaseSensitive) < 0)
-            return;
-        const qsizetype position = IndexOfIgnoringAsciiCase(text, search, from);
-        if (position < 0)
-            return;
-        text.replace(position, search.size(), replacement);
-        from = std::max<qsizetype>(0, position - search.size() + 1);
+        // An occurrence starting in pending may reach into the untouched text.
+        const QString window = pending + text.mid(next, length - 1);
+        auto inPending = [&](bool ignoreCase) {
+            const qsizetype found = FindFrom(window, search, 0, ignoreCase);
+            return found >= 0 && found < pending.size() ? found : -1;
+        };
+        if (exactCondition && inPending(false) < 0 && lookUp(nextExact, false) < 0)
+            break;
+        // The occurrence's position in pending + the untouched text.
+        qsizetype position = inPending(true);
+        if (position < 0) {
+            const qsizetype found = lookUp(nextLoose, true);
+            if (found < 0)
+                break;
+            position = pending.size() + (found - next);
+        }
+        // Replace it, then move the resume point to position - length + 1.
+        QString rebuilt = pending.left(position);
+        if (position > pending.size())
+            rebuilt += QStringView(text).mid(next, position - pending.size());
+        rebuilt += replacement;
+        if (position + length < pending.size())
+            rebuilt += QStringView(pending).mid(position + length);
+        else
+            next += position + length - pending.size();
+        const qsizetype resume = position - length + 1;
+        if (resume >= 0) {
+            done += QStringView(rebuilt).left(resume);
+            pending = rebuilt.mid(resume);
+        } else {
+            const qsizetype back = std::min(-resume, done.size());
+            pending = done.right(back) + rebuilt;
+            done.chop(back);
+        }
+        if (nextLoose >= 0 && nextLoose < next)
+            nextLoose = -2;
+        if (nextExact >= 0 && nextExact < next)
+            nextExact = -2;
     }
+    if (next == 0 && done.isEmpty() && pending.isEmpty())
+        return;
+    done += pending;
+    done += QStringView(text).mid(next);
+    text = done;
 }
 
 } // namespace

@@ -38,6 +38,23 @@ QString AsciiUpper(const QString& text)
     return result;
 }
 
+// "&amp;" in any letter case replaced by "&&" for as long as one occurs ("&amp;amp;" becomes
+// "&&&"), in one pass: a new one can only end where the last one was replaced, at the "&"
+// left there, and the order of the replacements does not change the result.
+QString AmpersandsDoubled(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        result += c;
+        if (c == u';' && result.endsWith(QLatin1String("&amp;"), Qt::CaseInsensitive)) {
+            result.chop(5);
+            result += QLatin1String("&&");
+        }
+    }
+    return result;
+}
+
 // Value of the attribute name in the attribute text: the text between the first double quote
 // after the name and the next one; empty without quotes. upper is the upper-cased search copy,
 // source the text the value is taken from (the same text or its original letter case).
@@ -253,9 +270,7 @@ bool THTMLRenderer::Run(QString text)
         Flags |= DT_END_ELLIPSIS;
     // 5.-8. Character references and line breaks.
     if (text.contains(u'&')) {
-        text = DecodeNamedEntities(text);
-        while (text.contains(QLatin1String("&amp;"), Qt::CaseInsensitive))
-            text.replace(QLatin1String("&amp;"), QLatin1String("&&"), Qt::CaseInsensitive);
+        text = AmpersandsDoubled(DecodeNamedEntities(text));
     }
     text = StripHashTagBrackets(text);
     text = DecodeNumericEntities(text);

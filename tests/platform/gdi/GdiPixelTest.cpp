@@ -225,6 +225,15 @@ TEST(GdiPixels, ShapesFollowGdiIntegerRules)
         {"a short line with a pen thirteen million pixels wide covers the target (no dot of width squared pixels)",
          [](HDC dc) { WithTools(dc, [](HDC d) { MoveToEx(d, 0, 0, nullptr); LineTo(d, 0, 4); }, PS_SOLID, 13333333); },
          [](Grid& g) { Box(g, 0, 0, 10, 10, 'k'); }},
+        {"a line across the whole int range with the widest pen covers the target (its steps cannot overflow)",
+         [](HDC dc) { WithTools(dc, [](HDC d) { MoveToEx(d, INT_MIN, 3, nullptr); LineTo(d, INT_MAX, 3); }, PS_SOLID, INT_MAX); },
+         [](Grid& g) { Box(g, 0, 0, 10, 10, 'k'); }},
+        {"a thin diagonal between the corners of the int range draws the target's diagonal",
+         [](HDC dc) { WithTools(dc, [](HDC d) { MoveToEx(d, INT_MIN, INT_MIN, nullptr); LineTo(d, INT_MAX, INT_MAX); }); },
+         [](Grid& g) {
+             for (int i = 0; i < 10; ++i)
+                 Dot(g, i, i, 'k');
+         }},
         {"a line with a 5-pixel pen: round dots along it, end cap included",
          [](HDC dc) { WithTools(dc, [](HDC d) { MoveToEx(d, 2, 5, nullptr); LineTo(d, 7, 5); }, PS_SOLID, 5); },
          [](Grid& g) {

@@ -221,6 +221,62 @@ TEST(GdiPlusFonts, FamilyExistenceComesFromFontconfig)
 
 // ---- Graphics on a device context -----------------------------------------------------------
 
+// Text in a font far larger than any target is measured in proportion to its face at a
+// normal size and paints what lands in the target, and the face still draws at the size it
+// was used at before: the engine, once handed such a font, draws nothing more at that size.
+// The face and size are ones no other test here uses.
+TEST(GdiPlusText, AHugeFontScalesAndLeavesItsFaceDrawing)
+{
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(CreateFontFamilyFromName(u"DejaVu Serif", nullptr, &family), Ok);
+    auto makeFont = [&](REAL pixels) {
+        GpFont* font = nullptr;
+        EXPECT_EQ(CreateFont(family, pixels, FontStyleRegular, UnitPixel, &font), Ok);
+        return font;
+    };
+    // The bounds of the pixels the text inks on a white 300 x 200 target, and its measured box.
+    auto draw = [](GpFont* font, const std::u16string& text, const GpRectF& layout, GpRectF* box = nullptr) {
+        TestSurface surface(300, 200, 0xFFFFFFFF);
+        GpGraphics* graphics = nullptr;
+        GpSolidFill* brush = nullptr;
+        EXPECT_EQ(CreateGraphicsFromSurface(&surface, &graphics), Ok);
+        EXPECT_EQ(GdipCreateSolidFill(0xFF000000u, &brush), Ok);
+        EXPECT_EQ(DrawString(graphics, text.c_str(), INT(text.size()), font, &layout, nullptr, brush), Ok);
+        if (box)
+            EXPECT_EQ(MeasureString(graphics, text.c_str(), INT(text.size()), font, &layout, nullptr, box, nullptr,
+                                    nullptr),
+                      Ok);
+        GdipDeleteBrush(brush);
+        DeleteGraphics(graphics);
+        return surface.Covered(0xFFFFFFFF).boundingRect();
+    };
+    GpFont* normal = makeFont(23);
+    GpRectF normalBox{};
+    const QRect before = draw(normal, u"Hxg", {10, 10, 0, 0}, &normalBox);
+    ASSERT_FALSE(before.isEmpty());
+
+    // 133,332 pixels to the em (99,999 pt): a full block laid out from far above and left of
+    // the target covers all of it, and the text measures 5,797 times the 23-pixel box.
+    GpFont* huge = makeFont(133332);
+    EXPECT_EQ(draw(huge, u"\u2588", {-1000, -30000, 0, 0}), QRect(0, 0, 300, 200));
+    GpRectF hugeBox{};
+    draw(huge, u"Hxg", {10, 10, 0, 0}, &hugeBox);
+    const double factor = 133332.0 / 23;
+    EXPECT_NEAR(hugeBox.Width / factor, normalBox.Width, normalBox.Width * 0.05);
+    EXPECT_NEAR(hugeBox.Height / factor, normalBox.Height, normalBox.Height * 0.05);
+
+    // The GDI layer's font of that size measures itself through the same calls.
+    GdiFontRequest request;
+    request.Face = QStringLiteral("DejaVu Serif");
+    request.Height = -133332;
+    EXPECT_TRUE(GdiTextFont(request).IsValid());
+
+    EXPECT_EQ(draw(normal, u"Hxg", {10, 10, 0, 0}), before) << "the face no longer draws at its earlier size";
+    DeleteFont(huge);
+    DeleteFont(normal);
+    DeleteFontFamily(family);
+}
+
 TEST(GdiPlusSurface, DrawsIntoTheImageItself)
 {
     TestSurface surface(4, 4);

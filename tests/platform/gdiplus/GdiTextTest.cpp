@@ -5,7 +5,11 @@
 #include "TestSurface.h"
 
 #include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace GdiPlus;
 
@@ -323,4 +327,44 @@ TEST(GdiText, RepeatedTextsMatchTheEngineToThePixel)
             EXPECT_EQ(drawn.Image, expected.Image) << "round " << round;
         }
     }
+}
+
+// A font thousands of pixels high is made in bounded memory and its capital still stands on
+// its baseline. It is made in a child process whose address space may grow by 300 MB only:
+// probing the engine's baseline at the font's own size would take a bitmap of a gigabyte.
+TEST(GdiText, AHugeFontIsMadeInBoundedMemoryAndKeepsItsBaseline)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "an address space limit does not hold under the address sanitizer";
+#else
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    ASSERT_GT(pages, 0);
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(300) << 20);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit bounded{limit, limit};
+        if (setrlimit(RLIMIT_AS, &bounded) != 0)
+            _exit(2);
+        const GdiTextFont font(Request("Tahoma", -6667));
+        if (!font.IsValid())
+            _exit(3);
+        // The capital's left stem covers the surface; its foot is the lowest ink.
+        TestSurface surface(300, 200, White);
+        const int top = 100 - int(std::lround(font.Metrics().Ascent));
+        if (DrawTextAt(surface, font, "H", QPointF(-700, top), 0xFF000000, nullptr, true) != Ok)
+            _exit(4);
+        const QRect ink = DarkInk(surface.Image);
+        _exit(!ink.isEmpty() && ink.top() == 0 && std::abs(ink.bottom() - 99) <= 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the capital's foot is off its baseline; 2-4: the font could not be made";
+#endif
 }

@@ -171,6 +171,11 @@ TEST_F(VodGraphicsHTMLEngineTest, EmptyTextIsOneGhHighAndTheTagFreeTextHoldsEach
     DrawMarkupText(lines);
     EXPECT_EQ(lines.PlainText, "one\rtwo");
     EXPECT_EQ(lines.LineCount, 2);
+    // "&amp;" goes for as long as one occurs, in any case while one occurs exactly; "&lt;"
+    // and "&gt;" become text.
+    TDrawMarkupTextArgs entities = Args("a&amp;amp;amp;b &amp;lt;i&amp;gt;<br>&AMP;amp;&amp;<br>&AMP;amp;");
+    DrawMarkupText(entities);
+    EXPECT_EQ(entities.PlainText, "a&b <i>\r&&\r&AMP;amp;");
 }
 
 TEST_F(VodGraphicsHTMLEngineTest, HiddenTextRaisesItsLineAndStandsInTheTagFreeText)

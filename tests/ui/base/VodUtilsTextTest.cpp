@@ -1,5 +1,6 @@
 // Text search, HTML entities, character sets, integer scaling and word packing.
 #include <gtest/gtest.h>
+#include <random>
 
 #include "ui/base/VodUtils.h"
 
@@ -125,6 +126,61 @@ TEST(VodUtilsEntities, UnFixMarkupReplacesInTableOrder)
     const QString text = QString::fromUtf8("Café <b> & \"q\" 10$ l'été ±1 °C");
     EXPECT_EQ(TVodUtils::UnFixMarkup(TVodUtils::FixMarkup(text, true), true), text);
     EXPECT_EQ(TVodUtils::UnFixMarkup(TVodUtils::FixMarkup(text, false), false), text);
+}
+
+// The replacements of UnFixMarkup, FixMarkup and HTMLStrip against the literal loop they
+// stand for: while the text (exactly, for UnFixMarkup) occurs, replace its first occurrence
+// found ignoring ASCII case, searching the whole text again each time. Random texts from
+// the letters of the entities and tags, so replacements meet, overlap and make new ones.
+TEST(VodUtilsEntities, ReplacementsMatchTheLiteralLoop)
+{
+    auto upper = [](QString text) {
+        for (QChar& c : text)
+            if (c >= u'a' && c <= u'z')
+                c = QChar(char16_t(c.unicode() - 32));
+        return text;
+    };
+    auto replaceLiterally = [&](QString text, const QString& search, const QString& replacement, bool exact) {
+        while (!exact || text.contains(search)) {
+            const qsizetype position = upper(text).indexOf(upper(search));
+            if (position < 0)
+                break;
+            text.replace(position, search.size(), replacement);
+        }
+        return text;
+    };
+    auto unFixLiterally = [&](QString text) {
+        for (const char* entity : {"&lt;", "&gt;", "&amp;", "&quot;"})
+            text = replaceLiterally(text, QString::fromLatin1(entity), QString(QChar(entity[1] == 'l'   ? u'<'
+                                                                                   : entity[1] == 'g' ? u'>'
+                                                                                   : entity[1] == 'a' ? u'&'
+                                                                                                      : u'"')),
+                                    true);
+        return text;
+    };
+    auto stripBreaksLiterally = [&](QString text) {
+        text = replaceLiterally(text, QStringLiteral("<BR>"), QStringLiteral("\r\n"), false);
+        return replaceLiterally(text, QStringLiteral("<HR>"), QStringLiteral("\r\n"), false);
+    };
+    static const QString letters = QStringLiteral("&&&;;aAmMpPlLtTgGqQuUoOBbRrHh<<>> x");
+    std::mt19937 random(69);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int size = int(random() % 40);
+        for (int index = 0; index < size; ++index)
+            text += letters[int(random() % letters.size())];
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(TVodUtils::UnFixMarkup(text, false), unFixLiterally(text));
+        // Only the breaks' replacement is checked: the tags are then cut out by a scan.
+        const QString stripped = stripBreaksLiterally(text);
+        if (!stripped.contains(u'<') && !stripped.contains(u'>'))
+            EXPECT_EQ(TVodUtils::HTMLStrip(text), stripped);
+    }
+    // Long runs that rebuild one another: each "&amp;amp;" becomes "&".
+    QString nested;
+    for (int index = 0; index < 2000; ++index)
+        nested += QStringLiteral("&amp;amp;&AMP;x");
+    EXPECT_EQ(TVodUtils::UnFixMarkup(nested, false), unFixLiterally(nested));
 }
 
 TEST(VodUtilsCharSets, BuildCombineAndTest)

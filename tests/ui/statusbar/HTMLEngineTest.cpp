@@ -118,6 +118,9 @@ TEST_F(HTMLEngineTest, AmpersandEntityShowsOneAmpersand)
 {
     const THTMLResult r = Draw(QStringLiteral("Fish &amp; chips"), true);
     EXPECT_EQ(r.XSize, Width(QStringLiteral("Fish & chips")) + 2);
+    // Replaced in any letter case for as long as one occurs: "&&&&", shown as two.
+    const THTMLResult nested = Draw(QStringLiteral("Fish &AMP;amp;Amp; chips"), true);
+    EXPECT_EQ(nested.XSize, Width(QStringLiteral("Fish && chips")) + 2);
 }
 
 TEST_F(HTMLEngineTest, SizesOfOneLineAndEmptyText)
