@@ -241,6 +241,11 @@ TEST(ControlEvents, KeysArriveAsVirtualKeyCodes)
         QApplication::sendEvent(control, &release);
         EXPECT_EQ(fixture.Entries, entry.Expected);
     }
+    // Ctrl comes up last, as on a keyboard (its release carries the state before it, as the
+    // window system gives it): the key state read later holds no Ctrl.
+    QKeyEvent controlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(control, &controlUp);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
 }
 
 TEST(ControlEvents, TabMovesFocusAndFocusChangesAreBroadcast)
@@ -272,6 +277,10 @@ TEST(ControlEvents, TabMovesFocusAndFocusChangesAreBroadcast)
     EXPECT_TRUE(first->Focused());
     QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_TRUE(second->Focused());
+    // Shift comes up last, as on a keyboard (its release carries the state before it, as the
+    // window system gives it): the key state read later holds no Shift.
+    QTest::keyRelease(second, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
 }
 
 TEST(ControlEvents, ArrowsAreDialogKeysUnlessTheControlWantsThem)

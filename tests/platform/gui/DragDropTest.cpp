@@ -133,6 +133,8 @@ TEST(DragDrop, APendingDragEndsWhenThePointerMovesWithoutTheButton)
     EXPECT_FALSE(f.Source->Dragging());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(f.Events.empty()) << "no drag events";
+    // The release that went elsewhere: no button stays held for the tests after this one.
+    QTest::mouseRelease(f.Form, Qt::LeftButton, {}, QPoint(280, 190));
 }
 
 // Each way a started drag ends without a drop: the target hears a leave, the source an end

@@ -528,7 +528,9 @@ TEST(ListView, DoubleClickReportsTheRowAndSelectsIt)
         reported = list.View->Selected() ? list.View->Selected()->Index() : -1;
     };
     QWidget* viewport = list.View->TreeWidget()->viewport();
+    // A double click ends with its release, as the window system gives it.
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, list.RowCenter(1));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, list.RowCenter(1));
     EXPECT_EQ(reported, 1);
     EXPECT_EQ(list.View->ItemIndex(), 1);
     EXPECT_EQ(list.View->Selected()->Caption(), "/dev/ttyUSB1");

@@ -126,9 +126,11 @@ void ClickAt(QWidget* control, QPoint point, Qt::MouseButton button = Qt::LeftBu
     if (!target)
         target = control;
     const QPoint local = target->mapFrom(control, point);
-    if (doubleClick)
+    if (doubleClick) {
+        // The double click ends with its release, as the window system gives it.
         QTest::mouseDClick(target, button, Qt::NoModifier, local);
-    else
+        QTest::mouseRelease(target, button, Qt::NoModifier, local);
+    } else
         QTest::mouseClick(target, button, Qt::NoModifier, local);
     QApplication::processEvents();
 }

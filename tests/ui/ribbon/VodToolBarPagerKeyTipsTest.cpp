@@ -438,7 +438,7 @@ TEST(VodToolBarPagerKeyTips, MovingOrClickingTheFormOrLeavingThePagerHidesTheTip
                 f.Form->SetBounds(40, 30, 600, 300);
                 QTest::qWait(20);
             }},
-        {"click", [](KeyTipForm& f) { QTest::mousePress(f.Form, Qt::LeftButton, {}, QPoint(300, 290)); }},
+        {"click", [](KeyTipForm& f) { QTest::mouseClick(f.Form, Qt::LeftButton, {}, QPoint(300, 290)); }},
         {"focus elsewhere", [](KeyTipForm& f) { f.After->SetFocus(); }},
     };
     for (const Case& c : cases) {

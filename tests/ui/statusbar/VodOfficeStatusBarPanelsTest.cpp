@@ -274,8 +274,11 @@ TEST_F(PanelsFixture, DoubleClickReportsThePanel)
         EXPECT_EQ(sender, bar);
         clicks.push_back(index);
     };
-    QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(150, 10));
-    QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    // Each double click ends with its release, as the window system gives it.
+    for (const QPoint at : {QPoint(150, 10), QPoint(20, 10)}) {
+        QTest::mouseDClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at);
+    }
     EXPECT_EQ(clicks, (std::vector<int>{1, 0}));
 }
 

@@ -275,6 +275,8 @@ TEST(ToolBarButton, HandlerFreeingItsButtonLeavesNothingDangling)
     QTest::mouseMove(dropping, arrow);
     QTest::mousePress(dropping, Qt::LeftButton, Qt::NoModifier, arrow);
     EXPECT_TRUE(watchDropping.isNull());
+    // The release reaches the toolbar the button left: no button stays held for later tests.
+    QTest::mouseRelease(f.ToolBar, Qt::LeftButton, Qt::NoModifier, QPoint(f.ToolBar->Width() - 3, 5));
 }
 
 TEST(ToolBarButton, SetVodToolBarJoinsAndLeaves)

@@ -226,6 +226,8 @@ TEST_F(FilesUpdate, PlacedFilesKeepTheModeOfTheFilesTheyReplace)
         mode_t Previous;
         ~TUmaskGuard() { ::umask(Previous); }
     } umaskGuard{::umask(027)};
+    // The component lands new in the run's temporary folder: none of an earlier test is there.
+    QFile::remove(TempFolder() + "wirelook");
     const std::vector<TModeCase> cases = {
         {"readme.txt", 0644, 0644}, {"tool", 0755, 0755}, {"private.txt", 0600, 0600},
         {"locked.txt", 0444, 0444}, {"new.txt", -1, 0640}, {"after.sh", -1, 0750},

@@ -367,6 +367,8 @@ TEST_F(HttpUpdate, CutBodyWithoutLengthIsNotPlaced)
 {
     auto server = StartScript();
     const QByteArray program(20000, 'p');
+    // No component of an earlier test waits in the run's temporary folder.
+    QFile::remove(TempFolder() + "wirelook");
     WriteBytes(Root.path() + "/wirelook", program);
     const QString installed = Target() + "install/wirelook";
     WriteBytes(installed, "old program");
@@ -391,6 +393,8 @@ TEST_F(HttpUpdate, CutBodyWithoutLengthIsNotPlaced)
     EXPECT_EQ(ReadBytes(TempFolder() + "wirelook"), program);
     EXPECT_TRUE(Recorder.Has("Found application component : wirelook"));
     Engine.StopConnection();
+    // The component stays for the updater in a real run; the tests after this one start without it.
+    QFile::remove(TempFolder() + "wirelook");
 }
 
 } // namespace
