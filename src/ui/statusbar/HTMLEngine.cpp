@@ -780,7 +780,8 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
         ParagraphTag(upper, measuring);
         break;
     case 'R': {
-        const int angle = StrToIntQuiet(LetterValue(tag.mid(2), u'a'));
+        // Whole turns are dropped, so the angle in tenths of a degree stays within reach.
+        const int angle = StrToIntQuiet(LetterValue(tag.mid(2), u'a')) % 360;
         HDC dc = Canvas->Handle();
         LOGFONT lf;
         GetObject(GetCurrentObject(dc, OBJ_FONT), lf);
@@ -1218,8 +1219,8 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     const bool drawing = !measuring;
     const QString src = AttrValue(upper, tag, QStringLiteral("SRC"));
     const QString srcUpper = AsciiUpper(src);
-    const int askedWidth = StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("WIDTH")));
-    const int askedHeight = StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("HEIGHT")));
+    const int askedWidth = ClampPixels(StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("WIDTH"))));
+    const int askedHeight = ClampPixels(StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("HEIGHT"))));
     const QString align = AttrValue(upper, upper, QStringLiteral("ALIGN"));
     const QString floatValue = AttrValue(upper, upper, QStringLiteral("FLOAT"));
     ++PictureCounter;

@@ -149,33 +149,36 @@ QString DecodeNamedEntities(const QString& text)
 QString DecodeNumericEntities(const QString& text)
 {
     QString result;
-    QString rest = text;
+    qsizetype pos = 0;        // the text from here on is not taken yet
+    qsizetype semicolon = -2; // the first ";" at or after the last reference looked at
     for (;;) {
-        const int at = rest.indexOf(QLatin1String("&#"));
+        const qsizetype at = text.indexOf(QLatin1String("&#"), pos);
         if (at < 0)
             break;
         // "&&#" stops the scan: it and everything after it stay as written.
-        if (at > 0 && rest[at - 1] == u'&')
+        if (at > pos && text[at - 1] == u'&')
             break;
-        result += rest.left(at);
-        rest = rest.mid(at); // starts with "&#"
-        const bool hex = rest.size() > 2 && rest[2] == u'x';
-        const int digitsStart = hex ? 3 : 2;
-        const int semicolon = rest.indexOf(u';');
+        result += QStringView(text).mid(pos, at - pos);
+        // Offsets below count from the "&" of "&#".
+        const bool hex = text.size() > at + 2 && text[at + 2] == u'x';
+        const qsizetype digitsStart = hex ? 3 : 2;
+        if (semicolon != -1 && semicolon < at)
+            semicolon = text.indexOf(u';', at);
         bool decoded = false;
         if (semicolon >= 0) {
-            int end = -1;       // index of the character that ends the reference
-            if (semicolon - 1 <= 5) // at most five characters after the "#"
-                end = semicolon;
+            const qsizetype toSemicolon = semicolon - at;
+            qsizetype end = -1; // offset of the character that ends the reference
+            if (toSemicolon - 1 <= 5) // at most five characters after the "#"
+                end = toSemicolon;
             else {
-                int i = digitsStart;
-                while (i < rest.size() && (hex ? HexDigitValue(rest[i].unicode()) >= 0 : IsDecimalDigit(rest[i])))
+                qsizetype i = at + digitsStart;
+                while (i < text.size() && (hex ? HexDigitValue(text[i].unicode()) >= 0 : IsDecimalDigit(text[i])))
                     ++i;
-                if (i < rest.size())
-                    end = i;
+                if (i < text.size())
+                    end = i - at;
             }
             if (end >= 0) {
-                const QString digits = rest.mid(digitsStart, end - digitsStart);
+                const QString digits = text.mid(at + digitsStart, end - digitsStart);
                 if (digits.size() >= 1 && digits.size() <= 6) {
                     qint64 value = 0;
                     bool ok = false;
@@ -185,18 +188,19 @@ QString DecodeNumericEntities(const QString& text)
                         ok = LibraryStrToInt(digits, value);
                     if (ok) {
                         result += QChar(char16_t(value & 0xFFFF));
-                        rest = rest.mid(end + 1);
+                        pos = at + end + 1;
                         decoded = true;
                     }
                 }
             }
         }
         if (!decoded) {
-            result += rest.left(2);
-            rest = rest.mid(2);
+            result += QStringView(text).mid(at, 2);
+            pos = at + 2;
         }
     }
-    return result + rest;
+    result += QStringView(text).mid(pos);
+    return result;
 }
 
 QString StripHashTagBrackets(const QString& text)
