@@ -173,8 +173,9 @@ TEST(VodUtilsEntities, ReplacementsMatchTheLiteralLoop)
         EXPECT_EQ(TVodUtils::UnFixMarkup(text, false), unFixLiterally(text));
         // Only the breaks' replacement is checked: the tags are then cut out by a scan.
         const QString stripped = stripBreaksLiterally(text);
-        if (!stripped.contains(u'<') && !stripped.contains(u'>'))
+        if (!stripped.contains(u'<') && !stripped.contains(u'>')) {
             EXPECT_EQ(TVodUtils::HTMLStrip(text), stripped);
+        }
     }
     // Long runs that rebuild one another: each "&amp;amp;" becomes "&".
     QString nested;
