@@ -1332,6 +1332,24 @@ TEST_F(ZipArchiverTest, RepairThatRecoversNothingKeepsTheArchive)
     }
 }
 
+namespace {
+
+// The archive at path holds exactly these items, each with its content.
+void ExpectArchiveHolds(const QString& path, const std::map<QString, QByteArray>& expected)
+{
+    TZipArchiver back(nullptr);
+    back.SetFileName(path);
+    back.OpenArchive(fmOpenRead);
+    ASSERT_EQ(back.DirManager()->CDir.Count(), int(expected.size()));
+    for (const auto& [name, content] : expected) {
+        TMemoryStream data;
+        back.ExtractToStream(name, &data);
+        EXPECT_TRUE(data.Bytes() == content) << name.toStdString();
+    }
+}
+
+} // namespace
+
 // A sound directory that does not list a header in the file (an item replaced without the
 // file being rewritten) is kept as it is: the repair brings back no replaced version.
 TEST_F(ZipArchiverTest, RepairOfASoundArchiveBringsBackNoReplacedItem)
@@ -1345,15 +1363,7 @@ TEST_F(ZipArchiverTest, RepairOfASoundArchiveBringsBackNoReplacedItem)
     TZipArchiver repair(nullptr);
     repair.SetFileName(path);
     repair.RepairArchive(QString());
-    TZipArchiver back(nullptr);
-    back.SetFileName(path);
-    back.OpenArchive(fmOpenRead);
-    ASSERT_EQ(back.DirManager()->CDir.Count(), 2);
-    for (const auto& [name, content] : std::map<QString, QByteArray>{{"a.txt", "new version"}, {"b.txt", "bee"}}) {
-        TMemoryStream data;
-        back.ExtractToStream(name, &data);
-        EXPECT_EQ(data.Bytes(), content) << name.toStdString();
-    }
+    ExpectArchiveHolds(path, {{"a.txt", "new version"}, {"b.txt", "bee"}});
 }
 
 // A repair whose items hold more than the engine keeps waiting in memory writes them as it
@@ -1372,15 +1382,7 @@ TEST_F(ZipArchiverTest, RepairOfALargeArchiveKeepsEveryItem)
     TZipArchiver repair(nullptr);
     repair.SetFileName(path);
     repair.RepairArchive(QString());
-    TZipArchiver back(nullptr);
-    back.SetFileName(path);
-    back.OpenArchive(fmOpenRead);
-    ASSERT_EQ(back.DirManager()->CDir.Count(), 3);
-    for (const auto& [name, content] : expected) {
-        TMemoryStream data;
-        back.ExtractToStream(name, &data);
-        EXPECT_TRUE(data.Bytes() == content) << name.toStdString();
-    }
+    ExpectArchiveHolds(path, expected);
 }
 
 namespace {
