@@ -14,7 +14,8 @@
 //     line may take 500 ms to complete, each joined one 5 ms. A line without an end waits in
 //     the socket's line buffer for its rest (a send in between keeps it); once a read times
 //     out on it, the complete lines cut so far are handed over and the partial line waits for
-//     the next datagram. A line that grows past 64 KiB without an end is dropped.
+//     the next datagram. A line that grows past 64 KiB is dropped up to and including its
+//     end, wherever that arrives, and the lines after it come through.
 //   - another terminator: lines up to it, joined by it;
 //   - empty: every burst of datagrams within 100 ms of each other, unchanged, as one text.
 // The one-shot client frames its replies the same way but waits 5000 ms for each line (and
@@ -35,7 +36,9 @@
 //
 // Stopping: UDPActive := False asks the thread to stop and dispatches messages while it ends;
 // when it has not ended after about 31 ms the plain message "Wait for thread end!" shows once.
-// Every read of the thread is bounded (at most about 2 s), so it always ends.
+// The thread's socket looks at the stop request every 10 ms, whatever a peer sends or
+// withholds, so the thread ends at once; destroying the component ends its one-shot clients
+// the same way.
 //
 // Thread-safety: the component belongs to the UI thread. The thread reaches it only through
 // Synchronize (packets, statuses) and the send queue, guarded by the unit's lock.

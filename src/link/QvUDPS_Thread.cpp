@@ -2,6 +2,7 @@
 #include "link/QvUDPS.h"
 
 #include "link/blocksock.h"
+#include "link/textutil.h"
 #include "platform/rtl/CodePage.h"
 
 #include <QElapsedTimer>
@@ -10,16 +11,16 @@
 
 namespace {
 
-// A line that grows past this without an end is dropped, so endless data without a line
-// end cannot fill the memory.
+// A line that grows past this is dropped, so endless data without a line end cannot fill
+// the memory.
 constexpr int MaximumLineLength = 65536;
-// The server's joins of one text end after this, so a stop request is seen in time.
+// The server's joins of one text end after this, so the send queue is served in time.
 constexpr int JoinDeadlineMs = 2000;
 constexpr int MaximumJoins = 100;
 // The client waits this long for its first line and for each joined one.
 constexpr int ClientWaitMs = 5000;
-// How often the client's socket asks, while it waits or reads, whether the thread must end.
-constexpr int ClientStopCheckMs = 10;
+// How often a thread's socket asks, while it waits or reads, whether the thread must end.
+constexpr int StopCheckMs = 10;
 
 QString HexText(const QByteArray& bytes)
 {
@@ -31,54 +32,112 @@ bool IsLineEndTerminator(const QByteArray& terminator)
     return terminator == "\r" || terminator == "\r\n";
 }
 
-// One text read from the socket after a datagram arrived, framed by terminator; empty when
-// nothing complete came. In the CR modes the first line may take firstWaitMs and each joined
-// line joinWaitMs; every line cut is joined, empty ones too, while mayJoin allows. Complete
-// lines are always handed over: a read that times out on a partial line ends the joining and
-// leaves that line in the line buffer for the next datagram.
-QByteArray ReadText(TUDPBlockSocket& socket, const QByteArray& terminator, int firstWaitMs, int joinWaitMs,
-                    const std::function<bool(const QByteArray& text)>& mayJoinText)
+// Ends the socket's wait or read in progress, and every later one, once stopping() holds:
+// the socket looks every StopCheckMs, whatever the peer sends or withholds.
+void StopSocketWhen(TUDPBlockSocket& socket, std::function<bool()> stopping)
 {
-    QByteArray text;
-    const auto mayJoin = [&] { return mayJoinText(text); };
-    if (IsLineEndTerminator(terminator)) {
-        socket.SetConvertLineEnd(true);
-        text = socket.RecvString(firstWaitMs);
-        if (socket.LastError() == 0) {
-            for (int join = 0; join < MaximumJoins && mayJoin() && socket.CanReadEx(10); ++join) {
-                const QByteArray line = socket.RecvString(joinWaitMs);
-                if (socket.LastError() != 0)
-                    break;
-                text += terminator + line;
-            }
-        } else {
-            text.clear();
-        }
-    } else if (!terminator.isEmpty()) {
-        socket.SetConvertLineEnd(false);
-        text = socket.RecvTerminated(firstWaitMs, terminator);
-        if (socket.LastError() == 0) {
-            while (mayJoin() && socket.CanReadEx(10)) {
-                const QByteArray line = socket.RecvTerminated(joinWaitMs, terminator);
-                if (socket.LastError() != 0)
-                    break;
-                text += terminator + line;
-            }
-        } else {
-            text.clear();
-        }
-    } else {
-        while (mayJoin() && socket.CanReadEx(100)) {
-            text += socket.RecvPacket(firstWaitMs);
-            // An empty datagram (reported once) is no reason to stop collecting the burst.
-            if (socket.LastError() != 0 && socket.LastError() != WSAECONNRESET)
-                break;
-        }
-    }
-    if (socket.LastError() == WSAENOBUFS)
-        socket.SetLineBuffer(QByteArray());
-    return text;
+    socket.SetHeartbeatRate(StopCheckMs);
+    socket.OnHeartbeat = [&socket, stopping = std::move(stopping)](TObject*) {
+        if (stopping())
+            socket.SetStopFlag(true);
+    };
 }
+
+// Reads one thread's texts from its socket, framed by a receive terminator. A line that
+// outgrows MaximumLineLength is dropped up to and including its end, however many datagrams
+// and reads that end takes to arrive, and the lines after it are read as any others.
+class TLineReader {
+public:
+    explicit TLineReader(TUDPBlockSocket& socket) : FSocket(socket) {}
+
+    // One text read after a datagram arrived; empty when nothing complete came. In the
+    // framings with a terminator the first line may take firstWaitMs and each joined line
+    // joinWaitMs; every line cut is joined, empty ones too, while mayJoinText allows (in the
+    // CR modes at most MaximumJoins times). Complete lines are always handed over: a read
+    // that times out on a partial line ends the joining and leaves that line in the line
+    // buffer for the next datagram. Without a terminator the datagrams of a burst are joined
+    // unchanged, each waited for firstWaitMs.
+    QByteArray Read(const QByteArray& terminator, int firstWaitMs, int joinWaitMs,
+                    const std::function<bool(const QByteArray& text)>& mayJoinText)
+    {
+        QByteArray text;
+        if (terminator.isEmpty()) {
+            FSkipping = false;
+            FSkippedTail.clear();
+            while (mayJoinText(text) && FSocket.CanReadEx(100)) {
+                text += FSocket.RecvPacket(firstWaitMs);
+                // An empty datagram (reported once) is no reason to stop collecting the burst.
+                if (FSocket.LastError() != 0 && FSocket.LastError() != WSAECONNRESET)
+                    break;
+            }
+            return text;
+        }
+        const bool lineEnds = IsLineEndTerminator(terminator);
+        FSocket.SetConvertLineEnd(lineEnds);
+        bool haveLine = false;
+        int joins = 0;
+        for (bool first = true;; first = false) {
+            if (!first && !mayJoinText(text))
+                break;
+            if (haveLine) {
+                if ((lineEnds && joins >= MaximumJoins) || !FSocket.CanReadEx(10))
+                    break;
+                ++joins;
+            }
+            const int waitMs = haveLine ? joinWaitMs : firstWaitMs;
+            if (FSkipping && !SkipLongLineRest(terminator, lineEnds, waitMs))
+                break;
+            const QByteArray line = lineEnds ? FSocket.RecvString(waitMs) : FSocket.RecvTerminated(waitMs, terminator);
+            if (FSocket.LastError() == WSAENOBUFS) {
+                FSkipping = true;
+                continue;
+            }
+            if (FSocket.LastError() != 0)
+                break;
+            if (haveLine)
+                text += terminator;
+            text += line;
+            haveLine = true;
+        }
+        return text;
+    }
+
+private:
+    // Drops the next piece of an over-long line (what the line buffer holds, or the next
+    // datagram). True once the line's end was in it: what follows the end is left in the
+    // line buffer. The end is read there as an empty line's, so a CR LF pair split over two
+    // datagrams still counts as one line end.
+    bool SkipLongLineRest(const QByteArray& terminator, bool lineEnds, int waitMs)
+    {
+        const QByteArray data = FSkippedTail + FSocket.RecvPacket(waitMs);
+        if (FSocket.LastError() != 0)
+            return false;
+        qsizetype end = -1;
+        if (lineEnds) {
+            QByteArray lineEnd;
+            end = FindLineBreak(data, lineEnd) - 1;
+        } else {
+            end = data.indexOf(terminator);
+        }
+        if (end < 0) {
+            // A terminator of several bytes may begin at the end of this piece.
+            FSkippedTail = lineEnds ? QByteArray() : data.right(terminator.size() - 1);
+            return false;
+        }
+        FSkipping = false;
+        FSkippedTail.clear();
+        FSocket.SetLineBuffer(data.mid(end));
+        if (lineEnds)
+            FSocket.RecvString(0);
+        else
+            FSocket.RecvTerminated(0, terminator);
+        return true;
+    }
+
+    TUDPBlockSocket& FSocket;
+    bool FSkipping = false;
+    QByteArray FSkippedTail;
+};
 
 } // namespace
 
@@ -114,6 +173,8 @@ void TUDPThread::Execute()
     const QString bindErrorDesc = socket.LastErrorDesc();
     socket.SetMulticastTTL(64);
     socket.SetMaxLineLength(MaximumLineLength);
+    StopSocketWhen(socket, [this] { return Terminated() || F_STOP; });
+    TLineReader reader(socket);
 
     Synchronize([&] {
         parent->SetStatus(bindError, bindErrorDesc);
@@ -135,8 +196,8 @@ void TUDPThread::Execute()
             QElapsedTimer joining;
             joining.start();
             const QByteArray data =
-                ReadText(socket, terminator, lineEnds ? 500 : rxTimeout, lineEnds ? 5 : rxTimeout,
-                         [&](const QByteArray&) { return !F_STOP && joining.elapsed() < JoinDeadlineMs; });
+                reader.Read(terminator, lineEnds ? 500 : rxTimeout, lineEnds ? 5 : rxTimeout,
+                            [&](const QByteArray&) { return !F_STOP && joining.elapsed() < JoinDeadlineMs; });
             if (!data.isEmpty()) {
                 const QString hex = HexText(data);
                 const QByteArray bytes = parent->UTF8() ? TQvUDPS::ConvertUTF8toWin1250(data) : data;
@@ -205,14 +266,9 @@ void TUDPClientThread::Execute()
     socket.SetMulticastTTL(64);
     // A line that grows past the bound is dropped, as the server drops it.
     socket.SetMaxLineLength(MaximumLineLength);
-    // Destruction terminates the thread: the heartbeat turns that into the socket's stop flag,
-    // which ends the wait or read in progress, so the thread ends at once whatever the peer
-    // sends or withholds.
-    socket.SetHeartbeatRate(ClientStopCheckMs);
-    socket.OnHeartbeat = [this, &socket](TObject*) {
-        if (Terminated())
-            socket.SetStopFlag(true);
-    };
+    // Destruction terminates the thread, which then ends at once.
+    StopSocketWhen(socket, [this] { return Terminated(); });
+    TLineReader reader(socket);
     socket.EnableBroadcast(FRemoteIP.contains(QLatin1String("255")));
     socket.Connect(FRemoteIP, FRemotePort);
     if (socket.LastError() != 0 || data.isEmpty())
@@ -229,7 +285,7 @@ void TUDPClientThread::Execute()
         if (terminator.isEmpty())
             text = socket.RecvPacket(ClientWaitMs);
         else
-            text = ReadText(socket, terminator, ClientWaitMs, ClientWaitMs, mayJoin);
+            text = reader.Read(terminator, ClientWaitMs, ClientWaitMs, mayJoin);
         if (text.isEmpty())
             continue;
         const QByteArray bytes = parent->UTF8() ? TQvUDPS::ConvertUTF8toWin1250(text) : text;

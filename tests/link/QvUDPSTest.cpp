@@ -13,14 +13,18 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using sockpeer::UdpPeer;
 
@@ -365,68 +369,249 @@ TEST_F(QvUDPSTest, TheClientDropsAnOverLongLine)
         EXPECT_LE(packet.Text.size(), 65536 + chunk.size());
 }
 
-// Destroying the component while its client waits for a reply or the rest of one returns
-// well under a second, whatever the peer sends or withholds.
-TEST_F(QvUDPSTest, DestroyingTheComponentEndsItsClientPromptly)
+// An over-long line whose end is split over two datagrams (a CR LF pair, a terminator of two
+// bytes) is dropped up to the whole of its end: the line after it comes alone and whole.
+TEST_F(QvUDPSTest, AnOverLongLineEndsOnceWhereverItsEndIsSplit)
 {
-    enum class Peer { Silent, PartialLineThenSilence, StreamWithoutLineEnd };
-    for (const Peer peer : {Peer::Silent, Peer::PartialLineThenSilence, Peer::StreamWithoutLineEnd}) {
-        SCOPED_TRACE(int(peer));
-        udps = std::make_unique<TQvUDPS>(nullptr);
-        udps->OnGetPacketUDP = [this](TObject*, const QString& text, const QString& hex, const QString& ip,
-                                      const QString& port, QString&) { packets.push_back({text, hex, ip, port}); };
+    const struct {
+        const char* LineEnd;
+        QByteArray EndOfLongLine;
+        QByteArray Next;
+    } cases[] = {
+        {"CRLF", "\r", "\nOK\r\n"},
+        {"#!", "#", "!OK#!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.LineEnd);
+        packets.clear();
+        statuses.clear();
+        Start(FreePort(Address), QString::fromLatin1(c.LineEnd));
         UdpPeer board(Address);
-        udps->SetUDPLineEndTx(QStringLiteral("CR"));
-        udps->SetUDPLineEndRx(QStringLiteral("CR"));
-        udps->UDPClientSendTo(Address, QString::number(board.Port()), "ATI1");
-        const auto request = board.Receive(3000);
-        ASSERT_TRUE(request);
-        std::atomic<bool> stop{false};
-        std::atomic<int> sent{0};
-        std::thread stream;
-        if (peer == Peer::PartialLineThenSilence) {
-            // A first line and the start of a second: the client waits for the rest of it. The
-            // client gives no sign of that wait, so it is given a moment to begin.
-            board.SendTo(Address, request->SenderPort, "+ATI1:\rWIRE");
-            WaitPumpingMessages(100);
-        }
-        if (peer == Peer::StreamWithoutLineEnd) {
-            // Streams until told to stop, at most a few seconds.
-            stream = std::thread([&] {
-                QElapsedTimer running;
-                running.start();
-                while (!stop && running.elapsed() < 4000) {
-                    board.SendTo(Address, request->SenderPort, QByteArray(1000, 'x'));
-                    ++sent;
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-                }
-            });
-            EXPECT_TRUE(PumpUntil([&] { return sent > 200; }, 3000));
-        }
-        QElapsedTimer destroying;
-        destroying.start();
-        udps.reset();
-        const qint64 elapsed = destroying.elapsed();
-        stop = true;
-        if (stream.joinable())
-            stream.join();
-        EXPECT_LT(elapsed, 500);
-        EXPECT_TRUE(packets.empty());
+        SendToServer(board, QByteArray(40000, 'x'));
+        SendToServer(board, QByteArray(30000, 'x') + c.EndOfLongLine);
+        SendToServer(board, c.Next);
+        ASSERT_TRUE(WaitForPackets(1));
+        WaitPumpingMessages(200);
+        ASSERT_EQ(packets.size(), 1u);
+        EXPECT_EQ(packets[0].Text.toStdString(), "OK");
+        udps->SetUDPActive(false);
     }
 }
 
-TEST_F(QvUDPSTest, StoppingDuringAPartialLineWarnsOnceThenEnds)
+// A peer of the behaviour table: it plays its script to one receiver on a thread of its own
+// until the test stops it, at most a few seconds.
+class TScriptedPeer {
+public:
+    explicit TScriptedPeer(const QString& address) : Socket(address) {}
+    ~TScriptedPeer() { Stop(); }
+
+    void Start(const QString& ip, int port, const std::function<void(TScriptedPeer&)>& script)
+    {
+        FIP = ip;
+        FPort = port;
+        FLife.start();
+        FThread = std::thread([this, script] { script(*this); });
+    }
+    void Stop()
+    {
+        FStop = true;
+        if (FThread.joinable())
+            FThread.join();
+    }
+    bool Running() const { return !FStop && FLife.elapsed() < 5000; }
+    void Send(const QByteArray& bytes)
+    {
+        Socket.SendTo(FIP, FPort, bytes);
+        ++FSent;
+    }
+    // The peer's own pace: lets ms pass, less when it is stopped.
+    void Pause(int ms)
+    {
+        QElapsedTimer pause;
+        pause.start();
+        while (Running() && pause.elapsed() < ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    int Sent() const { return FSent; }
+
+    UdpPeer Socket;
+
+private:
+    QString FIP;
+    int FPort = 0;
+    QElapsedTimer FLife;
+    std::atomic<bool> FStop{false};
+    std::atomic<int> FSent{0};
+    std::thread FThread;
+};
+
+std::vector<std::string> StdStrings(const QStringList& texts)
 {
-    Start(FreePort(Address));
-    UdpPeer board(Address);
-    SendToServer(board, "+PART");
-    WaitPumpingMessages(50);
-    udps->SetUDPActive(false);
-    EXPECT_FALSE(udps->ThreadRunning());
-    EXPECT_FALSE(udps->UDPActive());
-    const auto calls = boxes->Calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].Text, QStringLiteral("Wait for thread end!"));
+    std::vector<std::string> strings;
+    for (const QString& text : texts)
+        strings.push_back(text.toStdString());
+    return strings;
+}
+
+// Every text is complete lines "L<n>", and the numbers rise from text to text: nothing of a
+// line is lost or cut off, whatever was dropped between them.
+void ExpectWholeLinesInOrder(const QStringList& texts)
+{
+    ASSERT_FALSE(texts.isEmpty());
+    int last = -1;
+    for (const QString& text : texts) {
+        for (const QString& line : text.split(QLatin1Char('\r'))) {
+            bool number = false;
+            const int n = line.mid(1).toInt(&number);
+            ASSERT_TRUE(line.startsWith(QLatin1Char('L')) && number) << line.left(40).toStdString();
+            EXPECT_GT(n, last);
+            last = n;
+        }
+    }
+}
+
+// One table of peer behaviours against the server (stopped, or destroyed while active) and the
+// one-shot client (destroyed while it waits): each receiver hands over exactly the complete
+// lines, drops an over-long line up to and including its end, and its stop or destruction
+// returns within a second while the peer goes on. The cases run side by side.
+TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
+{
+    using Script = std::function<void(TScriptedPeer&)>;
+    const auto trickle = [](int ms) -> Script {
+        return [ms](TScriptedPeer& peer) {
+            while (peer.Running()) {
+                peer.Send("x");
+                peer.Pause(ms);
+            }
+        };
+    };
+    const auto lines = [](int paceMs) -> Script {
+        return [paceMs](TScriptedPeer& peer) {
+            for (int n = 0; peer.Running(); ++n) {
+                peer.Send("L" + QByteArray::number(n) + "\r");
+                if (paceMs > 0)
+                    peer.Pause(paceMs);
+            }
+        };
+    };
+    struct Behaviour {
+        const char* Name;
+        Script Play;
+        // The receiver is ended once this holds for the peer's datagrams sent and the texts
+        // handed over (or after a few seconds).
+        std::function<bool(int sent, const QStringList& texts)> Ready;
+        QStringList Expected;
+        bool StreamOfLines = false;
+    };
+    const Behaviour behaviours[] = {
+        {"silence", [](TScriptedPeer&) {}, [](int, const QStringList&) { return true; }, {}},
+        {"trickle 50 ms", trickle(50), [](int sent, const QStringList&) { return sent >= 4; }, {}},
+        {"trickle 100 ms", trickle(100), [](int sent, const QStringList&) { return sent >= 3; }, {}},
+        {"trickle 400 ms", trickle(400), [](int sent, const QStringList&) { return sent >= 2; }, {}},
+        {"partial line then silence", [](TScriptedPeer& peer) { peer.Send("+PART"); },
+         [](int sent, const QStringList&) { return sent >= 1; }, {}},
+        {"stream of lines", lines(2), [](int sent, const QStringList& texts) { return sent >= 50 && !texts.isEmpty(); },
+         {}, true},
+        {"stream without a terminator",
+         [](TScriptedPeer& peer) {
+             while (peer.Running()) {
+                 peer.Send(QByteArray(1000, 'x'));
+                 peer.Pause(1);
+             }
+         },
+         [](int sent, const QStringList&) { return sent >= 200; }, {}},
+        {"flood of lines", lines(0), [](int sent, const QStringList& texts) { return sent >= 2000 && !texts.isEmpty(); },
+         {}, true},
+        {"over-long line ending beside the next line",
+         [](TScriptedPeer& peer) {
+             peer.Send(QByteArray(60000, 'x'));
+             peer.Send(QByteArray(5537, 'x') + "\rOK\r");
+         },
+         [](int sent, const QStringList& texts) { return sent == 2 && !texts.isEmpty(); }, {QStringLiteral("OK")}},
+        {"over-long line, lines in the next datagram",
+         [](TScriptedPeer& peer) {
+             peer.Send(QByteArray(40000, 'x'));
+             peer.Send(QByteArray(40000, 'x'));
+             peer.Send("TAIL-OF-LONG-LINE\rOK\r");
+         },
+         [](int sent, const QStringList& texts) { return sent == 3 && !texts.isEmpty(); }, {QStringLiteral("OK")}},
+    };
+    enum class Receiver { ServerStopped, ServerDestroyed, ClientDestroyed };
+    const char* const receiverNames[] = {"server stopped", "server destroyed", "client destroyed"};
+    struct Run {
+        const Behaviour* Case = nullptr;
+        Receiver Kind = Receiver::ServerStopped;
+        std::unique_ptr<TScriptedPeer> Peer;
+        QStringList Texts;
+        bool Bound = false;
+        qint64 EndMs = -1;
+        // Last, so it goes first, before what its handlers fill.
+        std::unique_ptr<TQvUDPS> Udps;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    for (const Behaviour& behaviour : behaviours) {
+        for (const Receiver kind : {Receiver::ServerStopped, Receiver::ServerDestroyed, Receiver::ClientDestroyed}) {
+            auto run = std::make_unique<Run>();
+            run->Case = &behaviour;
+            run->Kind = kind;
+            run->Udps = std::make_unique<TQvUDPS>(nullptr);
+            run->Peer = std::make_unique<TScriptedPeer>(Address);
+            Run* self = run.get();
+            run->Udps->OnGetPacketUDP = [self](TObject*, const QString& text, const QString&, const QString&,
+                                               const QString&, QString&) { self->Texts.append(text); };
+            run->Udps->OnUDPStatus = [self](TObject*, bool active, int, const QString&) { self->Bound = active; };
+            run->Udps->SetUDPLineEndTx(QStringLiteral("CR"));
+            run->Udps->SetUDPLineEndRx(QStringLiteral("CR"));
+            if (kind == Receiver::ClientDestroyed) {
+                run->Udps->UDPClientSendTo(Address, QString::number(run->Peer->Socket.Port()), "ATI1");
+                const auto request = run->Peer->Socket.Receive(3000);
+                ASSERT_TRUE(request);
+                run->Peer->Start(Address, request->SenderPort, behaviour.Play);
+            } else {
+                // One at a time: a free port is taken before the next one is looked for.
+                const int port = FreePort(Address);
+                run->Udps->SetUDPLocalIP(Address);
+                run->Udps->SetUDPRxPort(QString::number(port));
+                run->Udps->SetUDPActive(true);
+                ASSERT_TRUE(PumpUntil([self] { return self->Bound; }, 3000)) << behaviour.Name;
+                run->Peer->Start(Address, port, behaviour.Play);
+            }
+            runs.push_back(std::move(run));
+        }
+    }
+    PumpUntil(
+        [&] {
+            return std::all_of(runs.begin(), runs.end(),
+                               [](const auto& run) { return run->Case->Ready(run->Peer->Sent(), run->Texts); });
+        },
+        6000);
+
+    // Each receiver ends while its peer still plays.
+    for (const auto& run : runs) {
+        QElapsedTimer ending;
+        ending.start();
+        if (run->Kind == Receiver::ServerStopped) {
+            run->Udps->SetUDPActive(false);
+            EXPECT_FALSE(run->Udps->ThreadRunning());
+            run->EndMs = ending.elapsed();
+        }
+        run->Udps.reset();
+        if (run->Kind != Receiver::ServerStopped)
+            run->EndMs = ending.elapsed();
+    }
+    for (const auto& run : runs)
+        run->Peer->Stop();
+
+    for (const auto& run : runs) {
+        SCOPED_TRACE(std::string(run->Case->Name) + ", " + receiverNames[int(run->Kind)]);
+        EXPECT_LT(run->EndMs, 1000);
+        if (run->Case->StreamOfLines)
+            ExpectWholeLinesInOrder(run->Texts);
+        else
+            EXPECT_EQ(StdStrings(run->Texts), StdStrings(run->Case->Expected));
+    }
+    for (const auto& call : boxes->Calls())
+        EXPECT_EQ(call.Text, QStringLiteral("Wait for thread end!"));
 }
 
 // A status handler that starts the link again while a stop waits for the thread: the stop
