@@ -198,6 +198,39 @@ TEST_F(UpdateActions, WhatsNewDialogShowsEachKindOfTextInItsControl)
     }
 }
 
+// A what's-new text from the server can size the label to millions of pixels; the dialog
+// still opens at once, since the label paints only what its scroll box shows.
+TEST_F(UpdateActions, WhatsNewLabelOfAHugeTextPaintsOnlyWhatItsBoxShows)
+{
+    LoadControl("[update]\r\n");
+    const std::vector<QByteArray> texts = {
+        "<FONT SIZE=\"3000\">Big</FONT> news",
+        "<P LINE-HEIGHT=\"2000\">one<BR>two<BR>three</P>",
+        "<FONT SIZE=\"1000000\">Big</FONT> news",
+        "<P LINE-HEIGHT=\"100000\">one<BR>two<BR>three</P>",
+        "<FONT SIZE=\"2147483647\">Big</FONT> news",
+    };
+    for (const QByteArray& text : texts) {
+        bool bounded = false;
+        OnNextModal([&](TForm* form) {
+            auto* box = Find<TScrollBox>(form, "TextControl");
+            auto* label = Find<THTMLabel>(form, "HTMLLabel");
+            ASSERT_TRUE(box && label);
+            label->Repaint();
+            form->grab();
+            EXPECT_GT(label->Height(), 2 * box->Height()) << text.constData();
+            EXPECT_LE(label->BackBuffer().height(), box->Height()) << text.constData();
+            EXPECT_LE(label->BackBuffer().width(), box->Width()) << text.constData();
+            bounded = label->BackBuffer().height() <= box->Height();
+            Find<TButton>(form, "OKButton")->Click();
+        });
+        auto stream = StreamOf(text);
+        EXPECT_EQ(Engine.WhatsNewDialog(stream.get()), 0);
+        // A whole-label buffer would make the larger texts cost minutes and gigabytes.
+        ASSERT_TRUE(bounded) << text.constData();
+    }
+}
+
 TEST_F(UpdateActions, WhatsNewEventTakesPlainTextButRichTextStillShows)
 {
     LoadControl("[update]\r\n");

@@ -558,8 +558,14 @@ public:
     // buffer is copied instead of painting it again.
     void PaintParentBackground(HDC dc);
 
-    // The back buffer of the last paint (the control's size).
+    // The back buffer of the last paint: the part of the control that can be seen, which is
+    // the whole control unless its parents cut it (a tall label in a scroll box).
     const QImage& BackBuffer() const { return FBuffer; }
+    // Where BackBuffer lies, in the control's coordinates.
+    const QRect& BackBufferRect() const { return FBufferRect; }
+    // The part of the control inside each of its parents up to its window: what a paint can
+    // show, and so all the back buffer or a scratch canvas has to cover.
+    QRect VisibleBounds() const;
 
     void SetName(const QString& name) override;
     void Loaded() override;
@@ -717,6 +723,7 @@ private:
     TControlState FControlState = 0;
     bool FPainting = false;
     QImage FBuffer;
+    QRect FBufferRect; // the part of the control FBuffer covers
     // Where FBuffer holds the current face: the region of the last paint, cleared when the
     // control is invalidated, moved or resized.
     QRegion FBufferFresh;

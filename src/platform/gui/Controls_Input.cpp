@@ -849,22 +849,44 @@ void TWinControl::WMGetDlgCode(TMessage& message)
 // Painting
 // ---------------------------------------------------------------------------------------
 
+QRect TControl::VisibleBounds() const
+{
+    QRect bounds = rect();
+    QPoint offset(0, 0); // a widget's place in this control's coordinates
+    for (const QWidget* widget = this; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        offset -= widget->pos();
+        if (const QWidget* parent = widget->parentWidget())
+            bounds &= QRect(offset, parent->size());
+    }
+    return bounds;
+}
+
 void TControl::PaintHandler(const QRegion& region)
 {
+    // The buffer covers what can be seen of the control, so a control far larger than its
+    // window (a label sized to a huge text) costs no more than its window.
+    const QRect covered = VisibleBounds();
+    const QRegion painted = region & covered;
+    if (painted.isEmpty())
+        return;
     // Outside the region the buffer keeps what the control shows there from earlier paints,
     // as a window keeps its pixels: children that take colours from around themselves read it.
-    if (FBuffer.size() != size()) {
-        FBuffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+    const QPoint corner = covered.topLeft();
+    if (FBufferRect != covered || FBuffer.size() != covered.size()) {
+        FBuffer = QImage(covered.size(), QImage::Format_ARGB32_Premultiplied);
         FBuffer.fill(0);
+        FBufferRect = covered;
     } else {
         QPainter clear(&FBuffer);
         clear.setCompositionMode(QPainter::CompositionMode_Source);
-        clear.setClipRegion(region);
+        clear.setClipRegion(painted.translated(-corner));
         clear.fillRect(FBuffer.rect(), Qt::transparent);
     }
     FBufferFresh = QRegion();
     HDC dc = CreateImageDC(&FBuffer);
-    SetSystemClip(dc, region);
+    // The control's coordinates stay logical coordinates: its covered corner is the buffer's (0, 0).
+    SetWindowOrgEx(dc, corner.x(), corner.y(), nullptr);
+    SetSystemClip(dc, painted.translated(-corner));
     // The buffer is ours until the paint ends, also when a handler raises.
     struct TPaintScope {
         TControl* Control;
@@ -878,9 +900,9 @@ void TControl::PaintHandler(const QRegion& region)
     FPainting = true;
     PaintBuffer(dc);
     FPainting = false;
-    FBufferFresh = region & rect();
+    FBufferFresh = painted;
     QPainter painter(this);
-    painter.drawImage(0, 0, FBuffer);
+    painter.drawImage(corner, FBuffer);
 }
 
 void TControl::PaintBuffer(HDC dc)
@@ -925,8 +947,9 @@ void TControl::PaintParentBackground(HDC dc)
     QPainter painter(target);
     painter.setClipRegion(visible);
     if (auto* control = qobject_cast<TControl*>(parent);
-        control && control->FBuffer.size() == parent->size() && (source - control->FBufferFresh).isEmpty()) {
-        painter.drawImage(QPoint(origin.X, origin.Y) + shift, control->FBuffer, source.boundingRect());
+        control && control->FBufferRect.contains(source.boundingRect()) && (source - control->FBufferFresh).isEmpty()) {
+        painter.drawImage(QPoint(origin.X, origin.Y) + shift, control->FBuffer,
+                          source.boundingRect().translated(-control->FBufferRect.topLeft()));
         return;
     }
     parent->render(&painter, QPoint(origin.X, origin.Y) + shift, source, QWidget::DrawWindowBackground);

@@ -29,13 +29,16 @@ void TControlCanvas::FreeHandle()
 
 void TControlCanvas::CreateHandle()
 {
-    // Outside a paint: a scratch surface of the control's size, so measuring and clip
-    // queries work; what is drawn there is not shown.
+    // Outside a paint: a scratch surface over what can be seen of the control, as a paint's,
+    // so measuring and clip queries work; what is drawn there is not shown.
     FreeHandle();
-    FMeasuring = QImage(std::max(1, FControl->width()), std::max(1, FControl->height()),
-                        QImage::Format_ARGB32_Premultiplied);
+    QRect covered = FControl->VisibleBounds();
+    if (covered.isEmpty())
+        covered = QRect(0, 0, 1, 1);
+    FMeasuring = QImage(covered.size(), QImage::Format_ARGB32_Premultiplied);
     FMeasuring.fill(0);
     FOwnHandle = CreateImageDC(&FMeasuring);
+    SetWindowOrgEx(FOwnHandle, covered.x(), covered.y(), nullptr);
     SetHandle(FOwnHandle);
 }
 

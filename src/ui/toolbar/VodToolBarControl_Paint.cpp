@@ -106,11 +106,12 @@ void CopyPixel(TCanvas* canvas, TPoint target, const QImage& source, int x, int 
 // The three pixels of a rounded corner: the corner pixel and its neighbours along the edges.
 using TCorner = std::array<TPoint, 3>;
 
-// Copies the source pixels of from into the corner's pixels, in order.
-void CopyCorner(TCanvas* canvas, const TCorner& corner, const QImage& from, const TCorner& sources)
+// Copies the source pixels of from, whose (0, 0) lies at fromCorner, into the corner's
+// pixels, in order.
+void CopyCorner(TCanvas* canvas, const TCorner& corner, const QImage& from, const TCorner& sources, QPoint fromCorner = {})
 {
     for (size_t index = 0; index < corner.size(); ++index)
-        CopyPixel(canvas, corner[index], from, sources[index].X, sources[index].Y);
+        CopyPixel(canvas, corner[index], from, sources[index].X - fromCorner.x(), sources[index].Y - fromCorner.y());
 }
 
 } // namespace
@@ -523,7 +524,7 @@ void TVodCustomToolBar::PaintCorners(const TFaceColors& c, TRect R)
         const QImage* buffer = panel->GetDockImage()->Image();
         const int Lt = Left(), Tp = Top(), Wd = Width(), Ht = Height();
         auto copy = [&](const QImage& from, const TCorner& corner, const TCorner& sources) {
-            CopyCorner(canvas, corner, from, sources);
+            CopyCorner(canvas, corner, from, sources, &from == &shown ? panel->BackBufferRect().topLeft() : QPoint());
         };
         auto all = [](TPoint p) { return TCorner {{p, p, p}}; };
         copy(shown, topLeft, TCorner {{{Lt - 1, Tp - 1}, {Lt + 1, Tp - 1}, {Lt - 1, Tp}}});
@@ -545,7 +546,9 @@ void TVodCustomToolBar::PaintCorners(const TFaceColors& c, TRect R)
         // What the page shows around the toolbar, in the page's coordinates.
         const QImage& page = Parent()->BackBuffer();
         const int Lt = Left(), Tp = Top(), Wd = Width(), Ht = Height();
-        auto copy = [&](const TCorner& corner, const TCorner& sources) { CopyCorner(canvas, corner, page, sources); };
+        auto copy = [&](const TCorner& corner, const TCorner& sources) {
+            CopyCorner(canvas, corner, page, sources, Parent()->BackBufferRect().topLeft());
+        };
         auto all = [](TPoint p) { return TCorner {{p, p, p}}; };
         const TCorner aboveLeft {{{Lt - 1, Tp - 1}, {Lt + 1, Tp - 1}, {Lt - 1, Tp}}};
         if (!vertical) {

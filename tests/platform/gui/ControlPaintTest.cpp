@@ -222,6 +222,58 @@ TEST(ControlPaint, APartialPaintKeepsTheRestOfTheBackBuffer)
     EXPECT_EQ(buffer.pixel(59, 39), Opaque(clRed));
 }
 
+// A control far taller than its window (a label sized to a huge text) is buffered only
+// where the window shows it: the buffer, the scratch canvas outside a paint and a transparent
+// child reading the background all work on that part, in the control's own coordinates.
+TEST(ControlPaint, AControlLargerThanItsWindowIsBufferedOnlyWhereItCanBeSeen)
+{
+    Fixture fixture;
+    auto* tall = fixture.Add<PaintedControl>(10, -1000, 60, 1000000);
+    tall->Drawing = [](PaintedControl* self) {
+        TCanvas* canvas = self->Canvas();
+        canvas->Brush()->SetColor(clRed);
+        canvas->FillRect(Rect(0, 0, 60, 1000000));
+        canvas->Brush()->SetColor(clNavy);
+        canvas->FillRect(Rect(0, 1000, 60, 1010));
+        canvas->Brush()->SetColor(clYellow);
+        canvas->FillRect(Rect(0, 1500, 60, 1510));
+        FillWithGdiPlus(canvas, 0xFF00FF00, 0, 1020, 60, 10);
+    };
+    auto* child = new PaintedControl(fixture.Form);
+    child->SetParent(tall);
+    child->SetBounds(5, 1505, 20, 10);
+    child->EraseBackground = false;
+    child->Drawing = [](PaintedControl* self) { self->PaintParentBackground(self->Canvas()->Handle()); };
+    fixture.Show();
+    tall->Repaint();
+    const QSize window = fixture.Form->size();
+    EXPECT_EQ(tall->BackBufferRect(), QRect(0, 1000, 60, window.height()));
+    EXPECT_EQ(tall->BackBuffer().size(), QSize(60, window.height()));
+    QImage shown = fixture.Form->grab().toImage();
+    EXPECT_EQ(shown.pixel(15, 5), Opaque(clNavy));
+    EXPECT_EQ(shown.pixel(15, 25), qRgb(0, 255, 0));
+    EXPECT_EQ(shown.pixel(15, 50), Opaque(clRed));
+
+    // Scrolled by 500: the buffer follows, and so does what the window shows.
+    tall->SetTop(-1500);
+    tall->Repaint();
+    child->Repaint();
+    EXPECT_EQ(tall->BackBufferRect(), QRect(0, 1500, 60, window.height()));
+    shown = fixture.Form->grab().toImage();
+    EXPECT_EQ(shown.pixel(12, 5), Opaque(clYellow));
+    EXPECT_EQ(shown.pixel(40, 5), Opaque(clYellow));
+    EXPECT_EQ(shown.pixel(15, 50), Opaque(clRed));
+    EXPECT_EQ(child->BackBuffer().pixel(2, 2), Opaque(clYellow)); // the tall control's y 1507
+    EXPECT_EQ(child->BackBuffer().pixel(2, 7), Opaque(clRed));    // its y 1512
+
+    // Outside a paint the canvas measures on the visible part, in the control's coordinates.
+    TRect clip {};
+    ASSERT_NE(GetClipBox(tall->Canvas()->Handle(), &clip), ERROR);
+    EXPECT_EQ(clip.Top, 1500);
+    EXPECT_EQ(clip.Bottom - clip.Top, window.height());
+    EXPECT_EQ(clip.Right - clip.Left, 60);
+}
+
 TEST(ControlPaint, RepaintWhilePaintingBecomesAnInvalidate)
 {
     Fixture fixture;
