@@ -285,15 +285,7 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             throw EZFException(48, this);
         }
         try {
-            // A split set: the volumes before the last one are joined in front of it. A set
-            // whose volumes are not beside its last one is spanned: they are asked for.
-            const uint32_t lastDisk = endFound ? FDMHandle->CentralDirEnd.diskNumber : 0;
-            FSpanningMode = smNone;
-            if (lastDisk != 0 && !JoinVolumes(lastName) && !IsSelfExtractorName() && lastDisk != 0xFFFF) {
-                FVolumeFileName = lastName;
-                ReadSpannedSet(int(lastDisk));
-            }
-            FDMHandle->LoadDir();
+            LoadVolumeSet(lastName, endFound ? FDMHandle->CentralDirEnd.diskNumber : 0);
         } catch (...) {
             FDMHandle.reset();
             FreeArchiveStream();

@@ -453,6 +453,18 @@ public:
     int64_t CentralDirOffset = 0;
     // Where each volume of a joined split set starts in the joined stream (empty for one file).
     std::vector<int64_t> VolumeBases;
+    // The local headers the directory of a set places on its volumes (volume, offset in it,
+    // stored name, empty when unknown, and CRC-32): a file given as a volume must hold its own.
+    struct TVolumeMark {
+        uint32_t Volume = 0;
+        int64_t Offset = 0;
+        QByteArray Name;
+        uint32_t Crc = 0;
+    };
+    std::vector<TVolumeMark> VolumeMarks;
+    // The size and the last bytes of a set's last volume: no other volume is taken for it.
+    int64_t LastVolumeSize = -1;
+    QByteArray LastVolumeTail;
 
 private:
     void ResetCentralDirEnd();
@@ -930,9 +942,17 @@ private:
     // Asks for volume index volume (of last, the last index) of a spanned set until its file
     // exists; a cancel raises native error 45.
     QString RequestVolume(int volume, int last);
-    // Puts the open last volume of a spanned set (its index) under a reader that asks for
-    // the other volumes when they are needed.
-    void ReadSpannedSet(int lastVolume);
+    // Puts the open last volume of a spanned (or split) set (its index) under a reader that
+    // asks for the other volumes when they are needed; a file given that is not the volume
+    // asked for is refused and asked for again, the same file twice ends with native error 45.
+    void ReadSpannedSet(int lastVolume, TZFSpanningMode mode = smSpanning);
+    // Recognises the set whose last volume (lastName, holding the end record of volume
+    // lastDisk) is open, puts its volumes under one stream and loads the directory.
+    void LoadVolumeSet(const QString& lastName, uint32_t lastDisk);
+    // The file holds volume index volume of the open set, as far as the directory tells.
+    bool VolumeIsRight(int volume, TStream& file) const;
+    // Keeps what tells the open set's last volume from the others.
+    void RememberLastVolume(TStream& last);
     // FileName ends in ".exe": the archive is a self-extractor, itself the first volume of a set.
     bool IsSelfExtractorName() const;
     // The archive is a self-extractor by its name, its SFXStub or its prefix.

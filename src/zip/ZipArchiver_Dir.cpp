@@ -470,6 +470,7 @@ void TZFDirManager::LoadDir()
     ResetCentralDirEnd();
     StubSize = 0;
     FZip64 = false;
+    VolumeMarks.clear();
     const bool zipFormat = !FArc || FArc->isZIPFormat;
     TZFZipCentralDirEnd record;
     int64_t p = -1;
@@ -587,6 +588,8 @@ void TZFDirManager::LoadDir()
             at += cd.extraLength;
             item.Comment = directory.mid(int(at), cd.commentLength);
             at += cd.commentLength;
+            if (!VolumeBases.empty())
+                VolumeMarks.push_back({item.DiskNumber(), item.LocalHeaderOffset(), nameBytes, cd.crc32});
             JoinOffset(item);
             const int index = CDir.Count();
             CDir.SetCount(index + 1);
@@ -677,41 +680,53 @@ void TZFDirManager::DetectStub(int64_t endPosition, const QByteArray& firstName)
     const TZFZipCentralDir& cd = first->CentralDir;
     const uint32_t signature = (!FArc || FArc->isZIPFormat) ? ZipLocalSignature : ZipOwnLocalSignature;
     const int64_t streamSize = FCompressedStream->Size();
+    // A local header at hit is the first item's when it describes the same data.
+    const auto matches = [&](int64_t hit) {
+        uint8_t header[LocalHeaderSize];
+        if (hit < 0 || hit + LocalHeaderSize > streamSize || FCompressedStream->Seek(hit, soBeginning) != hit ||
+            FCompressedStream->Read(header, LocalHeaderSize) != LocalHeaderSize || U32(header) != signature)
+            return false;
+        const TZFZipLocalHeader local = TZFZipLocalHeader::FromBytes(header);
+        QByteArray nameAndExtra(local.nameLength + local.extraLength, '\0');
+        const bool complete = hit + LocalHeaderSize + nameAndExtra.size() <= streamSize &&
+                              FCompressedStream->Read(nameAndExtra.data(), nameAndExtra.size()) == nameAndExtra.size();
+        const auto* extra = reinterpret_cast<const uint8_t*>(nameAndExtra.constData()) + local.nameLength;
+        bool zip64Block = false;
+        for (int at = 0; complete && at + 4 <= local.extraLength; at += 4 + U16(extra + at + 2))
+            zip64Block |= U16(extra + at) == 0x0001;
+        // A header written as a stream has no CRC or sizes yet (flag bit 3), or keeps them
+        // in its Zip64 block; it is known by its name, method and flags.
+        const bool streamed = (local.genPurposeFlag & 0x8) ||
+                              ((local.compSize == 0xFFFFFFFF || local.unCompSize == 0xFFFFFFFF) && zip64Block);
+        if (streamed)
+            return complete && local.compMethod == cd.compMethod && local.genPurposeFlag == cd.genPurposeFlag &&
+                   nameAndExtra.left(local.nameLength) == firstName;
+        // The version needed may differ between the two headers (writers raise it in the
+        // directory record alone when only the offset needs Zip64).
+        return local.compMethod == cd.compMethod && local.lastModTime == cd.lastModTime &&
+               local.lastModDate == cd.lastModDate && local.crc32 == cd.crc32 && local.compSize == cd.compSize &&
+               local.unCompSize == cd.unCompSize;
+    };
+    // The ZIP data starts where the end records place it: a directory of the recorded size
+    // at the recorded offset ends where they stand. Data before it (another archive, a
+    // self-extractor) is the prefix when the first item's header is found there.
+    const uint64_t directorySize = FZip64 ? Zip64CentralDirEnd.centralDirSize : CentralDirEnd.centralDirSize;
+    const uint64_t directoryOffset = FZip64 ? Zip64CentralDirEnd.offsetStartDir : CentralDirEnd.offsetStartDir;
+    if (directorySize <= uint64_t(endPosition) && directoryOffset <= uint64_t(endPosition) - directorySize) {
+        const int64_t placed = endPosition - int64_t(directorySize) - int64_t(directoryOffset);
+        if (placed > 0 && matches(placed + first->LocalHeaderOffset())) {
+            StubSize = placed;
+            return;
+        }
+    }
+    // Otherwise the first item's header is searched from its recorded offset on; a header at
+    // the file's start is checked like any other.
     int64_t position = first->LocalHeaderOffset();
     while (true) {
         const int64_t hit = FindSignature(signature, position, StubSearchWindow, LocalHeaderSize);
         if (hit < 0)
             return;
-        uint8_t header[LocalHeaderSize];
-        FCompressedStream->Seek(hit, soBeginning);
-        if (FCompressedStream->Read(header, LocalHeaderSize) != LocalHeaderSize)
-            return;
-        const TZFZipLocalHeader local = TZFZipLocalHeader::FromBytes(header);
-        bool match = hit == 0;
-        if (!match) {
-            QByteArray nameAndExtra(local.nameLength + local.extraLength, '\0');
-            const bool complete =
-                hit + LocalHeaderSize + nameAndExtra.size() <= streamSize &&
-                FCompressedStream->Read(nameAndExtra.data(), nameAndExtra.size()) == nameAndExtra.size();
-            const auto* extra = reinterpret_cast<const uint8_t*>(nameAndExtra.constData()) + local.nameLength;
-            bool zip64Block = false;
-            for (int at = 0; complete && at + 4 <= local.extraLength; at += 4 + U16(extra + at + 2))
-                zip64Block |= U16(extra + at) == 0x0001;
-            // A header written as a stream has no CRC or sizes yet (flag bit 3), or keeps them
-            // in its Zip64 block; it is known by its name, method and flags.
-            const bool streamed = (local.genPurposeFlag & 0x8) ||
-                                  ((local.compSize == 0xFFFFFFFF || local.unCompSize == 0xFFFFFFFF) && zip64Block);
-            if (streamed)
-                match = complete && local.compMethod == cd.compMethod && local.genPurposeFlag == cd.genPurposeFlag &&
-                        nameAndExtra.left(local.nameLength) == firstName;
-            else
-                // The version needed may differ between the two headers (writers raise it in the
-                // directory record alone when only the offset needs Zip64).
-                match = local.compMethod == cd.compMethod &&
-                        local.lastModTime == cd.lastModTime && local.lastModDate == cd.lastModDate &&
-                        local.crc32 == cd.crc32 && local.compSize == cd.compSize && local.unCompSize == cd.unCompSize;
-        }
-        if (match) {
+        if (matches(hit)) {
             StubSize = hit;
             return;
         }

@@ -351,6 +351,10 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
         throw;
     }
     FSingleFileOpen = false;
+    // A set is repaired only into another file: in place, one of its volumes would take
+    // what was recovered from all of them.
+    if (replace && (FSpanningMode != smNone || !FDMHandle->VolumeBases.empty()))
+        throw EZFException(52, this);
     // Damaged items are salvaged: their checks fail silently and what could be read is kept.
     FExtractCorruptedFiles = true;
     if (FSpanningMode == smNone && FDMHandle->VolumeBases.empty()) {

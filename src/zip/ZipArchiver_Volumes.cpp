@@ -124,6 +124,8 @@ public:
         }
     }
     const std::vector<int64_t>& Bases() const { return FBases; }
+    size_t PartCount() const { return FParts.size(); }
+    TFileStream& Part(size_t index) { return *FParts[index]; }
     qint64 Read(void* buffer, qint64 count) override
     {
         qint64 done = 0;
@@ -325,6 +327,7 @@ bool TZFBaseArchiver::JoinVolumes(const QString& lastName)
         parts.push_back(std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyNone));
     }
     parts.push_back(std::make_unique<TFileStream>(lastName, fmOpenRead | fmShareDenyNone));
+    RememberLastVolume(*parts.back());
     auto* joined = new TJoinedStream(std::move(parts));
     FreeArchiveStream();
     FCompressedStream = joined;
@@ -335,6 +338,125 @@ bool TZFBaseArchiver::JoinVolumes(const QString& lastName)
     return true;
 }
 
+
+void TZFBaseArchiver::RememberLastVolume(TStream& last)
+{
+    constexpr int64_t TailLength = 64;
+    const int64_t size = last.Size();
+    const int64_t length = qMin(size, TailLength);
+    QByteArray tail(int(length), '\0');
+    last.Seek(size - length, soBeginning);
+    if (last.Read(tail.data(), length) != length)
+        tail.clear();
+    FDMHandle->LastVolumeSize = size;
+    FDMHandle->LastVolumeTail = tail;
+}
+
+bool TZFBaseArchiver::VolumeIsRight(int volume, TStream& file) const
+{
+    const TZFDirManager& dm = *FDMHandle;
+    const TZFZipCentralDirEnd& end = dm.CentralDirEnd;
+    const bool zip64 = dm.FZip64 && dm.Zip64CentralDirEnd.signature == Zip64EndSignature;
+    const int64_t lastVolume = end.diskNumber != 0xFFFF ? end.diskNumber
+                               : zip64                  ? int64_t(dm.Zip64CentralDirEnd.diskNumber)
+                                                        : -1;
+    const int64_t size = file.Size();
+    const auto readAt = [&file, size](int64_t at, int64_t length) {
+        QByteArray bytes;
+        if (at < 0 || length < 0 || at + length > size || file.Seek(at, soBeginning) != at)
+            return bytes;
+        bytes.resize(int(length));
+        if (file.Read(bytes.data(), length) != length)
+            bytes.clear();
+        return bytes;
+    };
+    // The last volume is known by its size and its last bytes (the end records).
+    if (dm.LastVolumeSize >= 0 && lastVolume >= 0) {
+        const int64_t tail = dm.LastVolumeTail.size();
+        const bool isLast = size == dm.LastVolumeSize && readAt(size - tail, tail) == dm.LastVolumeTail;
+        if (isLast != (volume == lastVolume))
+            return false;
+        if (isLast)
+            return true;
+    }
+    // The volume on which the directory starts has a directory record there.
+    const uint32_t startDisk = end.startDiskNumber != 0xFFFF ? end.startDiskNumber
+                               : zip64                       ? dm.Zip64CentralDirEnd.startDiskNumber
+                                                             : 0;
+    const uint64_t directoryAt = zip64 ? dm.Zip64CentralDirEnd.offsetStartDir : end.offsetStartDir;
+    const uint64_t directorySize = zip64 ? dm.Zip64CentralDirEnd.centralDirSize : end.centralDirSize;
+    if ((zip64 || !dm.FZip64) && startDisk == uint32_t(volume) && directorySize > 0) {
+        const QByteArray signature = readAt(int64_t(directoryAt), 4);
+        const uint32_t expected = isZIPFormat ? ZipCentralSignature : ZipOwnCentralSignature;
+        if (signature.size() != 4 || qFromLittleEndian<uint32_t>(signature.constData()) != expected)
+            return false;
+    }
+    // Of the local headers the directory places on the volume, one at least is there.
+    bool marked = false;
+    const uint32_t localSignature = isZIPFormat ? ZipLocalSignature : ZipOwnLocalSignature;
+    for (const TZFDirManager::TVolumeMark& mark : dm.VolumeMarks) {
+        if (mark.Volume != uint32_t(volume))
+            continue;
+        marked = true;
+        const QByteArray header = readAt(mark.Offset, LocalHeaderSize);
+        if (header.size() != LocalHeaderSize || qFromLittleEndian<uint32_t>(header.constData()) != localSignature)
+            continue;
+        // A header written before its data was known (flag bit 3) holds no CRC.
+        const bool streamed = qFromLittleEndian<uint16_t>(header.constData() + 6) & 0x8;
+        if (!streamed && qFromLittleEndian<uint32_t>(header.constData() + 14) != mark.Crc)
+            continue;
+        const int nameLength = qFromLittleEndian<uint16_t>(header.constData() + 26);
+        if (mark.Name.isEmpty() ||
+            (nameLength == mark.Name.size() && readAt(mark.Offset + LocalHeaderSize, nameLength) == mark.Name))
+            return true;
+    }
+    return !marked;
+}
+
+void TZFBaseArchiver::LoadVolumeSet(const QString& lastName, uint32_t lastDisk)
+{
+    FSpanningMode = smNone;
+    if (lastDisk == 0 || lastDisk == 0xFFFF) {
+        FDMHandle->LoadDir();
+        return;
+    }
+    // The volume before the last one beside it, in either naming, makes the set a split set,
+    // whose missing volumes are asked for by their own names. Otherwise the set is spanned,
+    // unless the archive is a self-extractor.
+    const bool split = QFileInfo(VolumeName(int(lastDisk) - 1, true)).isFile();
+    if (!split && IsSelfExtractorName()) {
+        FDMHandle->LoadDir();
+        return;
+    }
+    if (split && JoinVolumes(lastName)) {
+        std::exception_ptr failure;
+        try {
+            FDMHandle->LoadDir();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        auto* joined = dynamic_cast<TJoinedStream*>(FCompressedStream);
+        bool right = true;
+        for (uint32_t volume = 0; right && joined && volume + 1 < joined->PartCount(); ++volume)
+            right = VolumeIsRight(int(volume), joined->Part(volume));
+        if (right) {
+            if (failure)
+                std::rethrow_exception(failure);
+            return;
+        }
+        // A file stands in the place of another volume: the set is read one volume at a
+        // time, each asked for and checked when it is needed.
+        FDMHandle.reset();
+        FreeArchiveStream();
+        FCompressedStream = new TFileStream(lastName, fmOpenRead | fmShareDenyNone);
+        FFileOpenMode = fmOpenRead | fmShareDenyNone;
+        FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
+        FDMHandle->HasCentralDirEnd();
+    }
+    FVolumeFileName = lastName;
+    ReadSpannedSet(int(lastDisk), split ? smSplitting : smSpanning);
+    FDMHandle->LoadDir();
+}
 
 // ---------------------------------------------------------------------------------------
 // Writing a new set
@@ -707,8 +829,12 @@ void TZFBaseArchiver::WriteSpannedSet()
         FDMHandle->StubSize = written->StubSize;
         FDMHandle->FZip64 = written->FZip64;
         FDMHandle->CDir.Assign(written->CDir);
-        for (int i = 0; i < FDMHandle->CDir.Count(); ++i)
-            FDMHandle->JoinOffset(*FDMHandle->CDir.GetItemPtr(i));
+        for (int i = 0; i < FDMHandle->CDir.Count(); ++i) {
+            TDirItem& item = *FDMHandle->CDir.GetItemPtr(i);
+            FDMHandle->VolumeMarks.push_back(
+                {item.DiskNumber(), item.LocalHeaderOffset(), QByteArray(), item.CentralDir.crc32});
+            FDMHandle->JoinOffset(item);
+        }
     } catch (...) {
         // Nothing is left to write: the archive closes and the temporary file goes.
         FDMHandle.reset();
@@ -729,39 +855,68 @@ void TZFBaseArchiver::WriteSpannedSet()
 
 QString TZFBaseArchiver::RequestVolume(int volume, int last)
 {
+    // The prompts of a spanned set ask again for as long as the person answers; a handler
+    // that gives the same missing file twice, or none, ends the request.
+    QString previous;
     while (true) {
         QString name = FFileName;
         bool cancel = false;
-        if (volume < 0 || volume == last)
+        bool handled = false;
+        if (volume < 0 || volume == last) {
+            handled = bool(OnRequestLastVolume);
             DoRequestLastVolume(name, cancel);
-        else if (volume == 0)
+        } else if (volume == 0) {
+            handled = bool(OnRequestFirstVolume);
             DoRequestFirstVolume(name, cancel);
-        else
+        } else {
+            handled = bool(OnRequestMiddleVolume);
             DoRequestMiddleVolume(volume, name, cancel);
+        }
         if (cancel)
             throw EZFException(45, this);
         if (QFileInfo(name).isFile())
             return name;
+        if ((handled || FSpanningMode != smSpanning) && (name.isEmpty() || name == previous))
+            throw EZFException(45, this);
+        previous = name;
     }
 }
 
-void TZFBaseArchiver::ReadSpannedSet(int lastVolume)
+void TZFBaseArchiver::ReadSpannedSet(int lastVolume, TZFSpanningMode mode)
 {
     std::unique_ptr<TFileStream> last(dynamic_cast<TFileStream*>(FCompressedStream));
     if (!last)
         throw EZFException(51, this);
     FCompressedStream = nullptr;
+    RememberLastVolume(*last);
     auto opener = [this, lastVolume](int volume) {
-        const QString name = RequestVolume(volume, lastVolume);
-        std::unique_ptr<TFileStream> file;
-        try {
-            file = std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyNone);
-        } catch (const EFOpenError&) {
-            throw EZFException(45, this);
+        // A file refused once and given again (the same answer, the same medium) ends the
+        // operation; another file is checked in its turn.
+        QStringList refused;
+        while (true) {
+            const QString name = RequestVolume(volume, lastVolume);
+            std::unique_ptr<TFileStream> file;
+            try {
+                file = std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyNone);
+            } catch (const EFOpenError&) {
+                throw EZFException(45, this);
+            }
+            if (VolumeIsRight(volume, *file)) {
+                FVolumeNumberInfo.SetVolumeNumber(volume);
+                FVolumeFileName = name;
+                return file;
+            }
+            const int64_t size = file->Size();
+            QByteArray ends(int(qMin<int64_t>(size, 64)), '\0');
+            file->Seek(0, soBeginning);
+            file->Read(ends.data(), ends.size());
+            const QString seen = QFileInfo(name).canonicalFilePath() + u'|' + QString::number(size) + u'|' +
+                                 QString::number(QFileInfo(name).lastModified().toMSecsSinceEpoch()) + u'|' +
+                                 QString::fromLatin1(ends.toHex());
+            if (refused.contains(seen))
+                throw EZFException(45, this);
+            refused << seen;
         }
-        FVolumeNumberInfo.SetVolumeNumber(volume);
-        FVolumeFileName = name;
-        return file;
     };
     auto* spanned = new TSpannedStream(lastVolume, std::move(last), opener);
     FCompressedStream = spanned;
@@ -771,7 +926,7 @@ void TZFBaseArchiver::ReadSpannedSet(int lastVolume)
     FDMHandle->VolumeBases.clear();
     for (int volume = 0; volume <= lastVolume; ++volume)
         FDMHandle->VolumeBases.push_back(volume * SpannedVolumeWindow);
-    FSpanningMode = smSpanning;
+    FSpanningMode = mode;
     FVolumeNumberInfo.SetLastVolumeNumber(lastVolume);
     FVolumeNumberInfo.SetVolumeNumber(lastVolume);
 }

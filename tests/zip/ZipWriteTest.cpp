@@ -1697,8 +1697,9 @@ TEST_F(ZipWriteTest, RepairThatCannotWriteEndsWithTheErrorAndKeepsTheArchive)
     EXPECT_EQ(ReadAll(Archive).indexOf("PK\x01\x02"), int(directory));
 }
 
-// A split set with a volume missing, whose requests are cancelled, ends the repair with
-// native error 45 and keeps every file of the set.
+// A split set is never repaired in place (native error 52); repaired into another file with
+// a volume missing whose requests are cancelled, it ends with native error 45, leaves no
+// output and keeps every file of the set.
 TEST_F(ZipWriteTest, RepairOfASplitSetWithAVolumeMissingEndsWithTheCancel)
 {
     const QByteArray noise = Noise(150000, 7);
@@ -1745,7 +1746,11 @@ TEST_F(ZipWriteTest, RepairOfASplitSetWithAVolumeMissingEndsWithTheCancel)
             for (int i = 0; i < 10; ++i)
                 boxes->QueueResult(IDCANCEL);
         }
-        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(QString()); }), 45);
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(QString()); }), 52);
+        QDir().mkpath(Folder.path() + "/out");
+        const QString output = Folder.path() + "/out/repaired.zip";
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(output); }), 45);
+        EXPECT_FALSE(QFileInfo::exists(output));
         std::map<QString, QByteArray> after;
         for (const QString& name : QDir(Folder.path()).entryList(QDir::Files))
             after[name] = ReadAll(Folder.path() + "/" + name);
