@@ -1033,14 +1033,100 @@ GpRectF Scaled(const GpRectF& rect, double factor)
     return {REAL(rect.X * factor), REAL(rect.Y * factor), REAL(rect.Width * factor), REAL(rect.Height * factor)};
 }
 
+// The engine draws underline and strike-out thinner than a pixel at small sizes, so below
+// about 16 pixels to the em they vanish. Text in a font with either line is drawn without
+// them and the lines are filled here, at least a pixel thick, under and through the ink of
+// each laid-out line, placed in proportion to the em as the GDI layer places them. False when
+// the font cannot be taken apart (the engine then draws it as it is).
+bool DrawStringWithLines(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
+                         const GpRectF* layoutRect, const GpStringFormat* format, const GpBrush* brush, INT style,
+                         GpStatus& status)
+{
+    auto* handle = const_cast<GpFont*>(font);
+    GpFontFamily* family = nullptr;
+    REAL size = 0;
+    GpUnit unit = UnitPixel;
+    if (GdipGetFontSize(handle, &size) != Ok || GdipGetFontUnit(handle, &unit) != Ok ||
+        Library().GdipGetFamily(handle, &family) != Ok)
+        return false;
+    const INT plain = style & ~(FontStyleUnderline | FontStyleStrikeout);
+    GpFont* bare = nullptr;
+    if (CreateFont(family, size, plain, unit, &bare) != Ok) {
+        DeleteFontFamily(family);
+        return false;
+    }
+    status = GdipDrawString(graphics, text, length, bare, layoutRect, format, brush);
+    REAL dpi = 96;
+    if (GdipGetDpiY(graphics, &dpi) != Ok || !(dpi > 0))
+        dpi = 96;
+    const double em = double(size) * UnitToPixels(unit, dpi);
+    std::uint16_t emHeight = 0, ascent = 0, spacing = 0;
+    GdipGetEmHeight(family, plain, &emHeight);
+    GdipGetCellAscent(family, plain, &ascent);
+    GdipGetLineSpacing(family, plain, &spacing);
+    GpRectF box{};
+    GpPath* path = nullptr;
+    if (status == Ok && emHeight > 0 && spacing > 0 &&
+        GdipMeasureString(graphics, text, length, bare, layoutRect, format, &box, nullptr, nullptr) == Ok &&
+        GdipCreatePath(WindingFill, &path) == Ok) {
+        // The engine does not report the lines it filled: they are its box's height in lines.
+        const int lines = std::max(1, int(std::lround(box.Height / (em * spacing / emHeight))));
+        INT count = 0;
+        std::vector<GpPointF> points;
+        if (GdipAddPathString(path, text, length, family, plain, REAL(em), layoutRect, format) == Ok &&
+            GdipGetPointCount(path, &count) == Ok && count > 0) {
+            points.resize(size_t(count));
+            if (GdipGetPathPoints(path, points.data(), count) != Ok)
+                points.clear();
+        }
+        // Each line's ink from left to right; the lines are stacked evenly in the measured box.
+        const double lineHeight = double(box.Height) / lines;
+        std::vector<std::pair<double, double>> extents(size_t(lines), {HUGE_VAL, -HUGE_VAL});
+        for (const GpPointF& point : points) {
+            const int line = std::clamp(int(std::floor((point.Y - box.Y) / lineHeight)), 0, lines - 1);
+            extents[size_t(line)].first = std::min(extents[size_t(line)].first, double(point.X));
+            extents[size_t(line)].second = std::max(extents[size_t(line)].second, double(point.X));
+        }
+        const double baseline = em * ascent / emHeight;
+        const double thickness = std::max(1.0, std::round(em / 20));
+        std::vector<double> offsets; // from the line's top
+        if (style & FontStyleUnderline)
+            offsets.push_back(std::round(baseline) + std::max(1.0, std::round(em * 0.06)));
+        if (style & FontStyleStrikeout)
+            offsets.push_back(std::round(baseline) - std::round(em * 0.27) - std::floor(thickness / 2));
+        for (int line = 0; line < lines; ++line) {
+            const auto [left, right] = extents[size_t(line)];
+            if (!(right > left))
+                continue;
+            const double top = std::round(box.Y + line * lineHeight);
+            for (const double offset : offsets)
+                GdipFillRectangle(graphics, const_cast<GpBrush*>(brush), REAL(std::floor(left)), REAL(top + offset),
+                                  REAL(std::ceil(right) - std::floor(left)), REAL(thickness));
+        }
+    }
+    if (path)
+        GdipDeletePath(path);
+    DeleteFont(bare);
+    DeleteFontFamily(family);
+    return true;
+}
+
 } // namespace
 
 GpStatus DrawString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font, const GpRectF* layoutRect,
                     const GpStringFormat* format, const GpBrush* brush)
 {
     TextStandIn standIn;
-    if (!graphics || !text || !layoutRect || !brush || !MakeTextStandIn(graphics, font, standIn))
+    if (!graphics || !text || !layoutRect || !brush || !MakeTextStandIn(graphics, font, standIn)) {
+        INT style = FontStyleRegular;
+        GpStatus status = Ok;
+        if (graphics && text && layoutRect && brush && font &&
+            GdipGetFontStyle(const_cast<GpFont*>(font), &style) == Ok &&
+            (style & (FontStyleUnderline | FontStyleStrikeout)) &&
+            DrawStringWithLines(graphics, text, length, font, layoutRect, format, brush, style, status))
+            return status;
         return GdipDrawString(graphics, text, length, font, layoutRect, format, brush);
+    }
     if (!standIn.Font)
         return GenericError;
     const GpRectF layout = Scaled(*layoutRect, 1 / standIn.Scale);

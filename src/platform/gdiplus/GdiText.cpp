@@ -658,9 +658,38 @@ QSizeF MeasureTextBox(const GdiTextFont& font, const QString& text, double width
     return QSizeF(box.Width, text.isEmpty() ? font.Metrics().Height : box.Height);
 }
 
+namespace {
+
+// Whether a line whose cell's top-left is topLeft can put a pixel on the surface. The engine
+// places text in fixed point and wraps a coordinate far outside its range back onto the
+// surface, so text that lies wholly outside, or starts that far out, is not handed to it.
+bool CanReachSurface(GdiSurface& surface, const GdiTextFont& font, const QString& text, QPointF topLeft)
+{
+    constexpr double EngineReach = 1 << 22;
+    const QImage* image = surface.SurfaceImage();
+    if (!image)
+        return true;
+    const QPoint origin = surface.SurfaceOrigin();
+    const double left = topLeft.x() + origin.x(), top = topLeft.y() + origin.y();
+    const double margin = font.EmPixels() + 1;
+    if (!(std::abs(left) < EngineReach && std::abs(top) < EngineReach))
+        return false;
+    if (left - margin >= image->width() || top - margin >= image->height())
+        return false;
+    if (top + font.Metrics().Height + margin <= 0)
+        return false;
+    return left >= 0 || left + MeasureText(font, text).width() + margin > 0;
+}
+
+} // namespace
+
 GpStatus DrawTextAt(GdiSurface& surface, const GdiTextFont& font, const QString& text, QPointF topLeft, ARGB color,
                     const QRectF* clip, bool antiAlias)
 {
+    if (!font.IsValid())
+        return InvalidParameter;
+    if (!CanReachSurface(surface, font, text, topLeft))
+        return Ok;
     const GpRectF layoutRect {REAL(topLeft.x()), REAL(topLeft.y() + font.BaselineShift()), 0, 0};
     return DrawOnSurface(surface, font, text, layoutRect, TextBoxFormat {}, color, clip, antiAlias);
 }

@@ -107,6 +107,8 @@ QSizeF MeasureTextBox(const GdiTextFont& font, const QString& text, double width
 
 // Draws one line with the top-left of its cell at topLeft (its baseline at top + ascent), in
 // colour, clipped to clip when given (logical coordinates) and always to the surface's own clip.
+// A line that lies wholly off the surface, or starts more than 2^22 pixels away from it, draws
+// nothing: it is never drawn anywhere but where it was placed.
 GpStatus DrawTextAt(GdiSurface& surface, const GdiTextFont& font, const QString& text, QPointF topLeft, ARGB color,
                     const QRectF* clip = nullptr, bool antiAlias = true);
 // Draws text laid out in rect.

@@ -173,12 +173,21 @@ private:
     // The second pass (painting or, with CheckOnly, hit-testing) takes all the text the
     // measuring pass took for the line: it never ends the line for want of room.
     bool SecondPass = false;
-    // A floating picture met in the line's pass, and the line's height beside it: the text's
-    // height from the picture on, which is what the line takes when painted.
+    // A floating picture met in the line's pass, and the line's height beside it: that of the
+    // line's text and inline pictures, which is what the line takes when painted.
     bool LineFloats = false;
     int FloatLineHeight = 0;
     // A closing P met in the line: the line-height factor returns to 1.0 after the line.
     bool LineClosesParagraph = false;
+    // The largest carried offset the line's runs start from: the one it starts with or one an
+    // OF in it sets.
+    int LineOffset = 0;
+    // The room a line's runs and pictures have: its width less the carried offset and the
+    // paragraph indent they are placed after.
+    int LineRoom() const
+    {
+        return ClampPixels(0LL + LineRect.Right - LineRect.Left - CarriedOffset - ParaIndent);
+    }
     // Whether this pass finds anchors under the point: the pass that lays the line out where it
     // is painted (the second; the only one with MeasureOnly).
     bool HitPass() const { return SecondPass || MeasureOnly; }
@@ -305,21 +314,29 @@ bool THTMLRenderer::Run(QString text)
         MeasureBase.Assign(&BaseFont);
 
         LineHeight = RoundEven((double(LineHeight) + LineSpacing) * LineHeightFactor);
+        // A line beside a floating picture takes its text's height, in the line height asked
+        // for like any other line, and its text stands at the bottom of that band.
+        const bool floats = LineFloats;
+        const int floatHeight = RoundEven((double(FloatLineHeight) + LineSpacing) * LineHeightFactor);
+        if (floats)
+            LineHeight = floatHeight;
 
+        // The line is aligned within the room it was measured in, which lies after the indent
+        // and the offset its runs start from, so that no alignment moves it past the right edge.
         TRect drawRect = position;
-        if (Align == alRightAlign) {
-            if (drawRect.Right - LineWidth > drawRect.Left)
-                drawRect.Left = drawRect.Right - LineWidth;
-        } else if (Align == alCenterAlign) {
-            const int shift = (drawRect.Right - drawRect.Left - LineWidth) / 2;
-            if (shift > 0)
-                drawRect.Left += shift;
+        {
+            const int offset = std::max(0, LineOffset);
+            const long long roomLeft = 0LL + drawRect.Left + ParaIndent + offset;
+            const long long slack = drawRect.Right - roomLeft - LineWidth;
+            long long start = roomLeft;
+            if (Align == alRightAlign && slack > 0)
+                start += slack;
+            else if (Align == alCenterAlign && slack / 2 > 0)
+                start += slack / 2;
+            drawRect.Left = ClampPixels(start - offset);
         }
-        drawRect.Left += ParaIndent;
         drawRect.Bottom = GrowPixels(drawRect.Top, LineHeight + SubExtra + SupExtra);
-        // A floating picture's line takes its text's height (the painting pass sets the line
-        // height back to it): the next line starts below the text, beside the picture.
-        int advanceHeight = LineFloats ? FloatLineHeight : LineHeight;
+        const int advanceHeight = LineHeight;
         const int measuredSub = SubExtra, measuredSup = SupExtra;
 
         if (!MeasureOnly) {
@@ -330,11 +347,11 @@ bool THTMLRenderer::Run(QString text)
             ListLevel = drawListLevel;
             PictureCounter = drawPictureCounter;
             QString drawText = lineText;
+            if (floats)
+                VAdjust = 0;
             SecondPass = true;
             LayoutHTMLLine(drawText, drawRect, CheckOnly);
             SecondPass = false;
-            if (LineFloats)
-                advanceHeight = LineHeight;
             drawAnchorNum = AnchorNum;
             drawListLevel = ListLevel;
             drawPictureCounter = PictureCounter;
@@ -431,6 +448,8 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     Title.clear();
     const int startHeight = LineHeight;
     LineHeight = 0;
+    if (!SecondPass)
+        FloatLineHeight = startHeight;
     LineRect = rect;
     LineRect.Bottom = rect.Bottom - (measuring ? 0 : SubExtra);
     RunRect = LineRect;
@@ -438,6 +457,8 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     if (!measuring || HitPass())
         RunRect.Left = ClampPixels(0LL + RunRect.Left + CarriedOffset);
     LineStartLeft = RunRect.Left;
+    if (!SecondPass)
+        LineOffset = CarriedOffset;
     if (InAnchor)
         AnchorStart = Point(RunRect.Left, LineRect.Top);
     if (!measuring && ParaBackground) {
@@ -476,7 +497,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 SupExtra = h / 4;
             if (h > LineHeight)
                 LineHeight = h;
-            if (LineFloats && h > FloatLineHeight)
+            if (h > FloatLineHeight)
                 FloatLineHeight = h;
             if (Hidden) {
                 if (GatherPlainText)
@@ -505,7 +526,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 }
             }
             // Wrapping: a word wider than the whole room stays on the line.
-            const int room = LineRect.Right - (LineRect.Left + CarriedOffset);
+            const int room = LineRoom();
             if (SecondPass || !WordWrap || LineWidth < room || lastRunWidth >= room) {
                 // Gathered once, when the run is placed (a run moved to the next line
                 // would otherwise appear twice).
@@ -552,8 +573,11 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     }
 
     LineWidth -= trailingBlank;
-    if (LineWidth > XSize)
-        XSize = LineWidth + 2;
+    // The line reaches as far as its width after the indent and the offset it starts from, so
+    // a box of the measured width lays it out alike.
+    const int reach = ClampPixels(0LL + LineWidth + std::max(0, ParaIndent) + std::max(0, LineOffset));
+    if (reach > XSize)
+        XSize = reach + 2;
     // A line that ends inside the focused anchor closes its focus rectangle here.
     if (InAnchor && AnchorNum == FocusAnchor + 1 && FocusOpen) {
         FocusRect.Right = RunRect.Left;
@@ -767,6 +791,8 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
                 // room for wrapping shrinks by the offset instead.
                 CarriedOffset = ClampPixels(StrToIntQuiet(LetterValue(tag.mid(3), u'x')));
                 RunRect.Left = ClampPixels(0LL + LineRect.Left + CarriedOffset);
+                if (!SecondPass)
+                    LineOffset = std::max(LineOffset, CarriedOffset);
                 break;
             }
             ++ListLevel;
@@ -1335,8 +1361,8 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
             AnchorTitle = Title;
     }
     // Fit: a picture that does not fit in the rest of the line goes to the next one.
-    const int lineSpan = LineRect.Right - LineRect.Left;
-    if (!SecondPass && lineSpan < LineWidth + layoutWidth && layoutWidth < lineSpan) {
+    const int room = LineRoom();
+    if (!SecondPass && room < LineWidth + layoutWidth && layoutWidth < room) {
         StopLine = true;
         --PictureCounter;
         return false;
@@ -1352,31 +1378,33 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
         VAdjust = LineHeight > th ? LineHeight - th : 0;
     else if (quote >= 0 && upper.mid(quote + 1).startsWith(QLatin1String("MIDDLE")))
         VAdjust = LineHeight > th ? (LineHeight - th) / 2 : 0;
-    if (upper.contains(QLatin1String("WRAP"))) {
+    const bool wraps = upper.contains(QLatin1String("WRAP"));
+    if (wraps) {
         LineHeight = th;
         VAdjust = 0;
     }
     // The second pass sets the line height back also when it hit-tests, so that the lines
-    // are found where they are painted. The float's bottom is kept in the rectangle's
-    // coordinates, as the lines' tops it is compared with.
+    // are found where they are painted; its text stands at the bottom of the band the line
+    // takes beside the picture. The float's bottom is kept in the rectangle's coordinates, as
+    // the lines' tops it is compared with.
     if (floatValue == QLatin1String("LEFT")) {
-        VAdjust = LineHeight - th;
+        VAdjust = SecondPass ? 0 : LineHeight - th;
         FloatLeftWidth = drawWidth + 2;
         FloatBottom = GrowPixels(top, drawHeight);
         LineFloats = true;
-        FloatLineHeight = th;
         if (SecondPass)
             LineHeight = th;
     } else if (floatValue == QLatin1String("RIGHT")) {
-        VAdjust = LineHeight > th ? LineHeight - th : 0;
+        VAdjust = SecondPass || LineHeight <= th ? 0 : LineHeight - th;
         FloatRightWidth = drawWidth + 2;
         FloatBottom = GrowPixels(top, drawHeight);
         LineFloats = true;
-        FloatLineHeight = th;
         if (SecondPass)
             LineHeight = th;
-        LineWidth = DrawRect.Right;
-    }
+        // Nothing more fits on the line: it is as wide as the area.
+        LineWidth = DrawRect.Right - DrawRect.Left;
+    } else if (!wraps && layoutHeight > FloatLineHeight)
+        FloatLineHeight = layoutHeight;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/gdi/Gdi.h"
 
 #include <QImage>
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -462,4 +463,27 @@ TEST(GdiText, AFaceDrawnHugeFirstStillDrawsAtNormalSizes)
         SelectObject(surface.Dc, surface.Font);
         DeleteObject(font);
     }
+}
+
+// Mended: the engine placed text in fixed point, so TextOut at x 16,777,266 drew at 51. Text is
+// drawn where it is placed or not at all: far out on either side and in either direction it
+// leaves the bitmap blank, while text partly on it is drawn where it is placed.
+TEST(GdiText, TextFarOutsideTheBitmapDrawsNothing)
+{
+    const QString text = QStringLiteral("Hxg");
+    for (const int far : {16777266, 16777216, 16777215 + 40, 33554442, 1 << 30, INT_MAX, -16777166, -16777216 + 20,
+                          -(1 << 30), INT_MIN}) {
+        for (const bool across : {true, false}) {
+            SCOPED_TRACE(testing::Message() << far << (across ? " across" : " down"));
+            Surface surface(120, 60);
+            TextOut(surface.Dc, across ? far : 10, across ? 10 : far, text);
+            EXPECT_TRUE(surface.Blank());
+        }
+    }
+    Surface partly(120, 60);
+    const int width = partly.Extent(text).cx;
+    TextOut(partly.Dc, 120 - width / 2, 10, text);
+    const TRect ink = partly.Ink();
+    EXPECT_GE(ink.Left, 120 - width / 2);
+    EXPECT_EQ(ink.Right, 120);
 }

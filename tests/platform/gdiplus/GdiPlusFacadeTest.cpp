@@ -242,10 +242,11 @@ TEST(GdiPlusText, AHugeFontScalesAndLeavesItsFaceDrawing)
         EXPECT_EQ(CreateGraphicsFromSurface(&surface, &graphics), Ok);
         EXPECT_EQ(GdipCreateSolidFill(0xFF000000u, &brush), Ok);
         EXPECT_EQ(DrawString(graphics, text.c_str(), INT(text.size()), font, &layout, nullptr, brush), Ok);
-        if (box)
+        if (box) {
             EXPECT_EQ(MeasureString(graphics, text.c_str(), INT(text.size()), font, &layout, nullptr, box, nullptr,
                                     nullptr),
                       Ok);
+        }
         GdipDeleteBrush(brush);
         DeleteGraphics(graphics);
         return surface.Covered(0xFFFFFFFF).boundingRect();
@@ -671,3 +672,60 @@ TEST(GdiPlusRegions, QRegionsRoundTripAndIntegerBounds)
     GdipDeleteRegion(region);
     DeleteGraphics(graphics);
 }
+
+namespace {
+
+// Mended: the engine left out the underline from 6 to 15 pixels to the em and strike-out at 6,
+// 7, 10, 11 and 15. DrawString draws both at every size, smoothed or not: the underline below
+// the baseline of "mmmm" (which has no ink there), strike-out through the arches' middle, and
+// on each line of wrapped text.
+TEST(GdiPlusText, UnderlineAndStrikeOutAtEverySize)
+{
+    GpFontFamily* family = nullptr;
+    ASSERT_EQ(CreateFontFamilyFromName(u"DejaVu Sans", nullptr, &family), Ok);
+    std::uint16_t emHeight = 0, ascent = 0;
+    ASSERT_EQ(GdipGetEmHeight(family, FontStyleRegular, &emHeight), Ok);
+    ASSERT_EQ(GdipGetCellAscent(family, FontStyleRegular, &ascent), Ok);
+    const std::u16string text = u"mmmm";
+    for (int pixels = 6; pixels <= 72; ++pixels) {
+        for (const INT hint : {TextRenderingHintAntiAlias, TextRenderingHintSingleBitPerPixelGridFit}) {
+            for (const INT lines : {0, FontStyleUnderline, FontStyleStrikeout}) {
+                SCOPED_TRACE(testing::Message() << pixels << " px, hint " << hint << ", style " << lines);
+                GpFont* font = nullptr;
+                ASSERT_EQ(CreateFont(family, REAL(pixels), lines, UnitPixel, &font), Ok);
+                TestSurface surface(400, 120, 0xFFFFFFFF);
+                GpGraphics* graphics = nullptr;
+                GpSolidFill* brush = nullptr;
+                ASSERT_EQ(CreateGraphicsFromSurface(&surface, &graphics), Ok);
+                ASSERT_EQ(GdipSetTextRenderingHint(graphics, hint), Ok);
+                ASSERT_EQ(GdipCreateSolidFill(0xFF000000u, &brush), Ok);
+                const GpRectF layout{10, 10, 0, 0};
+                ASSERT_EQ(DrawString(graphics, reinterpret_cast<const WCHAR*>(text.c_str()), INT(text.size()), font,
+                                     &layout, nullptr, brush),
+                          Ok);
+                GdipDeleteBrush(brush);
+                DeleteGraphics(graphics);
+                DeleteFont(font);
+                const QRect ink = surface.Covered(0xFFFFFFFF).boundingRect();
+                ASSERT_FALSE(ink.isEmpty());
+                // A row of dark pixels across most of the ink's width within the band.
+                auto darkRowIn = [&](int top, int bottom) {
+                    for (int y = std::max(top, 0); y < std::min(bottom, surface.Image.height()); ++y) {
+                        int dark = 0;
+                        for (int x = ink.left(); x <= ink.right(); ++x)
+                            dark += qGray(surface.Image.pixel(x, y)) < 128 ? 1 : 0;
+                        if (dark * 10 >= ink.width() * 9)
+                            return true;
+                    }
+                    return false;
+                };
+                const int baseline = int(std::lround(10 + double(pixels) * ascent / emHeight));
+                // Below the baseline "m" has no ink; between its arches' top and foot only stems.
+                EXPECT_EQ(darkRowIn(baseline + 1, baseline + pixels / 3 + 2), lines == FontStyleUnderline);
+                EXPECT_EQ(darkRowIn(baseline - pixels * 2 / 5, baseline - 1), lines == FontStyleStrikeout);
+            }
+        }
+    }
+}
+
+} // namespace

@@ -239,6 +239,97 @@ TEST_F(HTMLEngineLayoutTest, AnchorsSizesAndWrappingHoldForEveryTagAndLayout)
     }
 }
 
+// The rows and columns where a colour is painted (empty when it is not).
+QRect InkOf(const QImage& image, QRgb color)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// Mended: the room a run or picture had was the line's whole width, without the paragraph
+// indent and (for pictures) the carried offset, so indented paragraphs were cut at the right
+// edge in every alignment and a picture after an offset or an indent was painted past it.
+// What does not fit in the room after them goes to the next line.
+TEST_F(HTMLEngineLayoutTest, RunsAndPicturesFitInTheRoomAfterTheIndentAndTheOffset)
+{
+    TPictureItem* item = Pictures.Items()->Add();
+    item->SetName(Pic.Container.Items()->GetItem(0)->Name());
+    item->SetPicture(Pic.Container.Items()->GetItem(0)->Picture());
+    const QString words = QStringLiteral("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor "
+                                         "incididunt ut labore et dolore magna aliqua ut enim ad minim veniam");
+    for (const char* html : {"<P ALIGN=\"RIGHT\" INDENT=\"40\">%1", "<P ALIGN=\"CENTER\" INDENT=\"40\">%1",
+                             "<P INDENT=\"40\">%1", "<P ALIGN=\"RIGHT\"><OF x=\"40\">%1", "<P ALIGN=\"CENTER\"><OF x=\"40\">%1",
+                             "<OF x=\"190\">ab <IMG src=\"pic\">", "<P INDENT=\"200\">ab <IMG src=\"pic\">",
+                             "<P ALIGN=\"RIGHT\" INDENT=\"60\">ab <IMG src=\"pic\"> cd <IMG src=\"pic\">%1"}) {
+        SCOPED_TRACE(html);
+        const TLayoutCase c{"room", QString::fromLatin1(html).arg(words), 0, true};
+        Run(c, mdPaint);
+        const QImage image = Bitmap.Image()->copy();
+        for (int y = 0; y < BitmapHeight; ++y)
+            for (int x = Area.Right; x < BitmapWidth; ++x) {
+                ASSERT_EQ(Pixel(x, y), clWhite) << "ink at " << x << ", " << y;
+            }
+        const bool picture = !InkOf(image, qRgb(128, 128, 255)).isEmpty();
+        EXPECT_EQ(picture, QString::fromLatin1(html).contains(QLatin1String("IMG")));
+    }
+}
+
+// Mended: a line beside a floating picture took the text's height without the line-height
+// factor while its text was placed by the factor, so the first line was painted over the
+// second. Lines beside the picture keep the line height and follow one another.
+TEST_F(HTMLEngineLayoutTest, LinesBesideAFloatingPictureKeepTheLineHeight)
+{
+    TPictureItem* item = Pictures.Items()->Add();
+    item->SetName(Tall.Container.Items()->GetItem(0)->Name());
+    item->SetPicture(Tall.Container.Items()->GetItem(0)->Picture());
+    for (const char* side : {"LEFT", "RIGHT"})
+        for (const char* factor : {"1", "1.5", "2"}) {
+            SCOPED_TRACE(testing::Message() << side << " " << factor);
+            const TLayoutCase c{"float",
+                                QStringLiteral("<P LINE-HEIGHT=\"%1\"><IMG src=\"tall\" FLOAT=\"%2\"><FONT COLOR=\"#00C000\">"
+                                               "first line</FONT><BR><FONT COLOR=\"#C000C0\">second line</FONT><BR>"
+                                               "<FONT COLOR=\"#0080C0\">third</FONT>")
+                                    .arg(QString::fromLatin1(factor), QString::fromLatin1(side)),
+                                0, true};
+            const TResult painted = Run(c, mdPaint);
+            const QImage image = Bitmap.Image()->copy();
+            const QRect first = InkOf(image, qRgb(0, 0xC0, 0)), second = InkOf(image, qRgb(0xC0, 0, 0xC0)),
+                        third = InkOf(image, qRgb(0, 0x80, 0xC0));
+            ASSERT_FALSE(first.isEmpty());
+            ASSERT_FALSE(second.isEmpty());
+            ASSERT_FALSE(third.isEmpty());
+            EXPECT_LT(first.bottom(), second.top());
+            EXPECT_LT(second.bottom(), third.top());
+            // Each line is the factor times the text's height below the one before it.
+            const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+            const int step = int(std::nearbyint(gh * QString::fromLatin1(factor).toDouble()));
+            EXPECT_NEAR(second.bottom() - first.bottom(), step, 1);
+            EXPECT_NEAR(third.bottom() - second.bottom(), step, 1);
+            EXPECT_EQ(Run(c, mdMeasure).YSize, painted.YSize);
+        }
+}
+
+// Mended: offsets and indents are held at 2^24 pixels, and the drawing layer wrapped a
+// coordinate past that back onto the bitmap, so text placed far right or left of the area
+// was painted at its left edge. Text placed past the area is not painted in it.
+TEST_F(HTMLEngineLayoutTest, TextPlacedFarPastTheAreaIsNotPaintedInIt)
+{
+    for (const char* html : {"<OF x=\"16777215\">ab", "<OF x=\"16777216\">ab", "<OF x=\"16777266\">ab",
+                             "<OF x=\"33554432\">ab", "<OF x=\"2147483647\">ab", "<OF x=\"-2147483648\">ab",
+                             "<OF x=\"-16777166\">ab", "<P INDENT=\"2147483647\">ab", "<P INDENT=\"16777266\">ab",
+                             "<P INDENT=\"-2147483648\">ab", "<P INDENT=\"-16777166\">ab"})
+        for (const bool wrap : {true, false}) {
+            SCOPED_TRACE(testing::Message() << html << (wrap ? " wrapped" : ""));
+            Run({"far", QString::fromLatin1(html), 0, wrap}, mdPaint);
+            const QImage image = Bitmap.Image()->copy();
+            EXPECT_TRUE(InkOf(image, qRgb(0, 0, 0)).isEmpty()) << "ink at " << InkOf(image, qRgb(0, 0, 0)).x();
+        }
+}
+
 // Sizes and angles at the integer limit are held within reach: a picture asked for at
 // 2147483647 pixels (inline and floating) and a turn of 999999999 degrees lay out and paint
 // without an overflow, and the text before them keeps its place.

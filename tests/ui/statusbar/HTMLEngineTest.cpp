@@ -359,7 +359,9 @@ TEST_F(HTMLEngineTest, AnOffsetNarrowsTheRoomOnceAndAddsNoWidth)
         const THTMLResult r = Draw(QString::fromUtf8(c.Html), true, Rect(0, 0, c.RectWidth, 200), true);
         EXPECT_EQ(r.YSize, c.Lines * gh) << c.Name;
     }
-    EXPECT_EQ(Draw(QStringLiteral("<OF x=\"100\">www iii"), true, Rect(0, 0, 300, 200), true).XSize, text + 2);
+    // The measured width reaches to the text's end, so a box that wide lays the line out alike.
+    EXPECT_EQ(Draw(QStringLiteral("<OF x=\"100\">www iii"), true, Rect(0, 0, 300, 200), true).XSize, 100 + text + 2);
+    EXPECT_EQ(Draw(QStringLiteral("<OF x=\"100\">www iii"), true, Rect(0, 0, 100 + text + 2, 200), true).YSize, gh);
     // Painted from the offset on.
     Clear();
     Draw(QStringLiteral("<OF x=\"100\">www iii"), false, Rect(0, 0, 300, 200), true);

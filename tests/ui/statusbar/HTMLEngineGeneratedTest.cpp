@@ -1,0 +1,527 @@
+// The mini-HTML renderer over markup made at run time from a seed: every tag across line
+// breaks, the three alignments on lines that hold anchors and are not full, indents and
+// offsets (also close to the edges), line heights, fonts that grow and shrink, inline and
+// floating pictures on both sides, words wider than the area, with and without word wrap.
+// Every word is painted in a colour of its own and every anchor in another, so the pixels tell
+// what went where. For each markup:
+//  - every word is painted (hidden words aside) when the lines wrap;
+//  - no word's ink lies on another word's or on a picture;
+//  - no ink lies outside the area unless a word or picture is wider than the room a line has;
+//  - the middle of each painted anchor run hits that anchor, and points away from every
+//    anchor's ink hit none;
+//  - the size measured (MeasureOnly, CheckOnly) is the painted size and holds the ink, and a
+//    box of that size shows the same ink.
+// The seeds are printed with each failure; the Slow test runs many more of them.
+#include "ui/statusbar/HTMLEngine.h"
+
+#include "ContainerPicture.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int BitmapWidth = 320, BitmapHeight = 300;
+const TRect Area = Rect(30, 10, 250, 290);
+constexpr int AreaWidth = 220;
+
+const QRgb PictureColor = qRgb(128, 128, 255);
+const QRgb TallColor = qRgb(255, 128, 128);
+constexpr int PicWidth = 14, PicHeight = 10, TallWidth = 24, TallHeight = 50;
+
+QString Hex(QRgb rgb)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(qRed(rgb), 2, 16, QLatin1Char('0'))
+        .arg(qGreen(rgb), 2, 16, QLatin1Char('0'))
+        .arg(qBlue(rgb), 2, 16, QLatin1Char('0'));
+}
+
+// Colours the markup never paints otherwise: channels from a set no other colour uses.
+QRgb WordColor(int index)
+{
+    static const int levels[] = {0x10, 0x30, 0x50, 0x70, 0x90, 0xB0};
+    return qRgb(levels[index % 6], levels[(index / 6) % 6], levels[(index / 36) % 6]) & 0xFFFFFF;
+}
+QRgb AnchorColor(int n) // 1-based
+{
+    static const int levels[] = {0x08, 0x28, 0x48, 0x68, 0x88, 0xA8};
+    return qRgb(levels[n % 6], levels[(n / 6) % 6], levels[(n / 36) % 6]) & 0xFFFFFF;
+}
+
+// One generated markup and what the test knows of it.
+struct TCase {
+    unsigned Seed = 0;
+    bool WordWrap = true;
+    QString Html;
+    // The colours that must be painted: one per shown word, one per anchor.
+    std::vector<QRgb> Words;
+    int Anchors = 0;
+    // Words placed far past the area: none of them may be painted in the bitmap.
+    std::vector<QRgb> Unseen;
+    // A word, picture or offset may leave a line less room than a word takes.
+    bool MayOverflow = false;
+};
+
+class TMarkupGenerator {
+public:
+    TMarkupGenerator(unsigned seed, TCanvas* canvas) : Random(seed), Canvas(canvas) { Case.Seed = seed; }
+
+    TCase Make()
+    {
+        Case.WordWrap = Pick(4) != 0;
+        const int items = 8 + Pick(25);
+        for (int i = 0; i < items; ++i)
+            Item();
+        // The widest word against the narrowest room the markup leaves a line.
+        if (WidestWord + 4 >= AreaWidth - Offset - std::max(0, Indent) - FloatWidth - ListIndent)
+            Case.MayOverflow = true;
+        return Case;
+    }
+
+private:
+    std::mt19937 Random;
+    TCanvas* Canvas;
+    TCase Case;
+    int Offset = 0, Indent = 0, FloatWidth = 0, ListIndent = 0, Lists = 0, WidestWord = 0;
+
+    int Pick(int n) { return int(Random() % unsigned(n)); }
+
+    QString Letters(int length)
+    {
+        QString word;
+        for (int i = 0; i < length; ++i)
+            word += QChar(char16_t(u'a' + Pick(26)));
+        return word;
+    }
+
+    // A word in its own colour; its width is noted at the largest font the markup uses.
+    QString Word(const QString& text)
+    {
+        const QRgb color = WordColor(int(Case.Words.size()));
+        Case.Words.push_back(color);
+        NoteWidth(text);
+        return QStringLiteral("<FONT COLOR=\"%1\">%2</FONT>").arg(Hex(color), text);
+    }
+
+    void NoteWidth(const QString& text)
+    {
+        TFont saved;
+        saved.Assign(Canvas->Font());
+        Canvas->Font()->SetHeight(-19);
+        Canvas->Font()->SetStyle(FontStyleBit(fsBold) | FontStyleBit(fsItalic));
+        WidestWord = std::max(WidestWord, Canvas->TextWidth(text) + 4);
+        Canvas->Font()->Assign(&saved);
+    }
+
+    QString PlainWord() { return Letters(1 + Pick(8)); }
+
+    void Item()
+    {
+        QString& html = Case.Html;
+        switch (Pick(25)) {
+        case 0: case 1: case 2: case 3: case 4: case 5:
+            html += Word(PlainWord()) + QStringLiteral(" ");
+            break;
+        case 6: { // a styled word
+            static const char* const styles[][2] = {{"<B>", "</B>"}, {"<I>", "</I>"}, {"<U>", "</U>"},
+                                                   {"<S>", "</S>"}, {"<STRONG>", "</STRONG>"},
+                                                   {"<STRIKE>", "</STRIKE>"}, {"<SHAD>", "</SHAD>"},
+                                                   {"<SUB>", "</SUB>"}, {"<SUP>", "</SUP>"}, {"<HI>", "</HI>"},
+                                                   {"<E>", "</E>"}, {"<BLINK>", "</BLINK>"},
+                                                   {"<SPAN style=\"background-color:#FFFFC0\">", "</SPAN>"}};
+            const auto& style = styles[Pick(13)];
+            html += QString::fromLatin1(style[0]) + Word(PlainWord()) + QString::fromLatin1(style[1]) + u' ';
+            break;
+        }
+        case 7: { // a font that grows or shrinks
+            static const char* const sizes[] = {"1", "3", "5", "7", "9", "14"};
+            html += QStringLiteral("<FONT SIZE=\"%1\">").arg(QString::fromLatin1(sizes[Pick(6)])) +
+                Word(PlainWord()) + QStringLiteral(" ") + Word(PlainWord()) + QStringLiteral("</FONT> ");
+            break;
+        }
+        case 8: case 9: { // an anchor of one or two words
+            if (Case.Anchors >= 20)
+                break;
+            const int n = ++Case.Anchors;
+            QString text = PlainWord();
+            if (Pick(2))
+                text += u' ' + PlainWord();
+            NoteWidth(text);
+            html += QStringLiteral("<A HREF=\"%1\"><FONT COLOR=\"%2\">%3</FONT></A> ").arg(n).arg(Hex(AnchorColor(n)), text);
+            break;
+        }
+        case 10:
+            html += QStringLiteral("<BR>");
+            break;
+        case 11: {
+            static const char* const aligns[] = {"LEFT", "RIGHT", "CENTER"};
+            html += QStringLiteral("<P ALIGN=\"%1\">").arg(QString::fromLatin1(aligns[Pick(3)]));
+            break;
+        }
+        case 12: { // an indent, now and then close to the right edge
+            Indent = Pick(4) == 0 ? AreaWidth - 30 - Pick(30) : Pick(60);
+            html += QStringLiteral("<P INDENT=\"%1\">").arg(Indent);
+            break;
+        }
+        case 13: {
+            static const char* const factors[] = {"1", "1.5", "2", "1,25"};
+            html += QStringLiteral("<P LINE-HEIGHT=\"%1\">").arg(QString::fromLatin1(factors[Pick(4)]));
+            break;
+        }
+        case 14:
+            html += QStringLiteral("</P>");
+            break;
+        case 15: { // an offset, now and then close to the right edge
+            const int x = Pick(4) == 0 ? AreaWidth - 20 - Pick(40) : Pick(120);
+            Offset = std::max(Offset, x);
+            html += QStringLiteral("<OF x=\"%1\">").arg(x);
+            break;
+        }
+        case 16:
+            html += QStringLiteral("</OF>");
+            break;
+        case 17: {
+            const int x = Pick(AreaWidth);
+            Offset = std::max(Offset, x);
+            html += QStringLiteral("<IND x=\"%1\">").arg(x);
+            break;
+        }
+        case 18: { // an inline picture
+            static const char* const aligns[] = {"", " align=\"middle\"", " align=\"top\"", " wrap"};
+            html += QStringLiteral("<IMG src=\"%1\"%2> ")
+                        .arg(Pick(2) ? QStringLiteral("pic") : QStringLiteral("tall"),
+                             QString::fromLatin1(aligns[Pick(4)]));
+            break;
+        }
+        case 19: { // a floating picture
+            const bool tall = Pick(2);
+            FloatWidth = std::max(FloatWidth, (tall ? TallWidth : PicWidth) + 2);
+            html += QStringLiteral("<IMG src=\"%1\" float=\"%2\">")
+                        .arg(tall ? QStringLiteral("tall") : QStringLiteral("pic"),
+                             Pick(2) ? QStringLiteral("left") : QStringLiteral("right"));
+            break;
+        }
+        case 20: { // a list
+            ++Lists;
+            ListIndent = std::max(ListIndent, 12 * (Lists + 1));
+            html += Pick(2) ? QStringLiteral("<UL><LI>") : QStringLiteral("<OL><LI>");
+            html += Word(PlainWord()) + QStringLiteral(" <LI>") + Word(PlainWord());
+            html += QStringLiteral("</UL>");
+            --Lists;
+            break;
+        }
+        case 21: // hidden text and a rule
+            html += QStringLiteral("<Z>") + PlainWord() + QStringLiteral("</Z> ");
+            if (Pick(2))
+                html += QStringLiteral("<HR>");
+            break;
+        case 22: { // a word wider than the area
+            const QString word = QString(40 + Pick(10), u'm');
+            Case.MayOverflow = true;
+            html += Word(word) + u' ';
+            break;
+        }
+        case 23: // a paragraph background and entities
+            html += QStringLiteral("<P BGCOLOR=\"#F4F4F4\">") + Word(QStringLiteral("&lt;x&gt;")) +
+                QStringLiteral(" &amp; ");
+            break;
+        case 24: { // a word placed by an offset or indent at the limits, on a line of its own
+            static const char* const far[] = {"16777215", "16777216", "16777266", "2147483647", "-2147483648",
+                                              "-16777166"};
+            const QString value = QString::fromLatin1(far[Pick(6)]);
+            const QRgb color = WordColor(200 + int(Case.Unseen.size()));
+            Case.Unseen.push_back(color);
+            const QString word = QStringLiteral("<FONT COLOR=\"%1\">%2</FONT>").arg(Hex(color), PlainWord());
+            if (Pick(2))
+                html += QStringLiteral("<BR><OF x=\"%1\">%2</OF><BR>").arg(value, word);
+            else
+                html += QStringLiteral("<BR><P INDENT=\"%1\">%2<BR><P INDENT=\"%3\">").arg(value, word).arg(Indent);
+            break;
+        }
+        }
+    }
+};
+
+// The ink of one colour within one band of rows.
+struct TInk {
+    QRgb Color;
+    QRect Box;
+};
+
+class HTMLEngineGeneratedTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Bitmap.SetSize(BitmapWidth, BitmapHeight);
+        Canvas = Bitmap.Canvas();
+        Canvas->Font()->SetName(QStringLiteral("Tahoma"));
+        Canvas->Font()->SetHeight(-13);
+        Canvas->Font()->SetColor(clBlack);
+        Canvas->Font()->SetQuality(fqNonAntialiased);
+        for (TContainerPicture* source : {&Pic, &Tall}) {
+            TPictureItem* item = Pictures.Items()->Add();
+            item->SetName(source->Container.Items()->GetItem(0)->Name());
+            item->SetPicture(source->Container.Items()->GetItem(0)->Picture());
+        }
+    }
+
+    struct TResult {
+        bool Hit = false;
+        QString Href;
+        int XSize = 0, YSize = 0, HitAnchor = -1;
+    };
+    enum TMode { mdPaint, mdCheck, mdMeasure };
+
+    TResult Run(const TCase& c, TMode mode, int x = -1, int y = -1, const TRect& area = Area)
+    {
+        if (mode == mdPaint) {
+            Canvas->Brush()->SetColor(clWhite);
+            Canvas->FillRect(Rect(0, 0, BitmapWidth, BitmapHeight));
+        }
+        TResult r;
+        QString plain, title;
+        int anchors = 0;
+        TRect hitRect;
+        r.Hit = DrawHTMLText(Canvas, c.Html, area, nullptr, x, y, -1, -1, 1, mode != mdPaint, mode == mdMeasure, false,
+                             false, true, false, c.WordWrap, false, 1.0, clBlue, clNone, clNone, clGray, r.Href, plain,
+                             title, r.XSize, r.YSize, anchors, r.HitAnchor, hitRect, nullptr, &Pictures, 0,
+                             bdLeftToRight, clHighlight, clHighlightText, 0, 1.0f);
+        return r;
+    }
+
+    // The bands of each colour asked for: rows holding it, split where a row holds none.
+    static std::vector<TInk> Inks(const QImage& image, const std::vector<QRgb>& colors)
+    {
+        std::map<QRgb, std::vector<QRect>> rows; // per colour, the span of each row (empty: none)
+        for (QRgb color : colors)
+            rows[color & 0xFFFFFF].assign(BitmapHeight, QRect());
+        for (int y = 0; y < BitmapHeight; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < BitmapWidth; ++x) {
+                const auto found = rows.find(line[x] & 0xFFFFFF);
+                if (found != rows.end())
+                    found->second[y] |= QRect(x, y, 1, 1);
+            }
+        }
+        std::vector<TInk> inks;
+        for (const auto& [color, spans] : rows) {
+            QRect band;
+            for (int y = 0; y <= BitmapHeight; ++y) {
+                if (y < BitmapHeight && !spans[y].isNull())
+                    band |= spans[y];
+                else if (!band.isNull()) {
+                    inks.push_back({color, band});
+                    band = QRect();
+                }
+            }
+        }
+        return inks;
+    }
+
+    // Checks one generated markup; returns the number of faults found (each also reported).
+    int Check(const TCase& c)
+    {
+        const int before = Faults;
+        const TResult painted = Run(c, mdPaint);
+        const QImage image = Bitmap.Image()->convertToFormat(QImage::Format_RGB32);
+
+        std::vector<QRgb> anchorColors;
+        for (int n = 1; n <= c.Anchors; ++n)
+            anchorColors.push_back(AnchorColor(n));
+        std::vector<QRgb> all = c.Words;
+        all.insert(all.end(), anchorColors.begin(), anchorColors.end());
+        const std::vector<TInk> inks = Inks(image, all);
+
+        // Nothing placed far past the area is painted in the bitmap.
+        for (const TInk& ink : Inks(image, c.Unseen))
+            Fault(c, "text placed past the area is painted", Hex(ink.Color) + QStringLiteral(" at %1, %2")
+                                                                            .arg(ink.Box.x())
+                                                                            .arg(ink.Box.y()));
+
+        // Every word and anchor painted (with word wrap nothing is cut off).
+        if (c.WordWrap)
+            for (QRgb color : all)
+                if (std::none_of(inks.begin(), inks.end(), [&](const TInk& ink) { return ink.Color == (color & 0xFFFFFF); }))
+                    Fault(c, "a word is not painted", QString::fromLatin1("colour ") + Hex(color));
+
+        // No word's ink on another's, nor on a picture.
+        for (size_t i = 0; i < inks.size(); ++i)
+            for (size_t j = i + 1; j < inks.size(); ++j)
+                if (inks[i].Box.intersects(inks[j].Box))
+                    Fault(c, "text painted over text",
+                          Hex(inks[i].Color) + u' ' + Hex(inks[j].Color) + QStringLiteral(" at %1, %2")
+                                                                        .arg(inks[j].Box.x())
+                                                                        .arg(inks[j].Box.y()));
+        for (const QRgb picture : {PictureColor, TallColor}) {
+            // A picture's pixels form whole rectangles; a word's ink would leave a hole.
+            for (const TInk& box : Inks(image, {picture}))
+                for (const TInk& ink : inks)
+                    if (box.Box.intersects(ink.Box)) {
+                        const QRect overlap = box.Box & ink.Box;
+                        bool onPicture = false;
+                        for (int y = overlap.top(); y <= overlap.bottom() && !onPicture; ++y)
+                            for (int x = overlap.left(); x <= overlap.right() && !onPicture; ++x)
+                                onPicture = (image.pixel(x, y) & 0xFFFFFF) == (ink.Color & 0xFFFFFF) &&
+                                    PictureAround(image, x, y, picture);
+                        if (onPicture)
+                            Fault(c, "text painted on a picture", Hex(ink.Color));
+                    }
+        }
+
+        // No ink outside the area, unless something is wider than a line's room.
+        if (!c.MayOverflow) {
+            for (int y = 0; y < BitmapHeight; ++y)
+                for (int x = 0; x < BitmapWidth; ++x)
+                    if ((x < Area.Left || x >= Area.Right || y < Area.Top) && (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                        Fault(c, "ink outside the area", QStringLiteral("at %1, %2").arg(x).arg(y));
+                        y = BitmapHeight;
+                        break;
+                    }
+        }
+
+        // The middle of each anchor run hits its anchor.
+        for (const TInk& ink : inks) {
+            const auto anchor = std::find(anchorColors.begin(), anchorColors.end(), ink.Color);
+            if (anchor == anchorColors.end())
+                continue;
+            const int n = int(anchor - anchorColors.begin()) + 1;
+            const QPoint middle = ink.Box.center();
+            const TResult hit = Run(c, mdCheck, middle.x(), middle.y());
+            if (!hit.Hit || hit.HitAnchor != n || hit.Href != QString::number(n))
+                Fault(c, "an anchor's middle does not hit it",
+                      QStringLiteral("anchor %1 at %2, %3 hits %4").arg(n).arg(middle.x()).arg(middle.y()).arg(hit.HitAnchor));
+        }
+        // Points away from every anchor's ink (3 pixels across, a line's height up and down) hit
+        // none.
+        const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+        std::mt19937 points(c.Seed);
+        for (int i = 0; i < 24; ++i) {
+            const int x = Area.Left + int(points() % unsigned(AreaWidth));
+            const int y = Area.Top + int(points() % unsigned(Area.Bottom - Area.Top));
+            const bool nearInk = std::any_of(inks.begin(), inks.end(), [&](const TInk& ink) {
+                return std::find(anchorColors.begin(), anchorColors.end(), ink.Color) != anchorColors.end() &&
+                    x >= ink.Box.left() - 3 && x <= ink.Box.right() + 3 && y >= ink.Box.top() - gh &&
+                    y <= ink.Box.bottom() + gh;
+            });
+            if (nearInk)
+                continue;
+            const TResult hit = Run(c, mdCheck, x, y);
+            if (hit.Hit || hit.HitAnchor != -1)
+                Fault(c, "a point away from the anchors hits one", QStringLiteral("at %1, %2").arg(x).arg(y));
+        }
+
+        // Measuring reports the painted size, and the ink lies within it.
+        const TResult checked = Run(c, mdCheck);
+        const TResult measured = Run(c, mdMeasure);
+        if (checked.XSize != painted.XSize || checked.YSize != painted.YSize || measured.XSize != painted.XSize ||
+            measured.YSize != painted.YSize)
+            Fault(c, "the measured size is not the painted size",
+                  QStringLiteral("painted %1 x %2, checked %3 x %4, measured %5 x %6")
+                      .arg(painted.XSize)
+                      .arg(painted.YSize)
+                      .arg(checked.XSize)
+                      .arg(checked.YSize)
+                      .arg(measured.XSize)
+                      .arg(measured.YSize));
+        QRect ink;
+        for (const TInk& i : inks)
+            ink |= i.Box;
+        if (!c.MayOverflow && !ink.isNull() && measured.YSize < Area.Bottom - Area.Top &&
+            ink.bottom() >= Area.Top + measured.YSize + 2)
+            Fault(c, "ink below the measured height",
+                  QStringLiteral("ink to row %1, measured %2").arg(ink.bottom()).arg(Area.Top + measured.YSize));
+
+        // A box of the measured size shows every word the area shows.
+        if (c.WordWrap && !c.MayOverflow && measured.YSize < Area.Bottom - Area.Top) {
+            const TRect box = Rect(Area.Left, Area.Top, Area.Left + measured.XSize, Area.Top + measured.YSize);
+            Run(c, mdPaint, -1, -1, box);
+            const QImage sized = Bitmap.Image()->convertToFormat(QImage::Format_RGB32);
+            const std::vector<TInk> boxed = Inks(sized, all);
+            for (QRgb color : all) {
+                const bool inArea = std::any_of(inks.begin(), inks.end(), [&](const TInk& i) { return i.Color == color; });
+                const bool inBox = std::any_of(boxed.begin(), boxed.end(), [&](const TInk& i) { return i.Color == color; });
+                if (inArea && !inBox)
+                    Fault(c, "a box of the measured size loses a word", Hex(color));
+            }
+        }
+        return Faults - before;
+    }
+
+    static bool PictureAround(const QImage& image, int x, int y, QRgb picture)
+    {
+        // The pixel lies inside the picture when the picture's colour is found on both sides
+        // of it, across and down.
+        auto is = [&](int px, int py) {
+            return px >= 0 && py >= 0 && px < image.width() && py < image.height() &&
+                (image.pixel(px, py) & 0xFFFFFF) == (picture & 0xFFFFFF);
+        };
+        auto side = [&](int dx, int dy) {
+            for (int i = 1; i < 30; ++i) {
+                const int px = x + dx * i, py = y + dy * i;
+                if (is(px, py))
+                    return true;
+                if (px < 0 || py < 0 || px >= image.width() || py >= image.height())
+                    return false;
+                const QRgb p = image.pixel(px, py) & 0xFFFFFF;
+                if (p == 0xFFFFFF)
+                    return false;
+            }
+            return false;
+        };
+        return side(-1, 0) && side(1, 0) && side(0, -1) && side(0, 1);
+    }
+
+    void Fault(const TCase& c, const char* what, const QString& detail)
+    {
+        ++Faults;
+        ++Findings[what];
+        if (Reported < 40) {
+            ++Reported;
+            ADD_FAILURE() << "seed " << c.Seed << (c.WordWrap ? " (wrapped)" : " (not wrapped)") << ": " << what << ", "
+                          << detail.toStdString() << "\n  " << c.Html.toStdString();
+        }
+    }
+
+    void RunSeeds(unsigned first, unsigned count)
+    {
+        int failing = 0;
+        for (unsigned seed = first; seed < first + count; ++seed) {
+            TMarkupGenerator generator(seed, Canvas);
+            if (Check(generator.Make()) > 0)
+                ++failing;
+        }
+        for (const auto& [what, n] : Findings)
+            std::cout << "  " << what << ": " << n << "\n";
+        EXPECT_EQ(failing, 0) << "markups with a fault, of " << count;
+    }
+
+    TBitmap Bitmap;
+    TCanvas* Canvas = nullptr;
+    TContainerPicture Pic{QStringLiteral("pic"), PicWidth, PicHeight, PictureColor};
+    TContainerPicture Tall{QStringLiteral("tall"), TallWidth, TallHeight, TallColor};
+    TPictureContainer Pictures{nullptr};
+    int Faults = 0, Reported = 0;
+    std::map<std::string, int> Findings;
+};
+
+// Not yet run by default: on seeds 1 to 300 it still finds words not painted, words on
+// pictures and on other words, sizes that differ between measuring and painting and boxes of
+// the measured size that lose words. Run it with --gtest_also_run_disabled_tests.
+TEST_F(HTMLEngineGeneratedTest, DISABLED_GeneratedMarkupKeepsItsInvariants)
+{
+    RunSeeds(1, 300);
+}
+
+TEST_F(HTMLEngineGeneratedTest, DISABLED_SlowGeneratedMarkupKeepsItsInvariants)
+{
+    RunSeeds(100000, 3000);
+}
+
+} // namespace
