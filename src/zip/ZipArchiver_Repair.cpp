@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
@@ -215,10 +216,18 @@ TDirItem TakenFromLocalHeader(const TDirItem& record, const TDirItem& local)
 // - headers that no record names, after the prefix and before the directory, whose data ends
 //   at another record, are items the directory lost, unless a record of the same name lies
 //   later in the file (the item was replaced without the file being rewritten).
-// Returns the records that were replaced by their headers, by their index in the directory.
-std::map<int, TDirItem> CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager& scan)
+// What the check found, by the items' indexes in the directory: the records replaced by
+// their headers, and the items taken from headers whose data does not end at another record
+// (the next header damaged), which count only when their data passes its check.
+struct TCheckedDirectory {
+    std::map<int, TDirItem> ReplacedRecords;
+    std::set<int> Unconfirmed;
+};
+
+TCheckedDirectory CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager& scan)
 {
-    std::map<int, TDirItem> replacedRecords;
+    TCheckedDirectory result;
+    std::map<int, TDirItem>& replacedRecords = result.ReplacedRecords;
     TZFDirArray& records = dm.CDir;
     const TZFDirArray& headers = scan.CDir;
     std::vector<int64_t> ends(size_t(headers.Count()));
@@ -230,7 +239,7 @@ std::map<int, TDirItem> CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirMa
             dm.CentralDirOffset = scan.CentralDirOffset;
             dm.StubSize = 0;
             dm.ArchiveComment.clear();
-            return replacedRecords;
+            return result;
         }
     }
     std::map<int64_t, int> byPlace;
@@ -275,12 +284,15 @@ std::map<int, TDirItem> CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirMa
         const TDirItem& local = *headers.GetItemPtr(j);
         const auto later = lastPlace.find(local.StoredName.value_or(QByteArray()));
         const bool replaced = later != lastPlace.end() && later->second > local.LocalHeaderOffset();
-        if (!used[size_t(j)] && !replaced && ends[size_t(j)] >= 0 && local.LocalHeaderOffset() >= start &&
-            ends[size_t(j)] <= dm.CentralDirOffset)
-            append(local);
+        if (used[size_t(j)] || replaced || local.LocalHeaderOffset() < start ||
+            local.LocalHeaderOffset() >= dm.CentralDirOffset || ends[size_t(j)] > dm.CentralDirOffset)
+            continue;
+        if (ends[size_t(j)] < 0)
+            result.Unconfirmed.insert(checked.Count());
+        append(local);
     }
     records.Assign(checked);
-    return replacedRecords;
+    return result;
 }
 
 // The temporary file a repair decodes items into. A write that falls short is the repair's
@@ -386,7 +398,8 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
     FSingleFileOpen = false;
     // Damaged items are salvaged: their checks fail silently and what could be read is kept.
     FExtractCorruptedFiles = true;
-    std::map<int, TDirItem> replacedRecords;
+    TCheckedDirectory checkedDirectory;
+    const std::map<int, TDirItem>& replacedRecords = checkedDirectory.ReplacedRecords;
     if (FSpanningMode == smNone && FDMHandle->VolumeBases.empty()) {
         TZFDirManager scan(FCompressedStream, false, this);
         bool scanned = true;
@@ -396,7 +409,7 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
             scanned = false;
         }
         if (scanned)
-            replacedRecords = CheckDirectoryAgainstHeaders(*FDMHandle, scan);
+            checkedDirectory = CheckDirectoryAgainstHeaders(*FDMHandle, scan);
     }
 
     // An item is whole as stored when its local header is there and its data ends inside the
@@ -471,22 +484,26 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
         const bool encrypted = item.CentralDir.genPurposeFlag & 1;
         int64_t dataAt = 0;
         int64_t dataSize = 0;
-        if (!item.IsFolder()) {
+        // An item with data is a file, whatever its attributes say.
+        const bool folder = item.IsFolder() && item.UncompressedSize() == 0;
+        if (!folder) {
             // A failure to read one item never ends the repair.
-            const bool decodable = item.CompressionMethod == 0 || item.CompressionMethod == 8;
             bool skipped = false;
             bool passed = false;
             FCancel = false;
             // An item taken from its local header is read as its record tells when what the
             // header tells fails the check (a damaged field of the header).
             const auto recorded = replacedRecords.find(i);
-            for (int attempt = 0; decodable && !passed && !skipped && attempt < 2; ++attempt) {
+            for (int attempt = 0; !passed && !skipped && attempt < 2; ++attempt) {
                 if (attempt == 1) {
-                    if (recorded == replacedRecords.end())
+                    if (recorded == replacedRecords.end() || !(recorded->second.CompressionMethod == 0 ||
+                                                               recorded->second.CompressionMethod == 8))
                         break;
                     item = recorded->second;
                     FDMHandle->CDir.SetItem(i, item);
                 }
+                if (item.CompressionMethod != 0 && item.CompressionMethod != 8)
+                    continue;
                 dataAt = scratch.Size();
                 scratch.Seek(dataAt, soBeginning);
                 scratch.Short = false;
@@ -527,7 +544,7 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
             // still sees what it sees now, or, when its stored data is not whole, it is left
             // out.
             if (!passed || skipped) {
-                if (storedWhole(item)) {
+                if (!checkedDirectory.Unconfirmed.count(i) && storedWhole(item)) {
                     commit();
                     scratch.SetSize(0);
                     try {
@@ -544,7 +561,7 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
         }
         // Each item keeps its encryption: an encrypted one is written with the password of
         // the moment (one typed at the prompt for it) and its own method, another as it was.
-        if (encrypted && !item.IsFolder()) {
+        if (encrypted && !folder) {
             if (pendingEncryption && *pendingEncryption != item.ZFEncryptionAlgorithm) {
                 commit();
                 repaired.BeginUpdate();
@@ -558,7 +575,8 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
         // Every item is a new one: two items of one name both go over, in their order.
         TStream* source = dataSize > 0 ? static_cast<TStream*>(&scratch) : &nothing;
         const int index = repaired.AddStreamItem(item.Name, source, false, dataSize > 0 ? dataAt : 0, dataSize,
-                                                 int(item.CentralDir.externalAttr), 0, true);
+                                                 int(item.CentralDir.externalAttr & (folder ? ~0u : ~0x10u)), 0,
+                                                 true);
         if (index >= 0) {
             TDirItem* added = repaired.DirManager()->CDir.GetItemPtr(index);
             // Each item keeps its time, attributes and comment.
