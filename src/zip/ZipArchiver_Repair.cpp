@@ -484,8 +484,10 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
         const bool encrypted = item.CentralDir.genPurposeFlag & 1;
         int64_t dataAt = 0;
         int64_t dataSize = 0;
-        // An item with data is a file, whatever its attributes say.
-        const bool folder = item.IsFolder() && item.UncompressedSize() == 0;
+        // A name ending in "/" with no data is a folder; anything else is a file, whatever its
+        // attributes say.
+        const bool folder =
+            item.Name.endsWith(u'/') && (item.UncompressedSize() == 0 || item.CompressedSize() == 0);
         if (!folder) {
             // A failure to read one item never ends the repair.
             bool skipped = false;
