@@ -480,8 +480,9 @@ private:
     int64_t FindSignature(uint32_t signature, int64_t position, int window, int minimumAfter);
     void ReadName(TDirItem& item, const QByteArray& bytes, bool zipSignature, bool hostKnown = true);
     // Takes CRC and sizes of a rebuilt item (flag bit 3) from its data descriptor; zip64 when
-    // its local header has a Zip64 block, so the sizes take 8 bytes each.
-    void ReadDescriptor(TDirItem& item, int64_t dataStart, bool zip64);
+    // its local header has a Zip64 block, so the sizes take 8 bytes each. False when no
+    // descriptor follows.
+    bool ReadDescriptor(TDirItem& item, int64_t dataStart, bool zip64);
     void ReadExtraField(TDirItem& item, const QByteArray& extra);
     void ReadFully(void* buffer, int64_t count);
 };
@@ -920,6 +921,8 @@ private:
     // archive outside a transaction, its record and data unchanged but for the offset, and
     // writes the directory anew.
     void AppendStoredItem(TStream& source, const TDirItem& stored);
+    // RepairArchive's work; an allocation failure leaves it as std::bad_alloc.
+    void RepairArchiveTo(const QString& outputFileName);
     bool CompressSource(TDirItem& item, TStream* source, int64_t sourceSize, bool& cancelled);
     // Writes to the archive stream through the disk-full handling; a cancel there raises
     // EWriteCancelled, which the operation ends as a cancel (silent, should it escape).

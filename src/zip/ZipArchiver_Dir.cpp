@@ -568,7 +568,13 @@ void TZFDirManager::LoadDir()
         int64_t at = 0;
         CentralDirOffset = position;
         const uint32_t centralSignature = zipSignature ? ZipCentralSignature : ZipOwnCentralSignature;
-        for (uint64_t i = 0; i < count; ++i) {
+        // A damaged archive's end record may count fewer items than its directory holds: the
+        // records that follow within the directory are read as well.
+        const bool readPastCount = FArc && FArc->OpenCorruptedArchives() && VolumeBases.empty();
+        const auto anotherRecord = [&] {
+            return readPastCount && available - at >= CentralHeaderSize && U32(bytes + at) == centralSignature;
+        };
+        for (uint64_t i = 0; i < count || anotherRecord(); ++i) {
             if (available - at < CentralHeaderSize || U32(bytes + at) != centralSignature)
                 throw EReadError(QStringLiteral("Stream read error"));
             TDirItem item;
@@ -670,7 +676,8 @@ int TZFDirManager::FirstInFile() const
 
 void TZFDirManager::DetectStub(int64_t endPosition, const QByteArray& firstName)
 {
-    if (CentralDirEnd.entriesCentralDir == 0 && !(FZip64 && Zip64CentralDirEnd.entriesCentralDir)) {
+    if (CentralDirEnd.entriesCentralDir == 0 && !(FZip64 && Zip64CentralDirEnd.entriesCentralDir) &&
+        CDir.Count() == 0) {
         StubSize = endPosition;
         return;
     }
@@ -827,19 +834,24 @@ void TZFDirManager::RebuildFromLocalHeaders()
             ReadExtraField(item, extra);
             if ((zip64 || cd.compSize != 0xFFFFFFFF) && item.CompressedSize() >= 0 &&
                 item.CompressedSize() < streamSize) {
-                if (local.genPurposeFlag & 8)
+                const bool described =
+                    (local.genPurposeFlag & 8) &&
                     ReadDescriptor(item, hit + LocalHeaderSize + local.nameLength + local.extraLength, zip64Block);
-                // An empty item is a folder only by its name: an empty file stays a file.
-                cd.externalAttr = (item.UncompressedSize() != 0 || (local.genPurposeFlag & 8) ||
-                                   !item.Name.endsWith(u'/'))
-                                      ? 0x20
-                                      : 0x10;
-                const int index = CDir.Count();
-                CDir.SetCount(index + 1);
-                CDir.SetItem(index, item);
-                // Headers inside the data of an item that a record follows belong to that
-                // data (a stored archive in the archive), not to this one.
-                next = qMax(next, ConfirmedEnd(item));
+                // A name ending in "/" with no data is a folder, whatever its flags; an empty item
+                // of any other name stays a file.
+                const bool folder = item.Name.endsWith(u'/') && item.UncompressedSize() == 0;
+                cd.externalAttr = folder ? 0x10 : 0x20;
+                // The sizes of a header written before its data (flag bit 3) are not known until
+                // its descriptor: without one, the 0 it holds is not the item's size.
+                const bool sizeUnknown = (local.genPurposeFlag & 8) && !described && !folder && cd.compSize == 0;
+                if (!sizeUnknown) {
+                    const int index = CDir.Count();
+                    CDir.SetCount(index + 1);
+                    CDir.SetItem(index, item);
+                    // Headers inside the data of an item that a record follows belong to that
+                    // data (a stored archive in the archive), not to this one.
+                    next = qMax(next, ConfirmedEnd(item));
+                }
             }
         }
         hit = FindSignature(signature, next, RebuildSearchWindow, LocalHeaderSize);
@@ -847,7 +859,7 @@ void TZFDirManager::RebuildFromLocalHeaders()
     CentralDirOffset = streamSize;
 }
 
-void TZFDirManager::ReadDescriptor(TDirItem& item, int64_t dataStart, bool zip64)
+bool TZFDirManager::ReadDescriptor(TDirItem& item, int64_t dataStart, bool zip64)
 {
     // The descriptor whose compressed size is the distance from the data's start is the
     // item's; without one, the first found.
@@ -880,10 +892,10 @@ void TZFDirManager::ReadDescriptor(TDirItem& item, int64_t dataStart, bool zip64
             cd.compSize = U32(d + 8);
             cd.unCompSize = U32(d + 12);
         }
-        return;
+        return true;
     }
     if (first < 0)
-        return;
+        return false;
     cd.crc32 = U32(firstBytes + 4);
     if (zip64) {
         cd.compSize = cd.unCompSize = 0xFFFFFFFF;
@@ -893,6 +905,7 @@ void TZFDirManager::ReadDescriptor(TDirItem& item, int64_t dataStart, bool zip64
         cd.compSize = U32(firstBytes + 8);
         cd.unCompSize = U32(firstBytes + 12);
     }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

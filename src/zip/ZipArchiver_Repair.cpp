@@ -2,6 +2,7 @@
 // archives whose directory is lost or damaged.
 #include "zip/ZipArchiver.h"
 
+#include "platform/rtl/AppPaths.h"
 #include "platform/rtl/FileAttributes.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
@@ -212,9 +214,20 @@ TDirItem TakenFromLocalHeader(const TDirItem& record, const TDirItem& local)
 //   place; where they disagree about the data and the header's data ends at another record,
 //   the item is taken from its header;
 // - headers that no record names, after the prefix and before the directory, whose data ends
-//   at another record, are items the directory lost.
-void CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager& scan)
+//   at another record, are items the directory lost, unless a record of the same name lies
+//   later in the file (the item was replaced without the file being rewritten).
+// What the check found, by the items' indexes in the directory: the records replaced by
+// their headers, and the items taken from headers whose data does not end at another record
+// (the next header damaged), which count only when their data passes its check.
+struct TCheckedDirectory {
+    std::map<int, TDirItem> ReplacedRecords;
+    std::set<int> Unconfirmed;
+};
+
+TCheckedDirectory CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager& scan)
 {
+    TCheckedDirectory result;
+    std::map<int, TDirItem>& replacedRecords = result.ReplacedRecords;
     TZFDirArray& records = dm.CDir;
     const TZFDirArray& headers = scan.CDir;
     std::vector<int64_t> ends(size_t(headers.Count()));
@@ -226,14 +239,13 @@ void CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager& scan)
             dm.CentralDirOffset = scan.CentralDirOffset;
             dm.StubSize = 0;
             dm.ArchiveComment.clear();
-            return;
+            return result;
         }
     }
     std::map<int64_t, int> byPlace;
     for (int j = headers.Count() - 1; j >= 0; --j)
         byPlace[headers.GetItemPtr(j)->LocalHeaderOffset()] = j;
     std::vector<bool> used(size_t(headers.Count()), false);
-    bool damaged = false;
     TZFDirArray checked;
     const auto append = [&checked](const TDirItem& item) {
         const int index = checked.Count();
@@ -253,27 +265,49 @@ void CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager& scan)
         if (match >= 0) {
             used[size_t(match)] = true;
             const TDirItem& local = *headers.GetItemPtr(match);
-            if (!SameData(record, local)) {
-                damaged = true;
-                if (ends[size_t(match)] >= 0)
-                    record = TakenFromLocalHeader(record, local);
+            if (!SameData(record, local) && ends[size_t(match)] >= 0) {
+                replacedRecords.emplace(checked.Count(), record);
+                record = TakenFromLocalHeader(record, local);
             }
-        } else {
-            damaged = true;
         }
         append(record);
     }
-    // Items whose records are missing are taken from their headers only when the directory
-    // shows damage: in a sound directory a header it does not list belongs to an item that
-    // was replaced or deleted without the file being rewritten.
-    for (int j = 0; damaged && j < headers.Count(); ++j) {
+    std::map<QByteArray, int64_t> lastPlace;
+    for (int i = 0; i < checked.Count(); ++i) {
+        const TDirItem& record = *checked.GetItemPtr(i);
+        int64_t& place = lastPlace.try_emplace(record.StoredName.value_or(QByteArray()), -1).first->second;
+        place = qMax(place, record.LocalHeaderOffset());
+    }
+    // Without a record the prefix is not known: every header counts.
+    const int64_t start = records.Count() > 0 ? dm.StubSize : 0;
+    for (int j = 0; j < headers.Count(); ++j) {
         const TDirItem& local = *headers.GetItemPtr(j);
-        if (!used[size_t(j)] && ends[size_t(j)] >= 0 && local.LocalHeaderOffset() >= dm.StubSize &&
-            ends[size_t(j)] <= dm.CentralDirOffset)
-            append(local);
+        const auto later = lastPlace.find(local.StoredName.value_or(QByteArray()));
+        const bool replaced = later != lastPlace.end() && later->second > local.LocalHeaderOffset();
+        if (used[size_t(j)] || replaced || local.LocalHeaderOffset() < start ||
+            local.LocalHeaderOffset() >= dm.CentralDirOffset || ends[size_t(j)] > dm.CentralDirOffset)
+            continue;
+        if (ends[size_t(j)] < 0)
+            result.Unconfirmed.insert(checked.Count());
+        append(local);
     }
     records.Assign(checked);
+    return result;
 }
+
+// The temporary file a repair decodes items into. A write that falls short is the repair's
+// own failure, not an item's damage: it is remembered so that it ends the repair.
+class TScratchStream : public TFileStream {
+public:
+    using TFileStream::TFileStream;
+    qint64 Write(const void* buffer, qint64 count) override
+    {
+        const qint64 written = TFileStream::Write(buffer, count);
+        Short = Short || written != count;
+        return written;
+    }
+    bool Short = false;
+};
 
 // What the repair's own writing met: the first failure of the archive it writes, which ends
 // the repair with that failure's error.
@@ -285,6 +319,17 @@ struct TRepairFailure {
 } // namespace
 
 void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
+{
+    // Memory that cannot be had ends the repair with the engine's error; what it made is
+    // removed on the way out and the archive stays as it was.
+    try {
+        RepairArchiveTo(outputFileName);
+    } catch (const std::bad_alloc&) {
+        throw EZFException(46, this);
+    }
+}
+
+void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
 {
     if (FActive)
         throw EZFException(37, this);
@@ -357,6 +402,8 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
         throw EZFException(52, this);
     // Damaged items are salvaged: their checks fail silently and what could be read is kept.
     FExtractCorruptedFiles = true;
+    TCheckedDirectory checkedDirectory;
+    const std::map<int, TDirItem>& replacedRecords = checkedDirectory.ReplacedRecords;
     if (FSpanningMode == smNone && FDMHandle->VolumeBases.empty()) {
         TZFDirManager scan(FCompressedStream, false, this);
         bool scanned = true;
@@ -366,7 +413,7 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
             scanned = false;
         }
         if (scanned)
-            CheckDirectoryAgainstHeaders(*FDMHandle, scan);
+            checkedDirectory = CheckDirectoryAgainstHeaders(*FDMHandle, scan);
     }
 
     // An item is whole as stored when its local header is there and its data ends inside the
@@ -381,6 +428,18 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
         return at + LocalHeaderSize + local.nameLength + local.extraLength + item.CompressedSize() <= end;
     };
 
+    // Decoded data passes through a temporary file, never memory: each item is decoded into
+    // it, the items waiting in the transaction are read from it, and a commit empties it.
+    const QString scratchFolder = FTempDir.isEmpty() ? TempFolder() : FTempDir;
+    const QString scratchName = CreateTemporaryFile(scratchFolder, QStringLiteral("FC"));
+    if (scratchName.isEmpty())
+        throw EZFException(19, {scratchFolder + QStringLiteral("/FC")}, this);
+    struct ScratchCleanup {
+        QString Path;
+        ~ScratchCleanup() { QFile::remove(Path); }
+    } scratchCleanup{scratchName};
+    TScratchStream scratch(scratchName, fmOpenReadWrite);
+    TMemoryStream nothing;
     // The archive written asks no question of its own: the caller's disk-full event (or
     // error) answers a write that falls short, and its first failure ends the repair.
     TRepairFailure failure;
@@ -420,49 +479,80 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
     repaired.DirManager()->ArchiveComment = FDMHandle->ArchiveComment;
     repaired.BeginUpdate();
     int recovered = 0;
-    // The items waiting in the transaction hold their data in memory: a commit once they
-    // hold this much keeps a large archive's repair within bounded memory.
+    // Items waiting in the transaction keep their data in the temporary file: a commit once
+    // it holds this much keeps it small.
     constexpr int64_t PendingLimit = 32 << 20;
-    int64_t pendingBytes = 0;
     const TZFDirArray& items = FDMHandle->CDir;
     for (int i = 0; i < items.Count(); ++i) {
-        const TDirItem item = items.GetItem(i);
+        TDirItem item = items.GetItem(i);
         const bool encrypted = item.CentralDir.genPurposeFlag & 1;
-        TMemoryStream data;
-        if (!item.IsFolder()) {
-            // A failure to read one item never ends the repair. An item of which nothing
-            // could be read (at a place that cannot be read) is left out rather than stored
-            // as an empty file.
-            const bool decodable = item.CompressionMethod == 0 || item.CompressionMethod == 8;
+        int64_t dataAt = 0;
+        int64_t dataSize = 0;
+        // A name ending in "/" with no data is a folder; anything else is a file, whatever its
+        // attributes say.
+        const bool folder =
+            item.Name.endsWith(u'/') && (item.UncompressedSize() == 0 || item.CompressedSize() == 0);
+        if (!folder) {
+            // A failure to read one item never ends the repair.
             bool skipped = false;
             bool passed = false;
             FCancel = false;
-            if (decodable) {
+            // An item taken from its local header is read as its record tells when what the
+            // header tells fails the check (a damaged field of the header).
+            const auto recorded = replacedRecords.find(i);
+            for (int attempt = 0; !passed && !skipped && attempt < 2; ++attempt) {
+                if (attempt == 1) {
+                    if (recorded == replacedRecords.end() || !(recorded->second.CompressionMethod == 0 ||
+                                                               recorded->second.CompressionMethod == 8))
+                        break;
+                    item = recorded->second;
+                    FDMHandle->CDir.SetItem(i, item);
+                }
+                if (item.CompressionMethod != 0 && item.CompressionMethod != 8)
+                    continue;
+                dataAt = scratch.Size();
+                scratch.Seek(dataAt, soBeginning);
+                scratch.Short = false;
                 try {
-                    passed = ExtractItemData(i, &data, 0, 0, skipped);
+                    passed = ExtractItemData(i, &scratch, 0, 0, skipped);
                 } catch (const EZFException& error) {
-                    // A volume that was asked for and not given ends the repair.
-                    if (error.NativeError() == 45) {
+                    // A volume that was asked for and not given, or the temporary file not
+                    // taking the data, ends the repair.
+                    if (error.NativeError() == 45 || scratch.Short) {
                         repaired.CancelUpdate();
                         throw;
                     }
-                    continue;
                 } catch (const Exception&) {
-                    continue;
+                    if (scratch.Short) {
+                        repaired.CancelUpdate();
+                        throw;
+                    }
+                }
+                // A write to the temporary file that fell short and was cancelled at the
+                // disk-full question is the disk-full error.
+                if (scratch.Short && FCancel) {
+                    repaired.CancelUpdate();
+                    throw EZFException(65, this);
                 }
                 // A cancel in the progress events ends the repair with nothing written.
                 if (FCancel) {
                     repaired.CancelUpdate();
                     return;
                 }
+                dataSize = scratch.Size() - dataAt;
+                if (!passed)
+                    scratch.SetSize(dataAt);
             }
-            // An item that cannot be decoded here (a method the engine does not read, a
-            // password not given, or one that opens its data but does not decrypt it) goes
-            // over as it is stored when it is whole, after the items before it.
-            const bool undecrypted = encrypted && !passed && !skipped && decodable && storedWhole(item);
-            if (!decodable || skipped || undecrypted) {
-                if (storedWhole(item)) {
+            // An item not read back whole and sound (its check failed, its data could not be
+            // decoded to the end, a method the engine does not read, a password not given or
+            // one that does not decrypt it) is never given a check sum computed over what was
+            // read: it goes over as it is stored, with its own check sum, so every reader
+            // still sees what it sees now, or, when its stored data is not whole, it is left
+            // out.
+            if (!passed || skipped) {
+                if (!checkedDirectory.Unconfirmed.count(i) && storedWhole(item)) {
                     commit();
+                    scratch.SetSize(0);
                     try {
                         repaired.AppendStoredItem(*FCompressedStream, item);
                     } catch (const EWriteCancelled&) {
@@ -474,12 +564,10 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
                 }
                 continue;
             }
-            if (!passed && data.Size() == 0)
-                continue;
         }
         // Each item keeps its encryption: an encrypted one is written with the password of
         // the moment (one typed at the prompt for it) and its own method, another as it was.
-        if (encrypted && !item.IsFolder()) {
+        if (encrypted && !folder) {
             if (pendingEncryption && *pendingEncryption != item.ZFEncryptionAlgorithm) {
                 commit();
                 repaired.BeginUpdate();
@@ -491,8 +579,10 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
             repaired.SetPassword(QByteArray());
         }
         // Every item is a new one: two items of one name both go over, in their order.
-        const int index =
-            repaired.AddStreamItem(item.Name, &data, true, 0, 0, int(item.CentralDir.externalAttr), 0, true);
+        TStream* source = dataSize > 0 ? static_cast<TStream*>(&scratch) : &nothing;
+        const int index = repaired.AddStreamItem(item.Name, source, false, dataSize > 0 ? dataAt : 0, dataSize,
+                                                 int(item.CentralDir.externalAttr & (folder ? ~0u : ~0x10u)), 0,
+                                                 true);
         if (index >= 0) {
             TDirItem* added = repaired.DirManager()->CDir.GetItemPtr(index);
             // Each item keeps its time, attributes and comment.
@@ -502,17 +592,16 @@ void TZFBaseArchiver::RepairArchive(const QString& outputFileName)
             added->Comment = item.Comment;
             added->CentralDir.commentLength = uint16_t(item.Comment.size());
             ++recovered;
-            pendingBytes += data.Size();
-            if (pendingBytes >= PendingLimit) {
-                commit();
-                repaired.BeginUpdate();
-                pendingBytes = 0;
-            }
+        }
+        if (scratch.Size() >= PendingLimit) {
+            commit();
+            repaired.BeginUpdate();
+            scratch.SetSize(0);
         }
     }
     commit();
-    // Nothing recovered from an archive that listed items: the archive stays as it is.
-    if (recovered == 0 && items.Count() > 0)
+    // Nothing recovered: the archive stays as it is.
+    if (recovered == 0)
         throw EZFException(35, this);
     repaired.CloseArchive();
     raiseFailure();

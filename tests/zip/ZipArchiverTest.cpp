@@ -21,9 +21,14 @@
 #include <QPixmap>
 #include <QWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <map>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -970,10 +975,10 @@ StoredItem StoredForm(const QString& archive, const QString& name)
 
 } // namespace
 
-// RepairArchive salvages: an item that fails its check keeps what could be read of it, an
-// item of which nothing could be read is left out, an item it cannot decode (an unknown
-// method, a password prompt cancelled) goes over as stored, folders and times stay, and no
-// single item's failure asks anything or ends the repair.
+// RepairArchive salvages: an item that fails its check, or that it cannot decode (an unknown
+// method, a password prompt cancelled), goes over as stored, with its own check sum, an item
+// of which nothing could be read is left out, folders and times stay, and no single item's
+// failure asks anything or ends the repair.
 TEST_F(ZipArchiverTest, RepairKeepsWhatCouldBeReadWithoutAsking)
 {
     // Noise does not compress: the first 3,000 bytes of its deflate data give about as much.
@@ -1000,10 +1005,11 @@ TEST_F(ZipArchiverTest, RepairKeepsWhatCouldBeReadWithoutAsking)
     ASSERT_EQ(damaged.mid(local, 4), QByteArray("PK\x03\x04"));
     damaged[local + 2] = 'X';
     WriteAll(path, damaged);
-    const StoredItem locked = StoredForm(path, "locked.txt");
-    const StoredItem bzip2 = StoredForm(path, "bzip2.bin");
-    ASSERT_FALSE(locked.Bytes.isEmpty());
-    ASSERT_FALSE(bzip2.Bytes.isEmpty());
+    std::map<QString, StoredItem> stored;
+    for (const char* name : {"locked.txt", "bzip2.bin", "badcrc.txt", "cut.txt"}) {
+        stored[name] = StoredForm(path, name);
+        ASSERT_FALSE(stored[name].Bytes.isEmpty()) << name;
+    }
 
     TZipArchiver repair(nullptr);
     repair.SetFileName(path);
@@ -1020,9 +1026,10 @@ TEST_F(ZipArchiverTest, RepairKeepsWhatCouldBeReadWithoutAsking)
     EXPECT_EQ(Passwords->Requests().size(), 1u);
     EXPECT_FALSE(repair.ExtractCorruptedFiles());
 
-    // The items it could not decode are there as they were stored, in their places.
-    EXPECT_EQ(StoredForm(path, "locked.txt"), locked);
-    EXPECT_EQ(StoredForm(path, "bzip2.bin"), bzip2);
+    // The items it could not decode, or that failed their checks, are there as they were
+    // stored, in their places.
+    for (const auto& [name, form] : stored)
+        EXPECT_EQ(StoredForm(path, name), form) << name.toStdString();
     auto back = Open(ReadAll(path), "repaired.zip");
     QStringList names;
     for (int i = 0; i < back->DirManager()->CDir.Count(); ++i)
@@ -1033,18 +1040,17 @@ TEST_F(ZipArchiverTest, RepairKeepsWhatCouldBeReadWithoutAsking)
     back->ExtractToString("locked.txt", lockedText);
     EXPECT_EQ(lockedText, "locked");
 
-    std::map<QString, QByteArray> contents;
-    for (const char* name : {"plain.txt", "badcrc.txt", "cut.txt"}) {
-        TMemoryStream data;
-        back->ExtractToStream(name, &data);
-        contents[name] = data.Bytes();
-        back->TestFiles(name, 10431, QString());
-    }
-    EXPECT_EQ(contents["plain.txt"], "plain");
-    EXPECT_EQ(contents["badcrc.txt"], Text(5000, 'b'));
-    EXPECT_GT(contents["cut.txt"].size(), 0);
-    EXPECT_LT(contents["cut.txt"].size(), longText.size());
-    EXPECT_TRUE(longText.startsWith(contents["cut.txt"]));
+    TMemoryStream plain;
+    back->ExtractToStream("plain.txt", &plain);
+    EXPECT_EQ(plain.Bytes(), "plain");
+    // The damaged items still fail their checks.
+    back->TestFiles("*.txt", 10431, QString());
+    std::vector<QString> flagged;
+    for (const Failure& failure : Failures)
+        flagged.push_back(failure.Name);
+    std::sort(flagged.begin(), flagged.end());
+    EXPECT_EQ(flagged, std::vector<QString>({"badcrc.txt", "cut.txt"}));
+    Failures.clear();
     int index = -1;
     ASSERT_TRUE(back->DirManager()->CDir.FileExists("plain.txt", index));
     EXPECT_EQ(back->DirManager()->CDir.GetItemPtr(index)->CentralDir.lastModDate, (10 << 9) | (1 << 5) | 1);
@@ -1364,6 +1370,245 @@ TEST_F(ZipArchiverTest, RepairOfASoundArchiveBringsBackNoReplacedItem)
     repair.SetFileName(path);
     repair.RepairArchive(QString());
     ExpectArchiveHolds(path, {{"a.txt", "new version"}, {"b.txt", "bee"}});
+}
+
+namespace {
+
+// Reads every item of the archive at path with the check off, so that damage shows as bytes:
+// each item's bytes and whether they pass the item's own check sum and size.
+struct ReadBack {
+    QByteArray Bytes;
+    bool Passes = false;
+};
+
+std::map<QString, ReadBack> ReadItems(const QString& path)
+{
+    std::map<QString, ReadBack> items;
+    TZipArchiver back(nullptr);
+    back.SetFileName(path);
+    back.SetExtractCorruptedFiles(true);
+    back.OpenArchive(fmOpenRead);
+    for (int i = 0; i < back.DirManager()->CDir.Count(); ++i) {
+        const TDirItem item = back.DirManager()->CDir.GetItem(i);
+        TMemoryStream data;
+        try {
+            back.ExtractToStream(item.Name, &data);
+        } catch (const Exception&) {
+        }
+        items[item.Name] = {data.Bytes(), data.Size() == item.UncompressedSize() &&
+                                              Crc32(data.Bytes()) == item.CentralDir.crc32};
+    }
+    return items;
+}
+
+// No item of the repaired archive passes its check with bytes other than its original, and
+// the items named whole are there, sound.
+void ExpectNoDamageShownAsSound(const QString& path, const std::map<QString, QByteArray>& originals,
+                                const std::vector<QString>& whole)
+{
+    const std::map<QString, ReadBack> items = ReadItems(path);
+    for (const auto& [name, read] : items) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(originals.count(name));
+        if (read.Passes) {
+            EXPECT_TRUE(read.Bytes == originals.at(name));
+        }
+    }
+    for (const QString& name : whole) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(items.count(name));
+        EXPECT_TRUE(items.at(name).Passes && items.at(name).Bytes == originals.at(name));
+    }
+}
+
+QByteArray Noise(int size, uint32_t state)
+{
+    QByteArray data(size, '\0');
+    for (char& byte : data) {
+        state = state * 1103515245u + 12345u;
+        byte = char(state >> 24);
+    }
+    return data;
+}
+
+} // namespace
+
+// A damaged item is never given a check sum computed over its damaged bytes: it keeps its
+// own, so every reader still flags it, or it is left out. An item whose sizes were to follow
+// in a data descriptor that is cut off is not taken for an empty one; an item whose local
+// header is damaged where its record is not is read as its record tells.
+TEST_F(ZipArchiverTest, RepairNeverShowsDamagedDataAsSound)
+{
+    const QByteArray stored = Text(30000, 's');
+    const QByteArray noise = Noise(48890, 7);
+    const QByteArray small = Text(2000, 'q');
+    struct Case {
+        const char* Title;
+        std::vector<Entry> Entries;
+        std::function<void(QByteArray&)> Damage;
+        std::vector<QString> Whole;
+    };
+    const Case cases[] = {
+        {"a changed byte in a stored item",
+         {{.Name = "a.txt", .Data = stored, .Method = 0}, {.Name = "b.txt", .Data = small}},
+         [&](QByteArray& zip) {
+             const int at = int(zip.indexOf(stored.left(64))) + 100;
+             zip[at] = char(zip[at] ^ 0x20);
+         },
+         {"b.txt"}},
+        {"a cut inside a deflated item, its directory lost",
+         {{.Name = "b.txt", .Data = small}, {.Name = "n.bin", .Data = noise}},
+         [](QByteArray& zip) { zip.truncate(int(zip.indexOf("n.bin")) + 5 + 7086); },
+         {"b.txt"}},
+        {"a changed name length in a local header",
+         {{.Name = "a.txt", .Data = stored, .Method = 0}, {.Name = "b.txt", .Data = small}},
+         [](QByteArray& zip) { zip[26] = char(zip[26] + 3); },
+         {"b.txt"}},
+        {"a changed check sum in a local header: the record still tells it",
+         {{.Name = "a.txt", .Data = stored, .Method = 0}, {.Name = "b.txt", .Data = small}},
+         [](QByteArray& zip) { zip[14] = char(zip[14] ^ 0x01); },
+         {"a.txt", "b.txt"}},
+        {"a data descriptor cut off, its directory lost",
+         {{.Name = "b.txt", .Data = small, .Descriptor = true},
+          {.Name = "l.bin", .Data = noise.left(5000), .Method = 14, .Descriptor = true}},
+         [&](QByteArray& zip) { zip.truncate(int(zip.indexOf(noise.left(5000))) + 5000 + 8); },
+         {"b.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        std::map<QString, QByteArray> originals;
+        for (const Entry& entry : c.Entries)
+            originals[QString::fromLatin1(entry.Name)] = entry.Data;
+        QByteArray zip = Build(c.Entries);
+        c.Damage(zip);
+        const QString path = Folder.path() + "/damaged.zip";
+        const QString output = Folder.path() + "/repaired.zip";
+        WriteAll(path, zip);
+        QFile::remove(output);
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(path);
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(output); }), -1);
+        ExpectNoDamageShownAsSound(output, originals, c.Whole);
+        EXPECT_EQ(ReadAll(path), zip);
+    }
+}
+
+// Repair takes every item its local headers show, whatever the end record counts; when it
+// recovers none, it raises 35 and leaves the archive as it is.
+TEST_F(ZipArchiverTest, RepairFindsEveryItemWhateverTheEndRecordCounts)
+{
+    const std::vector<Entry> entries{{.Name = "a.txt", .Data = Text(3000, 'a')},
+                                     {.Name = "b.txt", .Data = Text(2000, 'b'), .Method = 0},
+                                     {.Name = "c.txt", .Data = Text(1000, 'c')}};
+    std::map<QString, QByteArray> originals;
+    for (const Entry& entry : entries)
+        originals[QString::fromLatin1(entry.Name)] = entry.Data;
+    const auto counted = [](QByteArray zip, uint16_t count) {
+        const int end = int(zip.size()) - 22;
+        for (const int field : {8, 10}) {
+            zip[end + field] = char(count & 0xFF);
+            zip[end + field + 1] = char(count >> 8);
+        }
+        return zip;
+    };
+    const QString path = Folder.path() + "/counted.zip";
+    for (const uint16_t count : {0, 1, 2}) {
+        SCOPED_TRACE(count);
+        WriteAll(path, counted(Build(entries), count));
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(path);
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(QString()); }), -1);
+        ExpectArchiveHolds(path, originals);
+    }
+    // Counted 0, and no local header left: nothing is recovered.
+    QByteArray gone = counted(Build(entries), 0);
+    for (int at = int(gone.indexOf("PK\x03\x04")); at >= 0; at = int(gone.indexOf("PK\x03\x04", at + 4)))
+        gone[at + 2] = 'X';
+    WriteAll(path, gone);
+    TZipArchiver repair(nullptr);
+    repair.SetFileName(path);
+    EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(QString()); }), 35);
+    EXPECT_EQ(ReadAll(path), gone);
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList({"counted.zip"}));
+}
+
+// A folder written with a data descriptor (a writer to a pipe) is rebuilt as a folder, and
+// the items under it extract.
+TEST_F(ZipArchiverTest, FolderWithADescriptorIsRebuiltAsAFolder)
+{
+    for (const uint16_t method : {0, 8}) {
+        SCOPED_TRACE(method);
+        const QByteArray sound = Build({{.Name = "d/", .Data = "", .Method = method, .Descriptor = true},
+                                        {.Name = "d/f.txt", .Data = Text(500), .Descriptor = true}});
+        auto zip = Open(sound.left(int(sound.indexOf("PK\x01\x02"))), "folder.zip");
+        int index = -1;
+        ASSERT_TRUE(zip->DirManager()->CDir.FileExists("d/", index));
+        EXPECT_TRUE(zip->DirManager()->CDir.GetItemPtr(index)->CentralDir.externalAttr & 0x10);
+        zip->ExtractFiles("*.*");
+        EXPECT_TRUE(Failures.empty());
+        EXPECT_TRUE(QFileInfo(Out + "d").isDir());
+        EXPECT_EQ(ReadAll(Out + "d/f.txt"), Text(500));
+        QDir(Out + "d").removeRecursively();
+        Failures.clear();
+    }
+}
+
+// Memory that cannot be had ends a repair with the engine's error, the archive as it was and
+// nothing left beside it.
+TEST_F(ZipArchiverTest, RepairWithoutMemoryEndsWithTheEnginesError)
+{
+    // A directory the end record places 96 MiB before it: reading it needs that much memory.
+    const QByteArray item = Build({{.Name = "a.txt", .Data = Text(3000)}});
+    const int directory = int(item.indexOf("PK\x01\x02"));
+    const QString path = Folder.path() + "/huge.zip";
+    WriteAll(path, item.left(directory));
+    constexpr int64_t Gap = 96 << 20;
+    QByteArray end = item.right(22);
+    const uint32_t size = uint32_t(Gap);
+    for (int k = 0; k < 4; ++k)
+        end[12 + k] = char(size >> (8 * k));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(directory + Gap));
+        file.seek(directory + Gap);
+        file.write(end);
+    }
+    const QByteArray before = ReadAll(path);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The address space is held a little above what the process holds now.
+        long pages = 0;
+        if (FILE* statm = fopen("/proc/self/statm", "r")) {
+            if (fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (48 << 20);
+        const rlimit lower{limit, limit};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &lower) != 0)
+            _exit(3);
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(path);
+        int code = 2;
+        try {
+            repair.RepairArchive(QString());
+            code = 4;
+        } catch (const EZFException&) {
+            code = 0;
+        } catch (const std::bad_alloc&) {
+            code = 1;
+        } catch (...) {
+        }
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(ReadAll(path) == before);
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files), QStringList({"huge.zip"}));
 }
 
 // A repair whose items hold more than the engine keeps waiting in memory writes them as it

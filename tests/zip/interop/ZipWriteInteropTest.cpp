@@ -998,8 +998,8 @@ TEST_F(ZipWriteInterop, RepairMatchesZipFF)
     repair.RepairArchive(QString());
     CheckPeers(broken, files, QByteArray(), Unzip | Python);
 
-    // A stored item with a changed byte fails its check; repaired, it keeps its data under a
-    // check sum that matches it, which every peer accepts.
+    // A stored item with a changed byte fails its check; repaired, it keeps its own check sum,
+    // so a peer still flags it, and the sound item beside it reads back.
     const QByteArray text = Pseudo(5000, 16, true);
     Source = Folder.path() + "/damaged/";
     const QString damaged = Write({{"kept.txt", text}, {"other.txt", "other"}},
@@ -1014,12 +1014,19 @@ TEST_F(ZipWriteInterop, RepairMatchesZipFF)
     ASSERT_GT(at, 0);
     stored[at + 100] = char(stored[at + 100] ^ 0x20);
     WriteFile(damaged, stored);
-    QByteArray salvaged = text;
-    salvaged[100] = char(salvaged[100] ^ 0x20);
     TZipArchiver salvage(nullptr);
     salvage.SetFileName(damaged);
     salvage.RepairArchive(QString());
-    CheckPeers(damaged, {{"kept.txt", salvaged}, {"other.txt", "other"}});
+    const QString read = "import sys, zipfile\n"
+                         "z = zipfile.ZipFile(sys.argv[1])\n"
+                         "assert z.read('other.txt') == b'other'\n"
+                         "try:\n"
+                         "    z.read('kept.txt'); print('sound')\n"
+                         "except zipfile.BadZipFile:\n"
+                         "    print('flagged')\n";
+    const PeerRun flagged = RunPeer("/usr/bin/python3", {"-c", read, damaged});
+    EXPECT_EQ(flagged.ExitCode, 0) << flagged.Output.constData();
+    EXPECT_EQ(flagged.Output, "flagged\n");
 }
 
 } // namespace
