@@ -5,7 +5,10 @@
 #include "platform/gdiplus/GdiTypes.h"
 #include "ui/base/VodJSONReader.h"
 #include "ui/base/VodJSONWriter.h"
+#include "ui/base/VodStoredValues.h"
 #include "ui/base/VodUtils.h"
+
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -29,6 +32,9 @@ void FinalizeVodPersistence()
 }
 
 namespace {
+
+// The outermost object being read that wants to hear of the values set (nullptr for none).
+IVodStoredValues* ReadStoredValues = nullptr;
 
 // Floating values are written and read with "." and ","; the caller's separators come back
 // when the save or load ends, however it ends.
@@ -359,6 +365,9 @@ TObject* TVodReader::Read(const QString& AClass)
 
 void TVodReader::Read(TObject* AObject)
 {
+    QScopedValueRollback<IVodStoredValues*> storedValues(ReadStoredValues);
+    if (!ReadStoredValues)
+        ReadStoredValues = dynamic_cast<IVodStoredValues*>(AObject);
     if (const TClassInfo* shapeInfo = TVodPersistence::ContainerClassInfo(AObject))
         ReadContainer(AObject, *shapeInfo);
     else
@@ -539,8 +548,11 @@ void TVodReader::ReadProperty(TObject* AObject, const TPropInfo& AProperty)
         }
     }
     // A property without a setter has consumed its value, which is dropped.
-    if (!AProperty.IsReadOnly())
+    if (!AProperty.IsReadOnly()) {
         SetPropValue(AObject, AProperty, value);
+        if (ReadStoredValues)
+            ReadStoredValues->ValueStored(AObject, AProperty);
+    }
 
     if (IsFontSize(AObject, AProperty) && FReader->Peek() == jstoName &&
         FReader->PeekName() == QLatin1String("IsFMX")) {

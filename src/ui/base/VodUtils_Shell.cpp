@@ -9,6 +9,7 @@
 #include "platform/os/HttpGet.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/AppPaths.h"
+#include "ui/base/VodStoredValues.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -61,8 +62,8 @@ QString FirstSelectedFile(const QFileDialog& dialog)
 
 // Copies the published properties of source into target as streaming a component out and
 // back in would: values by value, sub-objects property by property, collections item by
-// item, references to components as they are.
-void CopyPublishedProperties(const TObject* source, TObject* target, bool isRoot)
+// item, references to components as they are. Each plain value set is told to notify.
+void CopyPublishedProperties(const TObject* source, TObject* target, bool isRoot, IVodStoredValues* notify)
 {
     if (const auto* collection = dynamic_cast<const TCollection*>(source)) {
         auto* targetCollection = dynamic_cast<TCollection*>(target);
@@ -70,7 +71,7 @@ void CopyPublishedProperties(const TObject* source, TObject* target, bool isRoot
             return;
         targetCollection->Clear();
         for (int index = 0; index < collection->Count(); ++index)
-            CopyPublishedProperties(collection->Items(index), targetCollection->Add(), false);
+            CopyPublishedProperties(collection->Items(index), targetCollection->Add(), false, notify);
     }
     // Properties that set others go first, so the copied values of those stay.
     std::vector<const TPropInfo*> properties = GetPropList(source);
@@ -83,8 +84,11 @@ void CopyPublishedProperties(const TObject* source, TObject* target, bool isRoot
             continue;
         const QVariant value = GetPropValue(source, *property);
         if (property->Kind != TPropertyKind::Class) {
-            if (!property->IsReadOnly())
+            if (!property->IsReadOnly()) {
                 SetPropValue(target, *property, value);
+                if (notify)
+                    notify->ValueStored(target, *property);
+            }
             continue;
         }
         auto* sourceObject = value.value<TObject*>();
@@ -95,7 +99,7 @@ void CopyPublishedProperties(const TObject* source, TObject* target, bool isRoot
         }
         auto* targetObject = GetPropValue(target, *property).value<TObject*>();
         if (targetObject && targetObject != sourceObject)
-            CopyPublishedProperties(sourceObject, targetObject, false);
+            CopyPublishedProperties(sourceObject, targetObject, false, notify);
     }
 }
 
@@ -254,7 +258,7 @@ TComponent* TVodUtils::Clone(TComponent* AComponent)
         return nullptr;
     try {
         clone->BeginLoading();
-        CopyPublishedProperties(AComponent, clone, true);
+        CopyPublishedProperties(AComponent, clone, true, dynamic_cast<IVodStoredValues*>(clone));
         clone->Loaded();
     } catch (...) {
         Free(clone);

@@ -115,14 +115,21 @@ QString TCustomMaskEdit::SelText() const
 void TCustomMaskEdit::CopyToClipboard()
 {
     if (FSelLength > 0 && FPasswordChar.isNull())
-        QGuiApplication::clipboard()->setText(SelText());
+        PlaceSelectionOnClipboard();
+}
+
+void TCustomMaskEdit::PlaceSelectionOnClipboard()
+{
+    QGuiApplication::clipboard()->setText(SelText());
 }
 
 void TCustomMaskEdit::CutToClipboard()
 {
     if (FSelLength <= 0 || FReadOnly || !FPasswordChar.isNull())
         return;
-    CopyToClipboard();
+    // Not through the overridable copy: a cut is no copy, and a derived copy that refuses
+    // must not leave the text deleted without it on the clipboard.
+    PlaceSelectionOnClipboard();
     if (FMask.IsMasked())
         FMask.Clear(FSelStart, FSelLength);
     else

@@ -125,6 +125,8 @@ protected:
     TEditMaskText& MaskText() { return FMask; }
 
 private:
+    // Puts the selected text on the clipboard (copy and cut both end here).
+    void PlaceSelectionOnClipboard();
     void InsertPlain(const QString& text);
     void MoveCursor(int position, bool extend);
 

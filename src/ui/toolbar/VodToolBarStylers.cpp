@@ -6,6 +6,8 @@
 #include "platform/core/Properties.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <iterator>
 
@@ -182,6 +184,8 @@ TVodToolBarOfficeStyler::TVodToolBarOfficeStyler(TComponent* AOwner)
     FToolBarStyle = bsOffice2003Blue;
     if (FDesignTime)
         SetComponentStyle(FindFormStyle(AOwner, tsOffice2019White));
+    else
+        FValuesOfStyle = PublishedValues();
 }
 
 void TVodToolBarOfficeStyler::RegisterNotifierWindow()
@@ -225,6 +229,43 @@ std::vector<TPublishedValue> TVodToolBarOfficeStyler::PublishedValues()
     return values;
 }
 
+void TVodToolBarOfficeStyler::ValueStored(TObject* AInstance, const TPropInfo& AProperty)
+{
+    FStoredValues.emplace(AInstance, &AProperty);
+}
+
+void TVodToolBarOfficeStyler::ApplyStyleAgain()
+{
+    // Which values are stored is decided before the style changes any of them.
+    std::vector<TPublishedValue> stored;
+    const std::vector<TPublishedValue> values = PublishedValues();
+    const bool comparable = values.size() == FValuesOfStyle.size();
+    for (size_t index = 0; index < values.size(); ++index) {
+        const TPublishedValue& value = values[index];
+        // The style itself is what is applied again.
+        if (value.Property->SetFirst)
+            continue;
+        const bool tuned = !comparable || FValuesOfStyle[index].Instance != value.Instance ||
+            FValuesOfStyle[index].Property != value.Property || FValuesOfStyle[index].Value != value.Value;
+        if (tuned || FStoredValues.count({value.Instance, value.Property}))
+            stored.push_back(value);
+    }
+    const TToolBarStyle style = FToolBarStyle;
+    BeginStyleUpdate();
+    {
+        QScopedValueRollback<bool> again(FApplyingAgain, true);
+        FToolBarStyle = bsCustom;
+        SetStyle(style);
+    }
+    FValuesOfStyle = PublishedValues();
+    for (const TPublishedValue& value : stored) {
+        SetPropValue(value.Instance, *value.Property, value.Value);
+        FStoredValues.emplace(value.Instance, value.Property);
+    }
+    EndStyleUpdate();
+    NotifyStyleChange(2);
+}
+
 void TVodToolBarOfficeStyler::Loaded()
 {
     TCustomVodToolBarStyler::Loaded();
@@ -233,30 +274,8 @@ void TVodToolBarOfficeStyler::Loaded()
         if (AutoThemeAdapt())
             RegisterNotifierWindow();
     }
-    if (FToolBarStyle >= bsWindows8 && FToolBarStyle <= bsOffice2013Gray) {
-        // The values read after the style while loading are the stored ones: they differ
-        // from what the style set then, and they win over the style applied again (a style
-        // the theme applied above has already replaced them and left nothing to keep).
-        std::vector<TPublishedValue> stored;
-        const std::vector<TPublishedValue> values = PublishedValues();
-        if (values.size() == FValuesOfLoadedStyle.size()) {
-            for (size_t index = 0; index < values.size(); ++index) {
-                const TPublishedValue& before = FValuesOfLoadedStyle[index];
-                if (values[index].Instance == before.Instance && values[index].Property == before.Property &&
-                    values[index].Value != before.Value)
-                    stored.push_back(values[index]);
-            }
-        }
-        const TToolBarStyle style = FToolBarStyle;
-        BeginStyleUpdate();
-        FToolBarStyle = bsCustom;
-        SetStyle(style);
-        for (const TPublishedValue& value : stored)
-            SetPropValue(value.Instance, *value.Property, value.Value);
-        EndStyleUpdate();
-        NotifyStyleChange(2);
-    }
-    FValuesOfLoadedStyle.clear();
+    if (FToolBarStyle >= bsWindows8 && FToolBarStyle <= bsOffice2013Gray)
+        ApplyStyleAgain();
 }
 
 void TVodToolBarOfficeStyler::AdaptToOfficeTheme()
@@ -291,14 +310,12 @@ void TVodToolBarOfficeStyler::SetAutoThemeAdapt(bool Value)
 
 void TVodToolBarOfficeStyler::ApplyCurrentStyle()
 {
-    SetStyle(FToolBarStyle);
+    ApplyStyleAgain();
 }
 
 void TVodToolBarOfficeStyler::UpdateAppColors()
 {
-    const TToolBarStyle style = FToolBarStyle;
-    FToolBarStyle = bsCustom;
-    SetStyle(style);
+    ApplyStyleAgain();
 }
 
 void TVodToolBarOfficeStyler::SetComponentStyle(TVodStyle AStyle)

@@ -7,8 +7,13 @@
 // style's colours inside one style update and then tells the registered controls once (change
 // code 2). bsCustom keeps the current colours. A style set while the styler is being loaded
 // sets every value too (values read after it then replace the style's); only the pagers' style
-// flags and the broadcasts are left out, and Loaded re-applies the four pager-dependent styles
-// and then sets the values read after the style again, so stored values always win.
+// flags and the broadcasts are left out.
+//
+// Stored values win over the style applied again (Loaded for the four pager-dependent styles,
+// ApplyCurrentStyle when a pager loads, UpdateAppColors): a value counts as stored when a read
+// or a clone set it, whatever its value, or when it differs from what the last style applied
+// in full left (a value tuned in code). Applying a style in full (Style, SetComponentStyle, a
+// theme) forgets the stored values; applying it again sets them back after the style.
 //
 // Style file: the style's name, then AutoThemeAdapt and 302 property lines "key=value" in a
 // fixed order, CR LF after each line. Written as UTF-8 without BOM; read as UTF-8 or UTF-16
@@ -18,12 +23,15 @@
 // file <name>" and, for a value that does not convert or a read failure, "Corrupt file"
 // (values applied before the failing line stay). Nothing else raises.
 // Thread-safety: UI thread only; theme notices arrive as window messages.
+#include "ui/base/VodStoredValues.h"
 #include "ui/base/VodStyleIF.h"
 #include "ui/toolbar/VodToolBarStyler.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <set>
+#include <utility>
 #include <vector>
 
 struct TPropInfo;
@@ -109,7 +117,10 @@ struct TPublishedValue {
 } // namespace VodToolBarStylers
 
 // The Office toolbar styler.
-class TVodToolBarOfficeStyler : public TCustomVodToolBarStyler, public IVodStyleEx, public IVodTones {
+class TVodToolBarOfficeStyler : public TCustomVodToolBarStyler,
+                                public IVodStyleEx,
+                                public IVodTones,
+                                public IVodStoredValues {
     WL_CLASS(TVodToolBarOfficeStyler, TCustomVodToolBarStyler)
 public:
     using TToolBarStyle = VodToolBarStylers::TToolBarStyle;
@@ -126,9 +137,10 @@ public:
     // Turning it on adapts at once to the current Office theme and registers the notifier
     // window with the global theme notifier; off unregisters it (the colours stay).
     void SetAutoThemeAdapt(bool Value) override;
-    // Re-applies the current style.
+    // Re-applies the current style; stored values stay.
     void ApplyCurrentStyle() override;
-    // Re-applies the current style (the application colours are read afresh).
+    // Re-applies the current style (the application colours are read afresh); stored values
+    // stay.
     void UpdateAppColors();
     // With AutoThemeAdapt on and not designing or loading: applies the style of a newly seen
     // Office theme (bsCustom and no colour change for an unknown one).
@@ -147,9 +159,12 @@ public:
     void LoadFromFile(const QString& FileName);
 
     // After loading: adapts to the Office theme, registers for its notices with
-    // AutoThemeAdapt on, and re-applies the styles bsWindows8 to bsOffice2013Gray; the values
-    // read after the style while loading keep their place over the style applied again.
+    // AutoThemeAdapt on, and re-applies the styles bsWindows8 to bsOffice2013Gray; stored
+    // values stay.
     void Loaded() override;
+
+    // IVodStoredValues: a value a read or a clone set counts as stored.
+    void ValueStored(TObject* AInstance, const TPropInfo& AProperty) override;
 
     // The hidden window that receives the Office theme notices.
     VodToolBarStylers::TNotifierWindow* NotifierWindow() const { return FNotifierWnd; }
@@ -174,14 +189,20 @@ private:
     // The readable and writable published values of the styler and, depth first, of the
     // objects it holds that are neither components nor containers, always in one order.
     std::vector<VodToolBarStylers::TPublishedValue> PublishedValues();
+    // Applies the current style again and then sets the stored values back.
+    void ApplyStyleAgain();
 
     TOfficeTheme FOldOfficeTheme = otUnknown;
     bool FDesignTime = false;
     VodToolBarStylers::TNotifierWindow* FNotifierWnd = nullptr;
     TToolBarStyle FToolBarStyle = VodToolBarStylers::bsOffice2003Blue;
-    // What the last style set while loading left in the published values (empty once a style
-    // is set outside loading): values that differ from it at Loaded were read afterwards.
-    std::vector<VodToolBarStylers::TPublishedValue> FValuesOfLoadedStyle;
+    // What the last style applied in full (or the constructor) left in the published values,
+    // in PublishedValues' order.
+    std::vector<VodToolBarStylers::TPublishedValue> FValuesOfStyle;
+    // The values read or cloned since then, whatever their values.
+    std::set<std::pair<const TObject*, const TPropInfo*>> FStoredValues;
+    // Set while a style is applied again: SetStyle then keeps both records.
+    bool FApplyingAgain = false;
 };
 
 // Registers TVodToolBarOfficeStyler's own published property Style (the base styler registers

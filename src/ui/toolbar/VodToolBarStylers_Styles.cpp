@@ -325,10 +325,10 @@ void TVodToolBarOfficeStyler::SetStyle(TToolBarStyle Value)
             ApplyStyleBranch(Value);
         }
     }
-    if (IsLoading())
-        FValuesOfLoadedStyle = PublishedValues();
-    else
-        FValuesOfLoadedStyle.clear();
+    if (!FApplyingAgain) {
+        FStoredValues.clear();
+        FValuesOfStyle = PublishedValues();
+    }
     NotifyStyleChange(2);
 }
 

@@ -292,6 +292,53 @@ TEST(VodMaskEdit, APasswordCharShowsInPlaceOfEveryCharacter)
     EXPECT_EQ(f.Edit->LineEdit()->displayText(), "abc");
 }
 
+// A cut raises its own events only, whatever the copy handler says, and either puts the text
+// on the clipboard and deletes it or does neither; Ctrl+X and CutToClipboard alike.
+TEST(VodMaskEdit, ACutRaisesItsOwnEventsAndMovesTheTextWhole)
+{
+    struct Case {
+        bool copyAllows, cutAllows, byKey;
+    };
+    const Case cases[] = {
+        {true, true, false}, {false, true, false}, {true, false, false}, {false, false, false},
+        {true, true, true},  {false, true, true},  {true, false, true},  {false, false, true},
+    };
+    Fixture f;
+    f.Edit->SetEditMask("");
+    f.Edit->SetMaxLength(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "copy " << c.copyAllows << " cut " << c.cutAllows << " key " << c.byKey);
+        int copies = 0, afterCopies = 0, cuts = 0, afterCuts = 0;
+        QString offered;
+        f.Edit->OnClipboardCopy = [&](TObject*, const QString&, bool& allow) {
+            ++copies;
+            allow = c.copyAllows;
+        };
+        f.Edit->OnAfterClipboardCopy = [&](TObject*) { ++afterCopies; };
+        f.Edit->OnClipboardCut = [&](TObject*, const QString& text, bool& allow) {
+            ++cuts;
+            offered = text;
+            allow = c.cutAllows;
+        };
+        f.Edit->OnAfterClipboardCut = [&](TObject*) { ++afterCuts; };
+        f.Edit->SetText("abcdef");
+        f.Edit->SetSelStart(1);
+        f.Edit->SetSelLength(3);
+        QApplication::clipboard()->setText("before");
+        if (c.byKey)
+            QTest::keyClick(f.Edit, Qt::Key_X, Qt::ControlModifier);
+        else
+            f.Edit->CutToClipboard();
+        EXPECT_EQ(copies, 0);
+        EXPECT_EQ(afterCopies, 0);
+        EXPECT_EQ(cuts, 1);
+        EXPECT_EQ(offered, "bcd");
+        EXPECT_EQ(afterCuts, c.cutAllows ? 1 : 0);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.cutAllows ? "bcd" : "before");
+        EXPECT_EQ(f.Edit->Text(), c.cutAllows ? "aef" : "abcdef");
+    }
+}
+
 // CharCase converts the text as it is typed and as it is set, and the text there already.
 TEST(VodMaskEdit, CharCaseChangesTypedAndSetText)
 {
