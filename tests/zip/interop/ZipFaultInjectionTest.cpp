@@ -470,9 +470,10 @@ protected:
     {
         ++Fresh;
         const QString stem = Chance(0.25) ? Pick(std::vector<QString>{"\u00fcn", "\u540d", "n\U0001F600"}) : "n";
+        const QString extension = Chance(0.5) ? "txt" : "dat";
         if (maybeInFolder && Chance(0.3))
-            return QString("s%1/%3%1.%2").arg(Fresh).arg(Chance(0.5) ? "txt" : "dat", stem);
-        return QString("%3%1.%2").arg(Fresh).arg(Chance(0.5) ? "txt" : "dat", stem);
+            return QString("s%1/%2%1.%3").arg(QString::number(Fresh), stem, extension);
+        return QString("%2%1.%3").arg(QString::number(Fresh), stem, extension);
     }
 
     // Names of file items, of file items held once, of folder items.
@@ -844,6 +845,11 @@ protected:
             const QString path = QFileInfo(name).isAbsolute() ? name : sources + "/" + name;
             if (QFile::rename(path, path + ".gone"))
                 vanished = path;
+        };
+        // Encrypted items that a call reads (a repair) take the walks' one password.
+        zip.OnPassword = [](TObject*, const QString&, QByteArray& password, bool& skip) {
+            password = "secret";
+            skip = false;
         };
         int diskFullQuestions = 0;
         if (fault.Handler)
