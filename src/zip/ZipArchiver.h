@@ -6,11 +6,15 @@
 // writes self-extractors behind a stub file and repairs archives that lost their directory.
 //
 // Changes wait in the in-memory directory until the outermost EndUpdate (or closing)
-// commits them: what follows the first change is copied to a temporary file ("FC" + six
-// characters, in TempDir or the run's temporary folder), the file is cut there once the copy
-// is complete, and the rest is rewritten from it. A failure while the copy is made leaves the
-// file untouched; a cancel, an Abort answer or an exception after the cut puts the copy back,
-// so the file is byte for byte as before. Unchanged items are copied by their place in the
+// commits them. An archive file is never changed in place: a commit, a new comment or a
+// merge writes a new version beside the file ("FC" + six characters, in the folder of the
+// real file when FileName is a link), holding the file up to the first change and the rest
+// rewritten from the file itself, and renames it over the file once it is complete and
+// flushed, with the file's permission bits; a failure, a cancel or an Abort answer deletes
+// it, so whatever keeps failing the file is byte for byte as before. An archive in memory
+// or on a caller's stream is cut where the first change starts once what follows is copied
+// to a temporary file (in TempDir or the run's temporary folder), rewritten from it, and
+// put back from it on a failure. Unchanged items are copied by their place in the
 // saved directory, never by name, so two items of one name keep their own data. Sources of
 // MoveFiles are deleted only after the new directory is written and flushed. Names are
 // written in the OEM code page (with OEMFileNames, else ANSI) when they survive it,
@@ -356,6 +360,11 @@ int CompressionModeOfLevel(TZFCompressionLevel level);
 // rewrite, so the file is byte for byte as it was.
 QByteArray SaveStreamTail(TStream& stream, int64_t position);
 void RestoreStreamTail(TStream& stream, int64_t position, const QByteArray& tail);
+
+// True when a record of an archive (a local header of localSignature's variant, a directory
+// or end record) starts at position in stream, or the stream ends there: what follows the end
+// of an item's data and its data descriptor.
+bool RecordStartsAt(TStream& stream, int64_t position, uint32_t localSignature);
 
 // A stream that takes every byte and keeps none (testing extracts into it).
 class TNullStream : public TStream {
@@ -815,8 +824,11 @@ public:
 
     // Self-extractors and whole-archive utilities.
     // Writes SFXStub followed by the archive to sfxFileName, offsets counted from its start.
-    // An sfxFileName that is the archive or the stub (by any path or link) gets a new file
-    // beside it that replaces it once complete; an archive open on it is opened again.
+    // The new file is written beside sfxFileName and replaces what lies there once complete
+    // (a failed call leaves it): an ordinary file keeps its permission bits, a link or a FIFO
+    // there is replaced, never written through or opened. An sfxFileName that is the archive or
+    // the stub (by any path or link) replaces that file, a link to it staying; an archive open
+    // on it is opened again.
     void MakeSFX(const QString& sfxFileName);
     // Appends all of input to output in 1 MiB pieces; false on a short read or write.
     bool FastFileAppend(TStream& output, TStream& input, const QString& fileName);
@@ -909,6 +921,22 @@ private:
     // False when the commit was cancelled or aborted (and rolled back).
     bool Commit();
     void Rollback();
+    // Whether changes to the archive go to a new file written beside it and put in its place
+    // by a rename once complete: an archive file of its own (not in memory, not a caller's
+    // stream, not a set of volumes or a set's temporary file).
+    bool ReplacesFile() const;
+    // Starts the new version of the archive file beside the file it names (its real file when
+    // FileName is a link), holding the first keep bytes of the archive; the archive's stream
+    // and the directory write to it from now on. Raises the failure of making or writing it,
+    // the archive untouched.
+    void BeginReplacement(int64_t keep);
+    // Puts the new version in place: flushed, with the old file's permission bits, renamed
+    // over it; the archive reads and writes it from now on. Raises a failure with the new
+    // version still pending (AbandonReplacement drops it).
+    void FinishReplacement();
+    // Drops a pending new version: the archive's stream and the directory's end records are
+    // again those of the untouched file.
+    void AbandonReplacement();
     bool WriteItem(int index, TZFAction& action);
     // Copies item i of CDir from the temporary copy: the saved item it is, under its new
     // name when it was renamed.
@@ -1056,6 +1084,29 @@ private:
     bool FFileCut = false;
     QString FTemporaryName;
     std::unique_ptr<TFileStream> FTemporaryStream;
+    // Where the item copier reads the items the file holds: the temporary copy (the file
+    // from FCopyBase on), or the archive file itself while a new version is written beside it.
+    TStream* FCopySource = nullptr;
+    int64_t FCopyBase = 0;
+    // A new version of the archive file being written beside it (BeginReplacement): the
+    // archive's own stream while the new file takes the writes, and the directory's end
+    // state that describes the old file.
+    struct TDirEndState {
+        TZFZipCentralDirEnd CentralDirEnd;
+        TZFZip64CentralDirEnd Zip64CentralDirEnd;
+        TZFZip64CentralDirEndLocator Zip64CentralDirEndLocator;
+        QByteArray ArchiveComment;
+        int64_t StubSize = 0;
+        int64_t CentralDirOffset = 0;
+        bool FZip64 = false;
+    };
+    TStream* FReplaced = nullptr;
+    QString FReplacementName;
+    QString FReplacedName;
+    TDirEndState FReplacedState;
+    // The archive file is one this component made for the operation under way, which removes
+    // it on failure (a repair's output): commits write it in place.
+    bool FWriteInPlace = false;
     // A new spanned set lives in this temporary file until it is copied onto its volumes;
     // FSpanDiscarded is set when its transaction was cancelled (closing writes no volume).
     QString FSpanStaging;

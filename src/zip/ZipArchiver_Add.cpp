@@ -683,18 +683,29 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
     const int64_t stop = theirs.CentralDirOffset;
     TZFDirArray savedItems;
     savedItems.Assign(dm.CDir);
-    // The directory and end records as they stand: a merge that fails or is cancelled puts
-    // them back, so the archive is byte for byte as before.
-    const QByteArray tail = SaveStreamTail(*FCompressedStream, oldDirectory);
+    // An archive file gets a new version beside it, holding the file up to its directory and
+    // then the other's items, which replaces the file once complete; a merge that fails or is
+    // cancelled drops it. Elsewhere the directory and end records as they stand are put back,
+    // so the archive is byte for byte as before.
+    const bool beside = ReplacesFile();
+    const QByteArray tail = beside ? QByteArray() : SaveStreamTail(*FCompressedStream, oldDirectory);
     const auto restore = [&] {
         dm.CDir.Assign(savedItems);
+        if (beside) {
+            AbandonReplacement();
+            return;
+        }
         RestoreStreamTail(*FCompressedStream, oldDirectory, tail);
         dm.LoadDir();
     };
     bool cancel = false;
     try {
-        FCompressedStream->SetSize(oldDirectory);
-        FCompressedStream->Seek(oldDirectory, soBeginning);
+        if (beside) {
+            BeginReplacement(oldDirectory);
+        } else {
+            FCompressedStream->SetSize(oldDirectory);
+            FCompressedStream->Seek(oldDirectory, soBeginning);
+        }
         other.FCompressedStream->Seek(start, soBeginning);
         QByteArray buffer;
         int64_t done = 0;
@@ -759,6 +770,8 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
         dm.MoveTaggedOffsets(oldDirectory - start);
         try {
             dm.SaveDir(true);
+            if (beside)
+                FinishReplacement();
         } catch (const EWriteCancelled&) {
             restore();
         } catch (...) {

@@ -741,6 +741,21 @@ void TZFDirManager::DetectStub(int64_t endPosition, const QByteArray& firstName)
     }
 }
 
+bool RecordStartsAt(TStream& stream, int64_t position, uint32_t localSignature)
+{
+    const int64_t size = stream.Size();
+    if (position == size)
+        return true;
+    uint8_t signature[4];
+    if (position < 0 || position > size - 4 || stream.Seek(position, soBeginning) != position ||
+        stream.Read(signature, 4) != 4)
+        return false;
+    const uint32_t found = U32(signature);
+    return found == localSignature || found == ZipLocalSignature || found == ZipCentralSignature ||
+           found == ZipEndSignature || found == Zip64EndSignature || found == Zip64LocatorSignature ||
+           found == ZipOwnCentralSignature || found == ZipOwnEndSignature;
+}
+
 int64_t TZFDirManager::ConfirmedEnd(const TDirItem& item)
 {
     const int64_t size = FCompressedStream->Size();
@@ -752,18 +767,7 @@ int64_t TZFDirManager::ConfirmedEnd(const TDirItem& item)
     const TZFZipLocalHeader local = TZFZipLocalHeader::FromBytes(header);
     const int64_t dataEnd =
         at + LocalHeaderSize + local.nameLength + local.extraLength + qMax<int64_t>(0, item.CompressedSize());
-    const auto recordAt = [&](int64_t position) {
-        if (position == size)
-            return true;
-        uint8_t signature[4];
-        if (position > size - 4 || FCompressedStream->Seek(position, soBeginning) != position ||
-            FCompressedStream->Read(signature, 4) != 4)
-            return false;
-        const uint32_t found = U32(signature);
-        return found == local.signature || found == ZipLocalSignature || found == ZipCentralSignature ||
-               found == ZipEndSignature || found == Zip64EndSignature || found == Zip64LocatorSignature ||
-               found == ZipOwnCentralSignature || found == ZipOwnEndSignature;
-    };
+    const auto recordAt = [&](int64_t position) { return RecordStartsAt(*FCompressedStream, position, local.signature); };
     if (!(local.genPurposeFlag & 8))
         return recordAt(dataEnd) ? dataEnd : -1;
     // A data descriptor follows, with or without its signature, its sizes in 4 or 8 bytes.

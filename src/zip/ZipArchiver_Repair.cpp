@@ -25,32 +25,37 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
         FUpdateCount = 1;
         EndUpdate();
     }
-    // An output that is the archive read from FileName, or the stub, by any path or link,
-    // is written to a new file beside it that then replaces it: creating it at once would
-    // empty what is still to be read.
+    // The self-extractor is written to a new file beside its output, which replaces what lies
+    // there once complete: a failed call leaves what was there, nothing is written through a
+    // link, and a FIFO there is never opened. An output that is the archive read from FileName,
+    // or the stub, by any path or link, replaces that file (a link to it stays); any other
+    // link at the output is itself replaced.
     const bool archiveFromFile = !FInMemory && !(FActive && FIsCustomStream);
     const bool inPlace = (archiveFromFile && SameFile(sfxFileName, FFileName)) || SameFile(sfxFileName, FSFXStub);
-    const QString replaced = inPlace ? QFileInfo(sfxFileName).canonicalFilePath() : QString();
+    const QFileInfo atOutput(sfxFileName);
+    if (!inPlace && atOutput.isDir() && !atOutput.isSymLink())
+        throw EZFException(19, {sfxFileName}, this);
+    const QString replaced = inPlace ? atOutput.canonicalFilePath() : atOutput.absoluteFilePath();
     const bool archiveReplaced = inPlace && replaced == QFileInfo(FFileName).canonicalFilePath();
-    QString outputName = sfxFileName;
-    if (inPlace) {
-        outputName = CreateTemporaryFile(QFileInfo(replaced).absolutePath(), QStringLiteral("FC"));
-        if (outputName.isEmpty())
-            throw EZFException(56, this);
-    }
+    // An ordinary file keeps its permission bits; anything else gives way to a new file.
+    const int permissions =
+        inPlace || (atOutput.isFile() && !atOutput.isSymLink()) ? FileGetPermissions(replaced) : -1;
+    QString outputName;
     struct Cleanup {
-        QString Path;
-        bool Remove = false;
+        QString* Path;
+        bool Remove = true;
         ~Cleanup()
         {
-            if (Remove)
-                QFile::remove(Path);
+            if (Remove && !Path->isEmpty())
+                QFile::remove(*Path);
         }
-    } cleanup{outputName, inPlace};
+    } cleanup{&outputName};
     {
         TFileStream stub(FSFXStub, fmOpenRead | fmShareDenyNone);
-        TFileStream output(outputName, inPlace ? quint32(fmOpenReadWrite) : quint32(fmCreate));
-        cleanup.Remove = true;  // an output not written whole is never left behind
+        QString createdName;
+        std::unique_ptr<TNewFileStream> created = CreateExtractedFile(replaced, 0666, true, createdName);
+        outputName = createdName;
+        TNewFileStream& output = *created;
         std::unique_ptr<TFileStream> ownArchive;
         std::unique_ptr<TZFDirManager> ownManager;
         TStream* archive = FCompressedStream;
@@ -78,19 +83,20 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
         // they count from the new file's start.
         TZFDirManager sfx(&output, false, this);
         sfx.FIsCustomStream = true;
-        sfx.LoadDir();
-        sfx.SaveDir(false);
-        // A file that replaces another must be on the disk first.
-        if (!FlushFileHandle(output.Handle()) && inPlace)
+        try {
+            sfx.LoadDir();
+            sfx.SaveDir(false);
+        } catch (const EZFException&) {
+            throw;
+        } catch (const Exception&) {
             throw EZFException(56, this);
-    }
-    if (!inPlace) {
-        cleanup.Remove = false;
-        return;
+        }
+        // A file that replaces another must be on the disk first.
+        if (!FlushFileHandle(output.Handle()))
+            throw EZFException(56, this);
     }
     // The new file keeps the permission bits of the one it replaces; an archive open on the
     // replaced file is opened again on the new one.
-    const int permissions = FileGetPermissions(replaced);
     if (permissions >= 0)
         FileSetPermissions(outputName, unsigned(permissions));
     const bool reopen = archiveReplaced && FActive;
@@ -444,6 +450,7 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
     // error) answers a write that falls short, and its first failure ends the repair.
     TRepairFailure failure;
     TZipArchiver repaired(nullptr);
+    repaired.FWriteInPlace = true;
     repaired.SetFileName(target);
     repaired.FEncryptionMethod = FEncryptionMethod;
     repaired.FZip64Mode = zmAuto;

@@ -49,6 +49,34 @@ void AppendExtraBlock(QByteArray& extra, const TZFExtraFieldDataBlock& block)
     extra += QByteArray(reinterpret_cast<const char*>(head), 4) + block.pData;
 }
 
+// Whether a local header's extra field holds a Zip64 block: its data descriptor then gives
+// the sizes in 8 bytes each.
+bool HasZip64Block(const QByteArray& extra)
+{
+    for (int at = 0; at + 4 <= extra.size(); at += 4 + qFromLittleEndian<uint16_t>(extra.constData() + at + 2))
+        if (qFromLittleEndian<uint16_t>(extra.constData() + at) == 0x0001)
+            return true;
+    return false;
+}
+
+// The length of the data descriptor at position in source: a signature or none, then the
+// CRC and two sizes of 4 bytes, or of 8 with a Zip64 block in the local header. The length
+// is taken when a record (or the end) follows it; otherwise the other size width when one
+// follows that, as a rebuild confirms descriptors.
+int64_t DescriptorLength(TStream& source, int64_t position, bool zip64, uint32_t localSignature)
+{
+    uint8_t signature[4] = {};
+    const bool signed_ = source.Seek(position, soBeginning) == position && source.Read(signature, 4) == 4 &&
+                         qFromLittleEndian<uint32_t>(signature) == ZipDescriptorSignature;
+    const int64_t head = signed_ ? 8 : 4;
+    const int64_t sized = head + (zip64 ? 16 : 8);
+    const int64_t other = head + (zip64 ? 8 : 16);
+    if (!RecordStartsAt(source, position + sized, localSignature) &&
+        RecordStartsAt(source, position + other, localSignature))
+        return other;
+    return sized;
+}
+
 int AesStrength(TZFCryptoAlgorithm algorithm)
 {
     return algorithm == caAES_128 ? 128 : algorithm == caAES_192 ? 192 : 256;
@@ -200,8 +228,22 @@ void TZFBaseArchiver::SetComment(const QByteArray& value)
     if (FUpdateCount == 0 && FSpanningMode == smNone) {
         if (IsReadOnlyOpen())
             throw EZFException(32, this);
-        // The directory is written anew over itself: a failure halfway puts it back.
         TZFDirManager& dm = *FDMHandle;
+        if (ReplacesFile()) {
+            // The new directory goes into a new version of the file beside it, which takes the
+            // file's place once complete: whatever fails leaves the file as it was.
+            BeginReplacement(dm.CentralDirOffset);
+            dm.ArchiveComment = value.left(0xFFFF);
+            try {
+                dm.SaveDir(true);
+                FinishReplacement();
+            } catch (...) {
+                AbandonReplacement();
+                throw;
+            }
+            return;
+        }
+        // The directory is written anew over itself: a failure halfway puts it back.
         const QByteArray comment = dm.ArchiveComment;
         const int64_t directory = dm.CentralDirOffset;
         const QByteArray tail = SaveStreamTail(*FCompressedStream, directory);
@@ -253,6 +295,86 @@ void TZFBaseArchiver::WriteArchive(const void* data, int64_t count)
 }
 
 // ---------------------------------------------------------------------------------------
+// A new version of the archive file
+
+bool TZFBaseArchiver::ReplacesFile() const
+{
+    return !FWriteInPlace && !FIsCustomStream && !FInMemory && FSpanningMode == smNone && FSpanStaging.isEmpty() &&
+           FDMHandle && FDMHandle->VolumeBases.empty() && dynamic_cast<THandleStream*>(FCompressedStream);
+}
+
+void TZFBaseArchiver::BeginReplacement(int64_t keep)
+{
+    TZFDirManager& dm = *FDMHandle;
+    // The file itself, not a link that names it: the link stays and names the new version.
+    FReplacedName = QFileInfo(FFileName).canonicalFilePath();
+    if (FReplacedName.isEmpty())
+        FReplacedName = QFileInfo(FFileName).absoluteFilePath();
+    QString created;
+    std::unique_ptr<TNewFileStream> file = CreateExtractedFile(FReplacedName, 0600, true, created);
+    FReplacementName = created;
+    // Another component finds the new version held as it found the old one.
+    if ((FFileOpenMode & 3) != fmOpenRead && (FFileOpenMode & 0xF0) == fmShareDenyWrite)
+        TryLockFileExclusive(file->Handle());
+    FReplaced = FCompressedStream;
+    FReplacedState = {dm.CentralDirEnd, dm.Zip64CentralDirEnd, dm.Zip64CentralDirEndLocator, dm.ArchiveComment,
+                      dm.StubSize, dm.CentralDirOffset, dm.FZip64};
+    FCompressedStream = file.release();
+    dm.FCompressedStream = FCompressedStream;
+    try {
+        keep = qBound(int64_t(0), keep, int64_t(FReplaced->Size()));
+        FReplaced->Seek(0, soBeginning);
+        QByteArray buffer;
+        for (int64_t done = 0; done < keep;) {
+            const int64_t piece = qMin(keep - done, CopyPiece);
+            buffer.resize(int(piece));
+            FReplaced->ReadBuffer(buffer.data(), piece);
+            WriteArchive(buffer.constData(), piece);
+            done += piece;
+        }
+    } catch (...) {
+        AbandonReplacement();
+        throw;
+    }
+}
+
+void TZFBaseArchiver::FinishReplacement()
+{
+    auto* file = static_cast<THandleStream*>(FCompressedStream);
+    // A file that replaces another must be on the disk first.
+    if (!FlushFileHandle(file->Handle()))
+        throw EZFException(46, this);
+    const int permissions = FileGetPermissions(FReplacedName);
+    if (permissions >= 0)
+        FileSetPermissions(FReplacementName, unsigned(permissions));
+    if (!ReplaceFileByRename(FReplacementName, FReplacedName))
+        throw EZFException(19, {FFileName}, this);
+    delete FReplaced;
+    FReplaced = nullptr;
+    FReplacementName.clear();
+}
+
+void TZFBaseArchiver::AbandonReplacement()
+{
+    if (!FReplaced)
+        return;
+    delete FCompressedStream;
+    FCompressedStream = FReplaced;
+    FReplaced = nullptr;
+    QFile::remove(FReplacementName);
+    FReplacementName.clear();
+    TZFDirManager& dm = *FDMHandle;
+    dm.FCompressedStream = FCompressedStream;
+    dm.CentralDirEnd = FReplacedState.CentralDirEnd;
+    dm.Zip64CentralDirEnd = FReplacedState.Zip64CentralDirEnd;
+    dm.Zip64CentralDirEndLocator = FReplacedState.Zip64CentralDirEndLocator;
+    dm.ArchiveComment = FReplacedState.ArchiveComment;
+    dm.StubSize = FReplacedState.StubSize;
+    dm.CentralDirOffset = FReplacedState.CentralDirOffset;
+    dm.FZip64 = FReplacedState.FZip64;
+}
+
+// ---------------------------------------------------------------------------------------
 // The commit
 
 bool TZFBaseArchiver::Commit()
@@ -297,13 +419,21 @@ bool TZFBaseArchiver::Commit()
     FTemporaryStream.reset();
     FTemporaryName.clear();
     FFileCut = false;
+    const bool beside = ReplacesFile();
     if (!FCancel) {
         try {
-            // What follows the cut goes to a temporary copy first: the rewrite reads from it
-            // and a rollback puts it back, the directory and end records too when items are
-            // only added after the last one. An archive without items has nothing to keep.
             FCutPosition = cut;
-            if (saved.Count() > 0) {
+            if (beside) {
+                // An archive file gets a new version beside it, which holds the file up to the
+                // cut and takes the rest from the file itself; it replaces the file once
+                // complete, and a failure or cancel drops it, the file never touched.
+                BeginReplacement(cut);
+                FCopySource = FReplaced;
+                FCopyBase = 0;
+            } else if (saved.Count() > 0) {
+                // What follows the cut goes to a temporary copy first: the rewrite reads from
+                // it and a rollback puts it back, the directory and end records too when items
+                // are only added after the last one. An archive without items has nothing to keep.
                 const QString folder = FTempDir.isEmpty() ? TempFolder() : FTempDir;
                 FTemporaryName = CreateTemporaryFile(folder, QStringLiteral("FC"));
                 if (FTemporaryName.isEmpty())
@@ -318,10 +448,14 @@ bool TZFBaseArchiver::Commit()
                 if (FTemporaryStream->Size() != qMax<int64_t>(tail, 0) ||
                     (FOptions.FlushBuffers && !FlushFileHandle(FTemporaryStream->Handle())))
                     throw EZFException(46, this);
+                FCopySource = FTemporaryStream.get();
+                FCopyBase = FCutPosition;
             }
-            FFileCut = true;
-            FCompressedStream->SetSize(FCutPosition);
-            FCompressedStream->Seek(FCutPosition, soBeginning);
+            if (!beside) {
+                FFileCut = true;
+                FCompressedStream->SetSize(FCutPosition);
+                FCompressedStream->Seek(FCutPosition, soBeginning);
+            }
             for (int i = k; i < current.Count() && !FCancel;) {
                 TDirItem* item = current.GetItemPtr(i);
                 const bool write = item->Modified && item->Operation != poRename &&
@@ -361,10 +495,13 @@ bool TZFBaseArchiver::Commit()
             }
             if (!FCancel && action != fxaAbort) {
                 dm.SaveDir(true);
+                if (beside)
+                    FinishReplacement();
+                FCopySource = nullptr;
                 // The file now holds every item under its new name.
                 for (int i = 0; i < current.Count(); ++i)
                     current.GetItemPtr(i)->OldName.clear();
-                if (FOptions.FlushBuffers && !FIsCustomStream && !FInMemory)
+                if (!beside && FOptions.FlushBuffers && !FIsCustomStream && !FInMemory)
                     if (auto* file = dynamic_cast<THandleStream*>(FCompressedStream))
                         FlushFileHandle(file->Handle());
                 FTemporaryStream.reset();
@@ -397,6 +534,8 @@ void TZFBaseArchiver::Rollback()
 {
     TZFDirManager& dm = *FDMHandle;
     dm.CDir.Assign(dm.RBCDir);
+    FCopySource = nullptr;
+    AbandonReplacement();
     if (!FFileCut) {
         FTemporaryStream.reset();
         if (!FTemporaryName.isEmpty())
@@ -463,10 +602,10 @@ void TZFBaseArchiver::DeleteMovedSources(TZFAction& action)
 void TZFBaseArchiver::CopyItem(int index)
 {
     TDirItem& item = *FDMHandle->CDir.GetItemPtr(index);
-    if (item.SavedIndex < 0 || item.SavedIndex >= FDMHandle->RBCDir.Count() || !FTemporaryStream)
+    if (item.SavedIndex < 0 || item.SavedIndex >= FDMHandle->RBCDir.Count() || !FCopySource)
         throw EZFException(7, this);
     const TDirItem& before = *FDMHandle->RBCDir.GetItemPtr(item.SavedIndex);
-    CopyStoredItem(item, before, *FTemporaryStream, before.LocalHeaderOffset() - FCutPosition);
+    CopyStoredItem(item, before, *FCopySource, before.LocalHeaderOffset() - FCopyBase);
 }
 
 void TZFBaseArchiver::AppendStoredItem(TStream& source, const TDirItem& stored)
@@ -519,15 +658,9 @@ void TZFBaseArchiver::CopyStoredItem(TDirItem& item, const TDirItem& before, TSt
     // The data, and a data descriptor when flag bit 3 says one follows it.
     int64_t length = before.CompressedSize();
     if (local.genPurposeFlag & 8) {
-        const bool zip64 = before.CentralDir.compSize == 0xFFFFFFFF || before.CentralDir.unCompSize == 0xFFFFFFFF;
-        int64_t descriptor = zip64 ? 20 : 12;
         const qint64 dataStart = source.Position();
-        uint8_t signature[4] = {};
-        source.Seek(dataStart + length, soBeginning);
-        if (source.Read(signature, 4) == 4 && qFromLittleEndian<uint32_t>(signature) == ZipDescriptorSignature)
-            descriptor += 4;
+        length += DescriptorLength(source, dataStart + length, HasZip64Block(localExtra), local.signature);
         source.Seek(dataStart, soBeginning);
-        length += descriptor;
     }
     if (renamed) {
         QByteArray name;

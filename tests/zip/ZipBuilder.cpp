@@ -103,14 +103,28 @@ QByteArray Build(const std::vector<Entry>& entries, const Options& options)
         Put32(local, e.Descriptor ? 0 : crc);
         Put32(local, e.Descriptor ? 0 : uint32_t(payload.size()));
         Put32(local, e.Descriptor ? 0 : size);
+        // A writer that does not know the sizes yet leaves room for them in a Zip64 block.
+        QByteArray localExtra = e.Extra;
+        if (e.Descriptor && e.Zip64Descriptor) {
+            Put16(localExtra, 0x0001);
+            Put16(localExtra, 16);
+            Put64(localExtra, 0);
+            Put64(localExtra, 0);
+        }
         Put16(local, uint16_t(e.Name.size()));
-        Put16(local, uint16_t(e.Extra.size()));
-        body += local + e.Name + e.Extra + payload;
+        Put16(local, uint16_t(localExtra.size()));
+        body += local + e.Name + localExtra + payload;
         if (e.Descriptor) {
-            Put32(body, 0x08074B50);
+            if (e.DescriptorSignature)
+                Put32(body, 0x08074B50);
             Put32(body, crc);
-            Put32(body, uint32_t(payload.size()));
-            Put32(body, size);
+            if (e.Zip64Descriptor) {
+                Put64(body, uint64_t(payload.size()));
+                Put64(body, size);
+            } else {
+                Put32(body, uint32_t(payload.size()));
+                Put32(body, size);
+            }
         }
         Put32(central, 0x02014B50);
         Put16(central, uint16_t(e.Host << 8 | version));

@@ -23,6 +23,8 @@ struct Entry {
     uint16_t DosDate = 0x5A8C;   // 2025-04-12
     QByteArray Password;         // traditional encryption when not empty
     bool Descriptor = false;     // sizes and CRC in a data descriptor (flag bit 3)
+    bool DescriptorSignature = true;  // the descriptor starts with its signature
+    bool Zip64Descriptor = false; // a Zip64 block in the local header, 8-byte sizes in the descriptor
     QByteArray Extra;            // central and local extra field
     std::optional<uint32_t> Crc;              // replaces the real CRC-32
     std::optional<uint32_t> DeclaredSize;     // replaces the uncompressed size

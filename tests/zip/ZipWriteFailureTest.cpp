@@ -1,6 +1,10 @@
-// Calls that write the archive outside the item loop, with each of their writes failing in
-// turn as on a full disk and the disk-full question cancelled: the archive stays byte for
-// byte as it was, and a self-extractor that could not be written whole leaves no file.
+// Calls that write an archive file, with writes failing as on a full disk: one write, or every
+// write from one on (the room stays taken), each write of the call in turn, with the
+// disk-full question cancelled or without a disk-full handler. Whatever fails, the folder of
+// the archive is afterwards exactly as before: the archive byte for byte, what lay at an
+// output (an ordinary file, a link and the file it names, a FIFO) as it was, no file left
+// beside them or in the temporary folder; a failure raised without a handler is the
+// engine's own error.
 #include "platform/rtl/StreamWriteFault.h"
 #include "support/FileBytes.h"
 #include "zip/ZipArchiver.h"
@@ -8,82 +12,196 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QTemporaryDir>
 #include <functional>
+#include <typeinfo>
 #include <limits>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Everything in a folder and below it as it lies: the kind of each entry, its permission
+// bits, a link's target and a file's content (a FIFO is never opened).
+std::map<QString, QString> FolderState(const QString& folder)
+{
+    std::map<QString, QString> state;
+    const std::function<void(const QString&)> walk = [&](const QString& at) {
+        for (const QString& name : QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString path = at + "/" + name;
+            struct stat info {};
+            if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+                continue;
+            QString entry = QString::number(info.st_mode, 8);
+            if (S_ISLNK(info.st_mode))
+                entry += " link to " + QFile::symLinkTarget(path);
+            else if (S_ISREG(info.st_mode))
+                entry += " " + QString::fromLatin1(QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha1).toHex());
+            state[path.mid(folder.size() + 1)] = entry;
+            if (S_ISDIR(info.st_mode))
+                walk(path);
+        }
+    };
+    walk(folder);
+    return state;
+}
 
 struct FailureCase {
     const char* Name;
     bool Open; // the call runs on the open archive
     std::function<void(TZipArchiver&, const QString& folder)> Call;
-    const char* Output = nullptr; // a file the call writes beside the archive
+    // Lays out what the call finds beside the archive, before each run.
+    std::function<void(const QString& folder)> Prepare = nullptr;
 };
 
-// Runs the call once to count its writes, then once for each write failing.
-void EveryWriteFails(const FailureCase& c)
+// Runs the call once to count its writes, then for each write failing once and from there
+// on, answered both ways; returns the folder before and after the run without a fault.
+std::pair<std::map<QString, QString>, std::map<QString, QString>> EveryWriteFails(const FailureCase& c, const QByteArray& original)
 {
     SCOPED_TRACE(c.Name);
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
+    EXPECT_TRUE(folder.isValid());
+    const QString archive = folder.path() + "/a.zip";
+    struct Fault {
+        qint64 At;
+        qint64 Count;
+        bool Handler;
+    };
+    auto run = [&](const Fault& fault, std::map<QString, QString>& before) {
+        QDir(folder.path()).removeRecursively();
+        QDir().mkpath(folder.path() + "/temp");
+        WriteAll(archive, original);
+        WriteAll(folder.path() + "/other.zip", ZipTest::Build({{"c.txt", "sea"}, {"a.txt", "replaced"}}));
+        WriteAll(folder.path() + "/stub.bin", QByteArray(700, 'S'));
+        if (c.Prepare)
+            c.Prepare(folder.path());
+        before = FolderState(folder.path());
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.SetTempDir(folder.path() + "/temp");
+        zip.SetSFXStub(folder.path() + "/stub.bin");
+        if (fault.Handler)
+            zip.OnDiskFull = [](TObject*, int, const QString&, bool& cancel) { cancel = true; };
+        zip.OnProcessFileFailure = [](TObject*, const QString&, TZFProcessOperation, int, int, const QString&,
+                                      TZFAction& action) { action = fxaAbort; };
+        QString raised;
+        qint64 writes = 0;
+        try {
+            if (c.Open)
+                zip.OpenArchive();
+            SetHandleStreamWriteFault(fault.At, fault.Count);
+            try {
+                c.Call(zip, folder.path());
+            } catch (...) {
+                writes = HandleStreamWritesCounted();
+                throw;
+            }
+            writes = HandleStreamWritesCounted();
+            zip.CloseArchive();
+        } catch (const EZFException&) {
+        } catch (const Exception& error) {
+            raised = QString::fromLatin1(typeid(error).name()) + ": " + error.Message();
+        }
+        SetHandleStreamWriteFault(0);
+        zip.CloseArchive();
+        if (!fault.Handler) {
+            EXPECT_EQ(raised, QString()) << "not the engine's error, fault at write " << fault.At;
+        }
+        return writes;
+    };
+
+    std::map<QString, QString> before;
+    const qint64 writes = run({std::numeric_limits<qint64>::max(), 1, false}, before);
+    EXPECT_GT(writes, 0);
+    const std::map<QString, QString> unchanged = before;
+    const std::map<QString, QString> changed = FolderState(folder.path());
+    for (qint64 n = 1; n <= writes; ++n)
+        for (const qint64 count : {qint64(1), std::numeric_limits<qint64>::max()})
+            for (const bool handler : {true, false}) {
+                run({n, count, handler}, before);
+                EXPECT_EQ(FolderState(folder.path()), before)
+                    << "write " << n << (count == 1 ? " fails" : " and every later one fail")
+                    << (handler ? ", cancelled" : ", no disk-full handler");
+            }
+    return {unchanged, changed};
+}
+
+QByteArray Original()
+{
     ZipTest::Options options;
     options.Zip64 = true; // end records the engine writes only when it must
     options.Comment = "the archive's comment";
-    const QByteArray original = ZipTest::Build({{"a.txt", QByteArray(3000, 'a')}, {"b.bin", "bee", 0}}, options);
-    WriteAll(folder.path() + "/other.zip", ZipTest::Build({{"c.txt", "sea"}}));
-    WriteAll(folder.path() + "/stub.bin", QByteArray(700, 'S'));
-    const QString archive = folder.path() + "/a.zip";
-
-    auto run = [&](qint64 failAt) {
-        WriteAll(archive, original);
-        if (c.Output)
-            QFile::remove(folder.path() + "/" + c.Output);
-        TZipArchiver zip(nullptr);
-        zip.SetFileName(archive);
-        zip.SetTempDir(folder.path());
-        zip.SetSFXStub(folder.path() + "/stub.bin");
-        zip.OnDiskFull = [](TObject*, int, const QString&, bool& cancel) { cancel = true; };
-        if (c.Open)
-            zip.OpenArchive();
-        SetHandleStreamWriteFault(failAt);
-        bool failed = false;
-        try {
-            c.Call(zip, folder.path());
-        } catch (const Exception&) {
-            failed = true;
-        }
-        const qint64 writes = HandleStreamWritesCounted();
-        SetHandleStreamWriteFault(0);
-        zip.CloseArchive();
-        return std::make_pair(writes, failed);
-    };
-
-    const qint64 writes = run(std::numeric_limits<qint64>::max()).first;
-    ASSERT_GT(writes, 0);
-    const QByteArray changed = ReadAll(c.Output ? folder.path() + "/" + c.Output : archive);
-    for (qint64 n = 1; n <= writes; ++n) {
-        SCOPED_TRACE(n);
-        run(n);
-        EXPECT_EQ(ReadAll(archive), original) << "write " << n;
-        if (c.Output)
-            EXPECT_FALSE(QFileInfo::exists(folder.path() + "/" + c.Output)) << "write " << n;
-    }
-    EXPECT_NE(changed, original);
+    return ZipTest::Build({{"a.txt", QByteArray(3000, 'a')}, {"b.bin", "bee", 0}, {"d.txt", QByteArray(900, 'd')}},
+                          options);
 }
 
-TEST(ZipWriteFailure, EachWriteFailingLeavesTheArchiveAsItWas)
+TEST(ZipWriteFailure, WhateverKeepsFailingLeavesTheArchiveAsItWas)
 {
+    const QByteArray original = Original();
     const FailureCase cases[] = {
         {"SetComment", true, [](TZipArchiver& zip, const QString&) { zip.SetComment("new comment"); }},
         {"MergeWith", true, [](TZipArchiver& zip, const QString& folder) { zip.MergeWith(folder + "/other.zip"); }},
         {"AddFromString after the last item", true,
          [](TZipArchiver& zip, const QString&) { zip.AddFromString("new.txt", "new content"); }},
-        {"MakeSFX", false, [](TZipArchiver& zip, const QString& folder) { zip.MakeSFX(folder + "/out.exe"); },
-         "out.exe"},
+        {"DeleteFiles of the first item", true, [](TZipArchiver& zip, const QString&) { zip.DeleteFiles("a.txt"); }},
+        {"RenameFile", true, [](TZipArchiver& zip, const QString&) { zip.RenameFile("b.bin", "renamed.bin"); }},
+        {"two changes in one transaction", true,
+         [](TZipArchiver& zip, const QString&) {
+             zip.BeginUpdate();
+             zip.AddFromString("b.bin", "first");
+             zip.RenameFile("b.bin", "c.bin");
+             zip.ChangeFilesComment("c.bin", "changed twice");
+             zip.EndUpdate();
+         }},
+        {"MakeSFX in place", false, [](TZipArchiver& zip, const QString& folder) { zip.MakeSFX(folder + "/a.zip"); }},
     };
-    for (const FailureCase& c : cases)
-        EveryWriteFails(c);
+    for (const FailureCase& c : cases) {
+        const auto [before, after] = EveryWriteFails(c, original);
+        EXPECT_NE(after.at("a.zip"), before.at("a.zip")) << c.Name;
+        EXPECT_EQ(after.size(), before.size()) << c.Name;
+    }
+}
+
+// MakeSFX replaces what lies at its output only once the new file is whole: an ordinary
+// file keeps its permission bits, a link is replaced (the file it names never written), a
+// FIFO is replaced without being opened; a failed call leaves each of them as it was.
+TEST(ZipWriteFailure, MakeSFXReplacesWhatLiesAtItsOutputOnlyWhenComplete)
+{
+    const QByteArray original = Original();
+    const FailureCase cases[] = {
+        {"nothing there", false, nullptr, nullptr},
+        {"an ordinary file", false, nullptr,
+         [](const QString& folder) {
+             WriteAll(folder + "/out.exe", "an older self-extractor");
+             QFile::setPermissions(folder + "/out.exe", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         }},
+        {"a link to another file", false, nullptr,
+         [](const QString& folder) {
+             WriteAll(folder + "/target.bin", "the file the link names");
+             QFile::link(folder + "/target.bin", folder + "/out.exe");
+         }},
+        {"a FIFO without a reader", false, nullptr,
+         [](const QString& folder) { mkfifo(QFile::encodeName(folder + "/out.exe").constData(), 0644); }},
+    };
+    for (FailureCase c : cases) {
+        c.Call = [](TZipArchiver& zip, const QString& folder) { zip.MakeSFX(folder + "/out.exe"); };
+        const std::map<QString, QString> changed = EveryWriteFails(c, original).second;
+        SCOPED_TRACE(c.Name);
+        // The output is a new ordinary file: the stub, then the archive.
+        ASSERT_TRUE(changed.count("out.exe"));
+        EXPECT_TRUE(changed.at("out.exe").startsWith(c.Prepare && QByteArray(c.Name).contains("ordinary") ? "100700 "
+                                                                                                           : "100"))
+            << changed.at("out.exe").toStdString();
+        if (changed.count("target.bin")) {
+            EXPECT_EQ(changed.at("target.bin").section(' ', 1),
+                      QString::fromLatin1(QCryptographicHash::hash("the file the link names", QCryptographicHash::Sha1).toHex()));
+        }
+        EXPECT_EQ(changed.at("a.zip").section(' ', 1),
+                  QString::fromLatin1(QCryptographicHash::hash(original, QCryptographicHash::Sha1).toHex()));
+    }
 }
 
 } // namespace

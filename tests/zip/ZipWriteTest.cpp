@@ -791,8 +791,7 @@ TEST_F(ZipWriteTest, CommitThatFailsBeforeTheCutLeavesTheArchive)
         int Native;  // -1: the stream's own write error
     };
     const Case cases[] = {
-        {"no temporary folder", 40, true, 0, 19},
-        {"a copy cut short by the file size limit", 1050000, false, 1 << 20, -1},
+        {"a copy cut short by the file size limit", 1050000, false, 1 << 20, 65},
     };
     const QString temp = Folder.path() + "/temp/";
     QDir().mkpath(temp);
@@ -1206,6 +1205,91 @@ TEST_F(ZipWriteTest, MoveDeletesSourcesAfterTheCommitButNeverTheArchive)
 
 // The archive named through a link into the folder being moved is still the archive: never
 // an item of its own, never deleted as a moved source.
+// A file size limit below the archive's size (SIGXFSZ ignored) fails every call that writes
+// the archive anew: each raises the engine's error or is aborted at the failure question,
+// and the archive is byte for byte as it was, nothing left beside it.
+TEST_F(ZipWriteTest, FileSizeLimitBelowTheArchiveLeavesItWhole)
+{
+    WriteAll(Folder.path() + "/other.zip", ZipTest::Build({{.Name = "c.bin", .Data = Noise(5000, 3), .Method = 0}}));
+    const QByteArray original = ZipTest::Build({{.Name = "a.bin", .Data = Noise(6000, 1), .Method = 0},
+                                                {.Name = "b.bin", .Data = Noise(6000, 2), .Method = 0}},
+                                               {.Comment = "kept"});
+    const std::pair<const char*, std::function<void(TZipArchiver&)>> calls[] = {
+        {"SetComment", [](TZipArchiver& zip) { zip.SetComment("new"); }},
+        {"MergeWith", [this](TZipArchiver& zip) { zip.MergeWith(Folder.path() + "/other.zip"); }},
+        {"AddFromString", [](TZipArchiver& zip) { zip.AddFromString("new.txt", "new"); }},
+        {"RenameFile", [](TZipArchiver& zip) { zip.RenameFile("a.bin", "renamed.bin"); }},
+    };
+    for (const auto& [title, call] : calls) {
+        SCOPED_TRACE(title);
+        WriteAll(Archive, original);
+        const QStringList entries = QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        auto zip = Make();
+        std::vector<int> natives;
+        AnswerFailures(*zip, natives, fxaAbort);
+        int native = -1;
+        {
+            FileSizeLimit limit(8000);
+            native = NativeErrorOf([&] { call(*zip); });
+        }
+        zip->CloseArchive();
+        EXPECT_TRUE(native == 65 || natives == std::vector<int>{65}) << native;
+        EXPECT_TRUE(ReadAll(Archive) == original) << "the archive changed";
+        EXPECT_EQ(QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), entries);
+    }
+}
+
+// An archive named by a link: a commit replaces the file the link names, which keeps its
+// permission bits; the link stays a link to it, and the archive stays open on the new file.
+TEST_F(ZipWriteTest, CommitThroughALinkReplacesTheFileItNames)
+{
+    const QString real = Folder.path() + "/real/a.zip";
+    WriteAll(real, ZipTest::Build({{.Name = "a.txt", .Data = "one"}}));
+    ASSERT_TRUE(FileSetPermissions(real, 0640));
+    const QString link = Folder.path() + "/link.zip";
+    ASSERT_TRUE(QFile::link(real, link));
+    Archive = link;
+    auto zip = Make();
+    zip->AddFromString("b.txt", "two");
+    zip->AddFromString("c.txt", "three");
+    zip->CloseArchive();
+    EXPECT_EQ(QFile::symLinkTarget(link), real);
+    EXPECT_EQ(FileGetPermissions(real), 0640);
+    EXPECT_EQ(QDir(Folder.path() + "/real").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a.zip"});
+    const std::map<QString, QByteArray> expected{{"a.txt", "one"}, {"b.txt", "two"}, {"c.txt", "three"}};
+    EXPECT_TRUE(Contents() == expected);
+}
+
+// Copied items keep their data descriptor whole, whichever shape it has: with or without its
+// signature, sizes of 4 bytes, or of 8 where the local header has a Zip64 block (while the
+// directory record holds small sizes). Deleting the first item moves the others down
+// unchanged.
+TEST_F(ZipWriteTest, CopiedItemsKeepTheirDataDescriptorsWhole)
+{
+    for (const bool zip64 : {false, true})
+        for (const bool signature : {true, false}) {
+            SCOPED_TRACE(QString("Zip64 %1, signature %2").arg(zip64).arg(signature).toStdString());
+            std::vector<ZipTest::Entry> entries;
+            for (const char* name : {"first.txt", "second.bin", "third.txt"}) {
+                ZipTest::Entry entry{.Name = name, .Data = Text(2000, name[0]), .Method = uint16_t(name[1] == 'e' ? 0 : 8)};
+                entry.Descriptor = true;
+                entry.DescriptorSignature = signature;
+                entry.Zip64Descriptor = zip64;
+                entries.push_back(entry);
+            }
+            const QByteArray original = ZipTest::Build(entries);
+            const QByteArray first = ZipTest::Build({entries.front()});
+            const int second = int(U32(first, first.size() - 6));
+            const int directory = int(U32(original, original.size() - 6));
+            WriteAll(Archive, original);
+            Make()->DeleteFiles("first.txt");
+            const QByteArray after = ReadAll(Archive);
+            EXPECT_TRUE(after.left(int(U32(after, after.size() - 6))) == original.mid(second, directory - second));
+            const std::map<QString, QByteArray> expected{{"second.bin", Text(2000, 's')}, {"third.txt", Text(2000, 't')}};
+            EXPECT_TRUE(Contents() == expected);
+        }
+}
+
 TEST_F(ZipWriteTest, ArchiveNamedThroughALinkIsNeverItsOwnSource)
 {
     WriteAll(Source + "m1.txt", "one");
@@ -2036,8 +2120,9 @@ TEST_F(ZipWriteTest, FolderItemOfAPrefixedArchive)
         QStringList problems;
         DirectoryNames(bytes, problems);
         EXPECT_EQ(problems, QStringList());
-        if (!c.Merged)
+        if (!c.Merged) {
             EXPECT_EQ(bytes.left(stub.size()), stub);
+        }
         EXPECT_EQ(Contents(), c.Expected);
     }
 

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <sys/stat.h>
 #include <chrono>
 #include <functional>
 #include <limits>
@@ -37,9 +38,8 @@
 
 namespace {
 
-// Writes `count` archives into a folder and prints, for each, what python reads back of it.
 const char* const GeneratorScript = R"PY(
-import hashlib, io, json, random, sys, warnings, zipfile
+import io, json, random, sys, warnings
 warnings.simplefilter('ignore')
 out, seed, count = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 
@@ -65,11 +65,14 @@ for number in range(count):
         descriptors = False
     zip64 = rng.random() < 0.3
     shuffle = rng.random() < 0.6
+    forced = descriptors and rng.random() < 0.5
+    unicode = rng.random() < 0.4
     folders = ['a%d_%d/' % (number, k) for k in range(rng.randint(0, 2))]
     items = [(folder, b'') for folder in folders]
     for k in range(rng.randint(2, 6)):
         folder = rng.choice(['', ''] + folders)
-        items.append(('%sf%d_%d.%s' % (folder, number, k, rng.choice(['txt', 'bin'])), content(rng)))
+        stem = rng.choice(['f', 'f', 'f\u00fc\u00df', '\u540d\u524d', 'f\U0001F600']) if unicode else 'f'
+        items.append(('%s%s%d_%d.%s' % (folder, stem, number, k, rng.choice(['txt', 'bin'])), content(rng)))
     if rng.random() < 0.35:
         items.append((rng.choice([n for n, _ in items if not n.endswith('/')]), content(rng)))
         kinds.append('two items of one name')
@@ -90,7 +93,13 @@ for number in range(count):
             info.external_attr = ((0o40755 << 16) | 0x10) if folder else (0o100644 << 16)
             if rng.random() < 0.3:
                 info.comment = b'item comment %d' % rng.randint(0, 999)
-            z.writestr(info, data)
+            if forced and not folder:
+                # A Zip64 block in the local header and 24-byte descriptors, small sizes in
+                # the directory, as a writer to a pipe that cannot know the sizes makes them.
+                with z.open(info, 'w', force_zip64=True) as f:
+                    f.write(data)
+            else:
+                z.writestr(info, data)
         if shuffle:
             rng.shuffle(z.filelist)
         if rng.random() < 0.5:
@@ -104,34 +113,60 @@ for number in range(count):
     path = '%s/g%d.zip' % (out, number)
     with open(path, 'wb') as f:
         f.write(data)
-    r = zipfile.ZipFile(path)
-    entries = [[i.filename, hashlib.sha256(r.read(i)).hexdigest(), i.comment.hex()] for i in r.infolist()]
-    kinds += [k for k, on in (('data descriptors', descriptors), ('Zip64', zip64),
-                              ('directory shuffled', shuffle)) if on]
+    read = describe(path)
+    kinds += [k for k, on in (('data descriptors', descriptors), ('Zip64', zip64), ('local Zip64 blocks', forced),
+                              ('Unicode names', unicode), ('directory shuffled', shuffle)) if on]
     if stub != 'none':
         kinds.append(stub + ' stub')
-    manifest.append({'path': path, 'comment': r.comment.hex(), 'kinds': kinds, 'entries': entries,
-                     'prefixed': stub != 'none'})
+    read.update({'kinds': kinds, 'prefixed': stub != 'none'})
+    manifest.append(read)
 print(json.dumps(manifest))
 )PY";
 
+// What python reads of an archive: each item's name, content, comment and its attributes,
+// time, method, extra blocks (but the Zip64 block, whose values follow the item's place) and
+// flags (but the UTF-8 bit, which follows the name); the archive comment and the bytes
+// before its first item.
+const char* const DescribeScript = R"PY(
+import hashlib, struct, zipfile
+def extra(data):
+    kept, at = b'', 0
+    while at + 4 <= len(data):
+        ident, size = struct.unpack('<HH', data[at:at + 4])
+        if ident != 1:
+            kept += data[at:at + 4 + size]
+        at += 4 + size
+    return kept.hex()
+def describe(path):
+    z = zipfile.ZipFile(path)
+    z.setpassword(b'secret')
+    entries = [[i.filename, hashlib.sha256(z.read(i)).hexdigest(), i.comment.hex(),
+                [i.external_attr, i.internal_attr, '%04d-%02d-%02d %02d:%02d:%02d' % i.date_time, i.compress_type,
+                 extra(i.extra), i.flag_bits & ~0x800]] for i in z.infolist()]
+    data = open(path, 'rb').read()
+    first = min([i.header_offset for i in z.infolist()], default=None)
+    prefix = hashlib.sha256(data[:first]).hexdigest() if first is not None else ''
+    return {'path': path, 'comment': z.comment.hex(), 'entries': entries, 'prefix': prefix}
+)PY";
+
+// Writes `count` archives into a folder and prints, for each, what python reads back of it.
+const std::string GeneratorProgram = std::string(DescribeScript) + GeneratorScript;
+
 // Reads each archive named on a line of its input; prints one JSON line per archive.
-const char* const ReadBackScript = R"PY(
-import hashlib, json, sys, warnings, zipfile
+const std::string ReadBackProgram = std::string(DescribeScript) + R"PY(
+import json, sys, warnings
 warnings.simplefilter('ignore')
 for path in sys.stdin.read().splitlines():
     try:
-        z = zipfile.ZipFile(path)
-        entries = [[i.filename, hashlib.sha256(z.read(i)).hexdigest(), i.comment.hex()] for i in z.infolist()]
-        print(json.dumps({'path': path, 'comment': z.comment.hex(), 'entries': entries}))
+        print(json.dumps(describe(path)))
     except Exception as e:
         print(json.dumps({'path': path, 'error': '%s: %s' % (type(e).__name__, e)}))
 )PY";
 
-QByteArray RunPython(const char* script, const QStringList& arguments, const QByteArray& input = {})
+QByteArray RunPython(const std::string& script, const QStringList& arguments, const QByteArray& input = {})
 {
     QProcess process;
-    process.start("/usr/bin/python3", QStringList{"-c", QString::fromUtf8(script)} + arguments);
+    process.start("/usr/bin/python3", QStringList{"-c", QString::fromStdString(script)} + arguments);
     if (!process.waitForStarted(10000))
         return {};
     process.write(input);
@@ -152,16 +187,31 @@ QString Sha(const QByteArray& bytes)
 // The model: what the archive holds, in directory order (the order only says which of two
 // items of one name a rename finds first).
 
+// What python reads of an item besides its content: attributes, time, method, extra blocks
+// and flags (see DescribeScript); unknown for an item a call writes anew.
+struct Meta {
+    bool Known = false;
+    qint64 Attr = 0;
+    qint64 IntAttr = 0;
+    QString Text; // time, method, extra blocks and flags
+    QString Describe() const { return Known ? QString("attr 0x%1/%2 %3").arg(Attr, 0, 16).arg(IntAttr).arg(Text) : "?"; }
+};
+
 struct Item {
     QString Name;
     QString Sha;
     QByteArray Comment;
+    Meta Details;
     auto Key() const { return std::make_tuple(Name, Sha, Comment); }
 };
 
 struct Model {
     std::vector<Item> Items;
     QByteArray Comment;
+    // The bytes before the first item (empty: not known); whether bsdtar streams the archive
+    // from a pipe.
+    QString Prefix;
+    bool Streams = false;
 };
 
 std::vector<std::tuple<QString, QString, QByteArray>> Multiset(const Model& model)
@@ -178,6 +228,33 @@ bool SameContent(const Model& a, const Model& b)
     return a.Comment == b.Comment && Multiset(a) == Multiset(b);
 }
 
+// Where the items that expected knows the metadata of differ from what got holds (items of
+// one name, content and comment compared as a group); empty when they agree.
+QString MetaDifferences(const Model& got, const Model& expected)
+{
+    std::map<std::tuple<QString, QString, QByteArray>, std::pair<QStringList, QStringList>> groups;
+    std::set<std::tuple<QString, QString, QByteArray>> unknown;
+    for (const Item& item : expected.Items) {
+        groups[item.Key()].second << item.Details.Describe();
+        if (!item.Details.Known)
+            unknown.insert(item.Key());
+    }
+    for (const Item& item : got.Items)
+        groups[item.Key()].first << item.Details.Describe();
+    QString differences;
+    for (auto& [key, lists] : groups) {
+        if (unknown.count(key))
+            continue;
+        lists.first.sort();
+        lists.second.sort();
+        if (lists.first != lists.second)
+            differences += QString("\n    %1: %2, expected %3").arg(std::get<0>(key), lists.first.join(" | "), lists.second.join(" | "));
+    }
+    if (!expected.Prefix.isEmpty() && got.Prefix != expected.Prefix)
+        differences += QString("\n    the prefix changed");
+    return differences;
+}
+
 QString Describe(const Model& model)
 {
     QString text = QString("comment \"%1\"").arg(QString::fromLatin1(model.Comment));
@@ -190,9 +267,18 @@ Model ModelFromJson(const QJsonObject& object)
 {
     Model model;
     model.Comment = QByteArray::fromHex(object["comment"].toString().toLatin1());
+    model.Prefix = object["prefix"].toString();
     for (const QJsonValue& value : object["entries"].toArray()) {
         const QJsonArray entry = value.toArray();
-        model.Items.push_back({entry[0].toString(), entry[1].toString(), QByteArray::fromHex(entry[2].toString().toLatin1())});
+        const QJsonArray meta = entry[3].toArray();
+        Meta details{true, qint64(meta[0].toDouble()), qint64(meta[1].toDouble()),
+                     QString("%1 method %2 extra %3 flags 0x%4")
+                         .arg(meta[2].toString())
+                         .arg(meta[3].toInt())
+                         .arg(meta[4].toString())
+                         .arg(meta[5].toInt(), 0, 16)};
+        model.Items.push_back({entry[0].toString(), entry[1].toString(), QByteArray::fromHex(entry[2].toString().toLatin1()),
+                               details});
     }
     return model;
 }
@@ -208,15 +294,26 @@ int CountNamed(const Model& model, const QString& name)
 }
 
 // An item that a new version replaces in place, or a new one at the end.
-void Put(Model& model, const QString& name, const QString& sha, const QByteArray& comment = {})
+void Put(Model& model, const QString& name, const QString& sha, const QByteArray& comment = {}, const Meta& details = {})
 {
     for (Item& item : model.Items)
         if (item.Name == name) {
             item.Sha = sha;
             item.Comment = comment;
+            item.Details = details;
             return;
         }
-    model.Items.push_back({name, sha, comment});
+    model.Items.push_back({name, sha, comment, details});
+}
+
+// bsdtar reads every item of the archive from a pipe.
+bool Streams(const QString& path)
+{
+    QProcess process;
+    process.setStandardInputFile(path);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start("bsdtar", {"-xOf", "-", "--passphrase", "secret"});
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -241,9 +338,29 @@ struct Call {
     QString Output;
     // A native error that the call raises by design on this archive, changing nothing.
     int RefusedWith = -1;
-    // The archive written anew holds no prefix (a repair in place writes a new archive).
+    // The archive written anew holds no prefix (a repair in place writes a new archive), or
+    // a stub now (a self-extractor made in place).
     bool DropsPrefix = false;
+    bool AddsPrefix = false;
+    // Lays out what the call finds at its output before it runs (relative to the case folder).
+    std::function<void(const QString& folder)> Prepare;
 };
+
+// What lies at path, as it lies: missing, a link and its target, a FIFO, or a file's content
+// (a FIFO is never opened).
+QString EntryState(const QString& path)
+{
+    struct stat info {};
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return "missing";
+    if (S_ISLNK(info.st_mode))
+        return "link to " + QFile::symLinkTarget(path);
+    if (S_ISFIFO(info.st_mode))
+        return "FIFO";
+    if (!S_ISREG(info.st_mode))
+        return "something else";
+    return "file " + QString::fromLatin1(QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha256).toHex());
+}
 
 enum class FaultKind { None, Write, Source };
 
@@ -252,13 +369,18 @@ struct Fault {
     qint64 At = 0;       // the write (Write) or the item (Source), from 1
     bool Cancel = false; // the disk-full answer
     TZFAction Action = fxaIgnore;
+    bool Persistent = false; // every write from the Nth on fails, as when the room stays taken
+    bool Handler = true;     // a disk-full handler is assigned
     QString Text() const
     {
         static const char* const actions[] = {"Retry", "Ignore", "Abort"};
         switch (Kind) {
         case FaultKind::None: return "no fault";
         case FaultKind::Write:
-            return QString("write %1 fails, disk-full answered %2").arg(At).arg(Cancel ? "cancel" : "go on");
+            return QString("write %1 %2, %3")
+                .arg(At)
+                .arg(Persistent ? "and every later one fail" : "fails")
+                .arg(!Handler ? "no disk-full handler" : Cancel ? "disk-full answered cancel" : "disk-full answered go on");
         case FaultKind::Source:
             return QString("source of item %1 vanishes, failure answered %2").arg(At).arg(actions[Action]);
         }
@@ -276,6 +398,9 @@ struct Outcome {
     QStringList OtherQuestions;
     qint64 Writes = 0;
     QStringList LeftInTemp;
+    QStringList LeftBeside;
+    // What lay at the output and at the file a link there names, before and after the call.
+    QString OutputBefore, OutputAfter, TargetBefore, TargetAfter;
 };
 
 struct Settings {
@@ -313,7 +438,7 @@ protected:
     {
         const QString folder = Folder.path() + "/generated";
         QDir().mkpath(folder);
-        const QByteArray output = RunPython(GeneratorScript, {folder, QString::number(Seed), QString::number(count)});
+        const QByteArray output = RunPython(GeneratorProgram, {folder, QString::number(Seed), QString::number(count)});
         for (const QJsonValue& value : QJsonDocument::fromJson(output).array()) {
             const QJsonObject object = value.toObject();
             QStringList kinds;
@@ -321,6 +446,7 @@ protected:
                 kinds << kind.toString();
             Archives.push_back({object["path"].toString(), kinds.join(", "), object["prefixed"].toBool(),
                                 ModelFromJson(object)});
+            Archives.back().Content.Streams = Streams(Archives.back().Path);
         }
         ASSERT_EQ(int(Archives.size()), count) << output.constData();
     }
@@ -343,9 +469,11 @@ protected:
     QString FreshName(bool maybeInFolder = true)
     {
         ++Fresh;
+        const QString stem = Chance(0.25) ? Pick(std::vector<QString>{"\u00fcn", "\u540d", "n\U0001F600"}) : "n";
+        const QString extension = Chance(0.5) ? "txt" : "dat";
         if (maybeInFolder && Chance(0.3))
-            return QString("s%1/n%1.%2").arg(Fresh).arg(Chance(0.5) ? "txt" : "dat");
-        return QString("n%1.%2").arg(Fresh).arg(Chance(0.5) ? "txt" : "dat");
+            return QString("s%1/%2%1.%3").arg(QString::number(Fresh), stem, extension);
+        return QString("%2%1.%3").arg(QString::number(Fresh), stem, extension);
     }
 
     // Names of file items, of file items held once, of folder items.
@@ -369,7 +497,7 @@ protected:
         const std::vector<QString> single = Names(model, 1);
         const std::vector<QString> folders = Names(model, 2);
         while (true) {
-            const int kind = Uniform(0, 13);
+            const int kind = Uniform(0, 15);
             Call call;
             switch (kind) {
             case 0:
@@ -380,11 +508,14 @@ protected:
                     call.Sources.push_back({FreshName(), Content()});
                 if (!single.empty() && Chance(0.4))
                     call.Sources.push_back({Pick(single), Content()});
-                call.Label = QString(move ? "MoveFiles" : "AddFiles") + "(\"*\") of";
+                const bool encrypt = Chance(0.3);
+                call.Label = QString(move ? "MoveFiles" : "AddFiles") + (encrypt ? " encrypted" : "") + "(\"*\") of";
                 for (const SourceFile& source : call.Sources)
                     call.Label += " " + source.StoredName;
-                call.Run = [move](TZipArchiver& zip, const QString& folder) {
+                call.Run = [move, encrypt](TZipArchiver& zip, const QString& folder) {
                     zip.SetBaseDir(folder + "/src");
+                    if (encrypt)
+                        zip.SetPassword("secret");
                     if (move)
                         zip.MoveFiles("*", 10431 & ~faDirectory, QString());
                     else
@@ -405,8 +536,11 @@ protected:
                 QByteArray text;
                 for (int i = Uniform(0, 300); i > 0; --i)
                     text += "abcdefgh \n"[Uniform(0, 9)];
-                call.Label = QString("AddFromString(\"%1\", %2 characters)").arg(name).arg(text.size());
-                call.Run = [name, text](TZipArchiver& zip, const QString&) {
+                const bool encrypt = Chance(0.3);
+                call.Label = QString("AddFromString(\"%1\", %2 characters%3)").arg(name).arg(text.size()).arg(encrypt ? ", encrypted" : "");
+                call.Run = [name, text, encrypt](TZipArchiver& zip, const QString&) {
+                    if (encrypt)
+                        zip.SetPassword("secret");
                     zip.AddFromString(name, QString::fromLatin1(text));
                 };
                 call.Expect = [name, text](const Model& before, const std::set<QString>&) {
@@ -434,6 +568,7 @@ protected:
                             if (item.Name == name) {
                                 item.Sha = sha;
                                 item.Comment.clear();
+                                item.Details = {};
                             }
                     return after;
                 };
@@ -504,7 +639,17 @@ protected:
                     else
                         zip.ChangeFilesAttr(name, 0x21);
                 };
-                call.Expect = [](const Model& before, const std::set<QString>&) { return before; };
+                call.Expect = [name, internal](const Model& before, const std::set<QString>&) {
+                    Model after = before;
+                    for (Item& item : after.Items)
+                        if (item.Name == name) {
+                            if (internal)
+                                item.Details.IntAttr = 1;
+                            else
+                                item.Details.Attr = 0x21;
+                        }
+                    return after;
+                };
                 return call;
             }
             case 9: { // The archive comment
@@ -536,7 +681,8 @@ protected:
                 call.Expect = [theirs](const Model& before, const std::set<QString>&) {
                     Model after = before;
                     for (const Item& item : theirs.Items)
-                        Put(after, item.Name, item.Sha, item.Comment);
+                        Put(after, item.Name, item.Sha, item.Comment, item.Details);
+                    after.Streams = before.Streams && theirs.Streams;
                     return after;
                 };
                 return call;
@@ -551,12 +697,34 @@ protected:
                 call.Run = [inPlace](TZipArchiver& zip, const QString& folder) {
                     zip.RepairArchive(inPlace ? QString() : folder + "/repaired.zip");
                 };
-                call.Expect = [](const Model& before, const std::set<QString>&) { return before; };
+                // The repaired archive is written anew, without a prefix.
+                call.Expect = [](const Model& before, const std::set<QString>&) {
+                    Model after = before;
+                    for (Item& item : after.Items)
+                        item.Details = {};
+                    after.Prefix = Sha(QByteArray());
+                    after.Streams = false;
+                    return after;
+                };
                 return call;
             }
             case 13: { // MakeSFX: the stub and the archive, offsets from the new file's start
-                call.Label = "MakeSFX(\"out.exe\")";
+                // What lies at the output: nothing, an older file, a link to another file, a FIFO.
+                const int there = Uniform(0, 3);
+                static const char* const kinds[] = {"", " over a file", " over a link", " over a FIFO"};
+                call.Label = QString("MakeSFX(\"out.exe\")") + kinds[there];
                 call.Output = "out.exe";
+                call.Prepare = [there](const QString& folder) {
+                    const QString output = folder + "/out.exe";
+                    if (there == 1)
+                        WriteAll(output, "an older self-extractor");
+                    if (there == 2) {
+                        WriteAll(folder + "/target.bin", "the file the link names");
+                        QFile::link(folder + "/target.bin", output);
+                    }
+                    if (there == 3)
+                        mkfifo(QFile::encodeName(output).constData(), 0644);
+                };
                 if (prefixed)
                     call.RefusedWith = 50;
                 const QString stub = Stub;
@@ -564,7 +732,76 @@ protected:
                     zip.SetSFXStub(stub);
                     zip.MakeSFX(folder + "/out.exe");
                 };
-                call.Expect = [](const Model& before, const std::set<QString>&) { return before; };
+                call.Expect = [this](const Model& before, const std::set<QString>&) {
+                    Model after = before;
+                    after.Prefix = Sha(ReadAll(Stub));
+                    after.Streams = false;
+                    return after;
+                };
+                return call;
+            }
+            case 14: { // MakeSFX onto the archive itself
+                call.Label = "MakeSFX(\"archive.zip\")";
+                call.AddsPrefix = true;
+                if (prefixed)
+                    call.RefusedWith = 50;
+                const QString stub = Stub;
+                call.Run = [stub](TZipArchiver& zip, const QString& folder) {
+                    zip.SetSFXStub(stub);
+                    zip.MakeSFX(folder + "/archive.zip");
+                };
+                call.Expect = [this](const Model& before, const std::set<QString>&) {
+                    Model after = before;
+                    after.Prefix = Sha(ReadAll(Stub));
+                    after.Streams = false;
+                    return after;
+                };
+                return call;
+            }
+            case 15: { // Two changes to one item in one transaction
+                if (single.empty())
+                    continue;
+                const QString name = Pick(single);
+                const QString to = FreshName(false);
+                const QByteArray text = "second version " + QByteArray::number(++Fresh);
+                const QByteArray comment = "comment " + QByteArray::number(++Fresh);
+                const int variant = Uniform(0, 2);
+                static const char* const labels[] = {"AddFromString twice", "RenameFile, then ChangeFilesComment",
+                                                     "ChangeFilesAttr, then RenameFile"};
+                call.Label = QString("in one transaction: %1 of \"%2\" (to \"%3\")").arg(labels[variant], name, to);
+                call.Run = [=](TZipArchiver& zip, const QString&) {
+                    zip.BeginUpdate();
+                    if (variant == 0) {
+                        zip.AddFromString(name, "first version");
+                        zip.AddFromString(name, QString::fromLatin1(text));
+                    } else if (variant == 1) {
+                        zip.RenameFile(name, to);
+                        zip.ChangeFilesComment(to, comment);
+                    } else {
+                        zip.ChangeFilesAttr(name, 0x21);
+                        zip.RenameFile(name, to);
+                    }
+                    zip.EndUpdate();
+                };
+                call.Expect = [=](const Model& before, const std::set<QString>&) {
+                    Model after = before;
+                    for (Item& item : after.Items) {
+                        if (item.Name != name)
+                            continue;
+                        if (variant == 0) {
+                            item.Sha = Sha(text);
+                            item.Comment.clear();
+                            item.Details = {};
+                        } else {
+                            item.Name = to;
+                            if (variant == 1)
+                                item.Comment = comment;
+                            else
+                                item.Details.Attr = 0x21;
+                        }
+                    }
+                    return after;
+                };
                 return call;
             }
             }
@@ -580,6 +817,13 @@ protected:
         const QString archive = folder + "/archive.zip";
         QFile::remove(archive);
         QFile::copy(state, archive);
+        QFile::remove(folder + "/target.bin");
+        if (call.Prepare)
+            call.Prepare(folder);
+        if (!call.Output.isEmpty()) {
+            outcome.OutputBefore = EntryState(folder + "/" + call.Output);
+            outcome.TargetBefore = EntryState(folder + "/target.bin");
+        }
         const QString sources = folder + "/src";
         for (const SourceFile& source : call.Sources)
             WriteAll(sources + "/" + source.StoredName, source.Data);
@@ -602,15 +846,27 @@ protected:
             if (QFile::rename(path, path + ".gone"))
                 vanished = path;
         };
-        int diskFullQuestions = 0;
-        zip.OnDiskFull = [&](TObject*, int, const QString&, bool& cancel) {
-            outcome.DiskFullAsked = true;
-            cancel = fault.Cancel || ++diskFullQuestions > 20;
-            if (cancel)
-                outcome.Cancelled = true;
+        // Encrypted items that a call reads (a repair) take the walks' one password.
+        zip.OnPassword = [](TObject*, const QString&, QByteArray& password, bool& skip) {
+            password = "secret";
+            skip = false;
         };
+        int diskFullQuestions = 0;
+        if (fault.Handler)
+            zip.OnDiskFull = [&](TObject*, int, const QString&, bool& cancel) {
+                outcome.DiskFullAsked = true;
+                cancel = fault.Cancel || ++diskFullQuestions > 20;
+                if (cancel)
+                    outcome.Cancelled = true;
+            };
         zip.OnProcessFileFailure = [&](TObject*, const QString& name, TZFProcessOperation, int native, int,
                                        const QString& message, TZFAction& action) {
+            // Without a disk-full handler a write that falls short is the engine's error 65.
+            if (fault.Kind == FaultKind::Write && !fault.Handler && native == 65) {
+                action = fxaAbort;
+                outcome.Cancelled = true;
+                return;
+            }
             const QString path = QFileInfo(name).isAbsolute() ? name : sources + "/" + name;
             if (vanished.isEmpty() || path != vanished) {
                 outcome.OtherQuestions << QString("%1 (native %2: %3)").arg(name).arg(native).arg(message);
@@ -631,7 +887,8 @@ protected:
         try {
             if (!call.Closed)
                 zip.OpenArchive();
-            SetHandleStreamWriteFault(fault.Kind == FaultKind::Write ? fault.At : std::numeric_limits<qint64>::max());
+            SetHandleStreamWriteFault(fault.Kind == FaultKind::Write ? fault.At : std::numeric_limits<qint64>::max(),
+                                      fault.Persistent ? std::numeric_limits<qint64>::max() : 1);
             try {
                 call.Run(zip, folder);
             } catch (...) {
@@ -655,7 +912,14 @@ protected:
         } catch (const Exception& error) {
             outcome.OtherQuestions << "closing after the call raised " + error.Message();
         }
-        outcome.LeftInTemp = QDir(folder + "/temp").entryList(QDir::Files);
+        outcome.LeftInTemp = QDir(folder + "/temp").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (name != "archive.zip" && name != "src" && name != "temp" && name != call.Output && name != "target.bin")
+                outcome.LeftBeside << name;
+        if (!call.Output.isEmpty()) {
+            outcome.OutputAfter = EntryState(folder + "/" + call.Output);
+            outcome.TargetAfter = EntryState(folder + "/target.bin");
+        }
         return outcome;
     }
 
@@ -708,6 +972,8 @@ protected:
                 report(context, "asked besides the injected fault: " + outcome.OtherQuestions.join("; ") + thrown);
             if (!outcome.LeftInTemp.isEmpty())
                 report(context, "left in the temporary folder: " + outcome.LeftInTemp.join(", "));
+            if (!outcome.LeftBeside.isEmpty())
+                report(context, "left beside the archive: " + outcome.LeftBeside.join(", "));
             if (call.RefusedWith >= 0) {
                 if (!outcome.Threw || outcome.Native != call.RefusedWith || !unchanged)
                     report(context, QString("expected a refusal with native %1, archive unchanged%2")
@@ -721,10 +987,17 @@ protected:
                 if (!unchanged)
                     report(context, "the archive changed" + thrown);
                 const QString output = folder + "/" + call.Output;
-                if (!failed)
+                // Only a new ordinary file replaces what lay at the output, never the file a
+                // link there names; a failed call leaves what was there.
+                if (outcome.TargetAfter != outcome.TargetBefore)
+                    report(context, "the file a link at the output names changed" + thrown);
+                if (!failed && outcome.OutputAfter.startsWith("file "))
                     pending.push_back({output, expected, context});
-                else if (QFileInfo::exists(output))
-                    report(context, "a failed call left its output behind" + thrown);
+                else if (!failed)
+                    report(context, "the output is no new file: " + outcome.OutputAfter + thrown);
+                else if (outcome.OutputAfter != outcome.OutputBefore)
+                    report(context, QString("a failed call changed what lay at its output: %1, now %2")
+                                        .arg(outcome.OutputBefore, outcome.OutputAfter) + thrown);
                 return outcome;
             }
             if (failed) {
@@ -753,9 +1026,19 @@ protected:
             std::sort(at.begin(), at.end());
             at.erase(std::unique(at.begin(), at.end()), at.end());
         }
+        // Each write answered three ways: go on (asked again while it keeps failing), cancel, or
+        // no disk-full handler; the fault stays for that write or for every later one.
         for (qint64 n : at)
-            for (bool cancel : {false, true})
-                faults.push_back({FaultKind::Write, n, cancel});
+            for (const bool persistent : {false, true}) {
+                if (!everyWrite && persistent != Chance(0.5))
+                    continue;
+                for (int answer = 0; answer < 3; ++answer) {
+                    Fault fault{FaultKind::Write, n, answer == 1};
+                    fault.Persistent = persistent;
+                    fault.Handler = answer != 2;
+                    faults.push_back(fault);
+                }
+            }
         const int items = int(call.Sources.size());
         std::vector<int> itemAt;
         if (everyWrite) {
@@ -776,7 +1059,7 @@ protected:
             list += p.Path.toUtf8() + '\n';
         std::map<QString, QJsonObject> read;
         if (!pending.empty())
-            for (const QByteArray& line : RunPython(ReadBackScript, {}, list).split('\n'))
+            for (const QByteArray& line : RunPython(ReadBackProgram, {}, list).split('\n'))
                 if (!line.isEmpty()) {
                     const QJsonObject object = QJsonDocument::fromJson(line).object();
                     read[object["path"].toString()] = object;
@@ -798,10 +1081,19 @@ protected:
                 report(p.Context, "python reads:\n    " + Describe(got) + "\n  expected:\n    " + Describe(p.Expected));
                 continue;
             }
+            if (const QString differences = MetaDifferences(got, p.Expected); !differences.isEmpty()) {
+                report(p.Context, "python reads other item details:" + differences, p.Path);
+                continue;
+            }
+            if (p.Expected.Streams && !got.Items.empty() && !Streams(p.Path)) {
+                report(p.Context, "bsdtar no longer reads every item from a pipe", p.Path);
+                continue;
+            }
             if (p.KeepOrder) {
                 // The next step starts from this archive; python's order of its items says
                 // which of two items of one name comes first.
                 model = got;
+                model.Streams = p.Expected.Streams;
                 advanced = true;
             }
         }
@@ -839,7 +1131,7 @@ protected:
                     std::printf("%s: %s\n", qPrintable(where), qPrintable(call.Label));
                 if (!Step(where, call, state, model, settings, everyWrite))
                     break; // the walk cannot go on from a wrong archive
-                prefixed = prefixed && !call.DropsPrefix;
+                prefixed = (prefixed && !call.DropsPrefix) || call.AddsPrefix;
             }
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -53,6 +53,12 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray Pseudo(int size, uint32_t seed, bool compressible)
 {
     QByteArray bytes(size, '\0');
@@ -315,6 +321,49 @@ TEST_F(ZipWriteInterop, DeletingFromAPipedArchive)
     archiver.DeleteFiles("one.txt");
     archiver.CloseArchive();
     CheckPeers(archive, {{"two.txt", Pseudo(4000, 10, true)}}, QByteArray(), Unzip | Bsdtar | Python);
+}
+
+// Archives written to a pipe by Info-ZIP zip (an item read from its standard input) and by
+// python (force_zip64) have a Zip64 block in the local header and 24-byte data descriptors,
+// while the directory holds small sizes. Items copied past a deleted one keep those
+// descriptors whole: a streaming reader still reads every item from a pipe.
+TEST_F(ZipWriteInterop, CopiedZip64DescriptorsStillStream)
+{
+    WriteFile(Source + "a.txt", Pseudo(3000, 11, true));
+    WriteFile(Source + "b.txt", Pseudo(5000, 12, false));
+    const QByteArray piped = Pseudo(7000, 13, true);
+    const QString zipped = Folder.path() + "/zipped.zip";
+    const QString python = Folder.path() + "/python.zip";
+    WriteFile(Source + "piped.txt", piped);
+    RunPeer("bash", {"-c", QString("cd '%1' && cat piped.txt | zip -q - a.txt - b.txt | cat > '%2'").arg(Source, zipped)});
+    RunPeer("/usr/bin/python3",
+            {"-c",
+             "import io, sys, zipfile\n"
+             "class Pipe(io.RawIOBase):\n"
+             "    def __init__(self): self.data = bytearray()\n"
+             "    def writable(self): return True\n"
+             "    def write(self, b): self.data += b; return len(b)\n"
+             "p = Pipe()\n"
+             "with zipfile.ZipFile(p, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+             "    for name, path in (('a.txt', 'a.txt'), ('-', 'piped.txt'), ('b.txt', 'b.txt')):\n"
+             "        with z.open(name, 'w', force_zip64=True) as f: f.write(open(sys.argv[1] + '/' + path, 'rb').read())\n"
+             "open(sys.argv[2], 'wb').write(p.data)\n",
+             Source, python});
+    for (const QString& archive : {zipped, python}) {
+        SCOPED_TRACE(archive.toStdString());
+        const PeerRun before = RunPeer("bsdtar", {"-xOf", "-"}, ReadFile(archive));
+        ASSERT_EQ(before.ExitCode, 0) << before.Output.constData();
+        TZipArchiver archiver(nullptr);
+        archiver.SetFileName(archive);
+        archiver.OpenArchive();
+        ASSERT_EQ(archiver.DirManager()->CDir.Count(), 3);
+        archiver.DeleteFiles("a.txt");
+        archiver.CloseArchive();
+        const PeerRun streamed = RunPeer("bsdtar", {"-xOf", "-"}, ReadFile(archive));
+        EXPECT_EQ(streamed.ExitCode, 0) << streamed.Output.constData();
+        EXPECT_EQ(Sha(streamed.Output), Sha(piped + Pseudo(5000, 12, false)));
+        CheckPeers(archive, {{"-", piped}, {"b.txt", Pseudo(5000, 12, false)}}, QByteArray(), Python);
+    }
 }
 
 TEST_F(ZipWriteInterop, RenameAndMerge)
@@ -760,8 +809,9 @@ TEST_F(ZipWriteInterop, FolderItemOfAPrefixedArchive)
         CheckPeers(archive, c.Expected, QByteArray(), Unzip | Python | SevenZip);
         QFile written(archive);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        if (!c.Merged)
+        if (!c.Merged) {
             EXPECT_EQ(written.read(stub.size()), stub);
+        }
     }
 }
 
