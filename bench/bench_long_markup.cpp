@@ -1,10 +1,18 @@
-// Long markup, many tags and entities: the time of one measuring pass over all of it (the
-// vector canvas's markup renderer, measure only, through its GDI context; the status bar's
-// HTML renderer, check only) and of one paint of its first lines, at 125 KB to 1 MB of
-// markup. Bounded work per character shows as a time that grows in step with the size.
+// Long markup in every shape: many tags, few tags, dense entities, one huge word, many line
+// breaks, one long line cut with an ellipsis, and an ampersand escaped again and again. For
+// each shape and size: one measuring pass over all of it and one paint of its first lines by
+// the vector canvas's markup renderer (with word wrap, through its GDI and its GDI+ context),
+// and a check and a paint by the status bar's HTML renderer (without word wrap, so its runs
+// are cut with an ellipsis); and the drawing layer's DrawText with an end ellipsis and a path
+// ellipsis on the long line. Bounded work per character shows as a time that grows in step
+// with the size.
 //
+// Each figure is taken in a process of its own, ended after a time limit (shown as ">N s").
+// Arguments: sizes in KB (default 1000 4000), "--limit S" (default 120).
 // Run with QT_QPA_PLATFORM=offscreen; FONTCONFIG_FILE=assets/fonts.conf gives the same faces
 // as the tests.
+#include "BenchProcess.h"
+
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdi/Graphics.h"
@@ -17,33 +25,44 @@
 #include <QGuiApplication>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr int Width = 300, Height = 200;
 
-enum class TKind { Lines, OneLine, Nested };
+const char* const Shapes[] = {"many tags", "few tags", "entities", "huge word", "many BR", "ellipsis", "nested &"};
+const char* const Operations[] = {"canvas measure GDI",  "canvas paint GDI", "canvas measure GDI+",
+                                  "canvas paint GDI+",   "label check",      "label paint",
+                                  "DrawText end ...",    "DrawText path ..."};
+constexpr int ShapeCount = int(std::size(Shapes));
+constexpr int OperationCount = int(std::size(Operations));
 
-// Tags, entities and text, with a line break after every 600 characters or so, or one line
-// without a blank (nothing to wrap at); or one escaped ampersand escaped again and again.
-QString LongMarkup(int kilobytes, TKind kind)
+// The markup of a shape, about kilobytes long.
+QString LongMarkup(int kilobytes, int shape)
 {
-    if (kind == TKind::Nested)
-        return QStringLiteral("&") + QStringLiteral("amp;").repeated(kilobytes * 1024 / 4);
-    const bool lines = kind == TKind::Lines;
-    static const QString group = QStringLiteral(
-        "<b>bold</b> text &amp; more &lt;x&gt; <i>italic</i> <u>under</u> <font color=\"#FF0000\">red</font> "
-        "a&amp;amp;b <a href=\"x\">link</a> &nbsp;&quot;quoted&quot; <s>gone</s> ");
-    static const QString unbroken = QString(group).remove(u' ');
-    QString markup;
-    while (markup.size() < kilobytes * 1024) {
-        for (int i = 0; i < 4; ++i)
-            markup += lines ? group : unbroken;
-        if (lines)
-            markup += QStringLiteral("<br>");
+    const qsizetype size = qsizetype(kilobytes) * 1024;
+    auto repeated = [&](const QString& head, const QString& unit) {
+        return head + unit.repeated((size - head.size()) / unit.size() + 1);
+    };
+    switch (shape) {
+    case 0: // tags, entities and text, a line break after every 600 characters or so
+        return repeated({}, QStringLiteral("<b>bold</b> text &amp; more &lt;x&gt; <i>italic</i> <u>under</u> "
+                                           "<font color=\"#FF0000\">red</font> a&amp;amp;b <a href=\"x\">link</a> "
+                                           "&nbsp;&quot;quoted&quot; <s>gone</s> ")
+                                .repeated(4) +
+                            QStringLiteral("<br>"));
+    case 1: return repeated(QStringLiteral("<b>start</b> "), QStringLiteral("plain words "));
+    case 2: return repeated(QStringLiteral("<b>start</b> "), QStringLiteral("&amp;&lt;&gt;&nbsp;&quot;x "));
+    case 3: return repeated(QStringLiteral("<b>start</b>"), QStringLiteral("x"));
+    case 4: return repeated({}, QStringLiteral("ab<br>"));
+    case 5: return repeated(QStringLiteral("<b>start</b>"), QStringLiteral("a/long/path/"));
+    default: return QStringLiteral("&") + QStringLiteral("amp;").repeated(size / 4);
     }
-    return markup;
 }
 
 double Milliseconds(const std::function<void()>& work)
@@ -53,52 +72,120 @@ double Milliseconds(const std::function<void()>& work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// One figure, in this process.
+double Measure(int shape, int kilobytes, int operation)
 {
-    QGuiApplication application(argc, argv);
     InitializePlatformGdiPlus();
     InitializePlatformGdi();
     InitializeVodGraphicsTypes();
     TVodGraphics::SetDefaultGraphicColors();
-    SetNativeContextClass(nullptr);
+    SetNativeContextClass(GetNativeContextClass());
     TBitmap bitmap;
     bitmap.SetPixelFormat(pf32bit);
     bitmap.SetSize(Width, Height);
-    std::printf("bench_long_markup: long markup in a %d x %d bitmap (ms)\n", Width, Height);
-    std::printf("  %-10s %8s %14s %14s %14s %14s\n", "markup", "size", "canvas measure", "canvas paint", "label check",
-                "label paint");
-    for (const TKind kind : {TKind::Lines, TKind::OneLine, TKind::Nested}) {
-        for (const int kilobytes : {125, 250, 500, 1000}) {
-            const QString markup = LongMarkup(kilobytes, kind);
-            double measure = 0, paint = 0;
-            {
-                TVodGraphics graphics(bitmap.Canvas(), false);
-                measure = Milliseconds([&] { graphics.CalculateText(markup, TRectF{0, 0, Width, Height}, true, true); });
-                paint = Milliseconds([&] {
-                    graphics.DrawText(TRectF{0, 0, Width, Height}, markup, true, gtaLeading, gtaLeading, gttNone, 0, -1, -1,
-                                      true, false, -1, -1);
-                });
-                graphics.EndScene();
-            }
-            double check = 0, labelPaint = 0;
-            for (const bool checkOnly : {true, false}) {
-                QString href, plain, title;
-                int xSize = 0, ySize = 0, anchors = 0, hit = -1;
-                TRect hitRect;
-                const double ms = Milliseconds([&] {
-                    DrawHTMLText(bitmap.Canvas(), markup, Rect(0, 0, Width, Height), nullptr, -1, -1, -1, -1, 1, checkOnly,
-                                 false, false, false, true, false, true, false, 1.0, clBlue, clNone, clNone, clGray, href,
-                                 plain, title, xSize, ySize, anchors, hit, hitRect, nullptr, nullptr, 0, bdLeftToRight,
-                                 clHighlight, clHighlightText, 0, 1.0f);
-                });
-                (checkOnly ? check : labelPaint) = ms;
-            }
-            const char* name = kind == TKind::Lines ? "lines" : kind == TKind::OneLine ? "one line" : "nested &";
-            std::printf("  %-10s %6d KB %14.1f %14.1f %14.1f %14.1f\n", name, kilobytes, measure, paint, check,
-                        labelPaint);
+    const QString markup = LongMarkup(kilobytes, shape);
+    const TRectF area{0, 0, Width, Height};
+    if (operation < 4) {
+        TVodGraphics graphics(bitmap.Canvas(), operation >= 2);
+        double ms = 0;
+        if (operation % 2 == 0)
+            ms = Milliseconds([&] { graphics.CalculateText(markup, area, true, true); });
+        else
+            ms = Milliseconds([&] {
+                graphics.DrawText(area, markup, true, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, false, -1, -1);
+            });
+        graphics.EndScene();
+        return ms;
+    }
+    if (operation < 6) {
+        QString href, plain, title;
+        int xSize = 0, ySize = 0, anchors = 0, hit = -1;
+        TRect hitRect;
+        return Milliseconds([&] {
+            DrawHTMLText(bitmap.Canvas(), markup, Rect(0, 0, Width, Height), nullptr, -1, -1, -1, -1, 1, operation == 4,
+                         false, false, false, true, false, false, false, 1.0, clBlue, clNone, clNone, clGray, href, plain,
+                         title, xSize, ySize, anchors, hit, hitRect, nullptr, nullptr, 0, bdLeftToRight, clHighlight,
+                         clHighlightText, 0, 1.0f);
+        });
+    }
+    QString text = markup;
+    TRect rect{0, 0, Width, 20};
+    const UINT format = DT_SINGLELINE | DT_NOPREFIX | (operation == 6 ? DT_END_ELLIPSIS : DT_PATH_ELLIPSIS);
+    return Milliseconds([&] { DrawTextEx(bitmap.Canvas()->Handle(), text, -1, &rect, format, nullptr); });
+}
+
+// One figure in a child process: its text, or ">N s" after the limit.
+std::string MeasureApart(const char* self, int shape, int kilobytes, int operation, int limitSeconds)
+{
+    int output[2];
+    if (::pipe(output) != 0)
+        return "?";
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.push_back(*entry);
+    const pid_t child = BenchProcess::Spawn(
+        {self, "--one", std::to_string(shape), std::to_string(kilobytes), std::to_string(operation)}, environment,
+        output[1]);
+    ::close(output[1]);
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    bool done = false;
+    while (!done) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd readable{output[0], POLLIN, 0};
+        if (::poll(&readable, 1, int(std::min<long long>(left.count(), 1000))) == 1) {
+            char buffer[64];
+            const ssize_t got = ::read(output[0], buffer, sizeof buffer);
+            if (got <= 0)
+                done = true;
+            else
+                text.append(buffer, size_t(got));
+        }
+    }
+    ::close(output[0]);
+    if (!done) {
+        BenchProcess::StopChild(child);
+        return ">" + std::to_string(limitSeconds) + " s";
+    }
+    ::waitpid(child, nullptr, 0);
+    return text.empty() ? "failed" : text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::strcmp(argv[1], "--one") == 0) {
+        QGuiApplication application(argc, argv);
+        std::printf("%.1f", Measure(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])));
+        return 0;
+    }
+    std::vector<int> sizes;
+    int limit = 120;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--limit") == 0 && i + 1 < argc)
+            limit = std::atoi(argv[++i]);
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty())
+        sizes = {1000, 4000};
+    std::printf("bench_long_markup: long markup in a %d x %d bitmap (ms, each in a process of its own)\n", Width, Height);
+    std::printf("  %-10s %8s", "markup", "size");
+    for (const char* operation : Operations)
+        std::printf(" %20s", operation);
+    std::printf("\n");
+    for (int shape = 0; shape < ShapeCount; ++shape) {
+        for (const int kilobytes : sizes) {
+            std::printf("  %-10s %5d KB", Shapes[shape], kilobytes);
             std::fflush(stdout);
+            for (int operation = 0; operation < OperationCount; ++operation) {
+                std::printf(" %20s", MeasureApart(argv[0], shape, kilobytes, operation, limit).c_str());
+                std::fflush(stdout);
+            }
+            std::printf("\n");
         }
     }
     return 0;

@@ -210,18 +210,51 @@ QStringList WrapParagraph(const TLayout& layout, const QString& paragraph, int w
     return lines;
 }
 
+// The last of count candidates, ordered so that each is at least as wide as the one before,
+// for which fits holds; -1 when none does. It probes 0, 1, 3, 7, ... and then halves the gap,
+// so it measures candidates up to about twice the fitting one and never the whole line again.
+template <typename Fits>
+qsizetype LastFitting(qsizetype count, Fits fits)
+{
+    if (count <= 0 || !fits(0))
+        return -1;
+    qsizetype good = 0;
+    qsizetype bad = count;
+    for (qsizetype step = 1; good + step < count; step *= 2) {
+        if (!fits(good + step)) {
+            bad = good + step;
+            break;
+        }
+        good += step;
+    }
+    while (bad - good > 1) {
+        const qsizetype middle = good + (bad - good) / 2;
+        if (fits(middle))
+            good = middle;
+        else
+            bad = middle;
+    }
+    return good;
+}
+
 // Cuts the line's end until it and "..." fit width.
 TShownLine EndEllipsis(const TLayout& layout, const TShownLine& line, int width)
 {
     if (LineWidth(layout, line.Text) <= width)
         return line;
     static const QString dots = QStringLiteral("...");
+    const QString& text = line.Text;
+    // Candidate n keeps the first n characters.
+    qsizetype keep = LastFitting(text.size(), [&](qsizetype length) {
+        return LineWidth(layout, text.left(length) + dots) <= width;
+    });
+    keep = std::max<qsizetype>(keep, 0);
+    // A character made of two units is kept whole or not at all.
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
     TShownLine result = line;
-    QString text = line.Text;
-    while (!text.isEmpty() && LineWidth(layout, text + dots) > width)
-        text.chop(1);
-    result.Text = text + dots;
-    if (result.Underline >= text.size())
+    result.Text = text.left(keep) + dots;
+    if (result.Underline >= keep)
         result.Underline = -1;
     return result;
 }
@@ -232,16 +265,21 @@ TShownLine WordEllipsis(const TLayout& layout, const TShownLine& line, int width
     if (LineWidth(layout, line.Text) <= width)
         return line;
     static const QString dots = QStringLiteral("...");
-    QString text = line.Text;
-    while (!text.isEmpty() && LineWidth(layout, text + dots) > width) {
-        const qsizetype blank = text.lastIndexOf(u' ');
-        text = blank > 0 ? text.left(blank) : QString();
-    }
-    if (text.isEmpty())
+    const QString& text = line.Text;
+    // The places a word ends: before each blank after the first character.
+    std::vector<qsizetype> ends;
+    for (qsizetype index = 1; index < text.size(); ++index)
+        if (text.at(index) == u' ')
+            ends.push_back(index);
+    const qsizetype last = LastFitting(qsizetype(ends.size()), [&](qsizetype candidate) {
+        return LineWidth(layout, text.left(ends[size_t(candidate)]) + dots) <= width;
+    });
+    if (last < 0)
         return EndEllipsis(layout, line, width);
+    const qsizetype keep = ends[size_t(last)];
     TShownLine result = line;
-    result.Text = text + dots;
-    if (result.Underline >= text.size())
+    result.Text = text.left(keep) + dots;
+    if (result.Underline >= keep)
         result.Underline = -1;
     return result;
 }
@@ -260,24 +298,23 @@ TShownLine PathEllipsis(const TLayout& layout, const TShownLine& line, int width
     if (lastSeparator < 0)
         return EndEllipsis(layout, result, width);
     const QString tail = path.mid(lastSeparator); // the separator and the name
-    QString head = path.left(lastSeparator);
-    while (true) {
-        const qsizetype cut = std::max(head.lastIndexOf(u'/'), head.lastIndexOf(u'\\'));
-        if (cut < 0)
-            break;
-        head = head.left(cut + 1);
-        const QString candidate = head + QStringLiteral("...") + tail;
-        if (LineWidth(layout, candidate) <= width) {
-            result.Text = candidate;
-            return result;
-        }
-        head.chop(1); // without its separator, so the next round drops the folder before it
-    }
     result.Text = QStringLiteral("...") + tail;
-    if (LineWidth(layout, result.Text) <= width)
-        return result;
-    result.Text = tail.mid(1);
-    return EndEllipsis(layout, result, width);
+    // Every shortened path holds ".../name": when that does not fit, none does.
+    if (LineWidth(layout, result.Text) > width) {
+        result.Text = tail.mid(1);
+        return EndEllipsis(layout, result, width);
+    }
+    // The heads that keep whole folders, shortest first: each ends at a separator.
+    std::vector<qsizetype> heads;
+    for (qsizetype index = 0; index < lastSeparator; ++index)
+        if (path.at(index) == u'/' || path.at(index) == u'\\')
+            heads.push_back(index + 1);
+    const qsizetype longest = LastFitting(qsizetype(heads.size()), [&](qsizetype candidate) {
+        return LineWidth(layout, path.left(heads[size_t(candidate)]) + QStringLiteral("...") + tail) <= width;
+    });
+    if (longest >= 0)
+        result.Text = path.left(heads[size_t(longest)]) + QStringLiteral("...") + tail;
+    return result;
 }
 
 // ---- Drawing one run ----

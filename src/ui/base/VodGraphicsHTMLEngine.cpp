@@ -108,38 +108,11 @@ int ToInt(const QString& text, bool* ok = nullptr)
     return valid ? value : 0;
 }
 
-// The position of an attribute name in the upper-cased tag, as a whole word: a name inside a
-// longer one does not count, so a FONT BGCOLOR does not set the text colour too.
-int FindAttribute(const QString& upperTag, const QString& name)
-{
-    int from = 0;
-    for (;;) {
-        const int p = upperTag.indexOf(name, from);
-        if (p < 0)
-            return -1;
-        const QChar before = p > 0 ? upperTag[p - 1] : QChar(u' ');
-        if (!before.isLetterOrNumber())
-            return p;
-        from = p + 1;
-    }
-}
-
-// The value between the first pair of double quotes after the attribute name; present is
-// false when the name is absent.
+// The value of an attribute read from the tag's name=value pairs, upper-cased unless keepCase;
+// present is false when the name is absent.
 QString AttributeValue(const QString& tag, const QString& name, bool& present, bool keepCase)
 {
-    const QString upper = tag.toUpper();
-    const int p = FindAttribute(upper, name);
-    present = p >= 0;
-    if (!present)
-        return {};
-    const int q1 = tag.indexOf(u'"', p + int(name.size()));
-    if (q1 < 0)
-        return {};
-    const int q2 = tag.indexOf(u'"', q1 + 1);
-    if (q2 < 0)
-        return {};
-    const QString value = tag.mid(q1 + 1, q2 - q1 - 1);
+    const QString value = MarkupTagAttribute(tag, name, &present);
     return keepCase ? value : value.toUpper();
 }
 
@@ -155,6 +128,30 @@ TColor ColorValue(const QString& value)
         return TVodGraphics::HTMLToColor(value);
     return TVodGraphics::TextToColor(value);
 }
+
+// Where the next "<" lies in a view that is used up from its front: found once and kept while
+// the front has not passed it, so text with few tags is read once, not once per run.
+class TTagFinder {
+public:
+    // The position of the next "<" in text, or -1.
+    qsizetype NextTag(QStringView text)
+    {
+        const QChar* front = text.data();
+        const QChar* end = front + text.size();
+        if (end != End || front < From || front > Next) {
+            From = front;
+            End = end;
+            const qsizetype found = text.indexOf(u'<');
+            Next = found < 0 ? end : front + found;
+        }
+        return Next == End ? -1 : Next - front;
+    }
+
+private:
+    const QChar* From = nullptr;
+    const QChar* End = nullptr;
+    const QChar* Next = nullptr;
+};
 
 class TMarkupRenderer {
 public:
@@ -208,6 +205,8 @@ private:
 
     TDrawMarkupTextArgs& A;
     TVodGraphics* G;
+    // The tags of the markup the first passes read; a second pass reads its line's own copy.
+    TTagFinder MarkupTags;
     TSharedState Shared;
     TRectF Area;
     TColor StartFillColor = 0;
@@ -317,10 +316,12 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             A.PlainText += u'\r';
     };
 
+    TTagFinder lineTags;
+    TTagFinder& tags = secondPass ? lineTags : MarkupTags;
     bool endLine = false;
     while (!text.isEmpty() && !endLine) {
         // A run: the text up to the next tag (with word wrap up to and including a space).
-        int runLength = int(text.indexOf(u'<'));
+        int runLength = int(tags.NextTag(text));
         if (runLength < 0)
             runLength = int(text.size());
         if (A.WordWrap) {
@@ -344,7 +345,10 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                 info.SupExtra = std::max(info.SupExtra, rh / 4);
             info.Height = std::max(info.Height, rh);
             info.TextHeight = std::max(info.TextHeight, rh);
-            if (!Shared.Hidden && A.WordWrap && movesOn(origin + advance + rw, true)) {
+            // The run's ending blank may hang past the line's end, as the line's width leaves
+            // it out: a box as wide as the measure keeps the line's last word.
+            const float hang = run.endsWith(u' ') ? Measure(QStringLiteral(" ")) : 0;
+            if (!Shared.Hidden && A.WordWrap && movesOn(origin + advance + rw - hang, true)) {
                 endLine = true;
                 break;
             }
@@ -416,7 +420,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                 }
             }
             advance += rw;
-            trailingSpace = run.endsWith(u' ') ? Measure(QStringLiteral(" ")) : 0;
+            trailingSpace = hang;
             ++items;
             ++flowItems;
             consume(runLength);
@@ -1010,6 +1014,10 @@ bool TMarkupRenderer::Run()
     while (!text.isEmpty()) {
         ApplyFont(second);
         gh = GhHeight();
+        // Drawing stops at a line that does not reach into the rectangle by its own "gh"
+        // height, so a box as high as the measure shows every line.
+        if (!A.MeasureOnly && LineIndex > 0 && top + gh > A.Rect.Bottom + 1)
+            break;
         const QStringView before = text;
         // Blanks and control characters only: a non-breaking space stays. Blanks alone still
         // make a line, an empty one.
@@ -1098,8 +1106,6 @@ bool TMarkupRenderer::Run()
             top += full;
             A.TextHeight += full;
         }
-        if (!A.MeasureOnly && top + gh > A.Rect.Bottom + 1)
-            break;
         if (text.size() == before.size())
             text = text.mid(1);
     }
@@ -1164,22 +1170,14 @@ void RenderMarkupTextCall(TVodGraphics* AGraphics, TVodMarkupTextCall& ACall)
 TMarkupControlTag ParseControlTag(const QString& TagText)
 {
     TMarkupControlTag result;
-    const QString upper = TagText.toUpper();
-    auto value = [&](const char* key) {
-        const int p = upper.indexOf(QLatin1String(key));
-        if (p < 0)
-            return QString();
-        const int q1 = TagText.indexOf(u'"', p);
-        const int q2 = q1 >= 0 ? TagText.indexOf(u'"', q1 + 1) : -1;
-        return q2 > q1 ? TagText.mid(q1 + 1, q2 - q1 - 1) : QString();
-    };
-    result.Type = value("TYPE=").toUpper();
-    result.Width = value("WIDTH=");
-    result.Height = value("HEIGHT=");
-    result.ID = value("ID=");
-    result.Value = TVodUtils::UnFixMarkup(value("VALUE="), true);
-    result.Prop = TVodUtils::UnFixMarkup(value("PROP="), true);
-    result.MaxLen = value("MAXLEN=");
+    auto value = [&](const char* key) { return MarkupTagAttribute(TagText, QString::fromLatin1(key)); };
+    result.Type = value("TYPE").toUpper();
+    result.Width = value("WIDTH");
+    result.Height = value("HEIGHT");
+    result.ID = value("ID");
+    result.Value = TVodUtils::UnFixMarkup(value("VALUE"), true);
+    result.Prop = TVodUtils::UnFixMarkup(value("PROP"), true);
+    result.MaxLen = value("MAXLEN");
     return result;
 }
 

@@ -224,6 +224,70 @@ void TVodUtils::Split(QChar ADelimiter, const QString& AInput, TStrings* AString
                 AStrings->Delete(index);
 }
 
+QString MarkupTagAttribute(QStringView tag, QStringView name, bool* present)
+{
+    const qsizetype size = tag.size();
+    auto blank = [&](qsizetype index) { return tag.at(index).unicode() <= u' '; };
+    auto skipBlanks = [&](qsizetype& index) {
+        while (index < size && blank(index))
+            ++index;
+    };
+    qsizetype index = 0;
+    if (size > 0 && tag.at(0) == u'<') {
+        index = 1;
+        while (index < size && !blank(index) && tag.at(index) != u'>')
+            ++index;
+    }
+    const QStringView wanted = TrimmedView(name);
+    for (;;) {
+        skipBlanks(index);
+        if (index >= size || tag.at(index) == u'>')
+            break;
+        if (tag.at(index) == u'"') {
+            // Quoted text where a name belongs is skipped whole.
+            const qsizetype close = tag.indexOf(u'"', index + 1);
+            if (close < 0)
+                break;
+            index = close + 1;
+            continue;
+        }
+        const qsizetype nameStart = index;
+        while (index < size && !blank(index) && tag.at(index) != u'=' && tag.at(index) != u'>' && tag.at(index) != u'"')
+            ++index;
+        const QStringView found = tag.mid(nameStart, index - nameStart);
+        qsizetype next = index;
+        skipBlanks(next);
+        QStringView value;
+        bool ended = false;
+        if (next < size && tag.at(next) == u'=') {
+            index = next + 1;
+            skipBlanks(index);
+            if (index < size && tag.at(index) == u'"') {
+                const qsizetype close = tag.indexOf(u'"', index + 1);
+                if (close < 0) {
+                    ended = true;
+                } else {
+                    value = tag.mid(index + 1, close - index - 1);
+                    index = close + 1;
+                }
+            } else {
+                while (index < size && !blank(index) && tag.at(index) != u'>')
+                    ++index;
+            }
+        }
+        if (found.compare(wanted, Qt::CaseInsensitive) == 0) {
+            if (present)
+                *present = true;
+            return value.toString();
+        }
+        if (ended)
+            break;
+    }
+    if (present)
+        *present = false;
+    return {};
+}
+
 QString TVodUtils::HTMLStrip(const QString& AHTML)
 {
     QString text = AHTML;

@@ -58,6 +58,14 @@ inline int LoWord(quint32 L) { return int(L & 0xFFFF); }
 inline quint16 MakeWord(quint8 Lo, quint8 Hi) { return quint16(Lo | (quint16(Hi) << 8)); }
 inline quint32 MakeLong(quint16 Lo, quint16 Hi) { return quint32(Lo) | (quint32(Hi) << 16); }
 
+// The value of the attribute name (ASCII letters in any case) in a markup tag's text, read as
+// name=value pairs so that a value is never taken for a name: "<font face="Size Sans"
+// size="5">" has SIZE "5". A text starting with "<" begins with the tag's own name, which is
+// skipped. A value is the text between double quotes; a bare value reads as empty, as does a
+// name without "=". present, when given, tells whether the name occurs as a name. The first
+// occurrence counts.
+QString MarkupTagAttribute(QStringView tag, QStringView name, bool* present = nullptr);
+
 // Clipboard format numbers of the library's clipboard users; 0 until InitializeVodUtils
 // has run (and in a program without a GUI application, which leaves them at 0).
 extern int ClipboardRichEditorTextFormat;

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "ui/base/PictureContainer.h"
+#include "ui/base/VodUtils.h"
 
 #include <algorithm>
 #include <climits>
@@ -55,21 +56,22 @@ QString AmpersandsDoubled(const QString& text)
     return result;
 }
 
-// Value of the attribute name in the attribute text: the text between the first double quote
-// after the name and the next one; empty without quotes. upper is the upper-cased search copy,
-// source the text the value is taken from (the same text or its original letter case).
+// Value of the attribute name in the attribute text, read as name=value pairs so that a value
+// is never taken for a name: the text between the double quotes after "=", empty without
+// quotes. upper is the upper-cased copy, source the text the value is taken from (the same
+// text or its original letter case).
 QString AttrValue(const QString& upper, const QString& source, const QString& name)
 {
-    const int at = upper.indexOf(name);
-    if (at < 0)
-        return {};
-    const int open = upper.indexOf(u'"', at + name.size());
-    if (open < 0)
-        return {};
-    const int close = upper.indexOf(u'"', open + 1);
-    if (close < 0)
-        return {};
-    return source.mid(open + 1, close - open - 1);
+    Q_UNUSED(upper);
+    return MarkupTagAttribute(source, name);
+}
+
+// Whether the name occurs as an attribute's name in the attribute text.
+bool HasAttr(const QString& upper, const QString& name)
+{
+    bool present = false;
+    MarkupTagAttribute(upper, name, &present);
+    return present;
 }
 
 // The value of IND, OF and R: after the first letter (either case), between double quotes.
@@ -714,7 +716,7 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
                 font->SetColor(URLColor);
         }
         const QString href = AttrValue(upper, tag, QStringLiteral("HREF"));
-        if (upper.contains(QLatin1String("HREF"))) {
+        if (HasAttr(upper, QStringLiteral("HREF"))) {
             InAnchor = true;
             HRef = href;
         }
@@ -995,24 +997,24 @@ void THTMLRenderer::FontTag(const QString& tag, bool measuring)
     const QString face = AttrValue(upper, upper, QStringLiteral("FACE"));
     if (!face.isEmpty())
         font->SetName(face);
-    if (upper.contains(QLatin1String(" COLOR")) && drawing && !KeepColors) {
+    if (HasAttr(upper, QStringLiteral("COLOR")) && drawing && !KeepColors) {
         if (!InAnchor)
             BaseFont.SetColor(font->Color());
-        const QString value = AttrValue(upper, upper, QStringLiteral(" COLOR"));
+        const QString value = AttrValue(upper, upper, QStringLiteral("COLOR"));
         if (!value.isEmpty())
             font->SetColor(HTMLColorValue(value));
     }
-    if (upper.contains(QLatin1String("BGCOLOR")) && drawing && !KeepColors) {
+    if (HasAttr(upper, QStringLiteral("BGCOLOR")) && drawing && !KeepColors) {
         const QString value = AttrValue(upper, upper, QStringLiteral("BGCOLOR"));
         SetBrushColor(Canvas, value.isEmpty() ? clNone : HTMLColorValue(value));
     }
     const QString style = AttrValue(upper, upper, QStringLiteral("STYLE"));
-    if (upper.contains(QLatin1String("STYLE"))) {
+    if (HasAttr(upper, QStringLiteral("STYLE"))) {
         const QString key = QStringLiteral("FONT-SIZE:");
         const int pt = int(style.indexOf(QLatin1String("PT")));
         if (style.startsWith(key) && pt >= 0)
             font->SetSize(ClampPixels(StrToIntQuiet(style.mid(key.size(), pt - key.size()))));
-    } else if (upper.contains(QLatin1String("SIZE"))) {
+    } else if (HasAttr(upper, QStringLiteral("SIZE"))) {
         const int n = StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("SIZE")));
         static const int add[] = {1, 2, 4, 6, 8};
         if (n >= 1 && n <= 5)
@@ -1038,9 +1040,9 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
         Align = alLeftAlign;
     if (align.contains(QLatin1String("CENTER")))
         Align = alCenterAlign;
-    if (upper.contains(QLatin1String("INDENT")))
+    if (HasAttr(upper, QStringLiteral("INDENT")))
         ParaIndent = ClampPixels(StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("INDENT"))));
-    if (upper.contains(QLatin1String("LINE-HEIGHT"))) {
+    if (HasAttr(upper, QStringLiteral("LINE-HEIGHT"))) {
         const double factor = StrToFloatQuiet(AttrValue(upper, upper, QStringLiteral("LINE-HEIGHT")));
         LineHeightFactor = factor == 0.0 ? 1.0 : factor;
     }
@@ -1051,7 +1053,7 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
     }
     if (drawing)
         PSavedBrush = BrushColorOf(Canvas);
-    if (upper.contains(QLatin1String("BGCOLOR")) && !KeepColors && drawing) {
+    if (HasAttr(upper, QStringLiteral("BGCOLOR")) && !KeepColors && drawing) {
         const QString value = AttrValue(upper, upper, QStringLiteral("BGCOLOR"));
         const TColor color = value.isEmpty() ? clNone : HTMLColorValue(value);
         // A paragraph that starts in the middle of a line is filled from where it starts: the
@@ -1059,7 +1061,7 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
         const int left = RunRect.Left > LineStartLeft ? RunRect.Left : DrawRect.Left;
         const TRect band = Rect(left, LineRect.Top, DrawRect.Right, LineRect.Bottom);
         ParaBackground = true;
-        if (!upper.contains(QLatin1String("BGCOLORTO"))) {
+        if (!HasAttr(upper, QStringLiteral("BGCOLORTO"))) {
             SetBrushColor(Canvas, color);
             PSavedPen = Canvas->Pen()->Color();
             Canvas->Pen()->SetColor(color);
@@ -1081,7 +1083,7 @@ void THTMLRenderer::BodyTag(const QString& tag, const QString& upper, bool measu
         return;
     // The colour goes first so that it does not cover the pictures. Picture sources keep the
     // letter case they were written in: file names are case-sensitive here.
-    if (upper.contains(QLatin1String("BGCOLOR")))
+    if (HasAttr(upper, QStringLiteral("BGCOLOR")))
         BodyColor(upper);
     const QString background = AttrValue(upper, tag, QStringLiteral("BACKGROUND"));
     if (!background.isEmpty())
@@ -1165,7 +1167,7 @@ void THTMLRenderer::BodyColor(const QString& upper)
 {
     const QString value = AttrValue(upper, upper, QStringLiteral("BGCOLOR"));
     const TColor color = value.isEmpty() ? clNone : HTMLColorValue(value);
-    if (!upper.contains(QLatin1String("BGCOLORTO"))) {
+    if (!HasAttr(upper, QStringLiteral("BGCOLORTO"))) {
         SetBrushColor(Canvas, color);
         const TColor pen = Canvas->Pen()->Color();
         Canvas->Pen()->SetColor(color);
@@ -1372,13 +1374,11 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     if (layoutHeight > LineHeight)
         LineHeight = layoutHeight;
     // Text placement next to the picture.
-    const int alignAt = upper.indexOf(QLatin1String("ALIGN"));
-    const int quote = alignAt >= 0 ? int(upper.indexOf(u'"', alignAt)) : -1;
-    if (quote >= 0 && upper.mid(quote + 1).startsWith(QLatin1String("TOP")))
+    if (align.startsWith(QLatin1String("TOP")))
         VAdjust = LineHeight > th ? LineHeight - th : 0;
-    else if (quote >= 0 && upper.mid(quote + 1).startsWith(QLatin1String("MIDDLE")))
+    else if (align.startsWith(QLatin1String("MIDDLE")))
         VAdjust = LineHeight > th ? (LineHeight - th) / 2 : 0;
-    const bool wraps = upper.contains(QLatin1String("WRAP"));
+    const bool wraps = HasAttr(upper, QStringLiteral("WRAP"));
     if (wraps) {
         LineHeight = th;
         VAdjust = 0;

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <climits>
 #include <functional>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
@@ -222,6 +223,75 @@ TEST(GdiText, PathEllipsisKeepsTheNameAndDropsFoldersNearestIt)
         TRect rect = Rect(0, 0, surface.Extent(entry.FitsExactly).cx, 20);
         DrawTextEx(surface.Dc, text, -1, &rect, DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING, nullptr);
         EXPECT_EQ(text, entry.Expected);
+    }
+}
+
+TEST(GdiText, EllipsesKeepTheLongestTextThatFits)
+{
+    // The cut is searched among the candidates, not taken off one at a time; it must land
+    // where taking them off one at a time lands: a reference made here, on seeded lines.
+    Surface surface(400, 40);
+    const QString dots = QStringLiteral("...");
+    const auto fits = [&](const QString& text, int width) { return surface.Extent(text).cx <= width; };
+    const auto endCut = [&](QString text, int width) {
+        while (!text.isEmpty() && !fits(text + dots, width))
+            text.chop(1);
+        return text + dots;
+    };
+    const auto wordCut = [&](const QString& line, int width) {
+        QString text = line;
+        while (!text.isEmpty() && !fits(text + dots, width)) {
+            const qsizetype blank = text.lastIndexOf(u' ');
+            text = blank > 0 ? text.left(blank) : QString();
+        }
+        return text.isEmpty() ? endCut(line, width) : text + dots;
+    };
+    const auto pathCut = [&](const QString& path, int width) {
+        const qsizetype last = path.lastIndexOf(u'/');
+        if (last < 0)
+            return endCut(path, width);
+        const QString tail = path.mid(last);
+        QString head = path.left(last);
+        for (;;) {
+            const qsizetype cut = head.lastIndexOf(u'/');
+            if (cut < 0)
+                break;
+            head = head.left(cut + 1);
+            if (fits(head + dots + tail, width))
+                return head + dots + tail;
+            head.chop(1);
+        }
+        return fits(dots + tail, width) ? dots + tail : endCut(tail.mid(1), width);
+    };
+    const struct {
+        const char* Name;
+        UINT Format;
+        std::function<QString(const QString&, int)> Reference;
+        QChar Separator;
+    } kinds[] = {
+        {"end", DT_END_ELLIPSIS, endCut, u' '},
+        {"word", DT_WORD_ELLIPSIS, wordCut, u' '},
+        {"path", DT_PATH_ELLIPSIS, pathCut, u'/'},
+    };
+    std::mt19937 random(75);
+    for (const auto& kind : kinds) {
+        for (int round = 0; round < 12; ++round) {
+            QString line;
+            const int pieces = int(random() % 40) + 1;
+            for (int piece = 0; piece < pieces; ++piece) {
+                line += QString(int(random() % 9) + 1, QChar(u'a' + int(random() % 26)));
+                if (piece + 1 < pieces)
+                    line += kind.Separator;
+            }
+            const int width = int(random() % 300);
+            if (fits(line, width))
+                continue;
+            SCOPED_TRACE(std::string(kind.Name) + " " + line.toStdString() + " in " + std::to_string(width));
+            QString text = line;
+            TRect rect = Rect(0, 0, width, 20);
+            DrawTextEx(surface.Dc, text, -1, &rect, DT_SINGLELINE | DT_NOPREFIX | DT_MODIFYSTRING | kind.Format, nullptr);
+            EXPECT_EQ(text, kind.Reference(line, width));
+        }
     }
 }
 

@@ -32,6 +32,45 @@ TEST(VodUtilsText, SearchIgnoresOnlyAsciiCase)
     EXPECT_EQ(text, "a[b]c<B>");
 }
 
+TEST(VodUtilsText, TagAttributesAreNameValuePairs)
+{
+    const struct {
+        const char* Tag;
+        const char* Name;
+        bool Present;
+        const char* Value;
+    } cases[] = {
+        // A value holding another attribute's name does not hide that attribute.
+        {"<font face=\"Noto Color Emoji\" color=\"red\">", "COLOR", true, "red"},
+        {"<font face=\"Size Sans\" size=\"5\">", "size", true, "5"},
+        {"<img src=\"dir/width float align.png\" width=\"89\" float=\"right\">", "WIDTH", true, "89"},
+        {"<img src=\"dir/width float align.png\" width=\"89\" float=\"right\">", "float", true, "right"},
+        {"<img src=\"dir/width float align.png\">", "ALIGN", false, ""},
+        // A longer name holding the one asked for is another name; the tag's own name is none.
+        {"<font bgcolor=\"yellow\">", "COLOR", false, ""},
+        {"<color x=\"1\">", "COLOR", false, ""},
+        // Blanks around "=", a name without a value, a bare value, quoted text in a name's place.
+        {"<p  indent = \"40\"  align=\"right\">", "INDENT", true, "40"},
+        {"<img wrap src=\"a\">", "WRAP", true, ""},
+        {"<img wrap src=\"a\">", "SRC", true, "a"},
+        {"<font size=5 color=\"red\">", "SIZE", true, ""},
+        {"<font size=5 color=\"red\">", "COLOR", true, "red"},
+        {"<a \"x color=\" color=\"blue\">", "COLOR", true, "blue"},
+        // The first occurrence counts; an unterminated value ends the reading.
+        {"<font color=\"red\" color=\"blue\">", "color", true, "red"},
+        {"<font color=\"red size=\"5\">", "SIZE", false, ""},
+        // An attribute text without the tag's name, as a caller may pass it.
+        {" face=\"x\" COLOR=\"#FF0000\"", " COLOR", true, "#FF0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Tag) + " " + c.Name);
+        bool present = !c.Present;
+        EXPECT_EQ(MarkupTagAttribute(QString::fromUtf8(c.Tag), QString::fromUtf8(c.Name), &present),
+                  QString::fromUtf8(c.Value));
+        EXPECT_EQ(present, c.Present);
+    }
+}
+
 TEST(VodUtilsText, CharInStrIsZeroOutsideTheText)
 {
     EXPECT_EQ(TVodUtils::CharInStr("abc", 0), QChar(0));
