@@ -1,5 +1,12 @@
 #include "update/UpdateHandOff.h"
 
+#include "update/UpdateDigest.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <utility>
+#include <unistd.h>
+
 namespace {
 
 int HexValue(char c)
@@ -15,13 +22,59 @@ int HexValue(char c)
 
 } // namespace
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[i] (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when none starts there.
+size_t Utf8SequenceLength(const std::string& text, size_t i)
+{
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = at(i);
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size() || at(i + 1) < low || at(i + 1) > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF)
+            return 0;
+    return length;
+}
+
+} // namespace
+
 std::string EncodeHandOffText(const std::string& text)
 {
     static const char digits[] = "0123456789ABCDEF";
     std::string encoded;
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '%' || c == '"' || byte < 0x20 || byte == 0x7F) {
+        if (byte >= 0x80) {
+            if (const size_t length = Utf8SequenceLength(text, i); length > 0) {
+                encoded.append(text, i, length);
+                i += length - 1;
+                continue;
+            }
+        }
+        if (c == '%' || c == '"' || byte < 0x20 || byte >= 0x7F) {
             encoded += '%';
             encoded += digits[byte >> 4];
             encoded += digits[byte & 0x0F];
@@ -64,12 +117,54 @@ std::vector<std::string> SplitUpdateComponents(const std::vector<std::string>& a
     return names;
 }
 
+namespace {
+
+// The size and digest of the bytes of fd from its start; nothing when a read fails.
+std::optional<std::pair<unsigned long long, std::string>> SizeAndDigest(int fd)
+{
+    TUpdateDigest digest;
+    unsigned long long size = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, off_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return std::make_pair(size, digest.HexFinish());
+        digest.Add(buffer, size_t(n));
+        size += (unsigned long long)(n);
+    }
+}
+
+} // namespace
+
+std::optional<TPlacedComponent> PinOpenFile(int fd, const std::string& name)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const auto content = SizeAndDigest(fd);
+    if (!content)
+        return std::nullopt;
+    return TPlacedComponent{name, (unsigned long long)(info.st_dev), (unsigned long long)(info.st_ino), content->first, content->second};
+}
+
+bool MatchesPin(int fd, const TPlacedComponent& component)
+{
+    const std::optional<TPlacedComponent> now = PinOpenFile(fd, component.Name);
+    return now && now->Device == component.Device && now->Inode == component.Inode && now->Size == component.Size &&
+           now->Digest == component.Digest;
+}
+
 std::string PlacedComponentsText(long processId, const std::vector<TPlacedComponent>& components)
 {
     std::string text = std::to_string(processId) + "\n";
     for (const TPlacedComponent& component : components) {
         if (!component.Name.empty() && component.Name.find_first_of("\r\n") == std::string::npos)
-            text += std::to_string(component.Device) + " " + std::to_string(component.Inode) + " " + component.Name + "\n";
+            text += std::to_string(component.Device) + " " + std::to_string(component.Inode) + " " + std::to_string(component.Size) + " " +
+                    component.Digest + " " + component.Name + "\n";
     }
     return text;
 }
@@ -86,6 +181,12 @@ std::optional<unsigned long long> Number(const std::string& text)
     } catch (...) {
         return std::nullopt;
     }
+}
+
+// A SHA-256 digest as the record writes it.
+bool IsDigest(const std::string& text)
+{
+    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 } // namespace
@@ -105,15 +206,22 @@ std::optional<std::vector<TPlacedComponent>> ReadPlacedComponents(const std::str
         return std::nullopt;
     std::vector<TPlacedComponent> components;
     for (auto line = lines.begin() + 1; line != lines.end(); ++line) {
-        const std::string::size_type first = line->find(' ');
-        const std::string::size_type second = first == std::string::npos ? first : line->find(' ', first + 1);
-        if (second == std::string::npos || second + 1 >= line->size())
+        // Four fields, each ended by a blank, then the name (which may hold blanks).
+        std::vector<std::string> fields;
+        std::string::size_type from = 0;
+        while (fields.size() < 4) {
+            const std::string::size_type blank = line->find(' ', from);
+            if (blank == std::string::npos)
+                return std::nullopt;
+            fields.push_back(line->substr(from, blank - from));
+            from = blank + 1;
+        }
+        const std::optional<unsigned long long> device = Number(fields[0]);
+        const std::optional<unsigned long long> inode = Number(fields[1]);
+        const std::optional<unsigned long long> size = Number(fields[2]);
+        if (!device || !inode || !size || !IsDigest(fields[3]) || from >= line->size())
             return std::nullopt;
-        const std::optional<unsigned long long> device = Number(line->substr(0, first));
-        const std::optional<unsigned long long> inode = Number(line->substr(first + 1, second - first - 1));
-        if (!device || !inode)
-            return std::nullopt;
-        components.push_back({line->substr(second + 1), *device, *inode});
+        components.push_back({line->substr(from), *device, *inode, *size, fields[3]});
     }
     return components;
 }

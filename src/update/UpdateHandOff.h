@@ -26,10 +26,12 @@ inline constexpr char PlacedComponentsRecord[] = "upd.placed";
 // The application, its parameters and the hand-off folder travel as texts of the updater's
 // command line, which the command-line splitter cuts at blanks and tabs outside double quotes
 // and whose double quotes it removes. EncodeHandOffText writes a text so that, wrapped in
-// double quotes, it is one argument whatever it holds: "%", the double quote and the control
-// characters become "%" and two hex digits; everything else (blanks, backslashes, non-ASCII
-// UTF-8) stays. DecodeHandOffText reads such an argument back byte for byte; a "%" that is
-// not followed by two hex digits stays as it is.
+// double quotes, it is one argument whatever it holds: "%", the double quote, the control
+// characters and every byte that is not part of well-formed UTF-8 (a path's Latin-1 0xE9)
+// become "%" and two hex digits; everything else (blanks, backslashes, non-ASCII UTF-8)
+// stays. So the encoded text is UTF-8 throughout and survives any text it passes through.
+// DecodeHandOffText reads such an argument back byte for byte; a "%" that is not followed by
+// two hex digits stays as it is.
 std::string EncodeHandOffText(const std::string& text);
 std::string DecodeHandOffText(const std::string& argument);
 
@@ -37,18 +39,30 @@ std::string DecodeHandOffText(const std::string& argument);
 // semicolons; empty names are dropped.
 std::vector<std::string> SplitUpdateComponents(const std::vector<std::string>& arguments);
 
-// A component the engine placed in the hand-off folder: its name and the identity of the file
-// it handed over there (device and inode number), so the updater takes that very file and no
-// other that came to lie under its name since.
+// A component the engine placed in the hand-off folder, pinned at its download: its name, the
+// identity of the file it wrote there (device and inode number), and the size and SHA-256
+// digest of the bytes that file held then. The updater takes that very file, and only while
+// it holds those bytes: a file written under its name since, whether in place, removed and
+// made again, or renamed over it, is not the component.
 struct TPlacedComponent {
     std::string Name;
     unsigned long long Device = 0;
     unsigned long long Inode = 0;
+    unsigned long long Size = 0;
+    std::string Digest; // 64 lower-case hex digits
 };
 
+// The pin of the regular file open as fd, under name: its identity from fstat, its size and
+// the digest of its bytes, read from its start. Nothing when fd is no regular file or cannot
+// be read whole.
+std::optional<TPlacedComponent> PinOpenFile(int fd, const std::string& name);
+// True when the regular file open as fd is the pinned component: the same identity, size and
+// bytes (read from its start).
+bool MatchesPin(int fd, const TPlacedComponent& component);
+
 // The record's text: the id of the engine's process on the first line, then one component a
-// line, as its device, a blank, its inode number, a blank and its name. A name that holds a
-// line break cannot be recorded and is left out.
+// line, as its device, inode number, size and digest, and its name, each after a blank. A name
+// that holds a line break cannot be recorded and is left out.
 std::string PlacedComponentsText(long processId, const std::vector<TPlacedComponent>& components);
 // The components of a record text that process processId wrote; nothing when the text is no
 // such record (written by another process, an earlier run, or by hand, or garbled).

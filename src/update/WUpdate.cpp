@@ -513,7 +513,11 @@ int TNetUpdate::GetControlFile()
     FCancelled = false;
     // A control file fetched before in this run goes before the next one comes.
     DropControlFile();
+    // A run starts with its control file: the components an earlier run downloaded are not
+    // this run's, so they neither go to the updater nor ask for a restart (the wizard starts
+    // each run here, as DoUpdate does).
     FPlacedComponents.clear();
+    FAppCompDownloaded = false;
     const QString url = GetControlFileURL();
     QString file;
     if (url.isEmpty() || !DownloadText(url, file)) {
@@ -640,7 +644,7 @@ bool TNetUpdate::CompareVersions(QString& newVersion, QString& localFile, int ne
 bool TNetUpdate::NewVersionAvailable(bool initPath)
 {
     if (initPath)
-        QDir::setCurrent(ProgramFolder());
+        SetProgramFolderCurrent();
     FCancelled = false;
     if (StartConnection() != 0)
         return false;

@@ -24,6 +24,7 @@
 #include "platform/core/Component.h"
 #include "platform/os/Internet.h"
 #include "platform/rtl/SysUtils.h"
+#include "update/UpdateHandOff.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TStringList;
 class TStrings;
@@ -456,9 +458,10 @@ private:
     QString FDateCheckFile;
     bool FAppClose = false;
     bool FAppCompDownloaded = false;
-    // The components downloaded into the hand-off folder since the control file came: the
-    // updater replaces and removes only these.
-    QStringList FPlacedComponents;
+    // The components downloaded into the hand-off folder since the control file came, each
+    // pinned as it was at its download: the updater replaces and removes only these, and only
+    // while they hold the pinned bytes.
+    std::vector<TPlacedComponent> FPlacedComponents;
     bool FFtpFolderSet = false;
     bool FSaveLastDate = false;
     HINTERNET FInternet = 0;

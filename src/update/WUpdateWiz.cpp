@@ -112,7 +112,7 @@ void TNetUpdateWizard::Execute(bool initPath)
     if (!FNetUpdate)
         throw Exception(QStringLiteral("No NetUpdate component assigned"));
     if (initPath)
-        QDir::setCurrent(ProgramFolder());
+        SetProgramFolderCurrent();
 
     std::unique_ptr<TWUWIZ> wizard(BuildWUWIZ(this));
     TWUWIZ* w = wizard.get();

@@ -341,43 +341,39 @@ void TNetUpdate::DoRestart()
     // An absolute folder (WinTempDir resolves a relative TempDirectory): the updater refuses
     // anything else. The application, its parameters and the folder are written so that the
     // updater reads each back whole whatever it holds (EncodeHandOffText): the quotes the
-    // parameters take when they hold a blank leave them one argument.
-    const auto handOffText = [](const QString& text) { return QString::fromUtf8(EncodeHandOffText(text.toUtf8().toStdString())); };
+    // parameters take when they hold a blank leave them one argument. The paths go as the
+    // bytes the file system uses (FileSystemName): a program folder whose name is not UTF-8
+    // reaches the updater as it is.
+    const auto handOffText = [](const QByteArray& bytes) { return QString::fromUtf8(EncodeHandOffText(bytes.toStdString())); };
     const QString temp = WinTempDir();
     QString application;
     if (!FAutoRestart) {
         application = QStringLiteral("null");
     } else {
-        application = handOffText(FAppName.startsWith(u'/') ? FAppName : IncludeTrailingPathDelimiter(QDir::currentPath()) + FAppName);
+        application = handOffText(FileSystemName(FAppName.startsWith(u'/') ? FAppName : IncludeTrailingPathDelimiter(QDir::currentPath()) + FAppName));
         if (application.contains(u' '))
             application = u'"' + application + u'"';
     }
-    QString params = handOffText(FAppParams.isEmpty() ? QStringLiteral(" ") : FAppParams);
+    QString params = handOffText(QFile::encodeName(FAppParams.isEmpty() ? QStringLiteral(" ") : FAppParams));
     if (params.contains(u' '))
         params = u'"' + params + u'"';
-    const QString parameters = QString::number(::getpid()) + (FLogging ? QStringLiteral(" L ") : QStringLiteral(" X ")) +
-                               application + u' ' + params + QStringLiteral(" \"") + handOffText(temp) + QStringLiteral("\" ") + FAppComps;
+    const QString parameters = QString::number(::getpid()) + (FLogging ? QStringLiteral(" L ") : QStringLiteral(" X ")) + application + u' ' + params +
+                               QStringLiteral(" \"") + handOffText(FileSystemName(temp)) + QStringLiteral("\" ") + FAppComps;
     DoStatus(958, parameters, 0, 0);
 
     // This run's own temporary folder is the updater's to remove once it took the files;
     // a folder the user named keeps everything but what was placed for the updater.
     if (FUseWinTempDir)
         WriteUpdateFile(temp + QString::fromLatin1(OwnedFolderMarker), QByteArray(), 0600);
-    // The updater takes only the files this run downloaded as components: a listed name that
-    // the run left out may be a file of the user's in the folder, and so may one that came
-    // to lie under a downloaded name since. The record names each file with its identity;
-    // a name under which no regular file lies now is left out. The record is a new file of
-    // ours: a link planted under its name is replaced, never written through.
+    // The updater takes only the files this run downloaded as components, with the bytes
+    // they had then: a listed name that the run left out may be a file of the user's in the
+    // folder, and so may one written under a downloaded name since. The record names each
+    // component with its pin from the download. The record is a new file of ours: a link
+    // planted under its name is replaced, never written through.
     const QString record = temp + QString::fromLatin1(PlacedComponentsRecord);
     bool recorded = false;
     if (extracted) {
-        std::vector<TPlacedComponent> components;
-        for (const QString& name : FPlacedComponents) {
-            struct stat info {};
-            if (::lstat(QFile::encodeName(temp + name).constData(), &info) == 0 && S_ISREG(info.st_mode))
-                components.push_back({QFile::encodeName(name).toStdString(), info.st_dev, info.st_ino});
-        }
-        const int error = WriteUpdateFile(record, QByteArray::fromStdString(PlacedComponentsText(long(::getpid()), components)), 0600);
+        const int error = WriteUpdateFile(record, QByteArray::fromStdString(PlacedComponentsText(long(::getpid()), FPlacedComponents)), 0600);
         recorded = error == 0;
         if (!recorded)
             reason = QStringLiteral("Cannot write ") + record + QStringLiteral(" : ") + SysErrorMessage(error);
@@ -399,9 +395,10 @@ void TNetUpdate::DoRestart()
     // The files placed for the updater outlive the program in its temporary folder; the rest
     // of the folder goes at the program's end, and the updater removes these and the folder.
     if (FUseWinTempDir) {
-        KeepTempFolder(QStringList{QString::fromLatin1(UpdaterFileName), QString::fromLatin1(OwnedFolderMarker),
-                                   QString::fromLatin1(PlacedComponentsRecord)} +
-                       FPlacedComponents);
+        QStringList kept{QString::fromLatin1(UpdaterFileName), QString::fromLatin1(OwnedFolderMarker), QString::fromLatin1(PlacedComponentsRecord)};
+        for (const TPlacedComponent& component : FPlacedComponents)
+            kept.append(QFile::decodeName(QByteArray::fromStdString(component.Name)));
+        KeepTempFolder(kept);
     }
     if (OnAppDoClose)
         OnAppDoClose(this);

@@ -15,6 +15,7 @@
 #include "platform/os/Process.h"
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/FileReplace.h"
 #include "platform/rtl/IniFiles.h"
 #include "zip/ZipArchiver.h"
 
@@ -24,6 +25,9 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -51,6 +55,19 @@ bool AskYesNo(const QString& text)
 bool MoveFile(const QString& source, const QString& target)
 {
     return QFile::rename(source, target);
+}
+
+// The pin of the downloaded component at path (see TPlacedComponent), taken from the file as
+// it lies: a link or anything but a regular file has none.
+std::optional<TPlacedComponent> PinComponent(const QString& path, const QString& name)
+{
+    struct stat info {};
+    const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), info);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<TPlacedComponent> pin = PinOpenFile(fd, QFile::encodeName(name).toStdString());
+    ::close(fd);
+    return pin;
 }
 
 } // namespace
@@ -205,9 +222,17 @@ int TNetUpdate::GetFileUpdates()
         }
 
         if (component) {
+            // Pinned now, as downloaded: what is written under its name later is not taken.
+            const std::optional<TPlacedComponent> pin = PinComponent(downloadedPath, fileName);
+            if (!pin) {
+                result = -1;
+                DoStatus(946, url, 2, 9);
+                FAppClose = false;
+                continue;
+            }
+            std::erase_if(FPlacedComponents, [&](const TPlacedComponent& placed) { return placed.Name == pin->Name; });
+            FPlacedComponents.push_back(*pin);
             FAppCompDownloaded = true;
-            if (!FPlacedComponents.contains(fileName))
-                FPlacedComponents.append(fileName);
             DoStatus(962, fileName, 0, 0);
             continue;
         }

@@ -66,7 +66,7 @@ void TNetUpdate::DoUpdate(bool initPath)
 {
     FCancelled = false;
     if (initPath)
-        QDir::setCurrent(ProgramFolder());
+        SetProgramFolderCurrent();
     DoStatus(968, FThreaded ? QStringLiteral("Threaded update") : QStringLiteral("Non threaded update"), 0, 0);
     DoStatus(966, GetOSVersion(), 0, 0);
     DoStatus(967, GetIEVersion(), 0, 0);

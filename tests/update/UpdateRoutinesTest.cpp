@@ -1,6 +1,8 @@
 // The update engine's routines, status messages, log file, control file reading and
 // version decision on local files.
 #include "update/UpdateTestSupport.h"
+#include "update/UpdateDigest.h"
+#include "update/UpdateHandOff.h"
 #include "update/UpdateLogPath.h"
 
 #include "update/UpdateRegistration.h"
@@ -18,10 +20,17 @@
 #include "platform/rtl/FileVersion.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QLineEdit>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -543,6 +552,75 @@ TEST(UpdateLoginForm, ReturnsTheEditsOnlyOnOk)
     });
     EXPECT_FALSE(ShowLoginForm(QStringLiteral("Connect to host"), user, password));
     EXPECT_EQ(user, QStringLiteral("user"));
+}
+
+// The hand-off text of any bytes is UTF-8 throughout, without a double quote or a control
+// character, so it passes through the command line's text whole, and reads back byte for
+// byte: a path's Latin-1 0xE9, overlong forms, surrogates, code points past U+10FFFF and cut
+// sequences as well as seeded random bytes. Well-formed UTF-8 stays as it is.
+TEST(UpdateHandOff, AnyBytesTravelAsUtf8AndReadBackExactly)
+{
+    std::vector<std::string> texts = {"/home/u/caf\xE9/wirelook", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xF0\x9F\x98",
+                                      "\x80", "\xFF\xFE", "a\"b%c\td\x7F"};
+    std::mt19937 random(20261215);
+    for (int i = 0; i < 400; ++i) {
+        std::string text(random() % 24, '\0');
+        for (char& c : text)
+            c = char(random() % 3 == 0 ? random() % 128 : 0x80 + random() % 128);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const std::string encoded = EncodeHandOffText(text);
+        const QByteArray bytes = QByteArray::fromStdString(encoded);
+        EXPECT_EQ(QString::fromUtf8(bytes).toUtf8(), bytes) << QByteArray::fromStdString(text).toHex().toStdString();
+        EXPECT_TRUE(std::none_of(encoded.begin(), encoded.end(), [](char c) { return c == '"' || (unsigned char)(c) < 0x20 || c == 0x7F; }))
+            << encoded;
+        EXPECT_EQ(DecodeHandOffText(encoded), text) << QByteArray::fromStdString(text).toHex().toStdString();
+    }
+    const std::string utf8 = "Zażółć gęślą jaźń \xF0\x9F\x98\x80 \xEF\xBF\xBD";
+    EXPECT_EQ(EncodeHandOffText(utf8), utf8);
+}
+
+// The digest that pins a component is SHA-256: the same as an independent implementation for
+// lengths around the block and padding edges, fed in pieces of any size.
+TEST(UpdateDigest, IsSha256WhateverThePieces)
+{
+    std::mt19937 random(74);
+    for (const int length : {0, 1, 3, 55, 56, 57, 63, 64, 65, 119, 120, 128, 1000, 100000}) {
+        QByteArray data(length, Qt::Uninitialized);
+        for (char& c : data)
+            c = char(random());
+        TUpdateDigest digest;
+        for (int at = 0; at < length;) {
+            const int piece = std::min<int>(length - at, int(random() % 97));
+            digest.Add(data.constData() + at, size_t(piece));
+            at += piece;
+        }
+        EXPECT_EQ(QByteArray::fromStdString(digest.HexFinish()), QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex()) << length;
+    }
+}
+
+// The record keeps each component's identity, size, digest and name (blanks and all) through
+// its text; a line without all of them, or with a digest in another form, makes no record.
+TEST(UpdateHandOff, TheRecordKeepsEachPinWhole)
+{
+    const std::string digest(64, 'a');
+    const std::vector<TPlacedComponent> components = {{"wirelook", 2049, 131, 20000, digest}, {"lib x.so", 1, 2, 0, std::string(64, '0')}};
+    const std::optional<std::vector<TPlacedComponent>> read = ReadPlacedComponents(PlacedComponentsText(4242, components), 4242);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ((*read)[i].Name, components[i].Name);
+        EXPECT_EQ((*read)[i].Device, components[i].Device);
+        EXPECT_EQ((*read)[i].Inode, components[i].Inode);
+        EXPECT_EQ((*read)[i].Size, components[i].Size);
+        EXPECT_EQ((*read)[i].Digest, components[i].Digest);
+    }
+    EXPECT_FALSE(ReadPlacedComponents(PlacedComponentsText(4242, components), 4243).has_value()) << "another process's record";
+    for (const std::string& line : std::vector<std::string>{"2049 131 wirelook", "2049 131 20000 wirelook", "2049 131 20000 " + std::string(63, 'a') + " wirelook",
+                                    "2049 131 20000 " + std::string(64, 'A') + " wirelook", "2049 131 x " + digest + " wirelook",
+                                    "2049 131 20000 " + digest + " "})
+        EXPECT_FALSE(ReadPlacedComponents("4242\n" + line + "\n", 4242).has_value()) << line;
 }
 
 } // namespace

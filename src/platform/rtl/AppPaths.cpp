@@ -19,6 +19,10 @@ namespace {
 
 std::mutex TempFolderLock;
 QString TempFolderPath;
+// The identity of the folder mkdtemp made, so a folder or link that came to lie under its
+// name since is never taken for it.
+dev_t TempFolderDevice = 0;
+ino_t TempFolderInode = 0;
 bool TempFolderKept = false;
 // The entries of a kept folder that stay with it.
 QStringList TempFolderKeptNames;
@@ -45,15 +49,23 @@ void MakeFolder(const QString& folder, mode_t mode)
 }  // namespace
 
 static QMutex ProgramPathOverrideLock;
-static QString ProgramPathOverride;
+static QByteArray ProgramPathOverride;
 
 void SetProgramFilePathForTest(const QString& path)
+{
+    SetProgramFilePathForTest(QFile::encodeName(path));
+}
+
+void SetProgramFilePathForTest(const QByteArray& path)
 {
     QMutexLocker locker(&ProgramPathOverrideLock);
     ProgramPathOverride = path;
 }
 
-QString ProgramFilePath()
+namespace {
+
+// The program file's path as the file system's bytes; empty when it is unknown.
+QByteArray ProgramFilePathBytes()
 {
     {
         QMutexLocker locker(&ProgramPathOverrideLock);
@@ -62,8 +74,28 @@ QString ProgramFilePath()
     }
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length > 0)
-        return QFile::decodeName(QByteArray(buffer, length));
+    return length > 0 ? QByteArray(buffer, length) : QByteArray();
+}
+
+// The current folder as the file system's bytes, with a trailing "/"; empty when unknown.
+QByteArray CurrentFolderBytes()
+{
+    char buffer[PATH_MAX];
+    if (!::getcwd(buffer, sizeof buffer))
+        return QByteArray();
+    QByteArray folder(buffer);
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+QString ProgramFilePath()
+{
+    const QByteArray path = ProgramFilePathBytes();
+    if (!path.isEmpty())
+        return QFile::decodeName(path);
     return QCoreApplication::applicationFilePath();
 }
 
@@ -78,6 +110,32 @@ QString ProgramBaseName()
 QString ProgramFolder()
 {
     return ExtractFilePath(ProgramFilePath());
+}
+
+QByteArray ProgramFolderBytes()
+{
+    const QByteArray path = ProgramFilePathBytes();
+    if (path.isEmpty())
+        return QFile::encodeName(ProgramFolder());
+    return path.left(path.lastIndexOf('/') + 1);
+}
+
+bool SetProgramFolderCurrent()
+{
+    return ::chdir(ProgramFolderBytes().constData()) == 0;
+}
+
+QByteArray FileSystemName(const QString& path)
+{
+    for (const QByteArray& folder : {CurrentFolderBytes(), ProgramFolderBytes()}) {
+        const QString decoded = QFile::decodeName(folder);
+        if (!folder.isEmpty() && path.startsWith(decoded))
+            return folder + QFile::encodeName(path.mid(decoded.size()));
+        // The folder itself, without its trailing "/".
+        if (folder.size() > 1 && path == decoded.chopped(1))
+            return folder.chopped(1);
+    }
+    return QFile::encodeName(path);
 }
 
 QString ConfigFolder()
@@ -106,11 +164,38 @@ QString SettingsFilePath(const QString& fileName)
     return SettingsFolder() + fileName;
 }
 
+namespace {
+
+// True while the folder made for this run still lies under its name: a folder, not a link,
+// owned by this user, mode 0700, with the device and inode it had. The system's cleaner may
+// remove an idle folder, and another user may then make a folder or a link of that name.
+bool TempFolderStillOurs()
+{
+    struct stat info {};
+    // Without its trailing "/", so that a link under the name is seen, not followed.
+    return ::lstat(QFile::encodeName(ExcludeTrailingPathDelimiter(TempFolderPath)).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700 && info.st_dev == TempFolderDevice &&
+           info.st_ino == TempFolderInode;
+}
+
+// Forgets the folder of this run, and what was to be kept of it.
+void ForgetTempFolder()
+{
+    TempFolderPath.clear();
+    TempFolderKept = false;
+    TempFolderKeptNames.clear();
+}
+
+}  // namespace
+
 QString TempFolder()
 {
     std::lock_guard<std::mutex> guard(TempFolderLock);
-    if (!TempFolderPath.isEmpty() && DirectoryExists(TempFolderPath))
-        return TempFolderPath;
+    if (!TempFolderPath.isEmpty()) {
+        if (TempFolderStillOurs())
+            return TempFolderPath;
+        ForgetTempFolder();
+    }
     QString base = qEnvironmentVariable("TMPDIR");
     if (base.isEmpty())
         base = QStringLiteral("/tmp");
@@ -118,6 +203,12 @@ QString TempFolder()
     // mkdtemp makes the folder with mode 0700 and a name no one else has.
     if (!::mkdtemp(pattern.data()))
         throw EInOutError(QStringLiteral("Unable to create directory %1. %2").arg(base, SysErrorMessage(errno)));
+    // 0700 whatever the umask took away, so the folder is usable and passes the check above.
+    struct stat info {};
+    if (::chmod(pattern.constData(), 0700) != 0 || ::lstat(pattern.constData(), &info) != 0)
+        throw EInOutError(QStringLiteral("Unable to create directory %1. %2").arg(base, SysErrorMessage(errno)));
+    TempFolderDevice = info.st_dev;
+    TempFolderInode = info.st_ino;
     TempFolderPath = IncludeTrailingPathDelimiter(QFile::decodeName(pattern));
     return TempFolderPath;
 }
@@ -127,6 +218,11 @@ void FinalizeAppPaths()
     std::lock_guard<std::mutex> guard(TempFolderLock);
     if (TempFolderPath.isEmpty())
         return;
+    // What lies under the name now is not ours to empty when it is no longer our folder.
+    if (!TempFolderStillOurs()) {
+        ForgetTempFolder();
+        return;
+    }
     if (!TempFolderKept) {
         QDir(TempFolderPath).removeRecursively();
     } else {
@@ -140,9 +236,7 @@ void FinalizeAppPaths()
                 QFile::remove(entry.filePath());
         }
     }
-    TempFolderPath.clear();
-    TempFolderKept = false;
-    TempFolderKeptNames.clear();
+    ForgetTempFolder();
 }
 
 void KeepTempFolder(const QStringList& names)

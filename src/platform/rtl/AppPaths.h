@@ -9,6 +9,7 @@
 // Error model: folder routines create what they return on demand and raise EInOutError
 // naming the folder and the system's reason when that fails.
 // Thread-safety: every routine may run on any thread.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,10 +19,22 @@ QString ProgramFilePath();
 // Tests stand the program in another place (an empty path returns to the real one), so
 // its name and the settings folder next to it are under the test's control.
 void SetProgramFilePathForTest(const QString& path);
+// The same with the path's bytes, which need not be UTF-8.
+void SetProgramFilePathForTest(const QByteArray& path);
 // The program file's name without ".exe" (only that extension is stripped).
 QString ProgramBaseName();
 // The folder of the program file.
 QString ProgramFolder();
+// The folder of the program file as the bytes the file system names it by, with a trailing
+// "/". ProgramFolder() decodes those bytes as UTF-8, so a name that is not UTF-8 (a Latin-1
+// 0xE9) does not survive there; these bytes do.
+QByteArray ProgramFolderBytes();
+// Makes the program's folder the current folder, by its own bytes; false when it cannot.
+bool SetProgramFolderCurrent();
+// The bytes the file system uses for path: path encoded as UTF-8, except that a path in the
+// program's folder or in the current folder, as their names decode, begins with that folder's
+// own bytes. So a program path built from either folder reaches another program intact.
+QByteArray FileSystemName(const QString& path);
 
 // The user's configuration folder for the program (see above), created on demand with
 // permissions 0700.
@@ -32,7 +45,10 @@ QString SettingsFolder();
 QString SettingsFilePath(const QString& fileName);
 
 // A private folder (0700) made once per run under $TMPDIR (default /tmp) with a unique
-// name; FinalizeAppPaths removes it with its content.
+// name; FinalizeAppPaths removes it with its content. It is used only while it is still the
+// folder that was made: a folder, not a link, owned by the user, mode 0700, with the device
+// and inode it had. Otherwise (the system's cleaner removed it, another user made a folder
+// or a link of its name) a new private folder is made, and the old name is left alone.
 QString TempFolder();
 // Removes the temporary folder of this run, if one was made and not kept; a later
 // TempFolder() call makes a new one.

@@ -15,8 +15,9 @@
 //
 // Only a component that the engine downloaded in this run is taken: the engine's record in
 // the temporary folder names those, under the id of the waiting program, each with the
-// identity of the file it handed over; another file that came to lie under a recorded name
-// since is neither taken nor removed. A listed component
+// identity of the file it downloaded and the size and digest of the bytes it held then. A
+// file that came to lie under a recorded name since, or the same file written since, is
+// neither taken nor removed: the program's file and that file stay. A listed component
 // that the record does not name (one the run found current, or one the list only names) is
 // left where it is, in the temporary folder and in the program's folder: in a folder the
 // user named it is the user's file. Without a record of the waiting program (an engine that
@@ -46,6 +47,7 @@
 #include "platform/os/Spawn.h"
 #include "platform/rtl/FileReplace.h"
 #include "platform/rtl/UserFolders.h"
+#include "update/UpdateDigest.h"
 #include "update/UpdateHandOff.h"
 #include "update/UpdateLogPath.h"
 
@@ -284,17 +286,58 @@ bool IsRecordedFile(const struct stat& info, const TPlacedComponent& component)
 }
 
 // Replaces target by a copy of the recorded component at source: the file the engine wrote,
-// opened as it lies (no link followed, no FIFO waited on). 0 or the error number; ESTALE when
-// another file lies under the component's name now.
+// opened as it lies (no link followed, no FIFO waited on), and only with the bytes the engine
+// pinned at the download. The bytes copied are the bytes checked, so a file rewritten during
+// the copy is not taken either. 0 or the error number; ESTALE when another file lies under
+// the component's name now, or the file holds other bytes.
 int ReplaceByRecordedFile(const std::string& source, const TPlacedComponent& component, const std::string& target)
 {
     struct stat info {};
     const int fd = OpenRegularFile(source, info);
     if (fd < 0)
         return -fd;
-    const int result = IsRecordedFile(info, component) ? ReplaceFileByCopyOf(fd, info, target) : ESTALE;
+    if (!IsRecordedFile(info, component) || (unsigned long long)(info.st_size) != component.Size) {
+        close(fd);
+        return ESTALE;
+    }
+    const int result = ReplaceFileContents(
+        target,
+        [fd, &component](int out) {
+            TUpdateDigest digest;
+            unsigned long long copied = 0;
+            char buffer[65536];
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    return errno;
+                if (n == 0)
+                    break;
+                digest.Add(buffer, size_t(n));
+                copied += (unsigned long long)(n);
+                if (copied > component.Size)
+                    return ESTALE;
+                if (const int written = WriteWhole(out, buffer, size_t(n)); written != 0)
+                    return written;
+            }
+            return copied == component.Size && digest.HexFinish() == component.Digest ? 0 : ESTALE;
+        },
+        info.st_mode);
     close(fd);
     return result;
+}
+
+// True when the file at path is the recorded component with the bytes the engine pinned.
+bool HoldsRecordedFile(const std::string& path, const TPlacedComponent& component)
+{
+    struct stat info {};
+    const int fd = OpenRegularFile(path, info);
+    if (fd < 0)
+        return false;
+    const bool matches = MatchesPin(fd, component);
+    close(fd);
+    return matches;
 }
 
 // Removes what the engine placed in folder for this run (see the top of this file). With the
@@ -311,9 +354,9 @@ void RemoveHandOff(const std::string& folder, const std::string& appFolder, cons
             continue;
         if (!owned && (appFolder.empty() || SameFile(folder + name, appFolder + name)))
             continue;
-        // Only the file the engine wrote goes; another under its name now is not ours.
-        struct stat info {};
-        if (lstat((folder + name).c_str(), &info) == 0 && IsRecordedFile(info, component))
+        // Only the file the engine wrote, with the bytes it had, goes; another under its name
+        // now, or the same file written since, is not ours.
+        if (HoldsRecordedFile(folder + name, component))
             unlink((folder + name).c_str());
     }
     RemovePlacedFile(folder + UpdaterFileName);
@@ -416,7 +459,7 @@ int main(int argc, char** argv)
             } else {
                 const std::string reason = error == EINVAL ? "not a file"
                                            : error == ELOOP ? "a link"
-                                           : error == ESTALE ? "not the file this run placed"
+                                           : error == ESTALE ? "not the file this run downloaded"
                                                              : std::strerror(error);
                 Log("cannot replace " + appFolder + name + " : " + reason);
                 ++failures;

@@ -9,7 +9,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+#include <vector>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +132,64 @@ TEST(AppPaths, AKeptTempFolderOutlivesTheRunOnlyOnce)
     EXPECT_NE(next, handedOver);
     FinalizeAppPaths();
     EXPECT_FALSE(DirectoryExists(next)) << "keeping applies to one folder";
+}
+
+// The run's folder is used only while it is still the one that was made: a folder, not a
+// link, owned by the user, mode 0700, with its device and inode. Otherwise (the system's
+// cleaner removed it and another folder or a link came under its name, or it was given away)
+// the next use makes a new private folder, and the end of the run leaves what lies under the
+// old name as it is.
+TEST(AppPaths, ATempFolderThatIsNoLongerOursIsNeitherUsedNorEmptied)
+{
+    struct TTakenCase {
+        const char* Name;
+        // Changes the run's folder, or puts something else under its name; false when this
+        // system cannot.
+        std::function<bool(const QByteArray& folder, const QString& elsewhere)> Take;
+    };
+    const auto remove = [](const QByteArray& folder) { return QDir(QFile::decodeName(folder)).removeRecursively(); };
+    const std::vector<TTakenCase> cases = {
+        // A folder that lived beside it, so it cannot have the removed folder's inode.
+        {"removed, another private folder in its place",
+         [&](const QByteArray& folder, const QString&) {
+             const QByteArray other = folder + "-other";
+             return ::mkdir(other.constData(), 0700) == 0 && remove(folder) && ::rename(other.constData(), folder.constData()) == 0;
+         }},
+        {"opened to others", [](const QByteArray& folder, const QString&) { return ::chmod(folder.constData(), 0777) == 0; }},
+        {"given to another user", [](const QByteArray& folder, const QString&) { return ::chown(folder.constData(), 4242, 4242) == 0; }},
+        {"removed, a link to another folder in its place",
+         [&](const QByteArray& folder, const QString& elsewhere) { return remove(folder) && QFile::link(elsewhere, QFile::decodeName(folder)); }},
+    };
+    QTemporaryDir base;
+    rtltest::TEnvironmentOverride tmp("TMPDIR", base.path().toUtf8());
+    for (const TTakenCase& test : cases) {
+        FinalizeAppPaths();
+        const QString elsewhere = base.path() + "/elsewhere/";
+        QDir(elsewhere).removeRecursively();
+        QDir().mkpath(elsewhere);
+        rtltest::WriteAll(elsewhere + "keep.txt", "the other's file");
+
+        const QString first = TempFolder();
+        rtltest::WriteAll(first + "avrdude.zip", "zip");
+        KeepTempFolder({"upd.exe"});
+        const QByteArray name = QFile::encodeName(ExcludeTrailingPathDelimiter(first));
+        if (!test.Take(name, elsewhere)) {
+            remove(name);
+            continue; // a user who cannot give a folder away
+        }
+        const QStringList before = QDir(first).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QString next = TempFolder();
+        EXPECT_NE(next, first) << test.Name;
+        EXPECT_EQ(ModeOf(next), 0700u) << test.Name;
+        EXPECT_EQ(TempFolder(), next) << test.Name << ": the new folder is used from then on";
+        rtltest::WriteAll(next + "wusetup.cab", "cab");
+        FinalizeAppPaths();
+        EXPECT_FALSE(DirectoryExists(next)) << test.Name << ": keeping applied to the old folder only";
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"keep.txt"}) << test.Name;
+        EXPECT_EQ(QDir(first).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before) << test.Name << ": what lies under the old name stays";
+        QFile::remove(QFile::decodeName(name));
+        remove(name);
+    }
 }
 
 TEST(FileVersion, TheProgramCarriesItsVersion)

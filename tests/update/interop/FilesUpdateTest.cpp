@@ -1,14 +1,22 @@
 // Fetching and placing the listed files: prompts, dropping current files, application
 // components, moves, cabinets made by gcab, LZ files made by mscompress, and patches.
 #include "update/UpdateTestSupport.h"
+#include "update/WUpdateWiz.h"
+#include "update/WuWizForm.h"
 
 #include "platform/core/Application.h"
+#include "platform/gui/CheckLst.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/os/Shell.h"
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/Classes.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <QWidget>
@@ -168,6 +176,89 @@ TEST_F(FilesUpdate, ComponentsStayAndPlainFilesMove)
         EXPECT_FALSE(QFile::exists(handOff + "notes.txt")) << mode;
         QFile::remove(handOff + "upd.exe");
     }
+}
+
+// A run counts only its own downloads: after a run that downloaded the program was left
+// without its restart, the next run (its control file fetched again, as each check of the
+// wizard does) that downloads a readme only asks for no restart.
+TEST_F(FilesUpdate, ARunThatDownloadsNoComponentNeedsNoRestart)
+{
+    QFile::remove(TempFolder() + "wirelook");
+    WriteBytes(Source("wirelook"), "new program");
+    WriteBytes(Source("readme.txt"), "readme");
+    const QString control = "[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=2\r\n" +
+                            FileSection(1, "wirelook") + FileSection(2, "readme.txt");
+    LoadControl(control);
+    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
+    EXPECT_TRUE(Engine.AppNeedsRestart());
+    Engine.StopConnection();
+
+    LoadControl(control);
+    Engine.FileList()->Delete(0); // the program left out
+    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
+    EXPECT_EQ(ReadBytes(Target("readme.txt")), QByteArray("readme"));
+    EXPECT_FALSE(Engine.AppNeedsRestart());
+    Engine.StopConnection();
+    QFile::remove(TempFolder() + "wirelook");
+}
+
+// The same through the wizard: the first run downloads the program and the user leaves at the
+// restart page; the second, with the program unticked, downloads the readme only, and its
+// completed page offers Exit without a restart text, which ends nothing and starts no updater.
+TEST_F(FilesUpdate, AWizardRunThatDownloadsNoProgramOffersNoRestart)
+{
+    QFile::remove(TempFolder() + "wirelook");
+    WriteBytes(Source("wirelook"), "new program");
+    WriteBytes(Source("readme.txt"), "readme");
+    WriteBytes(Source("Wirelook.INF"), ("[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
+                                        "appcomps=wirelook\r\n[files]\r\ncount=2\r\n" +
+                                        FileSection(1, "wirelook", "descr=Program") + FileSection(2, "readme.txt", "descr=Readme"))
+                                           .toUtf8());
+    Engine.SetURL(Source("Wirelook.INF"));
+    auto shell = std::make_shared<RecordingShellService>();
+    const std::shared_ptr<ShellService> previousShell = SetShellService(shell);
+    int closes = 0;
+    Engine.OnAppRestart = [](TObject*, bool& allow) { allow = true; };
+    Engine.OnAppDoClose = [&](TObject*) { ++closes; };
+    TNetUpdateWizard wizard(nullptr);
+    wizard.SetNetUpdate(&Engine);
+    for (const bool withProgram : {true, false}) {
+        bool walked = false;
+        QTimer::singleShot(0, [&] {
+            // Whatever fails, the window goes, so Execute returns.
+            const auto closeAtEnd = qScopeGuard([&] {
+                if (TWUWIZ* open = wizard.Wizard(); open && open->isVisible())
+                    open->Close();
+            });
+            TWUWIZ* w = nullptr;
+            ASSERT_TRUE(PumpUntil([&] { return (w = wizard.Wizard()) != nullptr && w->isVisible(); }));
+            w->StartButton->Click();
+            ASSERT_TRUE(PumpUntil([&] { return w->ControlButton->Enabled(); }));
+            w->ControlButton->Click();
+            ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+            ASSERT_EQ(w->CheckListBox1->Count(), 2);
+            w->CheckListBox1->SetChecked(0, withProgram);
+            w->FilesButton->Click();
+            ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
+            walked = true;
+            if (withProgram) {
+                EXPECT_EQ(w->RestartButton->Caption(), QStringLiteral("Restart"));
+                EXPECT_EQ(w->Label8->Caption(), QStringLiteral("Press restart to start the updated application."));
+                return; // the user leaves at the restart page
+            }
+            EXPECT_FALSE(Engine.AppNeedsRestart());
+            EXPECT_EQ(w->RestartButton->Caption(), QStringLiteral("Exit"));
+            EXPECT_EQ(w->Label8->Caption(), QString());
+            w->RestartButton->Click();
+        });
+        wizard.Execute(false);
+        EXPECT_TRUE(walked) << withProgram;
+    }
+    SetShellService(previousShell);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(shell->Starts.empty()) << "no updater started";
+    EXPECT_EQ(ReadBytes(Target("readme.txt")), QByteArray("readme"));
+    QFile::remove(TempFolder() + "wirelook");
 }
 
 // A new version of the local file is checked against its size and checksum before it replaces

@@ -9,12 +9,15 @@
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/Classes.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,7 +131,8 @@ protected:
     }
 
     // The engine's record of the components it downloaded into folder, written by the
-    // program pid: each name with the device and inode of the file that lies there now.
+    // program pid: each name with the device, inode, size and SHA-256 digest of the file that
+    // lies there now (no bytes for anything but a regular file).
     static void WriteRecord(const QString& folder, qint64 pid, const QByteArrayList& names)
     {
         QByteArray text = QByteArray::number(pid) + '\n';
@@ -136,7 +140,10 @@ protected:
             struct stat info {};
             if (::lstat((QFile::encodeName(folder) + name).constData(), &info) != 0)
                 info = {};
-            text += QByteArray::number(qulonglong(info.st_dev)) + ' ' + QByteArray::number(qulonglong(info.st_ino)) + ' ' + name + '\n';
+            const QByteArray bytes = S_ISREG(info.st_mode) ? ReadBytes(folder + QFile::decodeName(name)) : QByteArray();
+            text += QByteArray::number(qulonglong(info.st_dev)) + ' ' + QByteArray::number(qulonglong(info.st_ino)) + ' ' +
+                    QByteArray::number(bytes.size()) + ' ' + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + ' ' +
+                    name + '\n';
         }
         WriteBytes(folder + QStringLiteral("upd.placed"), text);
     }
@@ -151,10 +158,10 @@ protected:
         EXPECT_TRUE(lines.size() >= 2 && lines.back().isEmpty()) << "each line ends with a line break";
         lines[0] = QByteArray::number(pid);
         WriteBytes(folder + QStringLiteral("upd.placed"), lines.join('\n'));
-        // Each component's line ends with its name, after its device and inode.
+        // Each component's line ends with its name, after its device, inode, size and digest.
         QByteArrayList names;
         for (const QByteArray& line : lines.mid(1, lines.size() - 2))
-            names.append(line.split(' ').mid(2).join(' '));
+            names.append(line.split(' ').mid(4).join(' '));
         return names;
     }
 
@@ -622,6 +629,167 @@ TEST_F(Updater, OnlyTheRecordedFileOfAComponentIsTaken)
             EXPECT_EQ(ReadBytes(component), QByteArray("another program")) << test;
         }
         EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000)) << test << ": the program starts again";
+    }
+}
+
+// A file written under a component's name in the caller's TempDirectory after the download,
+// whether before the restart or after the hand-off, and whether rewritten in place, removed
+// and made again, or renamed over the download, never becomes the program: the updater
+// takes only the bytes the run downloaded. It leaves the program's file and that file as
+// they are and starts the program again.
+TEST_F(Updater, OnlyTheBytesTheRunDownloadedBecomeTheProgram)
+{
+    enum class TWhen { BeforeTheRestart, AfterTheHandOff };
+    enum class THow { InPlace, RemovedAndMadeAgain, RenamedOverIt };
+    struct TWrittenCase {
+        const char* Name;
+        TWhen When;
+        THow How;
+    };
+    const std::vector<TWrittenCase> cases = {
+        {"rewritten in place before the restart", TWhen::BeforeTheRestart, THow::InPlace},
+        {"removed and made again before the restart", TWhen::BeforeTheRestart, THow::RemovedAndMadeAgain},
+        {"renamed over it before the restart", TWhen::BeforeTheRestart, THow::RenamedOverIt},
+        {"rewritten in place after the hand-off", TWhen::AfterTheHandOff, THow::InPlace},
+        {"removed and made again after the hand-off", TWhen::AfterTheHandOff, THow::RemovedAndMadeAgain},
+        {"renamed over it after the hand-off", TWhen::AfterTheHandOff, THow::RenamedOverIt},
+    };
+    RecordingShellService& shell = RecordShellStarts();
+    const QString source = Root.path() + QStringLiteral("/source/");
+    const QString users = Root.path() + QStringLiteral("/users/");
+    QDir().mkpath(users);
+    WriteBytes(source + QStringLiteral("wirelook"), NewScript);
+    WriteBytes(source + QStringLiteral("Wirelook.INF"),
+               "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + App.toUtf8() +
+                   "wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + source.toUtf8() + "wirelook\r\n");
+    // The old program starts as the new one would; the user's file is as long as the download.
+    const QByteArray oldProgram = NewScript + "# old\n";
+    const QByteArray usersFile = QByteArray(NewScript).replace("started", "STARTED");
+    const QString component = users + QStringLiteral("wirelook");
+    for (const TWrittenCase& test : cases) {
+        const auto write = [&] {
+            if (test.How == THow::InPlace) {
+                WriteBytes(component, usersFile);
+            } else if (test.How == THow::RemovedAndMadeAgain) {
+                QFile::remove(component);
+                WriteBytes(component, usersFile);
+            } else {
+                WriteBytes(users + QStringLiteral("other"), usersFile);
+                ASSERT_EQ(::rename(QFile::encodeName(users + QStringLiteral("other")).constData(), QFile::encodeName(component).constData()), 0);
+            }
+        };
+        shell.Starts.clear();
+        QFile::remove(Marker);
+        WriteBytes(App + QStringLiteral("wirelook"), oldProgram);
+        ::chmod(QFile::encodeName(App + QStringLiteral("wirelook")).constData(), 0755);
+
+        TNetUpdate engine(nullptr);
+        TStatusRecorder recorder(engine);
+        engine.SetUpdateType(fileUpdate);
+        engine.SetUpdateUpdate(wuuSilent);
+        engine.SetUseWinTempDir(false);
+        engine.SetTempDirectory(users);
+        engine.SetURL(source + QStringLiteral("Wirelook.INF"));
+        engine.OnAppRestart = [&](TObject*, bool& allow) {
+            allow = true;
+            if (test.When == TWhen::BeforeTheRestart)
+                write();
+        };
+        int closes = 0;
+        engine.OnAppDoClose = [&](TObject*) { ++closes; };
+        engine.DoUpdate(false);
+        ASSERT_EQ(closes, 1) << test.Name << "\n" << recorder.Dump().toStdString();
+        ASSERT_EQ(shell.Starts.size(), 1u) << test.Name;
+        if (test.When == TWhen::AfterTheHandOff)
+            write();
+        QStringList arguments = SplitCommandLine(shell.Starts[0].Parameters);
+        ASSERT_EQ(arguments.size(), 6) << shell.Starts[0].Parameters.toStdString();
+        arguments[0] = QString::number(StartWaited(QStringLiteral("0.2")));
+        EXPECT_EQ(HandRecordOver(users, arguments[0].toLongLong()), QByteArrayList{"wirelook"}) << test.Name;
+
+        EXPECT_EQ(RunUpdater(arguments, 0, shell.Starts[0].Program), 1) << test.Name;
+        Waited.waitForFinished(3000);
+        EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), oldProgram) << test.Name;
+        EXPECT_EQ(ReadBytes(component), usersFile) << test.Name;
+        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000)) << test.Name << ": the program starts again";
+        QFile::remove(component);
+    }
+}
+
+// A program in a folder whose name is not UTF-8 (a Latin-1 0xE9) is handed over by the bytes
+// of its path, whether the control file names it from the current folder or from the
+// program's folder: the updater replaces it there and starts it.
+TEST_F(Updater, AProgramFolderWhoseNameIsNotUtf8IsReplacedAndStarted)
+{
+    struct TFolderCase {
+        const char* Name;
+        QByteArray AppName;
+        bool InitPath; // the engine makes the program's folder current, else the test does
+    };
+    const std::vector<TFolderCase> cases = {
+        {"named from the current folder", "wirelook", false},
+        {"named from the program's folder", "{APP}/wirelook", true},
+    };
+    RecordingShellService& shell = RecordShellStarts();
+    const QString source = Root.path() + QStringLiteral("/source/");
+    const QString handOff = Root.path() + QStringLiteral("/handoff/");
+    QDir().mkpath(handOff);
+    WriteBytes(source + QStringLiteral("wirelook"), NewScript);
+    const QByteArray folder = QFile::encodeName(Root.path()) + "/caf\xE9/";
+    const QByteArray program = folder + "wirelook";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const auto writeRaw = [](const QByteArray& path, const QByteArray& bytes) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+        ASSERT_GE(fd, 0) << path.toStdString();
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    };
+    const auto readRaw = [](const QByteArray& path) {
+        QByteArray bytes;
+        const int fd = ::open(path.constData(), O_RDONLY);
+        char buffer[4096];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, n);
+        if (fd >= 0)
+            ::close(fd);
+        return bytes;
+    };
+    for (const TFolderCase& test : cases) {
+        WriteBytes(source + QStringLiteral("Wirelook.INF"),
+                   "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + test.AppName +
+                       "\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + source.toUtf8() + "wirelook\r\n");
+        shell.Starts.clear();
+        QFile::remove(Marker);
+        writeRaw(program, "old program");
+        SetProgramFilePathForTest(program);
+
+        TNetUpdate engine(nullptr);
+        TStatusRecorder recorder(engine);
+        engine.SetUpdateType(fileUpdate);
+        engine.SetUpdateUpdate(wuuSilent);
+        engine.SetUseWinTempDir(false);
+        engine.SetTempDirectory(handOff);
+        engine.SetURL(source + QStringLiteral("Wirelook.INF"));
+        engine.OnAppRestart = [](TObject*, bool& allow) { allow = true; };
+        int closes = 0;
+        engine.OnAppDoClose = [&](TObject*) { ++closes; };
+        if (!test.InitPath) {
+            ASSERT_EQ(::chdir(folder.constData()), 0);
+        }
+        engine.DoUpdate(test.InitPath);
+        QDir::setCurrent(StartFolder);
+        SetProgramFilePathForTest(QByteArray());
+        ASSERT_EQ(closes, 1) << test.Name << "\n" << recorder.Dump().toStdString();
+        ASSERT_EQ(shell.Starts.size(), 1u) << test.Name;
+        QStringList arguments = SplitCommandLine(shell.Starts[0].Parameters);
+        ASSERT_EQ(arguments.size(), 6) << shell.Starts[0].Parameters.toStdString();
+        arguments[0] = QString::number(StartWaited(QStringLiteral("0.2")));
+        HandRecordOver(handOff, arguments[0].toLongLong());
+
+        EXPECT_EQ(RunUpdater(arguments, 0, shell.Starts[0].Program), 0) << test.Name << "\n" << Log().toStdString();
+        Waited.waitForFinished(3000);
+        EXPECT_EQ(readRaw(program), NewScript) << test.Name;
+        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000)) << test.Name << ": the program starts";
     }
 }
 
