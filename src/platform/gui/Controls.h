@@ -559,7 +559,8 @@ public:
     void PaintParentBackground(HDC dc);
 
     // The back buffer of the last paint: the part of the control that can be seen, which is
-    // the whole control unless its parents cut it (a tall label in a scroll box).
+    // the whole control unless its parents cut it (a tall label in a scroll box), and the
+    // part a grab painted beyond it.
     const QImage& BackBuffer() const { return FBuffer; }
     // Where BackBuffer lies, in the control's coordinates.
     const QRect& BackBufferRect() const { return FBufferRect; }

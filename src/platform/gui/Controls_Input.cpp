@@ -863,9 +863,10 @@ QRect TControl::VisibleBounds() const
 
 void TControl::PaintHandler(const QRegion& region)
 {
-    // The buffer covers what can be seen of the control, so a control far larger than its
-    // window (a label sized to a huge text) costs no more than its window.
-    const QRect covered = VisibleBounds();
+    // The buffer covers what can be seen of the control, and what a grab asks for beyond
+    // it, so a control far larger than its window (a label sized to a huge text) costs no
+    // more than its window when it is shown.
+    const QRect covered = (VisibleBounds() | region.boundingRect()) & rect();
     const QRegion painted = region & covered;
     if (painted.isEmpty())
         return;
