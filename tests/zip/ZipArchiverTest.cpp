@@ -1421,16 +1421,6 @@ void ExpectNoDamageShownAsSound(const QString& path, const std::map<QString, QBy
     }
 }
 
-QByteArray Noise(int size, uint32_t state)
-{
-    QByteArray data(size, '\0');
-    for (char& byte : data) {
-        state = state * 1103515245u + 12345u;
-        byte = char(state >> 24);
-    }
-    return data;
-}
-
 } // namespace
 
 // A damaged item is never given a check sum computed over its damaged bytes: it keeps its
@@ -1440,7 +1430,7 @@ QByteArray Noise(int size, uint32_t state)
 TEST_F(ZipArchiverTest, RepairNeverShowsDamagedDataAsSound)
 {
     const QByteArray stored = Text(30000, 's');
-    const QByteArray noise = Noise(48890, 7);
+    const QByteArray noise = NoiseBytes(48890, 7);
     const QByteArray small = Text(2000, 'q');
     struct Case {
         const char* Title;

@@ -29,16 +29,6 @@ QByteArray Sha256(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray Noise(int size, uint32_t seed)
-{
-    QByteArray data(size, '\0');
-    for (char& byte : data) {
-        seed = seed * 1103515245u + 12345u;
-        byte = char(seed >> 24);
-    }
-    return data;
-}
-
 // One removable drive and the media put in it: disk n lies on the shelf as "disk<n>" while
 // another is in the drive.
 struct TDrive {
@@ -100,7 +90,7 @@ protected:
         Temp = Folder.path() + "/temp";
         for (const QString& folder : {Source, Folder.path() + "/drive", Drive.Shelf, Temp})
             QDir().mkpath(folder);
-        Files = {{"noise.bin", Noise(300000, 7)}, {"notes/a.txt", QByteArray(20000, 'a')},
+        Files = {{"noise.bin", NoiseBytes(300000, 7)}, {"notes/a.txt", QByteArray(20000, 'a')},
                  {"notes/b.txt", "bee"}, {"empty.txt", QByteArray()}};
         for (const auto& [name, data] : Files)
             WriteAll(Source + name, data);
@@ -313,7 +303,7 @@ TEST_F(ZipSpanTest, LastDiskWithoutItsFileIsAskedForByName)
 TEST_F(ZipSpanTest, CancelledRequestsLeaveTheOldArchive)
 {
     // An older archive is on every disk; the new set is abandoned at some point.
-    const QByteArray old = Noise(5000, 99);
+    const QByteArray old = NoiseBytes(5000, 99);
     struct Case {
         const char* Name;
         int CancelAtDisk;        // the blank request for this disk is declined (0: none)
@@ -494,7 +484,7 @@ TEST_F(ZipSpanTest, DirectoryAcrossVolumes)
     std::map<QString, QByteArray> expected;
     for (int i = 0; i < 40; ++i) {
         const QString name = QString("f%1.txt").arg(i, 2, 10, QChar('0'));
-        expected[name] = Noise(100, uint32_t(i));
+        expected[name] = NoiseBytes(100, uint32_t(i));
         WriteAll(Source + name, expected[name]);
     }
     const QByteArray comment(3000, 'c');

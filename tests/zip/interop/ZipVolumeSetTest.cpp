@@ -46,16 +46,6 @@ QByteArray Sha(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray Noise(int size, uint32_t seed)
-{
-    QByteArray data(size, '\0');
-    for (char& byte : data) {
-        seed = seed * 1103515245u + 12345u;
-        byte = char(seed >> 24);
-    }
-    return data;
-}
-
 // Every file of a folder by its content's digest.
 std::map<QString, QByteArray> Snapshot(const QString& folder)
 {
@@ -187,10 +177,10 @@ protected:
     {
         ASSERT_TRUE(Folder.isValid());
         for (int i = 0; i < 36; ++i)
-            Files[QString("f%1.bin").arg(i, 2, 10, QChar('0'))] = Noise(6000 + i * 150, uint32_t(i + 1));
+            Files[QString("f%1.bin").arg(i, 2, 10, QChar('0'))] = NoiseBytes(6000 + i * 150, uint32_t(i + 1));
         for (const auto& [name, data] : Files) {
             WriteAll(Folder.path() + "/src/" + name, data);
-            WriteAll(Folder.path() + "/other-src/" + name, Noise(data.size(), uint32_t(1000 + data.size())));
+            WriteAll(Folder.path() + "/other-src/" + name, NoiseBytes(data.size(), uint32_t(1000 + data.size())));
         }
     }
     void TearDown() override { SetMessageBoxService(nullptr); }
