@@ -8,7 +8,7 @@
 // item's bytes and comment, the archive comment), or byte for byte what it was before.
 //
 // The run is seeded: WIRELOOK_ZIP_FAULT_SEED replays one; a failure prints the seed, the walk,
-// the step, the call and the fault.
+// the step, the call and the fault. The default run uses DefaultSeed, the slow run a new seed.
 #include "platform/rtl/StreamWriteFault.h"
 #include "platform/rtl/FileAttributes.h"
 #include "support/FileBytes.h"
@@ -37,6 +37,8 @@
 #include <tuple>
 
 namespace {
+
+constexpr uint64_t DefaultSeed = 12345;
 
 const char* const GeneratorScript = R"PY(
 import io, json, random, sys, warnings
@@ -424,8 +426,12 @@ protected:
     {
         ASSERT_TRUE(Folder.isValid());
         const QByteArray fixed = qgetenv("WIRELOOK_ZIP_FAULT_SEED");
-        Seed = fixed.isEmpty() ? uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000007u
-                               : fixed.toULongLong();
+        // The default run replays one seed, so its result is the same on every machine; the
+        // slow run takes a new one each time to look further.
+        const bool slow = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).startsWith("Slow");
+        Seed = !fixed.isEmpty() ? fixed.toULongLong()
+               : slow           ? uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000007u
+                                : DefaultSeed;
         std::printf("ZIP fault injection seed %llu (WIRELOOK_ZIP_FAULT_SEED=%llu replays it)\n",
                     (unsigned long long)Seed, (unsigned long long)Seed);
         Random.seed(Seed);
