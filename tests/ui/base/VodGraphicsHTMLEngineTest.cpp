@@ -948,6 +948,28 @@ TEST_F(VodGraphicsHTMLEnginePixelTest, TheBodyColourLiesUnderTheBodyPictures)
 
 namespace {
 
+// The middle of each line of an anchor's ink: rows of ink separated by 3 empty rows are lines
+// of their own, and a line's middle is its ink point nearest its box's centre.
+std::vector<QPoint> InkLineMiddles(const std::vector<QPoint>& ink)
+{
+    std::vector<std::vector<QPoint>> lines(1);
+    for (const QPoint& p : ink) {
+        if (!lines.back().empty() && p.y() > lines.back().back().y() + 3)
+            lines.emplace_back();
+        lines.back().push_back(p);
+    }
+    std::vector<QPoint> middles;
+    for (const std::vector<QPoint>& line : lines) {
+        QRect box;
+        for (const QPoint& p : line)
+            box |= QRect(p, QSize(1, 1));
+        middles.push_back(*std::min_element(line.begin(), line.end(), [&](const QPoint& a, const QPoint& b) {
+            return (a - box.center()).manhattanLength() < (b - box.center()).manhattanLength();
+        }));
+    }
+    return middles;
+}
+
 // Markup covering every tag across line breaks, drawn on real pixels: each anchor's text
 // has a colour of its own, so its ink is found on the picture; other text is black and the
 // pictures green (an anchored picture takes its anchor's colour).
@@ -1124,20 +1146,7 @@ TEST_F(VodGraphicsHTMLEngineInvariantTest, AnchorsSizesAndTheAreaHoldOnEveryLayo
                 continue;
             }
             ASSERT_FALSE(ink.empty()) << k;
-            // Rows of ink separated by 3 empty rows are lines of their own.
-            std::vector<std::vector<QPoint>> lines(1);
-            for (const QPoint& p : ink) {
-                if (!lines.back().empty() && p.y() > lines.back().back().y() + 3)
-                    lines.emplace_back();
-                lines.back().push_back(p);
-            }
-            for (const std::vector<QPoint>& line : lines) {
-                QRect box;
-                for (const QPoint& p : line)
-                    box |= QRect(p, QSize(1, 1));
-                const QPoint middle = *std::min_element(line.begin(), line.end(), [&](const QPoint& a, const QPoint& b) {
-                    return (a - box.center()).manhattanLength() < (b - box.center()).manhattanLength();
-                });
+            for (const QPoint& middle : InkLineMiddles(ink)) {
                 SCOPED_TRACE(QStringLiteral("anchor %1 at %2,%3").arg(k).arg(middle.x()).arg(middle.y()).toStdString());
                 EXPECT_EQ(LinkAt(c.Text, middle.x(), middle.y()), QStringLiteral("a%1").arg(k));
                 EXPECT_EQ(CanvasLinkAt(c.Text, middle.x(), middle.y()), QStringLiteral("a%1").arg(k));
@@ -1516,19 +1525,7 @@ void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed)
                 if (NearColour(image.pixel(x, y), AnchorColors[k], 60))
                     points.push_back(QPoint(x, y));
         ASSERT_FALSE(points.empty()) << "anchor " << k;
-        std::vector<std::vector<QPoint>> lines(1);
-        for (const QPoint& p : points) {
-            if (!lines.back().empty() && p.y() > lines.back().back().y() + 3)
-                lines.emplace_back();
-            lines.back().push_back(p);
-        }
-        for (const std::vector<QPoint>& line : lines) {
-            QRect box;
-            for (const QPoint& p : line)
-                box |= QRect(p, QSize(1, 1));
-            const QPoint middle = *std::min_element(line.begin(), line.end(), [&](const QPoint& a, const QPoint& b) {
-                return (a - box.center()).manhattanLength() < (b - box.center()).manhattanLength();
-            });
+        for (const QPoint& middle : InkLineMiddles(points)) {
             if (middle.x() >= int(area.Right))
                 continue;
             TDrawMarkupTextArgs test = GeneratedArgs(m);
