@@ -184,12 +184,22 @@ int TNetUpdate::GetFileUpdates()
         QString url = item->URL();
         if (OnBeforeFileDownload)
             OnUiThread([&] { OnBeforeFileDownload(this, index + 1, item->Description(), url); });
-        if (!item->TargetDir().isEmpty() && !DirectoryExists(item->TargetDir()))
-            ForceDirectoryPath(item->TargetDir());
         // A component waits for the updater in the folder handed to it (WinTempDir), whichever
         // the mode: in its target folder the updater would miss it, or take a stale file of
         // its name from the handed folder instead.
         const bool component = IsAppComponent(fileName, FAppComps) > 0;
+        // A target in a folder whose name is not UTF-8 (the program's, as {APP} gives it) is
+        // known here only by its decoded name, which names another folder: the file is not
+        // placed rather than placed there, and no such folder is made.
+        const bool unreachable = !item->TargetDir().isEmpty() && FileSystemName(item->TargetDir()) != QFile::encodeName(item->TargetDir());
+        if (unreachable && !component) {
+            result = -1;
+            DoStatus(946, url, 2, 9);
+            FAppClose = false;
+            continue;
+        }
+        if (!unreachable && !item->TargetDir().isEmpty() && !DirectoryExists(item->TargetDir()))
+            ForceDirectoryPath(item->TargetDir());
         const QString folder = FUseWinTempDir || component ? WinTempDir() : item->TargetDir();
         const QString extension = ExtractFileExt(fileName).toUpper();
         const bool plain = extension != u".CAB" && extension != u".PAT" && extension != u".ZIP";

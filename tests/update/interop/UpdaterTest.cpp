@@ -793,6 +793,38 @@ TEST_F(Updater, AProgramFolderWhoseNameIsNotUtf8IsReplacedAndStarted)
     }
 }
 
+// A file whose target folder is the program's folder ({APP}), when that folder's name is not
+// UTF-8, is known to the engine only by a decoded name that names another folder: it is
+// reported as not placed, and no folder of that other name is made nor the file put there,
+// whether it is downloaded into its target or into the run's folder first.
+TEST_F(Updater, AFileForAProgramFolderWhoseNameIsNotUtf8IsNotPlacedElsewhere)
+{
+    const QString source = Root.path() + QStringLiteral("/source/");
+    QDir().mkpath(source);
+    WriteBytes(source + QStringLiteral("readme.txt"), "read me");
+    WriteBytes(source + QStringLiteral("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" +
+                                                            source.toUtf8() + "readme.txt\r\ntargetdir={APP}\r\n");
+    const QByteArray folder = QFile::encodeName(Root.path()) + "/caf\xE9/";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QString decoded = Root.path() + QStringLiteral("/caf\uFFFD");
+    for (const bool inRunFolder : {false, true}) {
+        SCOPED_TRACE(inRunFolder ? "downloaded into the run's folder" : "downloaded into its target");
+        SetProgramFilePathForTest(folder + "wirelook");
+        TNetUpdate engine(nullptr);
+        TStatusRecorder recorder(engine);
+        engine.SetUpdateType(fileUpdate);
+        engine.SetUpdateUpdate(wuuSilent);
+        engine.SetUseWinTempDir(inRunFolder);
+        engine.SetTempDirectory(Temp);
+        engine.SetURL(source + QStringLiteral("Wirelook.INF"));
+        engine.DoUpdate(false);
+        SetProgramFilePathForTest(QByteArray());
+        EXPECT_TRUE(recorder.Has(QStringLiteral("Cannot download update file"))) << recorder.Dump().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(decoded)) << "a folder of the decoded name was made";
+        EXPECT_NE(::access((folder + "readme.txt").constData(), F_OK), 0);
+    }
+}
+
 // The restarted program gets exactly the parameters it had, whatever they hold: the engine
 // hands them over and the real updater starts the program with them. The program here
 // writes each argument it got in brackets; what it should get is the parameter text cut at
