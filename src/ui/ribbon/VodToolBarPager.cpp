@@ -622,8 +622,9 @@ void TVodToolBarPager::UpdateStyle()
 {
     if (!FToolBarStyler)
         SetComponentStyle(FVodStyle);
-    else if (auto* office = dynamic_cast<TVodToolBarOfficeStyler*>(FToolBarStyler))
-        office->SetStyle(office->Style());
+    else if (dynamic_cast<TVodToolBarOfficeStyler*>(FToolBarStyler))
+        // Its style applied again keeps the values stored or tuned in it.
+        FToolBarStyler->ApplyCurrentStyle();
     if (TVodPage* page = ActivePage())
         page->BringToFront();
 }

@@ -158,7 +158,8 @@ int RandomStyle(TObject* styler, TStylerKind kind, std::mt19937& random)
 }
 
 // A pager (on a plain form, or the ribbon of a ribbon form) loads with the styler as its
-// outside styler: alternately through Loaded and through its first Update.
+// outside styler: alternately through Loaded and through its first Update; then its style is
+// brought up to date.
 void LoadWithPager(TStylerKind kind, TCustomVodToolBarStyler* styler, bool byUpdate)
 {
     TForm* form = kind == TStylerKind::Ribbon ? new TVodToolBarForm(nullptr) : new TForm(nullptr);
@@ -175,6 +176,7 @@ void LoadWithPager(TStylerKind kind, TCustomVodToolBarStyler* styler, bool byUpd
     if (kind == TStylerKind::Ribbon)
         form->Loaded();
     pager->Update();
+    pager->UpdateStyle();
     Free(form);
 }
 
