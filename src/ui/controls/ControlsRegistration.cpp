@@ -95,7 +95,14 @@ void RegisterMaskEdit()
         .Property("PasswordChar", TPropertyKind::String, "Char",
                   [](const T* edit) { return QString(edit->PasswordChar()); },
                   [](T* edit, const QString& value) { edit->SetPasswordChar(value.isEmpty() ? QChar() : value.at(0)); })
+        .Property("ParentColor", &T::ParentColor, &T::SetParentColor).Default(false)
+        .Property("ParentFont", &T::ParentFont, &T::SetParentFont).Default(true)
+        .Property("ParentShowHint", &T::ParentShowHint, &T::SetParentShowHint).Default(true)
+        .Object(
+            "PopupMenu", "TPopupMenu", [](const T* edit) { return edit->PopupMenu(); },
+            [](T* edit, TComponent* value) { edit->SetPopupMenu(value); })
         .Property("ReadOnly", &T::ReadOnly, &T::SetReadOnly).Default(false)
+        .Property("TabOrder", &T::TabOrder, &T::SetTabOrder)
         .Property("TabStop", &T::TabStop, &T::SetTabStop).Default(true)
         .Property("Text", &T::Text, &T::SetText)
         .Enum("Alignment", "TAlignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &T::Alignment,
@@ -140,6 +147,8 @@ void RegisterMaskEdit()
         .Object("LabelFont", "TFont", &T::LabelFont, &T::SetLabelFont)
         .Property("FocusLabel", &T::FocusLabel, &T::SetFocusLabel).Default(false)
         .Event("OnChange", "TNotifyEvent", static_cast<TNotifyEvent T::*>(&TCustomMaskEdit::OnChange));
+    RegisterDragProperties(registration);
+    RegisterMouseEvents(registration);
     RegisterControlEvents(registration, {"OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"});
     registration
         .Event("OnMaskComplete", "TMaskCompleteEvent",

@@ -3,6 +3,7 @@
 #include "platform/core/Properties.h"
 #include "platform/gui/FormBuilder.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "ui/controls/ControlsRegistration.h"
 #include "ui/controls/VodEdit.h"
@@ -507,6 +508,40 @@ TEST(VodMaskEdit, PasswordCharAndCharCaseArePublished)
     EXPECT_EQ(edit.PasswordChar(), u'*');
     EXPECT_EQ(edit.CharCase(), ecUpperCase);
     EXPECT_EQ(GetPropValue(&edit, *password).toString(), "*");
+}
+
+// The edit publishes what it inherits as well as its own values: the parent flags, the popup
+// menu, the tab order, the drag properties and the mouse and drag events, each set and read
+// back by its name.
+TEST(VodMaskEdit, InheritedPropertiesAndEventsArePublished)
+{
+    RegisterUiControlsClasses();
+    TVodMaskEdit edit(nullptr);
+    for (const char* name : {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseUp", "OnMouseMove", "OnMouseEnter",
+                             "OnMouseLeave", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnStartDrag", "OnEnter",
+                             "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp", "TabOrder"})
+        EXPECT_NE(GetPropInfo(&edit, name), nullptr) << name;
+    struct TValueCase {
+        const char* Name;
+        QVariant Value;
+    };
+    const TValueCase cases[] = {
+        {"ParentColor", true}, {"ParentFont", false}, {"ParentShowHint", false}, {"DragMode", int(dmAutomatic)},
+    };
+    for (const TValueCase& test : cases) {
+        const TPropInfo* property = GetPropInfo(&edit, test.Name);
+        ASSERT_NE(property, nullptr) << test.Name;
+        SetPropValue(&edit, *property, test.Value);
+        EXPECT_EQ(GetPropValue(&edit, *property).toInt(), test.Value.toInt()) << test.Name;
+    }
+    EXPECT_FALSE(edit.ParentShowHint());
+    EXPECT_EQ(edit.DragMode(), dmAutomatic);
+    TPopupMenu menu(nullptr);
+    const TPropInfo* popup = GetPropInfo(&edit, "PopupMenu");
+    ASSERT_NE(popup, nullptr);
+    SetPropValue(&edit, *popup, QVariant::fromValue<TObject*>(&menu));
+    EXPECT_EQ(edit.PopupMenu(), &menu);
+    edit.SetPopupMenu(nullptr);
 }
 
 TEST(VodMaskEdit, RegistrySetsMaskBeforeText)
