@@ -588,7 +588,7 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
         // Every item is a new one: two items of one name both go over, in their order.
         TStream* source = dataSize > 0 ? static_cast<TStream*>(&scratch) : &nothing;
         const int index = repaired.AddStreamItem(item.Name, source, false, dataSize > 0 ? dataAt : 0, dataSize,
-                                                 int(item.CentralDir.externalAttr & (folder ? ~0u : ~0x10u)), 0,
+                                                 int(folder ? item.CentralDir.externalAttr | 0x10u : item.CentralDir.externalAttr & ~0x10u), 0,
                                                  true);
         if (index >= 0) {
             TDirItem* added = repaired.DirManager()->CDir.GetItemPtr(index);

@@ -1543,6 +1543,40 @@ TEST_F(ZipArchiverTest, FolderWithADescriptorIsRebuiltAsAFolder)
     }
 }
 
+// A folder whose record does not mark it as one (attributes 0, as a jar's writer leaves them)
+// stays a folder through a repair that carries its damaged neighbour, and the items under it
+// extract.
+TEST_F(ZipArchiverTest, FolderWithoutTheFolderAttributeIsRepairedAsAFolder)
+{
+    for (const uint32_t attributes : {0u, 0x20u}) {
+        SCOPED_TRACE(attributes);
+        QByteArray zip = Build({{.Name = "META-INF/", .Data = "", .Method = 0, .ExternalAttr = attributes},
+                                {.Name = "META-INF/MANIFEST.MF", .Data = Text(300), .Method = 0},
+                                {.Name = "b.txt", .Data = Text(400), .Method = 0}});
+        // One byte of b.txt's data changed: the repair has work to do.
+        const int b = int(zip.indexOf("b.txt"));
+        zip[b + 5 + 10] = char(zip[b + 5 + 10] ^ 0x55);
+        const QString path = Folder.path() + "/jar.zip";
+        WriteAll(path, zip);
+        {
+            TZipArchiver repair(nullptr);
+            repair.SetFileName(path);
+            repair.RepairArchive(QString());
+        }
+        auto repaired = Open(ReadAll(path), "repaired.zip");
+        int index = -1;
+        ASSERT_TRUE(repaired->DirManager()->CDir.FileExists("META-INF/", index));
+        EXPECT_TRUE(repaired->DirManager()->CDir.GetItemPtr(index)->CentralDir.externalAttr & 0x10);
+        repaired->ExtractFiles("META-INF/*");
+        EXPECT_TRUE(Failures.empty());
+        EXPECT_TRUE(QFileInfo(Out + "META-INF").isDir());
+        EXPECT_EQ(ReadAll(Out + "META-INF/MANIFEST.MF"), Text(300));
+        QDir(Out + "META-INF").removeRecursively();
+        QFile::remove(Out + "META-INF");
+        Failures.clear();
+    }
+}
+
 // Memory that cannot be had ends a repair with the engine's error, the archive as it was and
 // nothing left beside it.
 TEST_F(ZipArchiverTest, RepairWithoutMemoryEndsWithTheEnginesError)
