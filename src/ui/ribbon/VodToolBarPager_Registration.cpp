@@ -15,7 +15,8 @@ void RegisterVodToolBarPagerClasses()
     using T = TVodToolBarPager;
     auto r = RegisterClass<T, TCustomControl>();
     r.Component();
-    r.Enum("AntiAlias", "TAntiAlias", {"aaNone", "aaClearType", "aaAntiAlias"}, &T::AntiAlias, &T::SetAntiAlias)
+    r.Object("ActivePage", "TVodPage", &T::ActivePage, &T::SetActivePage)
+        .Enum("AntiAlias", "TAntiAlias", {"aaNone", "aaClearType", "aaAntiAlias"}, &T::AntiAlias, &T::SetAntiAlias)
         .Default(int(aaClearType))
         .Property("AutoMDIButtons", &T::AutoMDIButtons, &T::SetAutoMDIButtons)
         .Default(false)

@@ -89,6 +89,26 @@ TEST(VodToolBarPagerPages, AddingListsEachPageOnceAndShowsOnlyTheActiveOne)
     EXPECT_EQ(pager->AddVodPage(static_cast<TVodPage*>(nullptr)), -1);
 }
 
+// ActivePage is published: read by its name it is the selected page, and writing it selects
+// a page of this pager and leaves the selection alone for any other.
+TEST(VodToolBarPagerPages, ActivePageIsPublishedAndSelectsOnlyItsOwnPages)
+{
+    RegisterVodToolBarPagerClasses();
+    PagerForm fixture, other;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"Home", "Insert", "View"});
+    other.AddPages({"Elsewhere"});
+    const TPropInfo* property = GetPropInfo(pager, "ActivePage");
+    ASSERT_NE(property, nullptr);
+    pager->SetActivePageIndex(0);
+    EXPECT_EQ(GetPropValue(pager, *property).value<TObject*>(), pager->VodPages(0));
+    SetPropValue(pager, *property, QVariant::fromValue<TObject*>(pager->VodPages(2)));
+    EXPECT_EQ(pager->ActivePageIndex(), 2);
+    SetPropValue(pager, *property, QVariant::fromValue<TObject*>(other.Pager->VodPages(0)));
+    EXPECT_EQ(pager->ActivePageIndex(), 2);
+    EXPECT_EQ(pager->ActivePage(), pager->VodPages(2));
+}
+
 TEST(VodToolBarPagerPages, RemovingTheOnlyPageLeavesIndexZeroWithoutEvent)
 {
     PagerForm fixture;
