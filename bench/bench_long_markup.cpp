@@ -1,9 +1,10 @@
 // Long markup in every shape: many tags, few tags, dense entities, one huge word, many line
-// breaks, one long line cut with an ellipsis, and an ampersand escaped again and again. For
-// each shape and size: one measuring pass over all of it and one paint of its first lines by
-// the vector canvas's markup renderer (with word wrap, through its GDI and its GDI+ context),
-// and a check and a paint by the status bar's HTML renderer (without word wrap, so its runs
-// are cut with an ellipsis); and the drawing layer's DrawText with an end ellipsis and a path
+// breaks, one long line cut with an ellipsis, an ampersand escaped again and again, and many
+// "<#...>" hash tags. For each shape and size: one measuring pass over all of it and one paint
+// of its first lines by the vector canvas's markup renderer (with word wrap, through its GDI
+// and its GDI+ context); a check and a paint by the status bar's HTML renderer, without word
+// wrap (its runs cut with an ellipsis) and with word wrap in a box as tall as the update
+// dialog's label may grow; and the drawing layer's DrawText with an end ellipsis and a path
 // ellipsis on the long line. Bounded work per character shows as a time that grows in step
 // with the size.
 //
@@ -35,10 +36,11 @@ namespace {
 
 constexpr int Width = 300, Height = 200;
 
-const char* const Shapes[] = {"many tags", "few tags", "entities", "huge word", "many BR", "ellipsis", "nested &"};
+const char* const Shapes[] = {"many tags", "few tags", "entities", "huge word", "many BR", "ellipsis", "nested &", "hash tags"};
 const char* const Operations[] = {"canvas measure GDI",  "canvas paint GDI", "canvas measure GDI+",
                                   "canvas paint GDI+",   "label check",      "label paint",
-                                  "DrawText end ...",    "DrawText path ..."};
+                                  "DrawText end ...",    "DrawText path ...", "label check wrap",
+                                  "label paint wrap"};
 constexpr int ShapeCount = int(std::size(Shapes));
 constexpr int OperationCount = int(std::size(Operations));
 
@@ -61,7 +63,8 @@ QString LongMarkup(int kilobytes, int shape)
     case 3: return repeated(QStringLiteral("<b>start</b>"), QStringLiteral("x"));
     case 4: return repeated({}, QStringLiteral("ab<br>"));
     case 5: return repeated(QStringLiteral("<b>start</b>"), QStringLiteral("a/long/path/"));
-    default: return QStringLiteral("&") + QStringLiteral("amp;").repeated(size / 4);
+    case 6: return QStringLiteral("&") + QStringLiteral("amp;").repeated(size / 4);
+    default: return repeated({}, QStringLiteral("<#x> "));
     }
 }
 
@@ -97,15 +100,18 @@ double Measure(int shape, int kilobytes, int operation)
         graphics.EndScene();
         return ms;
     }
-    if (operation < 6) {
+    if (operation < 6 || operation >= 8) {
+        // Wrapped, the label sizes itself in a box 4096 pixels high, as the update dialog's does.
+        const bool wrap = operation >= 8;
+        const bool check = operation == 4 || operation == 8;
         QString href, plain, title;
         int xSize = 0, ySize = 0, anchors = 0, hit = -1;
         TRect hitRect;
         return Milliseconds([&] {
-            DrawHTMLText(bitmap.Canvas(), markup, Rect(0, 0, Width, Height), nullptr, -1, -1, -1, -1, 1, operation == 4,
-                         false, false, false, true, false, false, false, 1.0, clBlue, clNone, clNone, clGray, href, plain,
-                         title, xSize, ySize, anchors, hit, hitRect, nullptr, nullptr, 0, bdLeftToRight, clHighlight,
-                         clHighlightText, 0, 1.0f);
+            DrawHTMLText(bitmap.Canvas(), markup, Rect(0, 0, Width, wrap ? 4096 : Height), nullptr, -1, -1, -1, -1, 1,
+                         check, false, false, false, true, false, wrap, false, 1.0, clBlue, clNone, clNone, clGray, href,
+                         plain, title, xSize, ySize, anchors, hit, hitRect, nullptr, nullptr, 0, bdLeftToRight,
+                         clHighlight, clHighlightText, 0, 1.0f);
         });
     }
     QString text = markup;

@@ -315,11 +315,13 @@ bool THTMLRenderer::Run(QString text)
         MeasureFont.Assign(Canvas->Font());
         MeasureBase.Assign(&BaseFont);
 
-        LineHeight = RoundEven((double(LineHeight) + LineSpacing) * LineHeightFactor);
+        // Every line moves the next one down, so a paint ends at the area's bottom however
+        // small the factor.
+        LineHeight = std::max(1, RoundEven((double(LineHeight) + LineSpacing) * LineHeightFactor));
         // A line beside a floating picture takes its text's height, in the line height asked
         // for like any other line, and its text stands at the bottom of that band.
         const bool floats = LineFloats;
-        const int floatHeight = RoundEven((double(FloatLineHeight) + LineSpacing) * LineHeightFactor);
+        const int floatHeight = std::max(1, RoundEven((double(FloatLineHeight) + LineSpacing) * LineHeightFactor));
         if (floats)
             LineHeight = floatHeight;
 
@@ -471,16 +473,16 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     }
 
     while (!text.isEmpty() && !LineEnded && !StopLine) {
-        // 1. The next run: up to and including a blank (word wrap), or up to the next tag.
-        const int t = int(text.indexOf(u'<'));
-        const int b = WordWrap ? int(text.indexOf(u' ')) : -1;
-        int rawLength = 0;
-        if (b >= 0 && (t < 0 || b < t))
-            rawLength = b + 1;
-        else if (t < 0)
-            rawLength = int(text.size());
-        else
-            rawLength = t;
+        // 1. The next run: up to and including a blank (word wrap), or up to the next tag. The
+        // text is read only as far as the run's end, so a long text costs what its runs hold.
+        int rawLength = int(text.size());
+        for (int index = 0; index < int(text.size()); ++index) {
+            const QChar c = text.at(index);
+            if (c == u'<' || (WordWrap && c == u' ')) {
+                rawLength = c == u' ' ? index + 1 : index;
+                break;
+            }
+        }
         const QString raw = text.left(rawLength);
         QString run = raw;
         run.replace(QLatin1String("&nbsp;"), QString(QChar(0xA0)), Qt::CaseInsensitive);
@@ -1044,7 +1046,8 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
         ParaIndent = ClampPixels(StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("INDENT"))));
     if (HasAttr(upper, QStringLiteral("LINE-HEIGHT"))) {
         const double factor = StrToFloatQuiet(AttrValue(upper, upper, QStringLiteral("LINE-HEIGHT")));
-        LineHeightFactor = factor == 0.0 ? 1.0 : factor;
+        // 0 means 1.0; so does a factor no line can have (negative, or not a number).
+        LineHeightFactor = factor > 0.0 && std::isfinite(factor) ? factor : 1.0;
     }
     const QString floatValue = AttrValue(upper, upper, QStringLiteral("FLOAT"));
     if (floatValue == QLatin1String("LEFT") || floatValue == QLatin1String("RIGHT")) {

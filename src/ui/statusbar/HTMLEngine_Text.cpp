@@ -4,8 +4,10 @@
 #include "platform/rtl/HexDigit.h"
 #include "platform/rtl/SysLocale.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -205,18 +207,29 @@ QString DecodeNumericEntities(const QString& text)
 
 QString StripHashTagBrackets(const QString& text)
 {
-    QString result = text;
-    int from = 0;
-    for (;;) {
-        const int at = result.indexOf(QLatin1String("<#"), from);
-        if (at < 0)
-            break;
-        result.remove(at, 1);
-        const int close = result.indexOf(u'>', at);
-        if (close >= 0)
-            result.remove(close, 1);
-        from = at;
+    // Each "<#", in order, loses its "<" and the first ">" after it that no earlier one took.
+    // The places are marked in one pass and the text is rebuilt once.
+    std::vector<bool> dropped(size_t(text.size()), false);
+    bool any = false;
+    bool closesLeft = true;
+    qsizetype taken = -1; // the last ">" taken
+    for (qsizetype at = text.indexOf(QLatin1String("<#")); at >= 0; at = text.indexOf(QLatin1String("<#"), at + 1)) {
+        dropped[size_t(at)] = any = true;
+        if (!closesLeft)
+            continue;
+        taken = text.indexOf(u'>', std::max(at, taken) + 1);
+        if (taken < 0)
+            closesLeft = false;
+        else
+            dropped[size_t(taken)] = true;
     }
+    if (!any)
+        return text;
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype index = 0; index < text.size(); ++index)
+        if (!dropped[size_t(index)])
+            result += text.at(index);
     return result;
 }
 

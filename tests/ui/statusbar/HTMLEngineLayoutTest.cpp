@@ -313,6 +313,56 @@ TEST_F(HTMLEngineLayoutTest, LinesBesideAFloatingPictureKeepTheLineHeight)
         }
 }
 
+// A line height that no line can have (negative, or so small that a line would not move
+// down) is taken as 1.0 or as one pixel: every line stands below the one before it, the
+// measured height is positive and the paint ends at the area's bottom.
+TEST_F(HTMLEngineLayoutTest, ALineHeightOfNothingOrLessStillMovesEachLineDown)
+{
+    // A factor that is no height is 1.0; a tiny one gives lines one pixel apart (their text
+    // stands at the bottom of each band, above the area), so the measured height stays small.
+    struct TFactorCase {
+        const char* Factor;
+        bool Tiny;
+    };
+    for (const auto& [factor, tiny] : {TFactorCase{"-1", false}, TFactorCase{"-0.5", false}, TFactorCase{"-1e300", false},
+                                       TFactorCase{"0.01", true}, TFactorCase{"1e-300", true}}) {
+        SCOPED_TRACE(factor);
+        const TLayoutCase c{"factor",
+                            QStringLiteral("<P LINE-HEIGHT=\"%1\"><FONT COLOR=\"#00C000\">first line</FONT><BR>"
+                                           "<FONT COLOR=\"#C000C0\">second line</FONT><BR><FONT COLOR=\"#0080C0\">third "
+                                           "line</FONT>")
+                                .arg(QString::fromLatin1(factor)),
+                            0, true};
+        const TResult painted = Run(c, mdPaint);
+        const QImage image = Bitmap.Image()->copy();
+        // Smoothed text: the pixels near each line's colour.
+        const auto inkNear = [&](QRgb color) {
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    if (std::abs(qRed(p) - qRed(color)) + std::abs(qGreen(p) - qGreen(color)) + std::abs(qBlue(p) - qBlue(color)) < 90)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            return ink;
+        };
+        const QRect first = inkNear(qRgb(0, 0xC0, 0)), second = inkNear(qRgb(0xC0, 0, 0xC0)), third = inkNear(qRgb(0, 0x80, 0xC0));
+        EXPECT_GT(painted.YSize, 0);
+        EXPECT_EQ(Run(c, mdMeasure).YSize, painted.YSize);
+        if (tiny) {
+            EXPECT_LT(painted.YSize, 2 * Canvas->TextHeight(QStringLiteral("gh")));
+            continue;
+        }
+        ASSERT_FALSE(first.isEmpty());
+        if (!second.isEmpty()) {
+            EXPECT_LT(first.top(), second.top());
+        }
+        if (!third.isEmpty()) {
+            EXPECT_LT(second.top(), third.top());
+        }
+    }
+}
+
 // Mended: offsets and indents are held at 2^24 pixels, and the drawing layer wrapped a
 // coordinate past that back onto the bitmap, so text placed far right or left of the area
 // was painted at its left edge. Text placed past the area is not painted in it.

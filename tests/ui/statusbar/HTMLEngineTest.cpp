@@ -99,6 +99,10 @@ TEST(HTMLEntities, NamedReferencesMatchCaseExactly)
     EXPECT_EQ(DecodeNamedEntities(QStringLiteral("&Eacute; &eacute;")), QString::fromUtf8("\u00C9 \u00E9"));
     EXPECT_EQ(DecodeNamedEntities(QStringLiteral("&copy;&euro;&deg;&foo;")), QString::fromUtf8("\u00A9\u20AC\u00B0&foo;"));
     EXPECT_EQ(StripHashTagBrackets(QStringLiteral("<#Total> and <#Sum>")), QStringLiteral("#Total and #Sum"));
+    // Each one takes the first ">" after it that no earlier one took; one without is kept whole.
+    EXPECT_EQ(StripHashTagBrackets(QStringLiteral("<#a<#b>c>d")), QStringLiteral("#a#bcd"));
+    EXPECT_EQ(StripHashTagBrackets(QStringLiteral("<#a> <#b")), QStringLiteral("#a #b"));
+    EXPECT_EQ(StripHashTagBrackets(QStringLiteral("x > <#y>")), QStringLiteral("x > #y"));
     EXPECT_EQ(LineBreaksToBR(QStringLiteral("a\r\nb\nc"), true), QStringLiteral("a<BR>bc"));
 }
 
