@@ -439,13 +439,20 @@ void DrawTextOutlines(TDeviceContext* dc, const TEngineFont& font, const QString
 
 // Whether anything of a line of text width pixels wide whose cell's top-left is (x, y) can
 // land in clip: the cell widened by an em on each side for overhanging glyphs. Turned text
-// is not tested.
+// lies within its width, its height and an em of its start whatever the angle; it is drawn
+// by the engine, which places nothing that far out where it is asked to.
 bool CanLandIn(TDeviceContext* dc, int x, int y, int width, double angle, const TRect* clip)
 {
-    if (!clip || angle != 0.0)
+    if (angle != 0.0 && !(std::abs(double(x)) < GdiPlus::EngineTextReach && std::abs(double(y)) < GdiPlus::EngineTextReach))
+        return false;
+    if (!clip)
         return true;
     const TLineMetrics metrics = MetricsOf(dc);
     const double margin = metrics.EmPixels + 1;
+    if (angle != 0.0) {
+        const double reach = width + metrics.Height + margin;
+        return x - reach < clip->Right && x + reach > clip->Left && y - reach < clip->Bottom && y + reach > clip->Top;
+    }
     return x - margin < clip->Right && x + width + margin > clip->Left && y - margin < clip->Bottom
         && y + metrics.Height + margin > clip->Top;
 }
@@ -464,7 +471,8 @@ void DrawTextRun(TDeviceContext* dc, const QString& text, int x, int y, const TR
         return;
     }
     if (angle != 0.0) {
-        DrawTurnedText(dc, *font.Font, text, x, y, angle, clip);
+        if (CanLandIn(dc, x, y, Width(dc, text), angle, clip))
+            DrawTurnedText(dc, *font.Font, text, x, y, angle, clip);
         return;
     }
     QRectF clipRect;

@@ -665,14 +665,13 @@ namespace {
 // surface, so text that lies wholly outside, or starts that far out, is not handed to it.
 bool CanReachSurface(GdiSurface& surface, const GdiTextFont& font, const QString& text, QPointF topLeft)
 {
-    constexpr double EngineReach = 1 << 22;
     const QImage* image = surface.SurfaceImage();
     if (!image)
         return true;
     const QPoint origin = surface.SurfaceOrigin();
     const double left = topLeft.x() + origin.x(), top = topLeft.y() + origin.y();
     const double margin = font.EmPixels() + 1;
-    if (!(std::abs(left) < EngineReach && std::abs(top) < EngineReach))
+    if (!(std::abs(left) < EngineTextReach && std::abs(top) < EngineTextReach))
         return false;
     if (left - margin >= image->width() || top - margin >= image->height())
         return false;

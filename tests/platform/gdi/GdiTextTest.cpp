@@ -550,6 +550,28 @@ TEST(GdiText, TextFarOutsideTheBitmapDrawsNothing)
             EXPECT_TRUE(surface.Blank());
         }
     }
+    // The same in a font drawn as outlines (far above the engine's sizes) and in turned text.
+    struct TFontCase {
+        const char* Name;
+        int Height;
+        int Escapement;
+    };
+    for (const TFontCase& face : {TFontCase{"600 px", -600, 0}, TFontCase{"turned", -13, 100},
+                                  TFontCase{"600 px turned", -600, 100}}) {
+        for (const int far : {16777266, 16777216 + 20, 1 << 30, INT_MAX, -16777166, -16777216 + 20, INT_MIN}) {
+            for (const bool across : {true, false}) {
+                SCOPED_TRACE(testing::Message() << face.Name << " " << far << (across ? " across" : " down"));
+                Surface surface(120, 60);
+                const HFONT font = CreateFont(face.Height, 0, face.Escapement, face.Escapement, FW_NORMAL, 0, 0, 0,
+                                              DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0, QStringLiteral("Tahoma"));
+                const HGDIOBJ old = SelectObject(surface.Dc, font);
+                TextOut(surface.Dc, across ? far : 10, across ? 10 : far, text);
+                SelectObject(surface.Dc, old);
+                DeleteObject(font);
+                EXPECT_TRUE(surface.Blank());
+            }
+        }
+    }
     Surface partly(120, 60);
     const int width = partly.Extent(text).cx;
     TextOut(partly.Dc, 120 - width / 2, 10, text);
