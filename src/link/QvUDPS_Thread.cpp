@@ -21,6 +21,12 @@ constexpr int MaximumJoins = 100;
 constexpr int ClientWaitMs = 5000;
 // How often a thread's socket asks, while it waits or reads, whether the thread must end.
 constexpr int StopCheckMs = 10;
+// A socket that asks every StopCheckMs waits one such period past the time it is given: asked
+// to wait ms, it is given this, so that the wait lasts ms.
+constexpr int SocketWaitFor(int ms)
+{
+    return ms > StopCheckMs ? ms - StopCheckMs : 0;
+}
 
 QString HexText(const QByteArray& bytes)
 {
@@ -64,7 +70,7 @@ public:
         if (terminator.isEmpty()) {
             FSkipping = false;
             FSkippedTail.clear();
-            while (mayJoinText(text) && FSocket.CanReadEx(100)) {
+            while (mayJoinText(text) && FSocket.CanReadEx(SocketWaitFor(100))) {
                 text += FSocket.RecvPacket(firstWaitMs);
                 // An empty datagram (reported once) is no reason to stop collecting the burst.
                 if (FSocket.LastError() != 0 && FSocket.LastError() != WSAECONNRESET)
@@ -80,7 +86,7 @@ public:
             if (!first && !mayJoinText(text))
                 break;
             if (haveLine) {
-                if ((lineEnds && joins >= MaximumJoins) || !FSocket.CanReadEx(10))
+                if ((lineEnds && joins >= MaximumJoins) || !FSocket.CanReadEx(SocketWaitFor(10)))
                     break;
                 ++joins;
             }
@@ -185,7 +191,7 @@ void TUDPThread::Execute()
         return;
 
     while (!Terminated() && !F_STOP) {
-        if (socket.CanRead(10)) {
+        if (socket.CanRead(SocketWaitFor(10))) {
             if (parent->UDPRxTimeout() < 1)
                 parent->SetUDPRxTimeout(1);
             const QByteArray terminator = parent->ReceiveTerminator();
@@ -279,7 +285,7 @@ void TUDPClientThread::Execute()
     const auto mayJoin = [this](const QByteArray& text) {
         return !Terminated() && text.size() < MaximumJoins * MaximumLineLength;
     };
-    while (!Terminated() && socket.CanRead(1000)) {
+    while (!Terminated() && socket.CanRead(SocketWaitFor(1000))) {
         const QByteArray terminator = parent->ReceiveTerminator();
         QByteArray text;
         if (terminator.isEmpty())
