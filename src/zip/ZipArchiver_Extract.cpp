@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -774,13 +775,14 @@ void TZFBaseArchiver::ExtractToBuffer(const QString& fileName, void* buffer, int
 {
     CheckOpen();
     CheckNoTransaction();
+    // Progress comes back on however the call ends: a name not found raises before the data.
     FProgressEnabled = false;
+    const auto progressBack = qScopeGuard([this] { FProgressEnabled = true; });
     FCancel = false;
     const int index = FindItemForStream(fileName);
     TMemoryStream memory;
     bool skipped = false;
     const bool ok = ExtractItemData(index, &memory, count > 0 ? startPosition : 0, qMax(0, count), skipped);
-    FProgressEnabled = true;
     if (!ok && !FExtractCorruptedFiles)
         throw EZFException(8, this);
     memory.SetPosition(0);
@@ -791,13 +793,14 @@ void TZFBaseArchiver::ExtractToString(const QString& fileName, QString& text)
 {
     CheckOpen();
     CheckNoTransaction();
+    // Progress comes back on however the call ends: a name not found raises before the data.
     FProgressEnabled = false;
+    const auto progressBack = qScopeGuard([this] { FProgressEnabled = true; });
     FCancel = false;
     const int index = FindItemForStream(fileName);
     TMemoryStream memory;
     bool skipped = false;
     const bool ok = ExtractItemData(index, &memory, 0, 0, skipped);
-    FProgressEnabled = true;
     if (!ok && !FExtractCorruptedFiles)
         throw EZFException(8, this);
     text = StringFromCodePage(memory.Bytes(), ProcessAnsiCodePage);

@@ -859,6 +859,38 @@ TEST_F(ZipArchiverTest, ProgressEventsCarryTheLoopsOperation)
     EXPECT_TRUE(Failures.empty());
 }
 
+// Reading an item into memory turns progress off only while it reads: after a name that is not
+// there, as after one that is, the next change reports its progress.
+TEST_F(ZipArchiverTest, ProgressComesBackAfterAReadIntoMemoryFails)
+{
+    const QString path = Folder.path() + "/progress.zip";
+    WriteAll(path, Build({Entry{.Name = "one.txt", .Data = Text(3000, 'o')}}));
+    auto zip = std::make_unique<TZipArchiver>(nullptr);
+    zip->SetFileName(path);
+    zip->OpenArchive();
+    zip->SetBaseDir(Out);
+    int events = 0;
+    zip->OnFileProgress = [&](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase, bool&) { ++events; };
+    QString text;
+    char buffer[4];
+    const std::function<void()> reads[] = {
+        [&] { zip->ExtractToString("no-such.txt", text); },
+        [&] { zip->ExtractToBuffer("no-such.txt", buffer, 4, 0); },
+        [&] { zip->ExtractToString("one.txt", text); },
+    };
+    for (const auto& read : reads) {
+        try {
+            read();
+        } catch (const std::exception&) {
+        }
+        events = 0;
+        const QString added = QStringLiteral("added-%1.txt").arg(&read - reads);
+        WriteAll(Out + added, Text(2000, 'a'));
+        zip->AddFiles(added, 10431 & ~0x10, QString());
+        EXPECT_GT(events, 0);
+    }
+}
+
 // Stored data goes to the output in pieces of at most 65,535 bytes, each one reported.
 TEST_F(ZipArchiverTest, StoredDataFlowsInPiecesOf65535Bytes)
 {
