@@ -217,6 +217,9 @@ struct Model {
     bool Streams = false;
     // The item that lies first in the file.
     QString First;
+    // Items whose data still lies in the file though no record names them: a repair, which
+    // reads the local headers, may bring them back.
+    std::vector<Item> MayReturn;
 };
 
 std::vector<std::tuple<QString, QString, QByteArray>> Multiset(const Model& model)
@@ -258,6 +261,25 @@ QString MetaDifferences(const Model& got, const Model& expected)
     if (!expected.Prefix.isEmpty() && got.Prefix != expected.Prefix)
         differences += QString("\n    the prefix changed");
     return differences;
+}
+
+// The items got holds beyond what expected holds that expected allows to come back join it.
+void TakeReturned(const Model& got, Model& expected)
+{
+    std::map<std::tuple<QString, QString, QByteArray>, int> held;
+    for (const Item& item : expected.Items)
+        ++held[item.Key()];
+    std::vector<Item> returning = expected.MayReturn;
+    for (const Item& item : got.Items) {
+        if (held[item.Key()]-- > 0)
+            continue;
+        const auto back = std::find_if(returning.begin(), returning.end(),
+                                       [&](const Item& candidate) { return candidate.Key() == item.Key(); });
+        if (back == returning.end())
+            continue;
+        expected.Items.push_back(*back);
+        returning.erase(back);
+    }
 }
 
 QString Describe(const Model& model)
@@ -342,6 +364,8 @@ struct Call {
     // The file the call writes instead of the archive (relative to the case folder); the
     // archive must stay byte for byte.
     QString Output;
+    // The call reads the archive's local headers (a repair).
+    bool Rescans = false;
     // A native error that the call raises by design on this archive, changing nothing.
     int RefusedWith = -1;
     // The archive written anew holds no prefix (a repair in place writes a new archive), or
@@ -525,8 +549,16 @@ protected:
         const Model theirs = other.Content;
         call.Expect = [theirs, firstReplaced](const Model& before, const std::set<QString>&) {
             Model after = before;
-            for (const Item& item : theirs.Items)
+            for (size_t i = 0; i < theirs.Items.size(); ++i) {
+                const Item& item = theirs.Items[i];
                 Put(after, item.Name, item.Sha, item.Comment, item.Details);
+                // Of two merged items of one name the later in the directory replaces the
+                // other, whose data stays; when it lies after its replacement in the file, no
+                // later record of its name tells a repair that it was replaced.
+                if (std::any_of(theirs.Items.begin() + long(i) + 1, theirs.Items.end(),
+                                [&](const Item& later) { return later.Name == item.Name; }))
+                    after.MayReturn.push_back({item.Name, item.Sha, item.Comment, {}});
+            }
             after.Streams = before.Streams && theirs.Streams;
             if (firstReplaced)
                 after.Prefix.clear();
@@ -721,6 +753,7 @@ protected:
                 call.Label = inPlace ? "RepairArchive(\"\")" : "RepairArchive(\"repaired.zip\")";
                 call.Output = inPlace ? QString() : "repaired.zip";
                 call.DropsPrefix = inPlace;
+                call.Rescans = true;
                 call.Run = [inPlace](TZipArchiver& zip, const QString& folder) {
                     zip.RepairArchive(inPlace ? QString() : folder + "/repaired.zip");
                 };
@@ -1100,15 +1133,18 @@ protected:
                 continue;
             }
             const Model got = ModelFromJson(object);
+            Model expected = p.Expected;
+            if (call.Rescans)
+                TakeReturned(got, expected);
             if (p.MustNotChange) {
                 report(p.Context, QString(SameContent(got, p.Expected) ? "python reads the same items" : "python reads:\n    " + Describe(got)));
                 continue;
             }
-            if (!SameContent(got, p.Expected)) {
-                report(p.Context, "python reads:\n    " + Describe(got) + "\n  expected:\n    " + Describe(p.Expected));
+            if (!SameContent(got, expected)) {
+                report(p.Context, "python reads:\n    " + Describe(got) + "\n  expected:\n    " + Describe(expected));
                 continue;
             }
-            if (const QString differences = MetaDifferences(got, p.Expected); !differences.isEmpty()) {
+            if (const QString differences = MetaDifferences(got, expected); !differences.isEmpty()) {
                 report(p.Context, "python reads other item details:" + differences, p.Path);
                 continue;
             }
@@ -1121,6 +1157,7 @@ protected:
                 // which of two items of one name comes first.
                 model = got;
                 model.Streams = p.Expected.Streams;
+                model.MayReturn = p.Expected.MayReturn;
                 advanced = true;
             }
         }
