@@ -338,8 +338,11 @@ bool Excepted(const QJsonObject& result)
 
 void RunCorpus(int seed, bool slow)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
+    // WIRELOOK_ZIP_CORPUS_KEEP names a folder that keeps the corpus and both repairs of each file.
+    QTemporaryDir temporary;
+    const QString kept = qEnvironmentVariable("WIRELOOK_ZIP_CORPUS_KEEP");
+    const QDir folder(kept.isEmpty() ? temporary.path() : kept);
+    ASSERT_TRUE(kept.isEmpty() ? temporary.isValid() : QDir().mkpath(kept));
     const QString script = folder.filePath("corpus.py");
     {
         QFile file(script);
