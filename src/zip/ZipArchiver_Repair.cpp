@@ -657,7 +657,8 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
             FlushFileHandle(written.Handle());
         }
         CloseArchive();
-        // The repaired archive keeps the permission bits of the one it replaces.
+        // The repaired archive keeps the owner and permission bits of the one it replaces.
+        FileCopyOwner(archive, target);
         const int permissions = FileGetPermissions(archive);
         if (permissions >= 0)
             FileSetPermissions(target, unsigned(permissions));
