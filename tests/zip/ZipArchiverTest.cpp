@@ -1774,6 +1774,11 @@ TEST_F(ZipArchiverTest, RepairInPlaceByAnyPathKeepsTheFileAndItsMode)
         QFile::remove(link);
         WriteAll(real, WithoutDirectory());
         ASSERT_TRUE(QFile::link(real, link));
+        // The owner and group too, where the caller may give them.
+        const bool owned = geteuid() == 0;
+        if (owned) {
+            ASSERT_EQ(::chown(QFile::encodeName(real).constData(), 4321, 5432), 0);
+        }
         ASSERT_TRUE(FileSetPermissions(real, 0640));
         TZipArchiver repair(nullptr);
         repair.SetFileName(c.FileName);
@@ -1781,6 +1786,12 @@ TEST_F(ZipArchiverTest, RepairInPlaceByAnyPathKeepsTheFileAndItsMode)
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_FALSE(QFileInfo(real).isSymLink());
         EXPECT_EQ(FileGetPermissions(real), 0640);
+        if (owned) {
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
+            EXPECT_EQ(info.st_uid, 4321u);
+            EXPECT_EQ(info.st_gid, 5432u);
+        }
         ExpectRepairedItems(real);
         EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::System), QStringList({"link.zip", "real.zip"}));
     }
