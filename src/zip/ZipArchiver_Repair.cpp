@@ -252,6 +252,11 @@ TCheckedDirectory CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager&
     for (int j = headers.Count() - 1; j >= 0; --j)
         byPlace[headers.GetItemPtr(j)->LocalHeaderOffset()] = j;
     std::vector<bool> used(size_t(headers.Count()), false);
+    // A header at the place a record names is that record's, even when the record finds no
+    // header there (its size damaged, say): another record of its name never takes it.
+    std::set<int64_t> recordPlaces;
+    for (int i = 0; i < records.Count(); ++i)
+        recordPlaces.insert(records.GetItemPtr(i)->LocalHeaderOffset());
     TZFDirArray checked;
     const auto append = [&checked](const TDirItem& item) {
         const int index = checked.Count();
@@ -263,15 +268,25 @@ TCheckedDirectory CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager&
         const auto place = byPlace.find(record.LocalHeaderOffset());
         const int atPlace = place != byPlace.end() && !used[size_t(place->second)] ? place->second : -1;
         int match = atPlace >= 0 && headers.GetItemPtr(atPlace)->StoredName == record.StoredName ? atPlace : -1;
-        for (int j = 0; match < 0 && j < headers.Count(); ++j)
-            if (!used[size_t(j)] && headers.GetItemPtr(j)->StoredName == record.StoredName)
+        for (int j = 0; match < 0 && j < headers.Count(); ++j) {
+            const TDirItem& header = *headers.GetItemPtr(j);
+            if (!used[size_t(j)] && header.StoredName == record.StoredName &&
+                (header.LocalHeaderOffset() == record.LocalHeaderOffset() ||
+                 !recordPlaces.count(header.LocalHeaderOffset())))
                 match = j;
+        }
         if (match < 0)
             match = atPlace;
         if (match >= 0) {
             used[size_t(match)] = true;
             const TDirItem& local = *headers.GetItemPtr(match);
-            if (!SameData(record, local) && ends[size_t(match)] >= 0) {
+            // A record whose name is the start of its header's name, or the other way round,
+            // was read with a damaged name length: the header's name is the item's.
+            const QByteArray recordName = record.StoredName.value_or(QByteArray());
+            const QByteArray headerName = local.StoredName.value_or(QByteArray());
+            const bool nameCut = recordName != headerName &&
+                                 (recordName.startsWith(headerName) || headerName.startsWith(recordName));
+            if ((!SameData(record, local) || nameCut) && ends[size_t(match)] >= 0) {
                 replacedRecords.emplace(checked.Count(), record);
                 record = TakenFromLocalHeader(record, local);
             }
@@ -284,8 +299,13 @@ TCheckedDirectory CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager&
         int64_t& place = lastPlace.try_emplace(record.StoredName.value_or(QByteArray()), -1).first->second;
         place = qMax(place, record.LocalHeaderOffset());
     }
-    // Without a record the prefix is not known: every header counts.
-    const int64_t start = records.Count() > 0 ? dm.StubSize : 0;
+    // Without a record the prefix is not known: every header counts. The prefix ends before
+    // the first header that a record was matched with (a damaged offset in the record of the
+    // first item makes a later item look first).
+    int64_t start = records.Count() > 0 ? dm.StubSize : 0;
+    for (int j = 0; j < headers.Count(); ++j)
+        if (used[size_t(j)])
+            start = qMin(start, headers.GetItemPtr(j)->LocalHeaderOffset());
     for (int j = 0; j < headers.Count(); ++j) {
         const TDirItem& local = *headers.GetItemPtr(j);
         const auto later = lastPlace.find(local.StoredName.value_or(QByteArray()));
@@ -504,6 +524,25 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
             bool skipped = false;
             bool passed = false;
             FCancel = false;
+            // A traditionally encrypted item written with a data descriptor is checked by its
+            // time: when the password fits the local header's time and not the record's, the
+            // record's time is the damaged one.
+            if (encrypted && item.ZFEncryptionAlgorithm == caPkzipClassic && (item.CentralDir.genPurposeFlag & 8) &&
+                !FPassword.isEmpty()) {
+                TZFZipLocalHeader local;
+                uint8_t check[12];
+                if (ReadLocalHeader(item, local) && local.lastModTime != item.CentralDir.lastModTime &&
+                    FCompressedStream->Seek(local.nameLength + local.extraLength, soCurrent) >= 0 &&
+                    FCompressedStream->Read(check, 12) == 12) {
+                    TZipKeys keys;
+                    InitZipKeysAndDecryptHeader(FPassword, keys, check);
+                    if (check[11] == uint8_t(local.lastModTime >> 8) &&
+                        check[11] != uint8_t(item.CentralDir.lastModTime >> 8)) {
+                        item.CentralDir.lastModTime = local.lastModTime;
+                        FDMHandle->CDir.SetItem(i, item);
+                    }
+                }
+            }
             // An item taken from its local header is read as its record tells when what the
             // header tells fails the check (a damaged field of the header).
             const auto recorded = replacedRecords.find(i);
@@ -618,7 +657,8 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
             FlushFileHandle(written.Handle());
         }
         CloseArchive();
-        // The repaired archive keeps the permission bits of the one it replaces.
+        // The repaired archive keeps the owner and permission bits of the one it replaces.
+        FileCopyOwner(archive, target);
         const int permissions = FileGetPermissions(archive);
         if (permissions >= 0)
             FileSetPermissions(target, unsigned(permissions));

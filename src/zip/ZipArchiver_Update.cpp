@@ -299,8 +299,12 @@ void TZFBaseArchiver::WriteArchive(const void* data, int64_t count)
 
 bool TZFBaseArchiver::ReplacesFile() const
 {
+    // A file with other hard links, or in a folder that takes no new file, is written in
+    // place over a complete copy of what the write replaces: a new version renamed into its
+    // place would leave the other links on the old one, or could not be made.
     return !FWriteInPlace && !FIsCustomStream && !FInMemory && FSpanningMode == smNone && FSpanStaging.isEmpty() &&
-           FDMHandle && FDMHandle->VolumeBases.empty() && dynamic_cast<THandleStream*>(FCompressedStream);
+           FDMHandle && FDMHandle->VolumeBases.empty() && dynamic_cast<THandleStream*>(FCompressedStream) &&
+           CanReplaceByRename(QFileInfo(FFileName).canonicalFilePath());
 }
 
 void TZFBaseArchiver::BeginReplacement(int64_t keep)
@@ -344,6 +348,9 @@ void TZFBaseArchiver::FinishReplacement()
     // A file that replaces another must be on the disk first.
     if (!FlushFileHandle(file->Handle()))
         throw EZFException(46, this);
+    // The new version keeps the owner and the permission bits (set after the owner, which
+    // clears some of them) of the file it replaces.
+    FileCopyOwner(FReplacedName, FReplacementName);
     const int permissions = FileGetPermissions(FReplacedName);
     if (permissions >= 0)
         FileSetPermissions(FReplacementName, unsigned(permissions));

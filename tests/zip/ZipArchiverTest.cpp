@@ -1185,6 +1185,12 @@ void Put32At(QByteArray& bytes, int at, uint32_t value)
         bytes[at + i] = char(value >> (8 * i));
 }
 
+void Put16At(QByteArray& bytes, int at, uint16_t value)
+{
+    bytes[at] = char(value);
+    bytes[at + 1] = char(value >> 8);
+}
+
 } // namespace
 
 // Repair takes an item from its local header (and data descriptor) where the directory lost it
@@ -1203,6 +1209,17 @@ TEST_F(ZipArchiverTest, RepairTakesItemsFromTheirLocalHeaders)
         Put32At(bytes, RecordOf(bytes, name) + field, value);
         return bytes;
     };
+    const auto damagedNameLength = [&](uint16_t length) {
+        QByteArray bytes = healthy;
+        Put16At(bytes, RecordOf(bytes, "c.txt") + 28, length);
+        return bytes;
+    };
+    // An item deleted from the directory without rewriting the file, and the offset in the
+    // record of the item that lies first damaged: a later item then looks first.
+    QByteArray deleted = Build({{.Name = "k1.txt", .Data = text}, {.Name = "gone.txt", .Data = "deleted item"},
+                                {.Name = "k2.txt", .Data = "kept"}},
+                               {.DirectoryOrder = {0, 2}});
+    Put32At(deleted, RecordOf(deleted, "k1.txt") + 42, 64256);
     // Cut where the directory starts: at the record of the first item.
     const auto withoutDirectory = [](const QByteArray& bytes, const QByteArray& first) {
         return bytes.left(RecordOf(bytes, first));
@@ -1222,6 +1239,10 @@ TEST_F(ZipArchiverTest, RepairTakesItemsFromTheirLocalHeaders)
         {"the uncompressed size of a record", damagedRecord("a.txt", 24, 77), expectedThree},
         {"the compressed size of an item it cannot decode", damagedRecord("b.lz", 20, 999999), expectedThree},
         {"the local header offset of a record", damagedRecord("c.txt", 42, 12345), expectedThree},
+        {"a record's name length one short", damagedNameLength(4), expectedThree},
+        {"a deleted item before the item that looks first",
+         deleted,
+         {{"k1.txt", text, 0x20}, {"k2.txt", "kept", 0x20}, {"gone.txt", "deleted item", 0x20}}},
         {"a stored archive inside one that lost its directory",
          withoutDirectory(Build({{.Name = "outer.txt", .Data = text},
                                  {.Name = "inner.zip", .Data = inner, .Method = 0},
@@ -1256,6 +1277,63 @@ TEST_F(ZipArchiverTest, RepairTakesItemsFromTheirLocalHeaders)
         }
     }
     EXPECT_TRUE(Boxes->Calls().empty());
+}
+
+// A damaged field that only the local header or only the record shows: the first of two items
+// of one name whose header gives a size past the file's end keeps its own data (the header of
+// the other item of its name is that item's), and a traditionally encrypted item checked by
+// its time, whose record's time is damaged, is decrypted with the local header's time.
+TEST_F(ZipArchiverTest, RepairReadsItemsWhoseHeaderOrRecordIsDamaged)
+{
+    const QByteArray first = Text(2500, 'f');
+    const QByteArray second = Text(2600, 's');
+    QByteArray twice = Build({{.Name = "same.txt", .Data = first}, {.Name = "x.txt", .Data = "x", .Method = 0},
+                              {.Name = "same.txt", .Data = second}});
+    Put32At(twice, 18, 0x00FFFFFF);
+    const QString path = Folder.path() + "/damaged.zip";
+    const QString output = Folder.path() + "/repaired.zip";
+    WriteAll(path, twice);
+    {
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(path);
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(output); }), -1);
+    }
+    {
+        TZipArchiver back(nullptr);
+        back.SetFileName(output);
+        back.OpenArchive(fmOpenRead);
+        std::vector<std::pair<QString, uint32_t>> checks;
+        for (int i = 0; i < back.DirManager()->CDir.Count(); ++i) {
+            const TDirItem& item = *back.DirManager()->CDir.GetItemPtr(i);
+            checks.emplace_back(item.Name, item.CentralDir.crc32);
+        }
+        const std::vector<std::pair<QString, uint32_t>> expected{
+            {"same.txt", Crc32(first)}, {"x.txt", Crc32("x")}, {"same.txt", Crc32(second)}};
+        EXPECT_EQ(checks, expected);
+    }
+
+    const QByteArray secret = Text(3000, 'p');
+    QByteArray timed = Build({{.Name = "p.txt", .Data = secret, .DosTime = 0x6000, .Password = "secret", .Descriptor = true}});
+    Put16At(timed, RecordOf(timed, "p.txt") + 12, 0x0B00);
+    WriteAll(path, timed);
+    const auto skip = [](TObject*, const QString&, QByteArray&, bool& skipped) { skipped = true; };
+    {
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(path);
+        repair.SetPassword("secret");
+        repair.OnPassword = skip;
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(output); }), -1);
+    }
+    TZipArchiver back(nullptr);
+    back.SetFileName(output);
+    back.OpenArchive(fmOpenRead);
+    back.SetPassword("secret");
+    back.OnPassword = skip;
+    TMemoryStream content;
+    EXPECT_EQ(NativeErrorOf([&] { back.ExtractToStream("p.txt", &content); }), -1);
+    EXPECT_EQ(content.Bytes(), secret);
+    ASSERT_EQ(back.DirManager()->CDir.Count(), 1);
+    EXPECT_EQ(back.DirManager()->CDir.GetItemPtr(0)->CentralDir.lastModTime, 0x6000);
 }
 
 // An encrypted item whose password passes the one-byte check but is wrong goes over unchanged,
@@ -1762,6 +1840,11 @@ TEST_F(ZipArchiverTest, RepairInPlaceByAnyPathKeepsTheFileAndItsMode)
         QFile::remove(link);
         WriteAll(real, WithoutDirectory());
         ASSERT_TRUE(QFile::link(real, link));
+        // The owner and group too, where the caller may give them.
+        const bool owned = geteuid() == 0;
+        if (owned) {
+            ASSERT_EQ(::chown(QFile::encodeName(real).constData(), 4321, 5432), 0);
+        }
         ASSERT_TRUE(FileSetPermissions(real, 0640));
         TZipArchiver repair(nullptr);
         repair.SetFileName(c.FileName);
@@ -1769,6 +1852,12 @@ TEST_F(ZipArchiverTest, RepairInPlaceByAnyPathKeepsTheFileAndItsMode)
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_FALSE(QFileInfo(real).isSymLink());
         EXPECT_EQ(FileGetPermissions(real), 0640);
+        if (owned) {
+            struct stat info {};
+            ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
+            EXPECT_EQ(info.st_uid, 4321u);
+            EXPECT_EQ(info.st_gid, 5432u);
+        }
         ExpectRepairedItems(real);
         EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::System), QStringList({"link.zip", "real.zip"}));
     }

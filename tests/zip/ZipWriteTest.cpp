@@ -22,6 +22,7 @@
 #include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -1258,6 +1259,95 @@ TEST_F(ZipWriteTest, CommitThroughALinkReplacesTheFileItNames)
     EXPECT_EQ(QDir(Folder.path() + "/real").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a.zip"});
     const std::map<QString, QByteArray> expected{{"a.txt", "one"}, {"b.txt", "two"}, {"c.txt", "three"}};
     EXPECT_TRUE(Contents() == expected);
+}
+
+// A commit keeps what the file's place in the file system holds: its owner and group (when
+// the caller may give them), every hard link to it, and a file in a folder that takes no new
+// file is still written (in place, over a complete copy of what it rewrites).
+TEST_F(ZipWriteTest, CommitKeepsTheArchivesOwnerLinksAndFolder)
+{
+    const auto inode = [](const QString& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        return info;
+    };
+    const std::map<QString, QByteArray> expected{{"a.txt", "one"}, {"b.txt", "two"}};
+
+    // A second hard link sees the new version: the file is not replaced by another one.
+    WriteAll(Archive, ZipTest::Build({{.Name = "a.txt", .Data = "one"}}));
+    const QString hard = Folder.path() + "/hard.zip";
+    ASSERT_EQ(::link(QFile::encodeName(Archive).constData(), QFile::encodeName(hard).constData()), 0);
+    {
+        auto zip = Make();
+        zip->AddFromString("b.txt", "two");
+    }
+    EXPECT_EQ(inode(Archive).st_ino, inode(hard).st_ino);
+    EXPECT_EQ(inode(Archive).st_nlink, 2u);
+    EXPECT_TRUE(Contents() == expected);
+    QFile::remove(hard);
+
+    // Owner and group, where the caller may set them.
+    if (geteuid() == 0) {
+        WriteAll(Archive, ZipTest::Build({{.Name = "a.txt", .Data = "one"}}));
+        ASSERT_EQ(::chown(QFile::encodeName(Archive).constData(), 4321, 5432), 0);
+        {
+            auto zip = Make();
+            zip->AddFromString("b.txt", "two");
+        }
+        EXPECT_EQ(inode(Archive).st_uid, 4321u);
+        EXPECT_EQ(inode(Archive).st_gid, 5432u);
+        EXPECT_TRUE(Contents() == expected);
+    }
+
+    // A folder that takes no new file, with the archive writable in it (an unprivileged
+    // caller: root may write anywhere, so a child process drops to another user).
+    const QString folder = Folder.path() + "/closed";
+    const QString scratch = Folder.path() + "/scratch";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    ASSERT_TRUE(FileSetPermissions(scratch, 0777));
+    // The other user passes through the run's temporary folders to this one.
+    const int sandbox = FileGetPermissions(QDir::tempPath());
+    ASSERT_TRUE(FileSetPermissions(QDir::tempPath(), unsigned(sandbox) | 0011));
+    ASSERT_TRUE(FileSetPermissions(Folder.path(), 0711));
+    const QString closed = folder + "/a.zip";
+    WriteAll(closed, ZipTest::Build({{.Name = "a.txt", .Data = "one"}}));
+    ASSERT_TRUE(FileSetPermissions(closed, 0666));
+    ASSERT_TRUE(FileSetPermissions(folder, 0555));
+    const auto commit = [&] {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(closed);
+        zip.SetTempDir(scratch);
+        zip.OpenArchive();
+        return NativeErrorOf([&] { zip.AddFromString("b.txt", "two"); });
+    };
+    int native = -2;
+    if (geteuid() == 0) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int code = 2;
+            try {
+                if (setgid(65534) == 0 && setuid(65534) == 0)
+                    code = commit() == -1 ? 0 : 1;
+            } catch (...) {
+                code = 3;
+            }
+            _exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        native = WEXITSTATUS(status) == 0 ? -1 : WEXITSTATUS(status);
+    } else {
+        native = commit();
+    }
+    FileSetPermissions(folder, 0755);
+    FileSetPermissions(QDir::tempPath(), unsigned(sandbox));
+    EXPECT_EQ(native, -1);
+    Archive = closed;
+    EXPECT_TRUE(Contents() == expected);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"a.zip"});
 }
 
 // Copied items keep their data descriptor whole, whichever shape it has: with or without its

@@ -322,6 +322,27 @@ bool ReplaceFileByRename(const QString& source, const QString& target)
     return true;
 }
 
+bool CanReplaceByRename(const QString& path)
+{
+    struct stat info {};
+    if (::stat(Native(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
+        return false;
+    return ::access(Native(QFileInfo(path).absolutePath()).constData(), W_OK | X_OK) == 0;
+}
+
+void FileCopyOwner(const QString& from, const QString& to)
+{
+    struct stat source {}, target {};
+    const QByteArray native = Native(to);
+    if (::stat(Native(from).constData(), &source) != 0 || ::stat(native.constData(), &target) != 0 ||
+        (source.st_uid == target.st_uid && source.st_gid == target.st_gid))
+        return;
+    // Only a privileged caller may give a file away; any owner may still pass it to one of
+    // its groups.
+    if (::chown(native.constData(), source.st_uid, source.st_gid) != 0 && source.st_gid != target.st_gid)
+        (void)!::chown(native.constData(), uid_t(-1), source.st_gid);
+}
+
 bool IsPathTooLong(const QString& path)
 {
     const QByteArray bytes = Native(path);

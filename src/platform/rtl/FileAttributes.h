@@ -91,6 +91,11 @@ QString CreateTemporaryFile(const QString& folder, const QString& prefix);
 bool FlushFolder(const QString& folder);
 // Replaces target by source in one rename (both in one file system) and flushes the folder.
 bool ReplaceFileByRename(const QString& source, const QString& target);
+// True when a new file made beside path can take its place by a rename and nothing is lost:
+// path is an ordinary file with no other hard link, in a folder that takes new files.
+bool CanReplaceByRename(const QString& path);
+// Gives to the owner and group of from, as far as the caller may (best effort).
+void FileCopyOwner(const QString& from, const QString& to);
 // True when path is longer than PATH_MAX bytes or one of its parts longer than NAME_MAX.
 bool IsPathTooLong(const QString& path);
 

@@ -127,8 +127,8 @@ print(json.dumps(manifest))
 
 // What python reads of an archive: each item's name, content, comment and its attributes,
 // time, method, extra blocks (but the Zip64 block, whose values follow the item's place) and
-// flags (but the UTF-8 bit, which follows the name); the archive comment and the bytes
-// before its first item.
+// flags (but the UTF-8 bit, which follows the name); the archive comment, the bytes before
+// its first item and that item's name.
 const char* const DescribeScript = R"PY(
 import hashlib, struct, zipfile
 def extra(data):
@@ -146,9 +146,10 @@ def describe(path):
                 [i.external_attr, i.internal_attr, '%04d-%02d-%02d %02d:%02d:%02d' % i.date_time, i.compress_type,
                  extra(i.extra), i.flag_bits & ~0x800]] for i in z.infolist()]
     data = open(path, 'rb').read()
-    first = min([i.header_offset for i in z.infolist()], default=None)
-    prefix = hashlib.sha256(data[:first]).hexdigest() if first is not None else ''
-    return {'path': path, 'comment': z.comment.hex(), 'entries': entries, 'prefix': prefix}
+    first = min(z.infolist(), key=lambda i: i.header_offset, default=None)
+    prefix = hashlib.sha256(data[:first.header_offset]).hexdigest() if first is not None else ''
+    return {'path': path, 'comment': z.comment.hex(), 'entries': entries, 'prefix': prefix,
+            'first': first.filename if first is not None else ''}
 )PY";
 
 // Writes `count` archives into a folder and prints, for each, what python reads back of it.
@@ -214,6 +215,11 @@ struct Model {
     // from a pipe.
     QString Prefix;
     bool Streams = false;
+    // The item that lies first in the file.
+    QString First;
+    // Items whose data still lies in the file though no record names them: a repair, which
+    // reads the local headers, may bring them back.
+    std::vector<Item> MayReturn;
 };
 
 std::vector<std::tuple<QString, QString, QByteArray>> Multiset(const Model& model)
@@ -257,6 +263,25 @@ QString MetaDifferences(const Model& got, const Model& expected)
     return differences;
 }
 
+// The items got holds beyond what expected holds that expected allows to come back join it.
+void TakeReturned(const Model& got, Model& expected)
+{
+    std::map<std::tuple<QString, QString, QByteArray>, int> held;
+    for (const Item& item : expected.Items)
+        ++held[item.Key()];
+    std::vector<Item> returning = expected.MayReturn;
+    for (const Item& item : got.Items) {
+        if (held[item.Key()]-- > 0)
+            continue;
+        const auto back = std::find_if(returning.begin(), returning.end(),
+                                       [&](const Item& candidate) { return candidate.Key() == item.Key(); });
+        if (back == returning.end())
+            continue;
+        expected.Items.push_back(*back);
+        returning.erase(back);
+    }
+}
+
 QString Describe(const Model& model)
 {
     QString text = QString("comment \"%1\"").arg(QString::fromLatin1(model.Comment));
@@ -270,6 +295,7 @@ Model ModelFromJson(const QJsonObject& object)
     Model model;
     model.Comment = QByteArray::fromHex(object["comment"].toString().toLatin1());
     model.Prefix = object["prefix"].toString();
+    model.First = object["first"].toString();
     for (const QJsonValue& value : object["entries"].toArray()) {
         const QJsonArray entry = value.toArray();
         const QJsonArray meta = entry[3].toArray();
@@ -338,6 +364,8 @@ struct Call {
     // The file the call writes instead of the archive (relative to the case folder); the
     // archive must stay byte for byte.
     QString Output;
+    // The call reads the archive's local headers (a repair).
+    bool Rescans = false;
     // A native error that the call raises by design on this archive, changing nothing.
     int RefusedWith = -1;
     // The archive written anew holds no prefix (a repair in place writes a new archive), or
@@ -496,14 +524,57 @@ protected:
         return names;
     }
 
-    // A random writing call on an archive holding model.
-    Call MakeCall(const Model& model, bool prefixed)
+    // MergeWith another generated archive: an item of a name held replaces it. An item that
+    // replaces one of its name keeps that one's place in the directory while its data lies
+    // after everything else: the directory is then in another order than the file. Which of
+    // two held items of one name a merged item replaces is not modelled (no call then).
+    Call MergeCall(const Model& model, const Generated& other)
+    {
+        Call call;
+        bool clash = false;
+        bool firstReplaced = false;
+        for (const Item& item : other.Content.Items) {
+            clash = clash || CountNamed(model, item.Name) > 1;
+            firstReplaced = firstReplaced || item.Name == model.First;
+        }
+        if (clash)
+            return call;
+        call.Label = QString("MergeWith(%1: %2)").arg(QFileInfo(other.Path).fileName(), other.Kinds);
+        // The data of a replaced item stays where it lay; when that item lay first, the bytes
+        // before the first item now end with it, and the engine and python take them for a
+        // prefix.
+        call.AddsPrefix = firstReplaced;
+        const QString path = other.Path;
+        call.Run = [path](TZipArchiver& zip, const QString&) { zip.MergeWith(path); };
+        const Model theirs = other.Content;
+        call.Expect = [theirs, firstReplaced](const Model& before, const std::set<QString>&) {
+            Model after = before;
+            for (size_t i = 0; i < theirs.Items.size(); ++i) {
+                const Item& item = theirs.Items[i];
+                Put(after, item.Name, item.Sha, item.Comment, item.Details);
+                // Of two merged items of one name the later in the directory replaces the
+                // other, whose data stays; when it lies after its replacement in the file, no
+                // later record of its name tells a repair that it was replaced.
+                if (std::any_of(theirs.Items.begin() + long(i) + 1, theirs.Items.end(),
+                                [&](const Item& later) { return later.Name == item.Name; }))
+                    after.MayReturn.push_back({item.Name, item.Sha, item.Comment, {}});
+            }
+            after.Streams = before.Streams && theirs.Streams;
+            if (firstReplaced)
+                after.Prefix.clear();
+            return after;
+        };
+        return call;
+    }
+
+    // A random writing call on an archive holding model (of the kind given, when one is).
+    Call MakeCall(const Model& model, bool prefixed, int only = -1)
     {
         const std::vector<QString> files = Names(model, 0);
         const std::vector<QString> single = Names(model, 1);
         const std::vector<QString> folders = Names(model, 2);
         while (true) {
-            const int kind = Uniform(0, 15);
+            const int kind = only >= 0 ? only : Uniform(0, 15);
             Call call;
             switch (kind) {
             case 0:
@@ -669,28 +740,10 @@ protected:
                 };
                 return call;
             }
-            case 10: { // MergeWith another generated archive: an item of a name held replaces it
-                const Generated& other = Pick(Archives);
-                // An item that replaces one of its name keeps that one's place in the
-                // directory while its data lies after everything else: the directory is then
-                // in another order than the file. Which of two held items of one name a merged
-                // item replaces is not modelled.
-                bool clash = false;
-                for (const Item& item : other.Content.Items)
-                    clash = clash || CountNamed(model, item.Name) > 1;
-                if (clash)
+            case 10: { // MergeWith another generated archive
+                call = MergeCall(model, Pick(Archives));
+                if (call.Label.isEmpty())
                     continue;
-                call.Label = QString("MergeWith(%1: %2)").arg(QFileInfo(other.Path).fileName(), other.Kinds);
-                const QString path = other.Path;
-                call.Run = [path](TZipArchiver& zip, const QString&) { zip.MergeWith(path); };
-                const Model theirs = other.Content;
-                call.Expect = [theirs](const Model& before, const std::set<QString>&) {
-                    Model after = before;
-                    for (const Item& item : theirs.Items)
-                        Put(after, item.Name, item.Sha, item.Comment, item.Details);
-                    after.Streams = before.Streams && theirs.Streams;
-                    return after;
-                };
                 return call;
             }
             case 11:
@@ -700,6 +753,7 @@ protected:
                 call.Label = inPlace ? "RepairArchive(\"\")" : "RepairArchive(\"repaired.zip\")";
                 call.Output = inPlace ? QString() : "repaired.zip";
                 call.DropsPrefix = inPlace;
+                call.Rescans = true;
                 call.Run = [inPlace](TZipArchiver& zip, const QString& folder) {
                     zip.RepairArchive(inPlace ? QString() : folder + "/repaired.zip");
                 };
@@ -1079,15 +1133,18 @@ protected:
                 continue;
             }
             const Model got = ModelFromJson(object);
+            Model expected = p.Expected;
+            if (call.Rescans)
+                TakeReturned(got, expected);
             if (p.MustNotChange) {
                 report(p.Context, QString(SameContent(got, p.Expected) ? "python reads the same items" : "python reads:\n    " + Describe(got)));
                 continue;
             }
-            if (!SameContent(got, p.Expected)) {
-                report(p.Context, "python reads:\n    " + Describe(got) + "\n  expected:\n    " + Describe(p.Expected));
+            if (!SameContent(got, expected)) {
+                report(p.Context, "python reads:\n    " + Describe(got) + "\n  expected:\n    " + Describe(expected));
                 continue;
             }
-            if (const QString differences = MetaDifferences(got, p.Expected); !differences.isEmpty()) {
+            if (const QString differences = MetaDifferences(got, expected); !differences.isEmpty()) {
                 report(p.Context, "python reads other item details:" + differences, p.Path);
                 continue;
             }
@@ -1100,6 +1157,7 @@ protected:
                 // which of two items of one name comes first.
                 model = got;
                 model.Streams = p.Expected.Streams;
+                model.MayReturn = p.Expected.MayReturn;
                 advanced = true;
             }
         }
@@ -1159,6 +1217,32 @@ protected:
 TEST_F(ZipFaultInjection, RandomWalksKeepEveryItemOrTheOriginal)
 {
     Walks(10, 4, false);
+}
+
+// An archive merged with itself: every item is replaced by its copy appended after the old
+// data, which now lies before the first item; the engine keeps it as the archive's prefix
+// through later commits and makes no self-extractor of it.
+TEST_F(ZipFaultInjection, MergingAnArchiveWithItselfKeepsTheReplacedDataAsAPrefix)
+{
+    Generate(16);
+    const auto plain = std::find_if(Archives.begin(), Archives.end(), [](const Generated& archive) {
+        return !archive.Prefixed && !Names(archive.Content, 1).empty() &&
+               Names(archive.Content, 0).size() == Names(archive.Content, 1).size();
+    });
+    ASSERT_NE(plain, Archives.end());
+    const QString state = Folder.path() + "/merged.zip";
+    ASSERT_TRUE(QFile::copy(plain->Path, state));
+    Model model = plain->Content;
+    const Settings settings;
+    const Call merge = MergeCall(model, *plain);
+    ASSERT_FALSE(merge.Label.isEmpty());
+    EXPECT_TRUE(merge.AddsPrefix);
+    ASSERT_TRUE(Step("merge with itself", merge, state, model, settings, false));
+    EXPECT_NE(model.Prefix, Sha(QByteArray()));
+    const Call sfx = MakeCall(model, true, 14);
+    EXPECT_EQ(sfx.RefusedWith, 50);
+    EXPECT_TRUE(Step("self-extractor in place after the merge", sfx, state, model, settings, false));
+    EXPECT_TRUE(Step("adding after the merge", MakeCall(model, true, 0), state, model, settings, false));
 }
 
 // Every write of every call failing in turn, and every item's source.

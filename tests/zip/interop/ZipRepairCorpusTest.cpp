@@ -328,18 +328,23 @@ QByteArray RunPython(const QString& script, const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
-// Cases whose items the engine may leave out: a changed disk number in the end record makes
-// the file the last volume of a set, whose other volumes are asked for (and refused here).
+// Cases whose items the engine may leave out: a changed number of this disk in the end record
+// makes the file the last volume of a set (no volume before it exists, so a spanned one), whose
+// other volumes are asked for; refused here, the repair ends with native error 45 and writes
+// nothing, while python, which does not read the disk numbers, reads every item. (A changed
+// number of the directory's first disk is read past: the items all come back.)
 bool Excepted(const QJsonObject& result)
 {
-    const QString damage = result["damage"].toString();
-    return damage.endsWith(" of end+4 changed") || damage.endsWith(" of end+6 changed");
+    return result["damage"].toString().endsWith(" of end+4 changed");
 }
 
 void RunCorpus(int seed, bool slow)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
+    // WIRELOOK_ZIP_CORPUS_KEEP names a folder that keeps the corpus and both repairs of each file.
+    QTemporaryDir temporary;
+    const QString kept = qEnvironmentVariable("WIRELOOK_ZIP_CORPUS_KEEP");
+    const QDir folder(kept.isEmpty() ? temporary.path() : kept);
+    ASSERT_TRUE(kept.isEmpty() ? temporary.isValid() : QDir().mkpath(kept));
     const QString script = folder.filePath("corpus.py");
     {
         QFile file(script);
