@@ -476,8 +476,11 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             case 'F':
                 s.FontName = startFontName;
                 s.FontSize = startFontSize;
-                if (drawing && !A.KeepColors)
+                // The colours return; a background no text of the font took ends with it.
+                if (drawing && !A.KeepColors) {
                     s.TextColor = s.SavedTextColor;
+                    Shared.Background = -1;
+                }
                 break;
             case 'H':
                 s.Styles = s.HighlightSavedStyles;

@@ -118,6 +118,9 @@ TEST_F(VodGraphicsHTMLEngineTest, BackgroundColourCoversTheFirstWrappedWordOnly)
 {
     Draw("<font bgcolor=\"yellow\">one two</font>", true);
     EXPECT_EQ(g->Log.filter("rect"), QStringList{"rect 0,0,24,13 fill ffff"});
+    // The background is the font's: a font that closes before any text takes it along.
+    Draw("<font bgcolor=\"yellow\"></font>word", true);
+    EXPECT_TRUE(g->Log.filter("rect").isEmpty()) << g->Log.join(u'\n').toStdString();
 }
 
 TEST_F(VodGraphicsHTMLEngineTest, ImageWithOnlyAWidthKeepsItsProportions)
