@@ -189,6 +189,8 @@ private:
         G->Fill()->SetColor(color);
         G->Stroke()->SetKind(gskSolid);
         G->Stroke()->SetColor(color);
+        // A check box drawn before leaves a wider pen, which would paint past the rectangle.
+        G->Stroke()->SetWidth(1);
         G->DrawRectangle(r, gcrmShrinkAll);
     }
     bool PointIn(float left, float top, float right, float bottom) const
@@ -367,10 +369,14 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                     r.Bottom += measured->SubExtra;
                 r.Bottom -= measured->ImageAdjust;
             }
-            // The second pass finds an anchor's text where it draws it: in the run's box,
-            // centred in the run's rectangle as the text is.
+            // The second pass finds an anchor's text where it draws it: in the box of the text
+            // drawn (without the blanks that end the line), centred in the run's rectangle.
             const float textTop = (r.Top + r.Bottom - rh) / 2;
-            if (secondPass && s.InAnchor && A.X >= x && A.X < x + rw && A.Y >= textTop && A.Y < textTop + rh) {
+            const QString trimmed = TrimRight(run);
+            const bool lastOnLine = secondPass && trimmed.size() != run.size() && endsLine(runLength);
+            const QString& shown = lastOnLine ? trimmed : run;
+            if (secondPass && s.InAnchor && A.X >= x && A.Y >= textTop && A.Y < textTop + rh &&
+                A.X < x + (lastOnLine ? (shown.isEmpty() ? 0 : Measure(shown)) : rw)) {
                 A.Link = s.Link;
                 HitAnchor = s.AnchorCounter - 1;
                 info.AnchorTextHit = true;
@@ -392,7 +398,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                 }
                 G->Font()->SetColor(s.TextColor);
                 if (visible)
-                    G->DrawText(r, endsLine(runLength) ? TrimRight(run) : run, false, gtaLeading, gtaCenter,
+                    G->DrawText(r, shown, false, gtaLeading, gtaCenter,
                                 gttNone, 0, -1, -1, false, false, -1, -1);
                 if (s.InAnchor && s.AnchorCounter - 1 == A.FocusAnchor)
                     A.FocusLink = s.Link;
@@ -656,10 +662,17 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                 }
             }
             // A control without an ID is not the one an empty ID to find asks for.
+            // A control is found where it is drawn: a box or a button centred in its line.
+            float controlTop = lineTop;
+            if (checkOrRadio)
+                controlTop = lineTop + (lh - box) / 2 - 1;
+            else if (control.Type == QLatin1String("BUTTON"))
+                controlTop = lineTop + (lh - 22) / 2;
             if (pass != TPass::Layout &&
-                (PointIn(x, lineTop, x + cw, lineTop + ch) || (A.TestAnchor && !control.ID.isEmpty() && control.ID == A.ControlID))) {
+                (PointIn(x, controlTop, x + cw, controlTop + ch) ||
+                 (A.TestAnchor && !control.ID.isEmpty() && control.ID == A.ControlID))) {
                 A.Link = QStringLiteral("ctrl");
-                A.ControlRect = TRectF{x, lineTop, x + cw, lineTop + ch};
+                A.ControlRect = TRectF{x, controlTop, x + cw, controlTop + ch};
                 A.ControlValue = control.Value;
                 A.ControlID = control.ID;
                 A.ControlType = control.Type;
@@ -716,7 +729,15 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                     G->Stroke()->SetWidth(1);
                     G->Stroke()->SetColor(color.isEmpty() ? 0 : ColorValue(color));
                     const float y = lineBottom + 1;
-                    G->DrawLine(TPointF{lineRect.Left, y}, TPointF{lineRect.Right, y});
+                    // The rule stands beside the pictures floating on its line, as on the
+                    // lines below them.
+                    float left = lineRect.Left;
+                    float right = lineRect.Right;
+                    if (measured) {
+                        left = std::max(left, Area.Left + measured->FloatLeft);
+                        right = std::min(right, Area.Right - measured->FloatRight);
+                    }
+                    G->DrawLine(TPointF{left, y}, TPointF{right, y});
                 }
                 removeTag();
                 lineBreak();
@@ -903,6 +924,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             }
             break;
         case 'P': {
+            const int previousAlign = info.Align;
             const QString align = AttributeValue(tag, QStringLiteral("ALIGN"));
             if (align == QLatin1String("RIGHT"))
                 info.Align = 1;
@@ -912,8 +934,18 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                 info.Align = 0;
             bool present = false;
             const QString indent = AttributeValue(tag, QStringLiteral("INDENT"), present, false);
-            if (present)
+            if (present) {
+                // The indent narrows the whole line: when what the line already holds would no
+                // longer fit, the paragraph starts the next line.
+                const float previous = info.Indent;
                 info.Indent = float(ToInt(indent));
+                if (!secondPass && items > 0 && origin + advance - trailingSpace > roomRight()) {
+                    info.Indent = previous;
+                    info.Align = previousAlign;
+                    endLine = true;
+                    continue;
+                }
+            }
             const QString floating = AttributeValue(tag, QStringLiteral("FLOAT"));
             if (floating == QLatin1String("LEFT") || floating == QLatin1String("RIGHT")) {
                 // Only the top is kept: the next line keeps the area's left edge, the line's,
@@ -961,6 +993,10 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
     }
 
     info.Width = std::max(0.0f, advance - trailingSpace) + info.FloatRight;
+    // A picture's baseline adjustment was taken from the text met before it: text met after
+    // it, taller, keeps within the line and off the line above.
+    if (!secondPass)
+        info.ImageAdjust = std::min(info.ImageAdjust, std::max(0.0f, info.Height - info.TextHeight));
     info.Consumed = original.left(original.size() - text.size()).toString();
 }
 
@@ -1076,10 +1112,14 @@ bool TMarkupRenderer::Run()
         const float full = info.Height + info.SubExtra + info.SupExtra;
         lineRect.Bottom = top + full;
         // What the line needs of the width from the area's left edge: its own width from the
-        // room's left edge, and the pictures floating at the area's right beside it.
+        // room's left edge, and the pictures floating at the area's right beside it. Every
+        // line keeps the 2 pixels of slack, also one within 2 pixels of the widest (a run that
+        // ends at the box's edge would move to a line the box does not show), but the slack
+        // does not reach past the area: a wider box would lay the text out otherwise.
         const float extent = (roomLeft - fullArea.Left) + info.Width + (fullArea.Right - Area.Right);
-        if (A.TextWidth < extent)
-            A.TextWidth = extent + 2;
+        const float wanted = std::min(extent + 2, std::max(extent, fullArea.Right - fullArea.Left));
+        if (A.TextWidth < wanted)
+            A.TextWidth = wanted;
 
         if (A.MeasureOnly) {
             second = first;

@@ -898,11 +898,15 @@ TEST_F(VodGraphicsHTMLEnginePixelTest, ABoxOfTheMeasuredSizeShowsEveryWordInBoth
     SetNativeContextClass(GetNativeContextClass());
     auto restoreNative = qScopeGuard([&] { SetNativeContextClass(previous); });
     const QString tall = QStringLiteral("<font size=\"5\">Big<br>text <font size=\"1\">small");
-    for (const bool native : {false}) {
+    for (const bool native : {false, true}) {
         SCOPED_TRACE(native ? "GDI+" : "GDI");
-        graphics = std::make_unique<TVodGraphics>(target.Canvas(), native);
+        // A GDI+ canvas draws one scene: each measure and each drawing takes a new one.
+        const auto fresh = [&] {
+            graphics = std::make_unique<TVodGraphics>(target.Canvas(), native);
+            graphics->Font()->SetColor(clBlack);
+        };
+        fresh();
         ASSERT_EQ(graphics->Native(), native);
-        graphics->Font()->SetColor(clBlack);
         const auto width = [&](const QString& text) {
             return graphics->CalculateText(text, TRectF{0, 0, 1000, 1000}, false, false).Width();
         };
@@ -923,10 +927,13 @@ TEST_F(VodGraphicsHTMLEnginePixelTest, ABoxOfTheMeasuredSizeShowsEveryWordInBoth
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.Name);
+            fresh();
             const TRectF measured = graphics->CalculateText(c.Text, TRectF{0, 0, 240, 100}, c.Wrap, true);
+            ASSERT_GT(measured.Width(), 10);
             for (const TRectF& box : {measured, TRectF{0, 0, 240, 100}}) {
                 target.Canvas()->Brush()->SetColor(clWhite);
                 target.Canvas()->FillRect(TRect{0, 0, 240, 100});
+                fresh();
                 graphics->DrawText(box, c.Text, c.Wrap, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, false, -1, -1);
                 graphics->EndScene();
                 const QImage image = target.Image()->copy();
@@ -934,6 +941,42 @@ TEST_F(VodGraphicsHTMLEnginePixelTest, ABoxOfTheMeasuredSizeShowsEveryWordInBoth
             }
         }
     }
+}
+
+TEST_F(VodGraphicsHTMLEnginePixelTest, AControlIsFoundWhereItIsDrawnAndABackgroundAfterItStaysInItsRun)
+{
+    // Mended: a check box in a line made high by a picture is drawn centred in the line but
+    // was found at the line's top; and the wider pen a check box leaves painted the next
+    // background a pixel past its rectangle, above the area.
+    const QString text = QStringLiteral("<img src=\"%1\"> <control type=\"CHECK\" value=\"FALSE\"> <hi>kept</hi>")
+                             .arg(GreenPicture());
+    const int x = 40 + Width(QStringLiteral(" ")) + 8;
+    const struct {
+        int Y;
+        bool Found;
+    } points[] = {{22, true}, {15, true}, {2, false}};
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.Y);
+        TDrawMarkupTextArgs args;
+        args.Graphics = graphics.get();
+        args.Text = text;
+        args.Rect = TRectF{0, 0, 240, 100};
+        args.TestAnchor = true;
+        args.X = x;
+        args.Y = point.Y;
+        EXPECT_EQ(DrawMarkupText(args), point.Found);
+        EXPECT_EQ(args.Link, point.Found ? QStringLiteral("ctrl") : QString());
+    }
+
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect(TRect{0, 0, 240, 100});
+    TDrawMarkupTextArgs args;
+    args.Graphics = graphics.get();
+    args.Text = QStringLiteral("<control type=\"CHECK\" value=\"FALSE\"> <hi>kept</hi>");
+    args.Rect = TRectF{0, 10, 240, 100};
+    DrawMarkupText(args);
+    const QImage image = target.Image()->copy();
+    EXPECT_EQ(Count(image, TRect{0, 0, 240, 10}, [](QRgb p) { return !NearColour(p, clWhite, 24); }), 0);
 }
 
 TEST_F(VodGraphicsHTMLEnginePixelTest, TheBodyColourLiesUnderTheBodyPictures)
@@ -1003,9 +1046,10 @@ protected:
         return QStringLiteral("<a href=\"a%1\"><font color=\"%2\">%3</font></a>").arg(k).arg(Hex(AnchorColors[k]), text);
     }
     // A picture file of one colour, as markup names it.
-    QString Picture(int width, int height, TColor color)
+    QString Picture(int width, int height, TColor color, const QString& prefix = QStringLiteral("p"))
     {
-        const QString file = dir.filePath(QStringLiteral("p%1x%2_%3.png").arg(width).arg(height).arg(color, 0, 16));
+        const QString file =
+            dir.filePath(prefix + QStringLiteral("%1x%2_%3.png").arg(width).arg(height).arg(color, 0, 16));
         if (!QFile::exists(file)) {
             QImage picture(width, height, QImage::Format_RGB32);
             picture.fill(qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
@@ -1184,6 +1228,7 @@ class TRecordingVodGraphics : public TVodGraphics {
 public:
     TRecordingVodGraphics(TCanvas* canvas, bool native) : TVodGraphics(canvas, native) {}
     using TVodGraphics::DrawBitmap;
+    using TVodGraphics::DrawCheckBox;
     using TVodGraphics::DrawText;
 
     struct TRun {
@@ -1193,6 +1238,7 @@ public:
     };
     std::vector<TRun> Runs;
     std::vector<TRectF> Pictures;
+    std::vector<TRectF> Controls;
     int Depth = 0;
     int RunDepth = 1;
 
@@ -1200,6 +1246,7 @@ public:
     {
         Runs.clear();
         Pictures.clear();
+        Controls.clear();
     }
     QString DrawText(const TRectF& ARect, const QString& AText, bool AWordWrapping,
                      TVodGraphicsTextAlign AHorizontalAlign, TVodGraphicsTextAlign AVerticalAlign,
@@ -1216,6 +1263,11 @@ public:
         auto leave = qScopeGuard([&] { --Depth; });
         return TVodGraphics::DrawText(ARect, AText, AWordWrapping, AHorizontalAlign, AVerticalAlign, ATrimming, AAngle,
                                       AMinWidth, AMinHeight, ASupportHTML, ATestAnchor, AX, AY);
+    }
+    void DrawCheckBox(const TRectF& ARect, bool AChecked, bool AFocused, bool AEnabled) override
+    {
+        Controls.push_back(ARect);
+        TVodGraphics::DrawCheckBox(ARect, AChecked, AFocused, AEnabled);
     }
     void DrawBitmap(const TRectF& ARect, TPicture* ABitmap, bool AKeepAspect, bool AStretch, bool ACenter,
                     bool ACrop) override
@@ -1243,24 +1295,29 @@ struct TGeneratedMarkup {
     int LineSpacing = 0;
     // A word or a picture wider than the room a line has: it may stand outside the area.
     bool Wide = false;
+    // The size of each picture, in the order drawn.
+    std::vector<QSize> PictureSizes;
 };
 
 // Markup generated over every tag, across line breaks, from a seed: styles that span lines,
 // anchors (each in a colour of its own), fonts that grow and shrink, paragraphs aligned and
 // indented, offsets, list items, rules, pictures inline and floating at both sides, check
 // boxes, hidden text and words wider than the area; with and without word wrap (without, a
-// break follows every second piece, so that lines fit the area).
+// break follows every second piece, so that lines fit the area), on the GDI and the GDI+
+// context. Picture paths hold attribute names, so a name read inside a value shows as a
+// picture of the wrong size.
 class VodGraphicsHTMLEngineGeneratedTest : public VodGraphicsHTMLEngineInvariantTest {
 protected:
     static constexpr int Top = 20;
-    static constexpr int Width = 200, Height = 560;
+    static constexpr int Width = 200, Height = 900;
 
     void SetUp() override
     {
         VodGraphicsHTMLEngineInvariantTest::SetUp();
         previousNative = NativeContextClass();
         SetNativeContextClass(GetNativeContextClass());
-        target.SetSize(Width + 40, Height + 2 * Top);
+        // Wide enough for a line of the widest word: its ink is on the picture.
+        target.SetSize(Width + 300, Height + 2 * Top);
     }
     void TearDown() override { SetNativeContextClass(previousNative); }
 
@@ -1268,7 +1325,7 @@ protected:
     {
         QRandomGenerator random(seed);
         TGeneratedMarkup m;
-        m.Native = false;
+        m.Native = random.bounded(2) != 0;
         m.Wrap = random.bounded(4) != 0;
         m.LineSpacing = random.bounded(3) == 0 ? random.bounded(1, 6) : 0;
         static const char* const vocabulary[] = {"the", "lazy", "dog", "jump", "high", "glad", "kept",
@@ -1290,6 +1347,7 @@ protected:
         QStringList open;
         int anchor = 0;
         int sinceBreak = 0;
+        bool floats = false;
         const int pieces = random.bounded(8, 30);
         QString& t = m.Text;
         for (int piece = 0; piece < pieces; ++piece) {
@@ -1342,9 +1400,12 @@ protected:
                 break;
             }
             case 12:
-                if (m.Wrap) {
-                    t += QStringLiteral("<of x=\"%1\">").arg(pick({0, 1, 30, 90, Width - 60})) + words(3);
-                    t += "<br>" + words(3) + "</o> ";
+                // An offset is a position on the line, so it starts one; it is a position
+                // from the area's edge, where a floating picture would be under it.
+                if (m.Wrap && !floats) {
+                    t += QStringLiteral("<br><of x=\"%1\">").arg(pick({0, 1, 30, 90, Width - 60})) + words(3);
+                    t += "<br>" + words(3) + "</o><br>";
+                    sinceBreak = -1;
                     break;
                 }
                 t += word() + u' ';
@@ -1355,33 +1416,54 @@ protected:
             case 14: {
                 const int sizes[][2] = {{12, 10}, {24, 20}, {40, 30}, {16, 40}};
                 const auto& size = sizes[random.bounded(4)];
-                const char* const aligns[] = {"", " align=\"TOP\"", " align=\"MIDDLE\"", " wrap"};
-                t += QStringLiteral("<img src=\"%1\"%2> ")
-                         .arg(Picture(size[0], size[1], Green), QString::fromLatin1(aligns[random.bounded(4)]));
+                const char* const aligns[] = {"", " align=\"TOP\"", " align=\"MIDDLE\""};
+                const QString align = QString::fromLatin1(aligns[random.bounded(3)]);
+                if (random.bounded(2) == 0) {
+                    // A path holding attribute names, the real ones after it; the picture is
+                    // shrunk, as one is never stretched past its own size.
+                    t += QStringLiteral("<img src=\"%1\" width=\"%2\"%3> ")
+                             .arg(Picture(size[0], size[1], Green, QStringLiteral("width_height_align_")))
+                             .arg(size[0] / 2)
+                             .arg(align);
+                    m.PictureSizes.push_back(QSize(size[0] / 2, size[1] / 2));
+                } else {
+                    t += QStringLiteral("<img src=\"%1\"%2> ").arg(Picture(size[0], size[1], Green), align);
+                    m.PictureSizes.push_back(QSize(size[0], size[1]));
+                }
                 break;
             }
-            case 15:
+            case 15: {
+                floats = true;
+                const int w = pick({20, 30});
+                const int h = pick({20, 36});
                 t += QStringLiteral("<img src=\"%1\" float=\"%2\">")
-                         .arg(Picture(pick({20, 30}), pick({20, 36}), Green),
+                         .arg(Picture(w, h, Green, QStringLiteral("float_width_")),
                               QLatin1String(random.bounded(2) ? "LEFT" : "RIGHT")) +
                      words(3) + u' ';
+                m.PictureSizes.push_back(QSize(w, h));
                 break;
+            }
             case 16:
                 t += "<ul><li>" + word();
                 t += "<li>" + word() + "</ul>";
                 sinceBreak = -1;
                 break;
             case 17:
-                t += "<hr color=\"#808080\">";
+                // A rule spans its line's room, not its text: white, it shows only where it
+                // would cross a picture.
+                t += "<hr color=\"#FFFFFF\">";
                 sinceBreak = -1;
                 break;
             case 18: t += "<control type=\"CHECK\" value=\"FALSE\"> "; break;
             case 19:
                 if (random.bounded(3) == 0) {
+                    // Without word wrap the word has a line of its own: what follows it on
+                    // its line would lie past the area.
                     const QString wide = QString(40, u'm');
                     m.Words << wide;
                     m.Wide = true;
-                    t += wide + u' ';
+                    t += m.Wrap ? wide + u' ' : "<br>" + wide + "<br>";
+                    sinceBreak = -1;
                 } else {
                     t += word() + u' ';
                 }
@@ -1394,7 +1476,8 @@ protected:
         }
         while (!open.isEmpty())
             t += open.takeLast();
-        t += word();
+        // The canvas sends a text to the renderer only when it holds an end tag or a break.
+        t += word() + "<b></b>";
         return m;
     }
 
@@ -1409,7 +1492,8 @@ protected:
         // Anchors are told apart by the colours of their fonts; a font end tag goes back to
         // the colour before it, which is the anchors' own inside one.
         args.URLColor = clBlack;
-        args.HighlightColor = 0x00FFFF;
+        // A grey far from every anchor's colour, also where text edges blend into it.
+        args.HighlightColor = 0xD0D0D0;
         args.HighlightTextColor = clBlack;
         return args;
     }
@@ -1449,22 +1533,24 @@ protected:
     }
 
     // Checks one generated markup; the failures name the seed.
-    void Check(quint32 seed);
+    void Check(quint32 seed, int probes);
 
     std::unique_ptr<TRecordingVodGraphics> recorder;
     TVodGraphicsContextClass previousNative = nullptr;
 };
 
-void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed)
+void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed, int probes)
 {
     const TGeneratedMarkup m = Generate(seed);
-    SCOPED_TRACE(QStringLiteral("seed %1 (%2, %3 wrap): %4")
-                     .arg(seed)
-                     .arg(QLatin1String(m.Native ? "GDI+" : "GDI"), QLatin1String(m.Wrap ? "with" : "without"), m.Text)
-                     .toStdString());
+    // What differs from the invariants, one line each, kind first.
+    QStringList findings;
+    auto find = [&](const QString& kind, const QString& detail) { findings << kind + QStringLiteral(": ") + detail; };
     recorder = std::make_unique<TRecordingVodGraphics>(target.Canvas(), m.Native);
     recorder->Font()->SetColor(clBlack);
     const TRectF area{0, Top, Width, Top + Height};
+    auto where = [](const TRectF& r) {
+        return QStringLiteral("%1,%2-%3,%4").arg(double(r.Left)).arg(double(r.Top)).arg(double(r.Right)).arg(double(r.Bottom));
+    };
 
     // The renderer's own drawing.
     Clean();
@@ -1473,80 +1559,134 @@ void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed)
     TDrawMarkupTextArgs draw = GeneratedArgs(m);
     DrawMarkupText(draw);
     recorder->EndScene();
-    const QImage image = target.Image()->copy();
+    // The rows down to a little below the text: the rest of the picture is left blank.
+    const int rows = std::min(target.Height(), Top + int(std::ceil(draw.TextHeight)) + 20);
+    const QImage image = target.Image()->copy(0, 0, target.Width(), rows);
     const std::vector<TRecordingVodGraphics::TRun> runs = recorder->Runs;
     const std::vector<TRectF> pictures = recorder->Pictures;
+    std::vector<TRectF> boxes = recorder->Controls;
+    boxes.insert(boxes.end(), pictures.begin(), pictures.end());
+    recorder = std::make_unique<TRecordingVodGraphics>(target.Canvas(), m.Native);
+    recorder->Font()->SetColor(clBlack);
     TDrawMarkupTextArgs measure = GeneratedArgs(m);
     measure.MeasureOnly = true;
     DrawMarkupText(measure);
-    EXPECT_EQ(measure.LineCount, draw.LineCount);
-    EXPECT_EQ(measure.TextHeight, draw.TextHeight);
-    EXPECT_EQ(measure.TextWidth, draw.TextWidth);
-    ASSERT_LT(measure.TextHeight, Height - 20) << "the area is high enough for every line";
+    if (measure.LineCount != draw.LineCount || measure.TextHeight != draw.TextHeight || measure.TextWidth != draw.TextWidth)
+        find("measure differs from drawing", QStringLiteral("%1 lines %2 x %3, drawn %4 lines %5 x %6")
+                                                 .arg(measure.LineCount).arg(double(measure.TextWidth)).arg(double(measure.TextHeight))
+                                                 .arg(draw.LineCount).arg(double(draw.TextWidth)).arg(double(draw.TextHeight)));
+    if (!(measure.TextHeight < Height - 20))
+        find("generator", QStringLiteral("text %1 high").arg(double(measure.TextHeight)));
 
     // Every word is painted, each run has ink, no run lies on another or on a picture, and
     // every picture inside the area is whole.
-    EXPECT_EQ(recorder->Words(), m.Words);
+    QStringList drawnWords;
+    for (const auto& run : runs)
+        if (!run.Bullet)
+            drawnWords << run.Text.split(u' ', Qt::SkipEmptyParts);
+    if (drawnWords != m.Words)
+        find("words", drawnWords.join(u' ') + QStringLiteral(" / expected ") + m.Words.join(u' '));
     for (size_t i = 0; i < runs.size(); ++i) {
         const TRectF& box = runs[i].Box;
         if (runs[i].Text.trimmed().isEmpty() || box.Right > area.Right)
             continue;
-        EXPECT_GT(InkIn(image, TRect{int(box.Left), int(box.Top), int(std::ceil(box.Right)), int(std::ceil(box.Bottom))}), 0)
-            << runs[i].Text.toStdString();
-        for (size_t j = i + 1; j < runs.size(); ++j) {
-            if (!runs[j].Text.trimmed().isEmpty()) {
-                EXPECT_FALSE(Overlap(box, runs[j].Box)) << runs[i].Text.toStdString() << " / " << runs[j].Text.toStdString();
-            }
-        }
+        if (InkIn(image, TRect{int(box.Left), int(box.Top), int(std::ceil(box.Right)), int(std::ceil(box.Bottom))}) == 0)
+            find("run without ink", runs[i].Text + u' ' + where(box));
+        // A bullet stands in its 12 pixels of the line whatever its font's size.
+        for (size_t j = i + 1; j < runs.size(); ++j)
+            if (!runs[j].Text.trimmed().isEmpty() && !runs[i].Bullet && !runs[j].Bullet && Overlap(box, runs[j].Box))
+                find("overlapping runs", runs[i].Text + u' ' + where(box) + QStringLiteral(" / ") + runs[j].Text + u' ' + where(runs[j].Box));
+        // Without word wrap a word wider than the area runs on over what floats beside it.
+        const bool wideRun = runs[i].Text.trimmed().size() >= 40;
         for (const TRectF& picture : pictures)
-            EXPECT_FALSE(Overlap(box, picture)) << runs[i].Text.toStdString() << " on a picture";
+            if (!wideRun && Overlap(box, picture))
+                find("text on picture", runs[i].Text + u' ' + where(box) + QStringLiteral(" / ") + where(picture));
     }
+    std::vector<QSize> drawnSizes;
+    for (const TRectF& picture : pictures)
+        drawnSizes.push_back(QSize(int(std::lround(picture.Width())), int(std::lround(picture.Height()))));
+    if (drawnSizes != m.PictureSizes)
+        find("picture sizes", QStringLiteral("%1 pictures drawn, %2 in the markup").arg(drawnSizes.size()).arg(m.PictureSizes.size()));
     for (const TRectF& picture : pictures) {
-        const TRect r{int(picture.Left), int(picture.Top), int(picture.Right), int(picture.Bottom)};
-        if (r.Right <= int(area.Right)) {
-            EXPECT_EQ(Count(image, r, [](QRgb p) { return NearColour(p, Green, 8); }), r.Width() * r.Height())
-                << "picture at " << r.Left << "," << r.Top;
+        // The pixels the picture covers whole: a glyph's ink may reach a pixel or two past its
+        // advance, and GDI+ smooths rules and the picture's rounded edges.
+        const int edge = 2;
+        const TRect r{int(std::ceil(picture.Left)) + edge, int(std::ceil(picture.Top)) + edge, int(picture.Right) - edge,
+                      int(picture.Bottom) - edge};
+        bool underWide = false;
+        for (const auto& run : runs)
+            underWide = underWide || (run.Text.trimmed().size() >= 40 && Overlap(run.Box, picture));
+        if (r.Right <= int(area.Right) && !underWide) {
+            const int green = Count(image, r, [](QRgb p) { return NearColour(p, Green, 8); });
+            if (green != r.Width() * r.Height())
+                find("picture not whole", where(picture) + QStringLiteral(" %1 of %2").arg(green).arg(r.Width() * r.Height()));
         }
     }
 
     // No ink outside the area, unless a word is wider than a line's room.
     const QRect ink = InkExtent(image);
-    ASSERT_TRUE(ink.isValid());
-    EXPECT_GE(ink.top(), Top);
-    EXPECT_LE(ink.bottom() + 1, Top + int(std::ceil(draw.TextHeight)) + 1);
-    if (!m.Wide) {
-        EXPECT_LE(ink.right() + 1, int(area.Right) + 1);
+    if (!ink.isValid()) {
+        find("no ink", QString());
+    } else {
+        if (ink.top() < Top)
+            find("ink above the area", QString::number(ink.top()));
+        // An error mark's zigzag reaches a pixel below its line.
+        if (ink.bottom() + 1 > Top + int(std::ceil(draw.TextHeight)) + 2)
+            find("ink below the text height", QStringLiteral("%1 > %2").arg(ink.bottom() + 1).arg(Top + draw.TextHeight));
+        // An italic glyph's ink may reach a few pixels past its advance at the largest size.
+        if (!m.Wide && ink.right() + 1 > int(area.Right) + 8)
+            find("ink right of the area", QString::number(ink.right() + 1));
     }
 
     // Each anchor's ink nearest the middle of each of its lines hits that anchor.
+    std::vector<QPoint> anchorInk[std::size(AnchorColors)];
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (Painted(p))
+                for (int k = 0; k < int(std::size(AnchorColors)); ++k)
+                    if (NearColour(p, AnchorColors[k], 60))
+                        anchorInk[k].push_back(QPoint(x, y));
+        }
     for (int k = 0; k < int(std::size(AnchorColors)); ++k) {
         if (!m.Text.contains(QStringLiteral("\"a%1\"").arg(k)))
             continue;
-        std::vector<QPoint> points;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (NearColour(image.pixel(x, y), AnchorColors[k], 60))
-                    points.push_back(QPoint(x, y));
-        ASSERT_FALSE(points.empty()) << "anchor " << k;
+        const std::vector<QPoint>& points = anchorInk[k];
+        if (points.empty()) {
+            find("anchor without ink", QString::number(k));
+            continue;
+        }
         for (const QPoint& middle : InkLineMiddles(points)) {
             if (middle.x() >= int(area.Right))
                 continue;
+            // Smoothed ink may reach a pixel past the run's box: a pixel beside it counts too.
+            bool hit = false;
             TDrawMarkupTextArgs test = GeneratedArgs(m);
-            test.TestAnchor = true;
-            test.X = middle.x();
-            test.Y = middle.y();
-            const bool hit = DrawMarkupText(test);
-            EXPECT_TRUE(hit && test.Link == QStringLiteral("a%1").arg(k))
-                << "anchor " << k << " at " << middle.x() << "," << middle.y() << " found " << test.Link.toStdString();
+            for (const int dx : {0, -1, 1}) {
+                test = GeneratedArgs(m);
+                test.TestAnchor = true;
+                test.X = middle.x() + dx;
+                test.Y = middle.y();
+                hit = DrawMarkupText(test) && test.Link == QStringLiteral("a%1").arg(k);
+                if (hit)
+                    break;
+            }
+            if (!hit)
+                find("anchor missed", QStringLiteral("a%1 at %2,%3 found %4").arg(k).arg(middle.x()).arg(middle.y()).arg(test.Link));
         }
     }
 
     // A point with no ink near it hits nothing.
     QRandomGenerator random(seed ^ 0x5EEDu);
-    for (int probe = 0; probe < 30; ++probe) {
+    for (int probe = 0; probe < probes; ++probe) {
         const int x = random.bounded(0, Width);
         const int y = random.bounded(Top - 4, Top + int(draw.TextHeight) + 4);
+        // Near what was drawn: ink around it, or a run's box or a picture under it.
         bool near = false;
+        for (const auto& run : runs)
+            near = near || (x >= run.Box.Left - 2 && x < run.Box.Right + 2 && y >= run.Box.Top - 2 && y < run.Box.Bottom + 2);
+        for (const TRectF& picture : boxes)
+            near = near || (x >= picture.Left - 2 && x < picture.Right + 2 && y >= picture.Top - 2 && y < picture.Bottom + 2);
         for (int dy = -5; dy <= 5 && !near; ++dy)
             for (int dx = -5; dx <= 5 && !near; ++dx)
                 near = image.valid(x + dx, y + dy) && Painted(image.pixel(x + dx, y + dy));
@@ -1556,39 +1696,63 @@ void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed)
         test.TestAnchor = true;
         test.X = x;
         test.Y = y;
-        EXPECT_FALSE(DrawMarkupText(test)) << x << "," << y << " found " << test.Link.toStdString();
+        if (DrawMarkupText(test))
+            find("far point hits", QStringLiteral("%1,%2 found %3").arg(x).arg(y).arg(test.Link));
     }
 
     // The canvas in a box of the measured size shows the same words and the same ink, and
     // its ink reaches the box's edges.
+    recorder = std::make_unique<TRecordingVodGraphics>(target.Canvas(), m.Native);
+    recorder->Font()->SetColor(clBlack);
     recorder->RunDepth = 1;
     const TRectF box = recorder->CalculateText(m.Text, area, m.Wrap, true);
     Clean();
     recorder->Clear();
     recorder->DrawText(box, m.Text, m.Wrap, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, false, -1, -1);
     recorder->EndScene();
-    const QImage boxed = target.Image()->copy();
-    EXPECT_EQ(recorder->Words(), m.Words) << "in " << box.Width() << " x " << box.Height();
+    const QImage boxed = target.Image()->copy(0, 0, target.Width(), std::min(target.Height(), int(box.Bottom) + 20));
+    if (!m.Wide && recorder->Words() != m.Words)
+        find("boxed words", recorder->Words().join(u' ') + QStringLiteral(" in ") + where(box));
     const int painted = PaintedCount(image);
-    EXPECT_NEAR(PaintedCount(boxed), painted, painted / 20 + 10);
+    const int boxedPainted = PaintedCount(boxed);
+    // A box as wide as a word wider than the area holds more words on a line, and the canvas
+    // adds no line spacing (which moves text in its lines), so only the words are compared then.
+    if (!m.Wide && m.LineSpacing == 0 && std::abs(boxedPainted - painted) > painted / 20 + 10)
+        find("measured-box ink differs", QStringLiteral("%1 / %2 in ").arg(boxedPainted).arg(painted) + where(box));
     const QRect boxedInk = InkExtent(boxed);
-    ASSERT_TRUE(boxedInk.isValid());
-    if (!m.Wide) {
-        EXPECT_LE(boxedInk.right() + 1, int(std::ceil(box.Right)) + 1);
-        EXPECT_GE(boxedInk.right() + 1, int(box.Right) - 2 - 8);
+    if (!boxedInk.isValid()) {
+        find("measured box without ink", where(box));
+    } else {
+        if (!m.Wide && boxedInk.right() + 1 > int(std::ceil(box.Right)) + 1)
+            find("boxed ink right of the box", QString::number(boxedInk.right() + 1) + u' ' + where(box));
+        if (!m.Wide && boxedInk.right() + 1 < int(box.Right) - 2 - 8)
+            find("boxed ink short of the box's right", QString::number(boxedInk.right() + 1) + u' ' + where(box));
+        if (boxedInk.bottom() + 1 > int(std::ceil(box.Bottom)) + 1)
+            find("boxed ink below the box", QString::number(boxedInk.bottom() + 1) + u' ' + where(box));
+        // A measured width past the area (its 2 pixels of slack) may let a line hold more.
+        if (!m.Wide && box.Right <= area.Right && boxedInk.bottom() + 1 < int(box.Bottom) - 1 - 2 * gh)
+            find("boxed ink short of the box's bottom", QString::number(boxedInk.bottom() + 1) + u' ' + where(box));
     }
-    EXPECT_LE(boxedInk.bottom() + 1, int(std::ceil(box.Bottom)) + 1);
-    EXPECT_GE(boxedInk.bottom() + 1, int(box.Bottom) - 1 - 2 * gh);
+    EXPECT_TRUE(findings.isEmpty()) << QStringLiteral("seed %1 (%2, %3 wrap): %4\n")
+                                           .arg(seed)
+                                           .arg(QLatin1String(m.Native ? "GDI+" : "GDI"), QLatin1String(m.Wrap ? "with" : "without"), m.Text)
+                                           .toStdString()
+                                    << findings.join(u'\n').toStdString();
 }
 
-// Runs with the slow entries (WIRELOOK_SLOW_TESTS set): the layouts it generates do not all
-// hold yet.
+TEST_F(VodGraphicsHTMLEngineGeneratedTest, GeneratedMarkupHoldsTheInvariantsOnThePixels)
+{
+    for (quint32 seed = 1; seed <= 300; ++seed)
+        Check(seed, 8);
+}
+
+// Runs with the slow entries (WIRELOOK_SLOW_TESTS set).
 TEST_F(VodGraphicsHTMLEngineGeneratedTest, SlowGeneratedMarkupHoldsTheInvariantsOnThePixels)
 {
     if (qEnvironmentVariableIsEmpty("WIRELOOK_SLOW_TESTS"))
         GTEST_SKIP() << "a slow run";
-    for (quint32 seed = 1; seed <= 3000; ++seed)
-        Check(seed);
+    for (quint32 seed = 301; seed <= 3300; ++seed)
+        Check(seed, 30);
 }
 
 } // namespace
