@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -683,6 +684,7 @@ TEST(GdiPlusText, UnderlineAndStrikeOutAtEverySize)
 {
     GpFontFamily* family = nullptr;
     ASSERT_EQ(CreateFontFamilyFromName(u"DejaVu Sans", nullptr, &family), Ok);
+    const std::unique_ptr<GpFontFamily, GpStatus (*)(GpFontFamily*)> ownedFamily(family, DeleteFontFamily);
     std::uint16_t emHeight = 0, ascent = 0;
     ASSERT_EQ(GdipGetEmHeight(family, FontStyleRegular, &emHeight), Ok);
     ASSERT_EQ(GdipGetCellAscent(family, FontStyleRegular, &ascent), Ok);
