@@ -1691,6 +1691,11 @@ TEST_F(ZipArchiverTest, FolderWithoutTheFolderAttributeIsRepairedAsAFolder)
 // nothing left beside it.
 TEST_F(ZipArchiverTest, RepairWithoutMemoryEndsWithTheEnginesError)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's allocator ends the process where an allocation fails, and its
+    // shadow memory does not fit under an address-space limit.
+    GTEST_SKIP() << "an allocation cannot fail under the address sanitizer";
+#endif
     // A directory the end record places 96 MiB before it: reading it needs that much memory.
     const QByteArray item = Build({{.Name = "a.txt", .Data = Text(3000)}});
     const int directory = int(item.indexOf("PK\x01\x02"));
