@@ -184,6 +184,9 @@ private:
     // The largest carried offset the line's runs start from: the one it starts with or one an
     // OF in it sets.
     int LineOffset = 0;
+    // The paragraph indent in effect when the line's first run was fitted (in the measuring
+    // pass): the room its runs were fitted in starts there.
+    int LineFitIndent = 0;
     // The room a line's runs and pictures have: its width less the carried offset and the
     // paragraph indent they are placed after.
     int LineRoom() const
@@ -307,6 +310,7 @@ bool THTMLRenderer::Run(QString text)
         if (text.isEmpty() && !firstLine)
             break;
 
+        LineFitIndent = ParaIndent;
         // The plain text is gathered once, by the measuring pass.
         GatherPlainText = true;
         QString lineText = LayoutHTMLLine(text, position, true);
@@ -324,18 +328,23 @@ bool THTMLRenderer::Run(QString text)
             LineHeight = floatHeight;
 
         // The line is aligned within the room it was measured in, which lies after the indent
-        // and the offset its runs start from, so that no alignment moves it past the right edge.
+        // and the offset its runs start from, so that no alignment moves it past the right edge;
+        // a negative indent then moves the aligned line left, out of the area when it says so.
         TRect drawRect = position;
         {
             const int offset = std::max(0, LineOffset);
-            const long long roomLeft = 0LL + drawRect.Left + ParaIndent + offset;
+            const long long roomLeft = 0LL + drawRect.Left + std::max(0, ParaIndent) + offset;
             const long long slack = drawRect.Right - roomLeft - LineWidth;
             long long start = roomLeft;
             if (Align == alRightAlign && slack > 0)
                 start += slack;
             else if (Align == alCenterAlign && slack / 2 > 0)
                 start += slack / 2;
-            drawRect.Left = ClampPixels(start - offset);
+            // An indent that a P late in the line sets moves the line no further than its
+            // width allows: its runs were fitted in the room the line started with.
+            if (start + LineWidth > drawRect.Right)
+                start = std::max(0LL + drawRect.Right - LineWidth, 0LL + drawRect.Left + std::max(0, LineFitIndent) + offset);
+            drawRect.Left = ClampPixels(start + std::min(0, ParaIndent) - offset);
         }
         drawRect.Bottom = GrowPixels(drawRect.Top, LineHeight + SubExtra + SupExtra);
         const int advanceHeight = LineHeight;
@@ -440,6 +449,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     LineWidth = 0;
     int lastRunWidth = 0;
     int trailingBlank = 0;
+    bool runPlaced = false;
     LineEnded = false;
     StopLine = false;
     LISeen = false;
@@ -534,6 +544,9 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 // would otherwise appear twice).
                 if (GatherPlainText)
                     PlainText += run;
+                if (!SecondPass && !runPlaced)
+                    LineFitIndent = ParaIndent;
+                runPlaced = true;
                 text.remove(0, rawLength);
                 lineText += raw;
                 if (run.endsWith(u' ') && !shortened)
@@ -775,13 +788,15 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
             bool ok = false;
             const int n = LetterValue(tag.mid(4), u'x').toInt(&ok);
             if (ok) {
-                // The measuring pass counts the line's advance in its width; the pass that
-                // paints or hit-tests, in the run position.
+                // The measuring pass counts the line's advance in its width after the carried
+                // offset; the pass that paints or hit-tests, in the run position. The width
+                // grows to the target less the offset, which the line's reach adds.
                 const int target = ScaleValue(n);
-                const int advance = measuring && !HitPass() ? LineWidth : RunRect.Left - LineRect.Left;
+                const long long advance =
+                    measuring && !HitPass() ? 0LL + LineWidth + CarriedOffset : RunRect.Left - LineRect.Left;
                 if (advance < target) {
                     RunRect.Left = ClampPixels(0LL + LineRect.Left + target);
-                    LineWidth = std::max(LineWidth, target);
+                    LineWidth = std::max(LineWidth, ClampPixels(0LL + target - CarriedOffset));
                 }
             }
         }
@@ -1364,7 +1379,12 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     }
     // Fit: a picture that does not fit in the rest of the line goes to the next one.
     const int room = LineRoom();
-    if (!SecondPass && room < LineWidth + layoutWidth && layoutWidth < room) {
+    // A floating picture goes to the next line when the line's text already lies where it
+    // would be painted: at the left edge, or under its place at the right.
+    const bool floatsOverText = LineWidth > 0 && layoutWidth > 0 &&
+        (floatValue == QLatin1String("LEFT") ||
+         (floatValue == QLatin1String("RIGHT") && room < LineWidth + layoutWidth + 2));
+    if (!SecondPass && (floatsOverText || (room < LineWidth + layoutWidth && layoutWidth < room))) {
         StopLine = true;
         --PictureCounter;
         return false;
@@ -1401,8 +1421,11 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
         LineFloats = true;
         if (SecondPass)
             LineHeight = th;
-        // Nothing more fits on the line: it is as wide as the area.
+        // Nothing more fits on the line: it is as wide as the area. Runs that stay on it
+        // without word wrap end before the picture.
         LineWidth = DrawRect.Right - DrawRect.Left;
+        LineRect.Right = std::min(LineRect.Right, x - 2);
+        RunRect.Right = std::min(RunRect.Right, LineRect.Right);
     } else if (!wraps && layoutHeight > FloatLineHeight)
         FloatLineHeight = layoutHeight;
     return true;
