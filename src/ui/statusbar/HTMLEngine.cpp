@@ -463,7 +463,8 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     if (!SecondPass)
         FloatLineHeight = startHeight;
     LineRect = rect;
-    LineRect.Bottom = rect.Bottom - (measuring ? 0 : SubExtra);
+    // The pass that hit-tests lays the line out as the painting pass does.
+    LineRect.Bottom = rect.Bottom - (measuring && !SecondPass ? 0 : SubExtra);
     RunRect = LineRect;
     // The run position follows the painted one also when the second pass only hit-tests.
     if (!measuring || HitPass())
@@ -529,7 +530,8 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 // in, the band the call's result is decided by, so that a point on a later
                 // line below the run is not reported as on its anchor.
                 const int textBottom = LineRect.Bottom - VAdjust;
-                if (HitPass() && XPos >= runLeft && XPos <= runLeft + runWidth && textBottom - GhHeight() < YPos &&
+                if (HitPass() && XPos >= runLeft && XPos <= std::min(runLeft + runWidth, LineRect.Right) &&
+                    textBottom - GhHeight() < YPos &&
                     YPos < textBottom && InAnchor && !HRef.isEmpty()) {
                     HitText = true;
                     AnchorHref = HRef;
@@ -588,9 +590,11 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     }
 
     LineWidth -= trailingBlank;
-    // The line reaches as far as its width after the indent and the offset it starts from, so
-    // a box of the measured width lays it out alike.
-    const int reach = ClampPixels(0LL + LineWidth + std::max(0, ParaIndent) + std::max(0, LineOffset));
+    // The line reaches as far as its width after the indent and the offset it starts from and,
+    // beside a picture floating left, after the picture, so a box of the measured width lays it
+    // out alike.
+    const int floatLeft = SecondPass ? 0 : std::max(0, LineRect.Left - DrawRect.Left);
+    const int reach = ClampPixels(0LL + LineWidth + std::max(0, ParaIndent) + std::max(0, LineOffset) + floatLeft);
     if (reach > XSize)
         XSize = reach + 2;
     // A line that ends inside the focused anchor closes its focus rectangle here.

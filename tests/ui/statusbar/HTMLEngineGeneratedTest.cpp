@@ -607,15 +607,13 @@ protected:
     std::map<std::string, int> Findings;
 };
 
-// Not yet run by default: seeds 1 to 300 still find a box of the measured size that loses a
-// word (seed 134) and a point beside an anchor that hits it (257); seeds 100000 to 102999 find
-// about a hundred markups with faults of every kind. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(HTMLEngineGeneratedTest, DISABLED_GeneratedMarkupKeepsItsInvariants)
+TEST_F(HTMLEngineGeneratedTest, GeneratedMarkupKeepsItsInvariants)
 {
     RunSeeds(1, 300);
 }
 
+// Not yet run in the slow suite: seeds 100000 to 102999 still find about eighty markups with
+// faults. Run it with --gtest_also_run_disabled_tests.
 TEST_F(HTMLEngineGeneratedTest, DISABLED_SlowGeneratedMarkupKeepsItsInvariants)
 {
     RunSeeds(100000, 3000);
