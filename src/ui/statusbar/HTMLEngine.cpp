@@ -229,6 +229,10 @@ private:
     void RestorePassState(const TPassState& state);
 
     int GhHeight() { return Canvas->TextHeight(QStringLiteral("gh")); }
+    // The vertical adjustment a picture asked for, held so that the text stays within its
+    // line's band: a WRAP later in the line can make the line lower than the picture that
+    // set it.
+    int TextVAdjust() { return std::min(VAdjust, std::max(0, LineRect.Bottom - LineRect.Top - GhHeight())); }
     QString LayoutHTMLLine(QString& text, const TRect& rect, bool measuring);
     // Applies the tag at the start of text. Returns false when the tag stays in the text.
     bool ApplyTag(const QString& tag, bool measuring);
@@ -529,7 +533,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 // And it is taken to be on the run only within the band its text is painted
                 // in, the band the call's result is decided by, so that a point on a later
                 // line below the run is not reported as on its anchor.
-                const int textBottom = LineRect.Bottom - VAdjust;
+                const int textBottom = LineRect.Bottom - TextVAdjust();
                 if (HitPass() && XPos >= runLeft && XPos <= std::min(runLeft + runWidth, LineRect.Right) &&
                     textBottom - GhHeight() < YPos &&
                     YPos < textBottom && InAnchor && !HRef.isEmpty()) {
@@ -630,7 +634,7 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth)
         RunRect.Bottom -= SupExtra;
     if (Sub)
         RunRect.Bottom += SubExtra;
-    RunRect.Bottom -= VAdjust;
+    RunRect.Bottom -= TextVAdjust();
     UINT flags = Flags;
     const int lWidth = Canvas->TextWidth(QStringLiteral("l"));
     if (WordWrap || RunRect.Left < LineRect.Right - lWidth)
@@ -912,7 +916,7 @@ void THTMLRenderer::CloseTag(const QString& tag, const QString& upper, bool meas
         }
         if (AnchorNum == FocusAnchor + 1 && FocusOpen) {
             FocusRect.Right = RunRect.Left;
-            FocusRect.Bottom = RunRect.Bottom - VAdjust;
+            FocusRect.Bottom = RunRect.Bottom - TextVAdjust();
             FocusRect.Top = FocusRect.Bottom - GhHeight();
             TRect r = FocusRect;
             InflateRect(r, 1, 0);
@@ -1077,20 +1081,24 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
         const TColor color = value.isEmpty() ? clNone : HTMLColorValue(value);
         // A paragraph that starts in the middle of a line is filled from where it starts: the
         // line's text before it is already painted and stays visible.
+        // A right-aligned line's last blank may lie past the right edge: nothing is left to fill.
         const int left = RunRect.Left > LineStartLeft ? RunRect.Left : DrawRect.Left;
         const TRect band = Rect(left, LineRect.Top, DrawRect.Right, LineRect.Bottom);
+        const bool fill = band.Left < band.Right;
         ParaBackground = true;
         if (!HasAttr(upper, QStringLiteral("BGCOLORTO"))) {
             SetBrushColor(Canvas, color);
             PSavedPen = Canvas->Pen()->Color();
             Canvas->Pen()->SetColor(color);
-            Canvas->Rectangle(band);
+            if (fill)
+                Canvas->Rectangle(band);
         } else {
             const QString toValue = AttrValue(upper, upper, QStringLiteral("BGCOLORTO"));
             const TColor to = toValue.isEmpty() ? clNone : HTMLColorValue(toValue);
             Canvas->Pen()->SetColor(color);
-            DrawSteppedGradient(Canvas, color, to, true,
-                                Rect(band.Left, band.Top, band.Right, band.Bottom + 2), 64, clNone);
+            if (fill)
+                DrawSteppedGradient(Canvas, color, to, true,
+                                    Rect(band.Left, band.Top, band.Right, band.Bottom + 2), 64, clNone);
             Canvas->Brush()->SetStyle(bsClear);
         }
     }

@@ -293,7 +293,7 @@ private:
             ListIndent = std::max(ListIndent, 12 * (Lists + 1));
             html += Pick(2) ? QStringLiteral("<UL><LI>") : QStringLiteral("<OL><LI>");
             html += Word(PlainWord()) + QStringLiteral(" <LI>") + Word(PlainWord());
-            html += QStringLiteral("</UL>");
+            html += QStringLiteral("</UL> ");
             --Lists;
             break;
         }
@@ -612,7 +612,7 @@ TEST_F(HTMLEngineGeneratedTest, GeneratedMarkupKeepsItsInvariants)
     RunSeeds(1, 300);
 }
 
-// Not yet run in the slow suite: seeds 100000 to 102999 still find about eighty markups with
+// Not yet run in the slow suite: seeds 100000 to 102999 still find about sixty markups with
 // faults. Run it with --gtest_also_run_disabled_tests.
 TEST_F(HTMLEngineGeneratedTest, DISABLED_SlowGeneratedMarkupKeepsItsInvariants)
 {
