@@ -402,6 +402,14 @@ bool THTMLRenderer::Run(QString text)
             break;
     }
 
+    // An anchor hit on the last line processed whose closing tag lies beyond it (on a line
+    // below the area, or missing) is reported as hit all the same.
+    if (AnchorHit) {
+        HitRect = Rect(AnchorStart.X, AnchorStart.Y, RunRect.Left, LineRect.Bottom);
+        HitAnchor = AnchorNum;
+        AnchorHit = false;
+    }
+
     // 10. Final size and restores.
     if (YSize == 0)
         YSize = Canvas->TextHeight(QStringLiteral("gh"));
@@ -543,9 +551,12 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                     AnchorHit = true;
                 }
             }
-            // Wrapping: a word wider than the whole room stays on the line.
+            // Wrapping: a word wider than the whole room stays on the line. The run's last
+            // blank needs no room: a line ending in it is measured without it, and a box of
+            // that width must hold the line.
             const int room = LineRoom();
-            if (SecondPass || !WordWrap || LineWidth < room || lastRunWidth >= room) {
+            const int runBlank = run.endsWith(u' ') && !shortened ? Canvas->TextWidth(QStringLiteral(" ")) : 0;
+            if (SecondPass || !WordWrap || LineWidth - runBlank < room || lastRunWidth >= room) {
                 // Gathered once, when the run is placed (a run moved to the next line
                 // would otherwise appear twice).
                 if (GatherPlainText)
@@ -555,10 +566,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 runPlaced = true;
                 text.remove(0, rawLength);
                 lineText += raw;
-                if (run.endsWith(u' ') && !shortened)
-                    trailingBlank = Canvas->TextWidth(QStringLiteral(" "));
-                else
-                    trailingBlank = 0;
+                trailingBlank = runBlank;
             } else {
                 LineWidth -= lastRunWidth;
                 LineEnded = true;

@@ -147,7 +147,7 @@ public:
         for (int i = 0; i < items; ++i)
             Item();
         // The widest word against the narrowest room the markup leaves a line.
-        if (WidestWord + 4 >= AreaWidth - Offset - std::max(0, Indent) - FloatWidth - ListIndent)
+        if (WidestWord + 4 >= AreaWidth - Offset - LargestIndent - FloatWidth - ListIndent)
             Case.MayOverflow = true;
         return Case;
     }
@@ -156,7 +156,7 @@ private:
     std::mt19937 Random;
     TCanvas* Canvas;
     TCase Case;
-    int Offset = 0, Indent = 0, FloatWidth = 0, ListIndent = 0, Lists = 0, WidestWord = 0;
+    int Offset = 0, Indent = 0, LargestIndent = 0, FloatWidth = 0, ListIndent = 0, Lists = 0, WidestWord = 0;
 
     int Pick(int n) { return int(Random() % unsigned(n)); }
 
@@ -205,8 +205,9 @@ private:
             html += Word(PlainWord()) + QStringLiteral(" ");
             break;
         case 6: { // a styled word
-            static const char* const styles[][2] = {{"<B>", "</B>"}, {"<I>", "</I>"}, {"<U>", "</U>"},
-                                                   {"<S>", "</S>"}, {"<STRONG>", "</STRONG>"},
+            // The text is bold (see SetUp): bold is switched on again after it is closed.
+            static const char* const styles[][2] = {{"<B>", "</B><B>"}, {"<I>", "</I>"}, {"<U>", "</U>"},
+                                                   {"<S>", "</S>"}, {"<STRONG>", "</STRONG><B>"},
                                                    {"<STRIKE>", "</STRIKE>"}, {"<SHAD>", "</SHAD>"},
                                                    {"<SUB>", "</SUB>"}, {"<SUP>", "</SUP>"}, {"<HI>", "</HI>"},
                                                    {"<E>", "</E>"}, {"<BLINK>", "</BLINK>"},
@@ -244,6 +245,7 @@ private:
         }
         case 12: { // an indent, now and then close to the right edge
             Indent = Pick(4) == 0 ? AreaWidth - 30 - Pick(30) : Pick(60);
+            LargestIndent = std::max(LargestIndent, Indent);
             html += QStringLiteral("<P INDENT=\"%1\">").arg(Indent);
             break;
         }
@@ -378,7 +380,7 @@ protected:
         r.Hit = DrawHTMLText(Canvas, c.Html, area, nullptr, x, y, -1, -1, 1, mode != mdPaint, mode == mdMeasure, false,
                              false, true, false, c.WordWrap, false, 1.0, clBlue, clNone, clNone, clGray, r.Href, plain,
                              title, r.XSize, r.YSize, anchors, r.HitAnchor, hitRect, nullptr, &Pictures, 0,
-                             bdLeftToRight, clHighlight, clHighlightText, 0, 1.0f);
+                             bdLeftToRight, clHighlight, clHighlightText, FontStyleBit(fsBold), 1.0f);
         return r;
     }
 
@@ -612,7 +614,7 @@ TEST_F(HTMLEngineGeneratedTest, GeneratedMarkupKeepsItsInvariants)
     RunSeeds(1, 300);
 }
 
-// Not yet run in the slow suite: seeds 100000 to 102999 still find about sixty markups with
+// Not yet run in the slow suite: seeds 100000 to 102999 still find about thirty markups with
 // faults. Run it with --gtest_also_run_disabled_tests.
 TEST_F(HTMLEngineGeneratedTest, DISABLED_SlowGeneratedMarkupKeepsItsInvariants)
 {
