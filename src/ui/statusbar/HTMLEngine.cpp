@@ -166,6 +166,8 @@ private:
     double LineHeightFactor = 1.0;
     int CarriedOffset = 0;
     int FloatLeftWidth = 0, FloatRightWidth = 0, FloatBottom = 0;
+    // The left float width the line starts beside: a picture floating left is placed after it.
+    int LineFloatLeft = 0;
     bool ParaFloat = false;
     TPoint ParaFloatPos;
     bool Shadow = false, Hidden = false, ErrorMark = false, Sub = false, Sup = false, ParaBackground = false;
@@ -238,7 +240,9 @@ private:
     bool ApplyTag(const QString& tag, bool measuring);
     void OpenTag(const QString& tag, const QString& upper, bool measuring);
     void CloseTag(const QString& tag, const QString& upper, bool measuring);
-    void DrawRun(const QString& run, bool measuring, int& runWidth);
+    // Draws (or measures) a run; runWidth is its width in the line, paintedWidth what it takes
+    // where it is painted (less when it is cut with an ellipsis).
+    void DrawRun(const QString& run, bool measuring, int& runWidth, int& paintedWidth);
     void DrawErrorMark(int left, int right, int bottom);
     void CloseFocus(bool measuring);
     bool ImageTag(const QString& tag, const QString& upper, bool measuring);
@@ -315,6 +319,7 @@ bool THTMLRenderer::Run(QString text)
             break;
 
         LineFitIndent = ParaIndent;
+        LineFloatLeft = FloatLeftWidth;
         // The plain text is gathered once, by the measuring pass.
         GatherPlainText = true;
         QString lineText = LayoutHTMLLine(text, position, true);
@@ -532,7 +537,8 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
             }
             int runWidth = 0;
             const int runLeft = RunRect.Left;
-            DrawRun(run, measuring, runWidth);
+            int paintedWidth = 0;
+            DrawRun(run, measuring, runWidth, paintedWidth);
             if (measuring) {
                 lastRunWidth = runWidth;
                 LineWidth += runWidth;
@@ -542,7 +548,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 // in, the band the call's result is decided by, so that a point on a later
                 // line below the run is not reported as on its anchor.
                 const int textBottom = LineRect.Bottom - TextVAdjust();
-                if (HitPass() && XPos >= runLeft && XPos <= std::min(runLeft + runWidth, LineRect.Right) &&
+                if (HitPass() && XPos >= runLeft && XPos <= std::min(runLeft + paintedWidth, LineRect.Right) &&
                     textBottom - GhHeight() < YPos &&
                     YPos < textBottom && InAnchor && !HRef.isEmpty()) {
                     HitText = true;
@@ -623,18 +629,26 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     return lineText;
 }
 
-void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth)
+void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, int& paintedWidth)
 {
     if (measuring) {
         TRect r = LineRect;
         QString s = run;
         DrawTextEx(Canvas->Handle(), s, -1, &r, Flags | DT_CALCRECT, nullptr);
         runWidth = r.Right - r.Left;
+        paintedWidth = runWidth;
+        // The pass that hit-tests measures the run where it is painted too, so a run cut with
+        // an ellipsis ends where its dots end.
+        if (SecondPass && !WordWrap) {
+            TRect painted = RunRect;
+            DrawTextEx(Canvas->Handle(), s, -1, &painted, Flags | DT_CALCRECT, nullptr);
+            paintedWidth = painted.Right - painted.Left;
+        }
         // The run position moves as in painting, for the hit test.
         if (Flags & DT_RTLREADING)
-            RunRect.Right -= runWidth;
+            RunRect.Right -= paintedWidth;
         else
-            RunRect.Left += runWidth;
+            RunRect.Left += paintedWidth;
         return;
     }
     RunRect.Bottom = LineRect.Bottom;
@@ -662,6 +676,7 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth)
     TRect calc = RunRect;
     DrawText(Canvas->Handle(), run, -1, &calc, Flags | DT_CALCRECT);
     runWidth = calc.Right - calc.Left;
+    paintedWidth = runWidth;
     if (drawIt)
         DrawText(Canvas->Handle(), run, -1, &textRect, flags);
     if (InAnchor && AnchorNum == FocusAnchor + 1)
@@ -1289,8 +1304,9 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     ++PictureCounter;
     int x = RunRect.Left;
     const int top = LineRect.Top;
+    // A picture floating left beside one that floats left already is placed after it.
     if (floatValue == QLatin1String("LEFT"))
-        x = DrawRect.Left;
+        x = ClampPixels(0LL + DrawRect.Left + LineFloatLeft);
     const int th = GhHeight();
     int layoutWidth = 0, layoutHeight = 0, drawWidth = 0, drawHeight = 0;
 
@@ -1429,15 +1445,15 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     // the lines' tops it is compared with.
     if (floatValue == QLatin1String("LEFT")) {
         VAdjust = SecondPass ? 0 : LineHeight - th;
-        FloatLeftWidth = drawWidth + 2;
-        FloatBottom = GrowPixels(top, drawHeight);
+        FloatLeftWidth = ClampPixels(0LL + x - DrawRect.Left + drawWidth + 2);
+        FloatBottom = std::max(FloatBottom, GrowPixels(top, drawHeight));
         LineFloats = true;
         if (SecondPass)
             LineHeight = th;
     } else if (floatValue == QLatin1String("RIGHT")) {
         VAdjust = SecondPass || LineHeight <= th ? 0 : LineHeight - th;
-        FloatRightWidth = drawWidth + 2;
-        FloatBottom = GrowPixels(top, drawHeight);
+        FloatRightWidth = ClampPixels(0LL + DrawRect.Right - x + 2);
+        FloatBottom = std::max(FloatBottom, GrowPixels(top, drawHeight));
         LineFloats = true;
         if (SecondPass)
             LineHeight = th;

@@ -614,7 +614,7 @@ TEST_F(HTMLEngineGeneratedTest, GeneratedMarkupKeepsItsInvariants)
     RunSeeds(1, 300);
 }
 
-// Not yet run in the slow suite: seeds 100000 to 102999 still find about thirty markups with
+// Not yet run in the slow suite: seeds 100000 to 102999 still find about eighty markups with
 // faults. Run it with --gtest_also_run_disabled_tests.
 TEST_F(HTMLEngineGeneratedTest, DISABLED_SlowGeneratedMarkupKeepsItsInvariants)
 {
