@@ -609,6 +609,77 @@ protected:
     std::map<std::string, int> Findings;
 };
 
+// A markup written by hand, checked as the generated ones are: "[text]" is a word in a colour
+// of its own, "{text}" an anchor.
+TCase WrittenCase(const QString& pattern, bool wordWrap)
+{
+    TCase c;
+    c.WordWrap = wordWrap;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar open = pattern[i];
+        if (open != u'[' && open != u'{') {
+            c.Html += open;
+            continue;
+        }
+        const qsizetype end = pattern.indexOf(open == u'[' ? u']' : u'}', i);
+        const QString text = pattern.mid(i + 1, end - i - 1);
+        const QRgb colour = Palette()[c.Words.size() + c.Anchors.size()] & 0xFFFFFF;
+        const QString font = QStringLiteral("<FONT COLOR=\"%1\">%2</FONT>").arg(Hex(colour), text);
+        if (open == u'[') {
+            c.Words.push_back(colour);
+            c.Html += font;
+        } else {
+            c.Anchors.push_back(colour);
+            c.Html += QStringLiteral("<A HREF=\"%1\">%2</A>").arg(c.Anchors.size()).arg(font);
+        }
+        i = end;
+    }
+    return c;
+}
+
+// Mended, each a markup that lost, cut or covered text or was measured or hit apart from its
+// paint: a P that sets an indent late in a line pushed the line past the right edge; a
+// picture floating left after text on its line, or beside another floating left, was painted
+// over text; runs after a picture floating right on an unwrapped line ran over it; an IND
+// inside an offset left the measured width apart from the painted one; text beside a picture placed at the top was lifted out of a line a WRAP
+// picture lowered; a paragraph background starting in the last blank of a right-aligned line
+// was painted past the edge; a line ending in a blank did not fit a box of its measured width.
+// And the first of them: an indented or offset paragraph was fitted in the whole line and cut
+// at the right edge in every alignment, a picture after an offset or an indent painted past it,
+// and a line beside a floating picture did not keep the line height, so the next was painted
+// over it.
+TEST_F(HTMLEngineGeneratedTest, WrittenMarkupsKeepTheInvariants)
+{
+    const struct {
+        const char* Pattern;
+        bool WordWrap;
+    } cases[] = {
+        {"<P ALIGN=\"RIGHT\" INDENT=\"40\">%1", true},
+        {"<P ALIGN=\"CENTER\" INDENT=\"40\">%1", true},
+        {"<P INDENT=\"40\">%1", true},
+        {"<P ALIGN=\"RIGHT\"><BR><OF x=\"40\">%1", true},
+        {"<BR><OF x=\"170\">[ab] <IMG src=\"pic\"> [cd]", true},
+        {"<P INDENT=\"170\">[ab] <IMG src=\"pic\"> [cd]", true},
+        {"<P LINE-HEIGHT=\"1.5\"><IMG src=\"tall\" FLOAT=\"LEFT\">[first] [line]<BR>[second] [line]<BR>[third]", true},
+        {"<P LINE-HEIGHT=\"2\"><IMG src=\"tall\" FLOAT=\"RIGHT\">[first] [line]<BR>[second] [line]<BR>[third]", true},
+        {"[lorem] [ipsum] [dolor] [sit]<P INDENT=\"150\"><BR>[amet]", true},
+        {"[ab] <IMG src=\"tall\" float=\"left\">[beta] [gamma]<BR>[delta]<BR>[epsilon]", true},
+        {"<IMG src=\"tall\" float=\"left\">[one]<BR><IMG src=\"pic\" float=\"left\">[two]<BR>[three]<BR>[four]<BR>[five]", true},
+        {"<IMG src=\"pic\" float=\"right\">[lorem] [ipsum] [dolor] [sit] [amet] [consectetur] [adipiscing]", false},
+        {"<BR><OF x=\"100\">[ab]<IND x=\"20\">[cd]", true},
+        {"<IMG src=\"tall\" align=\"top\"> [xnbzgn] <IMG src=\"pic\" wrap> [u] [zyx]", true},
+        {"<P ALIGN=\"RIGHT\">[abc] [def] <P BGCOLOR=\"#F4F4F4\"><BR>[ghi]", true},
+        {"[wuzm] [qie] <BR>[xgmkxlbr]", true},
+    };
+    for (const auto& written : cases) {
+        const QString words = QStringLiteral("[lorem] [ipsum] [dolor] [sit] [amet] [consectetur] [adipiscing] [elit] [sed] "
+                                             "[do] [eiusmod] [tempor] [incididunt] [ut] [labore] [et] [dolore] [magna]");
+        TCase c = WrittenCase(QString::fromLatin1(written.Pattern).replace(QLatin1String("%1"), words), written.WordWrap);
+        SCOPED_TRACE(c.Html.toStdString());
+        EXPECT_EQ(Check(c), 0);
+    }
+}
+
 TEST_F(HTMLEngineGeneratedTest, GeneratedMarkupKeepsItsInvariants)
 {
     RunSeeds(1, 300);
