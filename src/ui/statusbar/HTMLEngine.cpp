@@ -610,10 +610,10 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     LineWidth -= trailingBlank;
     // The line reaches as far as its width after the indent and the offset it starts from and,
     // beside a picture floating left, after the picture, so a box of the measured width lays it
-    // out alike.
-    const int floatLeft = SecondPass ? 0 : std::max(0, LineRect.Left - DrawRect.Left);
+    // out alike. The measuring pass, which every call makes alike, sets the width.
+    const int floatLeft = std::max(0, LineRect.Left - DrawRect.Left);
     const int reach = ClampPixels(0LL + LineWidth + std::max(0, ParaIndent) + std::max(0, LineOffset) + floatLeft);
-    if (reach > XSize)
+    if (!SecondPass && reach > XSize)
         XSize = reach + 2;
     // A line that ends inside the focused anchor closes its focus rectangle here.
     if (InAnchor && AnchorNum == FocusAnchor + 1 && FocusOpen) {
@@ -819,15 +819,17 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
             bool ok = false;
             const int n = LetterValue(tag.mid(4), u'x').toInt(&ok);
             if (ok) {
-                // The measuring pass counts the line's advance in its width after the carried
-                // offset; the pass that paints or hit-tests, in the run position. The width
-                // grows to the target less the offset, which the line's reach adds.
+                // The measuring pass counts the line's advance in its width after the offset
+                // its runs start from (a closing OF does not move them back); the pass that
+                // paints or hit-tests, in the run position. The width grows to the target less
+                // that offset, which the line's reach adds.
                 const int target = ScaleValue(n);
+                const int offset = std::max(0, LineOffset);
                 const long long advance =
-                    measuring && !HitPass() ? 0LL + LineWidth + CarriedOffset : RunRect.Left - LineRect.Left;
+                    measuring && !HitPass() ? 0LL + LineWidth + offset : RunRect.Left - LineRect.Left;
                 if (advance < target) {
                     RunRect.Left = ClampPixels(0LL + LineRect.Left + target);
-                    LineWidth = std::max(LineWidth, ClampPixels(0LL + target - CarriedOffset));
+                    LineWidth = std::max(LineWidth, ClampPixels(0LL + target - offset));
                 }
             }
         }
