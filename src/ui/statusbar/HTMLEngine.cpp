@@ -189,11 +189,11 @@ private:
     // The paragraph indent in effect when the line's first run was fitted (in the measuring
     // pass): the room its runs were fitted in starts there.
     int LineFitIndent = 0;
-    // The room a line's runs and pictures have: its width less the carried offset and the
-    // paragraph indent they are placed after.
+    // The room a line's runs and pictures have: its width less the offset they start from (a
+    // closing OF does not move them back) and the paragraph indent they are placed after.
     int LineRoom() const
     {
-        return ClampPixels(0LL + LineRect.Right - LineRect.Left - CarriedOffset - ParaIndent);
+        return ClampPixels(0LL + LineRect.Right - LineRect.Left - LineOffset - ParaIndent);
     }
     // Whether this pass finds anchors under the point: the pass that lays the line out where it
     // is painted (the second; the only one with MeasureOnly).
