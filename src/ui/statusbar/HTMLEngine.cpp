@@ -209,6 +209,7 @@ private:
     int LineWidth = 0, LineHeight = 0, SubExtra = 0, SupExtra = 0, VAdjust = 0, StartTextHeight = 0;
     TRect LineRect, RunRect;
     int LineStartLeft = 0; // the run position at the line's start
+    bool LineHasText = false; // a run of the line is painted already (an OF may move back)
     bool LineEnded = false, StopLine = false, LISeen = false;
     bool HitText = false, HitPicture = false;
     // Anchors.
@@ -487,6 +488,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     if (!measuring || HitPass())
         RunRect.Left = ClampPixels(0LL + RunRect.Left + CarriedOffset);
     LineStartLeft = RunRect.Left;
+    LineHasText = false;
     if (!SecondPass)
         LineOffset = CarriedOffset;
     if (InAnchor)
@@ -667,6 +669,8 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
         Canvas->Font()->SetColor(ShadowColor);
         TRect shadow = RunRect;
         OffsetRect(shadow, ShadowOffset, ShadowOffset);
+        // The shadow of a run that ends at the line's right edge is cut there, as the run is.
+        shadow.Right = std::min(shadow.Right, RunRect.Right);
         DrawText(Canvas->Handle(), run, -1, &shadow, flags);
         Canvas->Font()->SetColor(color);
     }
@@ -679,6 +683,7 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
     paintedWidth = runWidth;
     if (drawIt)
         DrawText(Canvas->Handle(), run, -1, &textRect, flags);
+    LineHasText = true;
     if (InAnchor && AnchorNum == FocusAnchor + 1)
         AnchorTitle = HRef;
     if (ErrorMark)
@@ -1107,7 +1112,7 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
         // A paragraph that starts in the middle of a line is filled from where it starts: the
         // line's text before it is already painted and stays visible.
         // A right-aligned line's last blank may lie past the right edge: nothing is left to fill.
-        const int left = RunRect.Left > LineStartLeft ? RunRect.Left : DrawRect.Left;
+        const int left = RunRect.Left > LineStartLeft || LineHasText ? RunRect.Left : DrawRect.Left;
         const TRect band = Rect(left, LineRect.Top, DrawRect.Right, LineRect.Bottom);
         const bool fill = band.Left < band.Right;
         ParaBackground = true;
