@@ -404,7 +404,9 @@ bool THTMLRenderer::Run(QString text)
             YSize = GrowPixels(YSize, advanceHeight + measuredSub + measuredSup);
         }
         firstLine = false;
-        if (!MeasureOnly && position.Top + StartTextHeight > DrawRect.Bottom)
+        // The next line is processed when its own text height (that of the font it starts
+        // in) fits above the bottom, so a box of the measured height shows every line.
+        if (!MeasureOnly && position.Top + GhHeight() > DrawRect.Bottom)
             break;
     }
 
@@ -1259,6 +1261,20 @@ bool THTMLRenderer::ListItemTag(const QString& upper, bool measuring)
     LineWidth += IndentUnit * ListLevel;
     LISeen = true;
     RunRect.Left += IndentUnit * (ListLevel - 1);
+    // An ordered item's number moves its text by the number's width less 12 pixels: the line
+    // is measured with that move, so its text fits where it is painted.
+    const bool numbered = type.isEmpty() && Ordered && !Hidden;
+    const QString number = QString::number(OrdCounter) + QStringLiteral(". ");
+    int numberShift = 0;
+    if (numbered) {
+        TFont* font = Canvas->Font();
+        const QString name = font->Name();
+        font->SetName(QStringLiteral("Symbol"));
+        numberShift = Canvas->TextWidth(number) - 12;
+        font->SetName(name);
+        if (!SecondPass)
+            LineWidth += numberShift;
+    }
     if (!measuring && !Hidden) {
         const int x = RunRect.Left;
         const int top = RunRect.Top;
@@ -1282,11 +1298,9 @@ bool THTMLRenderer::ListItemTag(const QString& upper, bool measuring)
                 font->SetColor(bulletColor);
             font->SetName(QStringLiteral("Symbol"));
             if (Ordered) {
-                const QString number = QString::number(OrdCounter) + QStringLiteral(". ");
                 TRect r = RunRect;
                 DrawText(Canvas->Handle(), number, -1, &r, 0);
                 ++OrdCounter;
-                RunRect.Left += Canvas->TextWidth(number) - 12;
             } else {
                 TRect r = RunRect;
                 DrawText(Canvas->Handle(), ListLevel % 2 == 1 ? QString(QChar(0xB7)) : QStringLiteral("o"), -1, &r, 0);
@@ -1295,7 +1309,7 @@ bool THTMLRenderer::ListItemTag(const QString& upper, bool measuring)
             font->SetColor(color);
         }
     }
-    RunRect.Left += IndentUnit;
+    RunRect.Left += IndentUnit + numberShift;
     return true;
 }
 
