@@ -353,7 +353,8 @@ bool THTMLRenderer::Run(QString text)
             // An indent that a P late in the line sets moves the line no further than its
             // width allows: its runs were fitted in the room the line started with.
             if (start + LineWidth > drawRect.Right)
-                start = std::max(0LL + drawRect.Right - LineWidth, 0LL + drawRect.Left + std::max(0, LineFitIndent) + offset);
+                start = std::max(0LL + drawRect.Right - LineWidth,
+                                 0LL + drawRect.Left + std::max(0, LineFitIndent) + offset);
             drawRect.Left = ClampPixels(start + std::min(0, ParaIndent) - offset);
         }
         drawRect.Bottom = GrowPixels(drawRect.Top, LineHeight + SubExtra + SupExtra);

@@ -642,20 +642,19 @@ TCase WrittenCase(const QString& pattern, bool wordWrap)
 }
 
 // Mended, each a markup that lost, cut or covered text or was measured or hit apart from its
-// paint: a P that sets an indent late in a line pushed the line past the right edge; a
-// picture floating left after text on its line, or beside another floating left, was painted
-// over text; runs after a picture floating right on an unwrapped line ran over it; an IND
-// inside an offset left the measured width apart from the painted one; text beside a picture placed at the top was lifted out of a line a WRAP
-// picture lowered; a paragraph background starting in the last blank of a right-aligned line
-// was painted past the edge; a line ending in a blank did not fit a box of its measured width;
-// a shadow ran past the edge; a
-// paragraph background started after an offset that moved back covered the line's text; an
-// IND or a run after a closing OF was fitted as if the offset were gone; a line in a large
-// font kept the normal-sized line after it out of a box of the measured height.
-// And the first of them: an indented or offset paragraph was fitted in the whole line and cut
-// at the right edge in every alignment, a picture after an offset or an indent painted past it,
-// and a line beside a floating picture did not keep the line height, so the next was painted
-// over it.
+// paint: an indented or offset paragraph was fitted in the whole line and cut at the right
+// edge in every alignment, and a picture after an offset or an indent was painted past it; a
+// line beside a floating picture did not keep the line height, so the next was painted over
+// it; a P that sets an indent late in a line pushed the line past the right edge; a picture
+// floating left after text on its line, or beside another floating left, was painted over
+// text; runs after a picture floating right on an unwrapped line ran over it; an IND inside
+// an offset left the measured width apart from the painted one; text beside a picture placed
+// at the top was lifted out of a line a WRAP picture lowered; a paragraph background starting
+// in the last blank of a right-aligned line was painted past the edge; a line ending in a
+// blank did not fit a box of its measured width; a shadow ran past the edge; a paragraph
+// background started after an offset that moved back covered the line's text; an IND or a run
+// after a closing OF was fitted as if the offset were gone; a line in a large font kept the
+// normal-sized line after it out of a box of the measured height.
 TEST_F(HTMLEngineGeneratedTest, WrittenMarkupsKeepTheInvariants)
 {
     const struct {
