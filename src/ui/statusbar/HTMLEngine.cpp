@@ -166,6 +166,8 @@ private:
     double LineHeightFactor = 1.0;
     int CarriedOffset = 0;
     int FloatLeftWidth = 0, FloatRightWidth = 0, FloatBottom = 0;
+    // The left float width the line starts beside: a picture floating left is placed after it.
+    int LineFloatLeft = 0;
     bool ParaFloat = false;
     TPoint ParaFloatPos;
     bool Shadow = false, Hidden = false, ErrorMark = false, Sub = false, Sup = false, ParaBackground = false;
@@ -184,11 +186,14 @@ private:
     // The largest carried offset the line's runs start from: the one it starts with or one an
     // OF in it sets.
     int LineOffset = 0;
-    // The room a line's runs and pictures have: its width less the carried offset and the
-    // paragraph indent they are placed after.
+    // The paragraph indent in effect when the line's first run was fitted (in the measuring
+    // pass): the room its runs were fitted in starts there.
+    int LineFitIndent = 0;
+    // The room a line's runs and pictures have: its width less the offset they start from (a
+    // closing OF does not move them back) and the paragraph indent they are placed after.
     int LineRoom() const
     {
-        return ClampPixels(0LL + LineRect.Right - LineRect.Left - CarriedOffset - ParaIndent);
+        return ClampPixels(0LL + LineRect.Right - LineRect.Left - LineOffset - ParaIndent);
     }
     // Whether this pass finds anchors under the point: the pass that lays the line out where it
     // is painted (the second; the only one with MeasureOnly).
@@ -204,6 +209,7 @@ private:
     int LineWidth = 0, LineHeight = 0, SubExtra = 0, SupExtra = 0, VAdjust = 0, StartTextHeight = 0;
     TRect LineRect, RunRect;
     int LineStartLeft = 0; // the run position at the line's start
+    bool LineHasText = false; // a run of the line is painted already (an OF may move back)
     bool LineEnded = false, StopLine = false, LISeen = false;
     bool HitText = false, HitPicture = false;
     // Anchors.
@@ -226,12 +232,18 @@ private:
     void RestorePassState(const TPassState& state);
 
     int GhHeight() { return Canvas->TextHeight(QStringLiteral("gh")); }
+    // The vertical adjustment a picture asked for, held so that the text stays within its
+    // line's band: a WRAP later in the line can make the line lower than the picture that
+    // set it.
+    int TextVAdjust() { return std::min(VAdjust, std::max(0, LineRect.Bottom - LineRect.Top - GhHeight())); }
     QString LayoutHTMLLine(QString& text, const TRect& rect, bool measuring);
     // Applies the tag at the start of text. Returns false when the tag stays in the text.
     bool ApplyTag(const QString& tag, bool measuring);
     void OpenTag(const QString& tag, const QString& upper, bool measuring);
     void CloseTag(const QString& tag, const QString& upper, bool measuring);
-    void DrawRun(const QString& run, bool measuring, int& runWidth);
+    // Draws (or measures) a run; runWidth is its width in the line, paintedWidth what it takes
+    // where it is painted (less when it is cut with an ellipsis).
+    void DrawRun(const QString& run, bool measuring, int& runWidth, int& paintedWidth);
     void DrawErrorMark(int left, int right, int bottom);
     void CloseFocus(bool measuring);
     bool ImageTag(const QString& tag, const QString& upper, bool measuring);
@@ -307,6 +319,8 @@ bool THTMLRenderer::Run(QString text)
         if (text.isEmpty() && !firstLine)
             break;
 
+        LineFitIndent = ParaIndent;
+        LineFloatLeft = FloatLeftWidth;
         // The plain text is gathered once, by the measuring pass.
         GatherPlainText = true;
         QString lineText = LayoutHTMLLine(text, position, true);
@@ -326,18 +340,24 @@ bool THTMLRenderer::Run(QString text)
             LineHeight = floatHeight;
 
         // The line is aligned within the room it was measured in, which lies after the indent
-        // and the offset its runs start from, so that no alignment moves it past the right edge.
+        // and the offset its runs start from, so that no alignment moves it past the right edge;
+        // a negative indent then moves the aligned line left, out of the area when it says so.
         TRect drawRect = position;
         {
             const int offset = std::max(0, LineOffset);
-            const long long roomLeft = 0LL + drawRect.Left + ParaIndent + offset;
+            const long long roomLeft = 0LL + drawRect.Left + std::max(0, ParaIndent) + offset;
             const long long slack = drawRect.Right - roomLeft - LineWidth;
             long long start = roomLeft;
             if (Align == alRightAlign && slack > 0)
                 start += slack;
             else if (Align == alCenterAlign && slack / 2 > 0)
                 start += slack / 2;
-            drawRect.Left = ClampPixels(start - offset);
+            // An indent that a P late in the line sets moves the line no further than its
+            // width allows: its runs were fitted in the room the line started with.
+            if (start + LineWidth > drawRect.Right)
+                start = std::max(0LL + drawRect.Right - LineWidth,
+                                 0LL + drawRect.Left + std::max(0, LineFitIndent) + offset);
+            drawRect.Left = ClampPixels(start + std::min(0, ParaIndent) - offset);
         }
         drawRect.Bottom = GrowPixels(drawRect.Top, LineHeight + SubExtra + SupExtra);
         const int advanceHeight = LineHeight;
@@ -387,8 +407,18 @@ bool THTMLRenderer::Run(QString text)
             YSize = GrowPixels(YSize, advanceHeight + measuredSub + measuredSup);
         }
         firstLine = false;
-        if (!MeasureOnly && position.Top + StartTextHeight > DrawRect.Bottom)
+        // The next line is processed when its own text height (that of the font it starts
+        // in) fits above the bottom, so a box of the measured height shows every line.
+        if (!MeasureOnly && position.Top + GhHeight() > DrawRect.Bottom)
             break;
+    }
+
+    // An anchor hit on the last line processed whose closing tag lies beyond it (on a line
+    // below the area, or missing) is reported as hit all the same.
+    if (AnchorHit) {
+        HitRect = Rect(AnchorStart.X, AnchorStart.Y, RunRect.Left, LineRect.Bottom);
+        HitAnchor = AnchorNum;
+        AnchorHit = false;
     }
 
     // 10. Final size and restores.
@@ -442,6 +472,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     LineWidth = 0;
     int lastRunWidth = 0;
     int trailingBlank = 0;
+    bool runPlaced = false;
     LineEnded = false;
     StopLine = false;
     LISeen = false;
@@ -455,12 +486,14 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     if (!SecondPass)
         FloatLineHeight = startHeight;
     LineRect = rect;
-    LineRect.Bottom = rect.Bottom - (measuring ? 0 : SubExtra);
+    // The pass that hit-tests lays the line out as the painting pass does.
+    LineRect.Bottom = rect.Bottom - (measuring && !SecondPass ? 0 : SubExtra);
     RunRect = LineRect;
     // The run position follows the painted one also when the second pass only hit-tests.
     if (!measuring || HitPass())
         RunRect.Left = ClampPixels(0LL + RunRect.Left + CarriedOffset);
     LineStartLeft = RunRect.Left;
+    LineHasText = false;
     if (!SecondPass)
         LineOffset = CarriedOffset;
     if (InAnchor)
@@ -511,7 +544,8 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
             }
             int runWidth = 0;
             const int runLeft = RunRect.Left;
-            DrawRun(run, measuring, runWidth);
+            int paintedWidth = 0;
+            DrawRun(run, measuring, runWidth, paintedWidth);
             if (measuring) {
                 lastRunWidth = runWidth;
                 LineWidth += runWidth;
@@ -520,8 +554,9 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 // And it is taken to be on the run only within the band its text is painted
                 // in, the band the call's result is decided by, so that a point on a later
                 // line below the run is not reported as on its anchor.
-                const int textBottom = LineRect.Bottom - VAdjust;
-                if (HitPass() && XPos >= runLeft && XPos <= runLeft + runWidth && textBottom - GhHeight() < YPos &&
+                const int textBottom = LineRect.Bottom - TextVAdjust();
+                if (HitPass() && XPos >= runLeft && XPos <= std::min(runLeft + paintedWidth, LineRect.Right) &&
+                    textBottom - GhHeight() < YPos &&
                     YPos < textBottom && InAnchor && !HRef.isEmpty()) {
                     HitText = true;
                     AnchorHref = HRef;
@@ -529,19 +564,22 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                     AnchorHit = true;
                 }
             }
-            // Wrapping: a word wider than the whole room stays on the line.
+            // Wrapping: a word wider than the whole room stays on the line. The run's last
+            // blank needs no room: a line ending in it is measured without it, and a box of
+            // that width must hold the line.
             const int room = LineRoom();
-            if (SecondPass || !WordWrap || LineWidth < room || lastRunWidth >= room) {
+            const int runBlank = run.endsWith(u' ') && !shortened ? Canvas->TextWidth(QStringLiteral(" ")) : 0;
+            if (SecondPass || !WordWrap || LineWidth - runBlank < room || lastRunWidth >= room) {
                 // Gathered once, when the run is placed (a run moved to the next line
                 // would otherwise appear twice).
                 if (GatherPlainText)
                     PlainText += run;
+                if (!SecondPass && !runPlaced)
+                    LineFitIndent = ParaIndent;
+                runPlaced = true;
                 text.remove(0, rawLength);
                 lineText += raw;
-                if (run.endsWith(u' ') && !shortened)
-                    trailingBlank = Canvas->TextWidth(QStringLiteral(" "));
-                else
-                    trailingBlank = 0;
+                trailingBlank = runBlank;
             } else {
                 LineWidth -= lastRunWidth;
                 LineEnded = true;
@@ -577,10 +615,12 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     }
 
     LineWidth -= trailingBlank;
-    // The line reaches as far as its width after the indent and the offset it starts from, so
-    // a box of the measured width lays it out alike.
-    const int reach = ClampPixels(0LL + LineWidth + std::max(0, ParaIndent) + std::max(0, LineOffset));
-    if (reach > XSize)
+    // The line reaches as far as its width after the indent and the offset it starts from and,
+    // beside a picture floating left, after the picture, so a box of the measured width lays it
+    // out alike. The measuring pass, which every call makes alike, sets the width.
+    const int floatLeft = std::max(0, LineRect.Left - DrawRect.Left);
+    const int reach = ClampPixels(0LL + LineWidth + std::max(0, ParaIndent) + std::max(0, LineOffset) + floatLeft);
+    if (!SecondPass && reach > XSize)
         XSize = reach + 2;
     // A line that ends inside the focused anchor closes its focus rectangle here.
     if (InAnchor && AnchorNum == FocusAnchor + 1 && FocusOpen) {
@@ -596,18 +636,26 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     return lineText;
 }
 
-void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth)
+void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, int& paintedWidth)
 {
     if (measuring) {
         TRect r = LineRect;
         QString s = run;
         DrawTextEx(Canvas->Handle(), s, -1, &r, Flags | DT_CALCRECT, nullptr);
         runWidth = r.Right - r.Left;
+        paintedWidth = runWidth;
+        // The pass that hit-tests measures the run where it is painted too, so a run cut with
+        // an ellipsis ends where its dots end.
+        if (SecondPass && !WordWrap) {
+            TRect painted = RunRect;
+            DrawTextEx(Canvas->Handle(), s, -1, &painted, Flags | DT_CALCRECT, nullptr);
+            paintedWidth = painted.Right - painted.Left;
+        }
         // The run position moves as in painting, for the hit test.
         if (Flags & DT_RTLREADING)
-            RunRect.Right -= runWidth;
+            RunRect.Right -= paintedWidth;
         else
-            RunRect.Left += runWidth;
+            RunRect.Left += paintedWidth;
         return;
     }
     RunRect.Bottom = LineRect.Bottom;
@@ -615,7 +663,7 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth)
         RunRect.Bottom -= SupExtra;
     if (Sub)
         RunRect.Bottom += SubExtra;
-    RunRect.Bottom -= VAdjust;
+    RunRect.Bottom -= TextVAdjust();
     UINT flags = Flags;
     const int lWidth = Canvas->TextWidth(QStringLiteral("l"));
     if (WordWrap || RunRect.Left < LineRect.Right - lWidth)
@@ -626,6 +674,8 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth)
         Canvas->Font()->SetColor(ShadowColor);
         TRect shadow = RunRect;
         OffsetRect(shadow, ShadowOffset, ShadowOffset);
+        // The shadow of a run that ends at the line's right edge is cut there, as the run is.
+        shadow.Right = std::min(shadow.Right, RunRect.Right);
         DrawText(Canvas->Handle(), run, -1, &shadow, flags);
         Canvas->Font()->SetColor(color);
     }
@@ -635,8 +685,10 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth)
     TRect calc = RunRect;
     DrawText(Canvas->Handle(), run, -1, &calc, Flags | DT_CALCRECT);
     runWidth = calc.Right - calc.Left;
+    paintedWidth = runWidth;
     if (drawIt)
         DrawText(Canvas->Handle(), run, -1, &textRect, flags);
+    LineHasText = true;
     if (InAnchor && AnchorNum == FocusAnchor + 1)
         AnchorTitle = HRef;
     if (ErrorMark)
@@ -777,13 +829,17 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
             bool ok = false;
             const int n = LetterValue(tag.mid(4), u'x').toInt(&ok);
             if (ok) {
-                // The measuring pass counts the line's advance in its width; the pass that
-                // paints or hit-tests, in the run position.
+                // The measuring pass counts the line's advance in its width after the offset
+                // its runs start from (a closing OF does not move them back); the pass that
+                // paints or hit-tests, in the run position. The width grows to the target less
+                // that offset, which the line's reach adds.
                 const int target = ScaleValue(n);
-                const int advance = measuring && !HitPass() ? LineWidth : RunRect.Left - LineRect.Left;
+                const int offset = std::max(0, LineOffset);
+                const long long advance =
+                    measuring && !HitPass() ? 0LL + LineWidth + offset : RunRect.Left - LineRect.Left;
                 if (advance < target) {
                     RunRect.Left = ClampPixels(0LL + LineRect.Left + target);
-                    LineWidth = std::max(LineWidth, target);
+                    LineWidth = std::max(LineWidth, ClampPixels(0LL + target - offset));
                 }
             }
         }
@@ -895,7 +951,7 @@ void THTMLRenderer::CloseTag(const QString& tag, const QString& upper, bool meas
         }
         if (AnchorNum == FocusAnchor + 1 && FocusOpen) {
             FocusRect.Right = RunRect.Left;
-            FocusRect.Bottom = RunRect.Bottom - VAdjust;
+            FocusRect.Bottom = RunRect.Bottom - TextVAdjust();
             FocusRect.Top = FocusRect.Bottom - GhHeight();
             TRect r = FocusRect;
             InflateRect(r, 1, 0);
@@ -1061,20 +1117,24 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
         const TColor color = value.isEmpty() ? clNone : HTMLColorValue(value);
         // A paragraph that starts in the middle of a line is filled from where it starts: the
         // line's text before it is already painted and stays visible.
-        const int left = RunRect.Left > LineStartLeft ? RunRect.Left : DrawRect.Left;
+        // A right-aligned line's last blank may lie past the right edge: nothing is left to fill.
+        const int left = RunRect.Left > LineStartLeft || LineHasText ? RunRect.Left : DrawRect.Left;
         const TRect band = Rect(left, LineRect.Top, DrawRect.Right, LineRect.Bottom);
+        const bool fill = band.Left < band.Right;
         ParaBackground = true;
         if (!HasAttr(upper, QStringLiteral("BGCOLORTO"))) {
             SetBrushColor(Canvas, color);
             PSavedPen = Canvas->Pen()->Color();
             Canvas->Pen()->SetColor(color);
-            Canvas->Rectangle(band);
+            if (fill)
+                Canvas->Rectangle(band);
         } else {
             const QString toValue = AttrValue(upper, upper, QStringLiteral("BGCOLORTO"));
             const TColor to = toValue.isEmpty() ? clNone : HTMLColorValue(toValue);
             Canvas->Pen()->SetColor(color);
-            DrawSteppedGradient(Canvas, color, to, true,
-                                Rect(band.Left, band.Top, band.Right, band.Bottom + 2), 64, clNone);
+            if (fill)
+                DrawSteppedGradient(Canvas, color, to, true,
+                                    Rect(band.Left, band.Top, band.Right, band.Bottom + 2), 64, clNone);
             Canvas->Brush()->SetStyle(bsClear);
         }
     }
@@ -1205,6 +1265,20 @@ bool THTMLRenderer::ListItemTag(const QString& upper, bool measuring)
     LineWidth += IndentUnit * ListLevel;
     LISeen = true;
     RunRect.Left += IndentUnit * (ListLevel - 1);
+    // An ordered item's number moves its text by the number's width less 12 pixels: the line
+    // is measured with that move, so its text fits where it is painted.
+    const bool numbered = type.isEmpty() && Ordered && !Hidden;
+    const QString number = QString::number(OrdCounter) + QStringLiteral(". ");
+    int numberShift = 0;
+    if (numbered) {
+        TFont* font = Canvas->Font();
+        const QString name = font->Name();
+        font->SetName(QStringLiteral("Symbol"));
+        numberShift = Canvas->TextWidth(number) - 12;
+        font->SetName(name);
+        if (!SecondPass)
+            LineWidth += numberShift;
+    }
     if (!measuring && !Hidden) {
         const int x = RunRect.Left;
         const int top = RunRect.Top;
@@ -1228,11 +1302,9 @@ bool THTMLRenderer::ListItemTag(const QString& upper, bool measuring)
                 font->SetColor(bulletColor);
             font->SetName(QStringLiteral("Symbol"));
             if (Ordered) {
-                const QString number = QString::number(OrdCounter) + QStringLiteral(". ");
                 TRect r = RunRect;
                 DrawText(Canvas->Handle(), number, -1, &r, 0);
                 ++OrdCounter;
-                RunRect.Left += Canvas->TextWidth(number) - 12;
             } else {
                 TRect r = RunRect;
                 DrawText(Canvas->Handle(), ListLevel % 2 == 1 ? QString(QChar(0xB7)) : QStringLiteral("o"), -1, &r, 0);
@@ -1241,7 +1313,7 @@ bool THTMLRenderer::ListItemTag(const QString& upper, bool measuring)
             font->SetColor(color);
         }
     }
-    RunRect.Left += IndentUnit;
+    RunRect.Left += IndentUnit + numberShift;
     return true;
 }
 
@@ -1257,8 +1329,9 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     ++PictureCounter;
     int x = RunRect.Left;
     const int top = LineRect.Top;
+    // A picture floating left beside one that floats left already is placed after it.
     if (floatValue == QLatin1String("LEFT"))
-        x = DrawRect.Left;
+        x = ClampPixels(0LL + DrawRect.Left + LineFloatLeft);
     const int th = GhHeight();
     int layoutWidth = 0, layoutHeight = 0, drawWidth = 0, drawHeight = 0;
 
@@ -1367,7 +1440,12 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     }
     // Fit: a picture that does not fit in the rest of the line goes to the next one.
     const int room = LineRoom();
-    if (!SecondPass && room < LineWidth + layoutWidth && layoutWidth < room) {
+    // A floating picture goes to the next line when the line's text already lies where it
+    // would be painted: at the left edge, or under its place at the right.
+    const bool floatsOverText = LineWidth > 0 && layoutWidth > 0 &&
+        (floatValue == QLatin1String("LEFT") ||
+         (floatValue == QLatin1String("RIGHT") && room < LineWidth + layoutWidth + 2));
+    if (!SecondPass && (floatsOverText || (room < LineWidth + layoutWidth && layoutWidth < room))) {
         StopLine = true;
         --PictureCounter;
         return false;
@@ -1392,20 +1470,23 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     // the lines' tops it is compared with.
     if (floatValue == QLatin1String("LEFT")) {
         VAdjust = SecondPass ? 0 : LineHeight - th;
-        FloatLeftWidth = drawWidth + 2;
-        FloatBottom = GrowPixels(top, drawHeight);
+        FloatLeftWidth = ClampPixels(0LL + x - DrawRect.Left + drawWidth + 2);
+        FloatBottom = std::max(FloatBottom, GrowPixels(top, drawHeight));
         LineFloats = true;
         if (SecondPass)
             LineHeight = th;
     } else if (floatValue == QLatin1String("RIGHT")) {
         VAdjust = SecondPass || LineHeight <= th ? 0 : LineHeight - th;
-        FloatRightWidth = drawWidth + 2;
-        FloatBottom = GrowPixels(top, drawHeight);
+        FloatRightWidth = ClampPixels(0LL + DrawRect.Right - x + 2);
+        FloatBottom = std::max(FloatBottom, GrowPixels(top, drawHeight));
         LineFloats = true;
         if (SecondPass)
             LineHeight = th;
-        // Nothing more fits on the line: it is as wide as the area.
+        // Nothing more fits on the line: it is as wide as the area. Runs that stay on it
+        // without word wrap end before the picture.
         LineWidth = DrawRect.Right - DrawRect.Left;
+        LineRect.Right = std::min(LineRect.Right, x - 2);
+        RunRect.Right = std::min(RunRect.Right, LineRect.Right);
     } else if (!wraps && layoutHeight > FloatLineHeight)
         FloatLineHeight = layoutHeight;
     return true;

@@ -371,12 +371,19 @@ TEST_F(HTMLEngineLayoutTest, TextPlacedFarPastTheAreaIsNotPaintedInIt)
     for (const char* html : {"<OF x=\"16777215\">ab", "<OF x=\"16777216\">ab", "<OF x=\"16777266\">ab",
                              "<OF x=\"33554432\">ab", "<OF x=\"2147483647\">ab", "<OF x=\"-2147483648\">ab",
                              "<OF x=\"-16777166\">ab", "<P INDENT=\"2147483647\">ab", "<P INDENT=\"16777266\">ab",
-                             "<P INDENT=\"-2147483648\">ab", "<P INDENT=\"-16777166\">ab"})
+                             "<P INDENT=\"-2147483648\">ab", "<P INDENT=\"-16777166\">ab",
+                             "<P ALIGN=\"RIGHT\" INDENT=\"-2147483648\">ab", "<P ALIGN=\"CENTER\" INDENT=\"-16777166\">ab"})
         for (const bool wrap : {true, false}) {
             SCOPED_TRACE(testing::Message() << html << (wrap ? " wrapped" : ""));
             Run({"far", QString::fromLatin1(html), 0, wrap}, mdPaint);
             const QImage image = Bitmap.Image()->copy();
-            EXPECT_TRUE(InkOf(image, qRgb(0, 0, 0)).isEmpty()) << "ink at " << InkOf(image, qRgb(0, 0, 0)).x();
+            // Text is drawn anti-aliased: any pixel that is not the background is ink.
+            QRect ink;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                        ink |= QRect(x, y, 1, 1);
+            EXPECT_TRUE(ink.isEmpty()) << "ink at " << ink.x();
         }
 }
 
