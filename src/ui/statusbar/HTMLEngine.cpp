@@ -329,13 +329,17 @@ bool THTMLRenderer::Run(QString text)
         MeasureFont.Assign(Canvas->Font());
         MeasureBase.Assign(&BaseFont);
 
-        // Every line moves the next one down, so a paint ends at the area's bottom however
-        // small the factor.
-        LineHeight = std::max(1, RoundEven((double(LineHeight) + LineSpacing) * LineHeightFactor));
+        // A line with a height moves the next one down however small the factor, so a paint
+        // ends at the area's bottom.
+        const auto factored = [this](int height) {
+            const double band = double(height) + LineSpacing;
+            return band > 0 ? std::max(1, RoundEven(band * LineHeightFactor)) : RoundEven(band * LineHeightFactor);
+        };
+        LineHeight = factored(LineHeight);
         // A line beside a floating picture takes its text's height, in the line height asked
         // for like any other line, and its text stands at the bottom of that band.
         const bool floats = LineFloats;
-        const int floatHeight = std::max(1, RoundEven((double(FloatLineHeight) + LineSpacing) * LineHeightFactor));
+        const int floatHeight = factored(FloatLineHeight);
         if (floats)
             LineHeight = floatHeight;
 
