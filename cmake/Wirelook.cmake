@@ -24,6 +24,11 @@ function(wl_test name dir label)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE wl_test_support ${ARGN})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES LABELS "${label}" TIMEOUT 300
+  # Under the sanitizers a test program runs several times as long.
+  set(timeout 300)
+  if(WIRELOOK_SANITIZE)
+    set(timeout 900)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${label}" TIMEOUT ${timeout}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/assets/fonts.conf;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;ASAN_OPTIONS=fast_unwind_on_malloc=0")
 endfunction()

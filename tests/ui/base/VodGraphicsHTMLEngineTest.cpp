@@ -1740,9 +1740,16 @@ void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed, int probes)
                                     << findings.join(u'\n').toStdString();
 }
 
+// Under the sanitizers each markup costs many times as much: the default run takes fewer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr quint32 DefaultSeeds = 40;
+#else
+constexpr quint32 DefaultSeeds = 300;
+#endif
+
 TEST_F(VodGraphicsHTMLEngineGeneratedTest, GeneratedMarkupHoldsTheInvariantsOnThePixels)
 {
-    for (quint32 seed = 1; seed <= 300; ++seed)
+    for (quint32 seed = 1; seed <= DefaultSeeds; ++seed)
         Check(seed, 8);
 }
 

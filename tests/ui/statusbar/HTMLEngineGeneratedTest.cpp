@@ -691,9 +691,16 @@ TEST_F(HTMLEngineGeneratedTest, WrittenMarkupsKeepTheInvariants)
     }
 }
 
+// Under the sanitizers each markup costs many times as much: the default run takes fewer.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned DefaultSeeds = 40;
+#else
+constexpr unsigned DefaultSeeds = 300;
+#endif
+
 TEST_F(HTMLEngineGeneratedTest, GeneratedMarkupKeepsItsInvariants)
 {
-    RunSeeds(1, 300);
+    RunSeeds(1, DefaultSeeds);
 }
 
 TEST_F(HTMLEngineGeneratedTest, SlowGeneratedMarkupKeepsItsInvariants)
