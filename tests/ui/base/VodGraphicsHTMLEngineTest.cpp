@@ -60,6 +60,17 @@ public:
     QStringList Texts() const { return Log.filter(QStringLiteral("text ")); }
 };
 
+// The texts drawn, as "text x,y" with the text's blanks kept.
+QStringList Placed(const QStringList& texts)
+{
+    QStringList placed;
+    for (const QString& line : texts) {
+        const int at = int(line.indexOf(QLatin1String(" at ")));
+        placed << line.mid(5, at - 5) + u' ' + line.mid(at + 4).section(u' ', 0, 0);
+    }
+    return placed;
+}
+
 class VodGraphicsHTMLEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -330,12 +341,7 @@ TEST_F(VodGraphicsHTMLEngineTest, TheDrawingPassDrawsAllTheTextItsLineTook)
         TDrawMarkupTextArgs args = Args(QString::fromUtf8(c.Text), true);
         args.Rect = TRectF{0, 0, c.Width, 200};
         DrawMarkupText(args);
-        QStringList drawn;
-        for (const QString& line : g->Texts()) {
-            const int at = int(line.indexOf(QLatin1String(" at ")));
-            drawn << line.mid(5, at - 5) + u' ' + line.mid(at + 4).section(u' ', 0, 0);
-        }
-        EXPECT_EQ(drawn, c.Drawn);
+        EXPECT_EQ(Placed(g->Texts()), c.Drawn);
     }
 }
 
@@ -409,12 +415,7 @@ TEST_F(VodGraphicsHTMLEngineTest, ABoxOfTheMeasuredSizeDrawsEveryLine)
         TDrawMarkupTextArgs draw = Args(QString::fromUtf8(c.Text), c.Wrap);
         draw.Rect = TRectF{0, 0, measure.TextWidth, measure.TextHeight + 1};
         DrawMarkupText(draw);
-        QStringList drawn;
-        for (const QString& line : g->Texts()) {
-            const int at = int(line.indexOf(QLatin1String(" at ")));
-            drawn << line.mid(5, at - 5) + u' ' + line.mid(at + 4).section(u' ', 0, 0);
-        }
-        EXPECT_EQ(drawn, c.Drawn);
+        EXPECT_EQ(Placed(g->Texts()), c.Drawn);
         EXPECT_EQ(draw.LineCount, measure.LineCount);
     }
 }
@@ -537,17 +538,6 @@ TEST_F(VodGraphicsHTMLEngineTest, AnOffsetIsTheRunPositionAndTheLineAdvance)
     args.MeasureOnly = false;
     DrawMarkupText(args);
     EXPECT_EQ(g->Texts(), (QStringList{"text ab at 10,0 size 8 colour 123456", "text cd at 60,0 size 8 colour 123456"}));
-}
-
-// The texts drawn, as "text x,y" with the text's blanks kept.
-QStringList Placed(const QStringList& texts)
-{
-    QStringList placed;
-    for (const QString& line : texts) {
-        const int at = int(line.indexOf(QLatin1String(" at ")));
-        placed << line.mid(5, at - 5) + u' ' + line.mid(at + 4).section(u' ', 0, 0);
-    }
-    return placed;
 }
 
 TEST_F(VodGraphicsHTMLEngineTest, AnAnchorIsFoundWhereTheSameCallDrawsIt)

@@ -573,6 +573,13 @@ protected:
         const std::vector<QString> files = Names(model, 0);
         const std::vector<QString> single = Names(model, 1);
         const std::vector<QString> folders = Names(model, 2);
+        // What a self-extractor holds: the items behind the stub, not expected to stream.
+        const auto sfxExpect = [this](const Model& before, const std::set<QString>&) {
+            Model after = before;
+            after.Prefix = Sha(ReadAll(Stub));
+            after.Streams = false;
+            return after;
+        };
         while (true) {
             const int kind = only >= 0 ? only : Uniform(0, 15);
             Call call;
@@ -792,12 +799,7 @@ protected:
                     zip.SetSFXStub(stub);
                     zip.MakeSFX(folder + "/out.exe");
                 };
-                call.Expect = [this](const Model& before, const std::set<QString>&) {
-                    Model after = before;
-                    after.Prefix = Sha(ReadAll(Stub));
-                    after.Streams = false;
-                    return after;
-                };
+                call.Expect = sfxExpect;
                 return call;
             }
             case 14: { // MakeSFX onto the archive itself
@@ -810,12 +812,7 @@ protected:
                     zip.SetSFXStub(stub);
                     zip.MakeSFX(folder + "/archive.zip");
                 };
-                call.Expect = [this](const Model& before, const std::set<QString>&) {
-                    Model after = before;
-                    after.Prefix = Sha(ReadAll(Stub));
-                    after.Streams = false;
-                    return after;
-                };
+                call.Expect = sfxExpect;
                 return call;
             }
             case 15: { // Two changes to one item in one transaction
