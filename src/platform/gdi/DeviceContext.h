@@ -11,7 +11,9 @@
 
 #include <QImage>
 #include <QRegion>
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -130,6 +132,24 @@ void ReleaseTextEngineFonts();
 // Region type of a pixel set: NULLREGION, SIMPLEREGION or COMPLEXREGION.
 int RegionType(const QRegion& region);
 
+// ---- Far coordinates ----
+//
+// Every drawing of the GDI layer works in the device plane: 2^26 pixels each way from the
+// device's origin, far larger than any bitmap, and small enough that any side or size within
+// it fits an int. A box given in logical coordinates is moved to the device and cut to the
+// plane in 64 bits before any int arithmetic, which keeps every pixel that can be painted;
+// a line is cut to the target as a segment in doubles; a text run is placed in 64 bits and
+// one placed beyond the int range lies beyond any bitmap and draws nothing. So whatever the
+// coordinates, a drawing lands where it is placed or not at all.
+inline constexpr qint64 DevicePlaneReach = 0x4000000;
+// The plane as a rectangle (the clip that stands for "no clip").
+inline const QRect DevicePlane(-int(DevicePlaneReach), -int(DevicePlaneReach), int(2 * DevicePlaneReach),
+                               int(2 * DevicePlaneReach));
+
+// The box between two corners (in any order), cut to the plane; empty when none of it lies
+// there. Right and bottom are excluded, as in a TRect.
+QRect PlaneRect(qint64 left, qint64 top, qint64 right, qint64 bottom);
+
 // A figure of a DC path in device coordinates.
 struct TPathFigure {
     std::vector<TPoint> Points;
@@ -171,7 +191,20 @@ public:
     QImage* Image() const;
     // logical -> device offset: viewport origin - window origin.
     TPoint Origin() const;
-    TPoint ToDevice(TPoint logical) const { const TPoint o = Origin(); return {logical.X + o.X, logical.Y + o.Y}; }
+    // A point's device position, held to the int range: a point past it lies beyond the plane
+    // in any case.
+    TPoint ToDevice(TPoint logical) const
+    {
+        const TPoint o = Origin();
+        auto held = [](qint64 value) { return int(std::clamp<qint64>(value, INT_MIN, INT_MAX)); };
+        return {held(qint64(logical.X) + o.X), held(qint64(logical.Y) + o.Y)};
+    }
+    // A box's device pixels between two logical corners, cut to the plane (see PlaneRect).
+    QRect ToDevice(qint64 left, qint64 top, qint64 right, qint64 bottom) const
+    {
+        const TPoint o = Origin();
+        return PlaneRect(left + o.X, top + o.Y, right + o.X, bottom + o.Y);
+    }
 
     // The area that may be painted at all (device pixels): the image, or the part of it
     // being repainted. SelectClipRgn(nullptr) never widens past it.

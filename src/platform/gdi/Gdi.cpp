@@ -31,9 +31,6 @@ TLiveTable& Live()
     return *table;
 }
 
-// The clip that stands for "no clip" when a clip operation needs a region to start from.
-const QRect WholePlane(-0x4000000, -0x4000000, 0x8000000, 0x8000000);
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -927,16 +924,20 @@ TGdiRegion* LiveRegion(HRGN region)
     return AsRegion(region);
 }
 
-QRect NormalRect(int left, int top, int right, int bottom)
+} // namespace
+
+QRect PlaneRect(qint64 left, qint64 top, qint64 right, qint64 bottom)
 {
     if (left > right)
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
-    return QRect(left, top, right - left, bottom - top);
+    left = std::clamp(left, -DevicePlaneReach, DevicePlaneReach);
+    right = std::clamp(right, -DevicePlaneReach, DevicePlaneReach);
+    top = std::clamp(top, -DevicePlaneReach, DevicePlaneReach);
+    bottom = std::clamp(bottom, -DevicePlaneReach, DevicePlaneReach);
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
-
-} // namespace
 
 // The pixel masks of shapes, shared with the drawing code.
 QRegion EllipseMask(const QRect& box);
@@ -946,7 +947,7 @@ QRegion PolygonMask(const std::vector<std::vector<TPoint>>& polygons, int fillMo
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
-    return new TGdiRegion(QRegion(NormalRect(left, top, right, bottom)));
+    return new TGdiRegion(QRegion(PlaneRect(left, top, right, bottom)));
 }
 
 HRGN CreateRectRgnIndirect(const TRect& rect)
@@ -956,12 +957,12 @@ HRGN CreateRectRgnIndirect(const TRect& rect)
 
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
 {
-    return new TGdiRegion(RoundRectMask(NormalRect(left, top, right, bottom), ellipseWidth, ellipseHeight));
+    return new TGdiRegion(RoundRectMask(PlaneRect(left, top, right, bottom), ellipseWidth, ellipseHeight));
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom)
 {
-    return new TGdiRegion(EllipseMask(NormalRect(left, top, right, bottom)));
+    return new TGdiRegion(EllipseMask(PlaneRect(left, top, right, bottom)));
 }
 
 HRGN CreateEllipticRgnIndirect(const TRect& rect)
@@ -973,7 +974,7 @@ HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode)
 {
     if (!points || count < 0)
         return nullptr;
-    return new TGdiRegion(PolygonMask({std::vector<TPoint>(points, points + count)}, fillMode, nullptr));
+    return new TGdiRegion(PolygonMask({std::vector<TPoint>(points, points + count)}, fillMode, &DevicePlane));
 }
 
 HRGN CreateRegionFromQRegion(const QRegion& region)
@@ -1010,7 +1011,7 @@ BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom)
 {
     if (!LiveRegion(region))
         return 0;
-    AsRegion(region)->Region = QRegion(NormalRect(left, top, right, bottom));
+    AsRegion(region)->Region = QRegion(PlaneRect(left, top, right, bottom));
     return 1;
 }
 
@@ -1038,7 +1039,7 @@ BOOL PtInRegion(HRGN region, int x, int y)
 
 BOOL RectInRegion(HRGN region, const TRect& rect)
 {
-    return LiveRegion(region) && AsRegion(region)->Region.intersects(NormalRect(rect.Left, rect.Top, rect.Right, rect.Bottom)) ? 1
+    return LiveRegion(region) && AsRegion(region)->Region.intersects(PlaneRect(rect.Left, rect.Top, rect.Right, rect.Bottom)) ? 1
                                                                                                                    : 0;
 }
 
@@ -1068,14 +1069,9 @@ void SetClip(HDC dc, std::optional<QRegion> clip)
 
 QRegion CurrentClip(HDC dc)
 {
-    return dc->State.Clip ? *dc->State.Clip : QRegion(WholePlane);
+    return dc->State.Clip ? *dc->State.Clip : QRegion(DevicePlane);
 }
 
-QRect LogicalToDevice(HDC dc, int left, int top, int right, int bottom)
-{
-    const TPoint origin = dc->Origin();
-    return NormalRect(left + origin.X, top + origin.Y, right + origin.X, bottom + origin.Y);
-}
 
 } // namespace
 
@@ -1112,7 +1108,7 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
 {
     if (!LiveDC(dc))
         return ERROR;
-    SetClip(dc, CurrentClip(dc) & LogicalToDevice(dc, left, top, right, bottom));
+    SetClip(dc, CurrentClip(dc) & dc->ToDevice(left, top, right, bottom));
     return ClipType(dc);
 }
 
@@ -1120,7 +1116,7 @@ int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom)
 {
     if (!LiveDC(dc))
         return ERROR;
-    SetClip(dc, CurrentClip(dc) - LogicalToDevice(dc, left, top, right, bottom));
+    SetClip(dc, CurrentClip(dc) - dc->ToDevice(left, top, right, bottom));
     return ClipType(dc);
 }
 
@@ -1170,5 +1166,5 @@ BOOL RectVisible(HDC dc, const TRect& rect)
 {
     if (!LiveDC(dc))
         return 0;
-    return dc->VisibleRegion().intersects(LogicalToDevice(dc, rect.Left, rect.Top, rect.Right, rect.Bottom)) ? 1 : 0;
+    return dc->VisibleRegion().intersects(dc->ToDevice(rect.Left, rect.Top, rect.Right, rect.Bottom)) ? 1 : 0;
 }

@@ -511,16 +511,6 @@ std::vector<TPoint> ToDevice(const TDeviceContext* dc, const TPoint* points, int
     return result;
 }
 
-QRect DeviceBox(const TDeviceContext* dc, int left, int top, int right, int bottom)
-{
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-    const TPoint origin = dc->Origin();
-    return QRect(left + origin.X, top + origin.Y, right - left, bottom - top);
-}
-
 // A shape's box in device pixels, right and bottom excluded, in 64 bits so that any int
 // corners and origin fit.
 struct TShapeBox {
@@ -877,7 +867,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
     TTarget target(dc);
     const TGdiPen* pen = dc->State.Pen.Get();
     const TInk brush = BrushInk(dc, dc->State.Brush.Get(), dc->State.Rop2);
-    const QRect box = DeviceBox(dc, left, top, right, bottom);
+    const QRect box = dc->ToDevice(left, top, right, bottom);
     if (PenIsNull(pen)) {
         target.Fill(QRegion(box.adjusted(0, 0, -1, -1)), brush);
         return 1;
@@ -945,8 +935,8 @@ BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStar
         const double angle = std::atan2(cy - y, x - cx);
         return angle < 0 ? angle + 2 * M_PI : angle;
     };
-    const double start = angleOf(xStart + origin.X, yStart + origin.Y);
-    double sweep = angleOf(xEnd + origin.X, yEnd + origin.Y) - start;
+    const double start = angleOf(double(xStart) + origin.X, double(yStart) + origin.Y);
+    double sweep = angleOf(double(xEnd) + origin.X, double(yEnd) + origin.Y) - start;
     if (sweep <= 0)
         sweep += 2 * M_PI;
     QRegion arc;
@@ -968,7 +958,7 @@ int FillRect(HDC dc, const TRect& rect, HBRUSH brush)
     if (LiveObjectKindWithDC(dc, brush) != OBJ_BRUSH)
         return 0;
     // As one box: no region is made for the one rectangle.
-    const QRect box = DeviceBox(dc, rect.Left, rect.Top, rect.Right, rect.Bottom);
+    const QRect box = dc->ToDevice(rect.Left, rect.Top, rect.Right, rect.Bottom);
     if (box.isEmpty())
         return 1;
     TTarget target(dc);
@@ -984,7 +974,7 @@ int FrameRect(HDC dc, const TRect& rect, HBRUSH brush)
         return 0;
     if (IsRectEmpty(rect))
         return 1;
-    const QRect box = DeviceBox(dc, rect.Left, rect.Top, rect.Right, rect.Bottom);
+    const QRect box = dc->ToDevice(rect.Left, rect.Top, rect.Right, rect.Bottom);
     TTarget target(dc);
     target.Fill(QRegion(box) - QRegion(box.adjusted(1, 1, -1, -1)), BrushInk(dc, AsBrush(brush), R2_COPYPEN));
     return 1;
@@ -995,7 +985,7 @@ BOOL InvertRect(HDC dc, const TRect& rect)
     if (!LiveDC(dc))
         return 0;
     TTarget target(dc);
-    target.Fill(QRegion(DeviceBox(dc, rect.Left, rect.Top, rect.Right, rect.Bottom)), SolidInk(0, R2_NOT));
+    target.Fill(QRegion(dc->ToDevice(rect.Left, rect.Top, rect.Right, rect.Bottom)), SolidInk(0, R2_NOT));
     return 1;
 }
 
@@ -1005,7 +995,7 @@ BOOL DrawFocusRect(HDC dc, const TRect& rect)
         return 0;
     if (IsRectEmpty(rect))
         return 1;
-    const QRect box = DeviceBox(dc, rect.Left, rect.Top, rect.Right, rect.Bottom);
+    const QRect box = dc->ToDevice(rect.Left, rect.Top, rect.Right, rect.Bottom);
     const QRegion frame = QRegion(box) - QRegion(box.adjusted(1, 1, -1, -1));
     TTarget target(dc);
     for (const QRect& part : frame & target.Visible())
@@ -1205,15 +1195,15 @@ BOOL DrawEdge(HDC dc, TRect& rect, UINT edge, UINT flags)
             borders.push_back({COLOR_3DDKSHADOW, COLOR_3DLIGHT});
     }
     TRect area = rect;
-    const TPoint origin = dc->Origin();
     TTarget target(dc);
     for (const TBorder& border : borders) {
         if (IsRectEmpty(area))
             break;
-        const int l = area.Left + origin.X;
-        const int t = area.Top + origin.Y;
-        const int r = area.Right + origin.X;
-        const int b = area.Bottom + origin.Y;
+        const QRect box = dc->ToDevice(area.Left, area.Top, area.Right, area.Bottom);
+        const int l = box.left();
+        const int t = box.top();
+        const int r = box.left() + box.width();
+        const int b = box.top() + box.height();
         const TInk topLeft = SolidInk(GetSysColor(border.TopLeft), R2_COPYPEN);
         const TInk bottomRight = SolidInk(GetSysColor(border.BottomRight), R2_COPYPEN);
         // The top-left colour stops one pixel short of the far corners, which are the
@@ -1236,7 +1226,7 @@ BOOL DrawEdge(HDC dc, TRect& rect, UINT edge, UINT flags)
             --area.Bottom;
     }
     if ((flags & BF_MIDDLE) && !IsRectEmpty(area))
-        target.Fill(QRegion(area.Left + origin.X, area.Top + origin.Y, area.Width(), area.Height()),
+        target.Fill(QRegion(dc->ToDevice(area.Left, area.Top, area.Right, area.Bottom)),
                     SolidInk(GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE), R2_COPYPEN));
     if (flags & BF_ADJUST)
         rect = area;
@@ -1269,15 +1259,17 @@ BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, unsigned vertexCount, const
             const bool horizontal = mode == GRADIENT_FILL_RECT_H;
             if ((horizontal && a.x > b.x) || (!horizontal && a.y > b.y))
                 std::swap(a, b);
-            const int left = std::min(a.x, b.x) + origin.X;
-            const int right = std::max(a.x, b.x) + origin.X;
-            const int top = std::min(a.y, b.y) + origin.Y;
-            const int bottom = std::max(a.y, b.y) + origin.Y;
+            const qint64 left = qint64(std::min(a.x, b.x)) + origin.X;
+            const qint64 right = qint64(std::max(a.x, b.x)) + origin.X;
+            const qint64 top = qint64(std::min(a.y, b.y)) + origin.Y;
+            const qint64 bottom = qint64(std::max(a.y, b.y)) + origin.Y;
             const qint64 steps = horizontal ? right - left : bottom - top;
-            for (int y = top; y < bottom; ++y)
-                for (int x = left; x < right; ++x) {
+            // Only the pixels of the target are visited, however large the rectangle.
+            const QRect& bounds = target.Bounds();
+            for (qint64 y = std::max<qint64>(top, bounds.top()); y < std::min<qint64>(bottom, qint64(bounds.bottom()) + 1); ++y)
+                for (qint64 x = std::max<qint64>(left, bounds.left()); x < std::min<qint64>(right, qint64(bounds.right()) + 1); ++x) {
                     const qint64 step = horizontal ? x - left : y - top;
-                    plot(x, y, channel(a.Red, b.Red, step, steps), channel(a.Green, b.Green, step, steps),
+                    plot(int(x), int(y), channel(a.Red, b.Red, step, steps), channel(a.Green, b.Green, step, steps),
                          channel(a.Blue, b.Blue, step, steps));
                 }
         }
@@ -1292,19 +1284,21 @@ BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, unsigned vertexCount, const
             const TRIVERTEX& p = vertices[ids[0]];
             const TRIVERTEX& q = vertices[ids[1]];
             const TRIVERTEX& r = vertices[ids[2]];
-            const std::vector<TPoint> corners = {{p.x + origin.X, p.y + origin.Y},
-                                                 {q.x + origin.X, q.y + origin.Y},
-                                                 {r.x + origin.X, r.y + origin.Y}};
-            const double area = double(q.x - p.x) * (r.y - p.y) - double(r.x - p.x) * (q.y - p.y);
+            const std::vector<TPoint> corners = {dc->ToDevice({p.x, p.y}), dc->ToDevice({q.x, q.y}),
+                                                 dc->ToDevice({r.x, r.y})};
+            // In doubles: corners far apart differ by more than an int holds.
+            const double pqx = double(q.x) - p.x, pqy = double(q.y) - p.y;
+            const double prx = double(r.x) - p.x, pry = double(r.y) - p.y;
+            const double area = pqx * pry - prx * pqy;
             if (area == 0)
                 continue;
-            for (const QRect& span : PolygonMask({corners}, ALTERNATE, nullptr))
+            for (const QRect& span : PolygonMask({corners}, ALTERNATE, &target.Bounds()))
                 for (int y = span.top(); y <= span.bottom(); ++y)
                     for (int x = span.left(); x <= span.right(); ++x) {
-                        const double px = x + 0.5 - origin.X;
-                        const double py = y + 0.5 - origin.Y;
-                        const double wq = ((px - p.x) * (r.y - p.y) - (r.x - p.x) * (py - p.y)) / area;
-                        const double wr = ((q.x - p.x) * (py - p.y) - (px - p.x) * (q.y - p.y)) / area;
+                        const double px = x + 0.5 - double(origin.X) - p.x;
+                        const double py = y + 0.5 - double(origin.Y) - p.y;
+                        const double wq = (px * pry - prx * py) / area;
+                        const double wr = (pqx * py - px * pqy) / area;
                         const double wp = 1.0 - wq - wr;
                         auto mix = [&](int a, int b, int c) {
                             return std::clamp(int(std::lround(wp * a + wq * b + wr * c)) >> 8, 0, 255);
@@ -1351,16 +1345,24 @@ quint32 RopResult(DWORD rop, quint32 s, quint32 d, quint32 p)
     }
 }
 
+// A block transfer's rectangles in device pixels, in 64 bits: a rectangle may reach past the
+// int range, and only the part of it on the target is visited.
 struct TBlit {
-    QRect Destination; // device
-    QRect Source;      // device of the source DC
+    qint64 Left = 0; // destination
+    qint64 Top = 0;
+    qint64 Width = 0;
+    qint64 Height = 0;
+    qint64 SourceLeft = 0; // in the source DC's device pixels
+    qint64 SourceTop = 0;
+    qint64 SourceWidth = 0;
+    qint64 SourceHeight = 0;
     bool MirrorX = false;
     bool MirrorY = false;
 };
 
 // Normalises a (possibly mirrored) destination and source rectangle pair.
-TBlit MakeBlit(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-               int sourceWidth, int sourceHeight)
+TBlit MakeBlit(HDC destination, qint64 x, qint64 y, qint64 width, qint64 height, HDC source, qint64 sourceX,
+               qint64 sourceY, qint64 sourceWidth, qint64 sourceHeight)
 {
     TBlit blit;
     if (width < 0) {
@@ -1383,13 +1385,26 @@ TBlit MakeBlit(HDC destination, int x, int y, int width, int height, HDC source,
         sourceHeight = -sourceHeight;
         blit.MirrorY = !blit.MirrorY;
     }
-    const TPoint to = destination->ToDevice({x, y});
-    blit.Destination = QRect(to.X, to.Y, width, height);
+    const TPoint to = destination->Origin();
+    blit.Left = x + to.X;
+    blit.Top = y + to.Y;
+    blit.Width = width;
+    blit.Height = height;
     if (source) {
-        const TPoint from = source->ToDevice({sourceX, sourceY});
-        blit.Source = QRect(from.X, from.Y, sourceWidth, sourceHeight);
+        const TPoint from = source->Origin();
+        blit.SourceLeft = sourceX + from.X;
+        blit.SourceTop = sourceY + from.Y;
+        blit.SourceWidth = sourceWidth;
+        blit.SourceHeight = sourceHeight;
     }
     return blit;
+}
+
+// The source offset of destination offset `at` of a stretched transfer: the source pixel
+// nearest the destination pixel's centre, (2 at + 1) source / (2 destination).
+qint64 StretchedOffset(qint64 at, qint64 source, qint64 destination)
+{
+    return qint64((__int128(at) * 2 + 1) * source / (__int128(destination) * 2));
 }
 
 // Runs visit(destinationPixel, sourcePixelOrNull) for every visible destination pixel, with
@@ -1402,17 +1417,21 @@ bool Transfer(HDC destination, HDC source, const TBlit& blit, Visit&& visit)
     if (!target.IsValid())
         return false;
     const QImage* sourceImage = source ? source->Image() : nullptr;
-    QImage snapshot;
-    if (sourceImage && sourceImage == destination->Image()) {
-        snapshot = sourceImage->copy(blit.Source.intersected(sourceImage->rect()));
-    }
     if (source && (!sourceImage || sourceImage->isNull()))
         return false;
-    const QRegion area = QRegion(blit.Destination) & target.Visible();
-    const int dw = blit.Destination.width();
-    const int dh = blit.Destination.height();
-    const int sw = blit.Source.width();
-    const int sh = blit.Source.height();
+    const QRect sourceArea = source ? PlaneRect(blit.SourceLeft, blit.SourceTop, blit.SourceLeft + blit.SourceWidth,
+                                                blit.SourceTop + blit.SourceHeight)
+                                          .intersected(sourceImage->rect())
+                                    : QRect();
+    QImage snapshot;
+    if (sourceImage && sourceImage == destination->Image())
+        snapshot = sourceImage->copy(sourceArea);
+    const QRegion area = QRegion(PlaneRect(blit.Left, blit.Top, blit.Left + blit.Width, blit.Top + blit.Height))
+        & target.Visible();
+    const qint64 dw = blit.Width;
+    const qint64 dh = blit.Height;
+    const qint64 sw = blit.SourceWidth;
+    const qint64 sh = blit.SourceHeight;
     // Unstretched, the nearest source pixel is the one at the same offset (the rule below
     // gives (2k + 1) / 2 = k), found without a division per pixel.
     const bool sameWidth = sw == dw, sameHeight = sh == dh;
@@ -1420,34 +1439,32 @@ bool Transfer(HDC destination, HDC source, const TBlit& blit, Visit&& visit)
     const int sourceHeight = sourceImage ? sourceImage->height() : 0;
     for (const QRect& rect : area)
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            int sy = 0;
+            qint64 sy = 0;
             // The source row, read once for the whole destination row.
             const quint32* sourceRow = nullptr;
             if (source) {
-                int offset = sameHeight ? y - blit.Destination.top()
-                                        : int((qint64(y - blit.Destination.top()) * 2 + 1) * sh / (2 * qint64(dh)));
+                qint64 offset = sameHeight ? y - blit.Top : StretchedOffset(y - blit.Top, sh, dh);
                 if (blit.MirrorY)
                     offset = sh - 1 - offset;
-                sy = blit.Source.top() + offset;
+                sy = blit.SourceTop + offset;
                 if (sy < 0 || sy >= sourceHeight)
                     continue;
                 if (snapshot.isNull())
-                    sourceRow = reinterpret_cast<const quint32*>(sourceImage->constScanLine(sy));
+                    sourceRow = reinterpret_cast<const quint32*>(sourceImage->constScanLine(int(sy)));
             }
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 const quint32* from = nullptr;
                 if (source) {
-                    int offset = sameWidth ? x - blit.Destination.left()
-                                           : int((qint64(x - blit.Destination.left()) * 2 + 1) * sw / (2 * qint64(dw)));
+                    qint64 offset = sameWidth ? x - blit.Left : StretchedOffset(x - blit.Left, sw, dw);
                     if (blit.MirrorX)
                         offset = sw - 1 - offset;
-                    const int sx = blit.Source.left() + offset;
+                    const qint64 sx = blit.SourceLeft + offset;
                     if (sx < 0 || sx >= sourceWidth)
                         continue;
                     if (sourceRow) {
                         from = sourceRow + sx;
                     } else {
-                        const QPoint at = QPoint(sx, sy) - blit.Source.intersected(sourceImage->rect()).topLeft();
+                        const QPoint at = QPoint(int(sx), int(sy)) - sourceArea.topLeft();
                         from = reinterpret_cast<const quint32*>(snapshot.constScanLine(at.y())) + at.x();
                     }
                 }

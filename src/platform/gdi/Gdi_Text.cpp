@@ -13,6 +13,7 @@
 
 #include <QRectF>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 using GdiPlus::GdiTextFont;
@@ -98,24 +99,50 @@ TLineMetrics MetricsOf(TDeviceContext* dc)
     return MetricsOf(EngineFontOf(dc));
 }
 
-// The advance width of one line (no tabs, no prefixes), in whole pixels.
-int Width(TDeviceContext* dc, const QString& text)
+// The advance width of one line (no tabs, no prefixes) as the engine gives it, in pixels.
+double RawWidth(TDeviceContext* dc, const QString& text)
 {
     if (text.isEmpty())
         return 0;
     const TEngineFont& font = EngineFontOf(dc);
-    return int(std::ceil(GdiPlus::MeasureText(*font.Font, text, AntiAliased(dc)).width() * font.Scale - 0.001));
+    return GdiPlus::MeasureText(*font.Font, text, AntiAliased(dc)).width() * font.Scale;
 }
 
-// Fills a device rectangle (logical coordinates given) with a colour within the visible
-// region and, when given, a logical clip rectangle.
-void FillLogical(TDeviceContext* dc, const TRect& area, COLORREF color, const TRect* clip)
+// A raw width in whole pixels.
+qint64 WholePixels(double raw)
 {
-    TRect box = area;
-    if (clip && !IntersectRect(box, area, *clip))
+    return raw > 0 ? qint64(std::ceil(raw - 0.001)) : 0;
+}
+
+// The advance width of one line (no tabs, no prefixes), in whole pixels.
+int Width(TDeviceContext* dc, const QString& text)
+{
+    return int(std::min<qint64>(WholePixels(RawWidth(dc, text)), INT_MAX));
+}
+
+// A logical coordinate computed in 64 bits, held to the int range (a box's edge past it lies
+// beyond the device plane in any case).
+int Held(qint64 value)
+{
+    return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+}
+
+// Fills the logical box left..right, top..bottom (64 bits: text placed far out may reach past
+// the int range) with a colour within the visible region and, when given, a logical clip
+// rectangle.
+void FillLogical(TDeviceContext* dc, qint64 left, qint64 top, qint64 right, qint64 bottom, COLORREF color,
+                 const TRect* clip)
+{
+    if (clip) {
+        left = std::max<qint64>(left, clip->Left);
+        top = std::max<qint64>(top, clip->Top);
+        right = std::min<qint64>(right, clip->Right);
+        bottom = std::min<qint64>(bottom, clip->Bottom);
+    }
+    if (left >= right || top >= bottom)
         return;
     HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, box, brush);
+    FillRect(dc, TRect{Held(left), Held(top), Held(right), Held(bottom)}, brush);
     DeleteObject(brush);
 }
 
@@ -160,12 +187,45 @@ struct TLayout {
     int TabWidth; // pixels between tab stops; 0 when tabs are not expanded
 };
 
-// Width of a shown line, with tabs expanded to the next stop.
-int LineWidth(const TLayout& layout, const QString& text)
+// Where a shown line has got to: the tab stop its last tab reached and the engine's width of
+// the text after it. Text is added piece by piece, each measured on its own, so the width of a
+// growing line costs the pieces added and not the whole line each time.
+class TLineRun {
+public:
+    explicit TLineRun(const TLayout& layout) : FLayout(layout) {}
+
+    // The line's width in whole pixels, tabs expanded to the next stop.
+    qint64 Width() const { return FStop + WholePixels(FSegment); }
+    void Add(const QString& text)
+    {
+        if (FLayout.TabWidth <= 0 || !text.contains(u'\t')) {
+            FSegment += RawWidth(FLayout.Dc, text);
+            return;
+        }
+        const QStringList pieces = text.split(u'\t');
+        for (qsizetype index = 0; index < pieces.size(); ++index) {
+            FSegment += RawWidth(FLayout.Dc, pieces[index]);
+            if (index + 1 < pieces.size()) {
+                const qint64 x = FStop + WholePixels(FSegment);
+                FStop = (x / FLayout.TabWidth + 1) * FLayout.TabWidth;
+                FSegment = 0;
+            }
+        }
+    }
+
+private:
+    TLayout FLayout;
+    qint64 FStop = 0;
+    double FSegment = 0;
+};
+
+// Width of a shown line, with tabs expanded to the next stop. Each piece between tabs is
+// measured whole, as it is drawn.
+qint64 LineWidth(const TLayout& layout, const QString& text)
 {
     if (layout.TabWidth <= 0 || !text.contains(u'\t'))
         return Width(layout.Dc, text);
-    int x = 0;
+    qint64 x = 0;
     const QStringList pieces = text.split(u'\t');
     for (qsizetype index = 0; index < pieces.size(); ++index) {
         x += Width(layout.Dc, pieces[index]);
@@ -176,32 +236,81 @@ int LineWidth(const TLayout& layout, const QString& text)
 }
 
 // Splits a paragraph (prefix marks still in) into lines that fit width, breaking at spaces.
-// A word wider than the line stays whole on a line of its own.
-QStringList WrapParagraph(const TLayout& layout, const QString& paragraph, int width)
+// A word wider than the line stays whole on a line of its own. A line grows word by word, its
+// width summed from the words' widths; where that sum says the next word no longer fits, the
+// line is measured whole, which decides (the engine may shape the joins a fraction of a pixel
+// apart from the sum), and a line the whole measure finds too wide gives back its last words.
+// So each line is measured whole about twice, and the work grows with the text's length.
+QStringList WrapParagraph(const TLayout& layout, const QString& paragraph, qint64 width)
 {
-    QStringList lines;
-    QString current;
-    qsizetype index = 0;
-    while (index < paragraph.size()) {
-        // The next word with the blanks before it.
+    // The pieces: each word with the blanks before it.
+    struct TPiece {
+        qsizetype Start;
+        qsizetype End;
+    };
+    std::vector<TPiece> pieces;
+    for (qsizetype index = 0; index < paragraph.size();) {
         qsizetype end = index;
         while (end < paragraph.size() && paragraph.at(end) == u' ')
             ++end;
         while (end < paragraph.size() && paragraph.at(end) != u' ')
             ++end;
-        const QString piece = paragraph.mid(index, end - index);
-        const QString candidate = current + piece;
-        if (current.isEmpty() || LineWidth(layout, StripPrefixes(candidate, layout.Format).Text) <= width) {
-            current = candidate;
-        } else {
-            lines << current;
-            current = piece;
-            while (current.startsWith(u' '))
-                current.remove(0, 1);
-        }
+        pieces.push_back({index, end});
         index = end;
     }
-    lines << current;
+    auto shown = [&](qsizetype start, qsizetype end) {
+        return StripPrefixes(paragraph.mid(start, end - start), layout.Format).Text;
+    };
+    auto fitsWhole = [&](qsizetype start, qsizetype end) { return LineWidth(layout, shown(start, end)) <= width; };
+
+    QStringList lines;
+    // The current line: its first piece, where its text starts (a line after a break leaves
+    // out the blanks before its first word), and its width so far.
+    size_t first = 0;
+    qsizetype lineStart = 0;
+    TLineRun run(layout);
+    auto startLine = [&](size_t index) {
+        first = index;
+        lineStart = pieces[index].Start;
+        if (index > 0)
+            while (lineStart < pieces[index].End && paragraph.at(lineStart) == u' ')
+                ++lineStart;
+        run = TLineRun(layout);
+    };
+    // Ends the current line before piece `end`; returns the piece the next line starts at.
+    auto close = [&](size_t end) {
+        size_t last = end;
+        while (last > first + 1 && !fitsWhole(lineStart, pieces[last - 1].End))
+            --last;
+        lines << paragraph.mid(lineStart, pieces[last - 1].End - lineStart);
+        return last;
+    };
+    if (!pieces.empty())
+        startLine(0);
+    size_t index = 0;
+    while (index < pieces.size()) {
+        const TPiece piece = pieces[index];
+        TLineRun grown = run;
+        grown.Add(shown(index == first ? lineStart : piece.Start, piece.End));
+        bool fits = index == first || grown.Width() <= width;
+        if (!fits && fitsWhole(lineStart, piece.End)) {
+            // The sum was a shade wide: the line measured whole goes on from there.
+            fits = true;
+            grown = TLineRun(layout);
+            grown.Add(shown(lineStart, piece.End));
+        }
+        if (fits) {
+            run = grown;
+            if (++index < pieces.size())
+                continue;
+        }
+        const size_t next = close(index);
+        if (next < pieces.size())
+            startLine(next);
+        index = next;
+    }
+    if (pieces.empty())
+        lines << QString();
     // Blanks at a line's end are not shown.
     for (QString& line : lines) {
         while (line.endsWith(u' '))
@@ -238,7 +347,7 @@ qsizetype LastFitting(qsizetype count, Fits fits)
 }
 
 // Cuts the line's end until it and "..." fit width.
-TShownLine EndEllipsis(const TLayout& layout, const TShownLine& line, int width)
+TShownLine EndEllipsis(const TLayout& layout, const TShownLine& line, qint64 width)
 {
     if (LineWidth(layout, line.Text) <= width)
         return line;
@@ -260,7 +369,7 @@ TShownLine EndEllipsis(const TLayout& layout, const TShownLine& line, int width)
 }
 
 // Cuts a word-ellipsis line at the last whole word that fits with "...".
-TShownLine WordEllipsis(const TLayout& layout, const TShownLine& line, int width)
+TShownLine WordEllipsis(const TLayout& layout, const TShownLine& line, qint64 width)
 {
     if (LineWidth(layout, line.Text) <= width)
         return line;
@@ -287,7 +396,7 @@ TShownLine WordEllipsis(const TLayout& layout, const TShownLine& line, int width
 // Replaces whole folders before the last part of a path with "...", nearest the last part
 // first: "/a/b/c/name" -> "/a/b/.../name" -> "/a/.../name" -> "/.../name" -> ".../name";
 // a name that still does not fit loses its end.
-TShownLine PathEllipsis(const TLayout& layout, const TShownLine& line, int width)
+TShownLine PathEllipsis(const TLayout& layout, const TShownLine& line, qint64 width)
 {
     if (LineWidth(layout, line.Text) <= width)
         return line;
@@ -329,6 +438,14 @@ double Escapement(TDeviceContext* dc)
     return escapement % 3600 != 0 ? escapement / 10.0 : 0.0;
 }
 
+// A logical clip rectangle cut to the device plane: its sides then fit the reals the engine
+// takes without rounding (a rectangle as wide as the int range loses its last pixels there).
+QRectF PlaneClip(TDeviceContext* dc, const TRect& clip)
+{
+    const TPoint origin = dc->Origin();
+    return QRectF(dc->ToDevice(clip.Left, clip.Top, clip.Right, clip.Bottom)).translated(-origin.X, -origin.Y);
+}
+
 // A graphics on the DC's surface, clipped to clip (logical) when given, with the world turned
 // counter-clockwise by angle degrees about (x, y). Null when it cannot be made.
 GdiPlus::GpGraphics* TurnedGraphics(TDeviceContext* dc, int x, int y, double angle, const TRect* clip)
@@ -337,9 +454,11 @@ GdiPlus::GpGraphics* TurnedGraphics(TDeviceContext* dc, int x, int y, double ang
     GpGraphics* graphics = nullptr;
     if (CreateGraphicsFromSurface(dc, &graphics) != Ok)
         return nullptr;
-    if (clip)
-        SetClipRect(graphics, REAL(clip->Left), REAL(clip->Top), REAL(clip->Width()), REAL(clip->Height()),
+    if (clip) {
+        const QRectF area = PlaneClip(dc, *clip);
+        SetClipRect(graphics, REAL(area.x()), REAL(area.y()), REAL(area.width()), REAL(area.height()),
                     CombineModeIntersect);
+    }
     GdipTranslateWorldTransform(graphics, REAL(x), REAL(y), MatrixOrderPrepend);
     GdipRotateWorldTransform(graphics, REAL(-angle), MatrixOrderPrepend);
     return graphics;
@@ -362,7 +481,7 @@ void DrawTurnedText(TDeviceContext* dc, const GdiTextFont& font, const QString& 
         && GdipCreateSolidFill(TextColor(dc->State.TextColor), &brush) == Ok) {
         GdipSetTextRenderingHint(graphics, AntiAliased(dc) ? TextRenderingHintAntiAlias : TextRenderingHintSingleBitPerPixelGridFit);
         const GpRectF layout{0, REAL(font.TurnedBaselineShift()), 0, 0}; // baseline at the cell's top + ascent
-        GdipDrawString(graphics, reinterpret_cast<const WCHAR*>(text.utf16()), INT(text.size()), font.Handle(), &layout,
+        DrawEngineString(graphics, reinterpret_cast<const WCHAR*>(text.utf16()), INT(text.size()), font.Handle(), &layout,
                        format, brush);
     }
     if (brush)
@@ -425,7 +544,7 @@ void DrawTextOutlines(TDeviceContext* dc, const TEngineFont& font, const QString
             GdipSetSmoothingMode(graphics, AntiAliased(dc) ? SmoothingModeAntiAlias : SmoothingOff);
             GpSolidFill* brush = nullptr;
             if (GdipCreateSolidFill(TextColor(dc->State.TextColor), &brush) == Ok) {
-                GdipFillPath(graphics, brush, path);
+                FillPath(graphics, brush, path);
                 GdipDeleteBrush(brush);
             }
             DeleteGraphics(graphics);
@@ -438,91 +557,94 @@ void DrawTextOutlines(TDeviceContext* dc, const TEngineFont& font, const QString
 }
 
 // Whether anything of a line of text width pixels wide whose cell's top-left is (x, y) can
-// land in clip: the cell widened by an em on each side for overhanging glyphs. Turned text
-// lies within its width, its height and an em of its start whatever the angle; it is drawn
-// by the engine, which places nothing that far out where it is asked to.
-bool CanLandIn(TDeviceContext* dc, int x, int y, int width, double angle, const TRect* clip)
+// land in clip, so that text that cannot costs no layout: the cell widened by an em on each
+// side for overhanging glyphs. Turned text lies within its width, its height and an em of its
+// start whatever the angle.
+bool CanLandIn(TDeviceContext* dc, qint64 x, qint64 y, qint64 width, double angle, const TRect* clip)
 {
-    if (angle != 0.0 && !(std::abs(double(x)) < GdiPlus::EngineTextReach && std::abs(double(y)) < GdiPlus::EngineTextReach))
-        return false;
     if (!clip)
         return true;
     const TLineMetrics metrics = MetricsOf(dc);
     const double margin = metrics.EmPixels + 1;
+    const double left = double(x), top = double(y);
     if (angle != 0.0) {
-        const double reach = width + metrics.Height + margin;
-        return x - reach < clip->Right && x + reach > clip->Left && y - reach < clip->Bottom && y + reach > clip->Top;
+        const double reach = double(width) + metrics.Height + margin;
+        return left - reach < clip->Right && left + reach > clip->Left && top - reach < clip->Bottom
+            && top + reach > clip->Top;
     }
-    return x - margin < clip->Right && x + width + margin > clip->Left && y - margin < clip->Bottom
-        && y + metrics.Height + margin > clip->Top;
+    return left - margin < clip->Right && left + double(width) + margin > clip->Left && top - margin < clip->Bottom
+        && top + metrics.Height + margin > clip->Top;
+}
+
+// Whether a logical position computed in 64 bits is one the DC can be given: a run placed
+// past the int range lies beyond any bitmap, and draws nothing.
+bool IsPlaceable(qint64 x, qint64 y)
+{
+    return x >= INT_MIN && x <= INT_MAX && y >= INT_MIN && y <= INT_MAX;
 }
 
 // Draws one run of text with its cell's top-left at (x, y) in the DC's font and text colour,
 // turned by the font's escapement about that point, clipped to clip when given.
-void DrawTextRun(TDeviceContext* dc, const QString& text, int x, int y, const TRect* clip)
+void DrawTextRun(TDeviceContext* dc, const QString& text, qint64 x, qint64 y, const TRect* clip)
 {
-    if (text.isEmpty())
+    if (text.isEmpty() || !IsPlaceable(x, y))
         return;
     const TEngineFont& font = EngineFontOf(dc);
     const double angle = Escapement(dc);
     if (font.Scale != 1.0) {
         if (CanLandIn(dc, x, y, Width(dc, text), angle, clip))
-            DrawTextOutlines(dc, font, text, x, y, angle, clip);
+            DrawTextOutlines(dc, font, text, int(x), int(y), angle, clip);
         return;
     }
     if (angle != 0.0) {
         if (CanLandIn(dc, x, y, Width(dc, text), angle, clip))
-            DrawTurnedText(dc, *font.Font, text, x, y, angle, clip);
+            DrawTurnedText(dc, *font.Font, text, int(x), int(y), angle, clip);
         return;
     }
     QRectF clipRect;
     if (clip)
-        clipRect = QRectF(clip->Left, clip->Top, clip->Width(), clip->Height());
-    GdiPlus::DrawTextAt(*dc, *font.Font, text, QPointF(x, y), TextColor(dc->State.TextColor), clip ? &clipRect : nullptr,
-                        AntiAliased(dc));
+        clipRect = PlaneClip(dc, *clip);
+    GdiPlus::DrawTextAt(*dc, *font.Font, text, QPointF(double(x), double(y)), TextColor(dc->State.TextColor),
+                        clip ? &clipRect : nullptr, AntiAliased(dc));
 }
 
 // The underline and the strike-out of the DC's font under and through width pixels of a line
 // whose cell's top-left is (x, y), turned with the text. Drawn at every size, at least one
 // pixel thick, placed in proportion to the em height as the usual faces place them.
-void DrawTextLines(TDeviceContext* dc, int x, int y, int width, const TRect* clip)
+void DrawTextLines(TDeviceContext* dc, qint64 x, qint64 y, qint64 width, const TRect* clip)
 {
     const LOGFONT& log = dc->State.Font->LogFont;
-    if ((!log.lfUnderline && !log.lfStrikeOut) || width <= 0)
+    if ((!log.lfUnderline && !log.lfStrikeOut) || width <= 0 || !IsPlaceable(x, y))
         return;
     const TLineMetrics metrics = MetricsOf(dc);
     const int thickness = std::max(1, int(std::lround(metrics.EmPixels / 20)));
-    std::vector<TRect> bars; // relative to the cell's top-left
-    if (log.lfUnderline) {
-        const int top = metrics.Ascent + std::max(1, int(std::lround(metrics.EmPixels * 0.06)));
-        bars.push_back({0, top, width, top + thickness});
-    }
-    if (log.lfStrikeOut) {
-        const int top = metrics.Ascent - int(std::lround(metrics.EmPixels * 0.27)) - thickness / 2;
-        bars.push_back({0, top, width, top + thickness});
-    }
+    std::vector<int> tops; // relative to the cell's top
+    if (log.lfUnderline)
+        tops.push_back(metrics.Ascent + std::max(1, int(std::lround(metrics.EmPixels * 0.06))));
+    if (log.lfStrikeOut)
+        tops.push_back(metrics.Ascent - int(std::lround(metrics.EmPixels * 0.27)) - thickness / 2);
     const double angle = Escapement(dc);
     if (angle == 0.0) {
-        for (const TRect& bar : bars)
-            FillLogical(dc, {x + bar.Left, y + bar.Top, x + bar.Right, y + bar.Bottom}, dc->State.TextColor, clip);
+        for (const int top : tops)
+            FillLogical(dc, x, y + top, x + width, y + top + thickness, dc->State.TextColor, clip);
         return;
     }
     using namespace GdiPlus;
-    GpGraphics* graphics = TurnedGraphics(dc, x, y, angle, clip);
+    GpGraphics* graphics = TurnedGraphics(dc, int(x), int(y), angle, clip);
     if (!graphics)
         return;
     GdipSetSmoothingMode(graphics, AntiAliased(dc) ? SmoothingModeAntiAlias : SmoothingOff);
     GpSolidFill* brush = nullptr;
     if (GdipCreateSolidFill(TextColor(dc->State.TextColor), &brush) == Ok) {
-        for (const TRect& bar : bars)
-            GdipFillRectangle(graphics, brush, REAL(bar.Left), REAL(bar.Top), REAL(bar.Width()), REAL(bar.Height()));
+        for (const int top : tops)
+            FillRectangle(graphics, brush, 0, REAL(top), REAL(width), REAL(thickness));
         GdipDeleteBrush(brush);
     }
     DeleteGraphics(graphics);
 }
 
 // Draws a shown line with its top-left at (x, y), tabs expanded, clipped to clip when given.
-void DrawShownLine(const TLayout& layout, const TShownLine& line, int x, int y, const TRect* clip, bool drawText,
+void DrawShownLine(const TLayout& layout, const TShownLine& line, qint64 x, qint64 y, const TRect* clip, bool drawText,
                    bool drawUnderline)
 {
     TDeviceContext* dc = layout.Dc;
@@ -533,7 +655,7 @@ void DrawShownLine(const TLayout& layout, const TShownLine& line, int x, int y, 
     if (drawText) {
         // Turned text is drawn as one run about the line's start: its tabs are not expanded.
         if (layout.TabWidth > 0 && line.Text.contains(u'\t') && Escapement(dc) == 0.0) {
-            int position = 0;
+            qint64 position = 0;
             const QStringList pieces = line.Text.split(u'\t');
             for (qsizetype index = 0; index < pieces.size(); ++index) {
                 DrawTextRun(dc, pieces[index], x + position, y, clip);
@@ -547,10 +669,10 @@ void DrawShownLine(const TLayout& layout, const TShownLine& line, int x, int y, 
         DrawTextLines(dc, x, y, LineWidth(layout, line.Text), clip);
     }
     if (drawUnderline && line.Underline >= 0 && line.Underline < line.Text.size()) {
-        const int left = x + LineWidth(layout, line.Text.left(line.Underline));
-        const int right = x + LineWidth(layout, line.Text.left(line.Underline + 1));
-        const int baseline = y + MetricsOf(dc).Ascent + 1;
-        FillLogical(dc, {left, baseline, std::max(right, left + 1), baseline + 1}, dc->State.TextColor, clip);
+        const qint64 left = x + LineWidth(layout, line.Text.left(line.Underline));
+        const qint64 right = x + LineWidth(layout, line.Text.left(line.Underline + 1));
+        const qint64 baseline = y + MetricsOf(dc).Ascent + 1;
+        FillLogical(dc, left, baseline, std::max(right, left + 1), baseline + 1, dc->State.TextColor, clip);
     }
 }
 
@@ -576,7 +698,8 @@ int DrawTextEx(HDC dc, QString& text, int count, TRect* rect, UINT format, DRAWT
         area.Left += params->iLeftMargin;
         area.Right -= params->iRightMargin;
     }
-    const int width = area.Width();
+    // In 64 bits: a rectangle may span more than an int holds.
+    const qint64 width = qint64(area.Right) - area.Left;
     const int lineHeight = metrics.Height + ((format & DT_EXTERNALLEADING) ? metrics.ExternalLeading : 0);
 
     // Lines (prefix marks still in).
@@ -618,47 +741,47 @@ int DrawTextEx(HDC dc, QString& text, int count, TRect* rect, UINT format, DRAWT
     if ((format & DT_MODIFYSTRING) && (format & (DT_PATH_ELLIPSIS | DT_END_ELLIPSIS | DT_WORD_ELLIPSIS)) && shown.size() == 1)
         text = shown.front().Text;
 
-    int textWidth = 0;
-    std::vector<int> widths;
+    qint64 textWidth = 0;
+    std::vector<qint64> widths;
     for (const TShownLine& line : shown) {
         widths.push_back(LineWidth(layout, line.Text));
         textWidth = std::max(textWidth, widths.back());
     }
-    const int textHeight = int(shown.size()) * lineHeight;
+    const qint64 textHeight = qint64(shown.size()) * lineHeight;
     if (params)
         params->uiLengthDrawn = UINT(source.size());
 
     if (format & DT_CALCRECT) {
-        rect->Right = rect->Left + textWidth + (params ? params->iLeftMargin + params->iRightMargin : 0);
-        rect->Bottom = rect->Top + textHeight;
-        return textHeight;
+        rect->Right = Held(rect->Left + textWidth + (params ? qint64(params->iLeftMargin) + params->iRightMargin : 0));
+        rect->Bottom = Held(rect->Top + textHeight);
+        return Held(textHeight);
     }
 
-    int top = area.Top;
+    qint64 top = area.Top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
-            top = area.Top + (area.Height() - lineHeight) / 2;
+            top = area.Top + (qint64(area.Bottom) - area.Top - lineHeight) / 2;
         else if (format & DT_BOTTOM)
-            top = area.Bottom - lineHeight;
+            top = qint64(area.Bottom) - lineHeight;
     }
     const bool clipped = !(format & DT_NOCLIP);
     const TRect* clip = clipped ? &area : nullptr;
     const bool prefixOnly = (format & DT_PREFIXONLY) != 0;
     const bool underline = !(format & DT_HIDEPREFIX) && !(format & DT_NOPREFIX);
     for (size_t index = 0; index < shown.size(); ++index) {
-        const int y = top + int(index) * lineHeight;
-        int x = area.Left;
+        const qint64 y = top + qint64(index) * lineHeight;
+        qint64 x = area.Left;
         if (format & DT_CENTER)
             x = area.Left + (width - widths[index]) / 2;
         else if (format & DT_RIGHT)
             x = area.Right - widths[index];
         if (dc->State.BkMode == OPAQUE && !prefixOnly && widths[index] > 0)
-            FillLogical(dc, {x, y, x + widths[index], y + metrics.Height}, dc->State.BkColor, clip);
+            FillLogical(dc, x, y, x + widths[index], y + metrics.Height, dc->State.BkColor, clip);
         DrawShownLine(layout, shown[index], x, y, clip, !prefixOnly, underline || prefixOnly);
     }
     if (format & (DT_VCENTER | DT_BOTTOM))
-        return top - rect->Top + textHeight;
-    return textHeight;
+        return Held(top - rect->Top + textHeight);
+    return Held(textHeight);
 }
 
 int DrawText(HDC dc, const QString& text, int count, TRect* rect, UINT format)
@@ -677,7 +800,8 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* rect, const QSt
         return 0;
     const QString shown = count < 0 ? text : text.left(count);
     const TLineMetrics metrics = MetricsOf(dc);
-    int width = 0;
+    // Positions in 64 bits: advances summed from a point near the int range's end go past it.
+    qint64 width = 0;
     if (dx) {
         for (qsizetype index = 0; index < shown.size(); ++index)
             width += dx[index];
@@ -689,24 +813,24 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* rect, const QSt
         x = dc->State.PenPos.X;
         y = dc->State.PenPos.Y;
     }
-    int left = x;
+    qint64 left = x;
     if ((align & TA_CENTER) == TA_CENTER)
         left = x - width / 2;
     else if (align & TA_RIGHT)
         left = x - width;
-    int top = y;
+    qint64 top = y;
     if ((align & TA_BASELINE) == TA_BASELINE)
         top = y - metrics.Ascent;
     else if (align & TA_BOTTOM)
         top = y - metrics.Height;
     if (align & TA_UPDATECP)
-        dc->State.PenPos.X = ((align & TA_CENTER) == TA_CENTER) ? x : (align & TA_RIGHT) ? left : left + width;
+        dc->State.PenPos.X = Held(((align & TA_CENTER) == TA_CENTER) ? x : (align & TA_RIGHT) ? left : left + width);
 
     const TRect* clip = (rect && (options & ETO_CLIPPED)) ? rect : nullptr;
     if (rect && (options & ETO_OPAQUE))
-        FillLogical(dc, *rect, dc->State.BkColor, nullptr);
+        FillLogical(dc, rect->Left, rect->Top, rect->Right, rect->Bottom, dc->State.BkColor, nullptr);
     else if (dc->State.BkMode == OPAQUE && width > 0)
-        FillLogical(dc, {left, top, left + width, top + metrics.Height}, dc->State.BkColor, clip);
+        FillLogical(dc, left, top, left + width, top + metrics.Height, dc->State.BkColor, clip);
 
     // Turned text turns about the reference point itself.
     if (Escapement(dc) != 0.0) {
@@ -714,7 +838,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* rect, const QSt
         top = y;
     }
     if (dx && Escapement(dc) == 0.0) {
-        int position = left;
+        qint64 position = left;
         for (qsizetype index = 0; index < shown.size(); ++index) {
             DrawTextRun(dc, shown.mid(index, 1), position, top, clip);
             position += dx[index];

@@ -1,5 +1,7 @@
 #include "platform/gdiplus/GdiPlusFacade.h"
 
+#include "platform/gdiplus/GdiPlusDeviceMap.h"
+
 #include "platform/gdiplus/GdiSurface.h"
 #include "platform/rtl/Classes.h"
 
@@ -299,8 +301,17 @@ GpStatus ResetClip(GpGraphics* graphics)
 
 GpStatus SetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, GpCombineMode mode)
 {
+    GpRectF rect{x, y, width, height};
+    GpPath* path = nullptr;
+    if (graphics && Detail::ClipRectWithinReach(graphics, rect, &path) == Ok && path) {
+        const GpStatus status = ApplyClip(graphics, mode, [=](GpCombineMode applied) {
+            return Library().GdipSetClipPath(graphics, path, applied);
+        });
+        GdipDeletePath(path);
+        return status;
+    }
     return ApplyClip(graphics, mode, [=](GpCombineMode applied) {
-        return Library().GdipSetClipRect(graphics, x, y, width, height, applied);
+        return Library().GdipSetClipRect(graphics, rect.X, rect.Y, rect.Width, rect.Height, applied);
     });
 }
 
@@ -326,50 +337,19 @@ GpStatus SetClipPath(GpGraphics* graphics, GpPath* path, GpCombineMode mode)
 {
     if (!path)
         return InvalidParameter;
-    return ApplyClip(graphics, mode,
-                     [=](GpCombineMode applied) { return Library().GdipSetClipPath(graphics, path, applied); });
+    GpPath* cut = nullptr;
+    if (graphics)
+        Detail::ClipPathWithinReach(graphics, path, &cut);
+    GpPath* clip = cut ? cut : path;
+    const GpStatus status = ApplyClip(graphics, mode, [=](GpCombineMode applied) {
+        return Library().GdipSetClipPath(graphics, clip, applied);
+    });
+    if (cut)
+        GdipDeletePath(cut);
+    return status;
 }
 
-namespace {
-
-// An affine map in GDI+'s row-vector form: x' = x m11 + y m21 + dx, y' = x m12 + y m22 + dy.
-struct Affine {
-    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
-
-    void Map(double& x, double& y) const
-    {
-        const double mappedX = x * m11 + y * m21 + dx;
-        y = x * m12 + y * m22 + dy;
-        x = mappedX;
-    }
-    // This map followed by next.
-    Affine Then(const Affine& next) const
-    {
-        Affine r;
-        r.m11 = m11 * next.m11 + m12 * next.m21;
-        r.m12 = m11 * next.m12 + m12 * next.m22;
-        r.m21 = m21 * next.m11 + m22 * next.m21;
-        r.m22 = m21 * next.m12 + m22 * next.m22;
-        r.dx = dx * next.m11 + dy * next.m21 + next.dx;
-        r.dy = dx * next.m12 + dy * next.m22 + next.dy;
-        return r;
-    }
-    bool Invert(Affine& inverse) const
-    {
-        const double determinant = m11 * m22 - m12 * m21;
-        if (determinant == 0 || !std::isfinite(determinant))
-            return false;
-        inverse.m11 = m22 / determinant;
-        inverse.m12 = -m12 / determinant;
-        inverse.m21 = -m21 / determinant;
-        inverse.m22 = m11 / determinant;
-        inverse.dx = -(dx * inverse.m11 + dy * inverse.m21);
-        inverse.dy = -(dx * inverse.m12 + dy * inverse.m22);
-        return true;
-    }
-};
-
-} // namespace
+using Detail::Affine;
 
 double UnitToPixels(GpUnit unit, double dpi)
 {
@@ -382,10 +362,7 @@ double UnitToPixels(GpUnit unit, double dpi)
     }
 }
 
-namespace {
-
-// The map from a coordinate space to device space.
-GpStatus SpaceToDevice(GpGraphics* graphics, INT space, Affine& result)
+GpStatus Detail::SpaceToDevice(GpGraphics* graphics, INT space, Affine& result)
 {
     result = Affine{};
     if (space == CoordinateSpaceDevice)
@@ -425,6 +402,21 @@ GpStatus SpaceToDevice(GpGraphics* graphics, INT space, Affine& result)
     result = worldToPage.Then(pageToDevice);
     return Ok;
 }
+
+bool Detail::SurfaceTarget(GpGraphics* graphics, QSize& size, QPoint& origin)
+{
+    const auto& table = SurfaceGraphicsTable();
+    const auto found = table.find(graphics);
+    if (found == table.end())
+        return false;
+    size = found->second.size;
+    origin = found->second.origin;
+    return true;
+}
+
+namespace {
+
+using Detail::SpaceToDevice;
 
 GpStatus SpaceToSpace(GpGraphics* graphics, INT destinationSpace, INT sourceSpace, Affine& result)
 {
@@ -510,13 +502,13 @@ GpStatus TransformPointsI(GpGraphics* graphics, INT destinationSpace, INT source
     return Ok;
 }
 
-GpStatus FillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path)
+GpStatus Detail::FillPathWithoutOutline(GpGraphics* graphics, GpBrush* brush, GpPath* path)
 {
     GpFillMode fillMode = FillModeAlternate;
     INT count = 0;
     if (!graphics || !brush || !path || GdipGetPathFillMode(path, &fillMode) != Ok
         || GdipGetPointCount(path, &count) != Ok || count < 2)
-        return GdipFillPath(graphics, brush, path);
+        return Library().GdipFillPath(graphics, brush, path);
     std::vector<GpPointF> points(static_cast<size_t>(count));
     std::vector<BYTE> types(static_cast<size_t>(count));
     Affine toDevice;
@@ -537,7 +529,7 @@ GpStatus FillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path)
     });
     INT smoothing = 0;
     if (figureStarts > 1 && (GdipGetSmoothingMode(graphics, &smoothing) != Ok || !IsAntiAliased(smoothing)))
-        return GdipFillPath(graphics, brush, path);
+        return Library().GdipFillPath(graphics, brush, path);
     std::vector<GpPointF> polygon;
     polygon.reserve(points.size() * 4);
     std::vector<GpPointF> starts;
@@ -558,7 +550,7 @@ GpStatus FillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path)
     polygon.push_back(starts.back());
     for (size_t i = starts.size() - 1; i-- > 0;)
         polygon.push_back(starts[i]);
-    return GdipFillPolygon(graphics, brush, polygon.data(), INT(polygon.size()), fillMode);
+    return Library().GdipFillPolygon(graphics, brush, polygon.data(), INT(polygon.size()), fillMode);
 }
 
 // ---- Images and streams ---------------------------------------------------------------
@@ -1055,7 +1047,7 @@ bool DrawStringWithLines(GpGraphics* graphics, const WCHAR* text, INT length, co
         DeleteFontFamily(family);
         return false;
     }
-    status = GdipDrawString(graphics, text, length, bare, layoutRect, format, brush);
+    status = Library().GdipDrawString(graphics, text, length, bare, layoutRect, format, brush);
     REAL dpi = 96;
     if (GdipGetDpiY(graphics, &dpi) != Ok || !(dpi > 0))
         dpi = 96;
@@ -1100,7 +1092,7 @@ bool DrawStringWithLines(GpGraphics* graphics, const WCHAR* text, INT length, co
                 continue;
             const double top = std::round(box.Y + line * lineHeight);
             for (const double offset : offsets)
-                GdipFillRectangle(graphics, const_cast<GpBrush*>(brush), REAL(std::floor(left)), REAL(top + offset),
+                FillRectangle(graphics, const_cast<GpBrush*>(brush), REAL(std::floor(left)), REAL(top + offset),
                                   REAL(std::ceil(right) - std::floor(left)), REAL(thickness));
         }
     }
@@ -1111,11 +1103,31 @@ bool DrawStringWithLines(GpGraphics* graphics, const WCHAR* text, INT length, co
     return true;
 }
 
+// The layout box text is drawn in under the rule for far coordinates (see GdiPlusFacade.h):
+// false when the text draws nothing (status then says why, Ok when it lies out of reach).
+bool ReachableLayout(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
+                     const GpStringFormat* format, const GpBrush* brush, const GpRectF*& layoutRect,
+                     GpRectF& reachable, GpStatus& status)
+{
+    status = Ok;
+    if (!graphics || !text || !layoutRect || !font || !brush)
+        return true;
+    reachable = *layoutRect;
+    bool draw = true;
+    status = Detail::TextBoxWithinReach(graphics, text, length, font, format, reachable, draw);
+    layoutRect = &reachable;
+    return status == Ok && draw;
+}
+
 } // namespace
 
 GpStatus DrawString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font, const GpRectF* layoutRect,
                     const GpStringFormat* format, const GpBrush* brush)
 {
+    GpRectF reachable{};
+    GpStatus reached = Ok;
+    if (!ReachableLayout(graphics, text, length, font, format, brush, layoutRect, reachable, reached))
+        return reached;
     TextStandIn standIn;
     if (!graphics || !text || !layoutRect || !brush || !MakeTextStandIn(graphics, font, standIn)) {
         INT style = FontStyleRegular;
@@ -1125,7 +1137,7 @@ GpStatus DrawString(GpGraphics* graphics, const WCHAR* text, INT length, const G
             (style & (FontStyleUnderline | FontStyleStrikeout)) &&
             DrawStringWithLines(graphics, text, length, font, layoutRect, format, brush, style, status))
             return status;
-        return GdipDrawString(graphics, text, length, font, layoutRect, format, brush);
+        return Library().GdipDrawString(graphics, text, length, font, layoutRect, format, brush);
     }
     if (!standIn.Font)
         return GenericError;
@@ -1150,6 +1162,16 @@ GpStatus DrawString(GpGraphics* graphics, const WCHAR* text, INT length, const G
     }
     GdipDeletePath(path);
     return status;
+}
+
+GpStatus DrawEngineString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
+                          const GpRectF* layoutRect, const GpStringFormat* format, const GpBrush* brush)
+{
+    GpRectF reachable{};
+    GpStatus status = Ok;
+    if (!ReachableLayout(graphics, text, length, font, format, brush, layoutRect, reachable, status))
+        return status;
+    return Library().GdipDrawString(graphics, text, length, font, layoutRect, format, brush);
 }
 
 GpStatus MeasureString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
@@ -1221,7 +1243,7 @@ GpStatus DrawCachedBitmap(GpGraphics* graphics, GpCachedBitmap* cached, INT x, I
 {
     if (!graphics || !cached)
         return InvalidParameter;
-    return GdipDrawImageI(graphics, cached->copy, x, y);
+    return DrawImageI(graphics, cached->copy, x, y);
 }
 
 GpStatus CreateBitmapFromGdiDib(const BITMAPINFO* info, const void* bits, GpBitmap** bitmap)

@@ -82,19 +82,98 @@ GpStatus GetSurfaceDC(GpGraphics* graphics, GdiSurface** surface);
 // Ends the use of the device context from GetSurfaceDC (InvalidParameter for another one).
 GpStatus ReleaseSurfaceDC(GpGraphics* graphics, GdiSurface* surface);
 
-// Clipping that keeps a container's clip where it belongs under any world transform.
+// Clipping that keeps a container's clip where it belongs under any world transform. A clip
+// rectangle or path reaching past EngineReach (below) is cut to it first, so the engine
+// never wraps its edges.
 GpStatus ResetClip(GpGraphics* graphics);
 GpStatus SetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, GpCombineMode mode);
 GpStatus SetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, GpCombineMode mode);
 GpStatus SetClipRegion(GpGraphics* graphics, GpRegion* region, GpCombineMode mode);
 GpStatus SetClipPath(GpGraphics* graphics, GpPath* path, GpCombineMode mode);
 
+// ---- Drawing: every coordinate within the engine's reach ---------------------------------
+//
+// The engine holds device coordinates in 24.8 fixed point: one beyond 2^23 pixels from the
+// device's origin wraps back by 2^24, so a rectangle at x 16,777,266 paints at x 50 and a bar
+// from x 50 to 12,000,000 paints from 0 to 49. Every drawing call below follows one rule, in
+// double arithmetic on the shape's device coordinates (world and page transforms and a
+// surface's origin applied):
+//  - a shape (grown by its pen's reach, an em around text) that lies within EngineReach of
+//    the device's origin goes to the engine as it is;
+//  - one that misses the pixels the graphics can paint (a surface's image, or the visible
+//    clip) draws nothing;
+//  - any other (a long shape crossing the target from far away) is cut to those pixels grown
+//    by its pen's reach: figures are clipped as polygons (fills) or runs of lines (outlines),
+//    curves flattened within a tenth of a pixel near the target, upright rectangles and
+//    images cut as rectangles (an image turned by the transform is not cut: it draws
+//    nothing), and text laid out in a box of its own size at the same place. A dashed
+//    outline starts its pattern afresh where it was cut.
+// So a shape draws where it is placed or not at all. The integer forms take their
+// coordinates as reals. Statuses as libgdiplus gives them; nothing drawn is Ok.
+inline constexpr double EngineReach = 1 << 22;
+
+GpStatus DrawLine(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2);
+GpStatus DrawLineI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2, INT y2);
+GpStatus DrawLines(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count);
+GpStatus DrawLinesI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, INT count);
+GpStatus DrawRectangle(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height);
+GpStatus DrawRectangleI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height);
+GpStatus DrawRectangles(GpGraphics* graphics, GpPen* pen, const GpRectF* rects, INT count);
+GpStatus DrawRectanglesI(GpGraphics* graphics, GpPen* pen, const GpRect* rects, INT count);
+GpStatus DrawArc(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                 REAL sweepAngle);
+GpStatus DrawArcI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height, REAL startAngle,
+                  REAL sweepAngle);
+GpStatus DrawPie(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                 REAL sweepAngle);
+GpStatus DrawPieI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height, REAL startAngle,
+                  REAL sweepAngle);
+GpStatus DrawBezier(GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2, REAL x3, REAL y3, REAL x4,
+                    REAL y4);
+GpStatus DrawBezierI(GpGraphics* graphics, GpPen* pen, INT x1, INT y1, INT x2, INT y2, INT x3, INT y3, INT x4, INT y4);
+GpStatus DrawBeziers(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count);
+GpStatus DrawBeziersI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, INT count);
+GpStatus DrawEllipse(GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height);
+GpStatus DrawEllipseI(GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height);
+GpStatus DrawPolygon(GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count);
+GpStatus DrawPolygonI(GpGraphics* graphics, GpPen* pen, const GpPoint* points, INT count);
+GpStatus DrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path);
+
+GpStatus FillRectangle(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height);
+GpStatus FillRectangleI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height);
+GpStatus FillRectangles(GpGraphics* graphics, GpBrush* brush, const GpRectF* rects, INT count);
+GpStatus FillRectanglesI(GpGraphics* graphics, GpBrush* brush, const GpRect* rects, INT count);
+GpStatus FillEllipse(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height);
+GpStatus FillEllipseI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height);
+GpStatus FillPie(GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width, REAL height, REAL startAngle,
+                 REAL sweepAngle);
+GpStatus FillPieI(GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height, REAL startAngle,
+                  REAL sweepAngle);
+GpStatus FillPolygon(GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count, GpFillMode fillMode);
+GpStatus FillPolygonI(GpGraphics* graphics, GpBrush* brush, const GpPoint* points, INT count, GpFillMode fillMode);
 // Fills a path as GDI+ does, without libgdiplus's outline: the path's figures, their curves
 // as lines within a tenth of a device pixel, go to libgdiplus as one polygon with the path's
 // fill mode, which it fills without an outline, under any brush, transform and clip. A path
 // of several figures drawn aliased keeps libgdiplus's own fill, outline included: its aliased
 // rasteriser does not cancel the joins between the figures exactly.
 GpStatus FillPath(GpGraphics* graphics, GpBrush* brush, GpPath* path);
+
+// Pictures. A bitmap drawn into a rectangle at another size, or off the pixel grid, with an
+// interpolation other than nearest-neighbour is sampled as if its edge pixels went on beyond
+// it, and its ink is cut to the rectangle: the rectangle is covered to its edges and nothing
+// leaks past them (libgdiplus reads transparency past the edges, so it fades the edge pixels
+// and lets them bleed a pixel out). The form without a size draws the image at its size in
+// pixels.
+GpStatus DrawImage(GpGraphics* graphics, GpImage* image, REAL x, REAL y);
+GpStatus DrawImageI(GpGraphics* graphics, GpImage* image, INT x, INT y);
+GpStatus DrawImageRect(GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width, REAL height);
+GpStatus DrawImageRectI(GpGraphics* graphics, GpImage* image, INT x, INT y, INT width, INT height);
+GpStatus DrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstX, REAL dstY, REAL dstWidth, REAL dstHeight,
+                           REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight, GpUnit srcUnit,
+                           const GpImageAttributes* attributes, ImageAbort callback, void* callbackData);
+GpStatus DrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstX, INT dstY, INT dstWidth, INT dstHeight,
+                            INT srcX, INT srcY, INT srcWidth, INT srcHeight, GpUnit srcUnit,
+                            const GpImageAttributes* attributes, ImageAbort callback, void* callbackData);
 
 // Graphics on a window: no window pixels exist outside a paint, so NotImplemented.
 GpStatus CreateGraphicsFromWindow(ULONG_PTR window, GpGraphics** graphics);
@@ -166,13 +245,17 @@ GpStatus GetGenericFontFamilyMonospace(GpFontFamily** family);
 GpStatus CreateFont(const GpFontFamily* family, REAL emSize, INT style, GpUnit unit, GpFont** font);
 GpStatus CloneFont(GpFont* font, GpFont** clone);
 GpStatus DeleteFont(GpFont* font);
-// Text measured and drawn as GDI+ does. A font larger than 512 pixels to the em is never
-// handed to the engine: the text is laid out in its face at 512 pixels and scaled, drawn as
-// filled outlines (anti-aliased unless the graphics' text rendering hint is one bit per pixel)
-// within the clip, so a huge font costs what its outlines and the clip cost and leaves the
-// engine's fonts intact.
+// Text measured and drawn as GDI+ does; drawn under the rule for far coordinates above. A
+// font larger than 512 pixels to the em is never handed to the engine: the text is laid out
+// in its face at 512 pixels and scaled, drawn as filled outlines (anti-aliased unless the
+// graphics' text rendering hint is one bit per pixel) within the clip, so a huge font costs
+// what its outlines and the clip cost and leaves the engine's fonts intact.
 GpStatus DrawString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font, const GpRectF* layoutRect,
                     const GpStringFormat* format, const GpBrush* brush);
+// Text drawn by the engine in the font as it is, under the rule for far coordinates alone:
+// for the text code that places the engine's text itself and keeps its fonts small.
+GpStatus DrawEngineString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
+                          const GpRectF* layoutRect, const GpStringFormat* format, const GpBrush* brush);
 GpStatus MeasureString(GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
                        const GpRectF* layoutRect, const GpStringFormat* format, GpRectF* boundingBox,
                        INT* codepointsFitted, INT* linesFilled);

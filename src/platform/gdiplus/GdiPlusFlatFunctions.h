@@ -268,46 +268,58 @@ WL_GDIPLUS_FLAT(GpStatus, GdipGetCompositingQuality, (GpGraphics* graphics, INT*
 WL_GDIPLUS_FLAT(GpStatus, GdipSetInterpolationMode, (GpGraphics* graphics, INT mode))
 WL_GDIPLUS_FLAT(GpStatus, GdipGetClipBounds, (GpGraphics* graphics, GpRectF* rect))
 
-// Drawing and filling.
-WL_GDIPLUS_FLAT(GpStatus, GdipDrawLine, (GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2))
-WL_GDIPLUS_FLAT(GpStatus, GdipDrawRectangle, (GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
-                                              REAL height))
-WL_GDIPLUS_FLAT(GpStatus, GdipDrawArc, (GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height,
-                                        REAL startAngle, REAL sweepAngle))
-WL_GDIPLUS_FLAT(GpStatus, GdipDrawBezier, (GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2,
-                                           REAL x3, REAL y3, REAL x4, REAL y4))
-WL_GDIPLUS_FLAT(GpStatus, GdipDrawBeziers, (GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count))
-WL_GDIPLUS_FLAT(GpStatus, GdipDrawEllipse, (GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width, REAL height))
-WL_GDIPLUS_FLAT(GpStatus, GdipDrawEllipseI, (GpGraphics* graphics, GpPen* pen, INT x, INT y, INT width, INT height))
-WL_GDIPLUS_FLAT(GpStatus, GdipDrawPath, (GpGraphics* graphics, GpPen* pen, GpPath* path))
-WL_GDIPLUS_FLAT(GpStatus, GdipFillRectangle, (GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
-                                              REAL height))
-WL_GDIPLUS_FLAT(GpStatus, GdipFillEllipse, (GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
-                                            REAL height))
-WL_GDIPLUS_FLAT(GpStatus, GdipFillEllipseI, (GpGraphics* graphics, GpBrush* brush, INT x, INT y, INT width, INT height))
-WL_GDIPLUS_FLAT(GpStatus, GdipFillPolygon, (GpGraphics* graphics, GpBrush* brush, const GpPointF* points, INT count,
-                                            GpFillMode fillMode))
-WL_GDIPLUS_FLAT(GpStatus, GdipFillPolygonI, (GpGraphics* graphics, GpBrush* brush, const GpPoint* points, INT count,
-                                             GpFillMode fillMode))
-WL_GDIPLUS_FLAT(GpStatus, GdipFillPath, (GpGraphics* graphics, GpBrush* brush, GpPath* path))
+// Filling a region (its coordinates are the region's own).
 WL_GDIPLUS_FLAT(GpStatus, GdipFillRegion, (GpGraphics* graphics, GpBrush* brush, GpRegion* region))
-WL_GDIPLUS_FLAT(GpStatus, GdipDrawImageI, (GpGraphics* graphics, GpImage* image, INT x, INT y))
-WL_GDIPLUS_FLAT(GpStatus, GdipDrawImageRect, (GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
-                                              REAL height))
-WL_GDIPLUS_FLAT(GpStatus, GdipDrawImageRectRect, (GpGraphics* graphics, GpImage* image, REAL dstX, REAL dstY,
-                                                  REAL dstWidth, REAL dstHeight, REAL srcX, REAL srcY, REAL srcWidth,
-                                                  REAL srcHeight, GpUnit srcUnit, const GpImageAttributes* attributes,
-                                                  ImageAbort callback, void* callbackData))
 
-// Text.
-WL_GDIPLUS_FLAT(GpStatus, GdipDrawString, (GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
-                                           const GpRectF* layoutRect, const GpStringFormat* format,
-                                           const GpBrush* brush))
+// Measuring text.
 WL_GDIPLUS_FLAT(GpStatus, GdipMeasureString, (GpGraphics* graphics, const WCHAR* text, INT length, const GpFont* font,
                                               const GpRectF* layoutRect, const GpStringFormat* format,
                                               GpRectF* boundingBox, INT* codepointsFitted, INT* linesFilled))
 
 // Served by the facade, which alone calls these (no call object is made for them).
+
+// Drawing, filling and clipping: the facade's own calls of the same names keep every
+// coordinate the engine is given within its reach (see GdiPlusFacade.h).
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawLine, (GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawLines, (GpGraphics* graphics, GpPen* pen, const GpPointF* points, INT count))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawRectangle, (GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
+                                                     REAL height))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawArc, (GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
+                                               REAL height, REAL startAngle, REAL sweepAngle))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawPie, (GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
+                                               REAL height, REAL startAngle, REAL sweepAngle))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawBezier, (GpGraphics* graphics, GpPen* pen, REAL x1, REAL y1, REAL x2, REAL y2,
+                                                  REAL x3, REAL y3, REAL x4, REAL y4))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawBeziers, (GpGraphics* graphics, GpPen* pen, const GpPointF* points,
+                                                   INT count))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawEllipse, (GpGraphics* graphics, GpPen* pen, REAL x, REAL y, REAL width,
+                                                   REAL height))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawPolygon, (GpGraphics* graphics, GpPen* pen, const GpPointF* points,
+                                                   INT count))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawPath, (GpGraphics* graphics, GpPen* pen, GpPath* path))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipFillRectangle, (GpGraphics* graphics, GpBrush* brush, REAL x, REAL y,
+                                                     REAL width, REAL height))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipFillEllipse, (GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                                                   REAL height))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipFillPie, (GpGraphics* graphics, GpBrush* brush, REAL x, REAL y, REAL width,
+                                               REAL height, REAL startAngle, REAL sweepAngle))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipFillPolygon, (GpGraphics* graphics, GpBrush* brush, const GpPointF* points,
+                                                   INT count, GpFillMode fillMode))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipFillPath, (GpGraphics* graphics, GpBrush* brush, GpPath* path))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawImage, (GpGraphics* graphics, GpImage* image, REAL x, REAL y))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawImageRect, (GpGraphics* graphics, GpImage* image, REAL x, REAL y, REAL width,
+                                                     REAL height))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawImageRectRect, (GpGraphics* graphics, GpImage* image, REAL dstX, REAL dstY,
+                                                         REAL dstWidth, REAL dstHeight, REAL srcX, REAL srcY,
+                                                         REAL srcWidth, REAL srcHeight, GpUnit srcUnit,
+                                                         const GpImageAttributes* attributes, ImageAbort callback,
+                                                         void* callbackData))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipDrawString, (GpGraphics* graphics, const WCHAR* text, INT length,
+                                                  const GpFont* font, const GpRectF* layoutRect,
+                                                  const GpStringFormat* format, const GpBrush* brush))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipGetVisibleClipBounds, (GpGraphics* graphics, GpRectF* rect))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipGetInterpolationMode, (GpGraphics* graphics, INT* mode))
+
 WL_GDIPLUS_FACADE_ONLY(GpStatus, GdiplusStartup, (ULONG_PTR* token, const GdiplusStartupInput* input,
                                                   GdiplusStartupOutput* output))
 WL_GDIPLUS_FACADE_ONLY(void, GdiplusShutdown, (ULONG_PTR token))

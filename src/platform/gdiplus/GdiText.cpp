@@ -130,7 +130,7 @@ int EngineBaseline(GpFont* font, double emPixels, bool turned)
         }
         const GpRectF origin{0, 0, 0, 0};
         static const QString letter = QStringLiteral("H");
-        if (GdipDrawString(graphics, Utf16(letter), 1, font, &origin, format, brush) == Ok) {
+        if (DrawEngineString(graphics, Utf16(letter), 1, font, &origin, format, brush) == Ok) {
             ARGB pixel = 0;
             auto inked = [&](int x, int y) { return GdipBitmapGetPixel(bitmap, x, y, &pixel) == Ok && (pixel >> 24) != 0; };
             if (turned) {
@@ -229,7 +229,7 @@ GpStatus DrawThroughEngine(GdiSurface& surface, const GdiTextFont& font, const Q
     if (status == Ok)
         status = GdipCreateSolidFill(color, &brush);
     if (status == Ok)
-        status = GdipDrawString(
+        status = DrawEngineString(
             graphics, Utf16(text), INT(text.size()), font.Handle(), &layoutRect, format.Handle(), brush);
     if (brush)
         GdipDeleteBrush(brush);
@@ -355,7 +355,7 @@ Coverage MakeCoverage(const GdiTextFont& font, const QString& text, const GpRect
     const bool drawn = GdipGetImageGraphicsContext(bitmap, &graphics) == Ok
         && GdipSetTextRenderingHint(graphics, TextHint(antiAlias)) == Ok
         && GdipCreateSolidFill(0xFFFFFFFFu, &brush) == Ok
-        && GdipDrawString(graphics, Utf16(text), INT(text.size()), font.Handle(), &at, format.Handle(), brush)
+        && DrawEngineString(graphics, Utf16(text), INT(text.size()), font.Handle(), &at, format.Handle(), brush)
             == Ok;
     if (brush)
         GdipDeleteBrush(brush);
@@ -609,12 +609,15 @@ namespace {
 // The widths of one-line texts measured lately. A width depends only on the text, the font
 // (its request and the face and size made from it) and the rendering hint, and the engine
 // takes far longer to lay a text out than a look-up takes, while a window measures the same
-// few texts on every repaint. Cleared when full and with the text resources.
+// few texts on every repaint. Cleared when full (in entries, or in the bytes its texts take:
+// long texts measured once must not pile up) and with the text resources.
 struct MeasuredWidths {
     using Key = TextKey;
     static constexpr qsizetype Limit = 4096;
+    static constexpr size_t ByteLimit = 4u << 20;
     std::mutex Lock;
     QHash<Key, REAL> Widths;
+    size_t Bytes = 0;
 };
 
 MeasuredWidths& TheMeasuredWidths()
@@ -640,10 +643,14 @@ QSizeF MeasureText(const GdiTextFont& font, const QString& text, bool antiAlias)
     const Format format(false, false, nullptr);
     const GpRectF box = Measure(font, text, GpRectF{0, 0, 0, 0}, format, antiAlias);
     {
+        const size_t bytes = size_t(text.size()) * 2 + 64;
         std::lock_guard guard(measured.Lock);
-        if (measured.Widths.size() >= MeasuredWidths::Limit)
+        if (measured.Widths.size() >= MeasuredWidths::Limit || measured.Bytes + bytes > MeasuredWidths::ByteLimit) {
             measured.Widths.clear();
+            measured.Bytes = 0;
+        }
         measured.Widths.insert(key, box.Width);
+        measured.Bytes += bytes;
     }
     return QSizeF(box.Width, font.Metrics().Height);
 }
@@ -660,9 +667,8 @@ QSizeF MeasureTextBox(const GdiTextFont& font, const QString& text, double width
 
 namespace {
 
-// Whether a line whose cell's top-left is topLeft can put a pixel on the surface. The engine
-// places text in fixed point and wraps a coordinate far outside its range back onto the
-// surface, so text that lies wholly outside, or starts that far out, is not handed to it.
+// Whether a line whose cell's top-left is topLeft can put a pixel on the surface: a line that
+// cannot costs no layout.
 bool CanReachSurface(GdiSurface& surface, const GdiTextFont& font, const QString& text, QPointF topLeft)
 {
     const QImage* image = surface.SurfaceImage();
@@ -671,8 +677,6 @@ bool CanReachSurface(GdiSurface& surface, const GdiTextFont& font, const QString
     const QPoint origin = surface.SurfaceOrigin();
     const double left = topLeft.x() + origin.x(), top = topLeft.y() + origin.y();
     const double margin = font.EmPixels() + 1;
-    if (!(std::abs(left) < EngineTextReach && std::abs(top) < EngineTextReach))
-        return false;
     if (left - margin >= image->width() || top - margin >= image->height())
         return false;
     if (top + font.Metrics().Height + margin <= 0)
@@ -710,6 +714,7 @@ void ReleaseTextResources()
         MeasuredWidths& measured = TheMeasuredWidths();
         std::lock_guard guard(measured.Lock);
         measured.Widths.clear();
+        measured.Bytes = 0;
     }
     {
         DrawnCoverages& coverages = TheDrawnCoverages();

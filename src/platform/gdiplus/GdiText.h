@@ -105,14 +105,10 @@ QSizeF MeasureText(const GdiTextFont& font, const QString& text, bool antiAlias 
 // layout.WordWrap; one line otherwise).
 QSizeF MeasureTextBox(const GdiTextFont& font, const QString& text, double width, const GdiTextLayout& layout);
 
-// How far from the surface, in pixels, the engine still places text where it is asked to: it
-// places text in fixed point and wraps a coordinate past its range back onto the surface.
-constexpr double EngineTextReach = 1 << 22;
-
 // Draws one line with the top-left of its cell at topLeft (its baseline at top + ascent), in
 // colour, clipped to clip when given (logical coordinates) and always to the surface's own clip.
-// A line that lies wholly off the surface, or starts more than 2^22 pixels away from it, draws
-// nothing: it is never drawn anywhere but where it was placed.
+// Like all text it is drawn where it is placed or not at all (the facade's rule for far
+// coordinates); a line that lies wholly off the surface costs no layout.
 GpStatus DrawTextAt(GdiSurface& surface, const GdiTextFont& font, const QString& text, QPointF topLeft, ARGB color,
                     const QRectF* clip = nullptr, bool antiAlias = true);
 // Draws text laid out in rect.

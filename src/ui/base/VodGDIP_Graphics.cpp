@@ -182,7 +182,7 @@ Status TGPGraphics::GetLastStatus()
 
 Status TGPGraphics::DrawLine(TGPPen* pen, float x1, float y1, float x2, float y2)
 {
-    return SetStatus(Status(Flat::GdipDrawLine(nativeGraphics, TGPNative::Of(pen), x1, y1, x2, y2)));
+    return SetStatus(Status(Flat::DrawLine(nativeGraphics, TGPNative::Of(pen), x1, y1, x2, y2)));
 }
 
 Status TGPGraphics::DrawRectangle(TGPPen* pen, const TGPRectF& rect)
@@ -192,13 +192,13 @@ Status TGPGraphics::DrawRectangle(TGPPen* pen, const TGPRectF& rect)
 
 Status TGPGraphics::DrawRectangle(TGPPen* pen, float x, float y, float width, float height)
 {
-    return SetStatus(Status(Flat::GdipDrawRectangle(nativeGraphics, TGPNative::Of(pen), x, y, width, height)));
+    return SetStatus(Status(Flat::DrawRectangle(nativeGraphics, TGPNative::Of(pen), x, y, width, height)));
 }
 
 Status TGPGraphics::DrawArc(TGPPen* pen, float x, float y, float width, float height, float startAngle, float sweepAngle)
 {
     return SetStatus(
-        Status(Flat::GdipDrawArc(nativeGraphics, TGPNative::Of(pen), x, y, width, height, startAngle, sweepAngle)));
+        Status(Flat::DrawArc(nativeGraphics, TGPNative::Of(pen), x, y, width, height, startAngle, sweepAngle)));
 }
 
 Status TGPGraphics::DrawArc(TGPPen* pen, const TGPRectF& rect, float startAngle, float sweepAngle)
@@ -209,7 +209,7 @@ Status TGPGraphics::DrawArc(TGPPen* pen, const TGPRectF& rect, float startAngle,
 Status TGPGraphics::DrawBezier(TGPPen* pen, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                                float y4)
 {
-    return SetStatus(Status(Flat::GdipDrawBezier(nativeGraphics, TGPNative::Of(pen), x1, y1, x2, y2, x3, y3, x4, y4)));
+    return SetStatus(Status(Flat::DrawBezier(nativeGraphics, TGPNative::Of(pen), x1, y1, x2, y2, x3, y3, x4, y4)));
 }
 
 Status TGPGraphics::DrawBezier(TGPPen* pen, const TGPPointF& pt1, const TGPPointF& pt2, const TGPPointF& pt3,
@@ -220,7 +220,7 @@ Status TGPGraphics::DrawBezier(TGPPen* pen, const TGPPointF& pt1, const TGPPoint
 
 Status TGPGraphics::DrawBeziers(TGPPen* pen, const TGPPointF* points, int count)
 {
-    return SetStatus(Status(Flat::GdipDrawBeziers(nativeGraphics, TGPNative::Of(pen), points, count)));
+    return SetStatus(Status(Flat::DrawBeziers(nativeGraphics, TGPNative::Of(pen), points, count)));
 }
 
 Status TGPGraphics::DrawEllipse(TGPPen* pen, const TGPRectF& rect)
@@ -230,7 +230,7 @@ Status TGPGraphics::DrawEllipse(TGPPen* pen, const TGPRectF& rect)
 
 Status TGPGraphics::DrawEllipse(TGPPen* pen, float x, float y, float width, float height)
 {
-    return SetStatus(Status(Flat::GdipDrawEllipse(nativeGraphics, TGPNative::Of(pen), x, y, width, height)));
+    return SetStatus(Status(Flat::DrawEllipse(nativeGraphics, TGPNative::Of(pen), x, y, width, height)));
 }
 
 Status TGPGraphics::DrawEllipse(TGPPen* pen, const TGPRect& rect)
@@ -240,13 +240,13 @@ Status TGPGraphics::DrawEllipse(TGPPen* pen, const TGPRect& rect)
 
 Status TGPGraphics::DrawEllipse(TGPPen* pen, int x, int y, int width, int height)
 {
-    return SetStatus(Status(Flat::GdipDrawEllipseI(nativeGraphics, TGPNative::Of(pen), x, y, width, height)));
+    return SetStatus(Status(Flat::DrawEllipseI(nativeGraphics, TGPNative::Of(pen), x, y, width, height)));
 }
 
 Status TGPGraphics::DrawPath(TGPPen* pen, TGPGraphicsPath* path)
 {
     return SetStatus(Status(
-        Flat::GdipDrawPath(nativeGraphics, TGPNative::Of(pen), TGPNative::Of(path))));
+        Flat::DrawPath(nativeGraphics, TGPNative::Of(pen), TGPNative::Of(path))));
 }
 
 Status TGPGraphics::FillRectangle(TGPBrush* brush, const TGPRectF& rect)
@@ -256,7 +256,7 @@ Status TGPGraphics::FillRectangle(TGPBrush* brush, const TGPRectF& rect)
 
 Status TGPGraphics::FillRectangle(TGPBrush* brush, float x, float y, float width, float height)
 {
-    return SetStatus(Status(Flat::GdipFillRectangle(nativeGraphics, TGPNative::Of(brush), x, y, width, height)));
+    return SetStatus(Status(Flat::FillRectangle(nativeGraphics, TGPNative::Of(brush), x, y, width, height)));
 }
 
 Status TGPGraphics::FillEllipse(TGPBrush* brush, const TGPRectF& rect)
@@ -266,7 +266,7 @@ Status TGPGraphics::FillEllipse(TGPBrush* brush, const TGPRectF& rect)
 
 Status TGPGraphics::FillEllipse(TGPBrush* brush, float x, float y, float width, float height)
 {
-    return SetStatus(Status(Flat::GdipFillEllipse(nativeGraphics, TGPNative::Of(brush), x, y, width, height)));
+    return SetStatus(Status(Flat::FillEllipse(nativeGraphics, TGPNative::Of(brush), x, y, width, height)));
 }
 
 Status TGPGraphics::FillEllipse(TGPBrush* brush, const TGPRect& rect)
@@ -276,17 +276,17 @@ Status TGPGraphics::FillEllipse(TGPBrush* brush, const TGPRect& rect)
 
 Status TGPGraphics::FillEllipse(TGPBrush* brush, int x, int y, int width, int height)
 {
-    return SetStatus(Status(Flat::GdipFillEllipseI(nativeGraphics, TGPNative::Of(brush), x, y, width, height)));
+    return SetStatus(Status(Flat::FillEllipseI(nativeGraphics, TGPNative::Of(brush), x, y, width, height)));
 }
 
 Status TGPGraphics::FillPolygon(TGPBrush* brush, const TGPPointF* points, int count, FillMode fillMode)
 {
-    return SetStatus(Status(Flat::GdipFillPolygon(nativeGraphics, TGPNative::Of(brush), points, count, fillMode)));
+    return SetStatus(Status(Flat::FillPolygon(nativeGraphics, TGPNative::Of(brush), points, count, fillMode)));
 }
 
 Status TGPGraphics::FillPolygon(TGPBrush* brush, const TGPPoint* points, int count, FillMode fillMode)
 {
-    return SetStatus(Status(Flat::GdipFillPolygonI(nativeGraphics, TGPNative::Of(brush), points, count, fillMode)));
+    return SetStatus(Status(Flat::FillPolygonI(nativeGraphics, TGPNative::Of(brush), points, count, fillMode)));
 }
 
 Status TGPGraphics::FillPath(TGPBrush* brush, TGPGraphicsPath* path)
@@ -298,13 +298,13 @@ Status TGPGraphics::FillPath(TGPBrush* brush, TGPGraphicsPath* path)
 
 Status TGPGraphics::DrawImage(TGPImage* image, int x, int y)
 {
-    return SetStatus(Status(Flat::GdipDrawImageI(nativeGraphics, TGPNative::Of(image), x, y)));
+    return SetStatus(Status(Flat::DrawImageI(nativeGraphics, TGPNative::Of(image), x, y)));
 }
 
 Status TGPGraphics::DrawImage(TGPImage* image, float x, float y, float width, float height)
 {
     return SetStatus(
-        Status(Flat::GdipDrawImageRect(nativeGraphics, TGPNative::Of(image), x, y, width, height)));
+        Status(Flat::DrawImageRect(nativeGraphics, TGPNative::Of(image), x, y, width, height)));
 }
 
 Status TGPGraphics::DrawImage(TGPImage* image, const TGPRectF& rect)
@@ -327,7 +327,7 @@ Status TGPGraphics::DrawImage(TGPImage* image, const TGPRectF& destRect, float s
                               float srcheight, Unit_ srcUnit, TGPImageAttributes* imageAttributes, ImageAbort callback,
                               void* callbackData)
 {
-    return SetStatus(Status(Flat::GdipDrawImageRectRect(
+    return SetStatus(Status(Flat::DrawImageRectRect(
         nativeGraphics, TGPNative::Of(image), destRect.X, destRect.Y, destRect.Width, destRect.Height,
         srcx, srcy, srcwidth, srcheight, srcUnit, TGPNative::Of(imageAttributes),
         callback, callbackData)));

@@ -675,3 +675,105 @@ TEST(GdiPaths, StrokeAndFillThePathRecorded)
 }
 
 } // namespace
+
+// Mended: a box's width was right - left in an int, so a bar from INT_MIN to INT_MAX (or to
+// the int range's end from near the target) painted nothing or the wrong pixels, the origin
+// was added in an int, and a gradient visited every pixel of its rectangle. Every box call
+// given a box that reaches past the int range on one or both sides paints what the same box
+// cut just outside the target paints; one lying wholly beyond the target paints nothing.
+TEST(GdiPixels, FarBoxesPaintTheirVisiblePartOrNothing)
+{
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(memory, 2, 2);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SetPixel(memory, 0, 0, Red);
+    SetPixel(memory, 1, 0, Blue);
+    SetPixel(memory, 0, 1, Black);
+    SetPixel(memory, 1, 1, Red);
+    using BoxCall = std::function<void(HDC, int left, int top, int right, int bottom)>;
+    struct Case {
+        const char* Name;
+        BoxCall Draw;
+    };
+    const std::vector<Case> cases = {
+        {"FillRect", [](HDC dc, int l, int t, int r, int b) { FillRect(dc, Rect(l, t, r, b), static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); }},
+        {"Rectangle with a pen", [](HDC dc, int l, int t, int r, int b) { WithTools(dc, [&](HDC d) { Rectangle(d, l, t, r, b); }); }},
+        {"Rectangle with a wide pen", [](HDC dc, int l, int t, int r, int b) { WithTools(dc, [&](HDC d) { Rectangle(d, l, t, r, b); }, PS_SOLID, 3); }},
+        {"Rectangle without a pen", [](HDC dc, int l, int t, int r, int b) { WithTools(dc, [&](HDC d) { Rectangle(d, l, t, r, b); }, PS_NULL); }},
+        {"FrameRect", [](HDC dc, int l, int t, int r, int b) { FrameRect(dc, Rect(l, t, r, b), static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); }},
+        {"InvertRect", [](HDC dc, int l, int t, int r, int b) { InvertRect(dc, Rect(l, t, r, b)); }},
+        {"DrawFocusRect", [](HDC dc, int l, int t, int r, int b) { DrawFocusRect(dc, Rect(l, t, r, b)); }},
+        {"DrawEdge", [](HDC dc, int l, int t, int r, int b) {
+             TRect rect = Rect(l, t, r, b);
+             DrawEdge(dc, rect, EDGE_SUNKEN, BF_RECT | BF_MIDDLE); }},
+        {"IntersectClipRect", [](HDC dc, int l, int t, int r, int b) {
+             IntersectClipRect(dc, l, t, r, b);
+             FillRect(dc, Rect(0, 0, 10, 10), static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+             SelectClipRgn(dc, nullptr); }},
+        {"FillRgn", [](HDC dc, int l, int t, int r, int b) {
+             HRGN region = CreateRectRgn(l, t, r, b);
+             FillRgn(dc, region, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+             DeleteObject(region); }},
+        {"RoundRect", [](HDC dc, int l, int t, int r, int b) { WithTools(dc, [&](HDC d) { RoundRect(d, l, t, r, b, 4, 4); }); }},
+        {"GradientFill", [](HDC dc, int l, int t, int r, int b) {
+             const TRIVERTEX vertices[] = {{l, t, 0xFF00, 0, 0, 0}, {r, b, 0xFF00, 0, 0, 0}};
+             const GRADIENT_RECT rect{0, 1};
+             GradientFill(dc, vertices, 2, &rect, 1, GRADIENT_FILL_RECT_V); }},
+        {"StretchBlt", [memory](HDC dc, int l, int t, int r, int b) {
+             StretchBlt(dc, l, t, int(std::clamp<long long>(0LL + r - l, 0, INT_MAX)), int(std::clamp<long long>(0LL + b - t, 0, INT_MAX)), memory, 0, 0, 2, 2, SRCCOPY); }},
+        {"AlphaBlend", [memory](HDC dc, int l, int t, int r, int b) {
+             BLENDFUNCTION blend;
+             AlphaBlend(dc, l, t, int(std::clamp<long long>(0LL + r - l, 0, INT_MAX)), int(std::clamp<long long>(0LL + b - t, 0, INT_MAX)), memory, 0, 0, 2, 2, blend); }},
+        {"TransparentBlt", [memory](HDC dc, int l, int t, int r, int b) {
+             TransparentBlt(dc, l, t, int(std::clamp<long long>(0LL + r - l, 0, INT_MAX)), int(std::clamp<long long>(0LL + b - t, 0, INT_MAX)), memory, 0, 0, 2, 2, White); }},
+    };
+    struct Reach {
+        int Left, Top, Right, Bottom; // the box drawn
+        int CutLeft, CutTop, CutRight, CutBottom; // the same box cut just outside the target
+    };
+    const std::vector<Reach> reaches = {
+        {INT_MIN, 2, INT_MAX, 8, -4, 2, 14, 8},
+        {-3, 2, INT_MAX, 8, -3, 2, 14, 8},
+        {INT_MIN, 2, 6, 8, -4, 2, 6, 8},
+        {2, INT_MIN, 7, INT_MAX, 2, -4, 7, 14},
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX, -4, -4, 14, 14},
+    };
+    for (const Case& call : cases) {
+        bool inked = false;
+        for (const Reach& reach : reaches) {
+            SCOPED_TRACE(testing::Message() << call.Name << " " << reach.Left << "," << reach.Top << "," << reach.Right
+                                            << "," << reach.Bottom);
+            // The blits map their source across the box, so the cut box's picture differs:
+            // they are held to the rule that ink covers the box and lands nowhere else.
+            Surface drawn, cut;
+            call.Draw(drawn.Dc, reach.Left, reach.Top, reach.Right, reach.Bottom);
+            call.Draw(cut.Dc, reach.CutLeft, reach.CutTop, reach.CutRight, reach.CutBottom);
+            const bool blit = QByteArray(call.Name).endsWith("Blt") || QByteArray(call.Name) == "AlphaBlend";
+            inked = inked || Picture(cut.Image) != Blank();
+            if (!blit) {
+                EXPECT_EQ(Picture(drawn.Image), Picture(cut.Image));
+                continue;
+            }
+            // The box a blit is given: its size held to the int range.
+            const long long right = reach.Left + std::clamp<long long>(0LL + reach.Right - reach.Left, 0, INT_MAX);
+            const long long bottom = reach.Top + std::clamp<long long>(0LL + reach.Bottom - reach.Top, 0, INT_MAX);
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 10; ++x)
+                    EXPECT_EQ(drawn.Image.pixel(x, y) != 0xFFFFFFFFu,
+                              x >= reach.Left && x < right && y >= reach.Top && y < bottom)
+                        << x << "," << y;
+        }
+        EXPECT_TRUE(inked) << call.Name;
+        // A box wholly beyond the target, on any side, near the ends of the int range.
+        for (const TRect beyond : {TRect{INT_MAX - 50, 2, INT_MAX, 8}, TRect{INT_MIN, 2, INT_MIN + 50, 8},
+                                   TRect{2, INT_MAX - 50, 8, INT_MAX}, TRect{16777216, 2, 16777226, 8}}) {
+            SCOPED_TRACE(testing::Message() << call.Name << " beyond " << beyond.Left << "," << beyond.Top);
+            Surface drawn;
+            call.Draw(drawn.Dc, beyond.Left, beyond.Top, beyond.Right, beyond.Bottom);
+            EXPECT_EQ(Picture(drawn.Image), Blank());
+        }
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}

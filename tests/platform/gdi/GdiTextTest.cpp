@@ -579,3 +579,218 @@ TEST(GdiText, TextFarOutsideTheBitmapDrawsNothing)
     EXPECT_GE(ink.Left, 120 - width / 2);
     EXPECT_EQ(ink.Right, 120);
 }
+
+namespace {
+
+// A font of the surface's face with the given height, escapement and lines, selected while the
+// scope lives.
+struct SelectedFont {
+    SelectedFont(HDC dc, int height, int escapement = 0, bool underline = false, bool strikeOut = false,
+                 BYTE quality = NONANTIALIASED_QUALITY)
+        : Dc(dc)
+    {
+        Font = CreateFont(height, 0, escapement, escapement, FW_NORMAL, 0, underline ? 1 : 0, strikeOut ? 1 : 0,
+                          DEFAULT_CHARSET, 0, 0, quality, 0, QStringLiteral("Tahoma"));
+        Old = SelectObject(dc, Font);
+    }
+    ~SelectedFont()
+    {
+        SelectObject(Dc, Old);
+        DeleteObject(Font);
+    }
+    HDC Dc;
+    HFONT Font;
+    HGDIOBJ Old;
+};
+
+} // namespace
+
+// Mended: advances summed from a far point overflowed an int, the underline and strike-out of
+// turned text were filled from the far point by the engine (which wrapped them onto the
+// bitmap), and a background bar ending past the int range came out reversed across the
+// bitmap. Every text call placed far out on either side and in either direction leaves the
+// bitmap blank: 600-pixel glyphs with their own advances, turned text with its lines, and
+// opaque backgrounds.
+TEST(GdiText, FarTextRunsLinesAndBackgroundsDrawNothing)
+{
+    const QString text = QStringLiteral("Hxg");
+    const int advances[] = {600, 600, 600};
+    struct Case {
+        const char* Name;
+        std::function<void(HDC, int x, int y)> Draw;
+    };
+    const std::vector<Case> cases = {
+        {"600 px glyphs with advances", [&](HDC dc, int x, int y) {
+             SelectedFont font(dc, -600);
+             ExtTextOut(dc, x, y, 0, nullptr, text, 3, advances); }},
+        {"600 px glyphs with advances, underlined and struck out", [&](HDC dc, int x, int y) {
+             SelectedFont font(dc, -600, 0, true, true);
+             ExtTextOut(dc, x, y, 0, nullptr, text, 3, advances); }},
+        {"600 px smoothed glyphs with advances", [&](HDC dc, int x, int y) {
+             SelectedFont font(dc, -600, 0, false, false, ANTIALIASED_QUALITY);
+             ExtTextOut(dc, x, y, 0, nullptr, text, 3, advances); }},
+        {"600 px smoothed glyphs with advances, clipped", [&](HDC dc, int x, int y) {
+             SelectedFont font(dc, -600, 0, false, false, ANTIALIASED_QUALITY);
+             const TRect clip{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+             ExtTextOut(dc, x, y, ETO_CLIPPED, &clip, text, 3, advances); }},
+        {"glyphs with advances", [&](HDC dc, int x, int y) {
+             const int small[] = {40, 40, 40};
+             ExtTextOut(dc, x, y, 0, nullptr, text, 3, small); }},
+        {"turned, underlined and struck out", [&](HDC dc, int x, int y) {
+             SelectedFont font(dc, -13, 100, true, true);
+             TextOut(dc, x, y, text); }},
+        {"600 px turned, underlined", [&](HDC dc, int x, int y) {
+             SelectedFont font(dc, -600, 450, true, false);
+             TextOut(dc, x, y, text); }},
+        {"underlined with an opaque background", [&](HDC dc, int x, int y) {
+             SelectedFont font(dc, -13, 0, true, true);
+             SetBkMode(dc, OPAQUE);
+             SetBkColor(dc, RGB(0, 0, 255));
+             TextOut(dc, x, y, text);
+             SetBkMode(dc, TRANSPARENT); }},
+        {"right-aligned to the point", [&](HDC dc, int x, int y) {
+             SetTextAlign(dc, TA_RIGHT);
+             SetBkMode(dc, OPAQUE);
+             TextOut(dc, x, y, text);
+             SetBkMode(dc, TRANSPARENT);
+             SetTextAlign(dc, TA_LEFT); }},
+        {"DrawText in a box there", [&](HDC dc, int x, int y) {
+             SelectedFont font(dc, -13, 0, true, false);
+             TRect box{x, y, int(std::min<long long>(x + 200LL, INT_MAX)), int(std::min<long long>(y + 40LL, INT_MAX))};
+             DrawText(dc, text + QStringLiteral(" &more"), -1, &box, DT_WORDBREAK | DT_CENTER); }},
+    };
+    for (const int far : {16777266, 16777216 + 20, 1 << 30, INT_MAX - 700, INT_MAX, -16777166, -16777216 + 20, INT_MIN}) {
+        for (const bool across : {true, false}) {
+            for (const Case& call : cases) {
+                SCOPED_TRACE(testing::Message() << call.Name << " at " << far << (across ? " across" : " down"));
+                Surface surface(120, 60);
+                call.Draw(surface.Dc, across ? far : 10, across ? 10 : far);
+                EXPECT_TRUE(surface.Blank());
+            }
+        }
+    }
+}
+
+// Text in a box that spans the whole int range is placed in it as in any box: centred, its
+// centre lies at the box's middle (-1/2), so the line's right half shows from x 0; aligned to
+// the right edge it ends there; an opaque box fills the rows it covers.
+TEST(GdiText, TextInABoxAsWideAsTheIntRangeKeepsItsPlace)
+{
+    const QString text = QStringLiteral("Scan the bus");
+    {
+        Surface surface(120, 40);
+        const int width = surface.Extent(text).cx;
+        TRect box{INT_MIN, 0, INT_MAX, 30};
+        DrawText(surface.Dc, text, -1, &box, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        const TRect ink = surface.Ink();
+        EXPECT_EQ(ink.Left, 0);
+        EXPECT_NEAR(ink.Right, width / 2, 2);
+    }
+    {
+        Surface surface(120, 40);
+        TRect box{INT_MIN, 0, 100, 30};
+        DrawText(surface.Dc, text, -1, &box, DT_WORDBREAK | DT_RIGHT);
+        const TRect ink = surface.Ink();
+        EXPECT_LE(ink.Right, 100);
+        EXPECT_GE(ink.Right, 96);
+    }
+    {
+        Surface surface(120, 40);
+        SetBkColor(surface.Dc, RGB(0, 0, 0));
+        const TRect box{INT_MIN, 5, INT_MAX, 15};
+        ExtTextOut(surface.Dc, 10, 5, ETO_OPAQUE, &box, QString(), 0, nullptr);
+        EXPECT_EQ(surface.Ink(), (TRect{0, 5, 120, 15}));
+    }
+}
+
+// Word wrapping against a model that measures every line whole as it grows: seeded
+// paragraphs of words of every length, runs of blanks, prefix marks and tabs, in boxes of
+// every width, break into the same lines (the same count and the same widest line).
+TEST(GdiText, WordBreakKeepsTheLinesAWholeLineMeasureGives)
+{
+    Surface surface(40, 40);
+    TEXTMETRIC metrics;
+    GetTextMetrics(surface.Dc, &metrics);
+    const int tab = 8 * metrics.tmAveCharWidth;
+    auto shown = [](const QString& line, bool prefixes) {
+        if (!prefixes)
+            return line;
+        QString result;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i] == u'&') {
+                if (i + 1 < line.size() && line[i + 1] == u'&') {
+                    result += u'&';
+                    ++i;
+                }
+                continue;
+            }
+            result += line[i];
+        }
+        return result;
+    };
+    auto lineWidth = [&](const QString& line, bool prefixes) {
+        long long x = 0;
+        const QStringList pieces = shown(line, prefixes).split(u'\t');
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            x += surface.Extent(pieces[i]).cx;
+            if (i + 1 < pieces.size())
+                x = (x / tab + 1) * tab;
+        }
+        return x;
+    };
+    // The model: a word (with the blanks before it) joins the line while the line measured
+    // whole still fits; a line after a break starts at its word; blanks at a line's end go.
+    auto model = [&](const QString& paragraph, int width, bool prefixes, long long& widest) {
+        QStringList lines;
+        QString current;
+        for (qsizetype i = 0; i < paragraph.size();) {
+            qsizetype end = i;
+            while (end < paragraph.size() && paragraph[end] == u' ')
+                ++end;
+            while (end < paragraph.size() && paragraph[end] != u' ')
+                ++end;
+            const QString piece = paragraph.mid(i, end - i);
+            if (current.isEmpty() || lineWidth(current + piece, prefixes) <= width) {
+                current += piece;
+            } else {
+                lines << current;
+                current = piece;
+                while (current.startsWith(u' '))
+                    current.remove(0, 1);
+            }
+            i = end;
+        }
+        lines << current;
+        widest = 0;
+        for (QString& line : lines) {
+            while (line.endsWith(u' '))
+                line.chop(1);
+            widest = std::max(widest, lineWidth(line, prefixes));
+        }
+        return int(lines.size());
+    };
+    std::mt19937 random(81);
+    const QStringList words = {QStringLiteral("a"), QStringLiteral("bus"), QStringLiteral("Wirelook"),
+                               QStringLiteral("scanner"), QStringLiteral("&read"), QStringLiteral("W&&W"),
+                               QStringLiteral("x\ty"), QStringLiteral("mmmmmmmmmmmmmmm"), QStringLiteral("i"),
+                               QStringLiteral("AVATAR"), QStringLiteral("T.")};
+    for (int round = 0; round < 300; ++round) {
+        QString paragraph;
+        const int count = 1 + int(random() % 30);
+        for (int i = 0; i < count; ++i) {
+            paragraph += QString(int(random() % 3) + (i > 0 ? 1 : 0), u' ');
+            paragraph += words[int(random() % words.size())];
+        }
+        if (random() % 4 == 0)
+            paragraph += QStringLiteral("  ");
+        const int width = 5 + int(random() % 400);
+        const bool prefixes = random() % 2 == 0;
+        SCOPED_TRACE(testing::Message() << "round " << round << ": \"" << paragraph.toStdString() << "\" in " << width);
+        long long widest = 0;
+        const int lines = model(paragraph, width, prefixes, widest);
+        TRect rect{0, 0, width, 0};
+        const UINT format = DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | (prefixes ? 0 : DT_NOPREFIX);
+        EXPECT_EQ(DrawText(surface.Dc, paragraph, -1, &rect, format), lines * metrics.tmHeight);
+        EXPECT_EQ(rect.Right, widest);
+    }
+}

@@ -31,7 +31,7 @@ void Fill(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, ARGB co
 {
     GpSolidFill* brush = nullptr;
     ASSERT_EQ(GdipCreateSolidFill(color, &brush), Ok);
-    ASSERT_EQ(GdipFillRectangle(graphics, brush, x, y, width, height), Ok);
+    ASSERT_EQ(FillRectangle(graphics, brush, x, y, width, height), Ok);
     GdipDeleteBrush(brush);
 }
 
@@ -450,7 +450,7 @@ TEST(GdiPlusPathFills, CurvesFollowTheirOutline)
             ASSERT_EQ(FillPath(graphics, brush, path), Ok);
             GdipDeletePath(path);
         } else {
-            ASSERT_EQ(GdipFillEllipse(graphics, brush, 1.5f, 1, 10, 7.5f), Ok);
+            ASSERT_EQ(FillEllipse(graphics, brush, 1.5f, 1, 10, 7.5f), Ok);
         }
         GdipDeleteBrush(brush);
         DeleteGraphics(graphics);

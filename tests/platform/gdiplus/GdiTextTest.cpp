@@ -247,7 +247,7 @@ void DrawWithEngine(TestSurface& surface, const GdiTextFont& font, const QString
     GpSolidFill* brush = nullptr;
     GdipCreateSolidFill(color, &brush);
     const GpRectF at {REAL(box.x()), REAL(box.y() + font.BaselineShift()), REAL(box.width()), REAL(box.height())};
-    EXPECT_EQ(GdipDrawString(graphics, reinterpret_cast<const WCHAR*>(text.utf16()), INT(text.size()), font.Handle(),
+    EXPECT_EQ(Library().GdipDrawString(graphics, reinterpret_cast<const WCHAR*>(text.utf16()), INT(text.size()), font.Handle(),
                   &at, format, brush),
         Ok);
     GdipDeleteBrush(brush);

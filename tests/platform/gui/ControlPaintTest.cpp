@@ -65,7 +65,7 @@ void FillWithGdiPlus(TCanvas* canvas, GdiPlus::ARGB color, float x, float y, flo
     }
     GpSolidFill* brush = nullptr;
     ASSERT_EQ(GdipCreateSolidFill(color, &brush), Ok);
-    EXPECT_EQ(GdipFillRectangle(graphics, brush, x, y, width, height), Ok);
+    EXPECT_EQ(FillRectangle(graphics, brush, x, y, width, height), Ok);
     GdipDeleteBrush(brush);
     DeleteGraphics(graphics);
 }

@@ -29,12 +29,13 @@ TEST(VodGDIPlusApi, LoadingBindsEverySlotToTheLinkedLibraryAndThePlatformReplace
     EXPECT_EQ(EntryPointName(594), nullptr);
     // The library instance the platform layer loaded: the same addresses.
     EXPECT_EQ(GdiplusEntryPoints.GdipCreateMatrix, GdiPlus::Library().GdipCreateMatrix);
-    EXPECT_EQ(GdiplusEntryPoints.GdipDrawLine, GdiPlus::Library().GdipDrawLine);
+    EXPECT_EQ(GdiplusEntryPoints.GdipSetSmoothingMode, GdiPlus::Library().GdipSetSmoothingMode);
     // The replaced slots hold the platform's adapters, never libgdiplus's own.
     void* library = dlopen("libgdiplus.so.0", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr);
     for (const char* name : {"GdipCreateFromHDC", "GdipLoadImageFromStream", "GdipBitmapLockBits", "GdiplusStartup",
-                             "GdipCreateFontFamilyFromName", "GdipDeleteGraphics", "GdipTransformPoints"}) {
+                             "GdipCreateFontFamilyFromName", "GdipDeleteGraphics", "GdipTransformPoints",
+                             "GdipDrawLine", "GdipFillRectangle", "GdipDrawImageRect", "GdipDrawString"}) {
         int index = 0;
         while (index < EntryPointCount && QByteArray(EntryPointName(index)) != name)
             ++index;
