@@ -64,8 +64,8 @@ GpStatus FillPathWithoutOutline(GpGraphics* graphics, GpBrush* brush, GpPath* pa
 
 // A clip rectangle or path cut to the engine's reach. The rectangle is cut in place when the
 // transform keeps it upright; else *path receives a new path to clip to instead (the caller
-// deletes it). *cut receives a new path cut to the reach, or stays null when the path lies
-// within it.
+// deletes it). *cut receives a new path cut to the reach, with every figure closed, or stays
+// null when the path can be clipped to as it is.
 GpStatus ClipRectWithinReach(GpGraphics* graphics, GpRectF& rect, GpPath** path);
 GpStatus ClipPathWithinReach(GpGraphics* graphics, GpPath* path, GpPath** cut);
 

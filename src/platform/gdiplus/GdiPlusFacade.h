@@ -84,7 +84,8 @@ GpStatus ReleaseSurfaceDC(GpGraphics* graphics, GdiSurface* surface);
 
 // Clipping that keeps a container's clip where it belongs under any world transform. A clip
 // rectangle or path reaching past EngineReach (below) is cut to it first, so the engine
-// never wraps its edges.
+// never wraps its edges, and a clip path's open figures are clipped to as closed ones, as
+// GDI+ does (libgdiplus takes an open curved figure for no area).
 GpStatus ResetClip(GpGraphics* graphics);
 GpStatus SetClipRect(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height, GpCombineMode mode);
 GpStatus SetClipRectI(GpGraphics* graphics, INT x, INT y, INT width, INT height, GpCombineMode mode);

@@ -882,10 +882,26 @@ GpStatus Detail::ClipPathWithinReach(GpGraphics* graphics, GpPath* path, GpPath*
     *cut = nullptr;
     DeviceView view(graphics);
     PathData data;
-    if (!view.IsValid() || !view.IsInvertible() || !data.Read(path))
+    if (!view.IsValid() || !data.Read(path) || data.Points.empty())
         return Ok;
+    // GDI+ clips to an open figure as if it were closed; libgdiplus takes an open curved
+    // figure for no area at all.
+    bool opened = false;
+    for (size_t i = 0; i < data.Types.size(); ++i) {
+        const bool last = i + 1 == data.Types.size()
+            || (data.Types[i + 1] & PathPointTypePathTypeMask) == PathPointTypeStart;
+        if (last && !(data.Types[i] & PathPointTypeCloseSubpath)) {
+            data.Types[i] |= PathPointTypeCloseSubpath;
+            opened = true;
+        }
+    }
     const Box device = Mapped(view.ToDevice(), data.Bounds());
-    if (data.Points.empty() || (device.IsFinite() && device.Within(ClipReachBox)))
+    if (device.IsFinite() && device.Within(ClipReachBox)) {
+        if (!opened)
+            return Ok;
+        return GdipCreatePath2(data.Points.data(), data.Types.data(), INT(data.Points.size()), data.FillMode, cut);
+    }
+    if (!view.IsInvertible())
         return Ok;
     std::vector<GpPointF> world;
     std::vector<BYTE> types;

@@ -5,6 +5,7 @@
 
 #include <QtMath>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -921,11 +922,13 @@ void DrawGradientRect(TCanvas* ACanvas, TColor AColor, TColor AColorTo, bool AHo
 {
     if (!ACanvas)
         return;
-    const int extent = AHorizontal ? ARect.Right - ARect.Left : ARect.Bottom - ARect.Top;
+    // In 64 bits: a rectangle may span more than an int holds, and a band's sides move past
+    // its ends near the int range's.
+    const qint64 extent = AHorizontal ? qint64(ARect.Right) - ARect.Left : qint64(ARect.Bottom) - ARect.Top;
     // The band counter is 16 bits wide; an inverted rectangle paints nothing.
     if (extent < 0)
         return;
-    const int n = std::min(extent == 0 ? 1 : extent, 65535);
+    const int n = int(std::min<qint64>(extent == 0 ? 1 : extent, 65535));
     const quint32 from = quint32(ColorToRGB(AColor));
     const quint32 to = quint32(ColorToRGB(AColorTo));
     const int r0 = int(from & 0xFF), g0 = int((from >> 8) & 0xFF), b0 = int((from >> 16) & 0xFF);
@@ -951,7 +954,7 @@ void DrawGradientRect(TCanvas* ACanvas, TColor AColor, TColor AColorTo, bool AHo
         const TColor color = MakeRGB(quint8(r0 + Round(i * rs)), quint8(g0 + Round(i * gs)), quint8(b0 + Round(i * bs)));
         pen->SetColor(color);
         brush->SetColor(color);
-        TRect band;
+        qint64 left = 0, top = 0, right = 0, bottom = 0;
         int startCut = 0, endCut = 0; // towards the band's start (top/left) and end (bottom/right)
         bool nearStart = false;
         bool nearEnd = false;
@@ -961,7 +964,10 @@ void DrawGradientRect(TCanvas* ACanvas, TColor AColor, TColor AColorTo, bool AHo
             nearEnd = true;
         }
         if (AHorizontal) {
-            band = {ARect.Left + i, ARect.Top, ARect.Left + i + 1, ARect.Bottom};
+            left = qint64(ARect.Left) + i;
+            top = ARect.Top;
+            right = left + 1;
+            bottom = ARect.Bottom;
             if (nearStart) {
                 const int c = cut(i);
                 if (ACorners & CornerBit(gcTopLeft))
@@ -975,10 +981,13 @@ void DrawGradientRect(TCanvas* ACanvas, TColor AColor, TColor AColorTo, bool AHo
                 if (ACorners & CornerBit(gcBottomRight))
                     endCut = c;
             }
-            band.Top += startCut;
-            band.Bottom -= endCut;
+            top += startCut;
+            bottom -= endCut;
         } else {
-            band = {ARect.Left, ARect.Top + i, ARect.Right, ARect.Top + i + 1};
+            left = ARect.Left;
+            top = qint64(ARect.Top) + i;
+            right = ARect.Right;
+            bottom = top + 1;
             if (nearStart) {
                 const int c = cut(i);
                 if (ACorners & CornerBit(gcTopLeft))
@@ -992,9 +1001,12 @@ void DrawGradientRect(TCanvas* ACanvas, TColor AColor, TColor AColorTo, bool AHo
                 if (ACorners & CornerBit(gcBottomRight))
                     endCut = c;
             }
-            band.Left += startCut;
-            band.Right -= endCut;
+            left += startCut;
+            right -= endCut;
         }
+        // A band past the int range lies beyond any bitmap.
+        auto held = [](qint64 value) { return int(std::clamp<qint64>(value, INT_MIN, INT_MAX)); };
+        const TRect band{held(left), held(top), held(right), held(bottom)};
         if (band.Right > band.Left && band.Bottom > band.Top)
             ACanvas->Rectangle(band);
     }

@@ -299,3 +299,31 @@ TEST(GdiPlusStretchedPictures, InkStaysInTheRectangleAndCoversIt)
     ASSERT_EQ(DrawImageRect(canvas.Graphics, picture.Image(), 40, 10, 14, 10), Ok);
     EXPECT_EQ(canvas.Ink(), QRegion(40, 10, 14, 10));
 }
+
+// Mended: libgdiplus took a clip path's open curved figure (an ellipse built curve by curve
+// and not closed, as the vector canvas's paths are) for no area, so nothing was drawn. GDI+
+// clips to an open figure as if it were closed: the ellipse's inside shows, nothing outside.
+TEST(GdiPlusClips, AnOpenFigureClipsAsAClosedOne)
+{
+    const GpPointF points[13] = {{10, 15}, {10, 12.2386f}, {14.4772f, 10}, {20, 10}, {25.5228f, 10},
+                                 {30, 12.2386f}, {30, 15}, {30, 17.7614f}, {25.5228f, 20}, {20, 20},
+                                 {14.4772f, 20}, {10, 17.7614f}, {10, 15}};
+    BYTE types[13];
+    std::fill(std::begin(types), std::end(types), PathPointTypeBezier);
+    types[0] = PathPointTypeStart;
+    for (const GpCombineMode mode : {CombineModeReplace, CombineModeIntersect}) {
+        SCOPED_TRACE(mode);
+        Canvas canvas;
+        canvas.Surface.Clip = QRegion(0, 0, 120, 60);
+        DeleteGraphics(canvas.Graphics);
+        ASSERT_EQ(CreateGraphicsFromSurface(&canvas.Surface, &canvas.Graphics), Ok);
+        GpPath* path = nullptr;
+        ASSERT_EQ(GdipCreatePath2(points, types, 13, FillModeAlternate, &path), Ok);
+        EXPECT_EQ(SetClipPath(canvas.Graphics, path, mode), Ok);
+        GdipDeletePath(path);
+        EXPECT_EQ(FillRectangle(canvas.Graphics, canvas.Brush, 0, 0, 120, 60), Ok);
+        const QRegion ink = canvas.Ink();
+        EXPECT_TRUE((ink - QRegion(10, 10, 20, 10)).isEmpty());
+        EXPECT_TRUE(ink.contains(QPoint(20, 15)));
+    }
+}
