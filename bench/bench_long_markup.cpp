@@ -5,11 +5,13 @@
 // and its GDI+ context); a check and a paint by the status bar's HTML renderer, without word
 // wrap (its runs cut with an ellipsis) and with word wrap in a box as tall as the update
 // dialog's label may grow; and the drawing layer's DrawText with an end ellipsis and a path
-// ellipsis on the long line. Bounded work per character shows as a time that grows in step
-// with the size.
+// ellipsis on the long line; then plain words drawn with word break by both contexts' DrawText
+// in a box 2,000,000 pixels wide. Bounded work per character shows as a time that grows in
+// step with the size.
 //
 // Each figure is taken in a process of its own, ended after a time limit (shown as ">N s").
-// Arguments: sizes in KB (default 1000 4000), "--limit S" (default 120).
+// Arguments: sizes in KB (default 1000 4000), "--limit S" (default 120), "--wrap" (the word
+// break shape alone).
 // Run with QT_QPA_PLATFORM=offscreen; FONTCONFIG_FILE=assets/fonts.conf gives the same faces
 // as the tests.
 #include "BenchProcess.h"
@@ -18,6 +20,7 @@
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/gdiplus/GdiPlusStartup.h"
+#include "ui/base/VodGDIPlusClasses.h"
 #include "ui/base/VodGraphics.Win.h"
 #include "ui/base/VodGraphicsHTMLEngine.h"
 #include "ui/base/VodGraphicsTypes.h"
@@ -29,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,19 @@ QString LongMarkup(int kilobytes, int shape)
     }
 }
 
+// The drawing libraries as the program starts them, the vector canvas's GDI+ binding included
+// (without it the GDI+ context measures and draws nothing).
+void StartDrawing()
+{
+    InitializePlatformGdiPlus();
+    InitializePlatformGdi();
+    InitializeVodGraphicsTypes();
+    VodGDIPlusApi::LoadGdiplusEntryPoints();
+    VodGDIPlusClasses::StartGdiplusSession();
+    TVodGraphics::SetDefaultGraphicColors();
+    SetNativeContextClass(GetNativeContextClass());
+}
+
 double Milliseconds(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -75,14 +92,45 @@ double Milliseconds(const std::function<void()>& work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// ---- Plain text with word break in a box two million pixels wide ----
+//
+// The drawing layer's own shape: "plain words " repeated, drawn and measured with word wrap
+// (as plain text, not markup) by each context into a box 2,000,000 pixels wide (a few lines of
+// hundreds of thousands of characters each). It is a shape of its own, timed after the markup
+// shapes.
+constexpr int WrapShape = 100;
+const char* const WrapOperations[] = {"DrawText wrap GDI", "DrawText wrap GDI+", "measure wrap GDI",
+                                      "measure wrap GDI+"};
+
+double MeasureWrap(int kilobytes, int operation)
+{
+    const QString unit = QStringLiteral("plain words ");
+    const QString text = unit.repeated(qsizetype(kilobytes) * 1024 / unit.size() + 1);
+    const TRectF box{0, 0, 2000000, Height};
+    std::unique_ptr<TVodGraphics> graphics(TVodGraphics::CreateBitmapCanvas(Width, Height, operation % 2 == 1, false));
+    graphics->BeginScene();
+    graphics->Font()->SetName(QStringLiteral("Tahoma"));
+    graphics->Font()->SetSize(9);
+    graphics->Font()->SetColor(clBlack);
+    graphics->Context()->SetFont(graphics->Font());
+    TRectF measured{};
+    const double ms = Milliseconds([&] {
+        if (operation >= 2)
+            measured = graphics->Context()->CalculateText(text, box, true);
+        else
+            graphics->Context()->DrawText(text, box, true, gtaLeading, gtaLeading, gttNone, 0);
+    });
+    graphics->EndScene();
+    // A measure that found no lines measured nothing.
+    return operation >= 2 && measured.Bottom - measured.Top < 2 ? -1 : ms;
+}
+
 // One figure, in this process.
 double Measure(int shape, int kilobytes, int operation)
 {
-    InitializePlatformGdiPlus();
-    InitializePlatformGdi();
-    InitializeVodGraphicsTypes();
-    TVodGraphics::SetDefaultGraphicColors();
-    SetNativeContextClass(GetNativeContextClass());
+    StartDrawing();
+    if (shape == WrapShape)
+        return MeasureWrap(kilobytes, operation);
     TBitmap bitmap;
     bitmap.SetPixelFormat(pf32bit);
     bitmap.SetSize(Width, Height);
@@ -170,9 +218,12 @@ int main(int argc, char** argv)
     }
     std::vector<int> sizes;
     int limit = 120;
+    bool wrapOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--limit") == 0 && i + 1 < argc)
             limit = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--wrap") == 0)
+            wrapOnly = true;
         else
             sizes.push_back(std::atoi(argv[i]));
     }
@@ -183,7 +234,7 @@ int main(int argc, char** argv)
     for (const char* operation : Operations)
         std::printf(" %20s", operation);
     std::printf("\n");
-    for (int shape = 0; shape < ShapeCount; ++shape) {
+    for (int shape = 0; shape < (wrapOnly ? 0 : ShapeCount); ++shape) {
         for (const int kilobytes : sizes) {
             std::printf("  %-10s %5d KB", Shapes[shape], kilobytes);
             std::fflush(stdout);
@@ -193,6 +244,19 @@ int main(int argc, char** argv)
             }
             std::printf("\n");
         }
+    }
+    std::printf("plain text with word break in a box 2,000,000 pixels wide (ms)\n  %-10s %8s", "text", "size");
+    for (const char* operation : WrapOperations)
+        std::printf(" %20s", operation);
+    std::printf("\n");
+    for (const int kilobytes : sizes) {
+        std::printf("  %-10s %5d KB", "words", kilobytes);
+        std::fflush(stdout);
+        for (int operation = 0; operation < int(std::size(WrapOperations)); ++operation) {
+            std::printf(" %20s", MeasureApart(argv[0], WrapShape, kilobytes, operation, limit).c_str());
+            std::fflush(stdout);
+        }
+        std::printf("\n");
     }
     return 0;
 }
