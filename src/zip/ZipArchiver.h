@@ -982,9 +982,9 @@ private:
     // local header or directory record stands there, and it is not the last volume.
     bool VolumeHoldsOnlyData(int volume) const;
     // After data between from and to in the open set failed its check: each volume there that
-    // holds only data is asked for again, and the file given takes its place. False when no
-    // such volume is there (nor a set); the same file again, or a cancel, raises native
-    // error 45.
+    // holds only data is asked for again, and a file given anew takes its place (true: the
+    // data is read again). False when no such volume is there (nor a set); the same files
+    // again, or a cancel, raise native error 45.
     bool AskAgainForDataVolumes(int64_t from, int64_t to);
     // Keeps what tells the open set's last volume from the others.
     void RememberLastVolume(TStream& last);

@@ -527,13 +527,16 @@ bool TZFBaseArchiver::AskAgainForDataVolumes(int64_t from, int64_t to)
         return false;
     const std::vector<int> volumes = joined ? joined->VolumesBetween(from, to) : spanned->VolumesBetween(from, to);
     const int last = joined ? joined->LastVolume() : spanned->LastVolume();
+    // Which of the volumes is wrong is not known: each is asked for, and the data is read
+    // again when one of them is given anew.
     bool asked = false;
+    bool changed = false;
     for (const int volume : volumes) {
         if (!VolumeHoldsOnlyData(volume))
             continue;
         asked = true;
-        // The file read so far and every file refused since count as the same answer.
-        QStringList refused{joined ? joined->Seen(volume) : spanned->Seen(volume)};
+        const QString current = joined ? joined->Seen(volume) : spanned->Seen(volume);
+        QStringList refused;
         while (true) {
             const QString name = RequestVolume(volume, last);
             std::unique_ptr<TFileStream> file;
@@ -543,15 +546,23 @@ bool TZFBaseArchiver::AskAgainForDataVolumes(int64_t from, int64_t to)
                 throw EZFException(45, this);
             }
             const QString seen = FileSeen(name, *file);
+            if (seen == current)
+                break;
+            // A file refused once and given again ends the operation.
             if (refused.contains(seen))
                 throw EZFException(45, this);
             if (VolumeIsRight(volume, *file) &&
-                (joined ? joined->Replace(volume, name, file, seen) : spanned->Replace(volume, name, file, seen)))
+                (joined ? joined->Replace(volume, name, file, seen) : spanned->Replace(volume, name, file, seen))) {
+                changed = true;
                 break;
+            }
             refused << seen;
         }
     }
-    return asked;
+    // The same files again: the data would fail as it did.
+    if (asked && !changed)
+        throw EZFException(45, this);
+    return changed;
 }
 
 void TZFBaseArchiver::LoadVolumeSet(const QString& lastName, uint32_t lastDisk)
