@@ -945,10 +945,6 @@ private:
     // headerAt, at the archive's position: item takes that offset, and a new local header
     // when its name differs from before's.
     void CopyStoredItem(TDirItem& item, const TDirItem& before, TStream& source, int64_t headerAt);
-    // Appends an item of another archive (source, the stream its record describes) to this
-    // archive outside a transaction, its record and data unchanged but for the offset, and
-    // writes the directory anew.
-    void AppendStoredItem(TStream& source, const TDirItem& stored);
     // RepairArchive's work; an allocation failure leaves it as std::bad_alloc.
     void RepairArchiveTo(const QString& outputFileName);
     bool CompressSource(TDirItem& item, TStream* source, int64_t sourceSize, bool& cancelled);
@@ -982,6 +978,14 @@ private:
     void LoadVolumeSet(const QString& lastName, uint32_t lastDisk);
     // The file holds volume index volume of the open set, as far as the directory tells.
     bool VolumeIsRight(int volume, TStream& file) const;
+    // Nothing on volume index volume of the open set vouches for the file given for it: no
+    // local header or directory record stands there, and it is not the last volume.
+    bool VolumeHoldsOnlyData(int volume) const;
+    // After data between from and to in the open set failed its check: each volume there that
+    // holds only data is asked for again, and a file given anew takes its place (true: the
+    // data is read again). False when no such volume is there (nor a set); the same files
+    // again, or a cancel, raise native error 45.
+    bool AskAgainForDataVolumes(int64_t from, int64_t to);
     // Keeps what tells the open set's last volume from the others.
     void RememberLastVolume(TStream& last);
     // FileName ends in ".exe": the archive is a self-extractor, itself the first volume of a set.
@@ -1038,6 +1042,10 @@ private:
     // Extracts an item's data into stream; false when the item failed its checks (and no
     // error was due), true otherwise. skipped receives whether the user skipped the file.
     bool ExtractItemData(int index, TStream* stream, int64_t startPosition, int64_t count, bool& skipped);
+    // One reading of an item's data for ExtractItemData; when the data was read (its password,
+    // if any, passed its check) and failed its check, failedDataEnd is where the data ends.
+    bool ReadItemData(int index, TStream* stream, int64_t startPosition, int64_t count, bool& skipped,
+                      int64_t& failedDataEnd);
     // Reads item's local header from the archive stream; false when none of this format's
     // signature stands there.
     bool ReadLocalHeader(const TDirItem& item, TZFZipLocalHeader& local);

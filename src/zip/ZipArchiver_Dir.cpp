@@ -709,10 +709,13 @@ void TZFDirManager::DetectStub(int64_t endPosition, const QByteArray& firstName)
             return complete && local.compMethod == cd.compMethod && local.genPurposeFlag == cd.genPurposeFlag &&
                    nameAndExtra.left(local.nameLength) == firstName;
         // The version needed may differ between the two headers (writers raise it in the
-        // directory record alone when only the offset needs Zip64).
+        // directory record alone when only the offset needs Zip64). A header past the first
+        // item's recorded place must carry its name too: another item alike in everything
+        // but its name (two empty files of one time) is not the first one moved by a prefix.
         return local.compMethod == cd.compMethod && local.lastModTime == cd.lastModTime &&
                local.lastModDate == cd.lastModDate && local.crc32 == cd.crc32 && local.compSize == cd.compSize &&
-               local.unCompSize == cd.unCompSize;
+               local.unCompSize == cd.unCompSize &&
+               (hit == first->LocalHeaderOffset() || (complete && nameAndExtra.left(local.nameLength) == firstName));
     };
     // The ZIP data starts where the end records place it: a directory of the recorded size
     // at the recorded offset ends where they stand. Data before it (another archive, a

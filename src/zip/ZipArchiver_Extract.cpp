@@ -547,7 +547,28 @@ bool TZFBaseArchiver::ReadLocalHeader(const TDirItem& item, TZFZipLocalHeader& l
 bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startPosition, int64_t count,
                                       bool& skipped)
 {
+    // Data that fails its check on a volume that only its own directory vouches for (one
+    // holding data and no header) may be another volume's: the volume is asked for again and
+    // the item read anew from there, over what it wrote.
+    const int64_t outputStart = stream->Position();
+    const bool appended = stream->Size() <= outputStart;
+    while (true) {
+        int64_t failedDataEnd = -1;
+        const bool sound = ReadItemData(index, stream, startPosition, count, skipped, failedDataEnd);
+        if (sound || failedDataEnd < 0 ||
+            !AskAgainForDataVolumes(FDMHandle->CDir.GetItemPtr(index)->LocalHeaderOffset(), failedDataEnd))
+            return sound;
+        stream->Seek(outputStart, soBeginning);
+        if (appended)
+            stream->SetSize(outputStart);
+    }
+}
+
+bool TZFBaseArchiver::ReadItemData(int index, TStream* stream, int64_t startPosition, int64_t count, bool& skipped,
+                                   int64_t& failedDataEnd)
+{
     skipped = false;
+    failedDataEnd = -1;
     if (index < 0 || index >= FDMHandle->CDir.Count())
         throw EZFException(16, this);
     const TDirItem item = FDMHandle->CDir.GetItem(index);
@@ -586,6 +607,8 @@ bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startP
         return false;
 
     const bool encrypted = cd.genPurposeFlag & 1;
+    // The data is known to be read as it was written when the password passed its check.
+    bool passwordChecked = !encrypted;
     const bool aes = encrypted && item.ZFEncryptionAlgorithm != caPkzipClassic && cd.extractVersion < OwnVariantVersion;
     std::unique_ptr<TAESCryptoTransform> transform;
     TZipKeys keys;
@@ -620,6 +643,7 @@ bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startP
                 const uint8_t expected = (cd.genPurposeFlag & 8) ? uint8_t(cd.lastModTime >> 8) : uint8_t(cd.crc32 >> 24);
                 right = check[11] == expected;
             }
+            passwordChecked = right;
             if (right || FNoPasswordEvent)
                 break;
             bool skip = false;
@@ -717,17 +741,23 @@ bool TZFBaseArchiver::ExtractItemData(int index, TStream* stream, int64_t startP
     }
     if (partial || FCancel)
         return !FCancel;
-    if (overrun || produced != uncompressedSize)
+    const auto failed = [&] {
+        if (passwordChecked)
+            failedDataEnd = dataStart + item.CompressedSize();
         return false;
+    };
+    if (overrun || produced != uncompressedSize)
+        return failed();
     // Everything read: the whole encrypted data went through the authentication code.
     if (cd.extractVersion >= OwnVariantVersion)
         return true;
     if (transform) {
-        if (remaining > 0)
-            return false;
-        return transform->LoadFileStorageEndBlock(*archive, 0) && !transform->IsDirItemCorrupted(item, ~crc);
+        if (remaining > 0 || !transform->LoadFileStorageEndBlock(*archive, 0) ||
+            transform->IsDirItemCorrupted(item, ~crc))
+            return failed();
+        return true;
     }
-    return (~crc) == cd.crc32;
+    return (~crc) == cd.crc32 || failed();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+#include <cstring>
+#include <functional>
 #include <map>
-#include <optional>
 #include <set>
 #include <vector>
 
@@ -321,19 +323,56 @@ TCheckedDirectory CheckDirectoryAgainstHeaders(TZFDirManager& dm, TZFDirManager&
     return result;
 }
 
-// The temporary file a repair decodes items into. A write that falls short is the repair's
-// own failure, not an item's damage: it is remembered so that it ends the repair.
-class TScratchStream : public TFileStream {
-public:
-    using TFileStream::TFileStream;
-    qint64 Write(const void* buffer, qint64 count) override
-    {
-        const qint64 written = TFileStream::Write(buffer, count);
-        Short = Short || written != count;
-        return written;
+// What a record says of an item's data (method, encryption, check sum, uncompressed size,
+// time), at the place and of the length its local header confirms: the header's data ends
+// where another record starts, the record's does not.
+TDirItem DescribedByRecord(const TDirItem& record, const TDirItem& header)
+{
+    TDirItem item = record;
+    item.CentralDir.relOffsetLH = header.CentralDir.relOffsetLH;
+    item.Zip64ExtInfo.relOffsetLH = header.Zip64ExtInfo.relOffsetLH;
+    item.CentralDir.compSize = header.CentralDir.compSize;
+    item.Zip64ExtInfo.compSize = header.Zip64ExtInfo.compSize;
+    item.CentralDir.diskNumberStart = header.CentralDir.diskNumberStart;
+    item.Zip64ExtInfo.diskNumberStart = header.Zip64ExtInfo.diskNumberStart;
+    item.bHugeFile = item.CentralDir.compSize == 0xFFFFFFFF || item.CentralDir.unCompSize == 0xFFFFFFFF ||
+                     item.CentralDir.relOffsetLH == 0xFFFFFFFF;
+    // A record whose name is the start of its header's name, or the other way round, was read
+    // with a damaged name length: the header's name is the item's.
+    const QByteArray recordName = record.StoredName.value_or(QByteArray());
+    const QByteArray headerName = header.StoredName.value_or(QByteArray());
+    if (recordName != headerName && (recordName.startsWith(headerName) || headerName.startsWith(recordName))) {
+        item.Name = header.Name;
+        item.StoredName = header.StoredName;
+        item.CentralDir.genPurposeFlag = uint16_t((item.CentralDir.genPurposeFlag & ~0x800) |
+                                                  (header.CentralDir.genPurposeFlag & 0x800));
     }
-    bool Short = false;
-};
+    return item;
+}
+
+// Both describe the data alike: one reading checks both.
+bool SameDescription(const TDirItem& a, const TDirItem& b)
+{
+    return a.CentralDir.compMethod == b.CentralDir.compMethod && a.CompressionMethod == b.CompressionMethod &&
+           (a.CentralDir.genPurposeFlag & 1) == (b.CentralDir.genPurposeFlag & 1) &&
+           a.ZFEncryptionAlgorithm == b.ZFEncryptionAlgorithm && a.CentralDir.crc32 == b.CentralDir.crc32 &&
+           a.UncompressedSize() == b.UncompressedSize() && a.CompressedSize() == b.CompressedSize() &&
+           a.LocalHeaderOffset() == b.LocalHeaderOffset();
+}
+
+// The highest version a reader is asked to know (its low byte; the high byte names the host):
+// a record that asks for more is damaged, and readers refuse the whole archive for it.
+constexpr int HighestVersionNeeded = 63;
+// The flag bits of an item that passed its check: encryption, the deflate options, a data
+// descriptor, a UTF-8 name. The others (patched data, strong encryption, a masked header,
+// the reserved ones) describe data the engine does not read.
+constexpr uint16_t ReadFlags = 0x0001 | 0x0002 | 0x0004 | 0x0008 | 0x0800;
+
+// The engine reads the data of these methods; any other is carried unread.
+bool Readable(const TDirItem& item)
+{
+    return item.CompressionMethod == 0 || item.CompressionMethod == 8;
+}
 
 // What the repair's own writing met: the first failure of the archive it writes, which ends
 // the repair with that failure's error.
@@ -398,22 +437,22 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
 
     const bool openCorrupted = FOpenCorruptedArchives;
     const bool extractCorrupted = FExtractCorruptedFiles;
+    const bool noPasswordEvent = FNoPasswordEvent;
     FOpenCorruptedArchives = true;
     struct Restore {
         TZFBaseArchiver* Self;
-        bool Open, Extract;
-        bool& OpenFlag;
-        bool& ExtractFlag;
+        bool Open, Extract, NoPassword;
         ~Restore()
         {
-            OpenFlag = Open;
-            ExtractFlag = Extract;
+            Self->FOpenCorruptedArchives = Open;
+            Self->FExtractCorruptedFiles = Extract;
+            Self->FNoPasswordEvent = NoPassword;
             try {
                 Self->CloseArchive();
             } catch (...) {
             }
         }
-    } restore{this, openCorrupted, extractCorrupted, FOpenCorruptedArchives, FExtractCorruptedFiles};
+    } restore{this, openCorrupted, extractCorrupted, noPasswordEvent};
     FSingleFileOpen = true;
     try {
         OpenArchive(fmOpenRead | fmShareDenyNone);
@@ -454,27 +493,16 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
         return at + LocalHeaderSize + local.nameLength + local.extraLength + item.CompressedSize() <= end;
     };
 
-    // Decoded data passes through a temporary file, never memory: each item is decoded into
-    // it, the items waiting in the transaction are read from it, and a commit empties it.
-    const QString scratchFolder = FTempDir.isEmpty() ? TempFolder() : FTempDir;
-    const QString scratchName = CreateTemporaryFile(scratchFolder, QStringLiteral("FC"));
-    if (scratchName.isEmpty())
-        throw EZFException(19, {scratchFolder + QStringLiteral("/FC")}, this);
-    struct ScratchCleanup {
-        QString Path;
-        ~ScratchCleanup() { QFile::remove(Path); }
-    } scratchCleanup{scratchName};
-    TScratchStream scratch(scratchName, fmOpenReadWrite);
-    TMemoryStream nothing;
-    // The archive written asks no question of its own: the caller's disk-full event (or
-    // error) answers a write that falls short, and its first failure ends the repair.
+    // The repaired archive is written in one pass, straight into its file: every item as it
+    // is stored (a sound one's data is checked, never decoded anywhere or compressed again),
+    // the directory once at the end. It asks no question of its own: the caller's disk-full
+    // event (or error) answers a write that falls short, naming the file written, and its
+    // first failure ends the repair.
     TRepairFailure failure;
     TZipArchiver repaired(nullptr);
     repaired.FWriteInPlace = true;
     repaired.SetFileName(target);
-    repaired.FEncryptionMethod = FEncryptionMethod;
     repaired.FZip64Mode = zmAuto;
-    repaired.SetCompressionMode(FCompressionMode);
     repaired.Options()->OEMFileNames = FOptions.OEMFileNames;
     repaired.OnDiskFull = [this](TObject*, int volumeNumber, const QString& volumeFileName, bool& cancel) {
         DoDiskFull(volumeNumber - 1, volumeFileName, cancel);
@@ -485,177 +513,225 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
             failure = {nativeError, message};
         action = fxaAbort;
     };
-    // A write that fell short and was cancelled at the disk-full question is the disk-full error.
-    const auto raiseFailure = [&] {
-        if (failure.NativeError < 0 && !repaired.FCancel)
-            return;
-        EZFException error(failure.NativeError < 0 ? 65 : failure.NativeError, this);
-        if (failure.NativeError >= 0)
-            error.SetMessage(failure.Message);
-        repaired.CancelUpdate();
-        throw error;
-    };
-    // The encryption the items waiting in the repaired archive's transaction are written with.
-    std::optional<TZFCryptoAlgorithm> pendingEncryption;
-    const auto commit = [&] {
-        repaired.EndUpdate();
-        raiseFailure();
-        pendingEncryption.reset();
-    };
     repaired.OpenArchive(fmCreate);
-    repaired.DirManager()->ArchiveComment = FDMHandle->ArchiveComment;
-    repaired.BeginUpdate();
+    TZFDirArray& written = repaired.FDMHandle->CDir;
+    const auto append = [&written](const TDirItem& item) {
+        const int index = written.Count();
+        written.SetCount(index + 1);
+        written.SetItem(index, item);
+        return index;
+    };
+    // Runs one write of the repaired archive: a write that fell short and was cancelled at the
+    // disk-full question is the disk-full error.
+    const auto writing = [this](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const EWriteCancelled&) {
+            throw EZFException(65, this);
+        }
+    };
+
+    // Carries an item as stored: its local header, data and data descriptor go to the end of
+    // the repaired archive, and its record describes it as item does. The header of an item
+    // that passed its check takes what the check confirmed; any other keeps what it holds, so
+    // every reader still sees the item as it sees it now. False when the archive ends inside
+    // what the item holds.
+    const auto carry = [&](TDirItem item, bool sound) {
+        TStream& output = *repaired.FCompressedStream;
+        const int64_t at = output.Size();
+        output.Seek(at, soBeginning);
+        item.Modified = false;
+        item.OldName.clear();
+        item.SavedIndex = -1;
+        item.Stream = nullptr;
+        item.bDestroyStream = false;
+        item.CentralDir.diskNumberStart = 0;
+        item.Zip64ExtInfo.diskNumberStart = 0;
+        const TDirItem stored = item;
+        uint8_t header[LocalHeaderSize];
+        try {
+            FCompressedStream->Seek(stored.LocalHeaderOffset(), soBeginning);
+            FCompressedStream->ReadBuffer(header, LocalHeaderSize);
+            writing([&] { repaired.CopyStoredItem(item, stored, *FCompressedStream, stored.LocalHeaderOffset()); });
+        } catch (const EReadError&) {
+            output.SetSize(at);
+            output.Seek(at, soBeginning);
+            return false;
+        }
+        if (sound) {
+            uint8_t confirmed[LocalHeaderSize];
+            std::memcpy(confirmed, header, LocalHeaderSize);
+            const TZFZipCentralDir& cd = stored.CentralDir;
+            const uint16_t flag = qFromLittleEndian<uint16_t>(header + 6);
+            // Both headers get one flag: the bits the reading went by, the local header's
+            // data-descriptor bit (a descriptor follows the data as copied) unless the password
+            // check went by the record's, and none that a sound reading disproves.
+            const bool timeChecked = (cd.genPurposeFlag & 1) && item.ZFEncryptionAlgorithm == caPkzipClassic;
+            const uint16_t descriptor = timeChecked ? cd.genPurposeFlag & 8 : flag & 8;
+            item.CentralDir.genPurposeFlag = uint16_t((cd.genPurposeFlag & ReadFlags & ~8) | descriptor);
+            qToLittleEndian<uint16_t>(item.CentralDir.genPurposeFlag, confirmed + 6);
+            qToLittleEndian<uint16_t>(cd.compMethod, confirmed + 8);
+            qToLittleEndian<uint16_t>(cd.lastModTime, confirmed + 10);
+            qToLittleEndian<uint16_t>(cd.lastModDate, confirmed + 12);
+            // Without a data descriptor the header holds the check sum and the sizes (a Zip64
+            // block keeps sizes that need it).
+            if (!(flag & 8)) {
+                qToLittleEndian<uint32_t>(cd.crc32, confirmed + 14);
+                if (qFromLittleEndian<uint32_t>(header + 18) != 0xFFFFFFFF && stored.CompressedSize() < 0xFFFFFFFF)
+                    qToLittleEndian<uint32_t>(uint32_t(stored.CompressedSize()), confirmed + 18);
+                if (qFromLittleEndian<uint32_t>(header + 22) != 0xFFFFFFFF && stored.UncompressedSize() < 0xFFFFFFFF)
+                    qToLittleEndian<uint32_t>(uint32_t(stored.UncompressedSize()), confirmed + 22);
+            }
+            if (std::memcmp(confirmed, header, LocalHeaderSize) != 0) {
+                const int64_t end = output.Position();
+                output.Seek(at, soBeginning);
+                writing([&] { repaired.WriteArchive(confirmed, LocalHeaderSize); });
+                output.Seek(end, soBeginning);
+            }
+        }
+        append(item);
+        return true;
+    };
+
+    // A folder gets a new local header of its own, with its time, attributes and comment.
+    const auto writeFolder = [&](const TDirItem& item) {
+        TDirItem folder;
+        repaired.FillItem(folder, item.Name, true,
+                          uint32_t(item.CentralDir.lastModDate) << 16 | item.CentralDir.lastModTime, QString());
+        folder.Operation = poAdd;
+        folder.CentralDir.externalAttr = item.CentralDir.externalAttr | faDirectory;
+        folder.CentralDir.internalAttr = item.CentralDir.internalAttr;
+        folder.Comment = item.Comment;
+        const int index = append(folder);
+        repaired.FCompressedStream->Seek(0, soEnd);
+        TZFAction action = fxaIgnore;
+        bool added = false;
+        writing([&] { added = repaired.WriteItem(index, action); });
+        if (!added) {
+            written.DeleteItem(index);
+            if (failure.NativeError >= 0) {
+                EZFException error(failure.NativeError, this);
+                error.SetMessage(failure.Message);
+                throw error;
+            }
+            return false;
+        }
+        TDirItem* made = written.GetItemPtr(index);
+        made->Modified = false;
+        made->CentralDir.commentLength = uint16_t(qMin<int>(made->Comment.size(), 0xFFFF));
+        return true;
+    };
+
+    TNullStream sink;
     int recovered = 0;
-    // Items waiting in the transaction keep their data in the temporary file: a commit once
-    // it holds this much keeps it small.
-    constexpr int64_t PendingLimit = 32 << 20;
-    const TZFDirArray& items = FDMHandle->CDir;
-    for (int i = 0; i < items.Count(); ++i) {
-        TDirItem item = items.GetItem(i);
-        const bool encrypted = item.CentralDir.genPurposeFlag & 1;
-        int64_t dataAt = 0;
-        int64_t dataSize = 0;
+    const int count = FDMHandle->CDir.Count();
+    for (int i = 0; i < count; ++i) {
+        TDirItem item = FDMHandle->CDir.GetItem(i);
         // A name ending in "/" with no data is a folder; anything else is a file, whatever its
         // attributes say.
         const bool folder =
             item.Name.endsWith(u'/') && (item.UncompressedSize() == 0 || item.CompressedSize() == 0);
-        if (!folder) {
-            // A failure to read one item never ends the repair.
-            bool skipped = false;
-            bool passed = false;
+        if (folder) {
+            if (writeFolder(item))
+                ++recovered;
+            continue;
+        }
+        item.CentralDir.externalAttr &= ~uint32_t(faDirectory);
+        // A version needed past what any reader knows (or the engine's own variant, in a ZIP
+        // archive) is a damaged byte: the local header's, or the plain one, stands instead.
+        if (isZIPFormat && ((item.CentralDir.extractVersion & 0xFF) > HighestVersionNeeded ||
+                            item.CentralDir.extractVersion >= OwnVariantVersion)) {
+            TZFZipLocalHeader local;
+            const bool sane = ReadLocalHeader(item, local) && (local.extractVersion & 0xFF) <= HighestVersionNeeded &&
+                              local.extractVersion < OwnVariantVersion;
+            item.CentralDir.extractVersion = sane ? local.extractVersion : item.bHugeFile ? 45 : 20;
+        }
+        // A traditionally encrypted item written with a data descriptor is checked by its
+        // time: when the password fits the local header's time and not the record's, the
+        // record's time is the damaged one.
+        const bool encrypted = item.CentralDir.genPurposeFlag & 1;
+        if (encrypted && item.ZFEncryptionAlgorithm == caPkzipClassic && (item.CentralDir.genPurposeFlag & 8) &&
+            !FPassword.isEmpty()) {
+            TZFZipLocalHeader local;
+            uint8_t check[12];
+            if (ReadLocalHeader(item, local) && local.lastModTime != item.CentralDir.lastModTime &&
+                FCompressedStream->Seek(local.nameLength + local.extraLength, soCurrent) >= 0 &&
+                FCompressedStream->Read(check, 12) == 12) {
+                TZipKeys keys;
+                InitZipKeysAndDecryptHeader(FPassword, keys, check);
+                if (check[11] == uint8_t(local.lastModTime >> 8) &&
+                    check[11] != uint8_t(item.CentralDir.lastModTime >> 8))
+                    item.CentralDir.lastModTime = local.lastModTime;
+            }
+        }
+        // Where record and local header disagree about the data, the item is read as each of
+        // them describes it, the one that needs no password first; the first reading that
+        // passes its check decides. When none does (the data is damaged, or cannot be
+        // checked: a method the engine does not read, a password not given), the record's
+        // description stands, as the readers that go by the directory see the item.
+        std::vector<TDirItem> readings{item};
+        TDirItem fallback = item;
+        if (const auto recorded = replacedRecords.find(i); recorded != replacedRecords.end()) {
+            fallback = DescribedByRecord(recorded->second, item);
+            fallback.CentralDir.externalAttr &= ~uint32_t(faDirectory);
+            fallback.CentralDir.extractVersion = item.CentralDir.extractVersion;
+            if (!SameDescription(fallback, item)) {
+                const bool recordAsksLess = !(fallback.CentralDir.genPurposeFlag & 1) && encrypted;
+                readings.insert(recordAsksLess ? readings.begin() : readings.end(), fallback);
+            }
+        }
+        int passed = -1;
+        const QByteArray password = FPassword;
+        // The first of two readings asks for no password: the other may need none.
+        const auto read = [&](size_t k, bool quiet) {
+            if (!Readable(readings[k]))
+                return false;
+            FDMHandle->CDir.SetItem(i, readings[k]);
+            FNoPasswordEvent = quiet;
             FCancel = false;
-            // A traditionally encrypted item written with a data descriptor is checked by its
-            // time: when the password fits the local header's time and not the record's, the
-            // record's time is the damaged one.
-            if (encrypted && item.ZFEncryptionAlgorithm == caPkzipClassic && (item.CentralDir.genPurposeFlag & 8) &&
-                !FPassword.isEmpty()) {
-                TZFZipLocalHeader local;
-                uint8_t check[12];
-                if (ReadLocalHeader(item, local) && local.lastModTime != item.CentralDir.lastModTime &&
-                    FCompressedStream->Seek(local.nameLength + local.extraLength, soCurrent) >= 0 &&
-                    FCompressedStream->Read(check, 12) == 12) {
-                    TZipKeys keys;
-                    InitZipKeysAndDecryptHeader(FPassword, keys, check);
-                    if (check[11] == uint8_t(local.lastModTime >> 8) &&
-                        check[11] != uint8_t(item.CentralDir.lastModTime >> 8)) {
-                        item.CentralDir.lastModTime = local.lastModTime;
-                        FDMHandle->CDir.SetItem(i, item);
-                    }
-                }
+            bool skipped = false;
+            bool sound = false;
+            try {
+                sound = ExtractItemData(i, &sink, 0, 0, skipped);
+            } catch (const EZFException& error) {
+                // A volume that was asked for and not given ends the repair.
+                if (error.NativeError() == 45)
+                    throw;
+            } catch (const Exception&) {
             }
-            // An item taken from its local header is read as its record tells when what the
-            // header tells fails the check (a damaged field of the header).
-            const auto recorded = replacedRecords.find(i);
-            for (int attempt = 0; !passed && !skipped && attempt < 2; ++attempt) {
-                if (attempt == 1) {
-                    if (recorded == replacedRecords.end() || !(recorded->second.CompressionMethod == 0 ||
-                                                               recorded->second.CompressionMethod == 8))
-                        break;
-                    item = recorded->second;
-                    FDMHandle->CDir.SetItem(i, item);
-                }
-                if (item.CompressionMethod != 0 && item.CompressionMethod != 8)
-                    continue;
-                dataAt = scratch.Size();
-                scratch.Seek(dataAt, soBeginning);
-                scratch.Short = false;
-                try {
-                    passed = ExtractItemData(i, &scratch, 0, 0, skipped);
-                } catch (const EZFException& error) {
-                    // A volume that was asked for and not given, or the temporary file not
-                    // taking the data, ends the repair.
-                    if (error.NativeError() == 45 || scratch.Short) {
-                        repaired.CancelUpdate();
-                        throw;
-                    }
-                } catch (const Exception&) {
-                    if (scratch.Short) {
-                        repaired.CancelUpdate();
-                        throw;
-                    }
-                }
-                // A write to the temporary file that fell short and was cancelled at the
-                // disk-full question is the disk-full error.
-                if (scratch.Short && FCancel) {
-                    repaired.CancelUpdate();
-                    throw EZFException(65, this);
-                }
-                // A cancel in the progress events ends the repair with nothing written.
-                if (FCancel) {
-                    repaired.CancelUpdate();
-                    return;
-                }
-                dataSize = scratch.Size() - dataAt;
-                if (!passed)
-                    scratch.SetSize(dataAt);
-            }
-            // An item not read back whole and sound (its check failed, its data could not be
-            // decoded to the end, a method the engine does not read, a password not given or
-            // one that does not decrypt it) is never given a check sum computed over what was
-            // read: it goes over as it is stored, with its own check sum, so every reader
-            // still sees what it sees now, or, when its stored data is not whole, it is left
-            // out.
-            if (!passed || skipped) {
-                if (!checkedDirectory.Unconfirmed.count(i) && storedWhole(item)) {
-                    commit();
-                    scratch.SetSize(0);
-                    try {
-                        repaired.AppendStoredItem(*FCompressedStream, item);
-                    } catch (const EWriteCancelled&) {
-                        repaired.FCancel = true;
-                        raiseFailure();
-                    }
-                    ++recovered;
-                    repaired.BeginUpdate();
-                }
-                continue;
-            }
-        }
-        // Each item keeps its encryption: an encrypted one is written with the password of
-        // the moment (one typed at the prompt for it) and its own method, another as it was.
-        if (encrypted && !folder) {
-            if (pendingEncryption && *pendingEncryption != item.ZFEncryptionAlgorithm) {
-                commit();
-                repaired.BeginUpdate();
-            }
-            pendingEncryption = item.ZFEncryptionAlgorithm;
-            repaired.FEncryptionMethod = item.ZFEncryptionAlgorithm;
-            repaired.SetPassword(FPassword);
-        } else {
-            repaired.SetPassword(QByteArray());
-        }
-        // Every item is a new one: two items of one name both go over, in their order.
-        TStream* source = dataSize > 0 ? static_cast<TStream*>(&scratch) : &nothing;
-        const int index = repaired.AddStreamItem(item.Name, source, false, dataSize > 0 ? dataAt : 0, dataSize,
-                                                 int(folder ? item.CentralDir.externalAttr | 0x10u : item.CentralDir.externalAttr & ~0x10u), 0,
-                                                 true);
-        if (index >= 0) {
-            TDirItem* added = repaired.DirManager()->CDir.GetItemPtr(index);
-            // Each item keeps its time, attributes and comment.
-            added->CentralDir.lastModTime = item.CentralDir.lastModTime;
-            added->CentralDir.lastModDate = item.CentralDir.lastModDate;
-            added->CentralDir.internalAttr = item.CentralDir.internalAttr;
-            added->Comment = item.Comment;
-            added->CentralDir.commentLength = uint16_t(item.Comment.size());
+            FNoPasswordEvent = noPasswordEvent;
+            return sound && !skipped && !FCancel;
+        };
+        for (size_t k = 0; k < readings.size() && passed < 0 && !FCancel; ++k)
+            if (read(k, readings.size() > 1 && k == 0))
+                passed = int(k);
+        // A password typed for the second reading is tried on the first as well.
+        if (passed < 0 && !FCancel && readings.size() > 1 && FPassword != password && read(0, true))
+            passed = 0;
+        // A cancel in the progress events ends the repair with nothing written.
+        if (FCancel)
+            return;
+        const TDirItem& chosen = passed >= 0 ? readings[size_t(passed)] : fallback;
+        FDMHandle->CDir.SetItem(i, chosen);
+        // An item not read back whole and sound is never given a check sum computed over what
+        // was read: it goes over as it is stored, with its own check sum, or, when its stored
+        // data is not whole, it is left out.
+        if (passed < 0 && (checkedDirectory.Unconfirmed.count(i) || !storedWhole(chosen)))
+            continue;
+        if (carry(chosen, passed >= 0))
             ++recovered;
-        }
-        if (scratch.Size() >= PendingLimit) {
-            commit();
-            repaired.BeginUpdate();
-            scratch.SetSize(0);
-        }
     }
-    commit();
     // Nothing recovered: the archive stays as it is.
     if (recovered == 0)
         throw EZFException(35, this);
+    writing([&] {
+        repaired.FDMHandle->ArchiveComment = FDMHandle->ArchiveComment;
+        repaired.FDMHandle->SaveDir(true);
+    });
+    if (auto* file = dynamic_cast<THandleStream*>(repaired.FCompressedStream); file && !FlushFileHandle(file->Handle()))
+        throw EZFException(46, this);
     repaired.CloseArchive();
-    raiseFailure();
     if (replace) {
-        {
-            TFileStream written(target, fmOpenRead);
-            FlushFileHandle(written.Handle());
-        }
         CloseArchive();
         // The repaired archive keeps the owner and permission bits of the one it replaces.
         FileCopyOwner(archive, target);

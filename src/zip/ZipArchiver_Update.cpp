@@ -615,33 +615,6 @@ void TZFBaseArchiver::CopyItem(int index)
     CopyStoredItem(item, before, *FCopySource, before.LocalHeaderOffset() - FCopyBase);
 }
 
-void TZFBaseArchiver::AppendStoredItem(TStream& source, const TDirItem& stored)
-{
-    TZFDirManager& dm = *FDMHandle;
-    TDirItem item = stored;
-    item.Modified = false;
-    item.OldName.clear();
-    item.SavedIndex = -1;
-    item.Stream = nullptr;
-    item.bDestroyStream = false;
-    item.CentralDir.diskNumberStart = 0;
-    item.Zip64ExtInfo.diskNumberStart = 0;
-    const int64_t end = dm.CentralDirOffset;
-    FCompressedStream->SetSize(end);
-    FCompressedStream->Seek(end, soBeginning);
-    try {
-        CopyStoredItem(item, stored, source, stored.LocalHeaderOffset());
-    } catch (...) {
-        FCompressedStream->SetSize(end);
-        dm.SaveDir(true);
-        throw;
-    }
-    const int index = dm.CDir.Count();
-    dm.CDir.SetCount(index + 1);
-    dm.CDir.SetItem(index, item);
-    dm.SaveDir(true);
-}
-
 void TZFBaseArchiver::CopyStoredItem(TDirItem& item, const TDirItem& before, TStream& source, int64_t headerAt)
 {
     const bool renamed = item.Name != before.Name;

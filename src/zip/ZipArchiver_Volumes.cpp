@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -37,16 +38,63 @@ bool Confirmed(const QString& text, TMsgDlgType type = mtConfirmation)
     return MessageDlg(text, type, mbOKCancel) == mrOk;
 }
 
+// What tells a file given as a volume from another: its real path, size, time and first
+// bytes (one removable drive's path holds every medium in turn).
+QString FileSeen(const QString& name, TStream& file)
+{
+    const int64_t size = file.Size();
+    QByteArray head(int(qMin<int64_t>(size, 64)), '\0');
+    file.Seek(0, soBeginning);
+    if (file.Read(head.data(), head.size()) != head.size())
+        head.clear();
+    const QFileInfo info(name);
+    return info.canonicalFilePath() + u'|' + QString::number(size) + u'|' +
+           QString::number(info.lastModified().toMSecsSinceEpoch()) + u'|' + QString::fromLatin1(head.toHex());
+}
+
 // The volumes of a spanned set as one read-only stream (positions as above). One volume file
 // is open at a time, so the medium of any other can be taken out; the others are opened
 // through opener, which asks for their media.
 class TSpannedStream : public TStream {
 public:
-    using TOpener = std::function<std::unique_ptr<TFileStream>(int volume)>;
-    TSpannedStream(int lastVolume, std::unique_ptr<TFileStream> last, TOpener opener)
+    // Opens volume, asked for; seen receives the file's identity.
+    using TOpener = std::function<std::unique_ptr<TFileStream>(int volume, QString& seen)>;
+    TSpannedStream(int lastVolume, std::unique_ptr<TFileStream> last, const QString& lastSeen, TOpener opener)
         : FLast(lastVolume), FOpen(std::move(last)), FOpenVolume(lastVolume), FOpener(std::move(opener))
     {
         FSizes[lastVolume] = FOpen->Size();
+        FSeen[lastVolume] = lastSeen;
+    }
+    int LastVolume() const { return FLast; }
+    const QString& Seen(int volume) { return FSeen[volume]; }
+    // The volumes that bytes from position up to end lie on, as far as their sizes are known.
+    std::vector<int> VolumesBetween(int64_t position, int64_t end)
+    {
+        std::vector<int> volumes;
+        int volume = int(position / SpannedVolumeWindow);
+        int64_t offset = position % SpannedVolumeWindow;
+        int64_t left = end - position;
+        while (left > 0 && volume <= FLast && FSizes.count(volume)) {
+            volumes.push_back(volume);
+            const int64_t here = FSizes[volume] - offset;
+            if (here >= left)
+                break;
+            left -= qMax<int64_t>(here, 0);
+            offset = 0;
+            ++volume;
+        }
+        return volumes;
+    }
+    // The file given again for volume takes its place, and is read from there while it stays
+    // the file it was.
+    bool Replace(int volume, const QString& name, std::unique_ptr<TFileStream>& file, const QString& seen)
+    {
+        FOpen = std::move(file);
+        FOpenVolume = volume;
+        FSizes[volume] = FOpen->Size();
+        FSeen[volume] = seen;
+        FGiven[volume] = name;
+        return true;
     }
     qint64 Read(void* buffer, qint64 count) override
     {
@@ -100,7 +148,16 @@ private:
         // The open volume is closed first: its medium may be taken out while asking.
         FOpen.reset();
         FOpenVolume = -1;
-        FOpen = FOpener(volume);
+        if (const auto given = FGiven.find(volume); given != FGiven.end() && QFileInfo(given->second).isFile()) {
+            try {
+                auto file = std::make_unique<TFileStream>(given->second, fmOpenRead | fmShareDenyNone);
+                if (FileSeen(given->second, *file) == FSeen[volume])
+                    FOpen = std::move(file);
+            } catch (const EFOpenError&) {
+            }
+        }
+        if (!FOpen)
+            FOpen = FOpener(volume, FSeen[volume]);
         FOpenVolume = volume;
         FSizes[volume] = FOpen->Size();
     }
@@ -110,22 +167,50 @@ private:
     int FOpenVolume;
     TOpener FOpener;
     std::map<int, int64_t> FSizes;
+    std::map<int, QString> FSeen;
+    std::map<int, QString> FGiven;
     int64_t FPosition = 0;
 };
 
 // The volumes of a split set read as one stream, the last volume at the end.
 class TJoinedStream : public TStream {
 public:
-    explicit TJoinedStream(std::vector<std::unique_ptr<TFileStream>> parts) : FParts(std::move(parts))
+    // Each part with the name it was opened by.
+    TJoinedStream(std::vector<std::unique_ptr<TFileStream>> parts, const QStringList& names)
+        : FParts(std::move(parts))
     {
-        for (const auto& part : FParts) {
+        for (size_t part = 0; part < FParts.size(); ++part) {
             FBases.push_back(FSize);
-            FSize += part->Size();
+            FSize += FParts[part]->Size();
+            FSeen << FileSeen(names.value(int(part)), *FParts[part]);
         }
     }
     const std::vector<int64_t>& Bases() const { return FBases; }
     size_t PartCount() const { return FParts.size(); }
     TFileStream& Part(size_t index) { return *FParts[index]; }
+    int LastVolume() const { return int(FParts.size()) - 1; }
+    const QString& Seen(int volume) const { return FSeen[volume]; }
+    // The parts that bytes from position up to end lie on.
+    std::vector<int> VolumesBetween(int64_t position, int64_t end) const
+    {
+        std::vector<int> volumes;
+        for (size_t part = 0; part < FParts.size(); ++part) {
+            const int64_t partEnd = part + 1 < FParts.size() ? FBases[part + 1] : FSize;
+            if (position < partEnd && end > FBases[part])
+                volumes.push_back(int(part));
+        }
+        return volumes;
+    }
+    // The file given again for a part takes its place when it is as long: the places of the
+    // parts after it stay.
+    bool Replace(int volume, const QString&, std::unique_ptr<TFileStream>& file, const QString& seen)
+    {
+        if (file->Size() != FParts[size_t(volume)]->Size())
+            return false;
+        FParts[size_t(volume)] = std::move(file);
+        FSeen[volume] = seen;
+        return true;
+    }
     qint64 Read(void* buffer, qint64 count) override
     {
         qint64 done = 0;
@@ -159,6 +244,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TFileStream>> FParts;
+    QStringList FSeen;
     std::vector<int64_t> FBases;
     int64_t FSize = 0;
     int64_t FPosition = 0;
@@ -320,15 +406,18 @@ bool TZFBaseArchiver::JoinVolumes(const QString& lastName)
     if (lastDisk == 0 || lastDisk == 0xFFFF)
         return false;
     std::vector<std::unique_ptr<TFileStream>> parts;
+    QStringList names;
     for (uint32_t disk = 0; disk < lastDisk; ++disk) {
         const QString name = VolumeName(int(disk), true);
         if (!QFileInfo(name).isFile())
             return false;
         parts.push_back(std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyNone));
+        names << name;
     }
     parts.push_back(std::make_unique<TFileStream>(lastName, fmOpenRead | fmShareDenyNone));
+    names << lastName;
     RememberLastVolume(*parts.back());
-    auto* joined = new TJoinedStream(std::move(parts));
+    auto* joined = new TJoinedStream(std::move(parts), names);
     FreeArchiveStream();
     FCompressedStream = joined;
     FFileOpenMode = fmOpenRead | fmShareDenyNone;
@@ -411,6 +500,69 @@ bool TZFBaseArchiver::VolumeIsRight(int volume, TStream& file) const
             return true;
     }
     return !marked;
+}
+
+bool TZFBaseArchiver::VolumeHoldsOnlyData(int volume) const
+{
+    const TZFDirManager& dm = *FDMHandle;
+    const TZFZipCentralDirEnd& end = dm.CentralDirEnd;
+    const bool zip64 = dm.FZip64 && dm.Zip64CentralDirEnd.signature == Zip64EndSignature;
+    const int64_t lastVolume = end.diskNumber != 0xFFFF ? end.diskNumber
+                               : zip64                  ? int64_t(dm.Zip64CentralDirEnd.diskNumber)
+                                                        : -1;
+    const uint32_t startDisk = end.startDiskNumber != 0xFFFF ? end.startDiskNumber
+                               : zip64                       ? dm.Zip64CentralDirEnd.startDiskNumber
+                                                             : 0;
+    if (volume == lastVolume || uint32_t(volume) == startDisk)
+        return false;
+    return std::none_of(dm.VolumeMarks.begin(), dm.VolumeMarks.end(),
+                        [volume](const TZFDirManager::TVolumeMark& mark) { return mark.Volume == uint32_t(volume); });
+}
+
+bool TZFBaseArchiver::AskAgainForDataVolumes(int64_t from, int64_t to)
+{
+    auto* joined = dynamic_cast<TJoinedStream*>(FCompressedStream);
+    auto* spanned = dynamic_cast<TSpannedStream*>(FCompressedStream);
+    if (!joined && !spanned)
+        return false;
+    const std::vector<int> volumes = joined ? joined->VolumesBetween(from, to) : spanned->VolumesBetween(from, to);
+    const int last = joined ? joined->LastVolume() : spanned->LastVolume();
+    // Which of the volumes is wrong is not known: each is asked for, and the data is read
+    // again when one of them is given anew.
+    bool asked = false;
+    bool changed = false;
+    for (const int volume : volumes) {
+        if (!VolumeHoldsOnlyData(volume))
+            continue;
+        asked = true;
+        const QString current = joined ? joined->Seen(volume) : spanned->Seen(volume);
+        QStringList refused;
+        while (true) {
+            const QString name = RequestVolume(volume, last);
+            std::unique_ptr<TFileStream> file;
+            try {
+                file = std::make_unique<TFileStream>(name, fmOpenRead | fmShareDenyNone);
+            } catch (const EFOpenError&) {
+                throw EZFException(45, this);
+            }
+            const QString seen = FileSeen(name, *file);
+            if (seen == current)
+                break;
+            // A file refused once and given again ends the operation.
+            if (refused.contains(seen))
+                throw EZFException(45, this);
+            if (VolumeIsRight(volume, *file) &&
+                (joined ? joined->Replace(volume, name, file, seen) : spanned->Replace(volume, name, file, seen))) {
+                changed = true;
+                break;
+            }
+            refused << seen;
+        }
+    }
+    // The same files again: the data would fail as it did.
+    if (asked && !changed)
+        throw EZFException(45, this);
+    return changed;
 }
 
 void TZFBaseArchiver::LoadVolumeSet(const QString& lastName, uint32_t lastDisk)
@@ -889,7 +1041,8 @@ void TZFBaseArchiver::ReadSpannedSet(int lastVolume, TZFSpanningMode mode)
         throw EZFException(51, this);
     FCompressedStream = nullptr;
     RememberLastVolume(*last);
-    auto opener = [this, lastVolume](int volume) {
+    const QString lastSeen = FileSeen(FVolumeFileName.isEmpty() ? FFileName : FVolumeFileName, *last);
+    auto opener = [this, lastVolume](int volume, QString& fileSeen) {
         // A file refused once and given again (the same answer, the same medium) ends the
         // operation; another file is checked in its turn.
         QStringList refused;
@@ -901,24 +1054,19 @@ void TZFBaseArchiver::ReadSpannedSet(int lastVolume, TZFSpanningMode mode)
             } catch (const EFOpenError&) {
                 throw EZFException(45, this);
             }
+            const QString seen = FileSeen(name, *file);
             if (VolumeIsRight(volume, *file)) {
                 FVolumeNumberInfo.SetVolumeNumber(volume);
                 FVolumeFileName = name;
+                fileSeen = seen;
                 return file;
             }
-            const int64_t size = file->Size();
-            QByteArray ends(int(qMin<int64_t>(size, 64)), '\0');
-            file->Seek(0, soBeginning);
-            file->Read(ends.data(), ends.size());
-            const QString seen = QFileInfo(name).canonicalFilePath() + u'|' + QString::number(size) + u'|' +
-                                 QString::number(QFileInfo(name).lastModified().toMSecsSinceEpoch()) + u'|' +
-                                 QString::fromLatin1(ends.toHex());
             if (refused.contains(seen))
                 throw EZFException(45, this);
             refused << seen;
         }
     };
-    auto* spanned = new TSpannedStream(lastVolume, std::move(last), opener);
+    auto* spanned = new TSpannedStream(lastVolume, std::move(last), lastSeen, opener);
     FCompressedStream = spanned;
     FIsCustomStream = false;
     FFileOpenMode = fmOpenRead | fmShareDenyNone;

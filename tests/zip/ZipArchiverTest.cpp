@@ -1893,3 +1893,191 @@ TEST_F(ZipArchiverTest, RepairOfAnArchiveThatCannotBeWrittenChangesNothing)
         EXPECT_EQ(QDir(Folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     }
 }
+
+// One changed byte in the first local header of a package whose empty items are alike in all
+// but their names (the same time, no data) finds no prefix at a later empty item: the items
+// open where the directory places them, and a repair keeps every item a reader reads.
+TEST_F(ZipArchiverTest, ADamagedFirstHeaderFindsNoPrefixAtAnItemAlikeButForItsName)
+{
+    const QByteArray core = Text(1800, 'c');
+    const QByteArray mod = Text(900, 'm');
+    const std::vector<Entry> package{{.Name = "pkg/__init__.py", .Data = ""},
+                                     {.Name = "pkg/core.py", .Data = core},
+                                     {.Name = "pkg/sub/__init__.py", .Data = ""},
+                                     {.Name = "pkg/sub/mod.py", .Data = mod}};
+    const std::map<QString, QByteArray> all{
+        {"pkg/__init__.py", ""}, {"pkg/core.py", core}, {"pkg/sub/__init__.py", ""}, {"pkg/sub/mod.py", mod}};
+    std::map<QString, QByteArray> withoutFirst = all;
+    withoutFirst.erase("pkg/__init__.py");
+    struct Case {
+        const char* Title;
+        int Byte;
+        char Mask;
+        std::map<QString, QByteArray> Kept;  // what python reads from the damaged file
+    };
+    const Case cases[] = {
+        {"a bit of its time", 10, 0x01, all},
+        {"the descriptor bit of its flag", 6, 0x08, all},
+        {"its signature", 2, 0x20, withoutFirst},
+    };
+    const QString output = Folder.path() + "/repaired.zip";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        QByteArray damaged = Build(package);
+        damaged[c.Byte] = char(damaged[c.Byte] ^ c.Mask);
+        {
+            auto zip = Open(damaged, "package.zip");
+            EXPECT_EQ(zip->DirManager()->StubSize, 0);
+            for (const char* name : {"pkg/core.py", "pkg/sub/__init__.py", "pkg/sub/mod.py"}) {
+                TMemoryStream data;
+                EXPECT_EQ(NativeErrorOf([&] { zip->ExtractToStream(name, &data); }), -1) << name;
+                EXPECT_TRUE(data.Bytes() == all.at(name)) << name;
+            }
+        }
+        QFile::remove(output);
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(Folder.path() + "/package.zip");
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(output); }), -1);
+        ExpectArchiveHolds(output, c.Kept);
+    }
+}
+
+// Where an item's record and its local header disagree about its data and the data cannot
+// be checked (a method the engine does not read, a password prompt skipped), the item goes
+// over as its record describes it: readers that go by the directory read it as before. An
+// encryption bit set in the local header alone asks for no password: the record's reading
+// passes, and the header the item is carried with says so too.
+TEST_F(ZipArchiverTest, RepairGoesByTheRecordWhereTheDataCannotBeChecked)
+{
+    const QByteArray text = Text(4000, 'd');
+    const QByteArray locked = Text(3000, 'e');
+    const std::vector<Entry> entries{{.Name = "d.txt", .Data = text},
+                                     {.Name = "b.bz", .Data = Text(1500, 'b'), .Method = 12},
+                                     {.Name = "l.lz", .Data = Text(1200, 'l'), .Method = 14},
+                                     {.Name = "e.txt", .Data = locked, .Password = "p"}};
+    const QByteArray sound = Build(entries);
+    // Each item as its record describes it: CRC, method, encryption.
+    const auto described = [](const QString& path) {
+        std::map<QString, std::tuple<uint32_t, uint16_t, int>> items;
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(path);
+        zip.OpenArchive(fmOpenRead);
+        for (int i = 0; i < zip.DirManager()->CDir.Count(); ++i) {
+            const TDirItem& item = *zip.DirManager()->CDir.GetItemPtr(i);
+            items[item.Name] = {item.CentralDir.crc32, item.CentralDir.compMethod, item.CentralDir.genPurposeFlag & 1};
+        }
+        return items;
+    };
+    const QString original = Folder.path() + "/sound.zip";
+    WriteAll(original, sound);
+    const auto expected = described(original);
+    const auto localOf = [&sound](const QByteArray& name) { return int(sound.indexOf(name)) - 30; };
+    struct Case {
+        const char* Title;
+        QByteArray Name;
+        int Field;
+        char Mask;
+    };
+    const Case cases[] = {
+        {"the encryption bit of a deflated item's local header", "d.txt", 6, 0x01},
+        {"the check sum in a BZip2 item's local header", "b.bz", 14, 0x40},
+        {"the method in an LZMA item's local header", "l.lz", 8, 0x02},
+        {"the check sum's high byte in an encrypted item's local header, its prompt skipped", "e.txt", 17, 0x10},
+    };
+    const QString path = Folder.path() + "/damaged.zip";
+    const QString output = Folder.path() + "/repaired.zip";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        QByteArray damaged = sound;
+        const int at = localOf(c.Name) + c.Field;
+        damaged[at] = char(damaged[at] ^ c.Mask);
+        WriteAll(path, damaged);
+        QFile::remove(output);
+        const size_t asked = Passwords->Requests().size();
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(path);
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(output); }), -1);
+        // The encrypted item's password is asked for once, skipped; no other item asks.
+        EXPECT_EQ(Passwords->Requests().size() - asked, 1u);
+        for (size_t k = asked; k < Passwords->Requests().size(); ++k)
+            EXPECT_TRUE(Passwords->Requests()[k].Caption.contains("e.txt"));
+        EXPECT_EQ(described(output), expected);
+        TZipArchiver back(nullptr);
+        back.SetFileName(output);
+        back.OpenArchive(fmOpenRead);
+        back.SetPassword("p");
+        TMemoryStream plain, secret;
+        EXPECT_EQ(NativeErrorOf([&] { back.ExtractToStream("d.txt", &plain); }), -1);
+        EXPECT_EQ(NativeErrorOf([&] { back.ExtractToStream("e.txt", &secret); }), -1);
+        EXPECT_TRUE(plain.Bytes() == text);
+        EXPECT_TRUE(secret.Bytes() == locked);
+        // The local header of an item whose reading passed says what the check confirmed.
+        const QByteArray repaired = ReadAll(output);
+        const int local = int(repaired.indexOf("d.txt")) - 30;
+        EXPECT_EQ(repaired[local + 6] & 1, 0);
+    }
+}
+
+// A repair checks a sound item's data without writing it anywhere and carries the item as
+// stored: no temporary room (a temporary folder that does not exist is never used), the same
+// bytes (no second compression, the encryption kept), and a damaged neighbour beside it.
+TEST_F(ZipArchiverTest, RepairCarriesSoundItemsAsTheyAreStored)
+{
+    const QByteArray text = Text(50000, 's');
+    std::vector<Entry> entries{{.Name = "sound.txt", .Data = text, .RawCompressed = RawDeflate(text, 9)},
+                               {.Name = "locked.txt", .Data = Text(7000, 'k'), .Password = "pw"},
+                               {.Name = "damaged.txt", .Data = Text(9000, 'x'), .Crc = 0x0BADC0DEu}};
+    const QString path = Folder.path() + "/three.zip";
+    const QByteArray archive = Build(entries);
+    // The directory lost, as well.
+    for (const QByteArray& bytes : {archive, archive.left(int(archive.indexOf("PK\x01\x02")))}) {
+        SCOPED_TRACE(bytes.size() == archive.size() ? "with its directory" : "without its directory");
+        WriteAll(path, bytes);
+        std::map<QString, StoredItem> before;
+        for (const char* name : {"sound.txt", "locked.txt", "damaged.txt"})
+            before[name] = StoredForm(path, name);
+        const QString output = Folder.path() + "/out/repaired.zip";
+        QFile::remove(output);
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(path);
+        repair.SetPassword("pw");
+        repair.SetTempDir(Folder.path() + "/no such folder");
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(output); }), -1);
+        for (const auto& [name, stored] : before)
+            EXPECT_EQ(StoredForm(output, name), stored) << name.toStdString();
+        EXPECT_EQ(QDir(Folder.path() + "/out").entryList(QDir::Files), QStringList({"repaired.zip"}));
+    }
+}
+
+// A repair writes each item once and the directory once: what it writes stays within a few
+// times the archive, however many damaged items it carries.
+TEST_F(ZipArchiverTest, RepairWritesEachItemAndTheDirectoryOnce)
+{
+    std::vector<Entry> entries;
+    for (int i = 0; i < 400; ++i)
+        entries.push_back({.Name = QByteArray("item") + QByteArray::number(i) + ".txt",
+                           .Data = Text(300, char('a' + i % 20)),
+                           .Crc = 0x1000u + uint32_t(i)});
+    const QString path = Folder.path() + "/many.zip";
+    const QByteArray archive = Build(entries);
+    WriteAll(path, archive);
+    const auto written = [] {
+        QFile io("/proc/self/io");
+        if (!io.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        for (const QByteArray& line : io.readAll().split('\n'))
+            if (line.startsWith("wchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        return qint64(-1);
+    };
+    const qint64 start = written();
+    if (start < 0)
+        GTEST_SKIP() << "no /proc/self/io here";
+    TZipArchiver repair(nullptr);
+    repair.SetFileName(path);
+    repair.RepairArchive(Folder.path() + "/repaired.zip");
+    const qint64 bytes = written() - start;
+    EXPECT_LT(bytes, 3 * archive.size() + 65536);
+    auto back = Open(ReadAll(Folder.path() + "/repaired.zip"), "back.zip");
+    EXPECT_EQ(back->DirManager()->CDir.Count(), 400);
+}

@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace {
@@ -586,6 +588,75 @@ TEST_F(ZipSpanTest, DamagedArchiveOnRemovableMediaIsRepairedWithoutAsking)
     QString text;
     back.ExtractToString("notes/b.txt", text);
     EXPECT_EQ(text, "bee");
+}
+
+// Disks 2 and 3 hold only the long item's data: a wrong disk put in for disk 2 passes the
+// volume check (there is no header on it to check), the data fails its check, and the disks
+// the data lies on without a header are asked for again. The same disks again end the
+// extraction, the test and a repair with native error 45 (a repair leaves no output); the right
+// disk put in when asked again reads the item whole.
+TEST_F(ZipSpanTest, ADiskHoldingOnlyDataIsAskedForAgain)
+{
+    {
+        auto zip = Spanning();
+        zip->OnRequestBlankVolume = [&](TObject*, int number, QString&, bool&) { Drive.Insert(number); };
+        WriteSet(*zip);
+    }
+    const int disks = Drive.DiskCount();
+    ASSERT_EQ(disks, 4);
+    const QString output = Folder.path() + "/repaired.zip";
+    for (const bool mended : {false, true}) {
+        SCOPED_TRACE(mended ? "the right disk put in when asked again" : "the same disks put in again");
+        const auto setUp = [&](TZipArchiver& zip, std::vector<int>& asked) {
+            zip.SetFileName(Drive.Archive);
+            zip.OnRequestFirstVolume = [&](TObject*, QString&, bool&) { Drive.Insert(1); };
+            zip.OnRequestLastVolume = [&](TObject*, QString&, bool&) { Drive.Insert(disks); };
+            zip.OnRequestMiddleVolume = [&, mended](TObject*, int number, QString&, bool&) {
+                asked.push_back(number);
+                const bool first = std::count(asked.begin(), asked.end(), 2) == 1;
+                Drive.Insert(number == 2 && (first || !mended) ? 3 : number);
+            };
+            Drive.Insert(disks);
+        };
+        // Each operation gives the native error it ended with (-1: none).
+        const std::vector<std::pair<const char*, std::function<int(TZipArchiver&)>>> operations{
+            {"ExtractToStream",
+             [&](TZipArchiver& zip) {
+                 zip.OpenArchive(fmOpenRead);
+                 TMemoryStream data;
+                 const int native = NativeErrorOf([&] { zip.ExtractToStream("noise.bin", &data); });
+                 if (native == -1) {
+                     EXPECT_TRUE(data.Bytes() == Files.at("noise.bin"));
+                 }
+                 return native;
+             }},
+            {"TestFiles",
+             [](TZipArchiver& zip) {
+                 zip.OpenArchive(fmOpenRead);
+                 int failed = -1;
+                 zip.OnProcessFileFailure = [&failed](TObject*, const QString&, TZFProcessOperation, int native, int,
+                                                      const QString&, TZFAction& action) {
+                     failed = native;
+                     action = fxaAbort;
+                 };
+                 zip.TestFiles("*.*", 10431, QString());
+                 return failed;
+             }},
+            {"RepairArchive",
+             [&](TZipArchiver& zip) { return NativeErrorOf([&] { zip.RepairArchive(output); }); }},
+        };
+        for (const auto& [title, operation] : operations) {
+            SCOPED_TRACE(title);
+            QFile::remove(output);
+            std::vector<int> asked;
+            TZipArchiver zip(nullptr);
+            setUp(zip, asked);
+            EXPECT_EQ(operation(zip), mended ? -1 : 45);
+            EXPECT_GE(std::count(asked.begin(), asked.end(), 2), 2);
+            EXPECT_EQ(QFileInfo::exists(output), mended && std::string(title) == "RepairArchive");
+        }
+    }
+    EXPECT_TRUE(Boxes->Calls().empty());
 }
 
 } // namespace

@@ -1871,6 +1871,57 @@ TEST_F(ZipWriteTest, RepairThatCannotWriteEndsWithTheErrorAndKeepsTheArchive)
     EXPECT_EQ(ReadAll(Archive).indexOf("PK\x01\x02"), int(directory));
 }
 
+// A repair needs no room beyond its output: under a file-size limit below an item's decoded
+// size but above the repaired archive every item comes back, checked and carried as stored;
+// under a limit below the output, the disk-full question names the file being written, in the
+// output's folder, and its cancel ends the repair with native error 65 and no output.
+TEST_F(ZipWriteTest, RepairNeedsNoRoomBeyondItsOutput)
+{
+    QByteArray text;
+    while (text.size() < (3 << 20))
+        text += "line " + QByteArray::number(text.size()) + " of a long text\n";
+    const QByteArray sound = ZipTest::Build({{.Name = "big.txt", .Data = text},
+                                             {.Name = "damaged.txt", .Data = "damaged", .Crc = 0x1234u}});
+    WriteAll(Archive, sound.left(int(sound.indexOf("PK\x01\x02"))));
+    const rlim_t size = rlim_t(QFileInfo(Archive).size());
+    ASSERT_LT(size, rlim_t(1 << 20));
+    QDir().mkpath(Folder.path() + "/out");
+    const QString output = Folder.path() + "/out/repaired.zip";
+    for (const rlim_t limit : {rlim_t(1 << 20), size / 2}) {
+        SCOPED_TRACE(limit);
+        QFile::remove(output);
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(Archive);
+        QStringList named;
+        repair.OnDiskFull = [&named](TObject*, int, const QString& name, bool& cancel) {
+            named << name;
+            cancel = true;
+        };
+        int native = -1;
+        {
+            FileSizeLimit limited(limit);
+            native = NativeErrorOf([&] { repair.RepairArchive(output); });
+        }
+        if (limit > size) {
+            EXPECT_EQ(native, -1);
+            EXPECT_TRUE(named.isEmpty());
+            if (native != -1)
+                continue;
+            TZipArchiver back(nullptr);
+            back.SetFileName(output);
+            back.OpenArchive(fmOpenRead);
+            TMemoryStream data;
+            back.ExtractToStream("big.txt", &data);
+            EXPECT_TRUE(data.Bytes() == text);
+        } else {
+            EXPECT_EQ(native, 65);
+            ASSERT_FALSE(named.isEmpty());
+            EXPECT_EQ(QFileInfo(named.front()).absolutePath(), Folder.path() + "/out");
+            EXPECT_FALSE(QFileInfo::exists(output));
+        }
+    }
+}
+
 // A split set is never repaired in place (native error 52); repaired into another file with
 // a volume missing whose requests are cancelled, it ends with native error 45, leaves no
 // output and keeps every file of the set.

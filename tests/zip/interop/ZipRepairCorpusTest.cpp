@@ -151,9 +151,35 @@ def base_prefix():
             z.writestr(info, content)
     return f.getvalue(), items_of(specs)
 
+METHODS = [('m1.txt', text(3500, 20), 8), ('m2.bin', noise(1200, 21), 8), ('m3.txt', text(2200, 22), 8)]
+
+def base_bzip2():
+    return with_tool(['7z', 'a', '-tzip', '-mm=BZip2', '-bso0', '-bsp0'], METHODS), items_of(METHODS)
+
+def base_lzma():
+    return with_tool(['7z', 'a', '-tzip', '-mm=LZMA', '-bso0', '-bsp0'], METHODS), items_of(METHODS)
+
+def base_empties():
+    # A package: empty items of one time, one of them first in the file, as a packer writes them.
+    specs = [('pkg/__init__.py', b'', zipfile.ZIP_DEFLATED), ('pkg/core.py', text(1800, 23), zipfile.ZIP_DEFLATED),
+             ('pkg/sub/__init__.py', b'', zipfile.ZIP_DEFLATED), ('pkg/sub/.gitkeep', b'', zipfile.ZIP_STORED),
+             ('pkg/sub/mod.py', text(900, 24), zipfile.ZIP_DEFLATED), ('.gitkeep', b'', zipfile.ZIP_STORED)]
+    f = io.BytesIO(); written(specs, f); return f.getvalue(), items_of(specs)
+
 BASES = [('plain', base_plain), ('descriptors', base_descriptors), ('zip64', base_zip64),
          ('duplicates', base_duplicates), ('deleted', base_deleted), ('inner', base_inner),
-         ('zipcrypto', base_zipcrypto), ('aes', base_aes), ('prefix', base_prefix)]
+         ('zipcrypto', base_zipcrypto), ('aes', base_aes), ('prefix', base_prefix),
+         ('bzip2', base_bzip2), ('lzma', base_lzma), ('empties', base_empties)]
+
+# Fields every run damages in a base, beside the ones drawn: where a fault of a base's kind
+# shows. Methods the engine does not read: each local header's method and check sum; empty
+# items alike: every field of the first local header.
+def focused(title, fields):
+    if title in ('bzip2', 'lzma'):
+        return [f for f in fields if f[2].startswith('local@') and f[2].endswith(('+8', '+14'))]
+    if title == 'empties':
+        return [f for f in fields if f[2].startswith('local@0+')]
+    return []
 
 LOCAL = [(0, 4), (4, 2), (6, 2), (8, 2), (10, 2), (12, 2), (14, 4), (18, 4), (22, 4), (26, 2), (28, 2)]
 CENTRAL = [(0, 4), (4, 2), (6, 2), (8, 2), (10, 2), (12, 2), (14, 2), (16, 4), (20, 4), (24, 4), (28, 2), (30, 2),
@@ -178,7 +204,7 @@ def header_fields(b):
         fields.append((end + pos, length, 'end+%d' % pos))
     return fields
 
-def damaged(b, rng, slow):
+def damaged(b, rng, slow, base):
     cases = []
     cuts = 40 if slow else 8
     for _ in range(cuts):
@@ -186,12 +212,22 @@ def damaged(b, rng, slow):
         cases.append(('cut at %d' % at, b[:at]))
     fields = header_fields(b)
     chosen = fields if slow else rng.sample(fields, min(len(fields), 10))
+    chosen += [f for f in focused(base, fields) if f not in chosen]
     for pos, length, title in chosen:
         d = bytearray(b)
         k = pos + rng.randrange(length)
         d[k] = (d[k] + rng.randrange(1, 256)) & 0xFF
         cases.append(('byte %d of %s changed' % (k - pos, title), bytes(d)))
     start, end, recs = records(b)
+    # The encryption bit set in a local header whose item has no data descriptor.
+    for at, _ in recs:
+        offset = struct.unpack('<I', b[at + 42:at + 46])[0]
+        flag = struct.unpack('<H', b[offset + 6:offset + 8])[0] if b[offset:offset + 4] == b'PK\x03\x04' else 9
+        if not flag & 9:
+            d = bytearray(b)
+            d[offset + 6] |= 1
+            cases.append(('flag bit 0 of local@%d set' % offset, bytes(d)))
+            break
     n = len(recs)
     for count in sorted({0, 1, max(0, n - 1)}):
         d = bytearray(b)
@@ -219,7 +255,7 @@ def make(folder, seed, slow):
     for title, build in BASES:
         b, items = build()
         rng = random.Random('%s-%d' % (title, seed))
-        for k, (damage, d) in enumerate(damaged(b, rng, slow)):
+        for k, (damage, d) in enumerate(damaged(b, rng, slow, title)):
             name = '%s-%d-%03d' % (title, seed, k)
             path = os.path.join(folder, name + '.zip')
             open(path, 'wb').write(d)
@@ -301,6 +337,13 @@ def check(folder):
             for counter in (missing_theirs, missing_python):
                 for key in [k for k in counter if k[0] in ('in1.txt', 'in2.txt')]:
                     del counter[key]
+        # An item the engine cannot read (BZip2, LZMA) whose record disagrees with its local
+        # header goes over as its record describes it, as python reads it; zip -FF takes the
+        # local header's value. Where the record's field is the damaged one, zip -FF's copy
+        # reads back and the engine's does not (nor does python's reading of the damaged file).
+        if case['base'] in ('bzip2', 'lzma') and ' of record@' in case['damage'] and \
+                case['damage'].endswith(('+8 changed', '+10 changed', '+16 changed', '+24 changed')):
+            missing_theirs = collections.Counter()
         return {'case': case['case'], 'base': case['base'], 'damage': case['damage'],
                         'wrong': wrong,
                         'theirWrong': [n for n, h in theirs if h is not None and h not in originals.get(n, ())],

@@ -374,6 +374,111 @@ TEST_F(ZipVolumeSet, DamagedSetsReadOnlyTheirOwnVolumes)
     }
 }
 
+// A set whose long item runs over volumes that hold only its data, no local header: with two
+// of them swapped, or one replaced by another set's volume of its name, the item's data fails
+// its check and the volume is asked for again. The same file again, or a cancel, ends the
+// extraction and a repair with native error 45 (the repair leaves no output); the right file,
+// given when asked, reads the item whole. The sound set extracts and repairs whole.
+TEST_F(ZipVolumeSet, AVolumeHoldingOnlyDataIsAskedForAgain)
+{
+    std::map<QString, QByteArray> files{{"a.bin", NoiseBytes(5000, 71)},
+                                        {"long.bin", NoiseBytes(300000, 72)},
+                                        {"z.bin", NoiseBytes(7000, 73)}};
+    for (const auto& [name, data] : files) {
+        WriteAll(Folder.path() + "/long-src/" + name, data);
+        WriteAll(Folder.path() + "/long-other/" + name, NoiseBytes(data.size(), uint32_t(2000 + data.size())));
+    }
+    enum TGiven { Same, Cancel, Right };
+    struct Case {
+        const char* Title;
+        bool Swap;      // the first two volumes of only data swapped, else the first one foreign
+        TGiven Answer;  // how a request for a volume is answered
+    };
+    const Case cases[] = {{"no damage", false, Right},
+                          {"swapped, the same files again", true, Same},
+                          {"swapped, requests cancelled", true, Cancel},
+                          {"swapped, the right files given", true, Right},
+                          {"another set's volume, the same file again", false, Same},
+                          {"another set's volume, the right file given", false, Right}};
+    for (bool engine : {true, false}) {
+        SCOPED_TRACE(engine ? "engine" : "zip -s");
+        const QString original = Folder.path() + (engine ? "/long-engine" : "/long-info-zip");
+        const QString foreign = original + "-other";
+        MakeSet(engine, Folder.path() + "/long-src", original);
+        MakeSet(engine, Folder.path() + "/long-other", foreign);
+        const QStringList names = VolumeNames(original);
+        std::vector<QByteArray> volumes;
+        for (const QString& name : names)
+            volumes.push_back(ReadAll(original + "/" + name));
+        // The volumes that hold nothing but the long item's data.
+        const std::map<QString, std::set<int>> placed = VolumesOfItems(volumes);
+        std::vector<int> dataOnly;
+        for (const int volume : placed.at("long.bin"))
+            if (volume != *placed.at("long.bin").begin() && volume != *placed.at("long.bin").rbegin())
+                dataOnly.push_back(volume);
+        ASSERT_GE(dataOnly.size(), 2u);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Title);
+            const QString folder = Folder.path() + "/long-case";
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            for (const QString& name : names)
+                QFile::copy(original + "/" + name, folder + "/" + name);
+            const QString first = folder + "/" + names[dataOnly[0]];
+            const QString second = folder + "/" + names[dataOnly[1]];
+            const bool damaged = std::string(c.Title) != "no damage";
+            if (damaged && c.Swap) {
+                QFile::rename(first, first + ".t");
+                QFile::rename(second, first);
+                QFile::rename(first + ".t", second);
+            } else if (damaged) {
+                QFile::remove(first);
+                QFile::copy(foreign + "/" + names[dataOnly[0]], first);
+            }
+            const std::map<QString, QByteArray> before = Snapshot(folder);
+            std::vector<int> asked;
+            const auto setUp = [&](TZipArchiver& zip) {
+                zip.SetFileName(folder + "/s.zip");
+                zip.OnRequestMiddleVolume = [&](TObject*, int number, QString& name, bool& cancel) {
+                    asked.push_back(number);
+                    if (c.Answer == Cancel)
+                        cancel = true;
+                    else if (c.Answer == Right)
+                        name = original + "/" + names[number - 1];
+                };
+            };
+            const bool readable = !damaged || c.Answer == Right;
+            {
+                TZipArchiver zip(nullptr);
+                setUp(zip);
+                zip.OpenArchive(fmOpenRead | fmShareDenyNone);
+                TMemoryStream data;
+                EXPECT_EQ(NativeErrorOf([&] { zip.ExtractToStream("long.bin", &data); }), readable ? -1 : 45);
+                if (readable) {
+                    EXPECT_TRUE(data.Bytes() == files.at("long.bin"));
+                }
+            }
+            EXPECT_EQ(!asked.empty(), damaged);
+            const QString output = Folder.path() + "/long-repaired.zip";
+            QFile::remove(output);
+            {
+                TZipArchiver zip(nullptr);
+                setUp(zip);
+                EXPECT_EQ(NativeErrorOf([&] { zip.RepairArchive(output); }), readable ? -1 : 45);
+            }
+            if (readable) {
+                std::map<QString, QByteArray> expected;
+                for (const auto& [name, data] : files)
+                    expected[name] = Sha(data);
+                EXPECT_EQ(PythonItems(output), expected);
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(output));
+            }
+            EXPECT_EQ(Snapshot(folder), before);
+        }
+    }
+}
+
 // Archives with something before them, made by python at run time: two archives one after
 // the other, two whose first items are alike, a stub before an archive whose offsets count
 // from its own start or (zip -A) from the file's start, an empty archive before another.

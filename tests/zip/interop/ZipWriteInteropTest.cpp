@@ -900,6 +900,49 @@ TEST_F(ZipWriteInterop, RepairCarriesItemsOfMethodsItCannotRead)
     CheckItemsInOrder(archive, {{"d.txt", text}, {"b.txt", text}, {"l.txt", text}}, false);
 }
 
+// Local headers that disagree with their records about data the engine cannot check (a BZip2
+// item's check sum, an LZMA item's method) or only about the encryption bit of a deflated item:
+// every item python reads from the damaged file, it reads from the repaired one, each damage
+// alone and all at once.
+TEST_F(ZipWriteInterop, RepairKeepsWhatPythonReadsWhereALocalHeaderIsDamaged)
+{
+    const QString write = "import sys, zipfile\n"
+                          "text = b''.join(b'line %d of the text\\n' % i for i in range(900))\n"
+                          "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                          "    for name, method in (('d.txt', zipfile.ZIP_DEFLATED), ('b.txt', zipfile.ZIP_BZIP2),\n"
+                          "                         ('l.txt', zipfile.ZIP_LZMA)):\n"
+                          "        info = zipfile.ZipInfo(name, (2024, 5, 6, 7, 8, 10))\n"
+                          "        z.writestr(info, text, compress_type=method)\n"
+                          "b = bytearray(open(sys.argv[1], 'rb').read())\n"
+                          "def local(name): return b.index(name.encode()) - 30\n"
+                          "for damage in sys.argv[2].split(','):\n"
+                          "    name, field, mask = damage.split(':')\n"
+                          "    b[local(name) + int(field)] ^= int(mask)\n"
+                          "open(sys.argv[1], 'wb').write(b)\n";
+    // Each item python reads whole: name and digest, one line each.
+    const QString read = "import sys, zipfile, hashlib\n"
+                         "z = zipfile.ZipFile(sys.argv[1])\n"
+                         "for i in z.infolist():\n"
+                         "    try: print(i.filename, hashlib.sha256(z.read(i)).hexdigest())\n"
+                         "    except Exception: pass\n";
+    const QString damages[] = {"d.txt:6:1", "b.txt:14:64", "l.txt:8:2", "d.txt:6:1,b.txt:14:64,l.txt:8:2"};
+    for (const QString& damage : damages) {
+        SCOPED_TRACE(damage.toStdString());
+        const QString archive = Folder.path() + "/damaged.zip";
+        const QString repaired = Folder.path() + "/repaired.zip";
+        QFile::remove(repaired);
+        const PeerRun made = RunPeer("/usr/bin/python3", {"-c", write, archive, damage});
+        ASSERT_EQ(made.ExitCode, 0) << made.Output.constData();
+        const PeerRun before = RunPeer("/usr/bin/python3", {"-c", read, archive});
+        ASSERT_EQ(before.Output.count('\n'), 3) << before.Output.constData();
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(archive);
+        repair.OnPassword = [](TObject*, const QString&, QByteArray&, bool& skip) { skip = true; };
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(repaired); }), -1);
+        EXPECT_EQ(RunPeer("/usr/bin/python3", {"-c", read, repaired}).Output, before.Output);
+    }
+}
+
 // Repair recovers what zip -FF recovers from the same damaged file, item for item (name, CRC,
 // size and content as python reads them back), and keeps the archive comment as it does.
 TEST_F(ZipWriteInterop, RepairRecoversWhatZipFFRecovers)
