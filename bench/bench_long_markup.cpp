@@ -21,6 +21,7 @@
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/gdiplus/GdiPlusStartup.h"
+#include "ui/base/VodGDIPlusClasses.h"
 #include "ui/base/VodGraphics.Win.h"
 #include "ui/base/VodGraphicsHTMLEngine.h"
 #include "ui/base/VodGraphicsTypes.h"
@@ -71,6 +72,19 @@ QString LongMarkup(int kilobytes, int shape)
     }
 }
 
+// The drawing libraries as the program starts them, the vector canvas's GDI+ binding included
+// (without it the GDI+ context measures and draws nothing).
+void StartDrawing()
+{
+    InitializePlatformGdiPlus();
+    InitializePlatformGdi();
+    InitializeVodGraphicsTypes();
+    VodGDIPlusApi::LoadGdiplusEntryPoints();
+    VodGDIPlusClasses::StartGdiplusSession();
+    TVodGraphics::SetDefaultGraphicColors();
+    SetNativeContextClass(GetNativeContextClass());
+}
+
 double Milliseconds(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -81,11 +95,7 @@ double Milliseconds(const std::function<void()>& work)
 // One figure, in this process.
 double Measure(int shape, int kilobytes, int operation)
 {
-    InitializePlatformGdiPlus();
-    InitializePlatformGdi();
-    InitializeVodGraphicsTypes();
-    TVodGraphics::SetDefaultGraphicColors();
-    SetNativeContextClass(GetNativeContextClass());
+    StartDrawing();
     TBitmap bitmap;
     bitmap.SetPixelFormat(pf32bit);
     bitmap.SetSize(Width, Height);
@@ -149,11 +159,7 @@ QString GraphicsMarkup(int kilobytes, int shape)
 // One figure of the graphics renderer, in this process.
 double MeasureGraphics(int shape, int kilobytes, int operation)
 {
-    InitializePlatformGdiPlus();
-    InitializePlatformGdi();
-    InitializeVodGraphicsTypes();
-    TVodGraphics::SetDefaultGraphicColors();
-    SetNativeContextClass(GetNativeContextClass());
+    StartDrawing();
     TBitmap bitmap;
     bitmap.SetPixelFormat(pf32bit);
     bitmap.SetSize(Width, Height);

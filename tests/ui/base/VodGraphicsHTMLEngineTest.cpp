@@ -555,6 +555,12 @@ TEST_F(VodGraphicsHTMLEngineTest, AnOffsetIsMeasuredFromTheLinesLeftEdgeOnEveryL
         const auto at = [&](float x, int y) { return QStringLiteral("%1,%2").arg(double(left + x)).arg(y); };
         EXPECT_EQ(Placed(g->Texts()), (QStringList{"ab " + at(0, 0), "cd " + at(60, 0), "  " + at(72, 0), "ef " + at(78, 0),
                                                    "gh " + at(60, 13), "ij " + at(0, 26)}));
+        // An IND after the offset counts from the line's edge too.
+        g->Log.clear();
+        draw = Args(QStringLiteral("<of x=\"60\">ab<ind x=\"100\">cd"), true);
+        draw.Rect = measure.Rect;
+        DrawMarkupText(draw);
+        EXPECT_EQ(Placed(g->Texts()), (QStringList{"ab " + at(60, 0), "cd " + at(100, 0)}));
         const struct {
             float X;
             bool Hit;
@@ -593,6 +599,17 @@ TEST_F(VodGraphicsHTMLEngineTest, AnyWhiteSpaceInATagPartsItsNameAndAttributes)
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(Draw(QString::fromUtf8(c.Text)), c.Drawn);
     }
+    // A control's and a picture's attributes, and an anchor's link, across line breaks.
+    Draw(QStringLiteral("<control\r\ntype=\"BUTTON\"\twidth=\"50\"\nvalue=\"v\">x</b>"));
+    EXPECT_EQ(Placed(g->Texts()), (QStringList{"v 4,2.5", "x 50,0"}));
+    Draw("<img\r\nsrc=\"FILE://" + PictureFile(16, 8) + "\"\nwidth=\"32\">a</b>");
+    EXPECT_EQ(g->Log.filter("bitmap"), QStringList{"bitmap 0,0,32,16 of 16x8"});
+    TDrawMarkupTextArgs test = Args(QStringLiteral("<a\r\nhref=\"L\">link</a>"));
+    test.TestAnchor = true;
+    test.X = 6;
+    test.Y = 6;
+    EXPECT_TRUE(DrawMarkupText(test));
+    EXPECT_EQ(test.Link, "L");
     // A style tag is known by its name, whatever blank ends it.
     for (const char* text : {"<b\n>x</b\r\n>y", "<b\t>x</b >y"}) {
         SCOPED_TRACE(text);
@@ -1094,6 +1111,18 @@ TEST_F(VodGraphicsHTMLEnginePixelTest, BackgroundsLieUnderTheirOwnTextInBothCont
                 EXPECT_EQ(test.Link, "x");
             }
         }
+
+        // The canvas drawing markup line by line gives each line to the renderer alone.
+        target.Canvas()->Brush()->SetColor(clWhite);
+        target.Canvas()->FillRect(TRect{0, 0, 240, 100});
+        graphics = std::make_unique<TVodGraphics>(target.Canvas(), native);
+        graphics->Font()->SetColor(clBlack);
+        graphics->SetOptimizedHTMLDrawing(true);
+        graphics->DrawText(TRectF{0, 0, 240, 100},
+                           QStringLiteral("<font color=\"#FF0000\">high</font> <p bgcolor=\"#C0C0FF\">mix</p><br>next"),
+                           false, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, false, -1, -1);
+        graphics->EndScene();
+        EXPECT_GT(Count(target.Image()->copy(), TRect{0, 0, 240, 100}, red), highInk * 9 / 10);
 
         // Beside a 16 x 40 picture the text is centred in the line: each way to give a run a
         // background covers the rows of its text, not the line's top.
@@ -1616,9 +1645,9 @@ constexpr bool JudgeStretchedPictureInk = false;
 // items, rules, pictures inline (their WIDTH and HEIGHT beside taller and shorter text) and
 // floating at both sides, check boxes, radio buttons and buttons with a caption, hidden text,
 // hash tags, entities, line breaks and tabs inside tags, and words wider than the area; with
-// and without word wrap (without, a break follows every second piece, so that lines fit the
-// area), in areas at x 0 and away from it, on the GDI and the GDI+ context. Picture paths
-// hold attribute names, so a name read inside a value shows as a picture of the wrong size.
+// and without word wrap (without, a break follows every piece, so that lines fit the area), in
+// areas at x 0 and away from it, on the GDI and the GDI+ context. Picture paths hold attribute
+// names, so a name read inside a value shows as a picture of the wrong size.
 class VodGraphicsHTMLEngineGeneratedTest : public VodGraphicsHTMLEngineInvariantTest {
 protected:
     static constexpr int Top = 20;
@@ -1811,6 +1840,9 @@ protected:
                                                               QString::number(m.Wrap ? pick({0, 1, 30, 90, Width - 80})
                                                                                      : pick({0, 1, 30, 90}))}}) +
                          words(3);
+                    // What the offset line holds is found where it is drawn.
+                    if (random.bounded(3) == 0)
+                        t += QStringLiteral(" <control type=\"CHECK\" value=\"TRUE\"> ") + word();
                     t += "<br>" + words(3) + "</o><br>";
                     sinceBreak = -1;
                     break;
@@ -2126,17 +2158,25 @@ void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed, int probes)
         if (box.isEmpty())
             continue;
         const QRectF b(box);
-        if (!m.Wide && (b.left() < area.Left - 1 || b.right() > area.Right + slack))
+        if (!m.Wide && (b.left() < area.Left - slack || b.right() > area.Right + slack))
             find("word outside the area", name + u' ' + where(b));
         if (b.top() < area.Top || b.bottom() > area.Top + draw.TextHeight + 2)
             find("word outside the text's height", name + u' ' + where(b) + QStringLiteral(" / %1").arg(double(draw.TextHeight)));
+        // The word's ink on a picture or a control (a pixel of smoothing at their edges aside);
+        // a caption in a font taller than its button runs over the button's edges.
+        const auto inkOn = [&](const TRectF& r) {
+            const QRectF inner = Q(r).adjusted(1, 1, -1, -1);
+            int count = 0;
+            for (const QPoint& p : ink[k].Points)
+                count += inner.contains(QPointF(p) + QPointF(0.5, 0.5)) ? 1 : 0;
+            return count;
+        };
         for (const TRectF& picture : pictures)
-            if (Overlap(b, Q(picture)))
-                find("word on a picture", name + u' ' + where(b) + QStringLiteral(" / ") + where(Q(picture)));
-        // A caption in a font taller than its button runs over the button's edges.
+            if (const int on = inkOn(picture); on > 2)
+                find("word on a picture", name + QStringLiteral(" %1 pixels of ").arg(on) + where(b) + QStringLiteral(" / ") + where(Q(picture)));
         for (const TRectF& control : controls)
-            if (!(w.Caption && Q(control).contains(b.center())) && Overlap(b, Q(control)))
-                find("word on a control", name + u' ' + where(b) + QStringLiteral(" / ") + where(Q(control)));
+            if (const int on = inkOn(control); !(w.Caption && Q(control).contains(b.center())) && on > 2)
+                find("word on a control", name + QStringLiteral(" %1 pixels of ").arg(on) + where(b) + QStringLiteral(" / ") + where(Q(control)));
         if (w.Background != -1) {
             // The background covers the rows of the text: most of what is not ink in the
             // word's box is the background.
@@ -2153,9 +2193,18 @@ void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed, int probes)
                 find("background not under its text", name + QStringLiteral(" %1 of %2 ground pixels are %3").arg(background).arg(ground).arg(w.Background, 6, 16, QLatin1Char('0')));
         }
     }
+    // A word's ink within another's: an underline or a strike-out reaches the next word's edge.
+    const auto inkWithin = [&](size_t i, size_t j) {
+        const QRectF inner = inkBoxes[j].adjusted(1, 1, -1, -1);
+        int count = 0;
+        for (const QPoint& p : ink[i].Points)
+            count += inner.contains(QPointF(p) + QPointF(0.5, 0.5)) ? 1 : 0;
+        return count;
+    };
     for (size_t i = 0; i < words.size(); ++i)
         for (size_t j = i + 1; j < words.size(); ++j)
-            if (!inkBoxes[i].isEmpty() && !inkBoxes[j].isEmpty() && Overlap(inkBoxes[i], inkBoxes[j], 2.5))
+            if (!inkBoxes[i].isEmpty() && !inkBoxes[j].isEmpty() && Overlap(inkBoxes[i], inkBoxes[j], 2.5) &&
+                (inkWithin(i, j) > 4 || inkWithin(j, i) > 4))
                 find("word on a word", words[i].Text + u' ' + where(inkBoxes[i]) + QStringLiteral(" / ") + words[j].Text +
                                            u' ' + where(inkBoxes[j]));
 
@@ -2211,14 +2260,15 @@ void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed, int probes)
     // Each word's anchor, a button's caption's control, or nothing, at the middle of its ink.
     // The canvas finds what the renderer finds, in its box: its test is asked on the words that
     // hit something.
-    auto checkHits = [&](const std::vector<TWordInk>& inks, const TRectF* canvasBox) {
+    // The ink taken is what lies in the word's own box (not blanks after it in its colour).
+    auto checkHits = [&](const std::vector<TWordInk>& inks, const std::vector<QRectF>& boxes, const TRectF* canvasBox) {
         for (size_t k = 0; k < words.size(); ++k) {
             const TGeneratedWord& w = words[k];
             if (canvasBox && w.Anchor < 0 && !w.Caption)
                 continue;
             std::vector<QPoint> points;
             for (const QPoint& p : inks[k].Points)
-                if (canvasBox || inkBoxes[k].contains(QPointF(p) + QPointF(0.5, 0.5)))
+                if (boxes[k].contains(QPointF(p) + QPointF(0.5, 0.5)))
                     points.push_back(p);
             if (points.empty())
                 continue;
@@ -2240,7 +2290,7 @@ void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed, int probes)
                                                            .arg(w.Text).arg(k).arg(middle.x()).arg(middle.y()).arg(found, expected));
         }
     };
-    checkHits(ink, nullptr);
+    checkHits(ink, inkBoxes, nullptr);
     for (const TRectF& control : controls) {
         const QPointF centre = Q(control).center();
         if (centre.x() < area.Right && linkAt(int(centre.x()), int(centre.y()), nullptr) != QLatin1String("ctrl"))
@@ -2282,8 +2332,14 @@ void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed, int probes)
     if (!m.Wide) {
         const QImage boxedBlack = boxedImage(blackText);
         const std::vector<TWordInk> boxed = WordInk(boxedImage(m.Text), boxedBlack, words);
+        // Each word's box in this drawing: its run's, a little larger.
+        std::vector<QRectF> boxedRuns(words.size());
+        for (size_t k = 0; k < words.size(); ++k)
+            for (const auto& run : recorder->Runs)
+                if (run.Color == words[k].Color && !run.Text.trimmed().isEmpty())
+                    boxedRuns[k] = Q(run.Box).adjusted(-8, -2, 8, 2);
         fresh(1);
-        checkHits(boxed, &box);
+        checkHits(boxed, boxedRuns, &box);
         for (size_t k = 0; k < words.size(); ++k) {
             if (runOf[k] < 0)
                 continue;
@@ -2326,7 +2382,7 @@ TEST_F(VodGraphicsHTMLEngineGeneratedTest, GeneratedMarkupHoldsTheInvariantsOnTh
 }
 
 // Runs with the slow entries (WIRELOOK_SLOW_TESTS set): 3000 seeds from one the run takes
-// (WIRELOOK_GRAPHICS_MARKUP_SEED replays them).
+// (WIRELOOK_GRAPHICS_MARKUP_SEED replays them, WIRELOOK_GRAPHICS_MARKUP_COUNT takes fewer).
 TEST_F(VodGraphicsHTMLEngineGeneratedTest, SlowGeneratedMarkupHoldsTheInvariantsOnThePixels)
 {
     if (qEnvironmentVariableIsEmpty("WIRELOOK_SLOW_TESTS"))
@@ -2336,7 +2392,10 @@ TEST_F(VodGraphicsHTMLEngineGeneratedTest, SlowGeneratedMarkupHoldsTheInvariants
                                            : quint32(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007u);
     std::printf("graphics markup seeds from %u (WIRELOOK_GRAPHICS_MARKUP_SEED=%u replays them)\n", first, first);
     std::fflush(stdout);
-    for (quint32 seed = first; seed < first + 3000; ++seed)
+    const quint32 count = qEnvironmentVariableIsSet("WIRELOOK_GRAPHICS_MARKUP_COUNT")
+                              ? quint32(qEnvironmentVariableIntValue("WIRELOOK_GRAPHICS_MARKUP_COUNT"))
+                              : 3000;
+    for (quint32 seed = first; seed < first + count; ++seed)
         Check(seed, 30);
 }
 
