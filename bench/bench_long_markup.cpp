@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -156,8 +157,18 @@ QString GraphicsMarkup(int kilobytes, int shape)
     }
 }
 
-// One figure of the graphics renderer, in this process.
-double MeasureGraphics(int shape, int kilobytes, int operation)
+// The process's processor time in milliseconds: on a busy machine it shows the work done where
+// the time on the clock also counts the waits for a processor.
+double ProcessorMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// One figure of the graphics renderer, in this process: the time on the clock, then the
+// processor time (ms).
+std::string MeasureGraphics(int shape, int kilobytes, int operation)
 {
     StartDrawing();
     TBitmap bitmap;
@@ -168,6 +179,7 @@ double MeasureGraphics(int shape, int kilobytes, int operation)
     const bool native = operation % 4 >= 2;
     const bool wrap = operation >= 4;
     TVodGraphics graphics(bitmap.Canvas(), native);
+    const double processorStart = ProcessorMilliseconds();
     double ms = 0;
     if (operation % 2 == 0)
         ms = Milliseconds([&] { graphics.CalculateText(markup, area, wrap, true); });
@@ -175,8 +187,11 @@ double MeasureGraphics(int shape, int kilobytes, int operation)
         ms = Milliseconds([&] {
             graphics.DrawText(area, markup, wrap, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, false, -1, -1);
         });
+    const double processor = ProcessorMilliseconds() - processorStart;
     graphics.EndScene();
-    return ms;
+    char figure[64];
+    std::snprintf(figure, sizeof figure, "%.0f/%.0f", ms, processor);
+    return figure;
 }
 
 // One figure in a child process: its text, or ">N s" after the limit.
@@ -231,7 +246,7 @@ int main(int argc, char** argv)
     }
     if (argc == 5 && std::strcmp(argv[1], "--graphics") == 0) {
         QGuiApplication application(argc, argv);
-        std::printf("%.1f", MeasureGraphics(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])));
+        std::printf("%s", MeasureGraphics(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])).c_str());
         return 0;
     }
     std::vector<int> sizes;
@@ -263,7 +278,7 @@ int main(int argc, char** argv)
             std::printf("\n");
         }
     }
-    std::printf("\n  the graphics renderer (canvas measure and paint, ms)\n");
+    std::printf("\n  the graphics renderer (canvas measure and paint, ms on the clock / ms of processor time)\n");
     std::printf("  %-11s %8s", "markup", "size");
     for (const char* operation : GraphicsOperations)
         std::printf(" %18s", operation);

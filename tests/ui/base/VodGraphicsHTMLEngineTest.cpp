@@ -1900,10 +1900,12 @@ protected:
                 break;
             }
             case 12:
+                // A list starts a line; its end does not, so a blank parts its last word from
+                // the next (an italic word's overhang would reach a word written close to it).
                 t += "<ul>" + tag(QStringLiteral("li"), {{QStringLiteral("color"), QStringLiteral("#000000")}}) + word();
                 t += tag(QStringLiteral("li"), {{QStringLiteral("type"), QLatin1String(random.bounded(2) ? "square" : "circle")},
                                                 {QStringLiteral("color"), QStringLiteral("#000000")}}) +
-                     word() + "</ul>";
+                     word() + "</ul> ";
                 sinceBreak = -1;
                 break;
             case 13:
