@@ -2334,21 +2334,27 @@ void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed, int probes)
     if (!m.Wide) {
         const QImage boxedBlack = boxedImage(blackText);
         const std::vector<TWordInk> boxed = WordInk(boxedImage(m.Text), boxedBlack, words);
-        // Each word's box in this drawing: its run's, a little larger.
+        // Each word's box in this drawing: its run's, a little larger; and its ink alone in
+        // the run's font. A font tag's end returns to the font its line started with, so where
+        // the box wraps a line elsewhere than the area, a word may take another size.
         std::vector<QRectF> boxedRuns(words.size());
+        std::vector<int> boxedReference = reference;
         for (size_t k = 0; k < words.size(); ++k)
             for (const auto& run : recorder->Runs)
-                if (run.Color == words[k].Color && !run.Text.trimmed().isEmpty())
+                if (run.Color == words[k].Color && !run.Text.trimmed().isEmpty()) {
                     boxedRuns[k] = Q(run.Box).adjusted(-8, -2, 8, 2);
+                    if (runOf[k] >= 0)
+                        boxedReference[k] = ReferenceInk(m.Native, run.FontName, run.FontSize, run.Styles, words[k].Text);
+                }
         fresh(1);
         checkHits(boxed, boxedRuns, &box);
         for (size_t k = 0; k < words.size(); ++k) {
             if (runOf[k] < 0)
                 continue;
             const double slack = HasFontStyle(runs[size_t(runOf[k])].Styles, fsItalic) ? 8 : 2;
-            if (boxed[k].Count < reference[k] * 6 / 10)
+            if (boxed[k].Count < boxedReference[k] * 6 / 10)
                 find("word hidden in the measured box", QStringLiteral("%1 (#%2) %3 of %4 pixels in ")
-                                                            .arg(words[k].Text).arg(k).arg(boxed[k].Count).arg(reference[k]) + where(Q(box)));
+                                                            .arg(words[k].Text).arg(k).arg(boxed[k].Count).arg(boxedReference[k]) + where(Q(box)));
             else if (boxed[k].Box.left() < box.Left - 1 || boxed[k].Box.right() + 1 > box.Right + slack ||
                      boxed[k].Box.top() < box.Top - 1 || boxed[k].Box.bottom() + 1 > box.Bottom + 1)
                 find("word outside the measured box", QStringLiteral("%1 (#%2) ").arg(words[k].Text).arg(k) +
