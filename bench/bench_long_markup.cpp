@@ -9,9 +9,11 @@
 // in a box 2,000,000 pixels wide. Bounded work per character shows as a time that grows in
 // step with the size.
 //
+// A last table gives the graphics renderer's shapes that read on through a line.
+//
 // Each figure is taken in a process of its own, ended after a time limit (shown as ">N s").
 // Arguments: sizes in KB (default 1000 4000), "--limit S" (default 120), "--wrap" (the word
-// break shape alone).
+// break shape alone), "--graphics-only" (the graphics renderer's table alone).
 // Run with QT_QPA_PLATFORM=offscreen; FONTCONFIG_FILE=assets/fonts.conf gives the same faces
 // as the tests.
 #include "BenchProcess.h"
@@ -31,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -168,6 +171,66 @@ double Measure(int shape, int kilobytes, int operation)
     return Milliseconds([&] { DrawTextEx(bitmap.Canvas()->Handle(), text, -1, &rect, format, nullptr); });
 }
 
+// The vector canvas's markup renderer on the shapes that read on through a line: blanks
+// between tags (each run that ends in a blank asks whether anything visible follows it), lines
+// that start with blanks, a text that ends in blanks, and hidden runs ending in blanks. Each
+// is measured and painted with and without word wrap, through the GDI and the GDI+ context.
+const char* const GraphicsShapes[] = {"blank tags", "lead blanks", "end blanks", "hidden"};
+const char* const GraphicsOperations[] = {"measure GDI",       "paint GDI",       "measure GDI+",
+                                          "paint GDI+",        "measure GDI wrap", "paint GDI wrap",
+                                          "measure GDI+ wrap", "paint GDI+ wrap"};
+constexpr int GraphicsShapeCount = int(std::size(GraphicsShapes));
+constexpr int GraphicsOperationCount = int(std::size(GraphicsOperations));
+
+QString GraphicsMarkup(int kilobytes, int shape)
+{
+    const qsizetype size = qsizetype(kilobytes) * 1024;
+    auto repeated = [&](const QString& unit) { return unit.repeated(size / unit.size() + 1); };
+    switch (shape) {
+    case 0: return repeated(QStringLiteral("x <b>"));
+    case 1: return repeated(QStringLiteral("ab<br>    "));
+    case 2: return QStringLiteral("ab<br>").repeated(size / 12) + QString(size / 2, u' ') + QStringLiteral("<b></b>");
+    default: return repeated(QStringLiteral("<z>x </z>y "));
+    }
+}
+
+// The process's processor time in milliseconds: on a busy machine it shows the work done where
+// the time on the clock also counts the waits for a processor.
+double ProcessorMilliseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+// One figure of the graphics renderer, in this process: the time on the clock, then the
+// processor time (ms).
+std::string MeasureGraphics(int shape, int kilobytes, int operation)
+{
+    StartDrawing();
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(Width, Height);
+    const QString markup = GraphicsMarkup(kilobytes, shape);
+    const TRectF area{0, 0, Width, Height};
+    const bool native = operation % 4 >= 2;
+    const bool wrap = operation >= 4;
+    TVodGraphics graphics(bitmap.Canvas(), native);
+    const double processorStart = ProcessorMilliseconds();
+    double ms = 0;
+    if (operation % 2 == 0)
+        ms = Milliseconds([&] { graphics.CalculateText(markup, area, wrap, true); });
+    else
+        ms = Milliseconds([&] {
+            graphics.DrawText(area, markup, wrap, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, false, -1, -1);
+        });
+    const double processor = ProcessorMilliseconds() - processorStart;
+    graphics.EndScene();
+    char figure[64];
+    std::snprintf(figure, sizeof figure, "%.0f/%.0f", ms, processor);
+    return figure;
+}
+
 // One figure in a child process: its text, or ">N s" after the limit.
 std::string MeasureApart(const char* self, int shape, int kilobytes, int operation, int limitSeconds)
 {
@@ -177,9 +240,11 @@ std::string MeasureApart(const char* self, int shape, int kilobytes, int operati
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
         environment.push_back(*entry);
-    const pid_t child = BenchProcess::Spawn(
-        {self, "--one", std::to_string(shape), std::to_string(kilobytes), std::to_string(operation)}, environment,
-        output[1]);
+    // A negative shape is a shape of the graphics renderer's table.
+    const pid_t child = BenchProcess::Spawn({self, shape < 0 ? "--graphics" : "--one",
+                                             std::to_string(shape < 0 ? -shape - 1 : shape), std::to_string(kilobytes),
+                                             std::to_string(operation)},
+                                            environment, output[1]);
     ::close(output[1]);
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
@@ -216,14 +281,22 @@ int main(int argc, char** argv)
         std::printf("%.1f", Measure(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])));
         return 0;
     }
+    if (argc == 5 && std::strcmp(argv[1], "--graphics") == 0) {
+        QGuiApplication application(argc, argv);
+        std::printf("%s", MeasureGraphics(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])).c_str());
+        return 0;
+    }
     std::vector<int> sizes;
     int limit = 120;
     bool wrapOnly = false;
+    bool graphicsOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--limit") == 0 && i + 1 < argc)
             limit = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--wrap") == 0)
             wrapOnly = true;
+        else if (std::strcmp(argv[i], "--graphics-only") == 0)
+            graphicsOnly = true;
         else
             sizes.push_back(std::atoi(argv[i]));
     }
@@ -234,7 +307,8 @@ int main(int argc, char** argv)
     for (const char* operation : Operations)
         std::printf(" %20s", operation);
     std::printf("\n");
-    for (int shape = 0; shape < (wrapOnly ? 0 : ShapeCount); ++shape) {
+    const bool markupTable = !wrapOnly && !graphicsOnly;
+    for (int shape = 0; shape < (markupTable ? ShapeCount : 0); ++shape) {
         for (const int kilobytes : sizes) {
             std::printf("  %-10s %5d KB", Shapes[shape], kilobytes);
             std::fflush(stdout);
@@ -245,18 +319,38 @@ int main(int argc, char** argv)
             std::printf("\n");
         }
     }
-    std::printf("plain text with word break in a box 2,000,000 pixels wide (ms)\n  %-10s %8s", "text", "size");
-    for (const char* operation : WrapOperations)
-        std::printf(" %20s", operation);
-    std::printf("\n");
-    for (const int kilobytes : sizes) {
-        std::printf("  %-10s %5d KB", "words", kilobytes);
-        std::fflush(stdout);
-        for (int operation = 0; operation < int(std::size(WrapOperations)); ++operation) {
-            std::printf(" %20s", MeasureApart(argv[0], WrapShape, kilobytes, operation, limit).c_str());
-            std::fflush(stdout);
-        }
+    if (!graphicsOnly) {
+        std::printf("plain text with word break in a box 2,000,000 pixels wide (ms)\n  %-10s %8s", "text", "size");
+        for (const char* operation : WrapOperations)
+            std::printf(" %20s", operation);
         std::printf("\n");
+        for (const int kilobytes : sizes) {
+            std::printf("  %-10s %5d KB", "words", kilobytes);
+            std::fflush(stdout);
+            for (int operation = 0; operation < int(std::size(WrapOperations)); ++operation) {
+                std::printf(" %20s", MeasureApart(argv[0], WrapShape, kilobytes, operation, limit).c_str());
+                std::fflush(stdout);
+            }
+            std::printf("\n");
+        }
+    }
+    if (!wrapOnly) {
+        std::printf("\n  the graphics renderer (canvas measure and paint, ms on the clock / ms of processor time)\n");
+        std::printf("  %-11s %8s", "markup", "size");
+        for (const char* operation : GraphicsOperations)
+            std::printf(" %18s", operation);
+        std::printf("\n");
+        for (int shape = 0; shape < GraphicsShapeCount; ++shape) {
+            for (const int kilobytes : sizes) {
+                std::printf("  %-11s %5d KB", GraphicsShapes[shape], kilobytes);
+                std::fflush(stdout);
+                for (int operation = 0; operation < GraphicsOperationCount; ++operation) {
+                    std::printf(" %18s", MeasureApart(argv[0], -shape - 1, kilobytes, operation, limit).c_str());
+                    std::fflush(stdout);
+                }
+                std::printf("\n");
+            }
+        }
     }
     return 0;
 }

@@ -11,10 +11,14 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
-enum class TPass { Layout, Draw, Test };
+// A line is laid out (first pass), then, when drawing, its backgrounds are found, and once every
+// line's backgrounds are painted, what lies on them is drawn; when testing, it is laid out again
+// to find what lies under the point.
+enum class TPass { Layout, Background, Draw, Test };
 
 // A position or size as an int, clamped to the int range (markup may give any value).
 int ClampedInt(double value)
@@ -85,6 +89,17 @@ struct TLineInfo {
     bool AnchorTextHit = false;
 };
 
+// A line whose backgrounds are painted, with what its drawing pass starts from.
+struct TPlannedLine {
+    TRectF Rect;
+    float Gh = 0;
+    TTextState State;
+    TSharedState Shared;
+    TLineInfo Info;
+    TRectF Area;
+    int Index = 0;
+};
+
 // "&amp;" replaced by "&" for as long as one occurs ("&amp;amp;" becomes "&"), in one pass: a
 // new "&amp;" can only end where the last one was replaced, at the "&" left there.
 QString AmpersandsUnescaped(const QString& text)
@@ -153,6 +168,69 @@ private:
     const QChar* Next = nullptr;
 };
 
+// Whether the upper-cased tag is "<" name, the name ending at the tag's end, at its ">" or at
+// a blank (any white space, a line break included, parts a tag's name from its attributes).
+bool IsTagNamed(QStringView upper, const char* nameText)
+{
+    const QLatin1String name(nameText);
+    if (!upper.mid(1).startsWith(name))
+        return false;
+    const qsizetype after = 1 + name.size();
+    return after >= upper.size() || upper[after] == u'>' || upper[after].unicode() <= u' ';
+}
+
+// The markup's line breaks: outside a tag a line feed is dropped and a carriage return becomes
+// a "<BR>" tag; inside a tag (from a "<" to the ">" after it) either is a blank, which parts
+// the tag's name and attributes as a space does.
+QString LineBreaksResolved(const QString& markup)
+{
+    const qsizetype lastClose = markup.lastIndexOf(u'>');
+    QString result;
+    result.reserve(markup.size());
+    bool inTag = false;
+    for (qsizetype index = 0; index < markup.size(); ++index) {
+        const QChar c = markup[index];
+        if (c == u'<' && index < lastClose)
+            inTag = true;
+        else if (c == u'>')
+            inTag = false;
+        if (c == u'\n' || c == u'\r') {
+            if (inTag)
+                result += u' ';
+            else if (c == u'\r')
+                result += QLatin1String("<BR>");
+            continue;
+        }
+        result += c;
+    }
+    return result;
+}
+
+// Where the last visible thing of a line's text ends: text other than blanks, a picture or a
+// control; a "<" with no ">" after it is text, as is all that follows it. One reading of the
+// line, each tag passed over whole.
+qsizetype VisibleEnd(QStringView line)
+{
+    const qsizetype lastClose = line.lastIndexOf(u'>');
+    qsizetype end = 0;
+    for (qsizetype index = 0; index < line.size(); ++index) {
+        const QChar c = line[index];
+        if (c == u'<') {
+            const qsizetype close = index < lastClose ? line.indexOf(u'>', index + 1) : -1;
+            if (close < 0)
+                return line.size();
+            const QStringView tag = line.mid(index, close + 1 - index);
+            if (tag.startsWith(QLatin1String("<IMG"), Qt::CaseInsensitive) ||
+                tag.startsWith(QLatin1String("<CONTROL"), Qt::CaseInsensitive))
+                end = close + 1;
+            index = close;
+        } else if (!c.isSpace()) {
+            end = index + 1;
+        }
+    }
+    return end;
+}
+
 class TMarkupRenderer {
 public:
     explicit TMarkupRenderer(TDrawMarkupTextArgs& args) : A(args), G(args.Graphics) {}
@@ -193,6 +271,8 @@ private:
         G->Stroke()->SetWidth(1);
         G->DrawRectangle(r, gcrmShrinkAll);
     }
+    // A BODY tag's colour, then its pictures over it.
+    void PaintBody(const QString& tag);
     bool PointIn(float left, float top, float right, float bottom) const
     {
         return A.X >= left && A.X < right && A.Y >= top && A.Y < bottom;
@@ -210,6 +290,11 @@ private:
     // The tags of the markup the first passes read; a second pass reads its line's own copy.
     TTagFinder MarkupTags;
     TSharedState Shared;
+    // The backgrounds the background passes found, painted in layers before any line's text:
+    // the BODY tags, the paragraphs' line-wide fills, then the runs' own.
+    std::vector<QString> BodyTags;
+    std::vector<std::pair<TRectF, TColor>> LineBackgrounds;
+    std::vector<std::pair<TRectF, TColor>> RunBackgrounds;
     TRectF Area;
     TColor StartFillColor = 0;
     int HitAnchor = -1;
@@ -233,15 +318,56 @@ TPicture* TMarkupRenderer::FindPicture(QString name, std::unique_ptr<TPicture>& 
     return nullptr;
 }
 
+void TMarkupRenderer::PaintBody(const QString& tag)
+{
+    bool hasColor = false;
+    bool hasColorTo = false;
+    const QString color = AttributeValue(tag, QStringLiteral("BGCOLOR"), hasColor, false);
+    AttributeValue(tag, QStringLiteral("BGCOLORTO"), hasColorTo, false);
+    if (hasColor && !hasColorTo && !color.isEmpty())
+        PaintRect(A.Rect, ColorValue(color));
+    const QString background = AttributeValue(tag, QStringLiteral("BACKGROUND"), true);
+    if (!background.isEmpty()) {
+        std::unique_ptr<TPicture> owned;
+        TPicture* picture = FindPicture(background, owned);
+        const int pw = picture ? picture->Width() : 0;
+        const int ph = picture ? picture->Height() : 0;
+        // A picture without extent has no tile step: nothing is tiled.
+        if (picture && !IsPictureEmpty(picture) && pw > 0 && ph > 0)
+            for (float ty = A.Rect.Top; ty < A.Rect.Bottom; ty += float(ph))
+                for (float tx = A.Rect.Left; tx < A.Rect.Right; tx += float(pw))
+                    G->DrawBitmap(TRectF{tx, ty, tx + pw, ty + ph}, picture, true, false, true, false);
+    }
+    for (const QString& side : {QStringLiteral("BGTOPLEFT"), QStringLiteral("BGTOPRIGHT")}) {
+        const QString name = AttributeValue(tag, side, true);
+        if (name.isEmpty())
+            continue;
+        std::unique_ptr<TPicture> owned;
+        TPicture* picture = FindPicture(name, owned);
+        if (!picture || IsPictureEmpty(picture))
+            continue;
+        const float pw = float(picture->Width());
+        const float ph = float(picture->Height());
+        const float left = side == QLatin1String("BGTOPLEFT") ? A.Rect.Left : A.Rect.Right - pw;
+        G->DrawBitmap(TRectF{left, A.Rect.Top, left + pw, A.Rect.Top + ph}, picture, true, false, true, false);
+    }
+}
+
 void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& lineRect, float gh, TTextState& s,
                                  TLineInfo& info, const TLineInfo* measured)
 {
-    const bool drawing = pass == TPass::Draw;
+    // The drawing state (colours, backgrounds, error marks) follows the tags in both passes
+    // that draw; the background pass finds the backgrounds, the drawing pass paints the rest.
+    const bool drawing = pass == TPass::Draw || pass == TPass::Background;
+    const bool painting = pass == TPass::Draw;
+    const bool findingBackgrounds = pass == TPass::Background;
+    // The pass that finds what lies under the test point.
+    const bool testing = pass == TPass::Draw || pass == TPass::Test;
     // The second pass takes the text the first one took for the line, all of it: it never
     // ends the line for want of room.
     const bool secondPass = measured != nullptr;
-    // The pass whose text and anchors go to the outputs: the second, or the only one.
-    const bool reportingPass = pass != TPass::Layout || A.MeasureOnly;
+    // The pass whose text and anchors go to the outputs: the last, or the only one.
+    const bool reportingPass = testing || A.MeasureOnly;
     const float lineLeft = lineRect.Left;
     const float lineWidth = lineRect.Right - lineRect.Left;
     const QStringView original = text;
@@ -250,11 +376,9 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
     info.Height = gh;
     info.TextHeight = gh;
     // Both passes start from the offset an OF tag carried from an earlier line, so the first
-    // pass measures the line as the second places it.
+    // pass measures the line as the second places it. The advance counts from the line's left
+    // edge, on the line of an OF tag as on the lines after it.
     float advance = s.OfOffset;
-    // Where the advance counts from: the line's left edge, or 0 once an OF tag set the run
-    // position and the advance both to its value.
-    float origin = lineLeft;
     // Everything placed on the line, and what of it is not a floating picture.
     int items = 0;
     int flowItems = 0;
@@ -284,34 +408,18 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
         lineBottom -= measured->SubExtra;
     const float fullHeight = measured ? measured->Height : gh;
 
-    if (drawing && Shared.ParagraphBackground && Shared.ParagraphColor != -1)
-        PaintRect(TRectF{A.Rect.Left, lineTop, A.Rect.Right, lineTop + fullHeight}, Shared.ParagraphColor);
+    if (findingBackgrounds && Shared.ParagraphBackground && Shared.ParagraphColor != -1)
+        LineBackgrounds.push_back({TRectF{A.Rect.Left, lineTop, A.Rect.Right, lineTop + fullHeight}, Shared.ParagraphColor});
 
     auto consume = [&](int count) { text = text.mid(count); };
+    // Where the last thing the line shows ends (text other than blanks, a picture or a
+    // control; a "<" with no ">" after it is text), found once for the second pass.
+    const qsizetype visibleEnd = secondPass ? VisibleEnd(original) : 0;
     // Whether a run of length runLength is the last thing the line shows: its ending blanks
     // are then not drawn, since the line's width leaves them out and an underline or a
     // strike-out under them would reach past the text.
     auto endsLine = [&](int runLength) {
-        if (!secondPass)
-            return false;
-        // Read on to the first thing the rest shows: text other than blanks, or a picture or a
-        // control (a "<" with no ">" after it is text).
-        const QStringView rest = text.mid(runLength);
-        for (qsizetype index = 0; index < rest.size(); ++index) {
-            if (rest[index] == u'<') {
-                const qsizetype close = rest.indexOf(u'>', index + 1);
-                if (close < 0)
-                    return false;
-                const QStringView tag = rest.mid(index, close + 1 - index);
-                if (tag.startsWith(QLatin1String("<IMG"), Qt::CaseInsensitive) ||
-                    tag.startsWith(QLatin1String("<CONTROL"), Qt::CaseInsensitive))
-                    return false;
-                index = close;
-            } else if (!rest[index].isSpace()) {
-                return false;
-            }
-        }
-        return true;
+        return secondPass && original.size() - text.size() + runLength >= visibleEnd;
     };
     auto lineBreak = [&]() {
         if (reportingPass)
@@ -350,7 +458,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             // The run's ending blank may hang past the line's end, as the line's width leaves
             // it out: a box as wide as the measure keeps the line's last word.
             const float hang = run.endsWith(u' ') ? Measure(QStringLiteral(" ")) : 0;
-            if (!Shared.Hidden && A.WordWrap && movesOn(origin + advance + rw - hang, true)) {
+            if (!Shared.Hidden && A.WordWrap && movesOn(lineLeft + advance + rw - hang, true)) {
                 endLine = true;
                 break;
             }
@@ -360,7 +468,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                 consume(runLength);
                 continue;
             }
-            const float x = origin + advance;
+            const float x = lineLeft + advance;
             TRectF r{x, lineTop, x + rw, lineBottom};
             if (measured) {
                 if (Shared.Superscript)
@@ -375,7 +483,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             const QString trimmed = TrimRight(run);
             const bool lastOnLine = secondPass && trimmed.size() != run.size() && endsLine(runLength);
             const QString& shown = lastOnLine ? trimmed : run;
-            if (secondPass && s.InAnchor && A.X >= x && A.Y >= textTop && A.Y < textTop + rh &&
+            if (testing && secondPass && s.InAnchor && A.X >= x && A.Y >= textTop && A.Y < textTop + rh &&
                 A.X < x + (lastOnLine ? (shown.isEmpty() ? 0 : Measure(shown)) : rw)) {
                 A.Link = s.Link;
                 HitAnchor = s.AnchorCounter - 1;
@@ -385,11 +493,20 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             const float shadowShift = Shared.Shadow ? float(A.ShadowOffset) : 0.0f;
             const bool visible = x + rw + std::max(shadowShift, 0.0f) > A.Rect.Left &&
                                  x + std::min(shadowShift, 0.0f) < A.Rect.Right;
-            if (drawing) {
-                if (Shared.Background != -1) {
-                    PaintRect(TRectF{x, r.Top, x + rw, r.Top + gh}, Shared.Background);
-                    Shared.Background = -1;
+            if (drawing && Shared.Background != -1) {
+                // The background takes the rows the run's text is drawn in: centred in the
+                // run's rectangle, as a context centres it in the rectangle as given or as
+                // rounded to pixels.
+                if (findingBackgrounds) {
+                    const float roundedTop =
+                        float(Round(r.Top)) + std::trunc((float(Round(r.Bottom)) - float(Round(r.Top)) - rh) / 2);
+                    const float top = std::floor(std::min(textTop, roundedTop));
+                    const float bottom = std::ceil(std::max(textTop, roundedTop) + rh);
+                    RunBackgrounds.push_back({TRectF{x, top, x + rw, bottom}, Shared.Background});
                 }
+                Shared.Background = -1;
+            }
+            if (painting) {
                 if (visible && Shared.Shadow && A.ShadowColor != -1) {
                     G->Font()->SetColor(A.ShadowColor);
                     G->DrawText(TRectF{r.Left + A.ShadowOffset, r.Top + A.ShadowOffset, r.Right + A.ShadowOffset,
@@ -447,7 +564,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             continue;
         }
         const QString upper = tag.toUpper();
-        const float x = origin + advance;
+        const float x = lineLeft + advance;
 
         if (upper[1] == u'/') {
             const QChar letter = tagLength > 2 ? upper[2] : QChar();
@@ -463,14 +580,14 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                     Shared.Background = -1;
                 s.AnchorHoverText = false;
                 s.AnchorHoverBackground = false;
-                if (pass != TPass::Layout && HitAnchor == s.AnchorCounter - 1 && s.InAnchor) {
+                if (testing && HitAnchor == s.AnchorCounter - 1 && s.InAnchor) {
                     A.AnchorRect = TRectF{AnchorStartLine == LineIndex ? AnchorStartX : lineLeft, lineTop, x, lineBottom};
                     A.AnchorIndex = HitAnchor;
                 }
                 s.InAnchor = false;
                 break;
             case 'B':
-                if (upper.startsWith(QLatin1String("</B>")))
+                if (IsTagNamed(upper, "/B"))
                     s.Styles &= ~FontStyleBit(fsBold);
                 else
                     s.TextColor = s.SavedTextColor;
@@ -522,7 +639,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                 }
                 break;
             case 'U':
-                if (upper.startsWith(QLatin1String("</U>")))
+                if (IsTagNamed(upper, "/U"))
                     s.Styles &= ~FontStyleBit(fsUnderline);
                 else if (upper.startsWith(QLatin1String("</UL"))) {
                     if (s.ListLevel > 0)
@@ -570,7 +687,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             break;
         }
         case 'B':
-            if (upper.startsWith(QLatin1String("<B>"))) {
+            if (IsTagNamed(upper, "B")) {
                 s.Styles |= FontStyleBit(fsBold);
             } else if (upper.startsWith(QLatin1String("<BL"))) {
                 s.SavedTextColor = s.TextColor;
@@ -581,39 +698,8 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                 lineBreak();
                 endLine = true;
                 continue;
-            } else if (upper.startsWith(QLatin1String("<BODY")) && drawing && !A.KeepColors) {
-                // The colour goes first so that it does not cover the pictures.
-                bool hasColor = false;
-                bool hasColorTo = false;
-                const QString color = AttributeValue(tag, QStringLiteral("BGCOLOR"), hasColor, false);
-                AttributeValue(tag, QStringLiteral("BGCOLORTO"), hasColorTo, false);
-                if (hasColor && !hasColorTo && !color.isEmpty())
-                    PaintRect(A.Rect, ColorValue(color));
-                const QString background = AttributeValue(tag, QStringLiteral("BACKGROUND"), true);
-                if (!background.isEmpty()) {
-                    std::unique_ptr<TPicture> owned;
-                    TPicture* picture = FindPicture(background, owned);
-                    const int pw = picture ? picture->Width() : 0;
-                    const int ph = picture ? picture->Height() : 0;
-                    // A picture without extent has no tile step: nothing is tiled.
-                    if (picture && !IsPictureEmpty(picture) && pw > 0 && ph > 0)
-                        for (float ty = A.Rect.Top; ty < A.Rect.Bottom; ty += float(ph))
-                            for (float tx = A.Rect.Left; tx < A.Rect.Right; tx += float(pw))
-                                G->DrawBitmap(TRectF{tx, ty, tx + pw, ty + ph}, picture, true, false, true, false);
-                }
-                for (const QString& side : {QStringLiteral("BGTOPLEFT"), QStringLiteral("BGTOPRIGHT")}) {
-                    const QString name = AttributeValue(tag, side, true);
-                    if (name.isEmpty())
-                        continue;
-                    std::unique_ptr<TPicture> owned;
-                    TPicture* picture = FindPicture(name, owned);
-                    if (!picture || IsPictureEmpty(picture))
-                        continue;
-                    const float pw = float(picture->Width());
-                    const float ph = float(picture->Height());
-                    const float left = side == QLatin1String("BGTOPLEFT") ? A.Rect.Left : A.Rect.Right - pw;
-                    G->DrawBitmap(TRectF{left, A.Rect.Top, left + pw, A.Rect.Top + ph}, picture, true, false, true, false);
-                }
+            } else if (upper.startsWith(QLatin1String("<BODY")) && findingBackgrounds && !A.KeepColors) {
+                BodyTags.push_back(tag);
             }
             break;
         case 'C': {
@@ -634,13 +720,13 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             const int box = int(Round(A.ControlScale * 16));
             if (checkOrRadio)
                 cw = ch = float(box + 2);
-            if (movesOn(origin + advance + cw, false)) {
+            if (movesOn(lineLeft + advance + cw, false)) {
                 endLine = true;
                 continue;
             }
             const float lineHeight = height > 25 ? float(height - 2) : checkOrRadio ? 16.0f : 23.0f;
             const float lh = measured ? measured->Height : lineHeight;
-            if (drawing) {
+            if (painting) {
                 const bool active = A.ControlActive && control.ID == A.ActiveControlID;
                 if (checkOrRadio) {
                     const float top = lineTop + (lh - box) / 2;
@@ -668,7 +754,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                 controlTop = lineTop + (lh - box) / 2 - 1;
             else if (control.Type == QLatin1String("BUTTON"))
                 controlTop = lineTop + (lh - 22) / 2;
-            if (pass != TPass::Layout &&
+            if (testing &&
                 (PointIn(x, controlTop, x + cw, controlTop + ch) ||
                  (A.TestAnchor && !control.ID.isEmpty() && control.ID == A.ControlID))) {
                 A.Link = QStringLiteral("ctrl");
@@ -723,7 +809,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                     s.TextColor = A.HighlightTextColor;
                 }
             } else if (upper.startsWith(QLatin1String("<HR"))) {
-                if (drawing) {
+                if (painting) {
                     const QString color = AttributeValue(tag, QStringLiteral("COLOR"), false);
                     G->Stroke()->SetKind(gskSolid);
                     G->Stroke()->SetWidth(1);
@@ -746,7 +832,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             }
             break;
         case 'I':
-            if (upper.startsWith(QLatin1String("<I>"))) {
+            if (IsTagNamed(upper, "I")) {
                 s.Styles |= FontStyleBit(fsItalic);
             } else if (upper.startsWith(QLatin1String("<IND"))) {
                 bool ok = false;
@@ -815,7 +901,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                     endLine = true;
                     continue;
                 }
-                if (movesOn(origin + advance + iw, false)) {
+                if (movesOn(lineLeft + advance + iw, false)) {
                     endLine = true;
                     continue;
                 }
@@ -824,7 +910,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                     ix = Area.Left + info.FloatLeft;
                 else if (floatRight)
                     ix = Area.Right - info.FloatRight - iw;
-                if (drawing) {
+                if (painting) {
                     if (imageIndex >= 0) {
                         if (!A.SkipImages) {
                             float dy = 0;
@@ -836,7 +922,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                         G->DrawBitmap(TRectF{ix, lineTop, ix + iw, lineTop + ih}, picture, true, false, true, false);
                     }
                 }
-                if (pass != TPass::Layout && s.InAnchor && PointIn(ix, lineTop, ix + iw, lineTop + ih)) {
+                if (testing && s.InAnchor && PointIn(ix, lineTop, ix + iw, lineTop + ih)) {
                     A.Link = s.Link;
                     A.HoverAnchor = s.ImageCounter - 1;
                     info.ObjectHit = true;
@@ -885,7 +971,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             // stand left of the text's start, off the area.
             const int level = std::max(1, s.ListLevel);
             const float bx = x + 12.0f * (level - 1);
-            if (drawing && !Shared.Hidden) {
+            if (painting && !Shared.Hidden) {
                 if (type == QLatin1String("SQUARE") || type == QLatin1String("CIRCLE")) {
                     G->Fill()->SetKind(gfkSolid);
                     G->Fill()->SetColor(color == -1 ? s.TextColor : color);
@@ -918,7 +1004,6 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             if (upper.startsWith(QLatin1String("<OF"))) {
                 const float value = float(ToInt(AttributeValue(tag, QStringLiteral("X"))));
                 s.OfOffset = value;
-                origin = 0;
                 advance = value;
                 trailingSpace = 0;
             }
@@ -939,7 +1024,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                 // longer fit, the paragraph starts the next line.
                 const float previous = info.Indent;
                 info.Indent = float(ToInt(indent));
-                if (!secondPass && items > 0 && origin + advance - trailingSpace > roomRight()) {
+                if (!secondPass && items > 0 && lineLeft + advance - trailingSpace > roomRight()) {
                     info.Indent = previous;
                     info.Align = previousAlign;
                     endLine = true;
@@ -960,12 +1045,14 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
             if (drawing && hasColor) {
                 Shared.ParagraphBackground = true;
                 Shared.ParagraphColor = hasColorTo ? G->Fill()->Color() : ColorValue(color);
-                PaintRect(TRectF{A.Rect.Left, lineTop, A.Rect.Right, lineTop + fullHeight}, Shared.ParagraphColor);
+                if (findingBackgrounds)
+                    LineBackgrounds.push_back({TRectF{A.Rect.Left, lineTop, A.Rect.Right, lineTop + fullHeight},
+                                               Shared.ParagraphColor});
             }
             break;
         }
         case 'S':
-            if (upper.startsWith(QLatin1String("<S>")))
+            if (IsTagNamed(upper, "S"))
                 s.Styles |= FontStyleBit(fsStrikeOut);
             else if (upper.startsWith(QLatin1String("<SH")))
                 Shared.Shadow = true;
@@ -975,7 +1062,7 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                 Shared.Superscript = true;
             break;
         case 'U':
-            if (upper.startsWith(QLatin1String("<U>"))) {
+            if (IsTagNamed(upper, "U")) {
                 s.Styles |= FontStyleBit(fsUnderline);
             } else if (upper.startsWith(QLatin1String("<UL"))) {
                 ++s.ListLevel;
@@ -1026,8 +1113,7 @@ bool TMarkupRenderer::Run()
             markup.remove(end, 1);
         markup.remove(marker, 2);
     }
-    markup.remove(u'\n');
-    markup.replace(u'\r', QLatin1String("<BR>"));
+    markup = LineBreaksResolved(markup);
     // The lines take the markup from the front of this view, so each costs what it takes.
     QStringView text = markup;
 
@@ -1048,6 +1134,8 @@ bool TMarkupRenderer::Run()
     float floatBottom = 0;
     // The lowest bottom of all floating pictures: the text's height reaches it.
     float floatsBottom = A.Rect.Top;
+    // The lines drawn, as their second passes start.
+    std::vector<TPlannedLine> lines;
     ApplyFont(second);
     float gh = GhHeight();
     while (!text.isEmpty()) {
@@ -1123,14 +1211,24 @@ bool TMarkupRenderer::Run()
 
         if (A.MeasureOnly) {
             second = first;
-        } else {
+        } else if (A.TestAnchor) {
             Shared = lineStart;
             ApplyFont(second);
             QStringView consumed = info.Consumed;
-            TLineInfo drawn;
-            LayoutLine(A.TestAnchor ? TPass::Test : TPass::Draw, consumed, lineRect, gh, second, drawn, &info);
-            if (drawn.ObjectHit || drawn.AnchorTextHit)
+            TLineInfo tested;
+            LayoutLine(TPass::Test, consumed, lineRect, gh, second, tested, &info);
+            if (tested.ObjectHit || tested.AnchorTextHit)
                 result = true;
+        } else {
+            // The line's backgrounds are found now and painted, each layer in turn, before what
+            // lies on them: no background covers a text, a picture or a rule of any line, and
+            // the body's colour and a paragraph's fill cover no run's own background.
+            Shared = lineStart;
+            lines.push_back({lineRect, gh, second, lineStart, info, Area, LineIndex});
+            ApplyFont(second);
+            QStringView consumed = info.Consumed;
+            TLineInfo painted;
+            LayoutLine(TPass::Background, consumed, lineRect, gh, second, painted, &info);
         }
         if (info.FloatLeft > 0 || info.FloatRight > 0) {
             // The area is restored below the pictures' bottom, wherever their line starts.
@@ -1151,6 +1249,24 @@ bool TMarkupRenderer::Run()
         }
         if (text.size() == before.size())
             text = text.mid(1);
+    }
+    for (const QString& tag : BodyTags)
+        PaintBody(tag);
+    for (const auto& [rect, color] : LineBackgrounds)
+        PaintRect(rect, color);
+    for (const auto& [rect, color] : RunBackgrounds)
+        PaintRect(rect, color);
+    for (const TPlannedLine& line : lines) {
+        Shared = line.Shared;
+        Area = line.Area;
+        LineIndex = line.Index;
+        TTextState state = line.State;
+        ApplyFont(state);
+        QStringView consumed = line.Info.Consumed;
+        TLineInfo drawn;
+        LayoutLine(TPass::Draw, consumed, line.Rect, line.Gh, state, drawn, &line.Info);
+        if (drawn.ObjectHit || drawn.AnchorTextHit)
+            result = true;
     }
     // The text is as high as its lowest floating picture.
     A.TextHeight = std::max(A.TextHeight, floatsBottom - A.Rect.Top);

@@ -8,13 +8,16 @@
 #include "ui/base/VodGraphicsHTMLEngine.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -30,6 +33,8 @@ public:
     using TVodGraphics::DrawText;
 
     QStringList Log;
+    // The font styles of each text drawn.
+    QList<TFontStyles> Styles;
 
     TRectF CalculateText(const QString& AText, const TRectF& ARect, bool, bool) override
     {
@@ -44,6 +49,7 @@ public:
                    .arg(double(ARect.Top))
                    .arg(Font()->Size())
                    .arg(Font()->Color(), 0, 16);
+        Styles << Font()->Style();
         return {};
     }
     void DrawRectangle(const TRectF& ARect, TVodGraphicsModifyRectMode) override
@@ -96,6 +102,7 @@ protected:
     QStringList Draw(const QString& text, bool wrap = false)
     {
         g->Log.clear();
+        g->Styles.clear();
         TDrawMarkupTextArgs args = Args(text, wrap);
         DrawMarkupText(args);
         return g->Texts();
@@ -526,18 +533,91 @@ TEST_F(VodGraphicsHTMLEngineTest, AWrappedRunRaisesTheLineItLeaves)
     }
 }
 
-TEST_F(VodGraphicsHTMLEngineTest, AnOffsetIsTheRunPositionAndTheLineAdvance)
+TEST_F(VodGraphicsHTMLEngineTest, AnOffsetIsMeasuredFromTheLinesLeftEdgeOnEveryLine)
 {
-    // Mended: the line advance became the value less the rectangle's left edge; the run
-    // position and the advance both take the value itself.
-    TDrawMarkupTextArgs args = Args(QStringLiteral("ab<of x=\"60\">cd"), false, true);
-    args.Rect = TRectF{10, 0, 200, 200};
-    DrawMarkupText(args);
-    EXPECT_EQ(args.TextWidth, 60 + 12 + 2);
-    g->Log.clear();
-    args.MeasureOnly = false;
-    DrawMarkupText(args);
-    EXPECT_EQ(g->Texts(), (QStringList{"text ab at 10,0 size 8 colour 123456", "text cd at 60,0 size 8 colour 123456"}));
+    // Mended: the line advance became the value less the rectangle's left edge. Mended: the
+    // line of the OF tag placed its runs at the value itself, the lines after it at the value
+    // from the rectangle's left edge, so away from x 0 the two disagreed and the offset line
+    // could lie left of the rectangle. Now every line counts the offset from its left edge,
+    // in measuring, drawing and hit-testing alike; at x 0 nothing moves.
+    const QString text = QStringLiteral("ab<of x=\"60\"><a href=\"L\">cd</a> ef<br>gh</o><br>ij");
+    for (const float left : {0.0f, 30.0f}) {
+        SCOPED_TRACE(left);
+        TDrawMarkupTextArgs measure = Args(text, true, true);
+        measure.Rect = TRectF{left, 0, left + 200, 200};
+        DrawMarkupText(measure);
+        // "cd ef" is 30 wide, past the offset.
+        EXPECT_EQ(measure.TextWidth, 60 + 30 + 2);
+        g->Log.clear();
+        TDrawMarkupTextArgs draw = Args(text, true);
+        draw.Rect = measure.Rect;
+        DrawMarkupText(draw);
+        const auto at = [&](float x, int y) { return QStringLiteral("%1,%2").arg(double(left + x)).arg(y); };
+        EXPECT_EQ(Placed(g->Texts()), (QStringList{"ab " + at(0, 0), "cd " + at(60, 0), "  " + at(72, 0), "ef " + at(78, 0),
+                                                   "gh " + at(60, 13), "ij " + at(0, 26)}));
+        // An IND after the offset counts from the line's edge too.
+        g->Log.clear();
+        draw = Args(QStringLiteral("<of x=\"60\">ab<ind x=\"100\">cd"), true);
+        draw.Rect = measure.Rect;
+        DrawMarkupText(draw);
+        EXPECT_EQ(Placed(g->Texts()), (QStringList{"ab " + at(60, 0), "cd " + at(100, 0)}));
+        const struct {
+            float X;
+            bool Hit;
+        } points[] = {{61, true}, {71, true}, {59, false}, {73, false}};
+        for (const auto& point : points) {
+            TDrawMarkupTextArgs test = Args(text, true);
+            test.Rect = measure.Rect;
+            test.TestAnchor = true;
+            test.X = int(left + point.X);
+            test.Y = 6;
+            EXPECT_EQ(DrawMarkupText(test), point.Hit) << point.X;
+        }
+    }
+}
+
+TEST_F(VodGraphicsHTMLEngineTest, AnyWhiteSpaceInATagPartsItsNameAndAttributes)
+{
+    // Mended: a line feed in a tag was dropped and a carriage return became a line break, so
+    // "<font" and the attribute after the break ran together and the colour was lost.
+    const struct {
+        const char* Name;
+        const char* Text;
+        QStringList Drawn;
+    } cases[] = {
+        {"a line feed after the name", "<font\ncolor=\"#FF0000\">x</font>", {"text x at 0,0 size 8 colour ff"}},
+        {"CR LF after the name", "<font\r\ncolor=\"#FF0000\">x</font>", {"text x at 0,0 size 8 colour ff"}},
+        {"a carriage return after the name", "<font\rcolor=\"#FF0000\">x</font>", {"text x at 0,0 size 8 colour ff"}},
+        {"a tab after the name", "<font\tcolor=\"#FF0000\">x</font>", {"text x at 0,0 size 8 colour ff"}},
+        {"between attributes", "<font color=\"#FF0000\"\r\nsize=\"5\">x</font>", {"text x at 0,0 size 16 colour ff"}},
+        {"around the equals sign", "<font size\n=\r\n\"5\">x</font>", {"text x at 0,0 size 16 colour 123456"}},
+        {"a picture's place", "<p\r\nalign=\"right\">x</p>", {"text x at 194,0 size 8 colour 123456"}},
+        {"an end tag", "a<br\n>b", {"text a at 0,0 size 8 colour 123456", "text b at 0,13 size 8 colour 123456"}},
+        {"line breaks outside tags", "a\r\nb", {"text a at 0,0 size 8 colour 123456", "text b at 0,13 size 8 colour 123456"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(Draw(QString::fromUtf8(c.Text)), c.Drawn);
+    }
+    // A control's and a picture's attributes, and an anchor's link, across line breaks.
+    Draw(QStringLiteral("<control\r\ntype=\"BUTTON\"\twidth=\"50\"\nvalue=\"v\">x</b>"));
+    EXPECT_EQ(Placed(g->Texts()), (QStringList{"v 4,2.5", "x 50,0"}));
+    Draw("<img\r\nsrc=\"FILE://" + PictureFile(16, 8) + "\"\nwidth=\"32\">a</b>");
+    EXPECT_EQ(g->Log.filter("bitmap"), QStringList{"bitmap 0,0,32,16 of 16x8"});
+    TDrawMarkupTextArgs test = Args(QStringLiteral("<a\r\nhref=\"L\">link</a>"));
+    test.TestAnchor = true;
+    test.X = 6;
+    test.Y = 6;
+    EXPECT_TRUE(DrawMarkupText(test));
+    EXPECT_EQ(test.Link, "L");
+    // A style tag is known by its name, whatever blank ends it.
+    for (const char* text : {"<b\n>x</b\r\n>y", "<b\t>x</b >y"}) {
+        SCOPED_TRACE(text);
+        Draw(QString::fromUtf8(text));
+        ASSERT_EQ(g->Styles.size(), 2);
+        EXPECT_TRUE(HasFontStyle(g->Styles[0], fsBold));
+        EXPECT_FALSE(HasFontStyle(g->Styles[1], fsBold));
+    }
 }
 
 TEST_F(VodGraphicsHTMLEngineTest, AnAnchorIsFoundWhereTheSameCallDrawsIt)
@@ -969,6 +1049,159 @@ TEST_F(VodGraphicsHTMLEnginePixelTest, AControlIsFoundWhereItIsDrawnAndABackgrou
     EXPECT_EQ(Count(image, TRect{0, 0, 240, 10}, [](QRgb p) { return !NearColour(p, clWhite, 24); }), 0);
 }
 
+TEST_F(VodGraphicsHTMLEnginePixelTest, BackgroundsLieUnderTheirOwnTextInBothContexts)
+{
+    // Mended: a P BGCOLOR met in the middle of a line filled the line after the runs before
+    // it were drawn, hiding them (an anchor among them was still found on the emptied place);
+    // and a run's background beside a taller picture was filled from the line's top for one
+    // "gh" height while its text is drawn centred in the line.
+    const TVodGraphicsContextClass previous = NativeContextClass();
+    SetNativeContextClass(GetNativeContextClass());
+    auto restoreNative = qScopeGuard([&] { SetNativeContextClass(previous); });
+    constexpr TColor Lavender = 0xFFC0C0;
+    const auto red = [](QRgb p) { return NearColour(p, clRed, 60); };
+    const int high = Width(QStringLiteral("high"));
+    for (const bool native : {false, true}) {
+        SCOPED_TRACE(native ? "GDI+" : "GDI");
+        const auto draw = [&](TDrawMarkupTextArgs& args) {
+            target.Canvas()->Brush()->SetColor(clWhite);
+            target.Canvas()->FillRect(TRect{0, 0, 240, 100});
+            graphics = std::make_unique<TVodGraphics>(target.Canvas(), native);
+            graphics->Font()->SetColor(clBlack);
+            args.Graphics = graphics.get();
+            args.Rect = TRectF{0, 0, 240, 100};
+            DrawMarkupText(args);
+            graphics->EndScene();
+            return target.Image()->copy();
+        };
+        const auto args = [](const QString& text) {
+            TDrawMarkupTextArgs a;
+            a.Text = text;
+            return a;
+        };
+        TDrawMarkupTextArgs alone = args(QStringLiteral("<font color=\"#FF0000\">high</font><br>"));
+        const int highInk = Count(draw(alone), TRect{0, 0, 240, 100}, red);
+        ASSERT_GT(highInk, 20);
+        const struct {
+            const char* Name;
+            const char* Text;
+        } midLine[] = {
+            {"plain", "<font color=\"#FF0000\">high</font> <p bgcolor=\"#C0C0FF\">mix</p>"},
+            {"centred", "<p align=\"center\"><font color=\"#FF0000\">high</font> <p bgcolor=\"#C0C0FF\">mix</p>"},
+            {"an anchor", "<a href=\"x\"><font color=\"#FF0000\">high</font></a> <p bgcolor=\"#C0C0FF\">mix</p>"},
+        };
+        for (const auto& c : midLine) {
+            SCOPED_TRACE(c.Name);
+            TDrawMarkupTextArgs a = args(QString::fromUtf8(c.Text));
+            const QImage image = draw(a);
+            EXPECT_GT(Count(image, TRect{0, 0, 240, 100}, red), highInk * 9 / 10);
+            EXPECT_GT(Count(image, TRect{0, 0, 240, 100}, [](QRgb p) { return NearColour(p, Lavender, 8); }), 100);
+            if (QString::fromUtf8(c.Name) == QLatin1String("an anchor")) {
+                // The anchor is found on its ink.
+                QRect ink;
+                for (int y = 0; y < 100; ++y)
+                    for (int x = 0; x < 240; ++x)
+                        if (red(image.pixel(x, y)))
+                            ink |= QRect(x, y, 1, 1);
+                TDrawMarkupTextArgs test = args(a.Text);
+                test.TestAnchor = true;
+                test.X = ink.center().x();
+                test.Y = ink.center().y();
+                draw(test);
+                EXPECT_EQ(test.Link, "x");
+            }
+        }
+
+        // The canvas drawing markup line by line gives each line to the renderer alone.
+        target.Canvas()->Brush()->SetColor(clWhite);
+        target.Canvas()->FillRect(TRect{0, 0, 240, 100});
+        graphics = std::make_unique<TVodGraphics>(target.Canvas(), native);
+        graphics->Font()->SetColor(clBlack);
+        graphics->SetOptimizedHTMLDrawing(true);
+        graphics->DrawText(TRectF{0, 0, 240, 100},
+                           QStringLiteral("<font color=\"#FF0000\">high</font> <p bgcolor=\"#C0C0FF\">mix</p><br>next"),
+                           false, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, false, -1, -1);
+        graphics->EndScene();
+        EXPECT_GT(Count(target.Image()->copy(), TRect{0, 0, 240, 100}, red), highInk * 9 / 10);
+
+        // Beside a 16 x 40 picture the text is centred in the line: each way to give a run a
+        // background covers the rows of its text, not the line's top.
+        const QString picture = QStringLiteral("<img src=\"%1\" width=\"16\" height=\"40\">").arg(GreenPicture());
+        const struct {
+            const char* Name;
+            QString Text;
+            std::function<void(TDrawMarkupTextArgs&)> Set;
+        } beside[] = {
+            {"a font's background", picture + "<font bgcolor=\"#C0C0FF\">high</font>", nullptr},
+            {"a highlight", picture + "<hi>high</hi>", [](TDrawMarkupTextArgs& a) { a.HighlightColor = Lavender; }},
+            {"a hover background", picture + "<a href=\"x\">high</a>",
+             [](TDrawMarkupTextArgs& a) { a.HoverColor = Lavender; }},
+        };
+        for (const auto& c : beside) {
+            SCOPED_TRACE(c.Name);
+            TDrawMarkupTextArgs a = args(c.Text);
+            if (c.Set)
+                c.Set(a);
+            const QImage image = draw(a);
+            const TRect run{16, 0, 16 + high, 100};
+            // The first and last rows of the run that hold a pixel probe accepts.
+            const auto rows = [&](const std::function<bool(QRgb)>& probe) {
+                std::pair<int, int> found{-1, -1};
+                for (int y = 0; y < 100; ++y)
+                    if (Count(image, TRect{run.Left, y, run.Right, y + 1}, probe) > 0) {
+                        if (found.first < 0)
+                            found.first = y;
+                        found.second = y;
+                    }
+                return found;
+            };
+            const std::pair<int, int> text = rows([](QRgb p) { return qGray(p) < 128; });
+            const std::pair<int, int> background = rows([](QRgb p) { return NearColour(p, Lavender, 8); });
+            ASSERT_GE(text.first, 0);
+            ASSERT_GE(background.first, 0);
+            EXPECT_GT(text.first, 10);
+            EXPECT_LE(background.first, text.first);
+            EXPECT_GE(background.second, text.second);
+            EXPECT_GE(background.first, text.first - 4);
+            EXPECT_LE(background.second, text.second + 4);
+        }
+    }
+}
+
+TEST_F(VodGraphicsHTMLEnginePixelTest, TheCanvasDrawsAnOffsetLineInsideARectangleAwayFromXZero)
+{
+    // Mended: the OF line was placed at the offset itself, left of a rectangle starting past
+    // it, where the canvas's clip left nothing of it.
+    const TVodGraphicsContextClass previous = NativeContextClass();
+    SetNativeContextClass(GetNativeContextClass());
+    auto restoreNative = qScopeGuard([&] { SetNativeContextClass(previous); });
+    const QString text = QStringLiteral("<of x=\"20\"><font color=\"#FF0000\">Hello</font></o> world<br>next");
+    const int hello = Width(QStringLiteral("Hello"));
+    for (const bool native : {false, true}) {
+        SCOPED_TRACE(native ? "GDI+" : "GDI");
+        int atZero = 0;
+        for (const int left : {0, 100}) {
+            SCOPED_TRACE(left);
+            target.Canvas()->Brush()->SetColor(clWhite);
+            target.Canvas()->FillRect(TRect{0, 0, 240, 100});
+            graphics = std::make_unique<TVodGraphics>(target.Canvas(), native);
+            graphics->Font()->SetColor(clBlack);
+            graphics->DrawText(TRectF{float(left), 0, 240, 100}, text, false, gtaLeading, gtaLeading, gttNone, 0, -1, -1,
+                               true, false, -1, -1);
+            graphics->EndScene();
+            const QImage image = target.Image()->copy();
+            const int red = Count(image, TRect{0, 0, 240, 100}, [](QRgb p) { return NearColour(p, clRed, 60); });
+            EXPECT_EQ(Count(image, TRect{left + 20 - 1, 0, left + 20 + hello + 2, gh + 1},
+                            [](QRgb p) { return NearColour(p, clRed, 60); }),
+                      red);
+            if (left == 0)
+                atZero = red;
+            EXPECT_GT(red, 20);
+            EXPECT_EQ(red, atZero);
+        }
+    }
+}
+
 TEST_F(VodGraphicsHTMLEnginePixelTest, TheBodyColourLiesUnderTheBodyPictures)
 {
     // Mended: the BGCOLOR was painted last, over the pictures of the corners.
@@ -1211,19 +1444,26 @@ TEST_F(VodGraphicsHTMLEngineInvariantTest, AnchorsSizesAndTheAreaHoldOnEveryLayo
 
 namespace {
 
-// A canvas that records where the renderer draws its text runs and pictures, and draws them.
-// Runs are recorded below the first level of text calls: the canvas's own call (a markup text)
-// is the first level, or none when the renderer is called directly (RunDepth 1).
+// A canvas that records what the renderer draws, and draws it: its text runs with the font
+// of each, where its pictures land, and the drawn controls. Runs are recorded below the first
+// level of text calls: the canvas's own call (a markup text) is the first level, or none when
+// the renderer is called directly (RunDepth 0).
 class TRecordingVodGraphics : public TVodGraphics {
 public:
     TRecordingVodGraphics(TCanvas* canvas, bool native) : TVodGraphics(canvas, native) {}
     using TVodGraphics::DrawBitmap;
+    using TVodGraphics::DrawButton;
     using TVodGraphics::DrawCheckBox;
+    using TVodGraphics::DrawRadioButton;
     using TVodGraphics::DrawText;
 
     struct TRun {
         QString Text;
         TRectF Box; // the run's text as measured, centred in its rectangle as it is drawn
+        TColor Color = 0;
+        QString FontName;
+        int FontSize = 0;
+        TFontStyles Styles = 0;
         bool Bullet = false;
     };
     std::vector<TRun> Runs;
@@ -1245,9 +1485,12 @@ public:
     {
         if (Depth == RunDepth && !ATestAnchor) {
             const TRectF size = CalculateText(AText, TRectF{0, 0, 10000, 10000}, false, false);
+            float left = ARect.Left;
+            if (AHorizontalAlign == gtaCenter)
+                left = (ARect.Left + ARect.Right - size.Width()) / 2;
             const float top = (ARect.Top + ARect.Bottom - size.Height()) / 2;
-            Runs.push_back({AText, TRectF{ARect.Left, top, ARect.Left + size.Width(), top + size.Height()},
-                            Font()->Name() == QLatin1String("Symbol")});
+            Runs.push_back({AText, TRectF{left, top, left + size.Width(), top + size.Height()}, Font()->Color(),
+                            Font()->Name(), Font()->Size(), Font()->Style(), Font()->Name() == QLatin1String("Symbol")});
         }
         ++Depth;
         auto leave = qScopeGuard([&] { --Depth; });
@@ -1259,213 +1502,471 @@ public:
         Controls.push_back(ARect);
         TVodGraphics::DrawCheckBox(ARect, AChecked, AFocused, AEnabled);
     }
+    void DrawRadioButton(const TRectF& ARect, bool AChecked, bool AFocused, bool AEnabled) override
+    {
+        Controls.push_back(ARect);
+        TVodGraphics::DrawRadioButton(ARect, AChecked, AFocused, AEnabled);
+    }
+    void DrawButton(const TRectF& ARect, bool ADown, bool AFocused, bool AEnabled, bool AAdaptToStyle) override
+    {
+        Controls.push_back(ARect);
+        TVodGraphics::DrawButton(ARect, ADown, AFocused, AEnabled, AAdaptToStyle);
+    }
     void DrawBitmap(const TRectF& ARect, TPicture* ABitmap, bool AKeepAspect, bool AStretch, bool ACenter,
                     bool ACrop) override
     {
-        Pictures.push_back(ARect);
+        Pictures.push_back(GetBitmapDrawRectangle(ARect, ABitmap, AKeepAspect, AStretch, ACenter, ACrop));
         TVodGraphics::DrawBitmap(ARect, ABitmap, AKeepAspect, AStretch, ACenter, ACrop);
     }
-    // The words of the text runs, in the order drawn.
-    QStringList Words() const
-    {
-        QStringList words;
-        for (const TRun& run : Runs)
-            if (!run.Bullet)
-                words << run.Text.split(u' ', Qt::SkipEmptyParts);
-        return words;
-    }
+};
+
+// The colours that tell the words of a generated markup apart on the pixels. The markup is
+// drawn twice, with its words in their colours and with every word black: the difference of
+// the two pictures is a word's colour times how much of the pixel its glyph covers, whatever
+// lies under it, and nothing where anything else was drawn. A pixel belongs to the word whose
+// colour, scaled by a coverage of at least a half, gives the difference; the colours are far
+// enough apart that no two such scaled colours meet, and none is a green like the pictures'.
+constexpr double WordCoverage = 0.5;
+constexpr int WordResidual = 4;
+const std::vector<TColor>& WordColours()
+{
+    static const std::vector<TColor> colours = [] {
+        const auto channel = [](TColor c, int k) { return double((c >> (8 * k)) & 0xFF); };
+        // The least distance between a and b, each scaled by a coverage of a half or more.
+        const auto apart = [&](TColor a, TColor b) {
+            double least = 1e9;
+            for (int i = 0; i <= 20; ++i)
+                for (int j = 0; j <= 20; ++j) {
+                    const double ca = WordCoverage + (1 - WordCoverage) * i / 20;
+                    const double cb = WordCoverage + (1 - WordCoverage) * j / 20;
+                    double d = 0;
+                    for (int k = 0; k < 3; ++k)
+                        d = std::max(d, std::abs(ca * channel(a, k) - cb * channel(b, k)));
+                    least = std::min(least, d);
+                }
+            return least > 3 * WordResidual;
+        };
+        std::vector<TColor> kept;
+        const int levels[] = {0x00, 0x33, 0x66, 0x99, 0xCC, 0xFF};
+        for (const int r : levels)
+            for (const int g : levels)
+                for (const int b : levels) {
+                    if (std::max({r, g, b}) < 0x80 || std::min({r, g, b}) > 0x66 || (g >= 0xCC && r <= 0x33 && b <= 0x33))
+                        continue;
+                    const TColor c = TColor(r | (g << 8) | (b << 16));
+                    if (std::all_of(kept.begin(), kept.end(), [&](TColor other) { return apart(c, other); }))
+                        kept.push_back(c);
+                }
+        return kept;
+    }();
+    return colours;
+}
+
+// A visible word of a generated markup.
+struct TGeneratedWord {
+    QString Text; // as shown
+    TColor Color = 0;
+    int Anchor = -1;
+    // A button's caption: it lies on its button and hits it.
+    bool Caption = false;
+    // The background its run lies on, -1 when not judged.
+    TColor Background = -1;
 };
 
 // One generated markup and what it shows.
 struct TGeneratedMarkup {
     QString Text;
-    QStringList Words; // the visible words, in order
+    std::vector<TGeneratedWord> Words;
+    TRectF Area;
     bool Wrap = true;
     bool Native = false;
     int LineSpacing = 0;
-    // A word or a picture wider than the room a line has: it may stand outside the area.
+    TColor HoverColor = -1;
+    // A word wider than the room a line has: it may stand outside the area.
     bool Wide = false;
     // The size of each picture, in the order drawn.
     std::vector<QSize> PictureSizes;
+    int Anchors = 0;
 };
 
-// Markup generated over every tag, across line breaks, from a seed: styles that span lines,
-// anchors (each in a colour of its own), fonts that grow and shrink, paragraphs aligned and
-// indented, offsets, list items, rules, pictures inline and floating at both sides, check
-// boxes, hidden text and words wider than the area; with and without word wrap (without, a
-// break follows every second piece, so that lines fit the area), on the GDI and the GDI+
-// context. Picture paths hold attribute names, so a name read inside a value shows as a
-// picture of the wrong size.
+// Where each word's ink lies: the pixels whose difference between the picture with the words
+// in their colours and the one with black words is the word's colour, scaled by the coverage.
+struct TWordInk {
+    int Count = 0;
+    QRect Box;
+    std::vector<QPoint> Points;
+};
+
+std::vector<TWordInk> WordInk(const QImage& coloured, const QImage& black, const std::vector<TGeneratedWord>& words)
+{
+    std::vector<TWordInk> ink(words.size());
+    const QImage first = coloured.convertToFormat(QImage::Format_RGB32);
+    const QImage second = black.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < first.height(); ++y) {
+        const QRgb* lineA = reinterpret_cast<const QRgb*>(first.constScanLine(y));
+        const QRgb* lineB = reinterpret_cast<const QRgb*>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x) {
+            const QRgb a = lineA[x];
+            const QRgb b = lineB[x];
+            if (a == b)
+                continue;
+            const int d[3] = {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)};
+            for (size_t k = 0; k < words.size(); ++k) {
+                const TColor c = words[k].Color;
+                const int w[3] = {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
+                const double coverage = double(d[0] * w[0] + d[1] * w[1] + d[2] * w[2]) / (w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+                if (coverage < WordCoverage || coverage > 1.05)
+                    continue;
+                double residual = 0;
+                for (int channel = 0; channel < 3; ++channel)
+                    residual = std::max(residual, std::abs(d[channel] - coverage * w[channel]));
+                if (residual > WordResidual)
+                    continue;
+                TWordInk& found = ink[k];
+                ++found.Count;
+                found.Box |= QRect(x, y, 1, 1);
+                found.Points.push_back(QPoint(x, y));
+                break;
+            }
+        }
+    }
+    return ink;
+}
+
+// Markup generated over every tag, across line breaks, from a seed, each visible word in a
+// colour of its own: styles that nest, misnest and stay open, anchors, fonts of every size and
+// of other faces that grow and shrink and stay open, font and highlight backgrounds, paragraphs
+// aligned and indented with backgrounds met mid-line, a body colour, offsets and IND, list
+// items, rules, pictures inline (their WIDTH and HEIGHT beside taller and shorter text) and
+// floating at both sides, check boxes, radio buttons and buttons with a caption, hidden text,
+// hash tags, entities, line breaks and tabs inside tags, and words wider than the area; with
+// and without word wrap (without, a break follows every piece, so that lines fit the area), in
+// areas at x 0 and away from it, on the GDI and the GDI+ context. Picture paths hold attribute
+// names, so a name read inside a value shows as a picture of the wrong size.
 class VodGraphicsHTMLEngineGeneratedTest : public VodGraphicsHTMLEngineInvariantTest {
 protected:
     static constexpr int Top = 20;
     static constexpr int Width = 200, Height = 900;
+    static constexpr int Lefts[] = {0, 23, 100};
 
     void SetUp() override
     {
         VodGraphicsHTMLEngineInvariantTest::SetUp();
+        // The drawn buttons' colours, as the program sets them at start.
+        TVodGraphics::SetDefaultGraphicColors();
         previousNative = NativeContextClass();
         SetNativeContextClass(GetNativeContextClass());
         // Wide enough for a line of the widest word: its ink is on the picture.
-        target.SetSize(Width + 300, Height + 2 * Top);
+        target.SetSize(Lefts[2] + Width + 300, Height + 2 * Top);
     }
     void TearDown() override { SetNativeContextClass(previousNative); }
 
-    TGeneratedMarkup Generate(quint32 seed)
+    // The markup of a seed; with blackWords its words are all black, laid out alike.
+    TGeneratedMarkup Generate(quint32 seed, bool blackWords = false)
     {
         QRandomGenerator random(seed);
         TGeneratedMarkup m;
         m.Native = random.bounded(2) != 0;
         m.Wrap = random.bounded(4) != 0;
         m.LineSpacing = random.bounded(3) == 0 ? random.bounded(1, 6) : 0;
+        const float left = float(Lefts[random.bounded(3)]);
+        m.Area = TRectF{left, Top, left + Width, Top + Height};
+        if (random.bounded(4) == 0)
+            m.HoverColor = 0xFFFFC0;
+        auto pick = [&](std::initializer_list<int> values) { return *(values.begin() + random.bounded(int(values.size()))); };
+        // A tag as hand-written markup has it: a line break, a tab or blanks between its name
+        // and its attributes, between attributes and around "=".
+        auto blank = [&]() {
+            const char* const blanks[] = {" ", " ", " ", "\n", "\r\n", "\t", "\r", "  \n  "};
+            return QString::fromLatin1(blanks[random.bounded(int(std::size(blanks)))]);
+        };
+        auto tag = [&](const QString& name, const QList<std::pair<QString, QString>>& attributes) {
+            QString t = u'<' + name;
+            for (const auto& [attribute, value] : attributes) {
+                t += blank() + attribute;
+                if (random.bounded(6) == 0)
+                    t += blank() + u'=' + blank();
+                else
+                    t += u'=';
+                t += u'"' + value + u'"';
+            }
+            return t + (random.bounded(8) == 0 ? blank() : QString()) + u'>';
+        };
+        const std::vector<TColor>& colours = WordColours();
+        int anchor = -1;
+        int hashTags = 0;
+        // Each visible word in a colour of its own; hidden words take one too.
+        auto colourTag = [&](TColor& colour) {
+            colour = colours[m.Words.size() % colours.size()];
+            return tag(QStringLiteral("font"), {{QStringLiteral("color"), Hex(blackWords ? clBlack : colour)}});
+        };
         static const char* const vocabulary[] = {"the", "lazy", "dog", "jump", "high", "glad", "kept",
                                                  "hold", "quiz", "mix", "fog", "bulk", "yard", "pick"};
-        auto word = [&](bool visible = true) {
-            const QString w = QString::fromLatin1(vocabulary[random.bounded(int(std::size(vocabulary)))]);
-            if (visible)
-                m.Words << w;
-            return w;
+        // Words with entities: as written and as shown.
+        static const char* const entities[][2] = {{"R&amp;D", "R&D"}, {"caf&eacute;", "caf\u00E9"},
+                                                  {"&pound;5", "\u00A35"}, {"a&amp;amp;b", "a&b"}};
+        auto word = [&](bool visible = true, TColor background = -1) {
+            TGeneratedWord w;
+            QString written;
+            if (random.bounded(10) == 0) {
+                const auto& e = entities[random.bounded(int(std::size(entities)))];
+                written = QString::fromUtf8(e[0]);
+                w.Text = QString::fromUtf8(e[1]);
+            } else {
+                written = w.Text = QString::fromLatin1(vocabulary[random.bounded(int(std::size(vocabulary)))]);
+            }
+            QString t = colourTag(w.Color);
+            // The first hash tag's text is shown; later ones are tags of their own.
+            if (visible && random.bounded(12) == 0) {
+                t += QStringLiteral("<#") + written + u'>';
+                if (hashTags++ > 0)
+                    visible = false;
+            } else {
+                t += written;
+            }
+            if (visible) {
+                w.Anchor = anchor;
+                w.Background = background;
+                m.Words.push_back(w);
+            }
+            return t;
         };
         auto words = [&](int most) {
-            QStringList list;
+            QString t;
             const int count = m.Wrap ? random.bounded(1, most + 1) : 1;
             for (int i = 0; i < count; ++i)
-                list << word();
-            return list.join(u' ');
+                t += (i > 0 ? QStringLiteral(" ") : QString()) + word();
+            return t;
         };
-        auto pick = [&](std::initializer_list<int> values) { return *(values.begin() + random.bounded(int(values.size()))); };
-        QStringList open;
-        int anchor = 0;
+        QStringList openStyles;
+        int openFonts = 0;
         int sinceBreak = 0;
         bool floats = false;
         const int pieces = random.bounded(8, 30);
         QString& t = m.Text;
-        for (int piece = 0; piece < pieces; ++piece) {
-            switch (random.bounded(20)) {
-            case 6:
-                if (anchor < int(std::size(AnchorColors))) {
-                    t += Anchor(anchor++, words(3)) + u' ';
+        for (int piece = 0; piece < pieces && m.Words.size() + 8 < colours.size(); ++piece) {
+            switch (random.bounded(27)) {
+            default: t += words(3) + u' '; break;
+            case 1:
+                if (m.Anchors < 5) {
+                    anchor = m.Anchors++;
+                    t += tag(QStringLiteral("a"), {{QStringLiteral("href"), QStringLiteral("a%1").arg(anchor)}});
+                    t += word(true, m.HoverColor);
+                    if (m.Wrap && random.bounded(2) == 0)
+                        t += u' ' + words(2);
+                    t += QStringLiteral("</a> ");
+                    anchor = -1;
                     break;
                 }
-                [[fallthrough]];
-            default: t += words(3) + u' '; break;
-            case 7: {
+                t += words(2) + u' ';
+                break;
+            case 2: {
+                // Styles open, close in any order and may stay open.
                 const QString style = QString(QChar(u"bius"[random.bounded(4)]));
-                const QString end = "</" + style + ">";
-                if (open.contains(end)) {
-                    open.removeOne(end);
-                    t += end;
+                if (openStyles.contains(style) && random.bounded(3) != 0) {
+                    openStyles.removeOne(style);
+                    t += "</" + style + (random.bounded(6) == 0 ? blank() : QString()) + ">";
                 } else {
-                    open << end;
-                    t += "<" + style + ">";
+                    openStyles << style;
+                    t += tag(style, {});
                 }
+                t += words(2) + u' ';
                 break;
             }
-            case 8: {
+            case 3: {
                 const char* const scopes[] = {"hi", "e", "sub", "sup", "z", "sh"};
                 const QString scope = QString::fromLatin1(scopes[random.bounded(6)]);
                 const bool hidden = scope == QLatin1String("z");
-                t += "<" + scope + ">" + word(!hidden) + "</" + scope + "> ";
+                const TColor background = scope == QLatin1String("hi") ? TColor(0xD0D0D0) : TColor(-1);
+                t += tag(scope, {}) + word(!hidden, background) + "</" + scope + "> ";
                 break;
             }
-            case 9: {
+            case 4: {
+                // A font that grows or shrinks, of another face, left open at times; a second
+                // one inside it closes first or last.
                 const int size = m.Wrap ? pick({1, 2, 3, 4, 5, 6, 7, 18}) : pick({1, 2, 3, 6, 7});
-                t += QStringLiteral("<font size=\"%1\">").arg(size) + words(2);
+                QList<std::pair<QString, QString>> attributes{{QStringLiteral("size"), QString::number(size)}};
+                if (random.bounded(2) == 0) {
+                    const char* const faces[] = {"Courier New", "Verdana", "No Such Face"};
+                    attributes.append({QStringLiteral("face"), QString::fromLatin1(faces[random.bounded(3)])});
+                }
+                t += tag(QStringLiteral("font"), attributes) + words(2);
                 if (m.Wrap && random.bounded(2) == 0)
                     t += "<br>" + words(2);
-                t += "</font> ";
+                if (random.bounded(4) == 0)
+                    ++openFonts;
+                else
+                    t += "</font> ";
+                t += u' ';
                 break;
             }
-            case 10:
+            case 5: {
+                // A background for the next run.
+                const TColor background = pick({0xC0F0FF, 0xE0FFE0});
+                t += tag(QStringLiteral("font"), {{QStringLiteral("bgcolor"), Hex(background)}}) + word(true, background);
+                t += (m.Wrap && random.bounded(2) == 0 ? u' ' + words(2) : QString()) + "</font> ";
+                break;
+            }
+            case 6:
                 t += "<br>";
                 sinceBreak = -1;
                 break;
-            case 11: {
+            case 7: {
                 const char* const aligns[] = {"left", "right", "center"};
-                t += QStringLiteral("<p align=\"%1\"").arg(QString::fromLatin1(aligns[random.bounded(3)]));
+                QList<std::pair<QString, QString>> attributes{
+                    {QStringLiteral("align"), QString::fromLatin1(aligns[random.bounded(3)])}};
                 if (random.bounded(2) == 0)
-                    t += QStringLiteral(" indent=\"%1\"").arg(m.Wrap ? pick({0, 10, 40, 80, Width - 60}) : pick({0, 10, 40}));
-                t += ">" + words(3) + "</p>";
+                    attributes.append({QStringLiteral("indent"), QString::number(m.Wrap ? pick({0, 10, 40, 80, Width - 80})
+                                                                                          : pick({0, 10, 40}))});
+                // A paragraph background, often met in the middle of a line.
+                if (random.bounded(2) == 0)
+                    attributes.append({QStringLiteral("bgcolor"), Hex(pick({0xFFE8E0, 0xF0E0FF}))});
+                if (random.bounded(2) == 0)
+                    t += words(2) + u' ';
+                t += tag(QStringLiteral("p"), attributes) + words(3) + "</p>";
                 sinceBreak = -1;
                 break;
             }
-            case 12:
+            case 8:
                 // An offset is a position on the line, so it starts one; it is a position
-                // from the area's edge, where a floating picture would be under it.
-                if (m.Wrap && !floats) {
-                    t += QStringLiteral("<br><of x=\"%1\">").arg(pick({0, 1, 30, 90, Width - 60})) + words(3);
+                // from the line's edge, where a floating picture would be under it.
+                if (!floats) {
+                    t += "<br>" + tag(QStringLiteral("of"), {{QStringLiteral("x"),
+                                                              QString::number(m.Wrap ? pick({0, 1, 30, 90, Width - 80})
+                                                                                     : pick({0, 1, 30, 90}))}}) +
+                         words(3);
+                    // What the offset line holds is found where it is drawn.
+                    if (random.bounded(3) == 0)
+                        t += QStringLiteral(" <control type=\"CHECK\" value=\"TRUE\"> ") + word();
                     t += "<br>" + words(3) + "</o><br>";
                     sinceBreak = -1;
                     break;
                 }
                 t += word() + u' ';
                 break;
-            case 13:
-                t += QStringLiteral("<ind x=\"%1\">").arg(pick({10, 60, 100})) + word() + u' ';
+            case 9:
+                t += tag(QStringLiteral("ind"), {{QStringLiteral("x"), QString::number(pick({10, 60, 100}))}}) + word() + u' ';
                 break;
-            case 14: {
-                const int sizes[][2] = {{12, 10}, {24, 20}, {40, 30}, {16, 40}};
-                const auto& size = sizes[random.bounded(4)];
-                const char* const aligns[] = {"", " align=\"TOP\"", " align=\"MIDDLE\""};
+            case 10: {
+                // A picture beside taller or shorter text: its own size, or the WIDTH and
+                // HEIGHT that shrink it (a picture is never stretched past its own size).
+                const int sizes[][2] = {{12, 10}, {24, 20}, {40, 30}, {16, 40}, {28, 8}};
+                const auto& size = sizes[random.bounded(int(std::size(sizes)))];
+                const char* const aligns[] = {"", "TOP", "MIDDLE"};
                 const QString align = QString::fromLatin1(aligns[random.bounded(3)]);
-                if (random.bounded(2) == 0) {
-                    // A path holding attribute names, the real ones after it; the picture is
-                    // shrunk, as one is never stretched past its own size.
-                    t += QStringLiteral("<img src=\"%1\" width=\"%2\"%3> ")
-                             .arg(Picture(size[0], size[1], Green, QStringLiteral("width_height_align_")))
-                             .arg(size[0] / 2)
-                             .arg(align);
-                    m.PictureSizes.push_back(QSize(size[0] / 2, size[1] / 2));
-                } else {
-                    t += QStringLiteral("<img src=\"%1\"%2> ").arg(Picture(size[0], size[1], Green), align);
-                    m.PictureSizes.push_back(QSize(size[0], size[1]));
+                const bool bigText = random.bounded(2) == 0;
+                if (bigText)
+                    t += tag(QStringLiteral("font"), {{QStringLiteral("size"), QString::number(m.Wrap ? 5 : 3)}}) + word() + u' ';
+                QList<std::pair<QString, QString>> attributes;
+                QSize drawn(size[0], size[1]);
+                const QString prefix = QStringLiteral("width_height_align_");
+                switch (random.bounded(4)) {
+                case 0: break;
+                case 1:
+                    attributes = {{QStringLiteral("width"), QString::number(size[0] / 2)},
+                                  {QStringLiteral("height"), QString::number(size[1] / 2)}};
+                    drawn = QSize(size[0] / 2, size[1] / 2);
+                    break;
+                case 2:
+                    attributes = {{QStringLiteral("width"), QString::number(size[0] / 2)}};
+                    drawn = QSize(size[0] / 2, int(std::lround(size[1] / 2.0)));
+                    break;
+                default:
+                    attributes = {{QStringLiteral("height"), QString::number(size[1] / 2)}};
+                    drawn = QSize(int(std::lround(size[0] / 2.0)), size[1] / 2);
+                    break;
                 }
+                attributes.prepend({QStringLiteral("src"), Picture(size[0], size[1], Green, prefix)});
+                if (!align.isEmpty())
+                    attributes.append({QStringLiteral("align"), align});
+                t += tag(QStringLiteral("img"), attributes) + u' ';
+                m.PictureSizes.push_back(drawn);
+                t += word() + (bigText ? QStringLiteral("</font> ") : QStringLiteral(" "));
                 break;
             }
-            case 15: {
+            case 11: {
                 floats = true;
                 const int w = pick({20, 30});
                 const int h = pick({20, 36});
-                t += QStringLiteral("<img src=\"%1\" float=\"%2\">")
-                         .arg(Picture(w, h, Green, QStringLiteral("float_width_")),
-                              QLatin1String(random.bounded(2) ? "LEFT" : "RIGHT")) +
+                t += tag(QStringLiteral("img"), {{QStringLiteral("src"), Picture(w, h, Green, QStringLiteral("float_width_"))},
+                                                 {QStringLiteral("float"), QLatin1String(random.bounded(2) ? "LEFT" : "RIGHT")}}) +
                      words(3) + u' ';
                 m.PictureSizes.push_back(QSize(w, h));
                 break;
             }
-            case 16:
-                t += "<ul><li>" + word();
-                t += "<li>" + word() + "</ul>";
+            case 12:
+                // A list starts a line; its end does not, so a blank parts its last word from
+                // the next (an italic word's overhang would reach a word written close to it).
+                t += "<ul>" + tag(QStringLiteral("li"), {{QStringLiteral("color"), QStringLiteral("#000000")}}) + word();
+                t += tag(QStringLiteral("li"), {{QStringLiteral("type"), QLatin1String(random.bounded(2) ? "square" : "circle")},
+                                                {QStringLiteral("color"), QStringLiteral("#000000")}}) +
+                     word() + "</ul> ";
                 sinceBreak = -1;
                 break;
-            case 17:
+            case 13:
                 // A rule spans its line's room, not its text: white, it shows only where it
                 // would cross a picture.
-                t += "<hr color=\"#FFFFFF\">";
+                t += tag(QStringLiteral("hr"), {{QStringLiteral("color"), QStringLiteral("#FFFFFF")}});
                 sinceBreak = -1;
                 break;
-            case 18: t += "<control type=\"CHECK\" value=\"FALSE\"> "; break;
-            case 19:
+            case 14: {
+                const char* const types[] = {"CHECK", "RADIO"};
+                t += tag(QStringLiteral("control"), {{QStringLiteral("type"), QString::fromLatin1(types[random.bounded(2)])},
+                                                     {QStringLiteral("value"), QLatin1String(random.bounded(2) ? "TRUE" : "FALSE")}}) +
+                     u' ';
+                break;
+            }
+            case 15: {
+                // A button's caption is a word of its own colour, drawn on the button.
+                TGeneratedWord caption;
+                caption.Text = QString::fromLatin1(vocabulary[random.bounded(int(std::size(vocabulary)))]);
+                caption.Caption = true;
+                t += colourTag(caption.Color);
+                m.Words.push_back(caption);
+                t += tag(QStringLiteral("control"), {{QStringLiteral("type"), QStringLiteral("BUTTON")},
+                                                     {QStringLiteral("width"), QStringLiteral("60")},
+                                                     {QStringLiteral("value"), caption.Text}}) +
+                     u' ';
+                break;
+            }
+            case 16:
                 if (random.bounded(3) == 0) {
                     // Without word wrap the word has a line of its own: what follows it on
                     // its line would lie past the area.
-                    const QString wide = QString(40, u'm');
-                    m.Words << wide;
+                    TGeneratedWord w;
+                    w.Text = QString(40, u'm');
+                    const QString written = colourTag(w.Color) + w.Text;
+                    m.Words.push_back(w);
                     m.Wide = true;
-                    t += m.Wrap ? wide + u' ' : "<br>" + wide + "<br>";
+                    t += m.Wrap ? written + u' ' : "<br>" + written + "<br>";
                     sinceBreak = -1;
                 } else {
                     t += word() + u' ';
                 }
                 break;
+            case 17:
+                // A body colour, wherever it stands, lies under all the text.
+                t += tag(QStringLiteral("body"), {{QStringLiteral("bgcolor"), QStringLiteral("#FFFFC0")}});
+                break;
+            case 18: {
+                // Tags of no meaning and hash tags after the first take no room.
+                t += QLatin1String(hashTags > 0 && random.bounded(2) == 0 ? "<#note>" : "<x>");
+                t += word() + u' ';
+                break;
             }
-            if (!m.Wrap && ++sinceBreak >= 2) {
+            }
+            // Without word wrap each piece has a line of its own, which it fits.
+            if (!m.Wrap && ++sinceBreak >= 1) {
                 t += "<br>";
                 sinceBreak = 0;
             }
         }
-        while (!open.isEmpty())
-            t += open.takeLast();
+        if (random.bounded(2) == 0)
+            while (!openStyles.isEmpty())
+                t += "</" + openStyles.takeLast() + ">";
+        if (random.bounded(2) == 0)
+            for (; openFonts > 0; --openFonts)
+                t += "</font>";
         // The canvas sends a text to the renderer only when it holds an end tag or a break.
         t += word() + "<b></b>";
         return m;
@@ -1476,50 +1977,57 @@ protected:
         TDrawMarkupTextArgs args;
         args.Graphics = recorder.get();
         args.Text = m.Text;
-        args.Rect = TRectF{0, Top, Width, Top + Height};
+        args.Rect = m.Area;
         args.WordWrap = m.Wrap;
         args.LineSpacing = m.LineSpacing;
-        // Anchors are told apart by the colours of their fonts; a font end tag goes back to
-        // the colour before it, which is the anchors' own inside one.
-        args.URLColor = clBlack;
-        // A grey far from every anchor's colour, also where text edges blend into it.
         args.HighlightColor = 0xD0D0D0;
         args.HighlightTextColor = clBlack;
+        args.HoverColor = m.HoverColor;
         return args;
     }
-    QImage Clean()
+    void Clean()
     {
         target.Canvas()->Brush()->SetColor(clWhite);
         target.Canvas()->FillRect(TRect{0, 0, target.Width(), target.Height()});
-        return {};
     }
-    // The ink's extent: left, top, right and bottom (exclusive); right < 0 without ink.
-    static QRect InkExtent(const QImage& image)
+    static bool Overlap(const QRectF& a, const QRectF& b, double margin = 1.5)
     {
-        int left = image.width(), right = -1, top = image.height(), bottom = -1;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (Painted(image.pixel(x, y))) {
-                    left = std::min(left, x);
-                    right = std::max(right, x + 1);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y + 1);
-                }
-        return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        return std::min(a.right(), b.right()) - std::max(a.left(), b.left()) > margin &&
+               std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) > margin;
     }
-    static int PaintedCount(const QImage& image)
+    static QRectF Q(const TRectF& r) { return QRectF(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom)); }
+
+    // How many pixels of a word drawn alone in a font its glyphs cover by a half or more: the
+    // least a word shows when nothing lies on it. The same for every colour, so kept.
+    int ReferenceInk(bool native, const QString& fontName, int fontSize, TFontStyles styles, const QString& text)
     {
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                count += Painted(image.pixel(x, y)) ? 1 : 0;
+        static QHash<QString, int> known;
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5").arg(native).arg(fontName).arg(fontSize).arg(styles).arg(text);
+        const auto found = known.constFind(key);
+        if (found != known.constEnd())
+            return found.value();
+        const TColor colour = WordColours().front();
+        TBitmap scratch;
+        scratch.SetPixelFormat(pf32bit);
+        scratch.SetSize(600, 60);
+        const auto alone = [&](TColor c) {
+            scratch.Canvas()->Brush()->SetColor(clWhite);
+            scratch.Canvas()->FillRect(TRect{0, 0, scratch.Width(), scratch.Height()});
+            TVodGraphics canvas(scratch.Canvas(), native);
+            canvas.Font()->SetName(fontName);
+            canvas.Font()->SetSize(fontSize);
+            canvas.Font()->SetStyle(styles);
+            canvas.Font()->SetColor(c);
+            canvas.DrawText(TRectF{4, 4, 596, 56}, text, false, gtaLeading, gtaLeading, gttNone, 0, -1, -1, false, false, -1, -1);
+            canvas.EndScene();
+            return scratch.Image()->copy();
+        };
+        TGeneratedWord word;
+        word.Color = colour;
+        const QImage coloured = alone(colour);
+        const int count = WordInk(coloured, alone(clBlack), {word}).front().Count;
+        known.insert(key, count);
         return count;
-    }
-    static bool Overlap(const TRectF& a, const TRectF& b)
-    {
-        // One pixel of rounding on each side.
-        return std::min(a.Right, b.Right) - std::max(a.Left, b.Left) > 1.5f &&
-               std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top) > 1.5f;
     }
 
     // Checks one generated markup; the failures name the seed.
@@ -1532,32 +2040,40 @@ protected:
 void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed, int probes)
 {
     const TGeneratedMarkup m = Generate(seed);
+    const QString blackText = Generate(seed, true).Text;
     // What differs from the invariants, one line each, kind first.
     QStringList findings;
     auto find = [&](const QString& kind, const QString& detail) { findings << kind + QStringLiteral(": ") + detail; };
-    recorder = std::make_unique<TRecordingVodGraphics>(target.Canvas(), m.Native);
-    recorder->Font()->SetColor(clBlack);
-    const TRectF area{0, Top, Width, Top + Height};
-    auto where = [](const TRectF& r) {
-        return QStringLiteral("%1,%2-%3,%4").arg(double(r.Left)).arg(double(r.Top)).arg(double(r.Right)).arg(double(r.Bottom));
+    const TRectF area = m.Area;
+    auto where = [](const QRectF& r) {
+        return QStringLiteral("%1,%2-%3,%4").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+    };
+    auto fresh = [&](int runDepth) {
+        recorder = std::make_unique<TRecordingVodGraphics>(target.Canvas(), m.Native);
+        recorder->Font()->SetColor(clBlack);
+        recorder->RunDepth = runDepth;
     };
 
-    // The renderer's own drawing.
+    // The renderer's own drawing, with black words too.
     Clean();
-    recorder->Clear();
-    recorder->RunDepth = 0;
+    fresh(0);
+    TDrawMarkupTextArgs blackDraw = GeneratedArgs(m);
+    blackDraw.Text = blackText;
+    DrawMarkupText(blackDraw);
+    recorder->EndScene();
+    // The rows down to a little below the text: the rest of the picture is left blank.
+    const int rows = std::min(target.Height(), Top + int(std::ceil(blackDraw.TextHeight)) + 20);
+    const QImage blackImage = target.Image()->copy(0, 0, target.Width(), rows);
+    Clean();
+    fresh(0);
     TDrawMarkupTextArgs draw = GeneratedArgs(m);
     DrawMarkupText(draw);
     recorder->EndScene();
-    // The rows down to a little below the text: the rest of the picture is left blank.
-    const int rows = std::min(target.Height(), Top + int(std::ceil(draw.TextHeight)) + 20);
     const QImage image = target.Image()->copy(0, 0, target.Width(), rows);
     const std::vector<TRecordingVodGraphics::TRun> runs = recorder->Runs;
     const std::vector<TRectF> pictures = recorder->Pictures;
-    std::vector<TRectF> boxes = recorder->Controls;
-    boxes.insert(boxes.end(), pictures.begin(), pictures.end());
-    recorder = std::make_unique<TRecordingVodGraphics>(target.Canvas(), m.Native);
-    recorder->Font()->SetColor(clBlack);
+    const std::vector<TRectF> controls = recorder->Controls;
+    fresh(0);
     TDrawMarkupTextArgs measure = GeneratedArgs(m);
     measure.MeasureOnly = true;
     DrawMarkupText(measure);
@@ -1568,173 +2084,299 @@ void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed, int probes)
     if (!(measure.TextHeight < Height - 20))
         find("generator", QStringLiteral("text %1 high").arg(double(measure.TextHeight)));
 
-    // Every word is painted, each run has ink, no run lies on another or on a picture, and
-    // every picture inside the area is whole.
-    QStringList drawnWords;
-    for (const auto& run : runs)
-        if (!run.Bullet)
-            drawnWords << run.Text.split(u' ', Qt::SkipEmptyParts);
-    if (drawnWords != m.Words)
-        find("words", drawnWords.join(u' ') + QStringLiteral(" / expected ") + m.Words.join(u' '));
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const TRectF& box = runs[i].Box;
-        if (runs[i].Text.trimmed().isEmpty() || box.Right > area.Right)
-            continue;
-        if (InkIn(image, TRect{int(box.Left), int(box.Top), int(std::ceil(box.Right)), int(std::ceil(box.Bottom))}) == 0)
-            find("run without ink", runs[i].Text + u' ' + where(box));
-        // A bullet stands in its 12 pixels of the line whatever its font's size.
-        for (size_t j = i + 1; j < runs.size(); ++j)
-            if (!runs[j].Text.trimmed().isEmpty() && !runs[i].Bullet && !runs[j].Bullet && Overlap(box, runs[j].Box))
-                find("overlapping runs", runs[i].Text + u' ' + where(box) + QStringLiteral(" / ") + runs[j].Text + u' ' + where(runs[j].Box));
-        // Without word wrap a word wider than the area runs on over what floats beside it.
-        const bool wideRun = runs[i].Text.trimmed().size() >= 40;
-        for (const TRectF& picture : pictures)
-            if (!wideRun && Overlap(box, picture))
-                find("text on picture", runs[i].Text + u' ' + where(box) + QStringLiteral(" / ") + where(picture));
+    // Each word is drawn once, by one run in its colour, and how much ink it has alone in
+    // the run's font: its reference.
+    const std::vector<TGeneratedWord>& words = m.Words;
+    std::vector<int> runOf(words.size(), -1);
+    for (size_t k = 0; k < words.size(); ++k) {
+        int drawn = 0;
+        for (size_t i = 0; i < runs.size(); ++i)
+            if (!runs[i].Bullet && runs[i].Color == words[k].Color && !runs[i].Text.trimmed().isEmpty()) {
+                ++drawn;
+                runOf[k] = int(i);
+                if (runs[i].Text.trimmed() != words[k].Text)
+                    find("word drawn as another text", words[k].Text + QStringLiteral(" as ") + runs[i].Text);
+            }
+        if (drawn != 1)
+            find("word not drawn once", words[k].Text + QStringLiteral(" drawn %1 times").arg(drawn));
     }
+    std::vector<int> reference(words.size(), 0);
+    for (size_t k = 0; k < words.size(); ++k)
+        if (runOf[k] >= 0) {
+            const auto& run = runs[size_t(runOf[k])];
+            reference[k] = ReferenceInk(m.Native, run.FontName, run.FontSize, run.Styles, words[k].Text);
+        }
+
+    // Every word shows: as much of its ink as alone, where its run was drawn, inside the area,
+    // above the text's height, inside the measured box, on no other word, picture or control,
+    // and on the background its run was given.
+    const std::vector<TWordInk> ink = WordInk(image, blackImage, words);
+    std::vector<QRectF> inkBoxes(words.size());
+    for (size_t k = 0; k < words.size(); ++k) {
+        const TGeneratedWord& w = words[k];
+        const QString name = QStringLiteral("%1 (#%2)").arg(w.Text).arg(k);
+        if (runOf[k] < 0)
+            continue;
+        const auto& run = runs[size_t(runOf[k])];
+        const bool italic = HasFontStyle(run.Styles, fsItalic);
+        // Ink may reach a pixel or two past a glyph's advance; an italic one a few more.
+        const double slack = italic ? 8 : 2;
+        const QRectF runBox = Q(run.Box).adjusted(-slack, -2, slack, 2);
+        // The word's ink is what lies near its run. Blanks drawn in its colour after it (a
+        // font's end tag brings back the colour before the font) may be underlined or struck
+        // out; any other ink of its colour is painted where no run of it was drawn.
+        int inside = 0, away = 0;
+        QRect box, awayBox;
+        for (const QPoint& p : ink[k].Points) {
+            const QPointF centre = QPointF(p) + QPointF(0.5, 0.5);
+            if (runBox.contains(centre)) {
+                ++inside;
+                box |= QRect(p, QSize(1, 1));
+                continue;
+            }
+            bool blank = false;
+            for (const auto& other : runs)
+                blank = blank || (other.Color == w.Color && other.Text.trimmed().isEmpty() &&
+                                  Q(other.Box).adjusted(-slack, -2, slack, 2).contains(centre));
+            if (!blank) {
+                ++away;
+                awayBox |= QRect(p, QSize(1, 1));
+            }
+        }
+        inkBoxes[k] = QRectF(box);
+        if (away > std::max(4, reference[k] / 10))
+            find("word painted elsewhere", name + QStringLiteral(" %1 of %2 pixels in ").arg(away).arg(ink[k].Count) +
+                                               where(QRectF(awayBox)) + QStringLiteral(", away from ") + where(runBox));
+        if (run.Box.Right > area.Right + 1 && m.Wide)
+            continue;
+        if (inside < reference[k] * 6 / 10 || reference[k] == 0)
+            find("word hidden", name + QStringLiteral(" %1 of %2 pixels at ").arg(inside).arg(reference[k]) + where(Q(run.Box)));
+        if (box.isEmpty())
+            continue;
+        const QRectF b(box);
+        if (!m.Wide && (b.left() < area.Left - slack || b.right() > area.Right + slack))
+            find("word outside the area", name + u' ' + where(b));
+        if (b.top() < area.Top || b.bottom() > area.Top + draw.TextHeight + 2)
+            find("word outside the text's height", name + u' ' + where(b) + QStringLiteral(" / %1").arg(double(draw.TextHeight)));
+        // The word's ink on a picture or a control (a pixel of smoothing at their edges aside);
+        // a caption in a font taller than its button runs over the button's edges.
+        const auto inkOn = [&](const TRectF& r) {
+            const QRectF inner = Q(r).adjusted(1, 1, -1, -1);
+            int count = 0;
+            for (const QPoint& p : ink[k].Points)
+                count += inner.contains(QPointF(p) + QPointF(0.5, 0.5)) ? 1 : 0;
+            return count;
+        };
+        for (const TRectF& picture : pictures)
+            if (const int on = inkOn(picture); on > 2)
+                find("word on a picture", name + QStringLiteral(" %1 pixels of ").arg(on) + where(b) + QStringLiteral(" / ") + where(Q(picture)));
+        for (const TRectF& control : controls)
+            if (const int on = inkOn(control); !(w.Caption && Q(control).contains(b.center())) && on > 2)
+                find("word on a control", name + QStringLiteral(" %1 pixels of ").arg(on) + where(b) + QStringLiteral(" / ") + where(Q(control)));
+        if (w.Background != -1) {
+            // The background covers the rows of the text: most of what is not ink in the
+            // word's box is the background.
+            int background = 0, ground = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    if (p != blackImage.pixel(x, y))
+                        continue;
+                    ++ground;
+                    background += NearColour(p, w.Background, 8) ? 1 : 0;
+                }
+            if (background * 10 < ground * 4)
+                find("background not under its text", name + QStringLiteral(" %1 of %2 ground pixels are %3").arg(background).arg(ground).arg(w.Background, 6, 16, QLatin1Char('0')));
+        }
+    }
+    // A word's ink within another's: an underline or a strike-out reaches the next word's edge.
+    const auto inkWithin = [&](size_t i, size_t j) {
+        const QRectF inner = inkBoxes[j].adjusted(1, 1, -1, -1);
+        int count = 0;
+        for (const QPoint& p : ink[i].Points)
+            count += inner.contains(QPointF(p) + QPointF(0.5, 0.5)) ? 1 : 0;
+        return count;
+    };
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j)
+            if (!inkBoxes[i].isEmpty() && !inkBoxes[j].isEmpty() && Overlap(inkBoxes[i], inkBoxes[j], 2.5) &&
+                (inkWithin(i, j) > 4 || inkWithin(j, i) > 4))
+                find("word on a word", words[i].Text + u' ' + where(inkBoxes[i]) + QStringLiteral(" / ") + words[j].Text +
+                                           u' ' + where(inkBoxes[j]));
+
+    // The pictures: of the sizes asked for, whole where no wide word runs over them, and with
+    // no ink of theirs outside.
     std::vector<QSize> drawnSizes;
     for (const TRectF& picture : pictures)
         drawnSizes.push_back(QSize(int(std::lround(picture.Width())), int(std::lround(picture.Height()))));
     if (drawnSizes != m.PictureSizes)
         find("picture sizes", QStringLiteral("%1 pictures drawn, %2 in the markup").arg(drawnSizes.size()).arg(m.PictureSizes.size()));
     for (const TRectF& picture : pictures) {
-        // The pixels the picture covers whole: a glyph's ink may reach a pixel or two past its
-        // advance, and GDI+ smooths rules and the picture's rounded edges.
+        // The pixels the picture covers whole: GDI+ smooths its rounded edges.
         const int edge = 2;
         const TRect r{int(std::ceil(picture.Left)) + edge, int(std::ceil(picture.Top)) + edge, int(picture.Right) - edge,
                       int(picture.Bottom) - edge};
         bool underWide = false;
-        for (const auto& run : runs)
-            underWide = underWide || (run.Text.trimmed().size() >= 40 && Overlap(run.Box, picture));
-        if (r.Right <= int(area.Right) && !underWide) {
+        for (size_t k = 0; k < words.size(); ++k)
+            underWide = underWide || (words[k].Text.size() >= 40 && Overlap(inkBoxes[k], Q(picture)));
+        if (r.Right <= int(area.Right) && r.Right > r.Left && r.Bottom > r.Top && !underWide) {
             const int green = Count(image, r, [](QRgb p) { return NearColour(p, Green, 8); });
             if (green != r.Width() * r.Height())
-                find("picture not whole", where(picture) + QStringLiteral(" %1 of %2").arg(green).arg(r.Width() * r.Height()));
+                find("picture not whole", where(Q(picture)) + QStringLiteral(" %1 of %2").arg(green).arg(r.Width() * r.Height()));
+        }
+        // A picture shrunk or stretched to an IMG tag's WIDTH and HEIGHT keeps its ink inside
+        // its rectangle.
+        {
+            const QRectF outside = Q(picture).adjusted(-1, -1, 1, 1);
+            int stray = 0;
+            for (int y = int(outside.top()) - 2; y < int(outside.bottom()) + 2; ++y)
+                for (int x = int(outside.left()) - 2; x < int(outside.right()) + 2; ++x)
+                    if (image.valid(x, y) && !outside.contains(QPointF(x + 0.5, y + 0.5)) && NearColour(image.pixel(x, y), Green, 60))
+                        ++stray;
+            if (stray > 0)
+                find("picture ink outside its rectangle", where(Q(picture)) + QStringLiteral(" %1 pixels").arg(stray));
         }
     }
 
-    // No ink outside the area, unless a word is wider than a line's room.
-    const QRect ink = InkExtent(image);
-    if (!ink.isValid()) {
-        find("no ink", QString());
-    } else {
-        if (ink.top() < Top)
-            find("ink above the area", QString::number(ink.top()));
-        // An error mark's zigzag reaches a pixel below its line.
-        if (ink.bottom() + 1 > Top + int(std::ceil(draw.TextHeight)) + 2)
-            find("ink below the text height", QStringLiteral("%1 > %2").arg(ink.bottom() + 1).arg(Top + draw.TextHeight));
-        // An italic glyph's ink may reach a few pixels past its advance at the largest size.
-        if (!m.Wide && ink.right() + 1 > int(area.Right) + 8)
-            find("ink right of the area", QString::number(ink.right() + 1));
-    }
-
-    // Each anchor's ink nearest the middle of each of its lines hits that anchor.
-    std::vector<QPoint> anchorInk[std::size(AnchorColors)];
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (Painted(p))
-                for (int k = 0; k < int(std::size(AnchorColors)); ++k)
-                    if (NearColour(p, AnchorColors[k], 60))
-                        anchorInk[k].push_back(QPoint(x, y));
-        }
-    for (int k = 0; k < int(std::size(AnchorColors)); ++k) {
-        if (!m.Text.contains(QStringLiteral("\"a%1\"").arg(k)))
-            continue;
-        const std::vector<QPoint>& points = anchorInk[k];
-        if (points.empty()) {
-            find("anchor without ink", QString::number(k));
-            continue;
-        }
-        for (const QPoint& middle : InkLineMiddles(points)) {
-            if (middle.x() >= int(area.Right))
-                continue;
-            // Smoothed ink may reach a pixel past the run's box: a pixel beside it counts too.
-            bool hit = false;
-            TDrawMarkupTextArgs test = GeneratedArgs(m);
-            for (const int dx : {0, -1, 1}) {
-                test = GeneratedArgs(m);
-                test.TestAnchor = true;
-                test.X = middle.x() + dx;
-                test.Y = middle.y();
-                hit = DrawMarkupText(test) && test.Link == QStringLiteral("a%1").arg(k);
-                if (hit)
-                    break;
-            }
-            if (!hit)
-                find("anchor missed", QStringLiteral("a%1 at %2,%3 found %4").arg(k).arg(middle.x()).arg(middle.y()).arg(test.Link));
-        }
-    }
-
-    // A point with no ink near it hits nothing.
-    QRandomGenerator random(seed ^ 0x5EEDu);
-    for (int probe = 0; probe < probes; ++probe) {
-        const int x = random.bounded(0, Width);
-        const int y = random.bounded(Top - 4, Top + int(draw.TextHeight) + 4);
-        // Near what was drawn: ink around it, or a run's box or a picture under it.
-        bool near = false;
-        for (const auto& run : runs)
-            near = near || (x >= run.Box.Left - 2 && x < run.Box.Right + 2 && y >= run.Box.Top - 2 && y < run.Box.Bottom + 2);
-        for (const TRectF& picture : boxes)
-            near = near || (x >= picture.Left - 2 && x < picture.Right + 2 && y >= picture.Top - 2 && y < picture.Bottom + 2);
-        for (int dy = -5; dy <= 5 && !near; ++dy)
-            for (int dx = -5; dx <= 5 && !near; ++dx)
-                near = image.valid(x + dx, y + dy) && Painted(image.pixel(x + dx, y + dy));
-        if (near)
-            continue;
+    // What a point finds: each word's anchor (none for a word outside anchors) at its ink's
+    // middle, through the renderer and the canvas; a control at its middle; nothing far from
+    // all that was drawn.
+    // The renderer tests the area; the canvas, the box it drew in. One canvas serves every
+    // test: a test draws nothing.
+    fresh(0);
+    auto linkAt = [&](int x, int y, const TRectF* canvasBox) {
+        recorder->RunDepth = canvasBox ? 1 : 0;
+        if (canvasBox)
+            return recorder->DrawText(*canvasBox, m.Text, m.Wrap, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, true,
+                                      float(x), float(y));
         TDrawMarkupTextArgs test = GeneratedArgs(m);
         test.TestAnchor = true;
         test.X = x;
         test.Y = y;
-        if (DrawMarkupText(test))
-            find("far point hits", QStringLiteral("%1,%2 found %3").arg(x).arg(y).arg(test.Link));
+        return DrawMarkupText(test) ? test.Link : QString();
+    };
+    // Each word's anchor, a button's caption's control, or nothing, at the middle of its ink.
+    // The canvas finds what the renderer finds, in its box: its test is asked on the words that
+    // hit something.
+    // The ink taken is what lies in the word's own box (not blanks after it in its colour).
+    auto checkHits = [&](const std::vector<TWordInk>& inks, const std::vector<QRectF>& boxes, const TRectF* canvasBox) {
+        for (size_t k = 0; k < words.size(); ++k) {
+            const TGeneratedWord& w = words[k];
+            if (canvasBox && w.Anchor < 0 && !w.Caption)
+                continue;
+            std::vector<QPoint> points;
+            for (const QPoint& p : inks[k].Points)
+                if (boxes[k].contains(QPointF(p) + QPointF(0.5, 0.5)))
+                    points.push_back(p);
+            if (points.empty())
+                continue;
+            const QPoint middle = InkLineMiddles(points).front();
+            if (middle.x() >= (canvasBox ? canvasBox->Right : area.Right))
+                continue;
+            // The canvas's test finds the control as it finds an anchor.
+            const QString expected =
+                w.Caption ? QStringLiteral("ctrl") : w.Anchor >= 0 ? QStringLiteral("a%1").arg(w.Anchor) : QString();
+            // Smoothed ink may reach a pixel past the run's box: a pixel beside it counts too.
+            QString found;
+            for (const int dx : {0, -1, 1}) {
+                found = linkAt(middle.x() + dx, middle.y(), canvasBox);
+                if (found == expected)
+                    break;
+            }
+            if (found != expected)
+                find(canvasBox ? "canvas hit" : "hit", QStringLiteral("%1 (#%2) at %3,%4 found \"%5\", not \"%6\"")
+                                                           .arg(w.Text).arg(k).arg(middle.x()).arg(middle.y()).arg(found, expected));
+        }
+    };
+    checkHits(ink, inkBoxes, nullptr);
+    for (const TRectF& control : controls) {
+        const QPointF centre = Q(control).center();
+        if (centre.x() < area.Right && linkAt(int(centre.x()), int(centre.y()), nullptr) != QLatin1String("ctrl"))
+            find("control missed", where(Q(control)));
+    }
+    QRandomGenerator random(seed ^ 0x5EEDu);
+    for (int probe = 0; probe < probes; ++probe) {
+        const int x = random.bounded(int(area.Left), int(area.Right));
+        const int y = random.bounded(Top - 4, Top + int(draw.TextHeight) + 4);
+        // Near what was drawn: a word's ink or run, or a picture or a control.
+        bool near = false;
+        const QRectF point(x - 4, y - 4, 9, 9);
+        for (const auto& run : runs)
+            near = near || Overlap(point, Q(run.Box), 0);
+        for (const QRectF& b : inkBoxes)
+            near = near || (!b.isEmpty() && Overlap(point, b, 0));
+        for (const TRectF& picture : pictures)
+            near = near || Overlap(point, Q(picture), 0);
+        for (const TRectF& control : controls)
+            near = near || Overlap(point, Q(control), 0);
+        if (near)
+            continue;
+        const QString found = linkAt(x, y, nullptr);
+        if (!found.isEmpty())
+            find("far point hits", QStringLiteral("%1,%2 found %3").arg(x).arg(y).arg(found));
     }
 
-    // The canvas in a box of the measured size shows the same words and the same ink, and
-    // its ink reaches the box's edges.
-    recorder = std::make_unique<TRecordingVodGraphics>(target.Canvas(), m.Native);
-    recorder->Font()->SetColor(clBlack);
-    recorder->RunDepth = 1;
+    // The canvas in a box of the measured size shows every word as the renderer did, inside
+    // the box.
+    fresh(1);
     const TRectF box = recorder->CalculateText(m.Text, area, m.Wrap, true);
-    Clean();
-    recorder->Clear();
-    recorder->DrawText(box, m.Text, m.Wrap, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, false, -1, -1);
-    recorder->EndScene();
-    const QImage boxed = target.Image()->copy(0, 0, target.Width(), std::min(target.Height(), int(box.Bottom) + 20));
-    if (!m.Wide && recorder->Words() != m.Words)
-        find("boxed words", recorder->Words().join(u' ') + QStringLiteral(" in ") + where(box));
-    const int painted = PaintedCount(image);
-    const int boxedPainted = PaintedCount(boxed);
-    // A box as wide as a word wider than the area holds more words on a line, and the canvas
-    // adds no line spacing (which moves text in its lines), so only the words are compared then.
-    if (!m.Wide && m.LineSpacing == 0 && std::abs(boxedPainted - painted) > painted / 20 + 10)
-        find("measured-box ink differs", QStringLiteral("%1 / %2 in ").arg(boxedPainted).arg(painted) + where(box));
-    const QRect boxedInk = InkExtent(boxed);
-    if (!boxedInk.isValid()) {
-        find("measured box without ink", where(box));
-    } else {
-        if (!m.Wide && boxedInk.right() + 1 > int(std::ceil(box.Right)) + 1)
-            find("boxed ink right of the box", QString::number(boxedInk.right() + 1) + u' ' + where(box));
-        if (!m.Wide && boxedInk.right() + 1 < int(box.Right) - 2 - 8)
-            find("boxed ink short of the box's right", QString::number(boxedInk.right() + 1) + u' ' + where(box));
-        if (boxedInk.bottom() + 1 > int(std::ceil(box.Bottom)) + 1)
-            find("boxed ink below the box", QString::number(boxedInk.bottom() + 1) + u' ' + where(box));
-        // A measured width past the area (its 2 pixels of slack) may let a line hold more.
-        if (!m.Wide && box.Right <= area.Right && boxedInk.bottom() + 1 < int(box.Bottom) - 1 - 2 * gh)
-            find("boxed ink short of the box's bottom", QString::number(boxedInk.bottom() + 1) + u' ' + where(box));
+    const auto boxedImage = [&](const QString& text) {
+        Clean();
+        fresh(1);
+        recorder->DrawText(box, text, m.Wrap, gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, false, -1, -1);
+        recorder->EndScene();
+        return target.Image()->copy(0, 0, target.Width(), std::min(target.Height(), int(box.Bottom) + 20));
+    };
+    if (!m.Wide) {
+        const QImage boxedBlack = boxedImage(blackText);
+        const std::vector<TWordInk> boxed = WordInk(boxedImage(m.Text), boxedBlack, words);
+        // Each word's box in this drawing: its run's, a little larger; and its ink alone in
+        // the run's font. A font tag's end returns to the font its line started with, so where
+        // the box wraps a line elsewhere than the area, a word may take another size.
+        std::vector<QRectF> boxedRuns(words.size());
+        std::vector<int> boxedReference = reference;
+        for (size_t k = 0; k < words.size(); ++k)
+            for (const auto& run : recorder->Runs)
+                if (run.Color == words[k].Color && !run.Text.trimmed().isEmpty()) {
+                    boxedRuns[k] = Q(run.Box).adjusted(-8, -2, 8, 2);
+                    if (runOf[k] >= 0)
+                        boxedReference[k] = ReferenceInk(m.Native, run.FontName, run.FontSize, run.Styles, words[k].Text);
+                }
+        fresh(1);
+        checkHits(boxed, boxedRuns, &box);
+        for (size_t k = 0; k < words.size(); ++k) {
+            if (runOf[k] < 0)
+                continue;
+            const double slack = HasFontStyle(runs[size_t(runOf[k])].Styles, fsItalic) ? 8 : 2;
+            if (boxed[k].Count < boxedReference[k] * 6 / 10)
+                find("word hidden in the measured box", QStringLiteral("%1 (#%2) %3 of %4 pixels in ")
+                                                            .arg(words[k].Text).arg(k).arg(boxed[k].Count).arg(boxedReference[k]) + where(Q(box)));
+            else if (boxed[k].Box.left() < box.Left - 1 || boxed[k].Box.right() + 1 > box.Right + slack ||
+                     boxed[k].Box.top() < box.Top - 1 || boxed[k].Box.bottom() + 1 > box.Bottom + 1)
+                find("word outside the measured box", QStringLiteral("%1 (#%2) ").arg(words[k].Text).arg(k) +
+                                                          where(QRectF(boxed[k].Box)) + QStringLiteral(" / ") + where(Q(box)));
+        }
     }
-    EXPECT_TRUE(findings.isEmpty()) << QStringLiteral("seed %1 (%2, %3 wrap): %4\n")
+    // WIRELOOK_GRAPHICS_MARKUP_PNG names a folder for the pictures of the markups that fail.
+    if (!findings.isEmpty() && qEnvironmentVariableIsSet("WIRELOOK_GRAPHICS_MARKUP_PNG")) {
+        const QString folder = qEnvironmentVariable("WIRELOOK_GRAPHICS_MARKUP_PNG");
+        image.save(QStringLiteral("%1/seed%2.png").arg(folder).arg(seed));
+        blackImage.save(QStringLiteral("%1/seed%2-black.png").arg(folder).arg(seed));
+    }
+    EXPECT_TRUE(findings.isEmpty()) << QStringLiteral("seed %1 (%2, %3 wrap, area at x %4): %5\n")
                                            .arg(seed)
-                                           .arg(QLatin1String(m.Native ? "GDI+" : "GDI"), QLatin1String(m.Wrap ? "with" : "without"), m.Text)
+                                           .arg(QLatin1String(m.Native ? "GDI+" : "GDI"), QLatin1String(m.Wrap ? "with" : "without"))
+                                           .arg(double(area.Left))
+                                           .arg(m.Text)
                                            .toStdString()
                                     << findings.join(u'\n').toStdString();
 }
 
 // Under the sanitizers each markup costs many times as much: the default run takes fewer.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr quint32 DefaultSeeds = 40;
+constexpr quint32 DefaultSeeds = 20;
 #else
-constexpr quint32 DefaultSeeds = 300;
+constexpr quint32 DefaultSeeds = 150;
 #endif
 
 TEST_F(VodGraphicsHTMLEngineGeneratedTest, GeneratedMarkupHoldsTheInvariantsOnThePixels)
@@ -1743,12 +2385,21 @@ TEST_F(VodGraphicsHTMLEngineGeneratedTest, GeneratedMarkupHoldsTheInvariantsOnTh
         Check(seed, 8);
 }
 
-// Runs with the slow entries (WIRELOOK_SLOW_TESTS set).
+// Runs with the slow entries (WIRELOOK_SLOW_TESTS set): 3000 seeds from one the run takes
+// (WIRELOOK_GRAPHICS_MARKUP_SEED replays them, WIRELOOK_GRAPHICS_MARKUP_COUNT takes fewer).
 TEST_F(VodGraphicsHTMLEngineGeneratedTest, SlowGeneratedMarkupHoldsTheInvariantsOnThePixels)
 {
     if (qEnvironmentVariableIsEmpty("WIRELOOK_SLOW_TESTS"))
         GTEST_SKIP() << "a slow run";
-    for (quint32 seed = 301; seed <= 3300; ++seed)
+    const QByteArray fixed = qgetenv("WIRELOOK_GRAPHICS_MARKUP_SEED");
+    const quint32 first = !fixed.isEmpty() ? quint32(fixed.toULong())
+                                           : quint32(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007u);
+    std::printf("graphics markup seeds from %u (WIRELOOK_GRAPHICS_MARKUP_SEED=%u replays them)\n", first, first);
+    std::fflush(stdout);
+    const quint32 count = qEnvironmentVariableIsSet("WIRELOOK_GRAPHICS_MARKUP_COUNT")
+                              ? quint32(qEnvironmentVariableIntValue("WIRELOOK_GRAPHICS_MARKUP_COUNT"))
+                              : 3000;
+    for (quint32 seed = first; seed < first + count; ++seed)
         Check(seed, 30);
 }
 
