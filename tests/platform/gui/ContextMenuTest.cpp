@@ -3,9 +3,11 @@
 // PopupMenu pops up (at the click, or from a key at the control's client origin). A plain
 // popup menu shows its items and runs the chosen one's click after it closed.
 #include "platform/core/Application.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
 
 #include "support/MenuTestSupport.h"
 
@@ -152,6 +154,35 @@ TEST(ContextMenu, OnlyTheMenuKeyAndShiftF10ThatReachTheControlAsk)
     f.Panel->OnKeyDown = nullptr;
     KeyToFocus(f.Panel, Qt::Key_Menu, Qt::ShiftModifier);
     EXPECT_EQ(watch.Menus.size(), 1u);
+}
+
+// The menu key reaches OnKeyDown once, then opens one menu, whichever widget has the focus
+// inside the control.
+TEST(ContextMenu, TheMenuKeyIsOneKeyDownThenOneMenuOnEveryTextControl)
+{
+    MenuFixture f;
+    auto* edit = new TEdit(f.Form);
+    auto* memo = new TMemo(f.Form);
+    auto* rich = new TRichEdit(f.Form);
+    const std::vector<TWinControl*> controls {f.Panel, edit, memo, rich};
+    for (TWinControl* control : controls) {
+        control->SetParent(f.Form);
+        control->SetPopupMenu(f.Menu);
+    }
+    ASSERT_NO_FATAL_FAILURE(f.ShowActive());
+    for (TWinControl* control : controls) {
+        SCOPED_TRACE(control->ClassName().toStdString());
+        int keyDowns = 0;
+        control->OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+            if (key == VK_APPS)
+                ++keyDowns;
+        };
+        control->SetFocus();
+        MenuWatch watch;
+        KeyToFocus(control, Qt::Key_Menu, Qt::NoModifier);
+        EXPECT_EQ(keyDowns, 1);
+        EXPECT_EQ(watch.Menus.size(), 1u);
+    }
 }
 
 // The plain popup menu's window: hotkeys and shortcut texts, lines, checks, disabled and
