@@ -58,6 +58,16 @@ public:
                 return action;
         return nullptr;
     }
+    // Triggers the item of menu whose text is text when it is there and enabled; false when
+    // it is not.
+    static bool Trigger(QMenu* menu, const QString& text)
+    {
+        QAction* action = Item(menu, text);
+        if (!action || !action->isEnabled())
+            return false;
+        action->trigger();
+        return true;
+    }
 
     std::function<void(QMenu*)> Act;
     std::vector<Shown> Menus;

@@ -59,7 +59,7 @@ TEST(UpdateWizardWindow, MemosOpenTheirViewInNotepadMenus)
         w->PageControl1->SetActivePage(c.Page);
         c.Memo->SetFocus();
         MenuWatch watch;
-        watch.Act = [](QMenu* menu) { MenuWatch::Item(menu, QStringLiteral("View in Notepad"))->trigger(); };
+        watch.Act = [](QMenu* menu) { MenuWatch::Trigger(menu, QStringLiteral("View in Notepad")); };
         if (c.Key)
             QTest::keyClick(w->windowHandle(), Qt::Key_Menu);
         else

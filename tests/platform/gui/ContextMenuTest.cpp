@@ -12,6 +12,7 @@
 #include "support/MenuTestSupport.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST(ContextMenu, RightClickMenuKeyAndShiftF10AskTheControlThenPopItsMenu)
             log << QStringLiteral("Open");
         };
         MenuWatch watch;
-        watch.Act = [](QMenu* menu) { MenuWatch::Item(menu, QStringLiteral("&Open"))->trigger(); };
+        watch.Act = [](QMenu* menu) { MenuWatch::Trigger(menu, QStringLiteral("&Open")); };
         const QPoint click(20, 10);
         if (c.Opener == RightButton)
             RightClick(f.Panel, click);
@@ -150,14 +151,17 @@ TEST(ContextMenu, OnlyTheMenuKeyAndShiftF10ThatReachTheControlAsk)
     KeyToFocus(f.Panel, Qt::Key_Menu, Qt::NoModifier);
     KeyToFocus(f.Panel, Qt::Key_F10, Qt::NoModifier);
     KeyToFocus(f.Panel, Qt::Key_F10, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_TRUE(watch.Menus.empty());
     f.Panel->OnKeyDown = nullptr;
+    KeyToFocus(f.Panel, Qt::Key_Menu, Qt::ControlModifier);
+    KeyToFocus(f.Panel, Qt::Key_Menu, Qt::AltModifier);
+    EXPECT_TRUE(watch.Menus.empty());
     KeyToFocus(f.Panel, Qt::Key_Menu, Qt::ShiftModifier);
     EXPECT_EQ(watch.Menus.size(), 1u);
 }
 
 // The menu key reaches OnKeyDown once, then opens one menu, whichever widget has the focus
-// inside the control.
+// inside the control. The window system's own request from the key (X11 sends one after the
+// key press) opens no second menu.
 TEST(ContextMenu, TheMenuKeyIsOneKeyDownThenOneMenuOnEveryTextControl)
 {
     MenuFixture f;
@@ -180,6 +184,8 @@ TEST(ContextMenu, TheMenuKeyIsOneKeyDownThenOneMenuOnEveryTextControl)
         control->SetFocus();
         MenuWatch watch;
         KeyToFocus(control, Qt::Key_Menu, Qt::NoModifier);
+        QContextMenuEvent fromKey(QContextMenuEvent::Keyboard, QPoint(0, 0), control->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(control->focusWidget() ? control->focusWidget() : control, &fromKey);
         EXPECT_EQ(keyDowns, 1);
         EXPECT_EQ(watch.Menus.size(), 1u);
     }
@@ -206,7 +212,8 @@ TEST(ContextMenu, PlainPopupMenuShowsItsItems)
     MenuWatch watch;
     watch.Act = [](QMenu* menu) {
         if (menu->objectName() == QStringLiteral("PopupMenu1"))
-            MenuWatch::Item(menu, QStringLiteral("Recent"))->menu()->actions().at(0)->trigger();
+            if (QAction* recent = MenuWatch::Item(menu, QStringLiteral("Recent")); recent && recent->menu())
+                recent->menu()->actions().at(0)->trigger();
     };
     f.Menu->Popup(200, 150);
     ASSERT_EQ(watch.Menus.size(), 1u);
@@ -243,7 +250,7 @@ TEST(ContextMenu, AChosenItemThatWentIsNotClicked)
         f.Open->OnClick = [&](TObject*) { ++clicks; };
         MenuWatch watch;
         watch.Act = [&](QMenu* menu) {
-            MenuWatch::Item(menu, QStringLiteral("&Open"))->trigger();
+            MenuWatch::Trigger(menu, QStringLiteral("&Open"));
             if (freeMenu)
                 Free(f.Menu);
             else

@@ -279,11 +279,7 @@ TEST(EditKeysAndMenus, BothKeyFamiliesAndTheEditMenuCutCopyAndPasteAlike)
                 MenuWatch watch;
                 if (input.MenuItem) {
                     const QString item = QString::fromUtf8(input.MenuItem);
-                    watch.Act = [item](QMenu* menu) {
-                        QAction* action = MenuWatch::Item(menu, item);
-                        if (action && action->isEnabled())
-                            action->trigger();
-                    };
+                    watch.Act = [item](QMenu* menu) { MenuWatch::Trigger(menu, item); };
                     subject.RightClick(QPoint(30, 10));
                     EXPECT_EQ(watch.Menus.size(), 1u);
                 } else if (input.Call) {
@@ -363,16 +359,13 @@ TEST(EditKeysAndMenus, EditMenuUndoAndSelectAllApplyAsTheTextAllows)
         const QString typed = subject.Shown();
         ASSERT_NE(typed, Initial);
         MenuWatch watch;
-        watch.Act = [](QMenu* menu) {
-            if (QAction* undo = MenuWatch::Item(menu, QStringLiteral("&Undo")); undo->isEnabled())
-                undo->trigger();
-        };
+        watch.Act = [](QMenu* menu) { MenuWatch::Trigger(menu, QStringLiteral("&Undo")); };
         subject.RightClick(QPoint(30, 10));
         ASSERT_EQ(watch.Menus.size(), 1u);
         EXPECT_EQ(watch.Menus[0].Items.at(0), kind == MaskEdit ? QStringLiteral("&Undo (disabled)") : QStringLiteral("&Undo"));
         EXPECT_EQ(subject.Shown(), kind == MaskEdit ? typed : Initial);
 
-        watch.Act = [](QMenu* menu) { MenuWatch::Item(menu, QStringLiteral("Select &All"))->trigger(); };
+        watch.Act = [](QMenu* menu) { MenuWatch::Trigger(menu, QStringLiteral("Select &All")); };
         subject.Key(Qt::Key_Menu, Qt::NoModifier);
         watch.Act = nullptr;
         subject.Key(Qt::Key_Menu, Qt::NoModifier);
@@ -390,7 +383,7 @@ TEST(EditKeysAndMenus, AnEditFreedWhileItsMenuIsOpenRunsNothing)
         subject.Reset();
         MenuWatch watch;
         watch.Act = [&subject](QMenu* menu) {
-            MenuWatch::Item(menu, QStringLiteral("Cu&t"))->trigger();
+            EXPECT_TRUE(MenuWatch::Trigger(menu, QStringLiteral("Cu&t")));
             Free(subject.Control);
             subject.Control = nullptr;
         };
