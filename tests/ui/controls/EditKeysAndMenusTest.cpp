@@ -2,8 +2,9 @@
 // edit, the memo and the rich edit, editable and read-only. Input goes through the form's
 // window as the window system delivers it. The cut, copy and paste keys of both families
 // (Ctrl+X/C/V; Shift+Delete, Ctrl+Insert, Shift+Insert) and the edit menu's items must give
-// the same clipboard, text and events as the controls' own calls; a right click, the menu key and Shift+F10 open the
-// control's popup menu, or without one the edit menu with the items that apply.
+// the same clipboard, text and events as the controls' own calls; a right click, the menu
+// key and Shift+F10 open the control's popup menu, or without one the edit menu with the
+// items that apply.
 #include "platform/core/Application.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
