@@ -1,9 +1,13 @@
 #pragma once
 // Menus run modally: tests act on open menus and menu loops from timers. WhenMenuShown polls
 // until a menu's window shows, runs an inspection, then closes the window unless the
-// inspection did; MenuScript runs a sequence of such steps.
+// inspection did; MenuWatch does the same for every menu that shows; MenuScript runs a
+// sequence of such steps.
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMenu>
+#include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -30,6 +34,74 @@ inline void WhenMenuShown(std::function<QMenu*()> window, std::function<void(QMe
     };
     QTimer::singleShot(0, *poll);
 }
+
+// Watches every menu window that shows while it lives, for code that opens a menu modally,
+// or perhaps none: nothing waits. Each menu is written down (its object name, where it
+// showed and its size, its items as "text", "text (disabled)", "text (checked)" or "-" for a line,
+// hidden ones left out), then Act runs on it (it may trigger an item) and the menu closes.
+class MenuWatch : public QObject {
+public:
+    struct Shown {
+        QString Name;
+        QPoint Pos;
+        QSize Size;
+        QStringList Items;
+    };
+    MenuWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~MenuWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // The item of menu whose text is text, or nullptr.
+    static QAction* Item(QMenu* menu, const QString& text)
+    {
+        for (QAction* action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+    // Triggers the item of menu whose text is text when it is there and enabled; false when
+    // it is not.
+    static bool Trigger(QMenu* menu, const QString& text)
+    {
+        QAction* action = Item(menu, text);
+        if (!action || !action->isEnabled())
+            return false;
+        action->trigger();
+        return true;
+    }
+
+    std::function<void(QMenu*)> Act;
+    std::vector<Shown> Menus;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* menu = qobject_cast<QMenu*>(watched)) {
+                QPointer<QMenu> open(menu);
+                QTimer::singleShot(0, this, [this, open] {
+                    if (!open)
+                        return;
+                    Shown shown {open->objectName(), open->pos(), open->size(), {}};
+                    for (const QAction* action : open->actions()) {
+                        if (!action->isVisible())
+                            continue;
+                        QString item = action->isSeparator() ? QStringLiteral("-") : action->text();
+                        if (!action->isSeparator() && !action->isEnabled())
+                            item += QStringLiteral(" (disabled)");
+                        if (action->isChecked())
+                            item += QStringLiteral(" (checked)");
+                        shown.Items << item;
+                    }
+                    Menus.push_back(shown);
+                    if (Act)
+                        Act(open);
+                    if (open && open->isVisible())
+                        open->close();
+                });
+            }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // A script for modal menus and loops: each step waits (polling every 5 ms) until its
 // condition holds, then queues the next step and runs its action, so an action that opens a

@@ -1,5 +1,6 @@
 // The page control and its tab sheets, and the registration of the common controls.
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/StdCtrlsQt.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Properties.h"
@@ -22,8 +23,14 @@ constexpr int SheetMargin = 4;
 bool TranslateInnerWidgetEvent(TWinControl* control, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::FocusIn: control->Perform(WM_SETFOCUS, 0, 0); return false;
-    case QEvent::FocusOut: control->Perform(WM_KILLFOCUS, 0, 0); return false;
+    case QEvent::FocusIn:
+        if (IsControlFocusChange(event))
+            control->Perform(WM_SETFOCUS, 0, 0);
+        return false;
+    case QEvent::FocusOut:
+        if (IsControlFocusChange(event))
+            control->Perform(WM_KILLFOCUS, 0, 0);
+        return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
@@ -39,6 +46,8 @@ bool TranslateInnerWidgetEvent(TWinControl* control, QEvent* event)
             control->KeyDown(key, shift);
             if (key == 0)
                 return true; // the handler took the key
+            if (SendContextMenuKey(control, key, shift))
+                return true;
         }
         if (!keyEvent->text().isEmpty()) {
             QChar character = keyEvent->text().front();

@@ -24,6 +24,7 @@
 // No exception leaves a Qt slot (they run through Application->GuardedCall).
 // Thread-safety: UI thread only.
 #include "platform/gui/Controls.h"
+#include "platform/gui/EditMenu.h"
 
 #include <memory>
 #include <vector>
@@ -230,7 +231,8 @@ private:
     TAttributeType FType;
 };
 
-class TRichEdit : public TWinControl {
+// Clipboard keys and the edit menu as the edit's (EditMenu.h).
+class TRichEdit : public TWinControl, public IEditMenuTarget {
     Q_OBJECT
     WL_CLASS(TRichEdit, TWinControl)
 public:
@@ -278,6 +280,18 @@ public:
     void SetSelText(const QString& value);
     TTextAttributes* SelAttributes() const { return FSelAttributes.get(); }
     TTextAttributes* DefAttributes() const { return FDefAttributes.get(); }
+
+    // The clipboard and undo calls; each does nothing where EditCommandApplies says it does
+    // not apply (a read-only rich edit copies only).
+    bool CanUndo() const;
+    void Undo() { RunEditCommand(emUndo); }
+    void CutToClipboard() { RunEditCommand(emCut); }
+    void CopyToClipboard() { RunEditCommand(emCopy); }
+    void PasteFromClipboard() { RunEditCommand(emPaste); }
+    void ClearSelection() { RunEditCommand(emDelete); }
+
+    TEditState EditState() const override;
+    void RunEditCommand(TEditMenuCommand command) override;
 
     // The editor widget (for tests).
     QTextEdit* Editor() const { return FEdit; }

@@ -3,6 +3,7 @@
 #include "platform/gui/ComCtrls.h"
 
 #include "platform/gui/RtfReader.h"
+#include "platform/gui/StdCtrlsQt.h"
 #include "platform/rtl/CodePage.h"
 
 #include "platform/core/Application.h"
@@ -195,6 +196,8 @@ TRichEdit::TRichEdit(TComponent* owner)
     FEdit->setLineWrapMode(QTextEdit::WidgetWidth);
     FEdit->setTabChangesFocus(true);
     FEdit->installEventFilter(this);
+    // The context request goes on to the control (WMContextMenu).
+    FEdit->setContextMenuPolicy(Qt::NoContextMenu);
     setFocusProxy(FEdit);
     setFocusPolicy(Qt::StrongFocus);
     SetTabStop(true);
@@ -349,6 +352,21 @@ void TRichEdit::SetSelText(const QString& value)
     QTextCursor cursor = FEdit->textCursor();
     cursor.insertText(ToDocumentText(value));
     FEdit->setTextCursor(cursor);
+}
+
+bool TRichEdit::CanUndo() const
+{
+    return FEdit->document()->isUndoAvailable();
+}
+
+TEditState TRichEdit::EditState() const
+{
+    return EditorState(FEdit);
+}
+
+void TRichEdit::RunEditCommand(TEditMenuCommand command)
+{
+    RunEditorCommand(FEdit, command);
 }
 
 void TRichEdit::Dispatch(TMessage& message)

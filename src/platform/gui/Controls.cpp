@@ -2,6 +2,8 @@
 // message handlers.
 #include "platform/gui/Controls.h"
 #include "platform/gui/ActnList.h"
+#include "platform/gui/EditMenu.h"
+#include "platform/gui/Menus.h"
 
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
@@ -810,6 +812,35 @@ void TControl::WMNCHitTest(TMessage& message)
 void TControl::WMContextMenu(TMessage& message)
 {
     message.Result = 0;
+    const TPoint asked = MousePos(message.LParam);
+    const bool fromKey = asked.X == -1 && asked.Y == -1;
+    bool handled = false;
+    QPointer<TControl> self(this);
+    DoContextPopup(fromKey ? asked : ScreenToClient(asked), handled);
+    if (handled) {
+        message.Result = 1;
+        return;
+    }
+    if (!self)
+        return;
+    // From a key the menu opens at the control itself, its client area's top-left corner.
+    const TPoint at = fromKey ? ClientToScreen(TPoint {0, 0}) : asked;
+    if (auto* menu = dynamic_cast<TPopupMenu*>(FPopupMenu); menu && menu->AutoPopup()) {
+        menu->SetPopupComponent(this);
+        menu->Popup(at.X, at.Y);
+        message.Result = 1;
+        return;
+    }
+    if (auto* target = dynamic_cast<IEditMenuTarget*>(this)) {
+        ShowEditMenu(this, target, at);
+        message.Result = 1;
+    }
+}
+
+void TControl::DoContextPopup(TPoint mousePos, bool& handled)
+{
+    if (OnContextPopup)
+        OnContextPopup(this, mousePos, handled);
 }
 
 void TControl::WMCancelMode(TMessage&)

@@ -19,6 +19,10 @@
 //   csClickEvents, released inside) before MouseUp; a double click calls DblClick then
 //   MouseDown with ssDouble; move -> MouseMove; wheel -> DoMouseWheel, and a wheel the
 //   control does not handle goes on to its parent;
+// - context menu: a right click (the window system's context request from the mouse), the
+//   menu key and Shift+F10 (in the key translation, when KeyDown left the key) send
+//   WM_CONTEXTMENU (LParam the screen point, -1 from a key); see WMContextMenu. The window
+//   system's own context request from a key is not used: the keys make theirs;
 // - keys (windowed controls): CN_KEYDOWN first (dialog keys: Tab, arrows, Return, Escape go
 //   to the form as CM_DIALOGKEY unless the control wants them by WM_GETDLGCODE); when that
 //   did not handle the key, WM_KEYDOWN -> KeyDown, then for the typed characters CN_CHAR
@@ -369,6 +373,11 @@ using TStartDragEvent = std::function<void(TObject* sender, TDragObject*& dragOb
 // nullptr when the drag was cancelled or released where nothing accepted.
 using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
 
+// Asked before a control's context menu opens (TControl::WMContextMenu): mousePos is the
+// point in the control's client coordinates, (-1, -1) when a key asked; setting handled
+// keeps every menu closed.
+using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
+
 // What CM_HINTSHOW hands a control (by pointer in LParam) before its hint shows; the control
 // may change any field: the text, the place (screen coordinates), the window class that
 // shows it and the data that class gets (rich hints use both).
@@ -599,6 +608,7 @@ public:
     TDragDropEvent OnDragDrop;
     TStartDragEvent OnStartDrag;
     TEndDragEvent OnEndDrag;
+    TContextPopupEvent OnContextPopup;
 
     // The steps of a drag: DragOver answers whether the control takes source here (false
     // without OnDragOver); DragDrop, DoStartDrag and DoEndDrag run their events.
@@ -620,6 +630,8 @@ public:
     virtual void Resize();
     // Paints the control's face into dc (WM_PAINT's default); the base paints nothing.
     virtual void PaintWindow(HDC dc);
+    // Runs OnContextPopup.
+    virtual void DoContextPopup(TPoint mousePos, bool& handled);
 
     // Message handlers, each named after the message it handles (CM_MOUSEENTER -> CMMouseEnter);
     // see the top of this header.
@@ -664,6 +676,12 @@ public:
     virtual void WMMButtonDblClk(TMessage& message);
     virtual void WMMouseMove(TMessage& message);
     virtual void WMMouseWheel(TMessage& message);
+    // A context menu was asked for (LParam: the screen point, -1 from a key): OnContextPopup
+    // may handle it (Result 1); otherwise the PopupMenu, when it is a TPopupMenu with
+    // AutoPopup, pops up at the point (from a key: at the control's client origin) with
+    // the control as its PopupComponent (Result 1); otherwise a text control (one that
+    // answers IEditMenuTarget) shows the standard edit menu there (Result 1). Result 0 when
+    // nothing opened.
     virtual void WMContextMenu(TMessage& message);
     virtual void WMCancelMode(TMessage& message);
     virtual void WMCaptureChanged(TMessage& message);
@@ -860,6 +878,11 @@ private:
 
 // The control that has the mouse captured, or nullptr.
 TControl* GetCaptureControl();
+
+// The menu key (without Ctrl and Alt) and Shift+F10 ask control for its context menu
+// (WM_CONTEXTMENU from a key). True when that opened a menu, a handler took the request or
+// the control went meanwhile: the key is used up. False for any other key.
+bool SendContextMenuKey(TControl* control, int key, TShiftState shift);
 
 // Queues a message for control: it reaches the control's Perform later on the UI thread,
 // after the calls and messages queued before it, as the class library's PostMessage to a

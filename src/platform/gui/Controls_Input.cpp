@@ -1,6 +1,7 @@
 // Qt events into the class library's messages: mouse, wheel, keys, focus, enter/leave,
 // size and paint; and the default mouse and key handlers.
 #include "platform/gui/Controls.h"
+#include "platform/gui/StdCtrlsQt.h"
 #include "platform/gui/ActnList.h"
 
 #include "platform/core/Application.h"
@@ -259,8 +260,12 @@ bool TControl::TranslateEvent(QEvent* event)
         Perform(WM_MOVE, 0, MakeMousePos(x(), y()));
         return QWidget::event(event);
     case QEvent::ContextMenu: {
+        // The keys make their own request (TWinControl::WMKeyDown), whether or not the window
+        // system also turns the menu key into one.
         auto* menu = static_cast<QContextMenuEvent*>(event);
-        Perform(WM_CONTEXTMENU, quintptr(this), MakeMousePos(menu->globalPos().x(), menu->globalPos().y()));
+        if (menu->reason() != QContextMenuEvent::Keyboard)
+            Perform(WM_CONTEXTMENU, quintptr(this), MakeMousePos(menu->globalPos().x(), menu->globalPos().y()));
+        menu->accept();
         return true;
     }
     case QEvent::ApplicationFontChange:
@@ -585,12 +590,14 @@ bool TWinControl::TranslateEvent(QEvent* event)
         return true;
     case QEvent::FocusIn: {
         const bool result = QWidget::event(event);
-        Perform(WM_SETFOCUS, 0, 0);
+        if (IsControlFocusChange(event))
+            Perform(WM_SETFOCUS, 0, 0);
         return result;
     }
     case QEvent::FocusOut: {
         const bool result = QWidget::event(event);
-        Perform(WM_KILLFOCUS, 0, 0);
+        if (IsControlFocusChange(event))
+            Perform(WM_KILLFOCUS, 0, 0);
         return result;
     }
     default:
@@ -750,10 +757,27 @@ bool TWinControl::DoKeyUp(TMessage& message)
     return false;
 }
 
+bool IsControlFocusChange(const QEvent* event)
+{
+    return static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+}
+
+bool SendContextMenuKey(TControl* control, int key, TShiftState shift)
+{
+    shift &= ssShift | ssCtrl | ssAlt;
+    if (!(key == VK_APPS && !(shift & (ssCtrl | ssAlt))) && !(key == VK_F10 && shift == ssShift))
+        return false;
+    QPointer<TControl> alive(control);
+    return control->Perform(WM_CONTEXTMENU, quintptr(control), -1) != 0 || !alive;
+}
+
 void TWinControl::WMKeyDown(TMessage& message)
 {
-    if (!DoKeyDown(message))
-        DefaultHandler(message);
+    if (DoKeyDown(message))
+        return;
+    if (SendContextMenuKey(this, int(message.WParam), KeyDataToShiftState(message.LParam)))
+        return;
+    DefaultHandler(message);
 }
 
 void TWinControl::WMSysKeyDown(TMessage& message)

@@ -1,10 +1,14 @@
 // The menu model: item tree, change reports and shortcut texts.
 #include "platform/gui/Menus.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/MessageWindow.h"
 #include "platform/gui/ActnList.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/ImgList.h"
+
+#include <QApplication>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -311,12 +315,85 @@ void TMenu::Notification(TComponent* component, TOperation operation)
     }
 }
 
-TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
+namespace {
 
-void TPopupMenu::Popup(int, int)
+bool HoldsItem(const TMenuItem* parent, const TMenuItem* item)
+{
+    for (int i = 0; i < parent->Count(); ++i)
+        if (parent->Items(i) == item || HoldsItem(parent->Items(i), item))
+            return true;
+    return false;
+}
+
+// Fills window with the children of parent: captions with their hotkeys and shortcut
+// texts, separators, checks, the default item in bold, disabled and hidden items, and a
+// submenu for an item with children. A chosen item lands in chosen.
+void AddMenuActions(QMenu* window, const TMenuItem* parent, TMenuItem*& chosen)
+{
+    for (int i = 0; i < parent->Count(); ++i) {
+        TMenuItem* item = parent->Items(i);
+        if (item->IsLine()) {
+            window->addSeparator()->setVisible(item->Visible());
+            continue;
+        }
+        QString text = item->Caption();
+        if (const QString shortCut = ShortCutToText(item->ShortCut()); !shortCut.isEmpty())
+            text += QLatin1Char('\t') + shortCut;
+        QAction* action = window->addAction(text);
+        action->setVisible(item->Visible());
+        action->setEnabled(item->Enabled());
+        if (item->Checked()) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        if (item->Default()) {
+            QFont font = action->font();
+            font.setBold(true);
+            action->setFont(font);
+        }
+        if (item->Count() > 0) {
+            auto* sub = new QMenu(window);
+            AddMenuActions(sub, item, chosen);
+            action->setMenu(sub);
+        }
+        QObject::connect(action, &QAction::triggered, window, [item, &chosen] { chosen = item; });
+    }
+}
+
+} // namespace
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner), FLifetime(std::make_shared<bool>(true)) {}
+
+TPopupMenu::~TPopupMenu() = default;
+
+void TPopupMenu::Popup(int x, int y)
 {
     if (OnPopup)
         OnPopup(this);
+    if (Items()->Count() == 0)
+        return;
+    std::weak_ptr<bool> alive = FLifetime;
+    TMenuItem* chosen = nullptr;
+    // Parentless and on the stack: whatever is freed while it is open, the window goes here.
+    QMenu window;
+    window.setObjectName(Name());
+    AddMenuActions(&window, Items(), chosen);
+    QPoint at(x, y);
+    if (FAlignment == paRight)
+        at.rx() -= window.sizeHint().width();
+    else if (FAlignment == paCenter)
+        at.rx() -= window.sizeHint().width() / 2;
+    window.exec(at);
+    if (!chosen || alive.expired())
+        return;
+    // The item's click runs after Popup has returned, unless the menu or the item went first.
+    QMetaObject::invokeMethod(
+        qApp,
+        [alive, chosen, this] {
+            if (!alive.expired() && HoldsItem(Items(), chosen))
+                GuardedCall([chosen] { chosen->Click(); });
+        },
+        Qt::QueuedConnection);
 }
 
 TMainMenu::TMainMenu(TComponent* owner) : TMenu(owner) {}

@@ -231,6 +231,7 @@ class TPopupMenu : public TMenu {
     WL_CLASS(TPopupMenu, TMenu)
 public:
     explicit TPopupMenu(TComponent* owner);
+    ~TPopupMenu() override;
     TPopupAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TPopupAlignment value) { FAlignment = value; }
     // The menu pops up by itself where its owner shows it (a control's right click, a
@@ -246,13 +247,16 @@ public:
     // The help topic of the menu (0 none).
     int HelpContext() const { return FHelpContext; }
     void SetHelpContext(int value) { FHelpContext = value; }
-    // Shows the menu at the screen point and returns after it closed. The base runs OnPopup
-    // only (it has no window of its own); styled menus show their window.
+    // Runs OnPopup, shows the menu at the screen point (a QMenu named after the menu; with
+    // paRight its right edge, with paCenter its middle at x) and returns after it closed; the
+    // chosen item's Click runs after that, from the event loop. A menu without items shows
+    // nothing. Styled menus show their own window.
     virtual void Popup(int x, int y);
 
     TNotifyEvent OnPopup;
 
 private:
+    std::shared_ptr<bool> FLifetime; // its weak references tell a queued click the menu went
     TPopupAlignment FAlignment = paLeft;
     bool FAutoPopup = true;
     TComponent* FPopupComponent = nullptr;

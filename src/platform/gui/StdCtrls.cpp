@@ -1,6 +1,7 @@
 // The painted standard controls (label, group box), the Qt widget host of the others, and
 // the registration of them all.
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/StdCtrlsQt.h"
 #include "platform/gui/ControlsRegistration.h"
 
 #include "platform/core/Application.h"
@@ -285,6 +286,9 @@ void TWidgetControl::SetWidget(QWidget* widget)
     widget->setParent(this);
     widget->setGeometry(0, 0, width(), height());
     widget->installEventFilter(this);
+    // The widget's own context menu gives way: the request goes on to the control
+    // (WMContextMenu), which shows its PopupMenu or the edit menu.
+    widget->setContextMenuPolicy(Qt::NoContextMenu);
     setFocusProxy(widget);
     widget->show();
     UpdateAppearance();
@@ -359,8 +363,8 @@ bool TWidgetControl::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::FocusIn:
         case QEvent::FocusOut: {
-            // A popup (a combo box's list) takes the focus only for a while.
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+            // A popup (a combo box's list, a menu) takes the focus only for a while.
+            if (!IsControlFocusChange(event))
                 break;
             Perform(event->type() == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
             break;

@@ -17,6 +17,7 @@
 // Error model: nothing raises except what handlers raise; Qt's signals run the handlers
 // through Application->GuardedCall. Thread-safety: UI thread only.
 #include "platform/gui/Controls.h"
+#include "platform/gui/EditMenu.h"
 #include "platform/gui/Menus.h"
 
 #include <memory>
@@ -152,8 +153,10 @@ private:
 // TEdit
 // ---------------------------------------------------------------------------------------
 
-// A one-line edit over QLineEdit. CharCase converts typed and set text.
-class TEdit : public TWidgetControl {
+// A one-line edit over QLineEdit. CharCase converts typed and set text. The clipboard keys
+// (EditMenu.h) work as the line edit has them; a right click without a PopupMenu shows the
+// edit menu.
+class TEdit : public TWidgetControl, public IEditMenuTarget {
     Q_OBJECT
     WL_CLASS(TEdit, TWidgetControl)
 public:
@@ -193,6 +196,18 @@ public:
     void SetSelText(const QString& value);
     void Clear() { SetText(QString()); }
 
+    // The clipboard and undo calls; each does nothing where EditCommandApplies says it does
+    // not apply (a read-only edit copies only).
+    bool CanUndo() const;
+    void Undo() { RunEditCommand(emUndo); }
+    void CutToClipboard() { RunEditCommand(emCut); }
+    void CopyToClipboard() { RunEditCommand(emCopy); }
+    void PasteFromClipboard() { RunEditCommand(emPaste); }
+    void ClearSelection() { RunEditCommand(emDelete); }
+
+    TEditState EditState() const override;
+    void RunEditCommand(TEditMenuCommand command) override;
+
     TNotifyEvent OnChange;
 
     QLineEdit* LineEdit() const { return FEdit; }
@@ -218,8 +233,9 @@ private:
 // ---------------------------------------------------------------------------------------
 
 // A multi-line edit over QPlainTextEdit. Lines holds the text's lines and follows the
-// user's edits; changing Lines from code shows the new text at once.
-class TMemo : public TWidgetControl {
+// user's edits; changing Lines from code shows the new text at once. Clipboard keys and
+// the edit menu as TEdit's.
+class TMemo : public TWidgetControl, public IEditMenuTarget {
     Q_OBJECT
     WL_CLASS(TMemo, TWidgetControl)
 public:
@@ -249,6 +265,18 @@ public:
     bool Modified() const { return FModified; }
     void SetModified(bool value) { FModified = value; }
     void Clear() { SetText(QString()); }
+
+    // As TEdit's.
+    bool CanUndo() const;
+    void Undo() { RunEditCommand(emUndo); }
+    void CutToClipboard() { RunEditCommand(emCut); }
+    void CopyToClipboard() { RunEditCommand(emCopy); }
+    void PasteFromClipboard() { RunEditCommand(emPaste); }
+    void ClearSelection() { RunEditCommand(emDelete); }
+    void SelectAll() { RunEditCommand(emSelectAll); }
+
+    TEditState EditState() const override;
+    void RunEditCommand(TEditMenuCommand command) override;
 
     TNotifyEvent OnChange;
 

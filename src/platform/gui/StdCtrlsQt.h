@@ -1,17 +1,34 @@
 #pragma once
-// Conversions the standard and common controls share when they drive their Qt widgets.
-// Internal to the controls of this folder. The conversions are pure (any thread), the
-// painting runs on the UI thread.
+// Conversions the control base, the standard and the common controls share when they drive
+// their Qt widgets. Internal to the controls of this folder. The conversions are pure (any
+// thread), the painting runs on the UI thread.
+#include "platform/gui/EditMenu.h"
 #include "platform/gui/StdCtrls.h"
 
 #include <QStyledItemDelegate>
 #include <QtCore/qnamespace.h>
 
+class QTextEdit;
+
+// Whether a Qt focus event is a change of focus for a control (WM_SETFOCUS, WM_KILLFOCUS):
+// not when a popup (a menu, a list) takes the focus only while it is open, as a menu takes
+// none from the window it pops from.
+bool IsControlFocusChange(const QEvent* event);
 // The Qt alignment of a text alignment, vertically centred (taLeftJustify and anything
 // unknown: left).
 Qt::Alignment QtAlignmentOf(TAlignment alignment);
 // The background of a widget that shows a list or an editable text (Base) from color.
 void SetBaseColor(QWidget* widget, TColor color);
+
+// The edit state of a Qt editor and its commands, run only where EditCommandApplies (so a
+// read-only editor copies and does nothing else). A line edit that hides its text counts
+// as a password control.
+TEditState EditorState(const QLineEdit* edit);
+TEditState EditorState(const QPlainTextEdit* edit);
+TEditState EditorState(const QTextEdit* edit);
+void RunEditorCommand(QLineEdit* edit, TEditMenuCommand command);
+void RunEditorCommand(QPlainTextEdit* edit, TEditMenuCommand command);
+void RunEditorCommand(QTextEdit* edit, TEditMenuCommand command);
 
 // Paints one owner-drawn item (UI thread): canvas is prepared as TDrawItemEvent says over an
 // image of pixels' size whose logical coordinates are rect's, handler paints it (without one,

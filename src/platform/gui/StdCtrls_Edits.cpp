@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStylePainter>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QValidator>
 
 namespace {
@@ -63,6 +65,87 @@ void SetBaseColor(QWidget* widget, TColor color)
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Base, base);
     widget->setPalette(palette);
+}
+
+namespace {
+
+// QPlainTextEdit and QTextEdit share these calls without sharing a class.
+template <class Editor> TEditState TextEditorState(const Editor* edit)
+{
+    const QTextCursor cursor = edit->textCursor();
+    TEditState state;
+    state.ReadOnly = edit->isReadOnly();
+    state.CanUndo = edit->document()->isUndoAvailable();
+    state.TextLength = edit->document()->characterCount() - 1;
+    state.SelLength = cursor.selectionEnd() - cursor.selectionStart();
+    return state;
+}
+
+template <class Editor> void RunTextEditorCommand(Editor* edit, TEditMenuCommand command)
+{
+    if (!EditCommandApplies(TextEditorState(edit), command))
+        return;
+    switch (command) {
+    case emUndo: edit->undo(); break;
+    case emCut: edit->cut(); break;
+    case emCopy: edit->copy(); break;
+    case emPaste: edit->paste(); break;
+    case emDelete: {
+        QTextCursor cursor = edit->textCursor();
+        cursor.removeSelectedText();
+        edit->setTextCursor(cursor);
+        break;
+    }
+    case emSelectAll: edit->selectAll(); break;
+    }
+}
+
+} // namespace
+
+TEditState EditorState(const QLineEdit* edit)
+{
+    TEditState state;
+    state.ReadOnly = edit->isReadOnly();
+    state.Password = edit->echoMode() != QLineEdit::Normal;
+    state.CanUndo = edit->isUndoAvailable();
+    state.TextLength = int(edit->text().size());
+    state.SelLength = int(edit->selectedText().size());
+    return state;
+}
+
+TEditState EditorState(const QPlainTextEdit* edit)
+{
+    return TextEditorState(edit);
+}
+
+TEditState EditorState(const QTextEdit* edit)
+{
+    return TextEditorState(edit);
+}
+
+void RunEditorCommand(QLineEdit* edit, TEditMenuCommand command)
+{
+    // The line edit's own calls change a read-only text too: the rule decides first.
+    if (!EditCommandApplies(EditorState(edit), command))
+        return;
+    switch (command) {
+    case emUndo: edit->undo(); break;
+    case emCut: edit->cut(); break;
+    case emCopy: edit->copy(); break;
+    case emPaste: edit->paste(); break;
+    case emDelete: edit->del(); break;
+    case emSelectAll: edit->selectAll(); break;
+    }
+}
+
+void RunEditorCommand(QPlainTextEdit* edit, TEditMenuCommand command)
+{
+    RunTextEditorCommand(edit, command);
+}
+
+void RunEditorCommand(QTextEdit* edit, TEditMenuCommand command)
+{
+    RunTextEditorCommand(edit, command);
 }
 
 Qt::Alignment QtAlignmentOf(TAlignment alignment)
@@ -183,6 +266,21 @@ void TEdit::SetSelText(const QString& value)
     FEdit->insert(value);
 }
 
+TEditState TEdit::EditState() const
+{
+    return EditorState(FEdit);
+}
+
+void TEdit::RunEditCommand(TEditMenuCommand command)
+{
+    RunEditorCommand(FEdit, command);
+}
+
+bool TEdit::CanUndo() const
+{
+    return FEdit->isUndoAvailable();
+}
+
 void TEdit::Change()
 {
     if (OnChange)
@@ -290,6 +388,21 @@ void TMemo::SetWantTabs(bool value)
 {
     FWantTabs = value;
     FEdit->setTabChangesFocus(!value);
+}
+
+TEditState TMemo::EditState() const
+{
+    return EditorState(FEdit);
+}
+
+void TMemo::RunEditCommand(TEditMenuCommand command)
+{
+    RunEditorCommand(FEdit, command);
+}
+
+bool TMemo::CanUndo() const
+{
+    return FEdit->document()->isUndoAvailable();
 }
 
 void TMemo::Change()

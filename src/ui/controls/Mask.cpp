@@ -112,9 +112,31 @@ QString TCustomMaskEdit::SelText() const
     return EditText().mid(FSelStart, FSelLength);
 }
 
+TEditState TCustomMaskEdit::EditState() const
+{
+    TEditState state;
+    state.ReadOnly = FReadOnly;
+    state.Password = !FPasswordChar.isNull();
+    state.TextLength = int(EditText().size());
+    state.SelLength = FSelLength;
+    return state;
+}
+
+void TCustomMaskEdit::RunEditCommand(TEditMenuCommand command)
+{
+    switch (command) {
+    case emUndo: break;
+    case emCut: CutToClipboard(); break;
+    case emCopy: CopyToClipboard(); break;
+    case emPaste: PasteFromClipboard(); break;
+    case emDelete: ClearSelection(); break;
+    case emSelectAll: SelectAll(); break;
+    }
+}
+
 void TCustomMaskEdit::CopyToClipboard()
 {
-    if (FSelLength > 0 && FPasswordChar.isNull())
+    if (EditCommandApplies(EditState(), emCopy))
         PlaceSelectionOnClipboard();
 }
 
@@ -125,11 +147,18 @@ void TCustomMaskEdit::PlaceSelectionOnClipboard()
 
 void TCustomMaskEdit::CutToClipboard()
 {
-    if (FSelLength <= 0 || FReadOnly || !FPasswordChar.isNull())
+    if (!EditCommandApplies(EditState(), emCut))
         return;
     // Not through the overridable copy: a cut is no copy, and a derived copy that refuses
     // must not leave the text deleted without it on the clipboard.
     PlaceSelectionOnClipboard();
+    ClearSelection();
+}
+
+void TCustomMaskEdit::ClearSelection()
+{
+    if (!EditCommandApplies(EditState(), emDelete))
+        return;
     if (FMask.IsMasked())
         FMask.Clear(FSelStart, FSelLength);
     else
@@ -170,11 +199,9 @@ void TCustomMaskEdit::PreviewPaste(const QString& text, QString& resultText, int
 
 void TCustomMaskEdit::PasteFromClipboard()
 {
-    if (FReadOnly)
+    if (!EditCommandApplies(EditState(), emPaste))
         return;
     const QString text = QGuiApplication::clipboard()->text();
-    if (text.isEmpty())
-        return;
     const QString line = ConvertCase(PastedLine(text), FCharCase);
     if (FMask.IsMasked()) {
         FSelStart = FMask.Paste(FSelStart, FSelLength, line);
@@ -231,6 +258,12 @@ void TCustomMaskEdit::MoveCursor(int position, bool extend)
 void TCustomMaskEdit::KeyDown(WORD& key, TShiftState shift)
 {
     TWinControl::KeyDown(key, shift);
+    // Shift+Delete, Ctrl+Insert and Shift+Insert are the clipboard's, not editing keys.
+    if (TEditMenuCommand command; ClipboardKeyCommand(key, shift, command)) {
+        key = 0;
+        RunEditCommand(command);
+        return;
+    }
     const bool extend = shift & ssShift;
     const int cursor = FSelStart + (FAnchor == FSelStart ? FSelLength : 0);
     switch (key) {
@@ -243,11 +276,11 @@ void TCustomMaskEdit::KeyDown(WORD& key, TShiftState shift)
         if (FReadOnly)
             break;
         if (FSelLength > 0) {
-            if (FMask.IsMasked())
-                FMask.Clear(FSelStart, FSelLength);
-            else
-                FPlainText.remove(FSelStart, FSelLength);
-        } else if (key == VK_BACK) {
+            key = 0;
+            ClearSelection();
+            break;
+        }
+        if (key == VK_BACK) {
             if (FMask.IsMasked())
                 FSelStart = FMask.Backspace(FSelStart);
             else if (FSelStart > 0)

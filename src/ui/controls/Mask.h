@@ -7,8 +7,11 @@
 // mask accepts overwrite the position at the cursor and the cursor skips the literals after
 // it; other characters are refused. Backspace and Delete blank
 // positions (or the selection); Left, Right, Home and End move the cursor (Shift extends
-// the selection). Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste through CopyToClipboard,
-// CutToClipboard and PasteFromClipboard. Without a mask the edit takes any text.
+// the selection). Ctrl+C and Ctrl+Insert copy, Ctrl+X and Shift+Delete cut, Ctrl+V and
+// Shift+Insert paste, through CopyToClipboard, CutToClipboard and PasteFromClipboard. Without
+// a mask the edit takes any text. A right click (or the menu key) without a PopupMenu shows
+// the edit menu (EditMenu.h), whose commands run through the same calls; the edit keeps no
+// undo, so its Undo stays disabled.
 //
 // Leaving the edit validates it (ValidateEdit): a modified masked text with a required
 // position still blank takes the focus back (queued, after the focus change ends), puts
@@ -19,12 +22,13 @@
 //
 // Error model: nothing raises; ValidateError (virtual) reports a wrong text. Thread-safety:
 // UI thread only.
+#include "platform/gui/EditMenu.h"
 #include "platform/gui/Forms.h"
 #include "ui/controls/EditMask.h"
 
 class QLineEdit;
 
-class TCustomMaskEdit : public TWinControl {
+class TCustomMaskEdit : public TWinControl, public IEditMenuTarget {
     Q_OBJECT
     WL_CLASS(TCustomMaskEdit, TWinControl)
 public:
@@ -68,9 +72,17 @@ public:
     void SelectAll();
     QString SelText() const;
 
+    // Each does nothing where EditCommandApplies says it does not apply (a read-only edit
+    // copies only; a password edit puts nothing on the clipboard).
     virtual void CopyToClipboard();
     virtual void CutToClipboard();
     virtual void PasteFromClipboard();
+    // Blanks the selected positions (deletes the selected text without a mask).
+    void ClearSelection();
+
+    TEditState EditState() const override;
+    // Through the calls above (and SelectAll); Undo does nothing.
+    void RunEditCommand(TEditMenuCommand command) override;
 
     // The text the edit would hold after pasting text at the selection, and the selection
     // then.

@@ -333,11 +333,9 @@ void TVodCustomMaskEdit::CutToClipboard()
 
 void TVodCustomMaskEdit::PasteFromClipboard()
 {
-    if (ReadOnly())
+    if (!EditCommandApplies(EditState(), emPaste))
         return;
     const QString text = QGuiApplication::clipboard()->text();
-    if (text.isEmpty())
-        return;
     QString result;
     int selStart = 0;
     int selLength = 0;

@@ -1,0 +1,395 @@
+// The clipboard keys and the context menu of every text control: the plain edit, the masked
+// edit, the memo and the rich edit, editable and read-only. Input goes through the form's
+// window as the window system delivers it. The cut, copy and paste keys of both families
+// (Ctrl+X/C/V; Shift+Delete, Ctrl+Insert, Shift+Insert) and the edit menu's items must give
+// the same clipboard, text and events as the controls' own calls; a right click, the menu
+// key and Shift+F10 open the control's popup menu, or without one the edit menu with the
+// items that apply.
+#include "platform/core/Application.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
+#include "ui/controls/VodEdit.h"
+
+#include "support/MenuTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+enum TKind { PlainEdit, MaskEdit, Memo, RichEdit };
+
+const char* KindName(TKind kind)
+{
+    switch (kind) {
+    case PlainEdit: return "edit";
+    case MaskEdit: return "masked edit";
+    case Memo: return "memo";
+    case RichEdit: return "rich edit";
+    }
+    return "";
+}
+
+enum TTextOperation { CutText, CopyText, PasteText, DeleteText };
+
+const QString Initial = QStringLiteral("0101 1010");
+const QString OnClipboard = QStringLiteral("1111");
+
+// One text control on a shown form, its events written to Log. Reset gives it the text
+// Initial with its first four characters ("0101") selected, and the clipboard OnClipboard.
+class Subject {
+public:
+    Subject(TKind kind, bool readOnly)
+        : FKind(kind)
+    {
+        Form = new TForm(nullptr);
+        Form->SetBounds(0, 0, 320, 200);
+        switch (kind) {
+        case PlainEdit: {
+            auto* edit = new TEdit(Form);
+            edit->SetReadOnly(readOnly);
+            edit->OnChange = [this](TObject*) { Log << QStringLiteral("Change"); };
+            Control = edit;
+            break;
+        }
+        case MaskEdit: {
+            auto* edit = new TVodMaskEdit(Form);
+            edit->SetEditMask(QStringLiteral("0000 0000;1;_"));
+            edit->SetMaxLength(9);
+            edit->SetReadOnly(readOnly);
+            edit->OnChange = [this](TObject*) { Log << QStringLiteral("Change"); };
+            edit->OnClipboardCopy = [this](TObject*, const QString& text, bool&) { Log << "ClipboardCopy " + text; };
+            edit->OnClipboardCut = [this](TObject*, const QString& text, bool&) { Log << "ClipboardCut " + text; };
+            edit->OnClipboardPaste = [this](TObject*, const QString& text, bool&) { Log << "ClipboardPaste " + text; };
+            edit->OnAfterClipboardCopy = [this](TObject*) { Log << QStringLiteral("AfterClipboardCopy"); };
+            edit->OnAfterClipboardCut = [this](TObject*) { Log << QStringLiteral("AfterClipboardCut"); };
+            edit->OnAfterClipboardPaste = [this](TObject*) { Log << QStringLiteral("AfterClipboardPaste"); };
+            Control = edit;
+            break;
+        }
+        case Memo: {
+            auto* memo = new TMemo(Form);
+            memo->SetReadOnly(readOnly);
+            memo->OnChange = [this](TObject*) { Log << QStringLiteral("Change"); };
+            Control = memo;
+            break;
+        }
+        case RichEdit: {
+            auto* rich = new TRichEdit(Form);
+            rich->SetReadOnly(readOnly);
+            rich->OnChange = [this](TObject*) { Log << QStringLiteral("Change"); };
+            Control = rich;
+            break;
+        }
+        }
+        Control->SetName(QStringLiteral("Edit1"));
+        Control->SetParent(Form);
+        Control->SetBounds(20, 20, 200, kind == Memo || kind == RichEdit ? 90 : 24);
+        Form->Show();
+        QApplication::setActiveWindow(Form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
+        Control->SetFocus();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Control->Focused(); }, 2000));
+    }
+    ~Subject() { Free(Form); }
+
+    void Reset()
+    {
+        switch (FKind) {
+        case PlainEdit: {
+            auto* edit = static_cast<TEdit*>(Control);
+            edit->SetText(Initial);
+            edit->SetSelStart(0);
+            edit->SetSelLength(4);
+            break;
+        }
+        case MaskEdit: {
+            auto* edit = static_cast<TVodMaskEdit*>(Control);
+            edit->SetText(Initial);
+            edit->SetSelStart(0);
+            edit->SetSelLength(4);
+            break;
+        }
+        case Memo: {
+            auto* memo = static_cast<TMemo*>(Control);
+            memo->SetText(Initial);
+            QTextCursor cursor = memo->PlainTextEdit()->textCursor();
+            cursor.setPosition(0);
+            cursor.setPosition(4, QTextCursor::KeepAnchor);
+            memo->PlainTextEdit()->setTextCursor(cursor);
+            break;
+        }
+        case RichEdit: {
+            auto* rich = static_cast<TRichEdit*>(Control);
+            rich->SetText(Initial);
+            rich->SetSelStart(0);
+            rich->SetSelLength(4);
+            break;
+        }
+        }
+        QGuiApplication::clipboard()->setText(OnClipboard);
+        Log.clear();
+    }
+
+    // What the control shows (a masked edit's blanks as its blank character).
+    QString Shown() const
+    {
+        switch (FKind) {
+        case PlainEdit: return static_cast<TEdit*>(Control)->Text();
+        case MaskEdit: return static_cast<TVodMaskEdit*>(Control)->EditText();
+        case Memo: return static_cast<TMemo*>(Control)->Text();
+        case RichEdit: return static_cast<TRichEdit*>(Control)->Text();
+        }
+        return QString();
+    }
+
+    // The control's own call for operation (CutToClipboard, CopyToClipboard,
+    // PasteFromClipboard, ClearSelection).
+    template <class T> static void CallOn(T* control, TTextOperation operation)
+    {
+        switch (operation) {
+        case CutText: control->CutToClipboard(); break;
+        case CopyText: control->CopyToClipboard(); break;
+        case PasteText: control->PasteFromClipboard(); break;
+        case DeleteText: control->ClearSelection(); break;
+        }
+    }
+    void Call(TTextOperation operation)
+    {
+        switch (FKind) {
+        case PlainEdit: CallOn(static_cast<TEdit*>(Control), operation); break;
+        case MaskEdit: CallOn(static_cast<TVodMaskEdit*>(Control), operation); break;
+        case Memo: CallOn(static_cast<TMemo*>(Control), operation); break;
+        case RichEdit: CallOn(static_cast<TRichEdit*>(Control), operation); break;
+        }
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(Form->windowHandle(), key, modifiers);
+    }
+    void RightClick(QPoint local)
+    {
+        QTest::mouseClick(Form->windowHandle(), Qt::RightButton, Qt::NoModifier, Control->mapTo(Form, local));
+    }
+
+    TForm* Form = nullptr;
+    TWinControl* Control = nullptr;
+    QStringList Log;
+
+private:
+    TKind FKind;
+};
+
+// What an operation on the selection "0101" of Initial gives, editable or not: a read-only
+// control copies only; a masked edit blanks the positions it cuts; the masked edit raises
+// its clipboard events around the change (a refused paste raises none), the others OnChange.
+struct Outcome {
+    QString Text;
+    QString Clipboard;
+    QStringList Log;
+};
+
+Outcome Expected(TKind kind, TTextOperation operation, bool readOnly, bool fromMenu)
+{
+    const bool changes = !readOnly && operation != CopyText;
+    const QString cutText = kind == MaskEdit ? QStringLiteral("____ 1010") : QStringLiteral(" 1010");
+    Outcome outcome {Initial, OnClipboard, {}};
+    if (operation == CopyText || (operation == CutText && !readOnly))
+        outcome.Clipboard = QStringLiteral("0101");
+    if (changes)
+        outcome.Text = operation == PasteText ? QStringLiteral("1111 1010") : cutText;
+    if (kind != MaskEdit) {
+        if (changes)
+            outcome.Log << QStringLiteral("Change");
+        return outcome;
+    }
+    // The menu's disabled items (cut, paste and delete of a read-only edit) run nothing.
+    if (fromMenu && readOnly && operation != CopyText)
+        return outcome;
+    switch (operation) {
+    case CutText: outcome.Log << QStringLiteral("ClipboardCut 0101"); break;
+    case CopyText: outcome.Log << QStringLiteral("ClipboardCopy 0101"); break;
+    case PasteText:
+        if (!readOnly)
+            outcome.Log << QStringLiteral("ClipboardPaste 1111 1010");
+        break;
+    case DeleteText: break;
+    }
+    if (changes)
+        outcome.Log << QStringLiteral("Change");
+    switch (operation) {
+    case CutText: outcome.Log << QStringLiteral("AfterClipboardCut"); break;
+    case CopyText: outcome.Log << QStringLiteral("AfterClipboardCopy"); break;
+    case PasteText:
+        if (!readOnly)
+            outcome.Log << QStringLiteral("AfterClipboardPaste");
+        break;
+    case DeleteText: break;
+    }
+    return outcome;
+}
+
+const TKind AllKinds[] = {PlainEdit, MaskEdit, Memo, RichEdit};
+
+} // namespace
+
+TEST(EditKeysAndMenus, BothKeyFamiliesAndTheEditMenuCutCopyAndPasteAlike)
+{
+    // A key, an item chosen in the edit menu of a right click, or the control's own call.
+    struct Input {
+        const char* Name;
+        TTextOperation Operation;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char* MenuItem;
+        bool Call;
+    };
+    const Input inputs[] = {
+        {"Ctrl+X", CutText, Qt::Key_X, Qt::ControlModifier, nullptr, false},
+        {"Shift+Delete", CutText, Qt::Key_Delete, Qt::ShiftModifier, nullptr, false},
+        {"menu Cut", CutText, Qt::Key_unknown, {}, "Cu&t", false},
+        {"CutToClipboard", CutText, Qt::Key_unknown, {}, nullptr, true},
+        {"Ctrl+C", CopyText, Qt::Key_C, Qt::ControlModifier, nullptr, false},
+        {"Ctrl+Insert", CopyText, Qt::Key_Insert, Qt::ControlModifier, nullptr, false},
+        {"menu Copy", CopyText, Qt::Key_unknown, {}, "&Copy", false},
+        {"CopyToClipboard", CopyText, Qt::Key_unknown, {}, nullptr, true},
+        {"Ctrl+V", PasteText, Qt::Key_V, Qt::ControlModifier, nullptr, false},
+        {"Shift+Insert", PasteText, Qt::Key_Insert, Qt::ShiftModifier, nullptr, false},
+        {"menu Paste", PasteText, Qt::Key_unknown, {}, "&Paste", false},
+        {"PasteFromClipboard", PasteText, Qt::Key_unknown, {}, nullptr, true},
+        {"menu Delete", DeleteText, Qt::Key_unknown, {}, "&Delete", false},
+        {"ClearSelection", DeleteText, Qt::Key_unknown, {}, nullptr, true},
+    };
+    for (const TKind kind : AllKinds)
+        for (const bool readOnly : {false, true}) {
+            Subject subject(kind, readOnly);
+            for (const Input& input : inputs) {
+                SCOPED_TRACE(QStringLiteral("%1%2, %3")
+                                 .arg(readOnly ? "read-only " : "", KindName(kind), input.Name)
+                                 .toStdString());
+                subject.Reset();
+                MenuWatch watch;
+                if (input.MenuItem) {
+                    const QString item = QString::fromUtf8(input.MenuItem);
+                    watch.Act = [item](QMenu* menu) { MenuWatch::Trigger(menu, item); };
+                    subject.RightClick(QPoint(30, 10));
+                    EXPECT_EQ(watch.Menus.size(), 1u);
+                } else if (input.Call) {
+                    subject.Call(input.Operation);
+                } else {
+                    subject.Key(input.Key, input.Modifiers);
+                    EXPECT_TRUE(watch.Menus.empty());
+                }
+                const Outcome expected = Expected(kind, input.Operation, readOnly, input.MenuItem != nullptr);
+                EXPECT_EQ(subject.Shown(), expected.Text);
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), expected.Clipboard);
+                EXPECT_EQ(subject.Log, expected.Log);
+            }
+        }
+}
+
+TEST(EditKeysAndMenus, RightClickMenuKeyAndShiftF10OpenThePopupMenuOrTheEditMenu)
+{
+    enum TOpener { RightButton, MenuKey, ShiftF10 };
+    const struct {
+        const char* Name;
+        TOpener Opener;
+    } openers[] = {{"right click", RightButton}, {"menu key", MenuKey}, {"Shift+F10", ShiftF10}};
+    const QPoint click(30, 10);
+    for (const TKind kind : AllKinds)
+        for (const bool readOnly : {false, true}) {
+            Subject subject(kind, readOnly);
+            auto* popup = new TPopupMenu(subject.Form);
+            popup->SetName(QStringLiteral("EditPopup"));
+            auto* lookUp = new TMenuItem(subject.Form);
+            lookUp->SetCaption(QStringLiteral("&Look up"));
+            popup->Items()->Add(lookUp);
+            for (const bool withPopup : {false, true})
+                for (const auto& opener : openers) {
+                    SCOPED_TRACE(QStringLiteral("%1%2%3, %4")
+                                     .arg(readOnly ? "read-only " : "", KindName(kind),
+                                          withPopup ? " with a popup menu" : "", opener.Name)
+                                     .toStdString());
+                    subject.Control->SetPopupMenu(withPopup ? popup : nullptr);
+                    subject.Reset();
+                    MenuWatch watch;
+                    if (opener.Opener == RightButton)
+                        subject.RightClick(click);
+                    else if (opener.Opener == MenuKey)
+                        subject.Key(Qt::Key_Menu, Qt::NoModifier);
+                    else
+                        subject.Key(Qt::Key_F10, Qt::ShiftModifier);
+                    ASSERT_EQ(watch.Menus.size(), 1u);
+                    const MenuWatch::Shown& shown = watch.Menus[0];
+                    const QString off = QStringLiteral(" (disabled)");
+                    const QString editable = readOnly ? off : QString();
+                    const QStringList items = withPopup
+                        ? QStringList {QStringLiteral("&Look up")}
+                        : QStringList {"&Undo" + off, "-", "Cu&t" + editable, QStringLiteral("&Copy"),
+                                       "&Paste" + editable, "&Delete" + editable, "-", QStringLiteral("Select &All")};
+                    EXPECT_EQ(shown.Name, withPopup ? QStringLiteral("EditPopup") : QStringLiteral("EditMenu"));
+                    EXPECT_EQ(shown.Items, items);
+                    EXPECT_EQ(shown.Pos, subject.Control->mapToGlobal(opener.Opener == RightButton ? click : QPoint(0, 0)));
+                    // Opening and closing a menu changes nothing.
+                    EXPECT_EQ(subject.Shown(), Initial);
+                    EXPECT_EQ(QGuiApplication::clipboard()->text(), OnClipboard);
+                    EXPECT_TRUE(subject.Log.isEmpty()) << subject.Log.join(", ").toStdString();
+                }
+        }
+}
+
+// Undo applies after a typed change, and takes it back; the masked edit keeps no undo. Select
+// All stays off while everything is selected.
+TEST(EditKeysAndMenus, EditMenuUndoAndSelectAllApplyAsTheTextAllows)
+{
+    for (const TKind kind : AllKinds) {
+        SCOPED_TRACE(KindName(kind));
+        Subject subject(kind, false);
+        subject.Reset();
+        subject.Key(Qt::Key_Home, Qt::NoModifier);
+        subject.Key(Qt::Key_1, Qt::NoModifier);
+        const QString typed = subject.Shown();
+        ASSERT_NE(typed, Initial);
+        MenuWatch watch;
+        watch.Act = [](QMenu* menu) { MenuWatch::Trigger(menu, QStringLiteral("&Undo")); };
+        subject.RightClick(QPoint(30, 10));
+        ASSERT_EQ(watch.Menus.size(), 1u);
+        EXPECT_EQ(watch.Menus[0].Items.at(0), kind == MaskEdit ? QStringLiteral("&Undo (disabled)") : QStringLiteral("&Undo"));
+        EXPECT_EQ(subject.Shown(), kind == MaskEdit ? typed : Initial);
+
+        watch.Act = [](QMenu* menu) { MenuWatch::Trigger(menu, QStringLiteral("Select &All")); };
+        subject.Key(Qt::Key_Menu, Qt::NoModifier);
+        watch.Act = nullptr;
+        subject.Key(Qt::Key_Menu, Qt::NoModifier);
+        ASSERT_EQ(watch.Menus.size(), 3u);
+        EXPECT_EQ(watch.Menus[2].Items.last(), QStringLiteral("Select &All (disabled)"));
+    }
+}
+
+// A control freed while its edit menu is open runs no command.
+TEST(EditKeysAndMenus, AnEditFreedWhileItsMenuIsOpenRunsNothing)
+{
+    for (const TKind kind : AllKinds) {
+        SCOPED_TRACE(KindName(kind));
+        Subject subject(kind, false);
+        subject.Reset();
+        MenuWatch watch;
+        watch.Act = [&subject](QMenu* menu) {
+            EXPECT_TRUE(MenuWatch::Trigger(menu, QStringLiteral("Cu&t")));
+            Free(subject.Control);
+            subject.Control = nullptr;
+        };
+        subject.RightClick(QPoint(30, 10));
+        EXPECT_EQ(watch.Menus.size(), 1u);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), OnClipboard);
+    }
+}
