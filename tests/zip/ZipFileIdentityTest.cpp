@@ -6,6 +6,7 @@
 // runs as it is and again with writes failing past a file size limit (below the new archive,
 // above every file there): then every file is as it was, nothing is left beside it or in the
 // temporary folder, and the call raises the engine's error.
+#include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/StreamWriteFault.h"
 #include "support/FileBytes.h"
 #include "zip/ZipArchiver.h"
@@ -200,6 +201,8 @@ struct IdentityCase {
     int Refused = -1;
     // Names the call itself moves away.
     QStringList Gone;
+    // The file size limit of the failing run (0: the largest file watched).
+    qint64 Limit = 0;
 };
 
 // Runs call (as user, in a child process when user is not 0), under a file size limit when
@@ -312,7 +315,7 @@ protected:
         for (const QString& gone : c.Gone)
             entries.removeAll(gone);
 
-        const int native = RunCall(c, env, failing ? limit : 0);
+        const int native = RunCall(c, env, failing ? (c.Limit > 0 ? c.Limit : limit) : 0);
         if (native == -3) {
             if (env.Handle >= 0)
                 ::close(env.Handle);
@@ -378,6 +381,25 @@ std::map<QString, QByteArray> WithAdded()
     std::map<QString, QByteArray> items = Original;
     items["new.bin"] = Added;
     return items;
+}
+
+std::map<QString, QByteArray> Merged()
+{
+    std::map<QString, QByteArray> items = Original;
+    items["c.bin"] = Added;
+    return items;
+}
+
+// An archive with an access ACL and a user attribute, owned by another user where the test
+// may give it one.
+void SharedArchive(const QString& path)
+{
+    WriteAll(path, OriginalArchive());
+    const QByteArray native = Native(path);
+    ::setxattr(native.constData(), "system.posix_acl_access", SharedAcl.constData(), size_t(SharedAcl.size()), 0);
+    ::setxattr(native.constData(), "user.origin", "download", 8, 0);
+    if (geteuid() == 0)
+        ::chown(native.constData(), 4321, 4242);
 }
 
 // Opens the archive at name and adds one item (a commit).
@@ -450,15 +472,77 @@ TEST_F(ZipFileIdentity, EveryWriteOfTheArchiveFileKeepsItsIdentity)
          },
          [](TZipArchiver& zip, Env& env) { return AddOne(zip, env.Folder + "/a.zip"); },
          {{"a.zip", true, true}, {"h.zip", true, true}}, WithAdded()},
-        {"an access ACL and a user attribute", 0,
-         [](Env& env) {
-             const QByteArray path = Native(env.Folder + "/a.zip");
-             WriteAll(env.Folder + "/a.zip", OriginalArchive());
-             ::setxattr(path.constData(), "system.posix_acl_access", SharedAcl.constData(), size_t(SharedAcl.size()), 0);
-             ::setxattr(path.constData(), "user.origin", "download", 8, 0);
-         },
+        {"an access ACL, a user attribute and an owner", 0, [](Env& env) { SharedArchive(env.Folder + "/a.zip"); },
          [](TZipArchiver& zip, Env& env) { return AddOne(zip, env.Folder + "/a.zip"); },
          {{"a.zip", true}}, WithAdded()},
+        {"SetComment, the archive with a second hard link", 0,
+         [](Env& env) {
+             WriteAll(env.Folder + "/a.zip", OriginalArchive());
+             ::link(Native(env.Folder + "/a.zip").constData(), Native(env.Folder + "/h.zip").constData());
+         },
+         [](TZipArchiver& zip, Env& env) {
+             zip.SetFileName(env.Folder + "/a.zip");
+             zip.OpenArchive();
+             return NativeErrorOf([&] { zip.SetComment(QByteArray(3000, 'c')); });
+         },
+         {{"a.zip", true, true}, {"h.zip", true, true}}, Original},
+        {"MergeWith, the archive with an ACL, a user attribute and an owner", 0,
+         [](Env& env) {
+             SharedArchive(env.Folder + "/a.zip");
+             WriteAll(env.Folder + "/other.zip", ZipTest::Build({{.Name = "c.bin", .Data = Added, .Method = 0}}));
+         },
+         [](TZipArchiver& zip, Env& env) {
+             zip.SetFileName(env.Folder + "/a.zip");
+             zip.OpenArchive();
+             return NativeErrorOf([&] { zip.MergeWith(env.Folder + "/other.zip"); });
+         },
+         {{"a.zip", true}, {"other.zip"}}, Merged(), false, -1, {}, 3500},
+        {"RepairArchive in place, the archive with an ACL, a user attribute and an owner", 0,
+         [](Env& env) { SharedArchive(env.Folder + "/a.zip"); },
+         [](TZipArchiver& zip, Env& env) {
+             zip.SetFileName(env.Folder + "/a.zip");
+             return NativeErrorOf([&] { zip.RepairArchive(QString()); });
+         },
+         {{"a.zip", true}}, Original, false, -1, {}, 1000},
+        {"RepairArchive onto a link", 0,
+         [](Env& env) {
+             WriteAll(env.Folder + "/a.zip", OriginalArchive());
+             WriteAll(env.Folder + "/target.zip", "the file the link names");
+             QFile::link(env.Folder + "/target.zip", env.Folder + "/out.zip");
+         },
+         [](TZipArchiver& zip, Env& env) {
+             zip.SetFileName(env.Folder + "/a.zip");
+             return NativeErrorOf([&] { zip.RepairArchive(env.Folder + "/out.zip"); });
+         },
+         {{"a.zip"}, {"out.zip", true, false, false}, {"target.zip"}}, Original, false, -1, {}, 1000},
+        {"RepairArchive onto a FIFO", 0,
+         [](Env& env) {
+             WriteAll(env.Folder + "/a.zip", OriginalArchive());
+             ::mkfifo(Native(env.Folder + "/out.zip").constData(), 0644);
+         },
+         [](TZipArchiver& zip, Env& env) {
+             zip.SetFileName(env.Folder + "/a.zip");
+             return NativeErrorOf([&] { zip.RepairArchive(env.Folder + "/out.zip"); });
+         },
+         {{"a.zip"}, {"out.zip"}}, {}, false, 36},
+        {"a new archive over a file with a second hard link and an owner", 0,
+         [](Env& env) {
+             WriteAll(env.Folder + "/a.zip", ZipTest::Build({{.Name = "x", .Data = "x"}}));
+             ::link(Native(env.Folder + "/a.zip").constData(), Native(env.Folder + "/h.zip").constData());
+             if (geteuid() == 0)
+                 ::chown(Native(env.Folder + "/a.zip").constData(), 4321, 4242);
+         },
+         [](TZipArchiver& zip, Env& env) {
+             zip.SetFileName(env.Folder + "/a.zip");
+             return NativeErrorOf([&] { zip.OpenArchive(fmCreate); });
+         },
+         {{"a.zip", true, true}, {"h.zip", true, true}}, {}, true},
+        {"a new archive over a FIFO", 0, [](Env& env) { ::mkfifo(Native(env.Folder + "/a.zip").constData(), 0644); },
+         [](TZipArchiver& zip, Env& env) {
+             zip.SetFileName(env.Folder + "/a.zip");
+             return NativeErrorOf([&] { zip.OpenArchive(fmCreate); });
+         },
+         {{"a.zip"}}, {}, false, 19},
         {"a commit by a member of the file's group who is not its owner", 4322,
          [](Env& env) {
              WriteAll(env.Folder + "/shared/a.zip", OriginalArchive());
@@ -551,40 +635,90 @@ TEST_F(ZipFileIdentity, EveryWriteOfTheArchiveFileKeepsItsIdentity)
 }
 
 // When the in-place write and the put-back both fail, the error names the file that holds the
-// archive's original bytes from the first change on, beside the archive, and that file holds them.
-TEST_F(ZipFileIdentity, FailedPutBackNamesTheCopyBesideTheArchive)
+// archive's original bytes from the first change on, and that file holds them: beside the
+// archive, or, where the archive's folder takes no new file and no TempDir is set, in the
+// run's temporary folder, which the error then says goes when the program ends.
+TEST_F(ZipFileIdentity, FailedPutBackNamesTheCopyOfTheOriginal)
 {
-    const QString folder = Root.path() + "/kept";
-    const QString archive = folder + "/a.zip";
-    const QByteArray original = OriginalArchive();
-    WriteAll(archive, original);
-    ASSERT_EQ(::link(Native(archive).constData(), Native(folder + "/h.zip").constData()), 0);
-    TZipArchiver zip(nullptr);
-    zip.SetFileName(archive);
-    zip.SetTempDir(Root.path());
-    zip.OpenArchive();
-    QString message;
-    zip.OnProcessFileFailure = [](TObject*, const QString&, TZFProcessOperation, int, int, const QString&,
-                                  TZFAction& action) { action = fxaAbort; };
-    // The copy is the first write, the new item's local header the second; every write after
-    // them fails, the put-back's too.
-    SetHandleStreamWriteFault(3, std::numeric_limits<qint64>::max());
-    try {
-        zip.AddFromBuffer("new.bin", Added.constData(), int(Added.size()));
-    } catch (const EZFException& error) {
-        message = error.Message();
+    struct Case {
+        const char* Name;
+        bool ClosedFolder; // run as another user, in a folder that takes no new file
+    };
+    for (const Case& c : {Case{"a second hard link", false}, Case{"a folder that takes no new file", true}}) {
+        SCOPED_TRACE(c.Name);
+        if (c.ClosedFolder && geteuid() != 0) {
+            std::printf("skipped (needs root): %s\n", c.Name);
+            continue;
+        }
+        const QString folder = Root.path() + (c.ClosedFolder ? "/closed" : "/linked");
+        const QString temp = Root.path() + (c.ClosedFolder ? "/run-temp" : "/temp");
+        const QString archive = folder + "/a.zip";
+        const QString report = temp + "/message.txt";
+        const QByteArray original = OriginalArchive();
+        WriteAll(archive, original);
+        QDir().mkpath(temp);
+        FileSetPermissions(temp, 0777);
+        if (c.ClosedFolder) {
+            FileSetPermissions(archive, 0666);
+            FileSetPermissions(folder, 0555);
+        } else {
+            ASSERT_EQ(::link(Native(archive).constData(), Native(folder + "/h.zip").constData()), 0);
+        }
+        const auto attempt = [&] {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            if (!c.ClosedFolder)
+                zip.SetTempDir(temp);
+            zip.OpenArchive();
+            zip.OnProcessFileFailure = [](TObject*, const QString&, TZFProcessOperation, int, int, const QString&,
+                                          TZFAction& action) { action = fxaAbort; };
+            // The copy is the first write, the new item's local header the second; every write
+            // after them fails, the put-back's too.
+            SetHandleStreamWriteFault(3, std::numeric_limits<qint64>::max());
+            QString message;
+            try {
+                zip.AddFromBuffer("new.bin", Added.constData(), int(Added.size()));
+            } catch (const EZFException& error) {
+                message = error.Message();
+            }
+            SetHandleStreamWriteFault(0);
+            return message;
+        };
+        QString message;
+        if (c.ClosedFolder) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                qputenv("TMPDIR", QFile::encodeName(temp));
+                if (setresgid(4322, 4322, 4322) != 0 || setresuid(4322, 4322, 4322) != 0)
+                    _exit(2);
+                const QByteArray text = attempt().toUtf8();
+                QFile out(report);
+                const bool written = out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.flush();
+                _exit(written ? 0 : 3);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            message = QString::fromUtf8(ReadAll(report));
+            FileSetPermissions(folder, 0755);
+        } else {
+            message = attempt();
+        }
+        const QRegularExpressionMatch named = QRegularExpression("offset (\\d+) on are kept in \"([^\"]+)\"").match(message);
+        ASSERT_TRUE(named.hasMatch()) << "message: [" << message.toStdString() << "]";
+        const int offset = named.captured(1).toInt();
+        const QString copy = named.captured(2);
+        if (c.ClosedFolder) {
+            EXPECT_TRUE(copy.startsWith(temp + "/wirelook-")) << copy.toStdString();
+        } else {
+            EXPECT_EQ(QFileInfo(copy).absolutePath(), folder);
+        }
+        EXPECT_EQ(message.contains("removed when the program ends"), c.ClosedFolder) << message.toStdString();
+        EXPECT_TRUE(ReadAll(copy) == original.mid(offset));
+        EXPECT_TRUE(ReadAll(archive).left(offset) == original.left(offset));
+        EXPECT_FALSE(ReadAll(archive) == original);
     }
-    SetHandleStreamWriteFault(0);
-    zip.CloseArchive();
-    const QStringList kept = Entries(folder).filter(QRegularExpression("^FC"));
-    ASSERT_EQ(kept.size(), 1) << message.toStdString();
-    const QString copy = folder + "/" + kept.front();
-    EXPECT_TRUE(message.contains(copy)) << message.toStdString();
-    EXPECT_FALSE(message.contains("removed when the program ends")) << message.toStdString();
-    const QRegularExpressionMatch offset = QRegularExpression("offset (\\d+)").match(message);
-    ASSERT_TRUE(offset.hasMatch()) << message.toStdString();
-    EXPECT_EQ(ReadAll(copy), original.mid(offset.captured(1).toInt()));
-    EXPECT_TRUE(ReadAll(archive).left(offset.captured(1).toInt()) == original.left(offset.captured(1).toInt()));
 }
 
 } // namespace
