@@ -25,10 +25,12 @@
 //   file's folder takes no new file) and removed once the file is complete and flushed. A
 //   failure puts the copy back; when that fails too, the error names the copy (and its
 //   offset in the archive) and the copy stays. Bytes before the first change are not touched.
-// - A whole new archive file (SetInMemory(False), MakeSFX, RepairArchive, a new archive
-//   created over FileName) is put at its name by the same rules; a link at such a name is
-//   replaced, never written through, and a FIFO, a device or a folder there is refused with
-//   native error 19 (36 for a repair's output), never opened.
+// - A whole new archive file (SetInMemory(False), MakeSFX, RepairArchive, a new single-file
+//   archive created over FileName) is put at its name by the same rules; a link at such a
+//   name is replaced, never written through, and a FIFO, a device or a folder there is
+//   refused with native error 19 (36 for a repair's output), never opened. The volumes of a
+//   new split or spanned set are new files too: a link at a volume's name is replaced, a
+//   FIFO, a device or a folder there refused with native error 19.
 // An archive in memory or on a caller's stream is written in place the same way, its copy in
 // TempDir or the run's temporary folder. Unchanged items are copied by their place in the
 // saved directory, never by name, so two items of one name keep their own data. Sources of

@@ -634,6 +634,25 @@ TEST_F(ZipFileIdentity, EveryWriteOfTheArchiveFileKeepsItsIdentity)
     }
 }
 
+// The volumes of a new split set are new files: a FIFO at a volume's name is refused, never
+// opened nor replaced.
+TEST_F(ZipFileIdentity, SplitSetVolumeOverAFifoIsRefused)
+{
+    const QString folder = Root.path() + "/split";
+    QDir().mkpath(folder);
+    ASSERT_EQ(::mkfifo(Native(folder + "/a.z01").constData(), 0644), 0);
+    TZipArchiver zip(nullptr);
+    zip.SetFileName(folder + "/a.zip");
+    zip.SetTempDir(Root.path());
+    zip.SetSpanningMode(smSplitting);
+    zip.SpanningOptions()->VolumeSize = vsCustom;
+    zip.SpanningOptions()->SetCustomVolumeSize(65536);
+    zip.OpenArchive(fmCreate);
+    const QByteArray data = NoiseBytes(100000, 5);
+    EXPECT_EQ(NativeErrorOf([&] { zip.AddFromBuffer("big.bin", data.constData(), int(data.size())); }), 19);
+    EXPECT_EQ(FileKindAt(folder + "/a.z01"), TFileKind::Other);
+}
+
 // When the in-place write and the put-back both fail, the error names the file that holds the
 // archive's original bytes from the first change on, and that file holds them: beside the
 // archive, or, where the archive's folder takes no new file and no TempDir is set, in the
