@@ -258,10 +258,13 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             FSpanDiscarded = false;
             FCompressedStream = new TFileStream(FSpanStaging, fmOpenReadWrite);
         } else {
-            // The file of a split set being made, or a repair's own output: never a FIFO or a
-            // device opened for writing.
-            const QFileInfo there(FFileName);
-            if (there.exists() && !there.isFile())
+            // The file of a split set being made, or a repair's own output: a new file, as a
+            // volume is. A link at its name is replaced, never written through; a FIFO, a
+            // device or a folder there is refused, never opened for writing.
+            const TFileKind there = FileKindAt(FFileName);
+            if (there == TFileKind::Folder || there == TFileKind::Other)
+                throw EZFException(19, {FFileName}, this);
+            if (there == TFileKind::Link && !QFile::remove(FFileName))
                 throw EZFException(19, {FFileName}, this);
             FCompressedStream = OpenArchiveFile(FFileName, mode);
         }

@@ -634,23 +634,60 @@ TEST_F(ZipFileIdentity, EveryWriteOfTheArchiveFileKeepsItsIdentity)
     }
 }
 
-// The volumes of a new split set are new files: a FIFO at a volume's name is refused, never
-// opened nor replaced.
-TEST_F(ZipFileIdentity, SplitSetVolumeOverAFifoIsRefused)
+// The files of a new split set are new files: a FIFO at a volume's name is refused, never
+// opened nor replaced; a link at the archive's name is replaced by the set's last volume, the
+// file it names never written.
+TEST_F(ZipFileIdentity, SplitSetFilesAreNewFiles)
 {
-    const QString folder = Root.path() + "/split";
-    QDir().mkpath(folder);
-    ASSERT_EQ(::mkfifo(Native(folder + "/a.z01").constData(), 0644), 0);
-    TZipArchiver zip(nullptr);
-    zip.SetFileName(folder + "/a.zip");
-    zip.SetTempDir(Root.path());
-    zip.SetSpanningMode(smSplitting);
-    zip.SpanningOptions()->VolumeSize = vsCustom;
-    zip.SpanningOptions()->SetCustomVolumeSize(65536);
-    zip.OpenArchive(fmCreate);
-    const QByteArray data = NoiseBytes(100000, 5);
-    EXPECT_EQ(NativeErrorOf([&] { zip.AddFromBuffer("big.bin", data.constData(), int(data.size())); }), 19);
-    EXPECT_EQ(FileKindAt(folder + "/a.z01"), TFileKind::Other);
+    struct Case {
+        const char* Name;
+        std::function<void(const QString&)> Prepare;
+        int Native;
+        QString Kept; // a file that must stay as it was
+    };
+    const QByteArray other = ZipTest::Build({{.Name = "other.txt", .Data = "the file the link names"}});
+    const std::vector<Case> cases = {
+        {"a FIFO at the first volume's name",
+         [](const QString& folder) { ::mkfifo(Native(folder + "/a.z01").constData(), 0644); }, 19, {}},
+        {"a link at the archive's name",
+         [&other](const QString& folder) {
+             WriteAll(folder + "/target.zip", other);
+             QFile::link(folder + "/target.zip", folder + "/a.zip");
+         },
+         -1, "target.zip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = Root.path() + "/split" + QString::number(++Cases);
+        QDir().mkpath(folder);
+        c.Prepare(folder);
+        const FileState kept = c.Kept.isEmpty() ? FileState() : StateOf(folder + "/" + c.Kept);
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(folder + "/a.zip");
+        zip.SetTempDir(Root.path());
+        zip.SetSpanningMode(smSplitting);
+        zip.SpanningOptions()->VolumeSize = vsCustom;
+        zip.SpanningOptions()->SetCustomVolumeSize(65536);
+        const QByteArray data = NoiseBytes(100000, 5);
+        EXPECT_EQ(NativeErrorOf([&] {
+                      zip.OpenArchive(fmCreate);
+                      zip.AddFromBuffer("big.bin", data.constData(), int(data.size()));
+                  }),
+                  c.Native);
+        zip.CloseArchive();
+        if (c.Native == 19) {
+            EXPECT_EQ(FileKindAt(folder + "/a.z01"), TFileKind::Other);
+            continue;
+        }
+        EXPECT_TRUE(StateOf(folder + "/" + c.Kept) == kept);
+        EXPECT_EQ(FileKindAt(folder + "/a.zip"), TFileKind::Regular);
+        TZipArchiver back(nullptr);
+        back.SetFileName(folder + "/a.zip");
+        back.OpenArchive(fmOpenRead | fmShareDenyNone);
+        TMemoryStream read;
+        back.ExtractToStream("big.bin", &read);
+        EXPECT_TRUE(read.Bytes() == data);
+    }
 }
 
 // When the in-place write and the put-back both fail, the error names the file that holds the
