@@ -97,3 +97,11 @@ void EZFException::Build(int nativeErr, const QString& text, const TComponent* c
     number.replace(u' ', u'0');
     SetMessage(message + QStringLiteral(" - Native error: ") + number);
 }
+
+void EZFException::AddDetail(const QString& detail)
+{
+    QString message = Message();
+    const int at = message.lastIndexOf(QStringLiteral(" - Native error: "));
+    message.insert(at < 0 ? message.size() : at, detail);
+    SetMessage(message);
+}

@@ -30,6 +30,8 @@ public:
 
     int ErrorCode() const { return FErrorCode; }
     int NativeError() const { return FNativeError; }
+    // Adds a sentence to the message, before the native error that ends it.
+    void AddDetail(const QString& detail);
 
 private:
     void Build(int nativeErr, const QString& text, const TComponent* component);

@@ -223,6 +223,31 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
         }
         if (FInMemory) {
             FCompressedStream = new TMemoryStream;
+        } else if (FSpanningMode == smNone && !FWriteInPlace) {
+            // A new archive file (its stub and an empty directory) is put at FileName as every
+            // archive file is written, then opened: whatever lay there stays until the new
+            // file is complete, a link there is replaced, a FIFO or a device refused.
+            const QString name = QFileInfo(FFileName).absoluteFilePath();
+            {
+                TMemoryStream fresh;
+                TZFDirManager initial(&fresh, true, this);
+                initial.SaveDir(true);
+                PlaceArchiveFile(name, fresh, QString(), 19, nullptr);
+            }
+            try {
+                FCompressedStream = OpenArchiveFile(name, fmOpenReadWrite | fmShareDenyWrite);
+                FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
+                FDMHandle->LoadDir();
+            } catch (...) {
+                FDMHandle.reset();
+                FreeArchiveStream();
+                throw;
+            }
+            FixArchiveFile(name);
+            FActive = true;
+            if (AfterOpen)
+                AfterOpen(this);
+            return;
         } else if (FSpanningMode == smSpanning) {
             // A spanned set is made in a temporary file; the media are asked for when it is
             // committed.
@@ -233,6 +258,14 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             FSpanDiscarded = false;
             FCompressedStream = new TFileStream(FSpanStaging, fmOpenReadWrite);
         } else {
+            // The file of a split set being made, or a repair's own output: a new file, as a
+            // volume is. A link at its name is replaced, never written through; a FIFO, a
+            // device or a folder there is refused, never opened for writing.
+            const TFileKind there = FileKindAt(FFileName);
+            if (there == TFileKind::Folder || there == TFileKind::Other)
+                throw EZFException(19, {FFileName}, this);
+            if (there == TFileKind::Link && !QFile::remove(FFileName))
+                throw EZFException(19, {FFileName}, this);
             FCompressedStream = OpenArchiveFile(FFileName, mode);
         }
         try {
@@ -241,6 +274,7 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             FreeArchiveStream();
             throw;
         }
+        FixArchiveFile(FFileName);
     } else {
         FSpanningMode = smNone;
         const bool openCorrupted = FOpenCorruptedArchives;
@@ -291,10 +325,22 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             FreeArchiveStream();
             throw;
         }
+        FixArchiveFile(lastName);
     }
     FActive = true;
     if (AfterOpen)
         AfterOpen(this);
+}
+
+void TZFBaseArchiver::FixArchiveFile(const QString& name)
+{
+    FArchivePath.clear();
+    FArchiveIdentity = {};
+    auto* file = dynamic_cast<THandleStream*>(FCompressedStream);
+    if (FInMemory || FIsCustomStream || FSpanningMode != smNone || !FDMHandle || !FDMHandle->VolumeBases.empty() ||
+        !file || !FileIdentityOf(file->Handle(), FArchiveIdentity))
+        return;
+    FArchivePath = RealPath(name);
 }
 
 bool TZFBaseArchiver::OpenLastVolume(quint32 mode, QString& lastName)
@@ -383,6 +429,8 @@ void TZFBaseArchiver::CloseArchive()
     FActive = false;
     FDMHandle.reset();
     FreeArchiveStream();
+    FArchivePath.clear();
+    FArchiveIdentity = {};
     if (!FSpanStaging.isEmpty())
         QFile::remove(FSpanStaging);
     FSpanStaging.clear();

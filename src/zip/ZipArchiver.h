@@ -6,15 +6,33 @@
 // writes self-extractors behind a stub file and repairs archives that lost their directory.
 //
 // Changes wait in the in-memory directory until the outermost EndUpdate (or closing)
-// commits them. An archive file is never changed in place: a commit, a new comment or a
-// merge writes a new version beside the file ("FC" + six characters, in the folder of the
-// real file when FileName is a link), holding the file up to the first change and the rest
-// rewritten from the file itself, and renames it over the file once it is complete and
-// flushed, with the file's permission bits; a failure, a cancel or an Abort answer deletes
-// it, so whatever keeps failing the file is byte for byte as before. An archive in memory
-// or on a caller's stream is cut where the first change starts once what follows is copied
-// to a temporary file (in TempDir or the run's temporary folder), rewritten from it, and
-// put back from it on a failure. Unchanged items are copied by their place in the
+// commits them. Every write of an archive file follows one set of rules (ZipArchiver_File.cpp):
+// - The archive open is the file opened: its real path and its device and inode are fixed
+//   when it is opened, so a change goes to that file whatever has been moved over its name
+//   or wherever the current folder has gone since.
+// - A commit, a new comment or a merge writes a new version beside the file ("FC" + six
+//   characters, in the folder of the real file when FileName is a link), holding the file up
+//   to the first change and the rest rewritten from the file itself; once complete and
+//   flushed it takes the file's owner, group, mode and extended attributes (ACLs included)
+//   and is renamed over the file while the name still names the file opened. A failure, a
+//   cancel or an Abort answer deletes it, the file byte for byte as before.
+// - Where the new version cannot take the file's place with all the file has (another hard
+//   link, a folder that takes no new file or lets this process rename over no file of
+//   another owner, a bind-mounted file, an owner or attribute that cannot be given, a rename
+//   refused, the name no longer naming the file opened), the file itself is written from
+//   the first change on, over a complete copy of what it overwrites that is written and
+//   flushed first, beside the file (or in TempDir or the run's temporary folder where the
+//   file's folder takes no new file) and removed once the file is complete and flushed. A
+//   failure puts the copy back; when that fails too, the error names the copy (and its
+//   offset in the archive) and the copy stays. Bytes before the first change are not touched.
+// - A whole new archive file (SetInMemory(False), MakeSFX, RepairArchive, a new single-file
+//   archive created over FileName) is put at its name by the same rules; a link at such a
+//   name is replaced, never written through, and a FIFO, a device or a folder there is
+//   refused with native error 19 (36 for a repair's output), never opened. The volumes of a
+//   new split or spanned set are new files too: a link at a volume's name is replaced, a
+//   FIFO, a device or a folder there refused with native error 19.
+// An archive in memory or on a caller's stream is written in place the same way, its copy in
+// TempDir or the run's temporary folder. Unchanged items are copied by their place in the
 // saved directory, never by name, so two items of one name keep their own data. Sources of
 // MoveFiles are deleted only after the new directory is written and flushed. Names are
 // written in the OEM code page (with OEMFileNames, else ANSI) when they survive it,
@@ -61,11 +79,13 @@
 #include "platform/core/Component.h"
 #include "platform/gui/PasswordDialog.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/FileAttributes.h"
 #include "zip/ZFExcept.h"
 
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,6 +93,7 @@
 
 class TNewFileStream;
 class TZFBaseArchiver;
+class TZFInPlaceWrite;
 class TZFCryptoTransform;
 
 namespace ZipArchiver {
@@ -355,11 +376,6 @@ struct TZFCompressionModeInfo {
 // Raises native error 5 for a mode outside 0 to 9.
 const TZFCompressionModeInfo& CompressionModeInfo(int mode);
 int CompressionModeOfLevel(TZFCompressionLevel level);
-
-// The bytes of stream from position to its end, and putting them back there after a failed
-// rewrite, so the file is byte for byte as it was.
-QByteArray SaveStreamTail(TStream& stream, int64_t position);
-void RestoreStreamTail(TStream& stream, int64_t position, const QByteArray& tail);
 
 // True when a record of an archive (a local header of localSignature's variant, a directory
 // or end record) starts at position in stream, or the stream ends there: what follows the end
@@ -720,6 +736,55 @@ using TZFOnStoreFileEvent = std::function<void(TObject* Sender, QString& FileNam
 using TZFOnExtractFileEvent =
     std::function<void(TObject* Sender, QString& FileName, uint32_t& FileAttr, const QByteArray& Comment)>;
 
+// Writes a stream (an archive file, or an archive in memory or on a caller's stream) from
+// position from on in place, over a complete copy of what it held from there: the copy is
+// written and flushed before the first byte is touched. The stream is not cut before Finish
+// (its size here is what the writes make it), so a write that fails leaves every byte past
+// the last one written as it was, and a put-back rewrites only what was written.
+class TZFInPlaceWrite : public TStream {
+public:
+    // Makes the copy in the first of folders that takes it whole. Raises the engine's error,
+    // the stream untouched: 19 when no file can be made in any, 46 when none takes the copy
+    // whole and flushed.
+    TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t from, const QStringList& folders);
+    // Puts the stream back unless Finish or PutBack ran.
+    ~TZFInPlaceWrite() override;
+    TZFInPlaceWrite(const TZFInPlaceWrite&) = delete;
+    TZFInPlaceWrite& operator=(const TZFInPlaceWrite&) = delete;
+    qint64 Read(void* buffer, qint64 count) override;
+    qint64 Write(const void* buffer, qint64 count) override;
+    qint64 Seek(qint64 offset, TSeekOrigin origin) override;
+    qint64 Size() override { return FSize; }
+    void SetSize(qint64 newSize) override;
+    TStream& Target() { return FTarget; }
+    // What the stream held from From() on.
+    TStream& Copy() { return *FCopy; }
+    int64_t From() const { return FFrom; }
+    // The stream is cut where the writes end it and flushed, then the copy is removed. Raises
+    // (46 for a flush that fails) with the copy kept for PutBack.
+    void Finish();
+    // Puts back what the stream held and removes the copy; false when that failed, the copy
+    // then kept.
+    bool PutBack();
+    // The error to raise for failure when PutBack failed: failure's (46 when it is not the
+    // engine's) with a sentence naming the copy and where its bytes belong.
+    EZFException KeptCopyError(std::exception_ptr failure) const;
+
+private:
+    TZFBaseArchiver& FArc;
+    TStream& FTarget;
+    int64_t FFrom;
+    int64_t FOriginalSize;
+    int64_t FSize;
+    int64_t FPosition;
+    // The end of what was written into the stream (no less than From()).
+    int64_t FReached;
+    QString FCopyName;
+    bool FCopyPrivate = false;
+    std::unique_ptr<TFileStream> FCopy;
+    bool FDone = false;
+};
+
 class TZFBaseArchiver : public TComponent {
     WL_CLASS(TZFBaseArchiver, TComponent)
 public:
@@ -824,18 +889,21 @@ public:
 
     // Self-extractors and whole-archive utilities.
     // Writes SFXStub followed by the archive to sfxFileName, offsets counted from its start.
-    // The new file is written beside sfxFileName and replaces what lies there once complete
-    // (a failed call leaves it): an ordinary file keeps its permission bits, a link or a FIFO
-    // there is replaced, never written through or opened. An sfxFileName that is the archive or
-    // the stub (by any path or link) replaces that file, a link to it staying; an archive open
-    // on it is opened again.
+    // The new file is put at sfxFileName once complete, as every archive file is written (a
+    // failed call leaves what lies there): an ordinary file there keeps its owner, group, mode,
+    // attributes and hard links, a link there is replaced and never written through, and a
+    // FIFO, a device or a folder there is refused with native error 19. An sfxFileName that is
+    // the archive or the stub (by any path or link) replaces that file, a link to it staying;
+    // an archive open on it is opened again.
     void MakeSFX(const QString& sfxFileName);
     // Appends all of input to output in 1 MiB pieces; false on a short read or write.
     bool FastFileAppend(TStream& output, TStream& input, const QString& fileName);
     // Rebuilds the closed archive's items into outputFileName, or (without one, or when it
-    // names the archive itself by any path) into a file beside the archive that then replaces
-    // it by a rename, keeping its permission bits; an archive that cannot be opened for
-    // writing raises native error 36 and is left alone. A damaged item is kept with what
+    // names the archive itself by any path) into the archive itself. The repaired archive is
+    // written beside its place (or in the temporary folder where that folder takes no new
+    // file) and put there once complete, as every archive file is written; an archive that
+    // cannot be opened for writing, or a FIFO, a device or a folder at outputFileName, raises
+    // native error 36 and is left alone. A damaged item is kept with what
     // could be read of it; an item whose method the engine does not read, whose password
     // prompt was skipped, or that does not decrypt, goes over as stored (record and data
     // unchanged) when it is whole; an item of which nothing could be read is left out. The
@@ -914,29 +982,63 @@ protected:
 private:
     friend class TZFDirManager;
     friend class TZipArchiver;
+    friend class TZFInPlaceWrite;
     void CheckOpen() const;
     void CheckSplit() const;
     bool IsReadOnlyOpen() const;
     // The commit of the outermost transaction and its parts.
     // False when the commit was cancelled or aborted (and rolled back).
     bool Commit();
-    void Rollback();
+    // Puts the directory and the archive back as they were before the commit; raises failure
+    // (or the error naming a kept copy of the archive) when given one.
+    void Rollback(std::exception_ptr failure);
+    // Writing the archive file (ZipArchiver_File.cpp).
     // Whether changes to the archive go to a new file written beside it and put in its place
     // by a rename once complete: an archive file of its own (not in memory, not a caller's
-    // stream, not a set of volumes or a set's temporary file).
+    // stream, not a set of volumes or a set's temporary file) that such a file can replace
+    // with nothing lost (CanReplaceByRename).
     bool ReplacesFile() const;
-    // Starts the new version of the archive file beside the file it names (its real file when
-    // FileName is a link), holding the first keep bytes of the archive; the archive's stream
-    // and the directory write to it from now on. Raises the failure of making or writing it,
-    // the archive untouched.
+    // Starts rewriting the archive from position cut on: into a new version beside the file
+    // (ReplacesFile) or in place over a complete copy of what follows cut. The archive's
+    // stream and the directory write to the rewrite from now on, positioned at cut, and
+    // FCopySource reads what the archive held (FCopyBase: where it starts in the archive).
+    // Raises the engine's error, the archive untouched, when it cannot start.
+    void BeginRewrite(int64_t cut);
+    // The rewrite is complete (its directory written): the archive is the new version, flushed,
+    // read and written from now on. Raises with the rewrite still open for AbandonRewrite.
+    void FinishRewrite();
+    // Drops the rewrite under way, if any: the archive's bytes, stream and directory end state
+    // are as before. Returns what to raise: failure, or, when an in-place rewrite could not be
+    // put back, the error naming the file that keeps the archive's original bytes.
+    std::exception_ptr AbandonRewrite(std::exception_ptr failure);
+    // The new version beside the archive file (its real file when FileName is a link), holding
+    // the first keep bytes of the archive.
     void BeginReplacement(int64_t keep);
-    // Puts the new version in place: flushed, with the old file's permission bits, renamed
-    // over it; the archive reads and writes it from now on. Raises a failure with the new
-    // version still pending (AbandonReplacement drops it).
+    // Puts the new version in place: flushed, given the old file's owner, group, mode and
+    // attributes and renamed over it while the name still names the file opened; otherwise
+    // written into the old file in place (WriteInPlaceFrom). Raises with the new version
+    // still pending.
     void FinishReplacement();
-    // Drops a pending new version: the archive's stream and the directory's end records are
-    // again those of the untouched file.
     void AbandonReplacement();
+    // Writes source from position from on into file in place, over a complete copy of what file
+    // holds from there (made in the first of folders that takes it), so that file ends as
+    // source. Raises the failure with file as before, or the error naming the copy when file
+    // could not be put back.
+    void WriteInPlaceFrom(TStream& file, TStream& source, int64_t from, const QStringList& folders);
+    // Puts content (a complete archive file, read from its start) at name: into a new file
+    // beside name that replaces what lies there with its owner, group, mode and attributes,
+    // or, where that cannot be, written into the file at name in place (WriteInPlaceFrom).
+    // contentFile, when not empty, is the file content reads, taken itself where it lies
+    // beside name. Nothing or a link at name: the new file takes the name (a link is replaced,
+    // never followed). A folder, a FIFO or a device at name, a regular file that is not the
+    // one expected names, or no file that can take the name, raise native error failure with
+    // the name, nothing changed.
+    void PlaceArchiveFile(const QString& name, TStream& content, const QString& contentFile, int failure,
+                          const TFileIdentity* expected);
+    // Where a copy of what an in-place write overwrites goes: beside the archive file (name's
+    // folder, when given), else TempDir or the run's temporary folder.
+    QStringList CopyFolders(const QString& name) const;
+    QString TemporaryFolder() const;
     bool WriteItem(int index, TZFAction& action);
     // Copies item i of CDir from the temporary copy: the saved item it is, under its new
     // name when it was renamed.
@@ -992,6 +1094,9 @@ private:
     bool IsSelfExtractorName() const;
     // The archive is a self-extractor by its name, its SFXStub or its prefix.
     bool IsSelfExtracting() const;
+    // Fixes the archive file as opened under name (its real path and identity), for a single
+    // file archive.
+    void FixArchiveFile(const QString& name);
     // Opens FileName or, when it is no end record's volume and lies on removable media, the
     // last volume of its spanned set; true when an end record was found.
     bool OpenLastVolume(quint32 mode, QString& lastName);
@@ -1086,19 +1191,19 @@ private:
     bool FInMemory = false;
     int64_t FTotalBytes = 0;
     int64_t FProcessedBytes = 0;
-    // The commit in progress: where the file was cut and the copy of what followed. Until
-    // FFileCut the file is as it was, and a rollback leaves it alone.
-    int64_t FCutPosition = 0;
-    bool FFileCut = false;
-    QString FTemporaryName;
-    std::unique_ptr<TFileStream> FTemporaryStream;
-    // Where the item copier reads the items the file holds: the temporary copy (the file
-    // from FCopyBase on), or the archive file itself while a new version is written beside it.
+    // The archive file as opened: its real path and its identity, fixed when it is opened.
+    QString FArchivePath;
+    TFileIdentity FArchiveIdentity;
+    // Where the item copier reads the items the file holds: the copy an in-place rewrite made
+    // (the archive from FCopyBase on), or the archive file itself while a new version is
+    // written beside it.
     TStream* FCopySource = nullptr;
     int64_t FCopyBase = 0;
-    // A new version of the archive file being written beside it (BeginReplacement): the
-    // archive's own stream while the new file takes the writes, and the directory's end
-    // state that describes the old file.
+    // The rewrite under way (BeginRewrite): in place, or a new version of the archive file
+    // beside it, with the archive's own stream while the new file takes the writes; where the
+    // rewrite starts, and the directory's end state that describes the archive as it was.
+    std::unique_ptr<TZFInPlaceWrite> FInPlace;
+    int64_t FRewriteCut = 0;
     struct TDirEndState {
         TZFZipCentralDirEnd CentralDirEnd;
         TZFZip64CentralDirEnd Zip64CentralDirEnd;
@@ -1111,9 +1216,10 @@ private:
     TStream* FReplaced = nullptr;
     QString FReplacementName;
     QString FReplacedName;
-    TDirEndState FReplacedState;
+    TDirEndState FRewriteState;
     // The archive file is one this component made for the operation under way, which removes
-    // it on failure (a repair's output): commits write it in place.
+    // it on failure (a repair's output): commits write it in place (over a copy of what they
+    // overwrite, kept beside it).
     bool FWriteInPlace = false;
     // A new spanned set lives in this temporary file until it is copied onto its volumes;
     // FSpanDiscarded is set when its transaction was cancelled (closing writes no volume).

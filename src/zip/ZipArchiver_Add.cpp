@@ -683,29 +683,16 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
     const int64_t stop = theirs.CentralDirOffset;
     TZFDirArray savedItems;
     savedItems.Assign(dm.CDir);
-    // An archive file gets a new version beside it, holding the file up to its directory and
-    // then the other's items, which replaces the file once complete; a merge that fails or is
-    // cancelled drops it. Elsewhere the directory and end records as they stand are put back,
-    // so the archive is byte for byte as before.
-    const bool beside = ReplacesFile();
-    const QByteArray tail = beside ? QByteArray() : SaveStreamTail(*FCompressedStream, oldDirectory);
-    const auto restore = [&] {
+    // The archive is rewritten from its directory on: the other's items, then the new
+    // directory. A merge that fails or is cancelled puts it back byte for byte.
+    const auto restore = [&](std::exception_ptr failure) {
         dm.CDir.Assign(savedItems);
-        if (beside) {
-            AbandonReplacement();
-            return;
-        }
-        RestoreStreamTail(*FCompressedStream, oldDirectory, tail);
-        dm.LoadDir();
+        if (std::exception_ptr raised = AbandonRewrite(failure))
+            std::rethrow_exception(raised);
     };
     bool cancel = false;
     try {
-        if (beside) {
-            BeginReplacement(oldDirectory);
-        } else {
-            FCompressedStream->SetSize(oldDirectory);
-            FCompressedStream->Seek(oldDirectory, soBeginning);
-        }
+        BeginRewrite(oldDirectory);
         other.FCompressedStream->Seek(start, soBeginning);
         QByteArray buffer;
         int64_t done = 0;
@@ -726,11 +713,10 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
         // A write cancelled at the disk-full question cancels the merge.
         cancel = true;
     } catch (...) {
-        restore();
-        throw;
+        restore(std::current_exception());
     }
     if (cancel) {
-        restore();
+        restore(nullptr);
     } else {
         TZFDirArray& mine = dm.CDir;
         mine.ClearTags();
@@ -770,13 +756,11 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
         dm.MoveTaggedOffsets(oldDirectory - start);
         try {
             dm.SaveDir(true);
-            if (beside)
-                FinishReplacement();
+            FinishRewrite();
         } catch (const EWriteCancelled&) {
-            restore();
+            restore(nullptr);
         } catch (...) {
-            restore();
-            throw;
+            restore(std::current_exception());
         }
     }
     DoOverallProgress(100, poMerge, ppEnd, cancel);

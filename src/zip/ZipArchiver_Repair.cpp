@@ -27,59 +27,71 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
         FUpdateCount = 1;
         EndUpdate();
     }
-    // The self-extractor is written to a new file beside its output, which replaces what lies
-    // there once complete: a failed call leaves what was there, nothing is written through a
-    // link, and a FIFO there is never opened. An output that is the archive read from FileName,
-    // or the stub, by any path or link, replaces that file (a link to it stays); any other
-    // link at the output is itself replaced.
+    // The self-extractor is written to a new file, beside its output (or in the temporary
+    // folder where that folder takes no new file), and put at the output once complete, as
+    // every archive file is written. An output that is the archive read from FileName, or the
+    // stub, by any path or link, replaces that file (a link to it stays); at any other output
+    // a link is replaced, a FIFO, a device or a folder refused.
     const bool archiveFromFile = !FInMemory && !(FActive && FIsCustomStream);
-    const bool inPlace = (archiveFromFile && SameFile(sfxFileName, FFileName)) || SameFile(sfxFileName, FSFXStub);
-    const QFileInfo atOutput(sfxFileName);
-    if (!inPlace && atOutput.isDir() && !atOutput.isSymLink())
+    TFileIdentity archive;
+    bool archiveKnown = false;
+    if (archiveFromFile && FActive && !FArchivePath.isEmpty()) {
+        archive = FArchiveIdentity;
+        archiveKnown = true;
+    } else if (archiveFromFile) {
+        archiveKnown = FileKindAt(RealPath(FFileName), &archive) == TFileKind::Regular;
+    }
+    TFileIdentity atOutput;
+    const bool outputIsFile = FileKindAt(RealPath(sfxFileName), &atOutput) == TFileKind::Regular;
+    const bool archiveReplaced = archiveKnown && outputIsFile && atOutput == archive;
+    const bool inPlace = archiveReplaced || (outputIsFile && SameFile(sfxFileName, FSFXStub));
+    const QString target = inPlace ? RealPath(sfxFileName) : QFileInfo(sfxFileName).absoluteFilePath();
+    const TFileKind there = FileKindAt(target);
+    if (there == TFileKind::Folder || there == TFileKind::Other)
         throw EZFException(19, {sfxFileName}, this);
-    const QString replaced = inPlace ? atOutput.canonicalFilePath() : atOutput.absoluteFilePath();
-    const bool archiveReplaced = inPlace && replaced == QFileInfo(FFileName).canonicalFilePath();
-    // An ordinary file keeps its permission bits; anything else gives way to a new file.
-    const int permissions =
-        inPlace || (atOutput.isFile() && !atOutput.isSymLink()) ? FileGetPermissions(replaced) : -1;
     QString outputName;
     struct Cleanup {
         QString* Path;
-        bool Remove = true;
         ~Cleanup()
         {
-            if (Remove && !Path->isEmpty())
+            if (!Path->isEmpty())
                 QFile::remove(*Path);
         }
     } cleanup{&outputName};
+    std::unique_ptr<THandleStream> created;
+    try {
+        created = CreateExtractedFile(target, 0666, true, outputName);
+    } catch (const EZFException&) {
+        outputName = CreateTemporaryFile(TemporaryFolder(), QStringLiteral("FC"));
+        if (outputName.isEmpty())
+            throw EZFException(19, {sfxFileName}, this);
+        created = std::make_unique<TFileStream>(outputName, fmOpenReadWrite);
+    }
+    THandleStream& output = *created;
     {
         TFileStream stub(FSFXStub, fmOpenRead | fmShareDenyNone);
-        QString createdName;
-        std::unique_ptr<TNewFileStream> created = CreateExtractedFile(replaced, 0666, true, createdName);
-        outputName = createdName;
-        TNewFileStream& output = *created;
         std::unique_ptr<TFileStream> ownArchive;
         std::unique_ptr<TZFDirManager> ownManager;
-        TStream* archive = FCompressedStream;
+        TStream* archiveStream = FCompressedStream;
         TZFDirManager* manager = FDMHandle.get();
-        if (!FActive || !archive) {
+        if (!FActive || !archiveStream) {
             ownArchive = std::make_unique<TFileStream>(FFileName, fmOpenRead | fmShareDenyNone);
             ownManager = std::make_unique<TZFDirManager>(ownArchive.get(), false, this);
             ownManager->LoadDir();
-            archive = ownArchive.get();
+            archiveStream = ownArchive.get();
             manager = ownManager.get();
         }
         if (manager->StubSize > 0 || manager->IsSFXArchive())
             throw EZFException(50, this);
         const bool progress = FProgressEnabled;
         FProgressEnabled = true;
-        const bool appended = FastFileAppend(output, stub, FSFXStub) && (archive->SetPosition(0), true) &&
-                              FastFileAppend(output, *archive, FFileName);
+        const bool appended = FastFileAppend(output, stub, FSFXStub) && (archiveStream->SetPosition(0), true) &&
+                              FastFileAppend(output, *archiveStream, FFileName);
         FProgressEnabled = progress;
         if (!appended)
             throw EZFException(56, this);
         // A copy cancelled in the progress events replaces nothing and leaves no half output.
-        if (output.Size() != stub.Size() + archive->Size())
+        if (output.Size() != stub.Size() + archiveStream->Size())
             return;
         // The directory read back finds the stub and moves the offsets past it; written in place,
         // they count from the new file's start.
@@ -93,24 +105,19 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
         } catch (const Exception&) {
             throw EZFException(56, this);
         }
-        // A file that replaces another must be on the disk first.
-        if (!FlushFileHandle(output.Handle()))
-            throw EZFException(56, this);
     }
-    // The new file keeps the permission bits of the one it replaces; an archive open on the
-    // replaced file is opened again on the new one.
-    if (permissions >= 0)
-        FileSetPermissions(outputName, unsigned(permissions));
+    // An archive open on the replaced file is opened again on the new one.
     const bool reopen = archiveReplaced && FActive;
     const quint32 mode = FFileOpenMode == fmCreate ? quint32(fmOpenReadWrite | fmShareDenyWrite) : FFileOpenMode;
     if (reopen)
         CloseArchive();
-    if (!ReplaceFileByRename(outputName, replaced)) {
+    try {
+        PlaceArchiveFile(target, output, outputName, 19, inPlace ? &atOutput : nullptr);
+    } catch (...) {
         if (reopen)
             OpenArchive(mode);
-        throw EZFException(56, this);
+        throw;
     }
-    cleanup.Remove = false;
     if (reopen)
         OpenArchive(mode);
 }
@@ -404,7 +411,10 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
     const QString archive = QFileInfo(FFileName).canonicalFilePath();
     const bool replace = outputFileName.isEmpty() ||
                          (!archive.isEmpty() && QFileInfo(outputFileName).canonicalFilePath() == archive);
-    QString target = outputFileName;
+    // The repaired archive is written into a new file beside its place (or in the temporary
+    // folder where that folder takes no new file) and put there once complete, as every
+    // archive file is written.
+    const QString placeAt = replace ? archive : QFileInfo(outputFileName).absoluteFilePath();
     if (replace) {
         // The archive must take writing before anything is made.
         try {
@@ -414,25 +424,20 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
         } catch (const EFOpenError&) {
             throw EZFException(36, {FFileName}, this);
         }
-        target = CreateTemporaryFile(QFileInfo(archive).absolutePath(), QStringLiteral("FC"));
-        if (target.isEmpty())
-            throw EZFException(36, {FFileName}, this);
-    } else {
-        QFile::remove(target);
-        QFile probe(target);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw EZFException(36, {target}, this);
-        probe.close();
-        QFile::remove(target);
+    } else if (const TFileKind there = FileKindAt(placeAt); there == TFileKind::Folder || there == TFileKind::Other) {
+        throw EZFException(36, {outputFileName}, this);
     }
+    QString target;
+    try {
+        CreateExtractedFile(placeAt, 0666, true, target);
+    } catch (const EZFException&) {
+        target = CreateTemporaryFile(TemporaryFolder(), QStringLiteral("FC"));
+    }
+    if (target.isEmpty())
+        throw EZFException(36, {replace ? FFileName : outputFileName}, this);
     struct Cleanup {
         QString Path;
-        bool Keep = false;
-        ~Cleanup()
-        {
-            if (!Keep)
-                QFile::remove(Path);
-        }
+        ~Cleanup() { QFile::remove(Path); }
     } cleanup{target};
 
     const bool openCorrupted = FOpenCorruptedArchives;
@@ -461,6 +466,7 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
         throw;
     }
     FSingleFileOpen = false;
+    const TFileIdentity opened = FArchiveIdentity;
     // A set is repaired only into another file: in place, one of its volumes would take
     // what was recovered from all of them.
     if (replace && (FSpanningMode != smNone || !FDMHandle->VolumeBases.empty()))
@@ -731,15 +737,7 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
     if (auto* file = dynamic_cast<THandleStream*>(repaired.FCompressedStream); file && !FlushFileHandle(file->Handle()))
         throw EZFException(46, this);
     repaired.CloseArchive();
-    if (replace) {
-        CloseArchive();
-        // The repaired archive keeps the owner and permission bits of the one it replaces.
-        FileCopyOwner(archive, target);
-        const int permissions = FileGetPermissions(archive);
-        if (permissions >= 0)
-            FileSetPermissions(target, unsigned(permissions));
-        if (!ReplaceFileByRename(target, archive))
-            throw EZFException(36, {FFileName}, this);
-    }
-    cleanup.Keep = true;
+    CloseArchive();
+    TFileStream written(target, fmOpenRead);
+    PlaceArchiveFile(placeAt, written, target, 36, replace ? &opened : nullptr);
 }

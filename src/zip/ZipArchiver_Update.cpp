@@ -1,6 +1,7 @@
-// Update transactions and their commit: the file is cut where the first change starts, the
-// rest is rewritten from a temporary copy of it (new and changed items through the item
-// writer, the others copied), and a cancelled or failed commit puts the copy back.
+// Update transactions and their commit: the archive is rewritten from where the first change
+// starts (BeginRewrite, ZipArchiver_File.cpp), new and changed items through the item writer,
+// the others copied from what the archive held, and a cancelled or failed commit puts the
+// archive back.
 #include "zip/ZFZlib.h"
 #include "zip/ZipArchiver.h"
 
@@ -129,21 +130,6 @@ int64_t PlaceCut(const TZFDirArray& saved, int64_t end, int& k)
 
 } // namespace
 
-QByteArray SaveStreamTail(TStream& stream, int64_t position)
-{
-    QByteArray tail(int(qMax<int64_t>(0, stream.Size() - position)), Qt::Uninitialized);
-    stream.Seek(position, soBeginning);
-    stream.ReadBuffer(tail.data(), tail.size());
-    return tail;
-}
-
-void RestoreStreamTail(TStream& stream, int64_t position, const QByteArray& tail)
-{
-    stream.SetSize(position);
-    stream.Seek(position, soBeginning);
-    stream.WriteBuffer(tail);
-}
-
 // ---------------------------------------------------------------------------------------
 // Transactions
 
@@ -228,33 +214,16 @@ void TZFBaseArchiver::SetComment(const QByteArray& value)
     if (FUpdateCount == 0 && FSpanningMode == smNone) {
         if (IsReadOnlyOpen())
             throw EZFException(32, this);
+        // The directory is written anew with the comment; whatever fails leaves the archive
+        // and its comment as they were.
         TZFDirManager& dm = *FDMHandle;
-        if (ReplacesFile()) {
-            // The new directory goes into a new version of the file beside it, which takes the
-            // file's place once complete: whatever fails leaves the file as it was.
-            BeginReplacement(dm.CentralDirOffset);
-            dm.ArchiveComment = value.left(0xFFFF);
-            try {
-                dm.SaveDir(true);
-                FinishReplacement();
-            } catch (...) {
-                AbandonReplacement();
-                throw;
-            }
-            return;
-        }
-        // The directory is written anew over itself: a failure halfway puts it back.
-        const QByteArray comment = dm.ArchiveComment;
-        const int64_t directory = dm.CentralDirOffset;
-        const QByteArray tail = SaveStreamTail(*FCompressedStream, directory);
+        BeginRewrite(dm.CentralDirOffset);
         dm.ArchiveComment = value.left(0xFFFF);
         try {
-            dm.SaveDir(false);
+            dm.SaveDir(true);
+            FinishRewrite();
         } catch (...) {
-            dm.ArchiveComment = comment;
-            RestoreStreamTail(*FCompressedStream, directory, tail);
-            dm.LoadDir();
-            throw;
+            std::rethrow_exception(AbandonRewrite(std::current_exception()));
         }
         return;
     }
@@ -268,11 +237,9 @@ void TZFBaseArchiver::SetInMemory(bool value)
             throw EZFException(29, this);
         if (FUpdateCount > 0)
             Commit();
-        {
-            TFileStream file(FFileName, fmCreate);
-            FCompressedStream->SetPosition(0);
-            file.CopyFrom(*FCompressedStream, 0);
-        }
+        // The archive in memory becomes the file FileName as every archive file is written:
+        // a link there is replaced, a FIFO or a device refused, a file there keeps what it has.
+        PlaceArchiveFile(QFileInfo(FFileName).absoluteFilePath(), *FCompressedStream, QString(), 19, nullptr);
         FInMemory = false;
         CloseArchive();
         OpenArchive();
@@ -292,93 +259,6 @@ void TZFBaseArchiver::WriteArchive(const void* data, int64_t count)
     // The write falls short only when the disk-full question was cancelled.
     if (!WriteOutput(FCompressedStream, static_cast<const uint8_t*>(data), count))
         throw EWriteCancelled(QStringLiteral("Operation aborted"));
-}
-
-// ---------------------------------------------------------------------------------------
-// A new version of the archive file
-
-bool TZFBaseArchiver::ReplacesFile() const
-{
-    // A file with other hard links, or in a folder that takes no new file, is written in
-    // place over a complete copy of what the write replaces: a new version renamed into its
-    // place would leave the other links on the old one, or could not be made.
-    return !FWriteInPlace && !FIsCustomStream && !FInMemory && FSpanningMode == smNone && FSpanStaging.isEmpty() &&
-           FDMHandle && FDMHandle->VolumeBases.empty() && dynamic_cast<THandleStream*>(FCompressedStream) &&
-           CanReplaceByRename(QFileInfo(FFileName).canonicalFilePath());
-}
-
-void TZFBaseArchiver::BeginReplacement(int64_t keep)
-{
-    TZFDirManager& dm = *FDMHandle;
-    // The file itself, not a link that names it: the link stays and names the new version.
-    FReplacedName = QFileInfo(FFileName).canonicalFilePath();
-    if (FReplacedName.isEmpty())
-        FReplacedName = QFileInfo(FFileName).absoluteFilePath();
-    QString created;
-    std::unique_ptr<TNewFileStream> file = CreateExtractedFile(FReplacedName, 0600, true, created);
-    FReplacementName = created;
-    // Another component finds the new version held as it found the old one.
-    if ((FFileOpenMode & 3) != fmOpenRead && (FFileOpenMode & 0xF0) == fmShareDenyWrite)
-        TryLockFileExclusive(file->Handle());
-    FReplaced = FCompressedStream;
-    FReplacedState = {dm.CentralDirEnd, dm.Zip64CentralDirEnd, dm.Zip64CentralDirEndLocator, dm.ArchiveComment,
-                      dm.StubSize, dm.CentralDirOffset, dm.FZip64};
-    FCompressedStream = file.release();
-    dm.FCompressedStream = FCompressedStream;
-    try {
-        keep = qBound(int64_t(0), keep, int64_t(FReplaced->Size()));
-        FReplaced->Seek(0, soBeginning);
-        QByteArray buffer;
-        for (int64_t done = 0; done < keep;) {
-            const int64_t piece = qMin(keep - done, CopyPiece);
-            buffer.resize(int(piece));
-            FReplaced->ReadBuffer(buffer.data(), piece);
-            WriteArchive(buffer.constData(), piece);
-            done += piece;
-        }
-    } catch (...) {
-        AbandonReplacement();
-        throw;
-    }
-}
-
-void TZFBaseArchiver::FinishReplacement()
-{
-    auto* file = static_cast<THandleStream*>(FCompressedStream);
-    // A file that replaces another must be on the disk first.
-    if (!FlushFileHandle(file->Handle()))
-        throw EZFException(46, this);
-    // The new version keeps the owner and the permission bits (set after the owner, which
-    // clears some of them) of the file it replaces.
-    FileCopyOwner(FReplacedName, FReplacementName);
-    const int permissions = FileGetPermissions(FReplacedName);
-    if (permissions >= 0)
-        FileSetPermissions(FReplacementName, unsigned(permissions));
-    if (!ReplaceFileByRename(FReplacementName, FReplacedName))
-        throw EZFException(19, {FFileName}, this);
-    delete FReplaced;
-    FReplaced = nullptr;
-    FReplacementName.clear();
-}
-
-void TZFBaseArchiver::AbandonReplacement()
-{
-    if (!FReplaced)
-        return;
-    delete FCompressedStream;
-    FCompressedStream = FReplaced;
-    FReplaced = nullptr;
-    QFile::remove(FReplacementName);
-    FReplacementName.clear();
-    TZFDirManager& dm = *FDMHandle;
-    dm.FCompressedStream = FCompressedStream;
-    dm.CentralDirEnd = FReplacedState.CentralDirEnd;
-    dm.Zip64CentralDirEnd = FReplacedState.Zip64CentralDirEnd;
-    dm.Zip64CentralDirEndLocator = FReplacedState.Zip64CentralDirEndLocator;
-    dm.ArchiveComment = FReplacedState.ArchiveComment;
-    dm.StubSize = FReplacedState.StubSize;
-    dm.CentralDirOffset = FReplacedState.CentralDirOffset;
-    dm.FZip64 = FReplacedState.FZip64;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -423,46 +303,13 @@ bool TZFBaseArchiver::Commit()
     DoOverallProgress(0, operation, ppStart, cancel);
     FCancel = cancel;
     TZFAction action = fxaIgnore;
-    FTemporaryStream.reset();
-    FTemporaryName.clear();
-    FFileCut = false;
-    const bool beside = ReplacesFile();
     if (!FCancel) {
         try {
-            FCutPosition = cut;
-            if (beside) {
-                // An archive file gets a new version beside it, which holds the file up to the
-                // cut and takes the rest from the file itself; it replaces the file once
-                // complete, and a failure or cancel drops it, the file never touched.
-                BeginReplacement(cut);
-                FCopySource = FReplaced;
-                FCopyBase = 0;
-            } else if (saved.Count() > 0) {
-                // What follows the cut goes to a temporary copy first: the rewrite reads from
-                // it and a rollback puts it back, the directory and end records too when items
-                // are only added after the last one. An archive without items has nothing to keep.
-                const QString folder = FTempDir.isEmpty() ? TempFolder() : FTempDir;
-                FTemporaryName = CreateTemporaryFile(folder, QStringLiteral("FC"));
-                if (FTemporaryName.isEmpty())
-                    throw EZFException(19, {folder + QStringLiteral("/FC")}, this);
-                FTemporaryStream = std::make_unique<TFileStream>(FTemporaryName, fmOpenReadWrite);
-                FCompressedStream->Seek(FCutPosition, soBeginning);
-                const int64_t tail = FCompressedStream->Size() - FCutPosition;
-                if (tail > 0)
-                    FTemporaryStream->CopyFrom(*FCompressedStream, tail);
-                // The file is cut only over a complete copy: one that fell short, or that cannot
-                // be flushed, fails the commit with the archive untouched.
-                if (FTemporaryStream->Size() != qMax<int64_t>(tail, 0) ||
-                    (FOptions.FlushBuffers && !FlushFileHandle(FTemporaryStream->Handle())))
-                    throw EZFException(46, this);
-                FCopySource = FTemporaryStream.get();
-                FCopyBase = FCutPosition;
-            }
-            if (!beside) {
-                FFileCut = true;
-                FCompressedStream->SetSize(FCutPosition);
-                FCompressedStream->Seek(FCutPosition, soBeginning);
-            }
+            // An archive file gets a new version beside it, holding the file up to the cut, which
+            // replaces it once complete; or the archive is written in place from the cut over a
+            // complete copy of what follows it. Either way the items the archive holds are
+            // copied from what it held (FCopySource), and a failure or a cancel puts it back.
+            BeginRewrite(cut);
             for (int i = k; i < current.Count() && !FCancel;) {
                 TDirItem* item = current.GetItemPtr(i);
                 const bool write = item->Modified && item->Operation != poRename &&
@@ -502,27 +349,17 @@ bool TZFBaseArchiver::Commit()
             }
             if (!FCancel && action != fxaAbort) {
                 dm.SaveDir(true);
-                if (beside)
-                    FinishReplacement();
-                FCopySource = nullptr;
+                FinishRewrite();
                 // The file now holds every item under its new name.
                 for (int i = 0; i < current.Count(); ++i)
                     current.GetItemPtr(i)->OldName.clear();
-                if (!beside && FOptions.FlushBuffers && !FIsCustomStream && !FInMemory)
-                    if (auto* file = dynamic_cast<THandleStream*>(FCompressedStream))
-                        FlushFileHandle(file->Handle());
-                FTemporaryStream.reset();
-                if (!FTemporaryName.isEmpty())
-                    QFile::remove(FTemporaryName);
-                FTemporaryName.clear();
             }
         } catch (const EWriteCancelled&) {
             // Cancelled at the disk-full question: the commit is rolled back below as cancelled,
             // without a failure question.
             FCancel = true;
         } catch (...) {
-            Rollback();
-            throw;
+            Rollback(std::current_exception());
         }
     }
     // The sources of a spanned set's moved items go once the set is on its media.
@@ -531,43 +368,18 @@ bool TZFBaseArchiver::Commit()
     if (!FCancel && action != fxaAbort)
         DoOverallProgress(100, operation, ppEnd, cancel);
     if (FCancel || action == fxaAbort) {
-        Rollback();
+        Rollback(nullptr);
         return false;
     }
     return true;
 }
 
-void TZFBaseArchiver::Rollback()
+void TZFBaseArchiver::Rollback(std::exception_ptr failure)
 {
     TZFDirManager& dm = *FDMHandle;
     dm.CDir.Assign(dm.RBCDir);
-    FCopySource = nullptr;
-    AbandonReplacement();
-    if (!FFileCut) {
-        FTemporaryStream.reset();
-        if (!FTemporaryName.isEmpty())
-            QFile::remove(FTemporaryName);
-        FTemporaryName.clear();
-        return;
-    }
-    FFileCut = false;
-    if (!FCompressedStream)
-        return;
-    FCompressedStream->SetSize(FCutPosition);
-    FCompressedStream->Seek(FCutPosition, soBeginning);
-    if (FTemporaryStream) {
-        FTemporaryStream->Seek(0, soBeginning);
-        const int64_t size = FTemporaryStream->Size();
-        if (size > 0)
-            FCompressedStream->CopyFrom(*FTemporaryStream, size);
-        FTemporaryStream.reset();
-        QFile::remove(FTemporaryName);
-        FTemporaryName.clear();
-        // The directory as it stood, read back so offsets and end records agree with the file.
-        dm.LoadDir();
-    } else {
-        dm.SaveDir(true);
-    }
+    if (std::exception_ptr raised = AbandonRewrite(failure))
+        std::rethrow_exception(raised);
 }
 
 void TZFBaseArchiver::DeleteMovedSources(TZFAction& action)

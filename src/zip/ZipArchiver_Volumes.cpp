@@ -704,6 +704,11 @@ private:
             FBesideArchive = written;
             FBesideArchiveName = FName;
         } else {
+            // A volume is a new file: a link at its name is replaced, a folder, a FIFO or a
+            // device refused, never opened for writing.
+            const TFileKind there = FileKindAt(FName);
+            if (there == TFileKind::Folder || there == TFileKind::Other)
+                throw EZFException(19, {FName}, &FArc);
             QFile::remove(FName);
         }
         try {

@@ -2,7 +2,7 @@
 // write from one on (the room stays taken), each write of the call in turn, with the
 // disk-full question cancelled or without a disk-full handler. Whatever fails, the folder of
 // the archive is afterwards exactly as before: the archive byte for byte, what lay at an
-// output (an ordinary file, a link and the file it names, a FIFO) as it was, no file left
+// output (an ordinary file, a link and the file it names) as it was, no file left
 // beside them or in the temporary folder; a failure raised without a handler is the
 // engine's own error.
 #include "platform/rtl/StreamWriteFault.h"
@@ -166,8 +166,8 @@ TEST(ZipWriteFailure, WhateverKeepsFailingLeavesTheArchiveAsItWas)
 }
 
 // MakeSFX replaces what lies at its output only once the new file is whole: an ordinary
-// file keeps its permission bits, a link is replaced (the file it names never written), a
-// FIFO is replaced without being opened; a failed call leaves each of them as it was.
+// file keeps its permission bits, a link is replaced (the file it names never written); a
+// failed call leaves each of them as it was.
 TEST(ZipWriteFailure, MakeSFXReplacesWhatLiesAtItsOutputOnlyWhenComplete)
 {
     const QByteArray original = Original();
@@ -183,8 +183,6 @@ TEST(ZipWriteFailure, MakeSFXReplacesWhatLiesAtItsOutputOnlyWhenComplete)
              WriteAll(folder + "/target.bin", "the file the link names");
              QFile::link(folder + "/target.bin", folder + "/out.exe");
          }},
-        {"a FIFO without a reader", false, nullptr,
-         [](const QString& folder) { mkfifo(QFile::encodeName(folder + "/out.exe").constData(), 0644); }},
     };
     for (FailureCase c : cases) {
         c.Call = [](TZipArchiver& zip, const QString& folder) { zip.MakeSFX(folder + "/out.exe"); };

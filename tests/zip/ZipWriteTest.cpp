@@ -2069,7 +2069,11 @@ TEST_F(ZipWriteTest, MakeSFXOntoItsOwnArchiveBuildsItInPlace)
                 EXPECT_EQ(zip.FileCount(), 2);
             }
         }
-        const QString made = c.Output == hard ? hard : Archive;
+        // The file itself takes the self-extractor, whichever name it goes by: its other
+        // hard link sees it too.
+        const QString made = Archive;
+        EXPECT_TRUE(SameFile(Archive, hard));
+        EXPECT_TRUE(ReadAll(hard) == ReadAll(Archive));
         const QByteArray bytes = ReadAll(made);
         EXPECT_TRUE(bytes.startsWith(stubBytes));
         EXPECT_EQ(bytes.size(), stubBytes.size() + archive.size());
@@ -2078,9 +2082,6 @@ TEST_F(ZipWriteTest, MakeSFXOntoItsOwnArchiveBuildsItInPlace)
         Archive = made;
         EXPECT_EQ(Contents(), contents);
         Archive = kept;
-        if (c.Output == hard) {
-            EXPECT_TRUE(ReadAll(Archive) == archive) << "the archive changed";
-        }
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden),
                   QStringList({"a.zip", "hard.zip", "link.zip", "stub.bin"}));

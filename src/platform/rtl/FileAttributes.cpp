@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <algorithm>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -322,25 +325,184 @@ bool ReplaceFileByRename(const QString& source, const QString& target)
     return true;
 }
 
-bool CanReplaceByRename(const QString& path)
+TFileKind FileKindAt(const QString& path, TFileIdentity* identity)
 {
     struct stat info {};
-    if (::stat(Native(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
-        return false;
-    return ::access(Native(QFileInfo(path).absolutePath()).constData(), W_OK | X_OK) == 0;
+    if (::lstat(Native(path).constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? TFileKind::Missing : TFileKind::Other;
+    if (identity)
+        *identity = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
+    if (S_ISREG(info.st_mode))
+        return TFileKind::Regular;
+    if (S_ISLNK(info.st_mode))
+        return TFileKind::Link;
+    if (S_ISDIR(info.st_mode))
+        return TFileKind::Folder;
+    return TFileKind::Other;
 }
 
-void FileCopyOwner(const QString& from, const QString& to)
+bool FileIdentityOf(int handle, TFileIdentity& identity)
 {
-    struct stat source {}, target {};
-    const QByteArray native = Native(to);
-    if (::stat(Native(from).constData(), &source) != 0 || ::stat(native.constData(), &target) != 0 ||
-        (source.st_uid == target.st_uid && source.st_gid == target.st_gid))
-        return;
-    // Only a privileged caller may give a file away; any owner may still pass it to one of
-    // its groups.
-    if (::chown(native.constData(), source.st_uid, source.st_gid) != 0 && source.st_gid != target.st_gid)
-        (void)!::chown(native.constData(), uid_t(-1), source.st_gid);
+    struct stat info {};
+    if (::fstat(handle, &info) != 0)
+        return false;
+    identity = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
+    return true;
+}
+
+namespace {
+
+bool InGroup(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int got = ::getgroups(count, groups.data());
+    groups.resize(static_cast<size_t>(qMax(got, 0)));
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// The names of an open file's extended attributes; false when they cannot be listed (a file
+// system without them has none).
+bool AttributeNames(int handle, std::vector<std::string>& names)
+{
+    names.clear();
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::flistxattr(handle, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        std::string list(size_t(size), '\0');
+        const ssize_t got = ::flistxattr(handle, list.data(), list.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return false;
+        for (size_t at = 0; at < size_t(got);) {
+            const size_t end = list.find('\0', at);
+            names.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool AttributeValue(int handle, const std::string& name, std::string& value)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::fgetxattr(handle, name.c_str(), nullptr, 0);
+        if (size < 0)
+            return false;
+        value.assign(size_t(size), '\0');
+        const ssize_t got = ::fgetxattr(handle, name.c_str(), value.data(), value.size());
+        if (got >= 0) {
+            value.resize(size_t(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CanReplaceByRename(const QString& path, const TFileIdentity& identity)
+{
+    struct stat info {};
+    const QByteArray native = Native(path);
+    if (::lstat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+        TFileIdentity{uint64_t(info.st_dev), uint64_t(info.st_ino)} != identity)
+        return false;
+    const QByteArray folder = Native(QFileInfo(path).absolutePath());
+    struct stat folderInfo {};
+    if (::stat(folder.constData(), &folderInfo) != 0 || folderInfo.st_dev != info.st_dev ||
+        ::access(folder.constData(), W_OK | X_OK) != 0)
+        return false;
+    const uid_t self = ::geteuid();
+    if (self == 0)
+        return true;
+    if ((folderInfo.st_mode & S_ISVTX) && info.st_uid != self && folderInfo.st_uid != self)
+        return false;
+    return info.st_uid == self && InGroup(info.st_gid);
+}
+
+bool CopyFileAttributes(int from, int to)
+{
+    struct stat source {};
+    struct stat target {};
+    if (::fstat(from, &source) != 0 || ::fstat(to, &target) != 0)
+        return false;
+    bool complete = true;
+    // The owner first (a change of owner clears set-id bits and file capabilities), then the
+    // attributes while the new file is still writable, the mode last: it sets the ACL's
+    // entries to what they are in the old file, whose mode follows its ACL.
+    if ((source.st_uid != target.st_uid || source.st_gid != target.st_gid) &&
+        ::fchown(to, source.st_uid, source.st_gid) != 0)
+        complete = false;
+    std::vector<std::string> names;
+    std::vector<std::string> present;
+    if (!AttributeNames(from, names) || !AttributeNames(to, present))
+        return false;
+    std::string value;
+    for (const std::string& name : names)
+        if (!AttributeValue(from, name, value) || ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0)
+            complete = false;
+    // What the new file took from its folder (a default ACL) and the old one has not.
+    for (const std::string& name : present)
+        if (std::find(names.begin(), names.end(), name) == names.end() && ::fremovexattr(to, name.c_str()) != 0 &&
+            errno != ENODATA)
+            complete = false;
+    if (::fchmod(to, source.st_mode & 07777) != 0)
+        complete = false;
+    struct stat after {};
+    return complete && ::fstat(to, &after) == 0 && after.st_uid == source.st_uid && after.st_gid == source.st_gid &&
+           (after.st_mode & 07777) == (source.st_mode & 07777);
+}
+
+int RenameOver(const QString& source, const QString& target, TFileKind kind, const TFileIdentity& identity)
+{
+    const QByteArray from = Native(source);
+    const QByteArray to = Native(target);
+    TFileIdentity found;
+    const TFileKind now = FileKindAt(target, &found);
+    if (now != kind || (kind != TFileKind::Missing && found != identity))
+        return ESTALE;
+    const int result = kind == TFileKind::Missing
+                           ? ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE)
+                           : ::rename(from.constData(), to.constData());
+    if (result != 0)
+        return errno;
+    FlushFolder(QFileInfo(target).absolutePath());
+    return 0;
+}
+
+TExistingFileStream::TExistingFileStream(const QString& fileName, bool write) : THandleStream(-1)
+{
+    // O_NONBLOCK: a FIFO must not be waited on; it is refused below.
+    do
+        FHandle = ::open(Native(fileName).constData(),
+                         (write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    while (FHandle < 0 && errno == EINTR);
+    int error = errno;
+    struct stat info {};
+    if (FHandle >= 0 && (::fstat(FHandle, &info) != 0 || !S_ISREG(info.st_mode))) {
+        error = EINVAL;
+        ::close(FHandle);
+        FHandle = -1;
+    }
+    if (FHandle < 0)
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SysErrorMessage(error)));
+    ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
+}
+
+TExistingFileStream::~TExistingFileStream()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
 }
 
 bool IsPathTooLong(const QString& path)

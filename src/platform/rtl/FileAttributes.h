@@ -91,13 +91,48 @@ QString CreateTemporaryFile(const QString& folder, const QString& prefix);
 bool FlushFolder(const QString& folder);
 // Replaces target by source in one rename (both in one file system) and flushes the folder.
 bool ReplaceFileByRename(const QString& source, const QString& target);
-// True when a new file made beside path can take its place by a rename and nothing is lost:
-// path is an ordinary file with no other hard link, in a folder that takes new files.
-bool CanReplaceByRename(const QString& path);
-// Gives to the owner and group of from, as far as the caller may (best effort).
-void FileCopyOwner(const QString& from, const QString& to);
+
+// The identity of a file: its device and inode.
+struct TFileIdentity {
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    bool operator==(const TFileIdentity& other) const = default;
+};
+// What lies at a name, a final link described and not followed. Other is anything that must
+// never be opened for writing (a FIFO, a device, a socket) or cannot be looked at.
+enum class TFileKind { Missing, Regular, Link, Folder, Other };
+// The kind of what lies at path and its identity (a link's own).
+TFileKind FileKindAt(const QString& path, TFileIdentity* identity = nullptr);
+// The identity of an open file; false when it cannot be read.
+bool FileIdentityOf(int handle, TFileIdentity& identity);
+// True when a new file made beside path, given path's owner, group, permission bits and
+// extended attributes, can take its place by a rename and nothing is lost: path is still the
+// regular file identity names, with no other hard link, not a mount point of its own (a
+// bind-mounted file), in a folder that takes new files and lets this process rename over it
+// (in a sticky folder only the file's or the folder's owner may), and this process may give
+// a new file path's owner and group.
+bool CanReplaceByRename(const QString& path, const TFileIdentity& identity);
+// Gives the open file to the owner, group, permission bits (set-id bits included) and every
+// extended attribute (the access ACL, user attributes) of the open file from, and removes the
+// attributes from does not have; true when to has exactly these afterwards.
+bool CopyFileAttributes(int from, int to);
+// Renames source to target while what lies at target is still what kind and identity say
+// (Missing: nothing may lie there; a link is replaced, not followed), then flushes the folder.
+// 0, or the error number (ESTALE when something else lies at target now).
+int RenameOver(const QString& source, const QString& target, TFileKind kind, const TFileIdentity& identity);
 // True when path is longer than PATH_MAX bytes or one of its parts longer than NAME_MAX.
 bool IsPathTooLong(const QString& path);
+
+// An existing regular file opened as it lies: a link at the name is not followed, and anything
+// but a regular file (a FIFO, a device) is refused without being waited on or written.
+class TExistingFileStream : public THandleStream {
+public:
+    // Raises EFOpenError "Cannot open file "<name>". <reason>".
+    TExistingFileStream(const QString& fileName, bool write);
+    ~TExistingFileStream() override;
+    TExistingFileStream(const TExistingFileStream&) = delete;
+    TExistingFileStream& operator=(const TExistingFileStream&) = delete;
+};
 
 // A file that must not exist yet, created for writing without following links.
 class TNewFileStream : public THandleStream {

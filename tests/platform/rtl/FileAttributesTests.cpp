@@ -9,10 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -129,6 +132,179 @@ TEST(FileAttributes, LockIsExclusiveBetweenOpenFiles)
     ::close(first);
     EXPECT_TRUE(TryLockFileExclusive(second));
     ::close(second);
+}
+
+namespace {
+
+QByteArray Native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// An ACL in the kernel's extended attribute form: version 2, then tag, permissions and id of
+// each entry.
+QByteArray Acl(std::initializer_list<std::tuple<uint16_t, uint16_t, uint32_t>> entries)
+{
+    QByteArray acl("\x02\0\0\0", 4);
+    for (const auto& [tag, permissions, id] : entries) {
+        acl.append(char(tag)).append(char(tag >> 8)).append(char(permissions)).append(char(permissions >> 8));
+        for (int i = 0; i < 4; ++i)
+            acl.append(char(id >> (8 * i)));
+    }
+    return acl;
+}
+
+QByteArray Attribute(const QString& path, const char* name)
+{
+    char value[1024];
+    const ssize_t size = ::getxattr(Native(path).constData(), name, value, sizeof value);
+    return size < 0 ? QByteArray() : QByteArray(value, int(size));
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int OpenFile(const QString& path)
+{
+    return ::open(Native(path).constData(), O_RDWR | O_CLOEXEC);
+}
+
+void MakeFile(const QString& path, const QByteArray& bytes = "content")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+// A new file given an old one's attributes ends with exactly them: the access ACL and user
+// attributes copied, the mode following the ACL, an ACL the new file took from its folder's
+// default ACL removed when the old file has none, owner, group and set-group-id bit kept.
+TEST(FileAttributes, CopiedAttributesAreExactlyTheOldFiles)
+{
+    QTemporaryDir folder;
+    constexpr uint32_t none = 0xFFFFFFFF;
+    const QByteArray shared = Acl({{0x01, 6, none}, {0x02, 6, 1000}, {0x04, 4, none}, {0x10, 6, none}, {0x20, 0, none}});
+    const QByteArray inherited = Acl({{0x01, 7, none}, {0x04, 7, none}, {0x10, 7, none}, {0x20, 7, none}});
+    struct Case {
+        const char* Name;
+        QByteArray OldAcl;    // the old file's access ACL (none when empty)
+        bool DefaultAcl;      // the folder hands new files an ACL
+        bool Owner;           // the old file belongs to another user and group (root only)
+        unsigned Mode;        // the old file's mode when it has no ACL
+    };
+    const Case cases[] = {
+        {"an access ACL and a user attribute", shared, false, false, 0},
+        {"none of the ACL a folder hands new files", {}, true, false, 0640},
+        {"another owner and group, set-group-id", {}, false, true, 02750},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString place = folder.path() + "/" + c.Name;
+        ASSERT_TRUE(QDir().mkpath(place));
+        const QString old = place + "/old", made = place + "/new";
+        MakeFile(old);
+        ASSERT_EQ(::setxattr(Native(old).constData(), "user.origin", "download", 8, 0), 0);
+        if (!c.OldAcl.isEmpty()) {
+            ASSERT_EQ(::setxattr(Native(old).constData(), "system.posix_acl_access", c.OldAcl.constData(), size_t(c.OldAcl.size()), 0), 0);
+        } else {
+            ASSERT_TRUE(FileSetPermissions(old, c.Mode));
+        }
+        if (c.Owner) {
+            if (geteuid() != 0)
+                continue;
+            ASSERT_EQ(::chown(Native(old).constData(), 4321, 4242), 0);
+            ASSERT_TRUE(FileSetPermissions(old, c.Mode));
+        }
+        if (c.DefaultAcl) {
+            ASSERT_EQ(::setxattr(Native(place).constData(), "system.posix_acl_default", inherited.constData(), size_t(inherited.size()), 0), 0);
+        }
+        MakeFile(made);
+        const int from = OpenFile(old), to = OpenFile(made);
+        EXPECT_TRUE(CopyFileAttributes(from, to));
+        ::close(from);
+        ::close(to);
+        struct stat was {}, now {};
+        ::stat(Native(old).constData(), &was);
+        ::stat(Native(made).constData(), &now);
+        EXPECT_EQ(now.st_mode, was.st_mode);
+        EXPECT_EQ(now.st_uid, was.st_uid);
+        EXPECT_EQ(now.st_gid, was.st_gid);
+        EXPECT_EQ(Attribute(made, "system.posix_acl_access"), Attribute(old, "system.posix_acl_access"));
+        EXPECT_EQ(Attribute(made, "user.origin"), QByteArray("download"));
+    }
+}
+
+// A rename puts the new file only where what the caller saw still lies: a free name stays
+// free until then, another file moved over the name is not replaced, a link is replaced
+// itself and what it names is never touched.
+TEST(FileAttributes, RenameOverReplacesOnlyWhatWasThere)
+{
+    QTemporaryDir folder;
+    const QString source = folder.path() + "/new", target = folder.path() + "/target";
+    const auto fresh = [&] {
+        QFile::remove(source);
+        MakeFile(source, "new");
+    };
+    TFileIdentity seen;
+
+    fresh();
+    ASSERT_EQ(FileKindAt(target, &seen), TFileKind::Missing);
+    MakeFile(target, "came meanwhile");
+    EXPECT_EQ(RenameOver(source, target, TFileKind::Missing, seen), ESTALE);
+    QFile::remove(target);
+    EXPECT_EQ(RenameOver(source, target, TFileKind::Missing, seen), 0);
+    EXPECT_EQ(ReadAll(target), QByteArray("new"));
+
+    fresh();
+    ASSERT_EQ(FileKindAt(target, &seen), TFileKind::Regular);
+    MakeFile(folder.path() + "/moved", "moved over the name");
+    ASSERT_TRUE(::rename(Native(folder.path() + "/moved").constData(), Native(target).constData()) == 0);
+    EXPECT_EQ(RenameOver(source, target, TFileKind::Regular, seen), ESTALE);
+    EXPECT_EQ(ReadAll(target), QByteArray("moved over the name"));
+    ASSERT_EQ(FileKindAt(target, &seen), TFileKind::Regular);
+    EXPECT_EQ(RenameOver(source, target, TFileKind::Regular, seen), 0);
+    EXPECT_EQ(ReadAll(target), QByteArray("new"));
+
+    fresh();
+    const QString named = folder.path() + "/named", link = folder.path() + "/link";
+    MakeFile(named, "named by the link");
+    ASSERT_TRUE(QFile::link(named, link));
+    ASSERT_EQ(FileKindAt(link, &seen), TFileKind::Link);
+    EXPECT_EQ(RenameOver(source, link, TFileKind::Link, seen), 0);
+    EXPECT_EQ(FileKindAt(link), TFileKind::Regular);
+    EXPECT_EQ(ReadAll(named), QByteArray("named by the link"));
+}
+
+// What lies at a name is told as it lies, and an existing file is opened only when it is a
+// regular file: never through a link, and a FIFO is refused without waiting for a writer.
+// A file with a second hard link cannot be replaced by a rename without losing it.
+TEST(FileAttributes, FilesAsTheyLie)
+{
+    QTemporaryDir folder;
+    const QString file = folder.path() + "/file", link = folder.path() + "/link", fifo = folder.path() + "/fifo";
+    MakeFile(file);
+    ASSERT_TRUE(QFile::link(file, link));
+    ASSERT_EQ(::mkfifo(Native(fifo).constData(), 0644), 0);
+    EXPECT_EQ(FileKindAt(folder.path() + "/none"), TFileKind::Missing);
+    EXPECT_EQ(FileKindAt(file), TFileKind::Regular);
+    EXPECT_EQ(FileKindAt(link), TFileKind::Link);
+    EXPECT_EQ(FileKindAt(folder.path()), TFileKind::Folder);
+    EXPECT_EQ(FileKindAt(fifo), TFileKind::Other);
+    EXPECT_NO_THROW(TExistingFileStream(file, true));
+    EXPECT_THROW(TExistingFileStream(link, false), EFOpenError);
+    EXPECT_THROW(TExistingFileStream(fifo, true), EFOpenError);
+
+    TFileIdentity identity;
+    ASSERT_EQ(FileKindAt(file, &identity), TFileKind::Regular);
+    EXPECT_TRUE(CanReplaceByRename(file, identity));
+    EXPECT_FALSE(CanReplaceByRename(file, TFileIdentity{identity.Device, identity.Inode + 1}));
+    ASSERT_EQ(::link(Native(file).constData(), Native(folder.path() + "/hard").constData()), 0);
+    EXPECT_FALSE(CanReplaceByRename(file, identity));
 }
 
 TEST(SystemRandom, BytesAndBounds)

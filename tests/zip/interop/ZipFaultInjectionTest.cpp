@@ -68,10 +68,14 @@ for number in range(count):
     zip64 = rng.random() < 0.3
     shuffle = rng.random() < 0.6
     forced = descriptors and rng.random() < 0.5
+    if number == 0:
+        # Every set holds an archive without a prefix whose items carry Zip64 blocks in their
+        # local headers and 24-byte data descriptors.
+        descriptors, stub, forced = True, 'none', True
     unicode = rng.random() < 0.4
     folders = ['a%d_%d/' % (number, k) for k in range(rng.randint(0, 2))]
     items = [(folder, b'') for folder in folders]
-    for k in range(rng.randint(2, 6)):
+    for k in range(rng.randint(3 if number == 0 else 2, 6)):
         folder = rng.choice(['', ''] + folders)
         stem = rng.choice(['f', 'f', 'f\u00fc\u00df', '\u540d\u524d', 'f\U0001F600']) if unicode else 'f'
         items.append(('%s%s%d_%d.%s' % (folder, stem, number, k, rng.choice(['txt', 'bin'])), content(rng)))
@@ -126,26 +130,38 @@ print(json.dumps(manifest))
 )PY";
 
 // What python reads of an archive: each item's name, content, comment and its attributes,
-// time, method, extra blocks (but the Zip64 block, whose values follow the item's place) and
-// flags (but the UTF-8 bit, which follows the name); the archive comment, the bytes before
-// its first item and that item's name.
+// time, method, extra blocks (but the Zip64 block, whose values follow the item's place),
+// flags (but the UTF-8 bit, which follows the name) and its stored bytes after the local
+// header (the data and the data descriptor, whose sizes take 8 bytes each when the local
+// header has a Zip64 block); the archive comment, the bytes before its first item and that
+// item's name.
 const char* const DescribeScript = R"PY(
 import hashlib, struct, zipfile
-def extra(data):
-    kept, at = b'', 0
+def blocks(data):
+    at = 0
     while at + 4 <= len(data):
         ident, size = struct.unpack('<HH', data[at:at + 4])
-        if ident != 1:
-            kept += data[at:at + 4 + size]
+        yield ident, data[at:at + 4 + size]
         at += 4 + size
-    return kept.hex()
+def extra(data):
+    return b''.join(block for ident, block in blocks(data) if ident != 1).hex()
+def stored(data, info):
+    at = info.header_offset
+    names, extras = struct.unpack('<HH', data[at + 26:at + 30])
+    local = data[at + 30 + names:at + 30 + names + extras]
+    start = at + 30 + names + extras
+    end = start + info.compress_size
+    if info.flag_bits & 8:
+        signed = data[end:end + 4] == b'PK\x07\x08'
+        end += (8 if signed else 4) + (16 if any(ident == 1 for ident, _ in blocks(local)) else 8)
+    return hashlib.sha256(data[start:end]).hexdigest()[:16]
 def describe(path):
     z = zipfile.ZipFile(path)
     z.setpassword(b'secret')
+    data = open(path, 'rb').read()
     entries = [[i.filename, hashlib.sha256(z.read(i)).hexdigest(), i.comment.hex(),
                 [i.external_attr, i.internal_attr, '%04d-%02d-%02d %02d:%02d:%02d' % i.date_time, i.compress_type,
-                 extra(i.extra), i.flag_bits & ~0x800]] for i in z.infolist()]
-    data = open(path, 'rb').read()
+                 extra(i.extra), i.flag_bits & ~0x800, stored(data, i)]] for i in z.infolist()]
     first = min(z.infolist(), key=lambda i: i.header_offset, default=None)
     prefix = hashlib.sha256(data[:first.header_offset]).hexdigest() if first is not None else ''
     return {'path': path, 'comment': z.comment.hex(), 'entries': entries, 'prefix': prefix,
@@ -300,11 +316,12 @@ Model ModelFromJson(const QJsonObject& object)
         const QJsonArray entry = value.toArray();
         const QJsonArray meta = entry[3].toArray();
         Meta details{true, qint64(meta[0].toDouble()), qint64(meta[1].toDouble()),
-                     QString("%1 method %2 extra %3 flags 0x%4")
+                     QString("%1 method %2 extra %3 flags 0x%4 stored %5")
                          .arg(meta[2].toString())
                          .arg(meta[3].toInt())
                          .arg(meta[4].toString())
-                         .arg(meta[5].toInt(), 0, 16)};
+                         .arg(meta[5].toInt(), 0, 16)
+                         .arg(meta[6].toString())};
         model.Items.push_back({entry[0].toString(), entry[1].toString(), QByteArray::fromHex(entry[2].toString().toLatin1()),
                                details});
     }
@@ -776,7 +793,8 @@ protected:
                 return call;
             }
             case 13: { // MakeSFX: the stub and the archive, offsets from the new file's start
-                // What lies at the output: nothing, an older file, a link to another file, a FIFO.
+                // What lies at the output: nothing, an older file, a link to another file (the
+                // link is replaced), a FIFO (refused).
                 const int there = Uniform(0, 3);
                 static const char* const kinds[] = {"", " over a file", " over a link", " over a FIFO"};
                 call.Label = QString("MakeSFX(\"out.exe\")") + kinds[there];
@@ -794,6 +812,9 @@ protected:
                 };
                 if (prefixed)
                     call.RefusedWith = 50;
+                // A FIFO is never opened for writing nor replaced: the call is refused first.
+                if (there == 3)
+                    call.RefusedWith = 19;
                 const QString stub = Stub;
                 call.Run = [stub](TZipArchiver& zip, const QString& folder) {
                     zip.SetSFXStub(stub);
@@ -1172,7 +1193,9 @@ protected:
         Generate(everyWrite ? 40 : 16);
         const auto started = std::chrono::steady_clock::now();
         for (int walk = 0; walk < walks; ++walk) {
-            const Generated& start = Pick(Archives);
+            // The first walk starts from the archive whose items carry local Zip64 blocks and
+            // renames one of them, so every run copies such an item with its data descriptor.
+            const Generated& start = walk == 0 ? Archives.front() : Pick(Archives);
             const QString state = Folder.path() + QString("/walk%1.zip").arg(walk);
             QFile::copy(start.Path, state);
             Model model = start.Content;
@@ -1181,7 +1204,7 @@ protected:
             settings.CompressionMode = Pick(std::vector<int>{0, 1, 6, 9});
             settings.Zip64 = Chance(0.2) ? zmAlways : zmAuto;
             for (int step = 0; step < steps; ++step) {
-                const Call call = MakeCall(model, prefixed);
+                const Call call = MakeCall(model, prefixed, walk == 0 && step == 0 ? 5 : -1);
                 const QString where = QString("walk %1 from %2 (%3; compression mode %4%5), step %6")
                                           .arg(walk)
                                           .arg(QFileInfo(start.Path).fileName(), start.Kinds)
