@@ -738,6 +738,6 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
         throw EZFException(46, this);
     repaired.CloseArchive();
     CloseArchive();
-    TFileStream written(target, fmOpenRead);
-    PlaceArchiveFile(placeAt, written, target, 36, replace ? &opened : nullptr);
+    TFileStream repairedFile(target, fmOpenRead);
+    PlaceArchiveFile(placeAt, repairedFile, target, 36, replace ? &opened : nullptr);
 }
