@@ -500,6 +500,12 @@ TEST_F(Persistence, EveryReaderCallTellsTheValuesItSet)
              Load(&object, recorder);
              return object.Told;
          }},
+        {"FromJSON",
+         [&] {
+             TJsonRecorder object;
+             object.FromJSON(QString::fromLatin1(recorder));
+             return object.Told;
+         }},
         {"Read of the object",
          [&] {
              TJsonRecorder object;
