@@ -750,13 +750,27 @@ TEST_F(QvUDPSTest, ARequestWaitsForOneTextAtMostWhileAPeerKeepsItGrowing)
 }
 
 // One datagram of 1 to 400 lines followed by silence: the server and the one-shot client hand
-// over every line during the silence, in order and none twice, in texts of 101 lines and the
-// rest. The cases run side by side.
+// over every line during the silence, in order and none twice, with the line ends CR and CR LF
+// in texts of 101 lines and the rest, with another terminator in one text. The cases run side
+// by side.
 TEST_F(QvUDPSTest, EveryLineOfADatagramComesBeforeTheSilenceEnds)
 {
+    const struct {
+        const char* LineEnd;
+        QByteArray End;
+        // Lines per text; 0 for all in one.
+        int Group;
+    } framings[] = {
+        {"CR", "\r", 101},
+        {"CRLF", "\r\n", 101},
+        {"#", "#", 0},
+    };
     struct Run {
         int Lines = 0;
         bool Client = false;
+        QString LineEnd;
+        QString End;
+        int Group = 0;
         std::unique_ptr<UdpPeer> Board;
         QStringList Texts;
         bool Bound = false;
@@ -764,60 +778,66 @@ TEST_F(QvUDPSTest, EveryLineOfADatagramComesBeforeTheSilenceEnds)
         std::unique_ptr<TQvUDPS> Udps;
     };
     std::vector<std::unique_ptr<Run>> runs;
-    for (const int lines : {1, 2, 100, 101, 102, 150, 202, 303, 400}) {
-        QByteArray datagram;
-        for (int n = 0; n < lines; ++n)
-            datagram += "L" + QByteArray::number(n) + "\r";
-        for (const bool client : {false, true}) {
-            auto run = std::make_unique<Run>();
-            run->Lines = lines;
-            run->Client = client;
-            run->Board = std::make_unique<UdpPeer>(Address);
-            run->Udps = std::make_unique<TQvUDPS>(nullptr);
-            Run* self = run.get();
-            run->Udps->OnGetPacketUDP = [self](TObject*, const QString& text, const QString&, const QString&,
-                                               const QString&, QString&) { self->Texts.append(text); };
-            run->Udps->OnUDPStatus = [self](TObject*, bool active, int, const QString&) { self->Bound = active; };
-            run->Udps->SetUDPLineEndTx(QStringLiteral("CR"));
-            run->Udps->SetUDPLineEndRx(QStringLiteral("CR"));
-            if (client) {
-                run->Udps->UDPClientSendTo(Address, QString::number(run->Board->Port()), "ATI1");
-                const auto request = run->Board->Receive(3000);
-                ASSERT_TRUE(request);
-                run->Board->SendTo(Address, request->SenderPort, datagram);
-            } else {
-                const int port = FreePort(Address);
-                run->Udps->SetUDPLocalIP(Address);
-                run->Udps->SetUDPRxPort(QString::number(port));
-                run->Udps->SetUDPActive(true);
-                ASSERT_TRUE(PumpUntil([self] { return self->Bound; }, 3000));
-                run->Board->SendTo(Address, port, datagram);
+    for (const auto& framing : framings) {
+        for (const int lines : {1, 2, 100, 101, 102, 150, 202, 303, 400}) {
+            QByteArray datagram;
+            for (int n = 0; n < lines; ++n)
+                datagram += "L" + QByteArray::number(n) + framing.End;
+            for (const bool client : {false, true}) {
+                auto run = std::make_unique<Run>();
+                run->Lines = lines;
+                run->Client = client;
+                run->LineEnd = QString::fromLatin1(framing.LineEnd);
+                run->End = QString::fromLatin1(framing.End);
+                run->Group = framing.Group;
+                run->Board = std::make_unique<UdpPeer>(Address);
+                run->Udps = std::make_unique<TQvUDPS>(nullptr);
+                Run* self = run.get();
+                run->Udps->OnGetPacketUDP = [self](TObject*, const QString& text, const QString&, const QString&,
+                                                   const QString&, QString&) { self->Texts.append(text); };
+                run->Udps->OnUDPStatus = [self](TObject*, bool active, int, const QString&) { self->Bound = active; };
+                run->Udps->SetUDPLineEndTx(QStringLiteral("CR"));
+                run->Udps->SetUDPLineEndRx(run->LineEnd);
+                if (client) {
+                    run->Udps->UDPClientSendTo(Address, QString::number(run->Board->Port()), "ATI1");
+                    const auto request = run->Board->Receive(3000);
+                    ASSERT_TRUE(request);
+                    run->Board->SendTo(Address, request->SenderPort, datagram);
+                } else {
+                    const int port = FreePort(Address);
+                    run->Udps->SetUDPLocalIP(Address);
+                    run->Udps->SetUDPRxPort(QString::number(port));
+                    run->Udps->SetUDPActive(true);
+                    ASSERT_TRUE(PumpUntil([self] { return self->Bound; }, 3000));
+                    run->Board->SendTo(Address, port, datagram);
+                }
+                runs.push_back(std::move(run));
             }
-            runs.push_back(std::move(run));
         }
     }
-    const auto lineCount = [](const QStringList& texts) {
+    const auto lineCount = [](const Run& run) {
         int count = 0;
-        for (const QString& text : texts)
-            count += int(text.count(QLatin1Char('\r'))) + 1;
+        for (const QString& text : run.Texts)
+            count += int(text.count(run.End)) + 1;
         return count;
     };
     PumpUntil(
         [&] {
-            return std::all_of(runs.begin(), runs.end(),
-                               [&](const auto& run) { return lineCount(run->Texts) >= run->Lines; });
+            return std::all_of(runs.begin(), runs.end(), [&](const auto& run) { return lineCount(*run) >= run->Lines; });
         },
         3000);
 
     for (const auto& run : runs) {
-        SCOPED_TRACE(::testing::Message() << run->Lines << " lines, " << (run->Client ? "client" : "server"));
+        SCOPED_TRACE(::testing::Message() << run->Lines << " lines, " << run->LineEnd.toStdString() << ", "
+                                          << (run->Client ? "client" : "server"));
         QStringList expected;
         for (int n = 0; n < run->Lines; ++n)
             expected.append(QStringLiteral("L%1").arg(n));
-        const QStringList handedOver = run->Texts.join(QLatin1Char('\r')).split(QLatin1Char('\r'));
+        const QStringList handedOver = run->Texts.join(run->End).split(run->End);
         EXPECT_EQ(handedOver.size(), run->Lines) << "lines handed over";
         EXPECT_TRUE(handedOver == expected) << "every line in order, none twice";
-        EXPECT_EQ(run->Texts.size(), (run->Lines + 100) / 101) << "texts of 101 lines and the rest";
+        EXPECT_EQ(run->Texts.size(), run->Group > 0 ? (run->Lines + run->Group - 1) / run->Group : 1)
+            << "texts of " << run->Group << " lines and the rest";
     }
 }
 
