@@ -11,15 +11,19 @@
 //   - CR or CR LF: any of CR, LF, CR LF, LF CR ends a line. A datagram's lines, and those of
 //     datagrams that follow within 10 ms (at most 101 lines), reach the handler as one text
 //     joined by the line end; empty lines count ("A" CR CR "B" CR gives A CR CR B). The first
-//     line may take 500 ms to complete, each joined one 5 ms. A line without an end waits in
-//     the socket's line buffer for its rest (a send in between keeps it); once a read times
-//     out on it, the complete lines cut so far are handed over and the partial line waits for
-//     the next datagram. A line that grows past 64 KiB is dropped up to and including its
-//     end, wherever that arrives, and the lines after it come through.
+//     line may take 500 ms to complete, each joined one 5 ms, each in all however the bytes
+//     trickle in, and the reading of one text ends after 500 ms: the send queue is served at
+//     least that often. A line without an end waits in the socket's line buffer for its rest
+//     (a send in between keeps it); once a read times out on it, the complete lines cut so
+//     far are handed over and the partial line waits for the next datagram. Complete lines
+//     left in the line buffer (past 101 lines) follow at once as the next texts. A line that
+//     grows past 64 KiB is dropped up to and including its end, wherever that arrives, and
+//     the lines after it come through.
 //   - another terminator: lines up to it, joined by it;
 //   - empty: every burst of datagrams within 100 ms of each other, unchanged, as one text.
 // The one-shot client frames its replies the same way but waits 5000 ms for each line (and
-// for a whole datagram without a receive line end).
+// for a whole datagram without a receive line end), and hands over every complete line it
+// received before it ends, 1000 ms after the last datagram.
 // PacketUDPHex is "HEX(" byte count ") " and every byte as two upper-case hex digits.
 // With UTF8, outgoing texts go from code page 1250 to UTF-8 and incoming ones back.
 //

@@ -14,8 +14,9 @@ namespace {
 // A line that grows past this is dropped, so endless data without a line end cannot fill
 // the memory.
 constexpr int MaximumLineLength = 65536;
-// The server's joins of one text end after this, so the send queue is served in time.
-constexpr int JoinDeadlineMs = 2000;
+// The server's reading of one text ends after this, the first line's own bound, whatever a
+// peer sends: the send queue is served at least this often.
+constexpr int ReadDeadlineMs = 500;
 constexpr int MaximumJoins = 100;
 // The client waits this long for its first line and for each joined one.
 constexpr int ClientWaitMs = 5000;
@@ -51,10 +52,24 @@ void StopSocketWhen(TUDPBlockSocket& socket, std::function<bool()> stopping)
 
 // Reads one thread's texts from its socket, framed by a receive terminator. A line that
 // outgrows MaximumLineLength is dropped up to and including its end, however many datagrams
-// and reads that end takes to arrive, and the lines after it are read as any others.
+// and reads that end takes to arrive, and the lines after it are read as any others. Each
+// read ends within the time it is given, however the datagrams trickle in: a partial line
+// then waits in the line buffer for its rest.
 class TLineReader {
 public:
-    explicit TLineReader(TUDPBlockSocket& socket) : FSocket(socket) {}
+    explicit TLineReader(TUDPBlockSocket& socket) : FSocket(socket) { FSocket.SetInterPacketTimeout(false); }
+
+    // True while the line buffer holds a complete line, which Read then hands over without
+    // waiting for the socket.
+    bool LineWaiting(const QByteArray& terminator) const
+    {
+        const QByteArray& waiting = FSocket.LineBuffer();
+        if (terminator.isEmpty() || waiting.isEmpty())
+            return false;
+        if (IsLineEndTerminator(terminator))
+            return waiting.contains('\r') || waiting.contains('\n');
+        return waiting.contains(terminator);
+    }
 
     // One text read after a datagram arrived; empty when nothing complete came. In the
     // framings with a terminator the first line may take firstWaitMs and each joined line
@@ -191,19 +206,21 @@ void TUDPThread::Execute()
         return;
 
     while (!Terminated() && !F_STOP) {
-        if (socket.CanRead(SocketWaitFor(10))) {
+        const QByteArray terminator = parent->ReceiveTerminator();
+        // Lines left in the line buffer (past a text's 101 lines, or past its deadline) are
+        // handed over at once, not with the next datagram.
+        if (reader.LineWaiting(terminator) || socket.CanRead(SocketWaitFor(10))) {
             if (parent->UDPRxTimeout() < 1)
                 parent->SetUDPRxTimeout(1);
-            const QByteArray terminator = parent->ReceiveTerminator();
             // A first line may take 500 ms and each joined one 5 ms; the other framings wait
             // UDPRxTimeout for each part.
             const bool lineEnds = IsLineEndTerminator(terminator);
             const int rxTimeout = parent->UDPRxTimeout();
-            QElapsedTimer joining;
-            joining.start();
+            QElapsedTimer reading;
+            reading.start();
             const QByteArray data =
                 reader.Read(terminator, lineEnds ? 500 : rxTimeout, lineEnds ? 5 : rxTimeout,
-                            [&](const QByteArray&) { return !F_STOP && joining.elapsed() < JoinDeadlineMs; });
+                            [&](const QByteArray&) { return !F_STOP && reading.elapsed() < ReadDeadlineMs; });
             if (!data.isEmpty()) {
                 const QString hex = HexText(data);
                 const QByteArray bytes = parent->UTF8() ? TQvUDPS::ConvertUTF8toWin1250(data) : data;
@@ -285,8 +302,11 @@ void TUDPClientThread::Execute()
     const auto mayJoin = [this](const QByteArray& text) {
         return !Terminated() && text.size() < MaximumJoins * MaximumLineLength;
     };
-    while (!Terminated() && socket.CanRead(SocketWaitFor(1000))) {
+    for (;;) {
         const QByteArray terminator = parent->ReceiveTerminator();
+        // Every complete line received is handed over before the client ends.
+        if (Terminated() || !(reader.LineWaiting(terminator) || socket.CanRead(SocketWaitFor(1000))))
+            break;
         QByteArray text;
         if (terminator.isEmpty())
             text = socket.RecvPacket(ClientWaitMs);

@@ -312,7 +312,7 @@ TEST_F(QvUDPSTest, TheClientMakesOneExchange)
 
 // The client waits 5000 ms for a line to complete, also for each joined line, and has no stop
 // request, so no time limit on joining: a reply whose second line ends a moment later, or
-// seconds later (past the server's 2 s of joining) with one more line after it, is still one
+// seconds later (past the server's 500 ms for a text) with one more line after it, is still one
 // text.
 TEST_F(QvUDPSTest, TheClientJoinsASlowPeersLines)
 {
@@ -472,8 +472,9 @@ void ExpectWholeLinesInOrder(const QStringList& texts)
 
 // One table of peer behaviours against the server (stopped, or destroyed while active) and the
 // one-shot client (destroyed while it waits): each receiver hands over exactly the complete
-// lines, drops an over-long line up to and including its end, and its stop or destruction
-// returns within a second while the peer goes on. The cases run side by side.
+// lines, drops an over-long line up to and including its end, a request queued to the server
+// while the peer plays leaves within a second, and the receiver's stop or destruction returns
+// within a second while the peer goes on. The cases run side by side.
 TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
 {
     using Script = std::function<void(TScriptedPeer&)>;
@@ -544,6 +545,9 @@ TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
         std::unique_ptr<TScriptedPeer> Peer;
         QStringList Texts;
         bool Bound = false;
+        // Where the server sends its request, and when the request arrived there.
+        std::unique_ptr<UdpPeer> Listener;
+        qint64 RequestMs = -1;
         qint64 EndMs = -1;
         // Last, so it goes first, before what its handlers fill.
         std::unique_ptr<TQvUDPS> Udps;
@@ -574,6 +578,7 @@ TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
                 run->Udps->SetUDPRxPort(QString::number(port));
                 run->Udps->SetUDPActive(true);
                 ASSERT_TRUE(PumpUntil([self] { return self->Bound; }, 3000)) << behaviour.Name;
+                run->Listener = std::make_unique<UdpPeer>(Address);
                 run->Peer->Start(Address, port, behaviour.Play);
             }
             runs.push_back(std::move(run));
@@ -585,6 +590,28 @@ TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
                                [](const auto& run) { return run->Case->Ready(run->Peer->Sent(), run->Texts); });
         },
         6000);
+
+    // A request queued to each server while its peer plays: polled, so the threads' handlers
+    // run meanwhile.
+    QElapsedTimer requests;
+    requests.start();
+    for (const auto& run : runs)
+        if (run->Listener)
+            run->Udps->UDPServerSendTo(Address, QString::number(run->Listener->Port()), "AT+SCAN");
+    PumpUntil(
+        [&] {
+            bool all = true;
+            for (const auto& run : runs) {
+                if (!run->Listener || run->RequestMs >= 0)
+                    continue;
+                if (const auto request = run->Listener->Receive(0); request && request->Data == "AT+SCAN\r")
+                    run->RequestMs = requests.elapsed();
+                else
+                    all = false;
+            }
+            return all;
+        },
+        1000);
 
     // Each receiver ends while its peer still plays.
     for (const auto& run : runs) {
@@ -605,6 +632,10 @@ TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
     for (const auto& run : runs) {
         SCOPED_TRACE(std::string(run->Case->Name) + ", " + receiverNames[int(run->Kind)]);
         EXPECT_LT(run->EndMs, 1000);
+        if (run->Listener) {
+            EXPECT_GE(run->RequestMs, 0) << "the request did not leave within 1000 ms";
+            EXPECT_LE(run->RequestMs, 1000);
+        }
         if (run->Case->StreamOfLines)
             ExpectWholeLinesInOrder(run->Texts);
         else
@@ -612,6 +643,202 @@ TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
     }
     for (const auto& call : boxes->Calls())
         EXPECT_EQ(call.Text, QStringLiteral("Wait for thread end!"));
+}
+
+// Peers that keep a text growing: lines that come faster than the joins wait for them (with a
+// first line that completes only after 450 ms, in the CR framing), and, without a receive line
+// end, datagrams that come faster than a burst's 100 ms. The reading of one text ends within
+// 500 ms however the peer goes on, so a request queued while the peer plays leaves well within
+// a second, and the texts cut short lose no line. The cases run side by side.
+TEST_F(QvUDPSTest, ARequestWaitsForOneTextAtMostWhileAPeerKeepsItGrowing)
+{
+    const struct {
+        const char* LineEnd;
+        QByteArray End;
+        int PaceMs;
+        // The request is queued once the peer sent this many datagrams.
+        int RequestAfter;
+    } cases[] = {
+        {"CR", "\r", 3, 1},
+        {"#", "#", 3, 10},
+        {"", "\r", 20, 3},
+    };
+    struct Run {
+        QString LineEnd;
+        int RequestAfter = 0;
+        QStringList Texts;
+        bool Bound = false;
+        std::unique_ptr<UdpPeer> Listener;
+        std::unique_ptr<TScriptedPeer> Board;
+        QElapsedTimer Queued;
+        qint64 LeftMs = -1;
+        // Last, so it goes first, before what its handlers fill.
+        std::unique_ptr<TQvUDPS> Udps;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    for (const auto& c : cases) {
+        auto run = std::make_unique<Run>();
+        run->LineEnd = QString::fromLatin1(c.LineEnd);
+        run->RequestAfter = c.RequestAfter;
+        run->Listener = std::make_unique<UdpPeer>(Address);
+        run->Board = std::make_unique<TScriptedPeer>(Address);
+        run->Udps = std::make_unique<TQvUDPS>(nullptr);
+        Run* self = run.get();
+        run->Udps->OnGetPacketUDP = [self](TObject*, const QString& text, const QString&, const QString&,
+                                           const QString&, QString&) { self->Texts.append(text); };
+        run->Udps->OnUDPStatus = [self](TObject*, bool active, int, const QString&) { self->Bound = active; };
+        const int port = FreePort(Address);
+        run->Udps->SetUDPLocalIP(Address);
+        run->Udps->SetUDPRxPort(QString::number(port));
+        run->Udps->SetUDPLineEndRx(run->LineEnd);
+        run->Udps->SetUDPLineEndTx(QStringLiteral("CR"));
+        run->Udps->SetUDPActive(true);
+        ASSERT_TRUE(PumpUntil([self] { return self->Bound; }, 3000)) << c.LineEnd;
+        const QByteArray end = c.End;
+        const int pace = c.PaceMs;
+        const bool trickledFirst = run->LineEnd == QLatin1String("CR");
+        run->Board->Start(Address, port, [end, pace, trickledFirst](TScriptedPeer& peer) {
+            if (trickledFirst) {
+                peer.Send("L");
+                peer.Pause(450);
+                peer.Send("0" + end);
+            } else {
+                peer.Send("L0" + end);
+            }
+            for (int n = 1; peer.Running() && n < 2500 / pace; ++n) {
+                peer.Pause(pace);
+                peer.Send("L" + QByteArray::number(n) + end);
+            }
+        });
+        runs.push_back(std::move(run));
+    }
+    PumpUntil(
+        [&] {
+            bool all = true;
+            for (const auto& run : runs) {
+                if (!run->Queued.isValid() && run->Board->Sent() >= run->RequestAfter) {
+                    run->Udps->UDPServerSendTo(Address, QString::number(run->Listener->Port()), "AT+SCAN");
+                    run->Queued.start();
+                }
+                if (run->Queued.isValid() && run->LeftMs < 0) {
+                    if (const auto request = run->Listener->Receive(0); request && request->Data == "AT+SCAN\r")
+                        run->LeftMs = run->Queued.elapsed();
+                }
+                all = all && run->LeftMs >= 0;
+            }
+            return all;
+        },
+        3000);
+    for (const auto& run : runs)
+        run->Board->Stop();
+    PumpUntil([&] { return std::all_of(runs.begin(), runs.end(), [](const auto& run) { return !run->Texts.isEmpty(); }); },
+              3000);
+
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run->LineEnd.toStdString());
+        EXPECT_GE(run->LeftMs, 0) << "the request did not leave";
+        EXPECT_LT(run->LeftMs, 1000);
+        // The texts as lines joined by CR.
+        QStringList texts;
+        for (QString text : run->Texts) {
+            if (run->LineEnd.isEmpty())
+                text.chop(1);
+            texts.append(text.replace(QLatin1Char('#'), QLatin1Char('\r')));
+        }
+        ExpectWholeLinesInOrder(texts);
+    }
+}
+
+// One datagram of 1 to 400 lines followed by silence: the server and the one-shot client hand
+// over every line during the silence, in order and none twice, with the line ends CR and CR LF
+// in texts of 101 lines and the rest, with another terminator in one text. The cases run side
+// by side.
+TEST_F(QvUDPSTest, EveryLineOfADatagramComesBeforeTheSilenceEnds)
+{
+    const struct {
+        const char* LineEnd;
+        QByteArray End;
+        // Lines per text; 0 for all in one.
+        int Group;
+    } framings[] = {
+        {"CR", "\r", 101},
+        {"CRLF", "\r\n", 101},
+        {"#", "#", 0},
+    };
+    struct Run {
+        int Lines = 0;
+        bool Client = false;
+        QString LineEnd;
+        QString End;
+        int Group = 0;
+        std::unique_ptr<UdpPeer> Board;
+        QStringList Texts;
+        bool Bound = false;
+        // Last, so it goes first, before what its handlers fill.
+        std::unique_ptr<TQvUDPS> Udps;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    for (const auto& framing : framings) {
+        for (const int lines : {1, 2, 100, 101, 102, 150, 202, 303, 400}) {
+            QByteArray datagram;
+            for (int n = 0; n < lines; ++n)
+                datagram += "L" + QByteArray::number(n) + framing.End;
+            for (const bool client : {false, true}) {
+                auto run = std::make_unique<Run>();
+                run->Lines = lines;
+                run->Client = client;
+                run->LineEnd = QString::fromLatin1(framing.LineEnd);
+                run->End = QString::fromLatin1(framing.End);
+                run->Group = framing.Group;
+                run->Board = std::make_unique<UdpPeer>(Address);
+                run->Udps = std::make_unique<TQvUDPS>(nullptr);
+                Run* self = run.get();
+                run->Udps->OnGetPacketUDP = [self](TObject*, const QString& text, const QString&, const QString&,
+                                                   const QString&, QString&) { self->Texts.append(text); };
+                run->Udps->OnUDPStatus = [self](TObject*, bool active, int, const QString&) { self->Bound = active; };
+                run->Udps->SetUDPLineEndTx(QStringLiteral("CR"));
+                run->Udps->SetUDPLineEndRx(run->LineEnd);
+                if (client) {
+                    run->Udps->UDPClientSendTo(Address, QString::number(run->Board->Port()), "ATI1");
+                    const auto request = run->Board->Receive(3000);
+                    ASSERT_TRUE(request);
+                    run->Board->SendTo(Address, request->SenderPort, datagram);
+                } else {
+                    const int port = FreePort(Address);
+                    run->Udps->SetUDPLocalIP(Address);
+                    run->Udps->SetUDPRxPort(QString::number(port));
+                    run->Udps->SetUDPActive(true);
+                    ASSERT_TRUE(PumpUntil([self] { return self->Bound; }, 3000));
+                    run->Board->SendTo(Address, port, datagram);
+                }
+                runs.push_back(std::move(run));
+            }
+        }
+    }
+    const auto lineCount = [](const Run& run) {
+        int count = 0;
+        for (const QString& text : run.Texts)
+            count += int(text.count(run.End)) + 1;
+        return count;
+    };
+    PumpUntil(
+        [&] {
+            return std::all_of(runs.begin(), runs.end(), [&](const auto& run) { return lineCount(*run) >= run->Lines; });
+        },
+        3000);
+
+    for (const auto& run : runs) {
+        SCOPED_TRACE(::testing::Message() << run->Lines << " lines, " << run->LineEnd.toStdString() << ", "
+                                          << (run->Client ? "client" : "server"));
+        QStringList expected;
+        for (int n = 0; n < run->Lines; ++n)
+            expected.append(QStringLiteral("L%1").arg(n));
+        const QStringList handedOver = run->Texts.join(run->End).split(run->End);
+        EXPECT_EQ(handedOver.size(), run->Lines) << "lines handed over";
+        EXPECT_TRUE(handedOver == expected) << "every line in order, none twice";
+        EXPECT_EQ(run->Texts.size(), run->Group > 0 ? (run->Lines + run->Group - 1) / run->Group : 1)
+            << "texts of " << run->Group << " lines and the rest";
+    }
 }
 
 // A status handler that starts the link again while a stop waits for the thread: the stop

@@ -33,9 +33,6 @@ void FinalizeVodPersistence()
 
 namespace {
 
-// The outermost object being read that wants to hear of the values set (nullptr for none).
-IVodStoredValues* ReadStoredValues = nullptr;
-
 // Floating values are written and read with "." and ","; the caller's separators come back
 // when the save or load ends, however it ends.
 class TSeparatorScope {
@@ -365,9 +362,6 @@ TObject* TVodReader::Read(const QString& AClass)
 
 void TVodReader::Read(TObject* AObject)
 {
-    QScopedValueRollback<IVodStoredValues*> storedValues(ReadStoredValues);
-    if (!ReadStoredValues)
-        ReadStoredValues = dynamic_cast<IVodStoredValues*>(AObject);
     if (const TClassInfo* shapeInfo = TVodPersistence::ContainerClassInfo(AObject))
         ReadContainer(AObject, *shapeInfo);
     else
@@ -458,6 +452,9 @@ void TVodReader::ReadObjectInPlace(TObject* AObject)
 
 void TVodReader::ReadMembers(TObject* AObject)
 {
+    // Every object whose members are read, made here or read in place, tells its values to
+    // its own record, else to its holder's.
+    QScopedValueRollback<IVodStoredValues*> record(FStoredValues, StoredValuesRecord(AObject, FStoredValues));
     const std::vector<const TPropInfo*> properties = GetPropList(AObject);
     // Members of properties that set others are read first, wherever they stand, so that the
     // stored values of the others win. The look-ahead walks all members before it sets
@@ -550,8 +547,8 @@ void TVodReader::ReadProperty(TObject* AObject, const TPropInfo& AProperty)
     // A property without a setter has consumed its value, which is dropped.
     if (!AProperty.IsReadOnly()) {
         SetPropValue(AObject, AProperty, value);
-        if (ReadStoredValues)
-            ReadStoredValues->ValueStored(AObject, AProperty);
+        if (FStoredValues)
+            FStoredValues->ValueStored(AObject, AProperty);
     }
 
     if (IsFontSize(AObject, AProperty) && FReader->Peek() == jstoName &&

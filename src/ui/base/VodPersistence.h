@@ -29,7 +29,10 @@
 //
 // Reading skips members that name no property; a property without a setter consumes its
 // value and drops it; containers are cleared and refilled (null elements skipped); a
-// component reference is looked up among the root object's owned components.
+// component reference is looked up among the root object's owned components. Every plain
+// value the reader sets, in an object it fills or one it makes (Read of an object or of a
+// class, ReadArray, container items), is then told to that object's record of stored values
+// (IVodStoredValues), else to the record of the object that holds it.
 //
 // Error model: EVodReaderException with the texts given below; JSON syntax and type errors
 // of the reader and writer pass on unchanged (a value of the wrong JSON kind raises the
@@ -50,6 +53,7 @@
 #include <memory>
 #include <vector>
 
+class IVodStoredValues;
 class TStream;
 class TStrings;
 class TVodJSONReader;
@@ -246,6 +250,8 @@ private:
     TObject* FRootObject = nullptr;
     TVodExcludePropertyListArray FExcludeProperties;
     std::vector<std::unique_ptr<TVodObjectReference>> FReferences;
+    // The record of stored values that the object being read tells (IVodStoredValues).
+    IVodStoredValues* FStoredValues = nullptr;
 };
 
 // ---- Class-level entry points and type tests ------------------------------------------

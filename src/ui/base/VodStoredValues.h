@@ -3,11 +3,19 @@
 #include "platform/core/Properties.h"
 
 // Implemented by an object whose setters fill other values (a styler's style): told of each
-// value a read into it (TVodReader::Read of the object) or a copy into it (TVodUtils::Clone)
-// has set, in it or in an object it holds, after the value is set, so that such values can
-// win over a style applied again whatever they are.
+// value that a read (TVodReader, whichever call made or filled the object) or a copy
+// (TVodUtils::Clone) has set, in it or in an object it holds, after the value is set, so that
+// such values can win over a style applied again whatever they are.
 class IVodStoredValues {
 public:
     virtual ~IVodStoredValues() = default;
     virtual void ValueStored(TObject* AInstance, const TPropInfo& AProperty) = 0;
 };
+
+// Where the values set in AObject are told: AObject itself when it keeps such a record, else
+// AHolder, the record of the object that holds AObject (nullptr for none).
+inline IVodStoredValues* StoredValuesRecord(TObject* AObject, IVodStoredValues* AHolder)
+{
+    auto* own = dynamic_cast<IVodStoredValues*>(AObject);
+    return own ? own : AHolder;
+}

@@ -62,9 +62,11 @@ QString FirstSelectedFile(const QFileDialog& dialog)
 
 // Copies the published properties of source into target as streaming a component out and
 // back in would: values by value, sub-objects property by property, collections item by
-// item, references to components as they are. Each plain value set is told to notify.
-void CopyPublishedProperties(const TObject* source, TObject* target, bool isRoot, IVodStoredValues* notify)
+// item, references to components as they are. Each plain value set is told to target's
+// record of stored values, else to its holder's.
+void CopyPublishedProperties(const TObject* source, TObject* target, bool isRoot, IVodStoredValues* holder)
 {
+    IVodStoredValues* const notify = StoredValuesRecord(target, holder);
     if (const auto* collection = dynamic_cast<const TCollection*>(source)) {
         auto* targetCollection = dynamic_cast<TCollection*>(target);
         if (!targetCollection)
@@ -258,7 +260,7 @@ TComponent* TVodUtils::Clone(TComponent* AComponent)
         return nullptr;
     try {
         clone->BeginLoading();
-        CopyPublishedProperties(AComponent, clone, true, dynamic_cast<IVodStoredValues*>(clone));
+        CopyPublishedProperties(AComponent, clone, true, nullptr);
         clone->Loaded();
     } catch (...) {
         Free(clone);

@@ -39,6 +39,9 @@ void RegisterJsonTestClasses()
         .Color("Color", &TJsonSample::Color, &TJsonSample::SetColor)
         .Property("Value", &TJsonSample::Value, &TJsonSample::SetValue);
 
+    RegisterClass<TJsonRecorder, TJsonSample>().Persistent().Object(
+        "Sub", "TJsonSample", [](const TJsonRecorder* o) { return const_cast<TJsonSample*>(&o->Sub); }, nullptr);
+
     RegisterClass<TJsonKinds, TPersistent>()
         .Persistent()
         .Property("Flag", [](const TJsonKinds* o) { return o->Flag; }, [](TJsonKinds* o, bool v) { o->Flag = v; })

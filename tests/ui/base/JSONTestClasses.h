@@ -6,6 +6,7 @@
 #include "platform/core/Properties.h"
 #include "platform/rtl/Classes.h"
 #include "platform/gdiplus/GdiTypes.h"
+#include "ui/base/VodStoredValues.h"
 #include "ui/base/VodTypes_JSON.h"
 
 #include <map>
@@ -36,6 +37,19 @@ private:
 };
 
 enum TJsonShape { jsSquare, jsRound, jsTriangle };
+
+// A sample that keeps a record of stored values: it writes down, as "<class>.<property>", each
+// value it is told was stored, in it or in the sample it holds.
+class TJsonRecorder : public TJsonSample, public IVodStoredValues {
+    WL_CLASS(TJsonRecorder, TJsonSample)
+public:
+    void ValueStored(TObject* AInstance, const TPropInfo& AProperty) override
+    {
+        Told.append((AInstance == &Sub ? QStringLiteral("Sub.") : QString()) + AProperty.Name);
+    }
+    QStringList Told;
+    TJsonSample Sub;
+};
 
 // One property of each plain kind, a read-only and a write-only one.
 class TJsonKinds : public TPersistent {

@@ -479,6 +479,71 @@ TEST_F(Persistence, ArraysOfObjects)
     delete objects[0];
 }
 
+// Every reader call tells an object that keeps a record of stored values of each value it
+// set, in it and in the object it holds, whoever made the object: values equal to those the
+// object had count too.
+TEST_F(Persistence, EveryReaderCallTellsTheValuesItSet)
+{
+    const QByteArray recorder = "{\"$type\":\"TJsonRecorder\",\"Color\":\"#000000\",\"Sub\":" +
+                                SampleJSON("#000000", 0).toLatin1() + ",\"Value\":0}";
+    const auto told = [](TObject* object) {
+        auto* made = dynamic_cast<TJsonRecorder*>(object);
+        return made ? made->Told : QStringList{QStringLiteral("not a recorder")};
+    };
+    const struct {
+        const char* Call;
+        std::function<QStringList()> Read;
+    } cases[] = {
+        {"LoadSettingsFromStream",
+         [&] {
+             TJsonRecorder object;
+             Load(&object, recorder);
+             return object.Told;
+         }},
+        {"FromJSON",
+         [&] {
+             TJsonRecorder object;
+             object.FromJSON(QString::fromLatin1(recorder));
+             return object.Told;
+         }},
+        {"Read of the object",
+         [&] {
+             TJsonRecorder object;
+             TStringStream stream(recorder);
+             TVodReader(&stream).Read(&object);
+             return object.Told;
+         }},
+        {"Read of a class",
+         [&] {
+             TStringStream stream(recorder);
+             const std::unique_ptr<TObject> made(TVodReader(&stream).Read(QStringLiteral("TJsonSample")));
+             return told(made.get());
+         }},
+        {"ReadArray",
+         [&] {
+             TStringStream stream("{\"Items\":[" + recorder + "]}");
+             const TVodObjectArray objects = TVodReader(&stream).ReadArray(QStringLiteral("Items"));
+             const std::unique_ptr<TObject> made(objects.empty() ? nullptr : objects[0]);
+             return told(made.get());
+         }},
+        {"a list item",
+         [&] {
+             TJsonOwner owner;
+             Load(&owner, "{\"$type\":\"TJsonOwner\",\"List\":[" + recorder + "]}");
+             return told(owner.List.Items.empty() ? nullptr : owner.List.Items[0].get());
+         }},
+        {"a dictionary item",
+         [&] {
+             TJsonOwner owner;
+             Load(&owner, "{\"$type\":\"TJsonOwner\",\"Map\":[{\"a\":" + recorder + "}]}");
+             return told(owner.Map.Items.empty() ? nullptr : owner.Map.Items.begin()->second.get());
+         }},
+    };
+    const QStringList expected = {"Color", "Sub.Color", "Sub.Value", "Value"};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Read().join(u' ').toStdString(), expected.join(u' ').toStdString()) << c.Call;
+}
+
 TEST_F(Persistence, FontSizeCompanion)
 {
     TJsonFont font;

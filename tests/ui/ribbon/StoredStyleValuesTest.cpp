@@ -1,9 +1,15 @@
 // Every class that applies a style when it loads keeps the values stored in it: the toolbar,
 // status bar and menu stylers, and a toolbar styler that a pager (alone, or the ribbon of a
-// ribbon form) loads with. Each case tunes every published value of a styler at random from
-// its seed, saves it as JSON with and without its Style member, reads the text into another
-// styler while it loads, outside loading and (the full text) through Clone, lets the pager or
-// ribbon load when there is one, and expects every stored value back.
+// ribbon form) loads with. Each case tunes a random part of a styler's published values from
+// its seed and leaves the rest as its style set them (values equal to the style's are the
+// stored values a style applied again would take), saves it as JSON with and without its Style
+// member, and reads the text through every reader call: into another styler while it loads,
+// outside loading and with the reader itself; into a new styler the reader makes (Read of a
+// class, an array, a list item, a dictionary item); and (the full text) through Clone. Then the
+// class loads (the styler, the pager, the ribbon) and every stored value must be back.
+//
+// The default run replays a fixed set of seeds; the slow run takes a new first seed each run.
+// WIRELOOK_STORED_VALUES_SEED=<seed> replays a printed one.
 #include "RibbonTestSupport.h"
 #include "platform/core/Properties.h"
 #include "platform/gui/Forms.h"
@@ -21,11 +27,72 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A list and a dictionary of components, as containers that hold stylers.
+class TStylerList : public TPersistent {
+    WL_CLASS(TStylerList, TPersistent)
+public:
+    std::vector<std::unique_ptr<TComponent>> Items;
+};
+
+class TStylerMap : public TPersistent {
+    WL_CLASS(TStylerMap, TPersistent)
+public:
+    std::map<QString, std::unique_ptr<TComponent>> Items;
+};
+
+// An object that holds one of each.
+class TStylerShelf : public TPersistent {
+    WL_CLASS(TStylerShelf, TPersistent)
+public:
+    TStylerList List;
+    TStylerMap Map;
+};
+
+void RegisterStylerContainers()
+{
+    TContainerAccess list;
+    list.Count = [](const TObject* o) { return int(static_cast<const TStylerList*>(o)->Items.size()); };
+    list.Item = [](const TObject* o, int i) -> TObject* {
+        return static_cast<const TStylerList*>(o)->Items[size_t(i)].get();
+    };
+    list.Clear = [](TObject* o) { static_cast<TStylerList*>(o)->Items.clear(); };
+    list.AddItem = [](TObject* o, TObject* item) {
+        static_cast<TStylerList*>(o)->Items.emplace_back(dynamic_cast<TComponent*>(item));
+    };
+    RegisterClass<TStylerList, TPersistent>()
+        .Persistent()
+        .Container(TContainerShape::GenericList, TComponent::StaticClassName())
+        .Access(list);
+
+    TContainerAccess map;
+    map.Count = [](const TObject* o) { return int(static_cast<const TStylerMap*>(o)->Items.size()); };
+    map.Item = [](const TObject* o, int i) -> TObject* {
+        return std::next(static_cast<const TStylerMap*>(o)->Items.begin(), i)->second.get();
+    };
+    map.Text = [](const TObject* o, int i) { return std::next(static_cast<const TStylerMap*>(o)->Items.begin(), i)->first; };
+    map.Clear = [](TObject* o) { static_cast<TStylerMap*>(o)->Items.clear(); };
+    map.AddPair = [](TObject* o, const QString& key, TObject* item) {
+        static_cast<TStylerMap*>(o)->Items[key].reset(dynamic_cast<TComponent*>(item));
+    };
+    RegisterClass<TStylerMap, TPersistent>()
+        .Persistent()
+        .Container(TContainerShape::Dictionary, TComponent::StaticClassName())
+        .Access(map);
+
+    RegisterClass<TStylerShelf, TPersistent>()
+        .Persistent()
+        .Object("List", "TStylerList", [](const TStylerShelf* o) { return const_cast<TStylerList*>(&o->List); }, nullptr)
+        .Object("Map", "TStylerMap", [](const TStylerShelf* o) { return const_cast<TStylerMap*>(&o->Map); }, nullptr);
+}
 
 // Theme adaptation replaces the colours by design; the cases keep it off.
 bool IsLeftAlone(const TPropInfo& property)
@@ -63,25 +130,41 @@ void ForEachValue(TObject* object, const QString& path, const Visit& visit)
 
 using TState = std::vector<std::pair<QString, QVariant>>;
 
-TState StateOf(TObject* object)
+bool IsColour(const TPropInfo& property)
+{
+    return property.Kind == TPropertyKind::Color || TVodPersistence::IsColor(property.TypeName);
+}
+
+// The object's values; with asText as a JSON text stores them: a colour as its RGB value (a
+// system colour resolved, clNone white), -1 as it is.
+TState StateOf(TObject* object, bool asText = false)
 {
     TState state;
     ForEachValue(object, QString(), [&](TObject* instance, const TPropInfo& property, const QString& path) {
-        state.emplace_back(path, GetPropValue(instance, property));
+        QVariant value = GetPropValue(instance, property);
+        if (asText && IsColour(property) && value.toLongLong() != -1) {
+            QVariant rgb = QVariant::fromValue(qint64(ColorToRGB(TColor(value.toLongLong())) & 0xFFFFFF));
+            rgb.convert(value.metaType());
+            value = rgb;
+        }
+        state.emplace_back(path, value);
     });
     return state;
 }
 
-// Sets every value at random; a value a setter refuses keeps what it had.
-void Tune(TObject* object, std::mt19937& random)
+// Sets each value at random with the chance percent / 100 and leaves the others as they are;
+// a value a setter refuses keeps what it had.
+void Tune(TObject* object, int percent, std::mt19937& random)
 {
     auto below = [&](int bound) { return int(random() % unsigned(std::max(bound, 1))); };
     ForEachValue(object, QString(), [&](TObject* instance, const TPropInfo& property, const QString&) {
-        if (property.SetFirst)
+        // A font's height follows its size, which a text holds too and is read after it: the
+        // size is what is tuned.
+        if (property.SetFirst || below(100) >= percent ||
+            (instance->InheritsFrom(QStringLiteral("TFont")) && property.Name == QLatin1String("Height")))
             return;
         QVariant value;
-        if (property.Kind == TPropertyKind::Color || property.TypeName == QLatin1String("TColor"))
-            // JSON keeps colours as RGB: clNone and system colours do not come back.
+        if (IsColour(property))
             value = qint64(random() & 0xFFFFFF);
         else if (property.Kind == TPropertyKind::Boolean)
             value = below(2) == 1;
@@ -124,8 +207,77 @@ void LoadJson(TObject* object, const QByteArray& text)
     TVodPersistence::LoadSettingsFromStream(object, &stream);
 }
 
+// A reader on the text, from its start.
+struct TTextReader {
+    explicit TTextReader(const QByteArray& text)
+    {
+        Stream.Write(text.constData(), text.size());
+        Stream.SetPosition(0);
+        Reader = std::make_unique<TVodReader>(&Stream);
+    }
+    TMemoryStream Stream;
+    std::unique_ptr<TVodReader> Reader;
+};
+
 enum class TStylerKind { ToolBar, StatusBar, Menu, Pager, Ribbon };
-enum class TRead { WhileLoading, OutsideLoading, Clone };
+// Every reader call: into an existing styler (LoadSettingsFromStream while it loads and
+// outside loading, the reader's Read of the object), into a styler the reader makes (Read of
+// a class, ReadArray, an item of a list and of a dictionary), and Clone.
+enum class TRead { WhileLoading, OutsideLoading, ReadObject, ReadClass, ReadArray, ListItem, DictionaryItem, Clone };
+constexpr TRead AllReads[] = {TRead::WhileLoading, TRead::OutsideLoading, TRead::ReadObject, TRead::ReadClass,
+                              TRead::ReadArray,    TRead::ListItem,       TRead::DictionaryItem, TRead::Clone};
+
+const char* ReadName(TRead read)
+{
+    switch (read) {
+    case TRead::WhileLoading: return "LoadSettingsFromStream while loading";
+    case TRead::OutsideLoading: return "LoadSettingsFromStream outside loading";
+    case TRead::ReadObject: return "Read of the object";
+    case TRead::ReadClass: return "Read of the class";
+    case TRead::ReadArray: return "ReadArray";
+    case TRead::ListItem: return "a list item";
+    case TRead::DictionaryItem: return "a dictionary item";
+    case TRead::Clone: return "Clone";
+    }
+    return "";
+}
+
+// The reads that fill a styler that exists already, and so can take a text without Style.
+bool FillsAStyler(TRead read)
+{
+    return read == TRead::WhileLoading || read == TRead::OutsideLoading || read == TRead::ReadObject;
+}
+
+// A new styler that the reader makes from the styler's text, by the read given.
+std::unique_ptr<TComponent> ReadNewStyler(TRead read, const QByteArray& text)
+{
+    switch (read) {
+    case TRead::ReadClass: {
+        TTextReader reader(text);
+        return std::unique_ptr<TComponent>(dynamic_cast<TComponent*>(reader.Reader->Read(TComponent::StaticClassName())));
+    }
+    case TRead::ReadArray: {
+        TTextReader reader("{\"Stylers\":[" + text + "]}");
+        const TVodObjectArray objects = reader.Reader->ReadArray(QStringLiteral("Stylers"));
+        EXPECT_EQ(objects.size(), 1u);
+        return std::unique_ptr<TComponent>(objects.empty() ? nullptr : dynamic_cast<TComponent*>(objects[0]));
+    }
+    case TRead::ListItem: {
+        TStylerShelf shelf;
+        LoadJson(&shelf, "{\"$type\":\"TStylerShelf\",\"List\":[" + text + "]}");
+        EXPECT_EQ(shelf.List.Items.size(), 1u);
+        return shelf.List.Items.empty() ? nullptr : std::move(shelf.List.Items.front());
+    }
+    case TRead::DictionaryItem: {
+        TStylerShelf shelf;
+        LoadJson(&shelf, "{\"$type\":\"TStylerShelf\",\"Map\":[{\"one\":" + text + "}]}");
+        EXPECT_EQ(shelf.Map.Items.size(), 1u);
+        return shelf.Map.Items.empty() ? nullptr : std::move(shelf.Map.Items.begin()->second);
+    }
+    default:
+        return nullptr;
+    }
+}
 
 const char* KindName(TStylerKind kind)
 {
@@ -197,24 +349,22 @@ void ExpectSameState(const TState& expected, const TState& actual)
 void RunCase(TStylerKind kind, unsigned seed, bool withStyle, TRead read)
 {
     SCOPED_TRACE(::testing::Message() << KindName(kind) << ", seed " << seed << (withStyle ? ", with" : ", without")
-                                      << " Style, "
-                                      << (read == TRead::WhileLoading     ? "read while loading"
-                                             : read == TRead::OutsideLoading ? "read outside loading"
-                                                                             : "cloned"));
+                                      << " Style, " << ReadName(read));
     std::mt19937 random(seed);
     std::unique_ptr<TComponent> source(MakeStyler(kind, nullptr));
     const int style = RandomStyle(source.get(), kind, random);
-    SCOPED_TRACE(::testing::Message() << "style " << style);
+    const int percent = int(random() % 101);
+    SCOPED_TRACE(::testing::Message() << "style " << style << ", " << percent << "% of the values tuned");
     SetPropValue(source.get(), "Style", style);
-    Tune(source.get(), random);
-    const TState stored = StateOf(source.get());
+    Tune(source.get(), percent, random);
+    // A clone copies the values themselves; a text the colours as RGB values.
+    const TState stored = StateOf(source.get(), read != TRead::Clone);
     const QByteArray text = withStyle ? Json(source.get()) : WithoutStyle(Json(source.get()));
 
     std::unique_ptr<TComponent> target;
     if (read == TRead::Clone) {
         target.reset(TVodUtils::Clone(source.get()));
-        ASSERT_NE(target, nullptr);
-    } else {
+    } else if (FillsAStyler(read)) {
         target.reset(MakeStyler(kind, nullptr));
         // A text without Style is read into a styler that has the style already; a full text
         // into one of another style.
@@ -223,10 +373,19 @@ void RunCase(TStylerKind kind, unsigned seed, bool withStyle, TRead read)
         SetPropValue(target.get(), "Style", targetStyle);
         if (read == TRead::WhileLoading)
             target->BeginLoading();
-        LoadJson(target.get(), text);
+        if (read == TRead::ReadObject)
+            TTextReader(text).Reader->Read(target.get());
+        else
+            LoadJson(target.get(), text);
         if (read == TRead::WhileLoading)
             target->Loaded();
+    } else {
+        // A styler made by the reader loads afterwards, as a form's components do.
+        target = ReadNewStyler(read, text);
+        if (target)
+            target->Loaded();
     }
+    ASSERT_NE(target, nullptr);
     if (kind == TStylerKind::Pager || kind == TStylerKind::Ribbon)
         LoadWithPager(kind, dynamic_cast<TCustomVodToolBarStyler*>(target.get()), seed % 2 == 1);
     ExpectSameState(stored, StateOf(target.get()));
@@ -236,19 +395,34 @@ void RunCases(unsigned firstSeed, unsigned seeds)
 {
     RegisterVodOfficeStatusBarStylers();
     RegisterVodMenusClasses();
+    RegisterStylerContainers();
     for (TStylerKind kind :
          {TStylerKind::ToolBar, TStylerKind::StatusBar, TStylerKind::Menu, TStylerKind::Pager, TStylerKind::Ribbon}) {
         for (unsigned seed = firstSeed; seed < firstSeed + seeds; ++seed) {
             for (bool withStyle : {true, false}) {
-                for (TRead read : {TRead::WhileLoading, TRead::OutsideLoading, TRead::Clone}) {
-                    // A clone copies every value: there is no text without Style to clone.
-                    if (read == TRead::Clone && !withStyle)
+                for (TRead read : AllReads) {
+                    // A styler the reader makes, or a clone, takes every value: there is no text
+                    // without Style for them.
+                    if (!withStyle && !FillsAStyler(read))
                         continue;
                     RunCase(kind, seed, withStyle, read);
                 }
             }
         }
     }
+}
+
+// The first seed of a run: the replayed one when WIRELOOK_STORED_VALUES_SEED is set, else
+// fixedSeed, or a new one for a slow run. Printed, so a failing run can be replayed.
+unsigned FirstSeed(unsigned fixedSeed, bool newEachRun)
+{
+    const QByteArray replayed = qgetenv("WIRELOOK_STORED_VALUES_SEED");
+    const unsigned seed =
+        !replayed.isEmpty() ? replayed.toUInt()
+        : newEachRun        ? unsigned(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007)
+                            : fixedSeed;
+    std::printf("Stored values, first seed %u (WIRELOOK_STORED_VALUES_SEED=%u replays it)\n", seed, seed);
+    return seed;
 }
 
 } // namespace
@@ -307,12 +481,12 @@ TEST(StoredStyleValues, StoredValuesWinOverTheStyleAppliedAgain)
     }
 }
 
-TEST(StoredStyleValues, EveryTunedValueComesBackThroughEveryLoad)
+TEST(StoredStyleValues, EveryStoredValueComesBackThroughEveryReaderCallAndLoad)
 {
-    RunCases(1, 16);
+    RunCases(FirstSeed(1, false), 16);
 }
 
-TEST(StoredStyleValues, SlowEveryTunedValueComesBackThroughEveryLoad)
+TEST(StoredStyleValues, SlowEveryStoredValueComesBackThroughEveryReaderCallAndLoad)
 {
-    RunCases(1000, 200);
+    RunCases(FirstSeed(1000, true), 200);
 }
