@@ -860,15 +860,21 @@ protected:
 
     void RunSeeds(unsigned first, unsigned count)
     {
-        int failing = 0;
+        std::vector<unsigned> failing;
         for (unsigned seed = first; seed < first + count; ++seed) {
             TMarkupGenerator generator(seed, Canvas);
             if (Check(generator.Make()) > 0)
-                ++failing;
+                failing.push_back(seed);
         }
         for (const auto& [what, n] : Findings)
             std::cout << "  " << what << ": " << n << "\n";
-        EXPECT_EQ(failing, 0) << "markups with a fault, of " << count;
+        if (!failing.empty()) {
+            std::cout << "  seeds with a fault:";
+            for (const unsigned seed : failing)
+                std::cout << ' ' << seed;
+            std::cout << "\n";
+        }
+        EXPECT_EQ(failing.size(), 0u) << "markups with a fault, of " << count;
     }
 
     TBitmap Bitmap;
