@@ -386,10 +386,11 @@ private:
             --Lists;
             break;
         }
-        case 21: // hidden text and a rule
+        case 21: // hidden text and a rule (in a background's colour: the rule lies under its line,
+                 // where a tall font on the next line may run over it)
             html += QStringLiteral("<Z>") + PlainWord() + QStringLiteral("</Z> ");
             if (Pick(2))
-                html += QStringLiteral("<HR>");
+                html += QStringLiteral("<HR COLOR=\"#F4F4F4\">");
             break;
         case 22: { // a word wider than the area
             const QString word = QString(40 + Pick(10), u'm');

@@ -590,20 +590,36 @@ TEST_F(HTMLEngineTest, BackgroundsLieUnderTheirOwnTextOnly)
         }
     }
 
-    // A background met after a leaning word, in its line: the word keeps the pixels its last
-    // letter puts past its own width. Mended: the background of the text after it, and a
-    // paragraph's, was painted over them.
-    const QString leaning = QStringLiteral("<i><b><font color=\"#FF0000\" size=\"14\">ffff</font></b></i>");
-    Clear();
-    Draw(leaning + QStringLiteral("mix"));
-    const int leaningRed = CountPixels(clRed);
-    ASSERT_GT(leaningRed, 10);
-    for (const char* after : {"<font bgcolor=\"#00FF00\">mix</font>", "<hi>mix</hi>", "<p bgcolor=\"#00FF00\">mix",
-                              "<span style=\"background-color:#00FF00\">mix</span>",
-                              "<p bgcolor=\"#00FF00\" bgcolorto=\"#00FFFF\">mix"}) {
-        Clear();
-        Draw(leaning + QString::fromLatin1(after));
-        EXPECT_EQ(CountPixels(clRed), leaningRed) << after;
+    // A background met after a word in its line: the word keeps the pixels its last letter puts
+    // past its own width (an "f" after an "l"), wherever it shows red without the background.
+    // Mended: the background of the text after it (text, highlight, hover and span
+    // backgrounds) and a paragraph's were painted over them.
+    const auto red = [](QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60; };
+    const auto paint = [&](const QString& html) {
+        return Picture([&] {
+            QString href, plain, title;
+            int xSize = 0, ySize = 0, anchors = 0, hit = -1;
+            TRect hitRect;
+            DrawHTMLText(Canvas, QStringLiteral("<b><font size=\"14\"><font color=\"#FF0000\">lf</font>%1</font></b>").arg(html),
+                         Rect(0, 0, 300, 200), nullptr, -1, -1, -1, -1, 1, false, false, false, false, true, false, false,
+                         false, 1.0, clBlue, clLime, clNone, clGray, href, plain, title, xSize, ySize, anchors, hit,
+                         hitRect, nullptr, nullptr, 0, bdLeftToRight, clLime, clBlue, 0, 1.0f);
+        });
+    };
+    const QImage alone = paint(QStringLiteral(" mix"));
+    for (const char* after : {"<font bgcolor=\"#00FF00\"> mix</font>", "<hi> mix</hi>", "<a href=\"x\"> mix</a>",
+                              "<span style=\"background-color:#00FF00\"> mix</span>", "<p bgcolor=\"#00FF00\"> mix",
+                              "<p bgcolor=\"#00FF00\" bgcolorto=\"#00FFFF\"> mix"}) {
+        const QImage behind = paint(QString::fromLatin1(after));
+        int redPixels = 0, hidden = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (red(alone.pixel(x, y))) {
+                    ++redPixels;
+                    hidden += red(behind.pixel(x, y)) ? 0 : 1;
+                }
+        EXPECT_GT(redPixels, 20);
+        EXPECT_EQ(hidden, 0) << after;
     }
 
     TContainerPicture tall(QStringLiteral("tall"), 16, 40, qRgb(255, 0, 0));
