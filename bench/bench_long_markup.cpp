@@ -8,8 +8,14 @@
 // ellipsis on the long line. Bounded work per character shows as a time that grows in step
 // with the size.
 //
+// The status bar's HTML renderer has shapes of its own besides: lines that start with a
+// blank ("ab<BR> " repeated) and lines indented after a line break ("ab", CR LF and four
+// blanks, repeated), checked and painted, wrapped and not, in an area as tall as the text,
+// as the update dialog's label sizes itself.
+//
 // Each figure is taken in a process of its own, ended after a time limit (shown as ">N s").
-// Arguments: sizes in KB (default 1000 4000), "--limit S" (default 120).
+// Arguments: sizes in KB (default 1000 4000), "--limit S" (default 120), "--status-bar" for the
+// status bar renderer's own shapes alone.
 // Run with QT_QPA_PLATFORM=offscreen; FONTCONFIG_FILE=assets/fonts.conf gives the same faces
 // as the tests.
 #include "BenchProcess.h"
@@ -75,6 +81,40 @@ double Milliseconds(const std::function<void()>& work)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The status bar renderer's own shapes and operations.
+const char* const LabelShapes[] = {"ab<BR> ", "CR LF indent"};
+const char* const LabelOperations[] = {"check", "paint", "check wrap", "paint wrap"};
+constexpr int LabelShapeCount = int(std::size(LabelShapes));
+constexpr int LabelOperationCount = int(std::size(LabelOperations));
+
+QString LabelMarkup(int kilobytes, int shape)
+{
+    const QString unit = shape == 0 ? QStringLiteral("ab<BR> ") : QStringLiteral("ab\r\n    ");
+    return QStringLiteral("<b>start</b>") + unit.repeated(qsizetype(kilobytes) * 1024 / unit.size() + 1);
+}
+
+// One figure of the status bar renderer, in this process: every line laid out, as in a label
+// sized to its text.
+double MeasureLabel(int shape, int kilobytes, int operation)
+{
+    InitializePlatformGdiPlus();
+    InitializePlatformGdi();
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(Width, Height);
+    const QString markup = LabelMarkup(kilobytes, shape);
+    const bool check = operation % 2 == 0, wrap = operation >= 2;
+    QString href, plain, title;
+    int xSize = 0, ySize = 0, anchors = 0, hit = -1;
+    TRect hitRect;
+    return Milliseconds([&] {
+        DrawHTMLText(bitmap.Canvas(), markup, Rect(0, 0, Width, 1 << 30), nullptr, -1, -1, -1, -1, 1, check, false,
+                     false, false, true, false, wrap, false, 1.0, clBlue, clNone, clNone, clGray, href, plain, title,
+                     xSize, ySize, anchors, hit, hitRect, nullptr, nullptr, 0, bdLeftToRight, clHighlight,
+                     clHighlightText, 0, 1.0f);
+    });
+}
+
 // One figure, in this process.
 double Measure(int shape, int kilobytes, int operation)
 {
@@ -120,8 +160,9 @@ double Measure(int shape, int kilobytes, int operation)
     return Milliseconds([&] { DrawTextEx(bitmap.Canvas()->Handle(), text, -1, &rect, format, nullptr); });
 }
 
-// One figure in a child process: its text, or ">N s" after the limit.
-std::string MeasureApart(const char* self, int shape, int kilobytes, int operation, int limitSeconds)
+// One figure in a child process: its text, or ">N s" after the limit. mode is "--one" for the
+// shapes of every renderer, "--label" for the status bar renderer's own.
+std::string MeasureApart(const char* self, const char* mode, int shape, int kilobytes, int operation, int limitSeconds)
 {
     int output[2];
     if (::pipe(output) != 0)
@@ -130,7 +171,7 @@ std::string MeasureApart(const char* self, int shape, int kilobytes, int operati
     for (char** entry = environ; *entry; ++entry)
         environment.push_back(*entry);
     const pid_t child = BenchProcess::Spawn(
-        {self, "--one", std::to_string(shape), std::to_string(kilobytes), std::to_string(operation)}, environment,
+        {self, mode, std::to_string(shape), std::to_string(kilobytes), std::to_string(operation)}, environment,
         output[1]);
     ::close(output[1]);
     std::string text;
@@ -163,16 +204,21 @@ std::string MeasureApart(const char* self, int shape, int kilobytes, int operati
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--one") == 0) {
+    if (argc == 5 && (std::strcmp(argv[1], "--one") == 0 || std::strcmp(argv[1], "--label") == 0)) {
         QGuiApplication application(argc, argv);
-        std::printf("%.1f", Measure(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])));
+        const bool label = std::strcmp(argv[1], "--label") == 0;
+        const int shape = std::atoi(argv[2]), kilobytes = std::atoi(argv[3]), operation = std::atoi(argv[4]);
+        std::printf("%.1f", label ? MeasureLabel(shape, kilobytes, operation) : Measure(shape, kilobytes, operation));
         return 0;
     }
     std::vector<int> sizes;
     int limit = 120;
+    bool statusBarOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--limit") == 0 && i + 1 < argc)
             limit = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--status-bar") == 0)
+            statusBarOnly = true;
         else
             sizes.push_back(std::atoi(argv[i]));
     }
@@ -183,12 +229,28 @@ int main(int argc, char** argv)
     for (const char* operation : Operations)
         std::printf(" %20s", operation);
     std::printf("\n");
-    for (int shape = 0; shape < ShapeCount; ++shape) {
+    for (int shape = 0; shape < (statusBarOnly ? 0 : ShapeCount); ++shape) {
         for (const int kilobytes : sizes) {
             std::printf("  %-10s %5d KB", Shapes[shape], kilobytes);
             std::fflush(stdout);
             for (int operation = 0; operation < OperationCount; ++operation) {
-                std::printf(" %20s", MeasureApart(argv[0], shape, kilobytes, operation, limit).c_str());
+                std::printf(" %20s", MeasureApart(argv[0], "--one", shape, kilobytes, operation, limit).c_str());
+                std::fflush(stdout);
+            }
+            std::printf("\n");
+        }
+    }
+    std::printf("status bar renderer, every line laid out (ms, each in a process of its own)\n");
+    std::printf("  %-12s %8s", "markup", "size");
+    for (const char* operation : LabelOperations)
+        std::printf(" %12s", operation);
+    std::printf("\n");
+    for (int shape = 0; shape < LabelShapeCount; ++shape) {
+        for (const int kilobytes : sizes) {
+            std::printf("  %-12s %5d KB", LabelShapes[shape], kilobytes);
+            std::fflush(stdout);
+            for (int operation = 0; operation < LabelOperationCount; ++operation) {
+                std::printf(" %12s", MeasureApart(argv[0], "--label", shape, kilobytes, operation, limit).c_str());
                 std::fflush(stdout);
             }
             std::printf("\n");
