@@ -690,8 +690,12 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
                 // And it is taken to be on the run only within the band its text is painted
                 // in, the band the call's result is decided by, so that a point on a later
                 // line below the run is not reported as on its anchor.
+                // Leaning text is hit on the 2 pixels its ink may reach past the run, as painted.
                 const int textBottom = LineRect.Bottom - TextVAdjust();
-                if (HitPass() && paintedWidth > 0 && XPos >= runLeft && XPos <= std::min(runLeft + paintedWidth, LineRect.Right) &&
+                int runEnd = std::min(runLeft + paintedWidth, LineRect.Right);
+                if (HasFontStyle(Canvas->Font()->Style(), fsItalic))
+                    runEnd = std::max(runEnd, std::min(runEnd + 2, DrawRect.Right));
+                if (HitPass() && paintedWidth > 0 && XPos >= runLeft && XPos <= runEnd &&
                     textBottom - GhHeight() < YPos &&
                     YPos < textBottom && InAnchor && !HRef.isEmpty()) {
                     HitText = true;

@@ -1020,9 +1020,13 @@ constexpr unsigned DefaultSeeds = 40;
 constexpr unsigned DefaultSeeds = 300;
 #endif
 
+// Besides, seeds of slow runs that found a fault: 947037312, a leaning anchor not hit on the
+// pixels its last letter leans past the run.
 TEST_F(HTMLEngineGeneratedTest, GeneratedMarkupKeepsItsInvariants)
 {
     RunSeeds(1, DefaultSeeds);
+    for (const unsigned seed : {947037312u})
+        RunSeeds(seed, 1);
 }
 
 // Each run takes other seeds: WIRELOOK_HTMLENGINE_SEED=n replays the run that printed n, and
