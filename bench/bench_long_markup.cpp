@@ -11,9 +11,15 @@
 //
 // A last table gives the graphics renderer's shapes that read on through a line.
 //
+// The status bar's HTML renderer has shapes of its own besides: lines that start with a
+// blank ("ab<BR> " repeated) and lines indented after a line break ("ab", CR LF and four
+// blanks, repeated), checked and painted, wrapped and not, in an area as tall as the text,
+// as the update dialog's label sizes itself.
+//
 // Each figure is taken in a process of its own, ended after a time limit (shown as ">N s").
-// Arguments: sizes in KB (default 1000 4000), "--limit S" (default 120), "--wrap" (the word
-// break shape alone), "--graphics-only" (the graphics renderer's table alone).
+// Arguments: sizes in KB (default 1000 4000), "--limit S" (default 120), and one of "--wrap"
+// (the word break shape alone), "--graphics-only" (the graphics renderer's table alone) and
+// "--status-bar" (the status bar renderer's own shapes alone).
 // Run with QT_QPA_PLATFORM=offscreen; FONTCONFIG_FILE=assets/fonts.conf gives the same faces
 // as the tests.
 #include "BenchProcess.h"
@@ -128,6 +134,39 @@ double MeasureWrap(int kilobytes, int operation)
     return operation >= 2 && measured.Bottom - measured.Top < 2 ? -1 : ms;
 }
 
+// The status bar renderer's own shapes and operations.
+const char* const LabelShapes[] = {"ab<BR> ", "CR LF indent"};
+const char* const LabelOperations[] = {"check", "paint", "check wrap", "paint wrap"};
+constexpr int LabelShapeCount = int(std::size(LabelShapes));
+constexpr int LabelOperationCount = int(std::size(LabelOperations));
+
+QString LabelMarkup(int kilobytes, int shape)
+{
+    const QString unit = shape == 0 ? QStringLiteral("ab<BR> ") : QStringLiteral("ab\r\n    ");
+    return QStringLiteral("<b>start</b>") + unit.repeated(qsizetype(kilobytes) * 1024 / unit.size() + 1);
+}
+
+// One figure of the status bar renderer, in this process: every line laid out, as in a label
+// sized to its text.
+double MeasureLabel(int shape, int kilobytes, int operation)
+{
+    StartDrawing();
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(Width, Height);
+    const QString markup = LabelMarkup(kilobytes, shape);
+    const bool check = operation % 2 == 0, wrap = operation >= 2;
+    QString href, plain, title;
+    int xSize = 0, ySize = 0, anchors = 0, hit = -1;
+    TRect hitRect;
+    return Milliseconds([&] {
+        DrawHTMLText(bitmap.Canvas(), markup, Rect(0, 0, Width, 1 << 30), nullptr, -1, -1, -1, -1, 1, check, false,
+                     false, false, true, false, wrap, false, 1.0, clBlue, clNone, clNone, clGray, href, plain, title,
+                     xSize, ySize, anchors, hit, hitRect, nullptr, nullptr, 0, bdLeftToRight, clHighlight,
+                     clHighlightText, 0, 1.0f);
+    });
+}
+
 // One figure, in this process.
 double Measure(int shape, int kilobytes, int operation)
 {
@@ -231,8 +270,9 @@ std::string MeasureGraphics(int shape, int kilobytes, int operation)
     return figure;
 }
 
-// One figure in a child process: its text, or ">N s" after the limit.
-std::string MeasureApart(const char* self, int shape, int kilobytes, int operation, int limitSeconds)
+// One figure in a child process: its text, or ">N s" after the limit. mode is "--one" for the
+// shapes of every renderer, "--label" for the status bar renderer's own.
+std::string MeasureApart(const char* self, const char* mode, int shape, int kilobytes, int operation, int limitSeconds)
 {
     int output[2];
     if (::pipe(output) != 0)
@@ -240,11 +280,9 @@ std::string MeasureApart(const char* self, int shape, int kilobytes, int operati
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
         environment.push_back(*entry);
-    // A negative shape is a shape of the graphics renderer's table.
-    const pid_t child = BenchProcess::Spawn({self, shape < 0 ? "--graphics" : "--one",
-                                             std::to_string(shape < 0 ? -shape - 1 : shape), std::to_string(kilobytes),
-                                             std::to_string(operation)},
-                                            environment, output[1]);
+    const pid_t child = BenchProcess::Spawn(
+        {self, mode, std::to_string(shape), std::to_string(kilobytes), std::to_string(operation)}, environment,
+        output[1]);
     ::close(output[1]);
     std::string text;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
@@ -276,9 +314,11 @@ std::string MeasureApart(const char* self, int shape, int kilobytes, int operati
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--one") == 0) {
+    if (argc == 5 && (std::strcmp(argv[1], "--one") == 0 || std::strcmp(argv[1], "--label") == 0)) {
         QGuiApplication application(argc, argv);
-        std::printf("%.1f", Measure(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])));
+        const bool label = std::strcmp(argv[1], "--label") == 0;
+        const int shape = std::atoi(argv[2]), kilobytes = std::atoi(argv[3]), operation = std::atoi(argv[4]);
+        std::printf("%.1f", label ? MeasureLabel(shape, kilobytes, operation) : Measure(shape, kilobytes, operation));
         return 0;
     }
     if (argc == 5 && std::strcmp(argv[1], "--graphics") == 0) {
@@ -288,69 +328,57 @@ int main(int argc, char** argv)
     }
     std::vector<int> sizes;
     int limit = 120;
-    bool wrapOnly = false;
-    bool graphicsOnly = false;
+    // One table alone, by its option; every table without one.
+    const char* only = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--limit") == 0 && i + 1 < argc)
             limit = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--wrap") == 0)
-            wrapOnly = true;
-        else if (std::strcmp(argv[i], "--graphics-only") == 0)
-            graphicsOnly = true;
+        else if (std::strcmp(argv[i], "--wrap") == 0 || std::strcmp(argv[i], "--graphics-only") == 0 ||
+                 std::strcmp(argv[i], "--status-bar") == 0)
+            only = argv[i];
         else
             sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty())
         sizes = {1000, 4000};
-    std::printf("bench_long_markup: long markup in a %d x %d bitmap (ms, each in a process of its own)\n", Width, Height);
-    std::printf("  %-10s %8s", "markup", "size");
-    for (const char* operation : Operations)
-        std::printf(" %20s", operation);
-    std::printf("\n");
-    const bool markupTable = !wrapOnly && !graphicsOnly;
-    for (int shape = 0; shape < (markupTable ? ShapeCount : 0); ++shape) {
-        for (const int kilobytes : sizes) {
-            std::printf("  %-10s %5d KB", Shapes[shape], kilobytes);
-            std::fflush(stdout);
-            for (int operation = 0; operation < OperationCount; ++operation) {
-                std::printf(" %20s", MeasureApart(argv[0], shape, kilobytes, operation, limit).c_str());
-                std::fflush(stdout);
-            }
-            std::printf("\n");
-        }
-    }
-    if (!graphicsOnly) {
-        std::printf("plain text with word break in a box 2,000,000 pixels wide (ms)\n  %-10s %8s", "text", "size");
-        for (const char* operation : WrapOperations)
-            std::printf(" %20s", operation);
+    const auto shows = [&only](const char* table) { return !only || std::strcmp(only, table) == 0; };
+    // Prints one table: its shapes by size, each operation's figure taken in a process of its own.
+    const auto table = [&](const char* title, const char* mode, const char* const* shapes, int shapeCount,
+                           const char* const* operations, int operationCount, int firstShape, int column) {
+        std::printf("%s\n  %-12s %8s", title, "markup", "size");
+        for (int operation = 0; operation < operationCount; ++operation)
+            std::printf(" %*s", column, operations[operation]);
         std::printf("\n");
-        for (const int kilobytes : sizes) {
-            std::printf("  %-10s %5d KB", "words", kilobytes);
-            std::fflush(stdout);
-            for (int operation = 0; operation < int(std::size(WrapOperations)); ++operation) {
-                std::printf(" %20s", MeasureApart(argv[0], WrapShape, kilobytes, operation, limit).c_str());
-                std::fflush(stdout);
-            }
-            std::printf("\n");
-        }
-    }
-    if (!wrapOnly) {
-        std::printf("\n  the graphics renderer (canvas measure and paint, ms on the clock / ms of processor time)\n");
-        std::printf("  %-11s %8s", "markup", "size");
-        for (const char* operation : GraphicsOperations)
-            std::printf(" %18s", operation);
-        std::printf("\n");
-        for (int shape = 0; shape < GraphicsShapeCount; ++shape) {
+        for (int shape = 0; shape < shapeCount; ++shape) {
             for (const int kilobytes : sizes) {
-                std::printf("  %-11s %5d KB", GraphicsShapes[shape], kilobytes);
+                std::printf("  %-12s %5d KB", shapes[shape], kilobytes);
                 std::fflush(stdout);
-                for (int operation = 0; operation < GraphicsOperationCount; ++operation) {
-                    std::printf(" %18s", MeasureApart(argv[0], -shape - 1, kilobytes, operation, limit).c_str());
+                for (int operation = 0; operation < operationCount; ++operation) {
+                    std::printf(" %*s", column,
+                                MeasureApart(argv[0], mode, firstShape + shape, kilobytes, operation, limit).c_str());
                     std::fflush(stdout);
                 }
                 std::printf("\n");
             }
         }
+    };
+    if (shows("")) {
+        char title[160];
+        std::snprintf(title, sizeof title,
+                      "bench_long_markup: long markup in a %d x %d bitmap (ms, each in a process of its own)", Width,
+                      Height);
+        table(title, "--one", Shapes, ShapeCount, Operations, OperationCount, 0, 20);
     }
+    if (shows("--status-bar"))
+        table("status bar renderer, every line laid out (ms)", "--label", LabelShapes, LabelShapeCount, LabelOperations,
+              LabelOperationCount, 0, 12);
+    if (shows("--wrap")) {
+        const char* const words[] = {"words"};
+        table("plain text with word break in a box 2,000,000 pixels wide (ms)", "--one", words, 1, WrapOperations,
+              int(std::size(WrapOperations)), WrapShape, 20);
+    }
+    if (shows("--graphics-only"))
+        table("the graphics renderer (canvas measure and paint, ms on the clock / ms of processor time)", "--graphics",
+              GraphicsShapes, GraphicsShapeCount, GraphicsOperations, GraphicsOperationCount, 0, 18);
     return 0;
 }

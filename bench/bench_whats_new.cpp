@@ -1,9 +1,11 @@
 // Opens the update engine's what's-new dialog as the program builds it (an HTML label sized
 // to its text inside a scroll box) with texts an update server could send, and a form with a
 // plain label autosized to a 20,000 pt font; beside them the same dialog with a short text.
+// The 256 KiB texts (distinct URL pictures, lines that start with a blank or with indentation
+// after a line break, and plain text of the same size beside them) are also scrolled one step.
 // Each case runs in a child process of its own, which reports the time from the call until
-// the dialog has been painted and closed, and its peak memory; a case still running after
-// 120 s is stopped and reported so.
+// the dialog has been painted, the time of one scroll step with its paint, and its peak
+// memory; a case still running after 120 s is stopped and reported so.
 //
 // Run with QT_QPA_PLATFORM=offscreen; FONTCONFIG_FILE=assets/fonts.conf gives the same faces
 // as the tests. Argument: a file prefix to save each painted dialog as PNG.
@@ -12,6 +14,7 @@
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdiplus/GdiPlusStartup.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/MessageDlg.h"
 #include "platform/gui/StdCtrls.h"
@@ -30,16 +33,32 @@
 
 namespace {
 
+constexpr int LongText = 256 * 1024;
+
+// unit repeated (numbered by "%1" when it holds one) until the text is LongText bytes long.
+QByteArray Repeated(const char* head, const char* unit)
+{
+    QByteArray text(head);
+    const QByteArray pattern(unit);
+    for (int n = 0; text.size() < LongText; ++n)
+        text += pattern.contains("%1") ? QByteArray(pattern).replace("%1", QByteArray::number(n)) : pattern;
+    return text;
+}
+
 struct TScenario {
     const char* Name;
-    const char* Text; // the what's-new text; none: the plain label
+    QByteArray (*Text)(); // the what's-new text; none: the plain label
 };
-constexpr TScenario Scenarios[] = {
-    {"short text", "<b>Wirelook 2.1</b><br>Faster scans and a new <a href=\"x\">board page</a>."},
-    {"FONT SIZE=1000000", "<FONT SIZE=\"1000000\">Big</FONT> news"},
-    {"LINE-HEIGHT=100000", "<P LINE-HEIGHT=\"100000\">one<BR>two<BR>three</P>"},
-    {"FONT SIZE=2147483647", "<FONT SIZE=\"2147483647\">Big</FONT> news"},
+const TScenario Scenarios[] = {
+    {"short text", [] { return QByteArray("<b>Wirelook 2.1</b><br>Faster scans and a new <a href=\"x\">board page</a>."); }},
+    {"FONT SIZE=1000000", [] { return QByteArray("<FONT SIZE=\"1000000\">Big</FONT> news"); }},
+    {"LINE-HEIGHT=100000", [] { return QByteArray("<P LINE-HEIGHT=\"100000\">one<BR>two<BR>three</P>"); }},
+    {"FONT SIZE=2147483647", [] { return QByteArray("<FONT SIZE=\"2147483647\">Big</FONT> news"); }},
     {"label, 20,000 pt font", nullptr},
+    {"256 KiB URL pictures", [] { return Repeated("<b>News</b><br>", "<IMG src=\"http://example.org/p/%1\"> "); }},
+    {"256 KiB ab<BR> ", [] { return Repeated("<b>News</b>", "ab<BR> "); }},
+    {"256 KiB CR LF indent", [] { return Repeated("<b>News</b>", "ab\r\n    "); }},
+    {"256 KiB plain text", [] { return Repeated("<b>News</b><br>", "plain words "); }},
 };
 constexpr int Limit = 120; // seconds
 const char* SavePrefix = nullptr;
@@ -51,18 +70,32 @@ void Save(QWidget* form)
         form->grab().save(QStringLiteral("%1-%2.png").arg(QString::fromLocal8Bit(SavePrefix)).arg(Case));
 }
 
-// Paints the modal dialog once it is up, then closes it.
-void PaintAndCloseNextModal()
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Paints the modal dialog once it is up (the time to open it), scrolls its text one step down
+// and paints it again (the time of the step), then closes it.
+void PaintScrollAndCloseNextModal(std::chrono::steady_clock::time_point start, double& open, double& step)
 {
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer] {
+    QObject::connect(timer, &QTimer::timeout, [timer, start, &open, &step] {
         auto* form = dynamic_cast<TForm*>(QApplication::activeModalWidget());
         if (!form)
             return;
         timer->stop();
         timer->deleteLater();
         form->grab();
+        open = Since(start);
         Save(form);
+        if (auto* box = form->findChild<TScrollBox*>(QStringLiteral("TextControl"))) {
+            const auto scrolled = std::chrono::steady_clock::now();
+            TControlScrollBar* bar = box->VertScrollBar();
+            bar->SetPosition(bar->Position() + bar->Increment());
+            form->grab();
+            step = Since(scrolled);
+        }
         form->SetModalResult(mrOk);
     });
     timer->start(1);
@@ -71,14 +104,15 @@ void PaintAndCloseNextModal()
 void Run(const TScenario& scenario)
 {
     const auto start = std::chrono::steady_clock::now();
+    double open = -1, step = -1;
     if (scenario.Text) {
         TNetUpdate engine(nullptr);
         engine.SetUpdateType(fileUpdate);
         TMemoryStream stream;
-        const QByteArray text(scenario.Text);
+        const QByteArray text = scenario.Text();
         stream.Write(text.constData(), text.size());
         stream.SetPosition(0);
-        PaintAndCloseNextModal();
+        PaintScrollAndCloseNextModal(start, open, step);
         engine.WhatsNewDialog(&stream);
     } else {
         TForm form(nullptr);
@@ -92,10 +126,11 @@ void Run(const TScenario& scenario)
         form.grab();
         Save(&form);
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = Since(start);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("  %-22s %10.1f ms  peak %8.1f MB\n", scenario.Name, ms, double(usage.ru_maxrss) / 1024.0);
+    std::printf("  %-22s %10.1f ms  open %10.1f ms  scroll step %8.1f ms  peak %8.1f MB\n", scenario.Name, ms,
+                open, step, double(usage.ru_maxrss) / 1024.0);
     std::fflush(stdout);
 }
 

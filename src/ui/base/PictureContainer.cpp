@@ -155,7 +155,7 @@ void THTMLPicture::Assign(const TPersistent* Source)
     if (const auto* source = dynamic_cast<const THTMLPicture*>(Source)) {
         FStretch = source->FStretch;
         FFrame = source->FFrame;
-        FID = source->FID;
+        SetID(source->FID);
         if (source->HasSVG()) {
             FDatastream->Clear();
             TVodSVGBitmap::Assign(source);
@@ -297,20 +297,31 @@ void THTMLPicture::LoadFromResourceID(quintptr, int ResID)
     LoadFromStream(stream);
 }
 
+void THTMLPicture::SetID(const QString& value)
+{
+    if (value == FID)
+        return;
+    if (FCache)
+        FCache->Unindex(FID, FCacheIndex);
+    FID = value;
+    if (FCache)
+        FCache->Index(this, FCacheIndex);
+}
+
 void THTMLPicture::LoadFromURL(const QString& url)
 {
     QString rest;
     if (StartsWithPrefix(url, QStringLiteral("RES://"), rest)) {
-        FID = url;
+        SetID(url);
         if (!rest.isEmpty())
             LoadFromResourceName(TVodUtils::GetHInstance(), rest);
     } else if (StartsWithPrefix(url, QStringLiteral("FILE://"), rest)) {
-        FID = url;
+        SetID(url);
         if (!rest.isEmpty())
             LoadFromFile(rest);
     } else if (!FAsynch) {
         FURL = url;
-        FID = url;
+        SetID(url);
     } else if (!FBusy) {
         FURL = url;
         FBusy = true;
@@ -411,15 +422,29 @@ THTMLPictureCache::~THTMLPictureCache()
 THTMLPicture* THTMLPictureCache::AddPicture()
 {
     FItems.push_back(std::make_unique<THTMLPicture>());
+    Index(FItems.back().get(), Count() - 1);
     return FItems.back().get();
 }
 
 THTMLPicture* THTMLPictureCache::FindPicture(const QString& ID) const
 {
-    for (const auto& picture : FItems)
-        if (picture->ID() == ID)
-            return picture.get();
-    return nullptr;
+    int first = -1;
+    for (auto place = FPlaces.constFind(ID); place != FPlaces.cend() && place.key() == ID; ++place)
+        if (first < 0 || place.value() < first)
+            first = place.value();
+    return first < 0 ? nullptr : FItems[size_t(first)].get();
+}
+
+void THTMLPictureCache::Index(THTMLPicture* picture, int index)
+{
+    picture->FCache = this;
+    picture->FCacheIndex = index;
+    FPlaces.insert(picture->ID(), index);
+}
+
+void THTMLPictureCache::Unindex(const QString& ID, int index)
+{
+    FPlaces.remove(ID, index);
 }
 
 THTMLPicture* THTMLPictureCache::GetPicture(int Index) const
@@ -433,12 +458,19 @@ void THTMLPictureCache::SetPicture(int Index, THTMLPicture* Value)
 {
     if (Index < 0 || Index >= Count())
         throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    if (FItems[size_t(Index)].get() != Value)
-        FItems[size_t(Index)].reset(Value);
+    THTMLPicture* old = FItems[size_t(Index)].get();
+    if (old == Value)
+        return;
+    if (old)
+        Unindex(old->ID(), Index);
+    FItems[size_t(Index)].reset(Value);
+    if (Value)
+        this->Index(Value, Index);
 }
 
 void THTMLPictureCache::ClearPictures()
 {
+    FPlaces.clear();
     FItems.clear();
 }
 

@@ -7,7 +7,8 @@
 //    advance the frames by clock ticks of their caller; a tick counts 10 hundredths of a
 //    second of GIF delay. Draw shows the data as GDI+ decodes it (the first frame); the
 //    renderer offsets it by the current frame's position.
-//  - THTMLPictureCache: a list of pictures that it owns, looked up by ID (the source URL).
+//  - THTMLPictureCache: a list of pictures that it owns, looked up by ID (the source URL)
+//    through a hash that each of its pictures keeps up to date when its ID changes.
 //  - TPictureContainer: a component with a collection of named pictures (TPictureItem),
 //    looked up by name ignoring ASCII case.
 //
@@ -32,6 +33,7 @@
 #include "platform/core/Thread.h"
 #include "ui/base/VodTypes.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -42,6 +44,7 @@ class TControl;
 class TMemoryStream;
 
 class THTMLPicture;
+class THTMLPictureCache;
 
 using TDownLoadErrorEvent = std::function<void(TObject* Sender, const QString& err)>;
 using TDownLoadCancelEvent = std::function<void(TObject* Sender, bool& Cancel)>;
@@ -135,7 +138,8 @@ public:
     bool Stretch() const { return FStretch; }
     void SetStretch(bool value) { FStretch = value; }
     const QString& ID() const { return FID; }
-    void SetID(const QString& value) { FID = value; }
+    // Tells the cache that holds the picture, so that it finds the picture by its new ID.
+    void SetID(const QString& value);
     const QString& URL() const { return FURL; }
     bool Asynch() const { return FAsynch; }
     void SetAsynch(bool value) { FAsynch = value; }
@@ -150,8 +154,13 @@ public:
     TDownLoadProgressEvent OnDownLoadProgress;
 
 private:
+    friend class THTMLPictureCache;
     // Takes every byte of Stream as raster data or SVG text.
     void LoadData(TStream& Stream);
+
+    // The cache that holds the picture, and its place there.
+    THTMLPictureCache* FCache = nullptr;
+    int FCacheIndex = -1;
 
     std::unique_ptr<TMemoryStream> FDatastream;
     bool FIsEmpty = true;
@@ -181,7 +190,8 @@ public:
     THTMLPictureCache& operator=(const THTMLPictureCache&) = delete;
 
     THTMLPicture* AddPicture();
-    // The first picture whose ID is exactly ID (case-sensitive), or nullptr.
+    // The first picture whose ID is exactly ID (case-sensitive), or nullptr; found by a hash,
+    // so a text with many distinct pictures costs what it holds.
     THTMLPicture* FindPicture(const QString& ID) const;
     int Count() const { return int(FItems.size()); }
     THTMLPicture* GetPicture(int Index) const;
@@ -192,7 +202,14 @@ public:
     bool Animate();
 
 private:
+    friend class THTMLPicture;
+    // The picture at index takes part in the hash under ID, or leaves it.
+    void Index(THTMLPicture* picture, int index);
+    void Unindex(const QString& ID, int index);
+
     std::vector<std::unique_ptr<THTMLPicture>> FItems;
+    // The places of the pictures by ID.
+    QMultiHash<QString, int> FPlaces;
 };
 
 class TPictureItem : public TCollectionItem {

@@ -231,12 +231,36 @@ private:
     TPassState SavePassState() const;
     void RestorePassState(const TPassState& state);
 
+    // A paint lays each line in two layers: its backgrounds (text, highlight, hover, paragraph
+    // backgrounds) and then everything else. The backgrounds layer draws each run's background
+    // where the run's text goes and nothing more; the text layer draws text without a
+    // background.
+    enum TPaintLayer { plBackgrounds, plText };
+    TPaintLayer PaintLayer = plText;
+    bool TextLayer(bool measuring) const { return !measuring && PaintLayer == plText; }
+    bool BackgroundsLayer(bool measuring) const { return !measuring && PaintLayer == plBackgrounds; }
+    // What the drawing of a line changes besides the text state, kept across the backgrounds
+    // layer so that the text layer starts where it did.
+    struct TLayerState {
+        bool Ordered = false, ParaBackground = false, FocusOpen = false;
+        int OrdCounter = 1, LineHeight = 0, SubExtra = 0, SupExtra = 0, VAdjust = 0, PenWidth = 1;
+        TColor PSavedBrush = clNone, PSavedPen = clBlack, HiSavedColor = clBlack, HiSavedBrush = clNone;
+        TColor AnchorSavedBrush = clNone, AnchorSavedColor = clBlack, Pen = clBlack;
+        TFontStyles HiSavedStyle = 0;
+        TRect FocusRect;
+        HFONT RotatedFont = nullptr, RotatedPrevious = nullptr;
+    };
+    TLayerState SaveLayerState();
+    void RestoreLayerState(const TLayerState& state);
+
     int GhHeight() { return Canvas->TextHeight(QStringLiteral("gh")); }
     // The vertical adjustment a picture asked for, held so that the text stays within its
     // line's band: a WRAP later in the line can make the line lower than the picture that
     // set it.
     int TextVAdjust() { return std::min(VAdjust, std::max(0, LineRect.Bottom - LineRect.Top - GhHeight())); }
-    QString LayoutHTMLLine(QString& text, const TRect& rect, bool measuring);
+    // Lays out one line from the start of text, which then starts after the part the line
+    // took; returns the line's text (hidden text left out).
+    QString LayoutHTMLLine(QStringView& text, const TRect& rect, bool measuring);
     // Applies the tag at the start of text. Returns false when the tag stays in the text.
     bool ApplyTag(const QString& tag, bool measuring);
     void OpenTag(const QString& tag, const QString& upper, bool measuring);
@@ -244,16 +268,31 @@ private:
     // Draws (or measures) a run; runWidth is its width in the line, paintedWidth what it takes
     // where it is painted (less when it is cut with an ellipsis).
     void DrawRun(const QString& run, bool measuring, int& runWidth, int& paintedWidth);
+    // Whether the run, shown shownWidth wide where it stands, is cut with an ellipsis. Without
+    // word wrap a cut run reaches the line's right edge: what follows it on the line lies past
+    // the edge, and is neither drawn nor hit.
+    bool CutAtTheEdge(const QString& run, int shownWidth);
+    bool LineCut = false;
+    // Draws the run's text alone: its background belongs to the backgrounds layer.
+    void DrawTextOnly(const QString& run, TRect& rect, UINT flags);
     void DrawErrorMark(int left, int right, int bottom);
     void CloseFocus(bool measuring);
     bool ImageTag(const QString& tag, const QString& upper, bool measuring);
     bool ListItemTag(const QString& upper, bool measuring);
     void FontTag(const QString& tag, bool measuring);
     void ParagraphTag(const QString& upper, bool measuring);
-    void BodyColor(const QString& upper);
+    // A BODY's backgrounds (its colour or gradient, and container and URL pictures tiled over
+    // the area) lie under all the text, wherever the tag stands: a paint lays them first, from
+    // every BODY tag of the text in order. At the tag itself, BODY sets the brush and draws its
+    // image-list pictures and shell icons at the text's position.
+    enum TBodyLayer { blBackground, blAtText };
+    void PaintBodyBackgrounds(QStringView text);
     void BodyTag(const QString& tag, const QString& upper, bool measuring);
+    void BodyLayers(const QString& tag, const QString& upper, TBodyLayer layer);
+    void BodyColor(const QString& upper, TBodyLayer layer);
     enum TBodyCorner { bcTopLeft, bcTopRight };
-    void BodyPicture(const QString& src, TBodyCorner corner);
+    void BodyPicture(const QString& src, TBodyCorner corner, TBodyLayer layer);
+    void TiledBodyPicture(const QString& src, TBodyCorner corner);
     // The container or URL picture that src names (a URL is loaded into the cache once).
     TGraphic* SourcePicture(const QString& src);
     int ScaleValue(int value) const { return RoundEven(Scale * double(value)); }
@@ -299,11 +338,14 @@ bool THTMLRenderer::Run(QString text)
     text = DecodeNumericEntities(text);
     text = LineBreaksToBR(text, true);
 
-    // 9. The line loop.
+    // 9. The line loop. The lines are cut from a view of the prepared text: taking a line, or
+    // the blanks before it, moves the view's start and never copies or reads the rest.
+    QStringView rest = text;
+    PaintBodyBackgrounds(rest);
     TRect position = DrawRect;
     int drawAnchorNum = 0, drawListLevel = 0, drawPictureCounter = 0;
     bool firstLine = true;
-    while (!text.isEmpty()) {
+    while (!rest.isEmpty()) {
         Canvas->Font()->Assign(&MeasureFont);
         BaseFont.Assign(&MeasureBase);
         const bool savedParaFloat = ParaFloat;
@@ -315,15 +357,22 @@ bool THTMLRenderer::Run(QString text)
         LineHeight = GhHeight();
         StartTextHeight = LineHeight;
         // Blanks only: a non-breaking space that indents a line stays.
-        text = Trim(text);
-        if (text.isEmpty() && !firstLine)
+        // The text only ever loses its front: once its last blanks are gone, trimming reads
+        // no more than the blanks at the line's start.
+        rest = TrimmedView(rest);
+        if (rest.isEmpty() && !firstLine)
             break;
 
         LineFitIndent = ParaIndent;
         LineFloatLeft = FloatLeftWidth;
+        // What the measuring pass adds to the results, taken back when the line does not fit.
+        const int xSizeBefore = XSize, anchorNumBefore = AnchorNum, anchorCountBefore = AnchorCount;
+        const qsizetype plainTextBefore = PlainText.size();
+        const TRect lineRectBefore = LineRect, runRectBefore = RunRect;
+        const TPoint anchorStartBefore = AnchorStart;
         // The plain text is gathered once, by the measuring pass.
         GatherPlainText = true;
-        QString lineText = LayoutHTMLLine(text, position, true);
+        const QString lineText = LayoutHTMLLine(rest, position, true);
         GatherPlainText = false;
 
         MeasureFont.Assign(Canvas->Font());
@@ -367,17 +416,48 @@ bool THTMLRenderer::Run(QString text)
         const int advanceHeight = LineHeight;
         const int measuredSub = SubExtra, measuredSup = SupExtra;
 
-        if (!MeasureOnly) {
-            RestorePassState(lineStart);
-            Canvas->Font()->Assign(&DrawFont);
+        // A paint takes a line only when its whole band fits above the area's bottom (the first
+        // line always): a line that a larger font or a picture makes taller than its first font
+        // is not painted across the bottom, and a box of the measured height takes every line
+        // that was measured.
+        if (!MeasureOnly && !firstLine && drawRect.Bottom > DrawRect.Bottom) {
+            XSize = xSizeBefore;
+            AnchorNum = anchorNumBefore;
+            AnchorCount = anchorCountBefore;
+            PlainText.truncate(plainTextBefore);
+            LineRect = lineRectBefore;
+            RunRect = runRectBefore;
+            AnchorStart = anchorStartBefore;
             BaseFont.Assign(&DrawBase);
-            AnchorNum = drawAnchorNum;
-            ListLevel = drawListLevel;
-            PictureCounter = drawPictureCounter;
-            QString drawText = lineText;
-            if (floats)
-                VAdjust = 0;
+            break;
+        }
+
+        if (!MeasureOnly) {
+            const auto startDrawing = [&] {
+                RestorePassState(lineStart);
+                Canvas->Font()->Assign(&DrawFont);
+                BaseFont.Assign(&DrawBase);
+                AnchorNum = drawAnchorNum;
+                ListLevel = drawListLevel;
+                PictureCounter = drawPictureCounter;
+                if (floats)
+                    VAdjust = 0;
+            };
+            startDrawing();
             SecondPass = true;
+            // A paint lays the line's backgrounds first and then its text, pictures, bullets,
+            // rules and marks over them, so no background covers anything of the line drawn
+            // before it was met. Both layers walk the line from the same state.
+            if (!CheckOnly) {
+                const TLayerState layerStart = SaveLayerState();
+                PaintLayer = plBackgrounds;
+                QStringView backgroundText = lineText;
+                LayoutHTMLLine(backgroundText, drawRect, false);
+                PaintLayer = plText;
+                RestoreLayerState(layerStart);
+                startDrawing();
+            }
+            QStringView drawText = lineText;
             LayoutHTMLLine(drawText, drawRect, CheckOnly);
             SecondPass = false;
             drawAnchorNum = AnchorNum;
@@ -411,10 +491,6 @@ bool THTMLRenderer::Run(QString text)
             YSize = GrowPixels(YSize, advanceHeight + measuredSub + measuredSup);
         }
         firstLine = false;
-        // The next line is processed when its own text height (that of the font it starts
-        // in) fits above the bottom, so a box of the measured height shows every line.
-        if (!MeasureOnly && position.Top + GhHeight() > DrawRect.Bottom)
-            break;
     }
 
     // An anchor hit on the last line processed whose closing tag lies beyond it (on a line
@@ -470,7 +546,62 @@ void THTMLRenderer::RestorePassState(const TPassState& state)
     CarriedOffset = state.CarriedOffset;
 }
 
-QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool measuring)
+THTMLRenderer::TLayerState THTMLRenderer::SaveLayerState()
+{
+    TLayerState state{.Ordered = Ordered,
+                      .ParaBackground = ParaBackground,
+                      .FocusOpen = FocusOpen,
+                      .OrdCounter = OrdCounter,
+                      .LineHeight = LineHeight,
+                      .SubExtra = SubExtra,
+                      .SupExtra = SupExtra,
+                      .VAdjust = VAdjust,
+                      .PenWidth = Canvas->Pen()->Width(),
+                      .PSavedBrush = PSavedBrush,
+                      .PSavedPen = PSavedPen,
+                      .HiSavedColor = HiSavedColor,
+                      .HiSavedBrush = HiSavedBrush,
+                      .AnchorSavedBrush = AnchorSavedBrush,
+                      .AnchorSavedColor = AnchorSavedColor,
+                      .Pen = Canvas->Pen()->Color(),
+                      .HiSavedStyle = HiSavedStyle,
+                      .FocusRect = FocusRect,
+                      .RotatedFont = RotatedFont,
+                      .RotatedPrevious = RotatedPrevious};
+    // A turned font the layer makes is its own: the one in use before stays for the text layer.
+    RotatedFont = nullptr;
+    return state;
+}
+
+void THTMLRenderer::RestoreLayerState(const TLayerState& state)
+{
+    if (RotatedFont) {
+        SelectObject(Canvas->Handle(), RotatedPrevious);
+        DeleteObject(RotatedFont);
+    }
+    RotatedFont = state.RotatedFont;
+    RotatedPrevious = state.RotatedPrevious;
+    Ordered = state.Ordered;
+    ParaBackground = state.ParaBackground;
+    FocusOpen = state.FocusOpen;
+    OrdCounter = state.OrdCounter;
+    LineHeight = state.LineHeight;
+    SubExtra = state.SubExtra;
+    SupExtra = state.SupExtra;
+    VAdjust = state.VAdjust;
+    PSavedBrush = state.PSavedBrush;
+    PSavedPen = state.PSavedPen;
+    HiSavedColor = state.HiSavedColor;
+    HiSavedBrush = state.HiSavedBrush;
+    HiSavedStyle = state.HiSavedStyle;
+    AnchorSavedBrush = state.AnchorSavedBrush;
+    AnchorSavedColor = state.AnchorSavedColor;
+    FocusRect = state.FocusRect;
+    Canvas->Pen()->SetColor(state.Pen);
+    Canvas->Pen()->SetWidth(state.PenWidth);
+}
+
+QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool measuring)
 {
     QString lineText;
     LineWidth = 0;
@@ -484,6 +615,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     HitPicture = false;
     LineFloats = false;
     LineClosesParagraph = false;
+    LineCut = false;
     Title.clear();
     const int startHeight = LineHeight;
     LineHeight = 0;
@@ -502,7 +634,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
         LineOffset = CarriedOffset;
     if (InAnchor)
         AnchorStart = Point(RunRect.Left, LineRect.Top);
-    if (!measuring && ParaBackground) {
+    if (BackgroundsLayer(measuring) && ParaBackground) {
         const TColor pen = Canvas->Pen()->Color();
         Canvas->Pen()->SetColor(BrushColorOf(Canvas));
         Canvas->Rectangle(DrawRect.Left, LineRect.Top, DrawRect.Right, LineRect.Top + startHeight);
@@ -520,8 +652,8 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 break;
             }
         }
-        const QString raw = text.left(rawLength);
-        QString run = raw;
+        const QStringView raw = text.left(rawLength);
+        QString run = raw.toString();
         run.replace(QLatin1String("&nbsp;"), QString(QChar(0xA0)), Qt::CaseInsensitive);
         run.replace(QLatin1String("&lt;"), QLatin1String("<"), Qt::CaseInsensitive);
         run.replace(QLatin1String("&gt;"), QLatin1String(">"), Qt::CaseInsensitive);
@@ -543,7 +675,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
             if (Hidden) {
                 if (GatherPlainText)
                     PlainText += run;
-                text.remove(0, rawLength);
+                text = text.mid(rawLength);
                 continue;
             }
             int runWidth = 0;
@@ -558,8 +690,12 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 // And it is taken to be on the run only within the band its text is painted
                 // in, the band the call's result is decided by, so that a point on a later
                 // line below the run is not reported as on its anchor.
+                // Leaning text is hit on the 2 pixels its ink may reach past the run, as painted.
                 const int textBottom = LineRect.Bottom - TextVAdjust();
-                if (HitPass() && XPos >= runLeft && XPos <= std::min(runLeft + paintedWidth, LineRect.Right) &&
+                int runEnd = std::min(runLeft + paintedWidth, LineRect.Right);
+                if (HasFontStyle(Canvas->Font()->Style(), fsItalic))
+                    runEnd = std::max(runEnd, std::min(runEnd + 2, DrawRect.Right));
+                if (HitPass() && paintedWidth > 0 && XPos >= runLeft && XPos <= runEnd &&
                     textBottom - GhHeight() < YPos &&
                     YPos < textBottom && InAnchor && !HRef.isEmpty()) {
                     HitText = true;
@@ -581,7 +717,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 if (!SecondPass && !runPlaced)
                     LineFitIndent = ParaIndent;
                 runPlaced = true;
-                text.remove(0, rawLength);
+                text = text.mid(rawLength);
                 lineText += raw;
                 trailingBlank = runBlank;
             } else {
@@ -590,25 +726,25 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
                 break;
             }
         } else if (rawLength > 0) {
-            text.remove(0, rawLength);
+            text = text.mid(rawLength);
             lineText += raw;
         }
 
         // 3. A tag.
         if (text.startsWith(u'<') && text.size() <= 2) {
-            text.clear();
+            text = {};
             break;
         }
         if (!LineEnded && text.startsWith(u'<')) {
             const int end = int(text.indexOf(u'>'));
             if (end < 0) {
-                text.clear();
+                text = {};
                 break;
             }
-            const QString tag = text.left(end + 1);
+            const QString tag = text.left(end + 1).toString();
             const int widthBefore = LineWidth;
             if (ApplyTag(tag, measuring)) {
-                text.remove(0, end + 1);
+                text = text.mid(end + 1);
                 lineText += tag;
             }
             // A tag that took room (a picture, a list item) ends the line after the last
@@ -623,8 +759,10 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
     // beside a picture floating left, after the picture, so a box of the measured width lays it
     // out alike. The measuring pass, which every call makes alike, sets the width.
     const int floatLeft = std::max(0, LineRect.Left - DrawRect.Left);
+    // Every line's width + 2 lies within it, also a line 1 or 2 pixels wider than the widest
+    // before it: a box as wide holds every line.
     const int reach = ClampPixels(0LL + LineWidth + std::max(0, ParaIndent) + std::max(0, LineOffset) + floatLeft);
-    if (!SecondPass && reach > XSize)
+    if (!SecondPass && reach + 2 > XSize)
         XSize = reach + 2;
     // A line that ends inside the focused anchor closes its focus rectangle here.
     if (InAnchor && AnchorNum == FocusAnchor + 1 && FocusOpen) {
@@ -633,7 +771,7 @@ QString THTMLRenderer::LayoutHTMLLine(QString& text, const TRect& rect, bool mea
         FocusRect.Top = FocusRect.Bottom - GhHeight();
         TRect r = FocusRect;
         InflateRect(r, 1, 0);
-        if (!measuring)
+        if (TextLayer(measuring))
             Canvas->DrawFocusRect(r);
         FocusRect.Left = LineRect.Left + 1;
     }
@@ -649,17 +787,21 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
         runWidth = r.Right - r.Left;
         paintedWidth = runWidth;
         // The pass that hit-tests measures the run where it is painted too, so a run cut with
-        // an ellipsis ends where its dots end.
+        // an ellipsis ends where its dots end, and what follows a cut run is not hit.
+        int advance = paintedWidth;
         if (SecondPass && !WordWrap) {
             TRect painted = RunRect;
             DrawTextEx(Canvas->Handle(), s, -1, &painted, Flags | DT_CALCRECT, nullptr);
-            paintedWidth = painted.Right - painted.Left;
+            advance = painted.Right - painted.Left;
+            paintedWidth = LineCut ? 0 : advance;
+            if (!LineCut && CutAtTheEdge(run, advance))
+                LineCut = true;
         }
         // The run position moves as in painting, for the hit test.
         if (Flags & DT_RTLREADING)
-            RunRect.Right -= paintedWidth;
+            RunRect.Right -= advance;
         else
-            RunRect.Left += paintedWidth;
+            RunRect.Left += advance;
         return;
     }
     RunRect.Bottom = LineRect.Bottom;
@@ -672,31 +814,45 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
     const int lWidth = Canvas->TextWidth(QStringLiteral("l"));
     if (WordWrap || RunRect.Left < LineRect.Right - lWidth)
         flags &= ~DT_EXTERNALLEADING;
-    const bool drawIt = WordWrap || RunRect.Left < LineRect.Right - lWidth;
-    if (Shadow && drawIt) {
-        const TColor color = Canvas->Font()->Color();
-        Canvas->Font()->SetColor(ShadowColor);
-        TRect shadow = RunRect;
-        OffsetRect(shadow, ShadowOffset, ShadowOffset);
-        // The shadow of a run that ends at the line's right edge is cut there, as the run is.
-        shadow.Right = std::min(shadow.Right, RunRect.Right);
-        DrawText(Canvas->Handle(), run, -1, &shadow, flags);
-        Canvas->Font()->SetColor(color);
-    }
+    const bool drawIt = !LineCut && (WordWrap || RunRect.Left < LineRect.Right - lWidth);
+    // Leaning text may reach 2 pixels past its run, but never past the area's right edge.
     TRect textRect = RunRect;
     if (HasFontStyle(Canvas->Font()->Style(), fsItalic))
-        textRect.Right += 2;
+        textRect.Right = std::max(RunRect.Right, std::min(RunRect.Right + 2, DrawRect.Right));
     TRect calc = RunRect;
     DrawText(Canvas->Handle(), run, -1, &calc, Flags | DT_CALCRECT);
     runWidth = calc.Right - calc.Left;
     paintedWidth = runWidth;
-    if (drawIt)
-        DrawText(Canvas->Handle(), run, -1, &textRect, flags);
+    if (!WordWrap && drawIt && CutAtTheEdge(run, runWidth))
+        LineCut = true;
+    if (PaintLayer == plBackgrounds) {
+        // The run's background, where its text goes: the text drawn in the background's own
+        // colour on it.
+        if (drawIt && Canvas->Brush()->Style() != bsClear) {
+            const TColor color = Canvas->Font()->Color();
+            Canvas->Font()->SetColor(Canvas->Brush()->Color());
+            DrawText(Canvas->Handle(), run, -1, &textRect, flags);
+            Canvas->Font()->SetColor(color);
+        }
+    } else {
+        if (Shadow && drawIt) {
+            const TColor color = Canvas->Font()->Color();
+            Canvas->Font()->SetColor(ShadowColor);
+            TRect shadow = RunRect;
+            OffsetRect(shadow, ShadowOffset, ShadowOffset);
+            // The shadow of a run that ends at the line's right edge is cut there, as the run is.
+            shadow.Right = std::min(shadow.Right, RunRect.Right);
+            DrawTextOnly(run, shadow, flags);
+            Canvas->Font()->SetColor(color);
+        }
+        if (drawIt)
+            DrawTextOnly(run, textRect, flags);
+        if (InAnchor && AnchorNum == FocusAnchor + 1)
+            AnchorTitle = HRef;
+        if (ErrorMark)
+            DrawErrorMark(RunRect.Left, std::min(calc.Right, LineRect.Right), RunRect.Bottom);
+    }
     LineHasText = true;
-    if (InAnchor && AnchorNum == FocusAnchor + 1)
-        AnchorTitle = HRef;
-    if (ErrorMark)
-        DrawErrorMark(RunRect.Left, std::min(calc.Right, LineRect.Right), RunRect.Bottom);
     if (flags & DT_RTLREADING)
         RunRect.Right -= runWidth;
     else {
@@ -705,6 +861,21 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
     }
     RunRect.Top = LineRect.Top;
     RunRect.Bottom = LineRect.Bottom;
+}
+
+bool THTMLRenderer::CutAtTheEdge(const QString& run, int shownWidth)
+{
+    TRect whole = RunRect;
+    DrawText(Canvas->Handle(), run, -1, &whole, (Flags & ~DT_END_ELLIPSIS) | DT_CALCRECT);
+    return whole.Right - whole.Left > shownWidth;
+}
+
+void THTMLRenderer::DrawTextOnly(const QString& run, TRect& rect, UINT flags)
+{
+    HDC dc = Canvas->Handle();
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    DrawText(dc, run, -1, &rect, flags);
+    SetBkMode(dc, mode);
 }
 
 void THTMLRenderer::DrawErrorMark(int left, int right, int bottom)
@@ -815,7 +986,7 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
             }
         } else if (c2 == u'R') {
             LineEnded = true;
-            if (drawing) {
+            if (TextLayer(measuring)) {
                 const TColor pen = Canvas->Pen()->Color();
                 const QString value = AttrValue(upper, upper, QStringLiteral("COLOR"));
                 Canvas->Pen()->SetWidth(1);
@@ -959,7 +1130,7 @@ void THTMLRenderer::CloseTag(const QString& tag, const QString& upper, bool meas
             FocusRect.Top = FocusRect.Bottom - GhHeight();
             TRect r = FocusRect;
             InflateRect(r, 1, 0);
-            if (drawing)
+            if (TextLayer(measuring))
                 Canvas->DrawFocusRect(r);
             FocusOpen = false;
         }
@@ -1130,13 +1301,13 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
             SetBrushColor(Canvas, color);
             PSavedPen = Canvas->Pen()->Color();
             Canvas->Pen()->SetColor(color);
-            if (fill)
+            if (fill && BackgroundsLayer(measuring))
                 Canvas->Rectangle(band);
         } else {
             const QString toValue = AttrValue(upper, upper, QStringLiteral("BGCOLORTO"));
             const TColor to = toValue.isEmpty() ? clNone : HTMLColorValue(toValue);
             Canvas->Pen()->SetColor(color);
-            if (fill)
+            if (fill && BackgroundsLayer(measuring))
                 DrawSteppedGradient(Canvas, color, to, true,
                                     Rect(band.Left, band.Top, band.Right, band.Bottom + 2), 64, clNone);
             Canvas->Brush()->SetStyle(bsClear);
@@ -1144,27 +1315,63 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
     }
 }
 
+void THTMLRenderer::PaintBodyBackgrounds(QStringView text)
+{
+    if (CheckOnly || MeasureOnly || KeepColors)
+        return;
+    // The tags as the line layout cuts them: from a "<" to the first ">" after it.
+    const TColor brush = BrushColorOf(Canvas);
+    const TColor pen = Canvas->Pen()->Color();
+    for (qsizetype open = text.indexOf(u'<'); open >= 0; open = text.indexOf(u'<', open + 1)) {
+        const qsizetype close = text.indexOf(u'>', open + 1);
+        if (close < 0)
+            break;
+        const QString tag = text.mid(open, close - open + 1).toString();
+        const QString upper = AsciiUpper(tag);
+        if (upper.size() >= 3 && upper[1] == u'B' && upper[2] == u'O')
+            BodyLayers(tag, upper, blBackground);
+        open = close;
+    }
+    SetBrushColor(Canvas, brush);
+    Canvas->Pen()->SetColor(pen);
+}
+
 void THTMLRenderer::BodyTag(const QString& tag, const QString& upper, bool measuring)
 {
     if (measuring || KeepColors)
         return;
+    // The brush in both layers; the pictures at the text with the text.
+    if (PaintLayer == plBackgrounds) {
+        if (HasAttr(upper, QStringLiteral("BGCOLOR")))
+            BodyColor(upper, blAtText);
+        return;
+    }
+    BodyLayers(tag, upper, blAtText);
+}
+
+void THTMLRenderer::BodyLayers(const QString& tag, const QString& upper, TBodyLayer layer)
+{
     // The colour goes first so that it does not cover the pictures. Picture sources keep the
     // letter case they were written in: file names are case-sensitive here.
     if (HasAttr(upper, QStringLiteral("BGCOLOR")))
-        BodyColor(upper);
+        BodyColor(upper, layer);
     const QString background = AttrValue(upper, tag, QStringLiteral("BACKGROUND"));
     if (!background.isEmpty())
-        BodyPicture(background, bcTopLeft);
+        BodyPicture(background, bcTopLeft, layer);
     const QString topLeft = AttrValue(upper, tag, QStringLiteral("BGTOPLEFT"));
     if (!topLeft.isEmpty())
-        BodyPicture(topLeft, bcTopLeft);
+        BodyPicture(topLeft, bcTopLeft, layer);
     const QString topRight = AttrValue(upper, tag, QStringLiteral("BGTOPRIGHT"));
     if (!topRight.isEmpty())
-        BodyPicture(topRight, bcTopRight);
+        BodyPicture(topRight, bcTopRight, layer);
 }
 
-void THTMLRenderer::BodyPicture(const QString& src, TBodyCorner corner)
+void THTMLRenderer::BodyPicture(const QString& src, TBodyCorner corner, TBodyLayer layer)
 {
+    if (layer == blBackground) {
+        TiledBodyPicture(src, corner);
+        return;
+    }
     const QString srcUpper = AsciiUpper(src);
     const int top = LineRect.Top;
     if (srcUpper.contains(QLatin1String("IDX:")) && Images) {
@@ -1191,6 +1398,10 @@ void THTMLRenderer::BodyPicture(const QString& src, TBodyCorner corner)
             DrawShellIcon(Canvas, LineRect.Right - Images->Width(), top, size, ImageScale, ScaleImages, true,
                           !smallShell, src.mid(5));
     }
+}
+
+void THTMLRenderer::TiledBodyPicture(const QString& src, TBodyCorner corner)
+{
     TGraphic* picture = SourcePicture(src);
     if (!picture || picture->Empty() || picture->Width() <= 0 || picture->Height() <= 0)
         return;
@@ -1230,10 +1441,15 @@ TGraphic* THTMLRenderer::SourcePicture(const QString& src)
     return picture;
 }
 
-void THTMLRenderer::BodyColor(const QString& upper)
+void THTMLRenderer::BodyColor(const QString& upper, TBodyLayer layer)
 {
     const QString value = AttrValue(upper, upper, QStringLiteral("BGCOLOR"));
     const TColor color = value.isEmpty() ? clNone : HTMLColorValue(value);
+    // At the text the tag only sets the brush the text that follows is drawn on.
+    if (layer == blAtText) {
+        SetBrushColor(Canvas, HasAttr(upper, QStringLiteral("BGCOLORTO")) ? clNone : color);
+        return;
+    }
     if (!HasAttr(upper, QStringLiteral("BGCOLORTO"))) {
         SetBrushColor(Canvas, color);
         const TColor pen = Canvas->Pen()->Color();
@@ -1283,7 +1499,7 @@ bool THTMLRenderer::ListItemTag(const QString& upper, bool measuring)
         if (!SecondPass)
             LineWidth += numberShift;
     }
-    if (!measuring && !Hidden) {
+    if (TextLayer(measuring) && !Hidden) {
         const int x = RunRect.Left;
         const int top = RunRect.Top;
         if (type == QLatin1String("SQUARE") || type == QLatin1String("CIRCLE")) {
@@ -1323,7 +1539,6 @@ bool THTMLRenderer::ListItemTag(const QString& upper, bool measuring)
 
 bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool measuring)
 {
-    const bool drawing = !measuring;
     const QString src = AttrValue(upper, tag, QStringLiteral("SRC"));
     const QString srcUpper = AsciiUpper(src);
     const int askedWidth = ClampPixels(StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("WIDTH"))));
@@ -1331,6 +1546,8 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     const QString align = AttrValue(upper, upper, QStringLiteral("ALIGN"));
     const QString floatValue = AttrValue(upper, upper, QStringLiteral("FLOAT"));
     ++PictureCounter;
+    // A picture after a run cut at the line's right edge lies past it: it is not drawn.
+    const bool drawn = TextLayer(measuring) && !LineCut;
     int x = RunRect.Left;
     const int top = LineRect.Top;
     // A picture floating left beside one that floats left already is placed after it.
@@ -1352,7 +1569,7 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
                 else if (align != QLatin1String("TOP"))
                     offset = th - Images->Height();
             }
-            if (drawing) {
+            if (drawn) {
                 if (!ScaleImages)
                     Images->Draw(Canvas, x, top + offset, index, true);
                 else {
@@ -1369,7 +1586,7 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     const bool smallShell = srcUpper.contains(QLatin1String("SSYS:"));
     if (smallShell || srcUpper.contains(QLatin1String("LSYS:"))) {
         TSize size{};
-        DrawShellIcon(Canvas, x, top, size, ImageScale, ScaleImages, drawing, !smallShell, src.mid(5));
+        DrawShellIcon(Canvas, x, top, size, ImageScale, ScaleImages, drawn, !smallShell, src.mid(5));
         layoutWidth = drawWidth = size.cx;
         layoutHeight = drawHeight = size.cy;
     }
@@ -1393,7 +1610,7 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
         }
         if (floatValue == QLatin1String("RIGHT"))
             x = LineRect.Right - drawWidth;
-        if (drawing) {
+        if (drawn) {
             if (askedWidth > 0 || askedHeight > 0) {
                 if (html)
                     html->SetStretch(true);
@@ -1435,8 +1652,8 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     }
 
     // Hit test on a picture inside an anchor, where the picture is painted.
-    if (HitPass() && x < XPos && XPos < x + layoutWidth && top < YPos && YPos < top + layoutHeight && InAnchor &&
-        !HRef.isEmpty()) {
+    if (HitPass() && !LineCut && x < XPos && XPos < x + layoutWidth && top < YPos && YPos < top + layoutHeight &&
+        InAnchor && !HRef.isEmpty()) {
         HitPicture = true;
         AnchorHref = HRef;
         if (!Title.isEmpty())

@@ -85,7 +85,9 @@ QString DecodeNamedEntities(const QString& text);
 QString DecodeNumericEntities(const QString& text);
 // Every "<#" loses its "<" and the first ">" after it is removed.
 QString StripHashTagBrackets(const QString& text);
-// Drops every CR and LF; with toBR each CR becomes "<BR>".
+// Drops every CR and LF; with toBR each CR becomes "<BR>". Inside a tag (from a "<" to the
+// first ">" after it) a CR or LF is white space like any other and becomes a blank, so a tag
+// broken over lines keeps its name and its attributes apart.
 QString LineBreaksToBR(const QString& text, bool toBR);
 
 // Small text helpers (1-based positions as the markup routines use them, 0 = not found).

@@ -235,14 +235,24 @@ QString StripHashTagBrackets(const QString& text)
 
 QString LineBreaksToBR(const QString& text, bool toBR)
 {
+    // A "<" is a tag's when a ">" follows it somewhere; the tag ends at the first one.
+    const qsizetype lastClose = text.lastIndexOf(u'>');
     QString result;
     result.reserve(text.size());
-    for (QChar c : text) {
-        if (c == u'\r') {
+    bool inTag = false;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar c = text.at(index);
+        const bool lineBreak = c == u'\r' || c == u'\n';
+        if (inTag) {
+            inTag = c != u'>';
+            result += lineBreak ? QChar(u' ') : c;
+        } else if (c == u'\r') {
             if (toBR)
                 result += QLatin1String("<BR>");
-        } else if (c != u'\n')
+        } else if (c != u'\n') {
+            inTag = c == u'<' && index < lastClose;
             result += c;
+        }
     }
     return result;
 }
@@ -307,11 +317,11 @@ QString StripTagPairs(QString text, QString& result, const QString& open, const 
 
 QString HTMLToPlainText(const QString& HTML)
 {
+    // Every "<BR>", then every "<HR>", in one pass each: a line break put in place of one
+    // never makes another.
     QString text = HTML;
-    while (ReplaceFirstNoCase(QStringLiteral("<BR>"), QStringLiteral("\r\n"), text)) {
-    }
-    while (ReplaceFirstNoCase(QStringLiteral("<HR>"), QStringLiteral("\r\n"), text)) {
-    }
+    text.replace(QLatin1String("<BR>"), QLatin1String("\r\n"), Qt::CaseInsensitive);
+    text.replace(QLatin1String("<HR>"), QLatin1String("\r\n"), Qt::CaseInsensitive);
     QString result;
     // Hidden parts go with their text; the markers pair only with the same letter case.
     text = StripTagPairs(text, result, QStringLiteral("<z>"), QStringLiteral("</z>"), Qt::CaseSensitive);

@@ -73,9 +73,7 @@ void THTMLabel::ListChanged()
 
 void THTMLabel::SetHTMLText(const TStrings* Value)
 {
-    QString text = Value ? Value->Text() : QString();
-    text.remove(QChar(u'\r'));
-    text.remove(QChar(u'\n'));
+    const QString text = LineBreaksToBR(Value ? Value->Text() : QString(), false);
     FHTMLText->BeginUpdate();
     FHTMLText->Clear();
     FHTMLText->Add(text);

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace PictureTest;
 
 namespace {
@@ -317,6 +319,56 @@ TEST(HTMLPictureCache, FindsByExactIdAndAnimates)
     EXPECT_EQ(animated->Frame(), 2);
     cache.ClearPictures();
     EXPECT_EQ(cache.Count(), 0);
+}
+
+// The cache finds a picture by the ID it has now, however many pictures it holds: an ID given
+// after the picture was added, by SetID, LoadFromURL or Assign, or changed later; of two with
+// one ID the first; none once the picture is replaced or the cache cleared.
+TEST(HTMLPictureCache, FindsEachPictureByTheIdItHasNow)
+{
+    const auto url = [](int i) { return QStringLiteral("http://example.org/%1.png").arg(i); };
+    THTMLPictureCache cache;
+    std::vector<THTMLPicture*> added;
+    for (int i = 0; i < 2000; ++i) {
+        THTMLPicture* picture = cache.AddPicture();
+        picture->SetAsynch(false);
+        picture->LoadFromURL(url(i));
+        added.push_back(picture);
+    }
+    for (int i = 0; i < 2000; i += 97)
+        EXPECT_EQ(cache.FindPicture(url(i)), added[size_t(i)]) << i;
+    EXPECT_EQ(cache.FindPicture(url(2000)), nullptr);
+    EXPECT_EQ(cache.FindPicture(QString()), nullptr);
+
+    added[5]->SetID("renamed");
+    EXPECT_EQ(cache.FindPicture(url(5)), nullptr);
+    EXPECT_EQ(cache.FindPicture("renamed"), added[5]);
+    added[9]->SetID("renamed");
+    EXPECT_EQ(cache.FindPicture("renamed"), added[5]);
+    added[5]->SetID("other");
+    EXPECT_EQ(cache.FindPicture("renamed"), added[9]);
+
+    THTMLPicture source;
+    source.SetID("copied");
+    added[3]->Assign(&source);
+    EXPECT_EQ(cache.FindPicture("copied"), added[3]);
+    EXPECT_EQ(cache.FindPicture(url(3)), nullptr);
+
+    auto* replacement = new THTMLPicture;
+    replacement->SetID("new");
+    cache.SetPicture(9, replacement);
+    EXPECT_EQ(cache.FindPicture("renamed"), nullptr);
+    EXPECT_EQ(cache.FindPicture("new"), replacement);
+    replacement->SetID("newer");
+    EXPECT_EQ(cache.FindPicture("newer"), replacement);
+    EXPECT_EQ(cache.FindPicture("new"), nullptr);
+
+    cache.ClearPictures();
+    EXPECT_EQ(cache.FindPicture("newer"), nullptr);
+    EXPECT_EQ(cache.FindPicture(url(0)), nullptr);
+    THTMLPicture* again = cache.AddPicture();
+    again->SetID(url(0));
+    EXPECT_EQ(cache.FindPicture(url(0)), again);
 }
 
 TEST(PictureContainer, FindsPicturesByNameIgnoringAsciiCase)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 class HTMLEngineAttributesTest : public ::testing::Test {
@@ -25,14 +28,38 @@ protected:
     {
         Canvas->Brush()->SetColor(clWhite);
         Canvas->FillRect(Rect(0, 0, 300, 200));
-        QString href, plain, title;
+        QString href;
+        return Call(html, false, -1, -1, container, href);
+    }
+    // The HREF of the anchor at (x, y), by a hit test; empty when there is none.
+    QString HitHref(const QString& html, int x, int y)
+    {
+        QString href;
+        Call(html, true, x, y, nullptr, href);
+        return href;
+    }
+    TPoint Call(const QString& html, bool checkOnly, int x, int y, TPictureContainer* container, QString& href)
+    {
+        QString plain, title;
         int xSize = 0, ySize = 0, anchors = 0, hit = -1;
         TRect hitRect;
-        DrawHTMLText(Canvas, html, Rect(0, 0, 300, 200), nullptr, -1, -1, -1, -1, 1, false, false, false, false, true,
+        DrawHTMLText(Canvas, html, Rect(0, 0, 300, 200), nullptr, x, y, -1, -1, 1, checkOnly, false, false, false, true,
                      false, false, false, 1.0, clNavy, clNone, clNone, clGray, href, plain, title, xSize, ySize,
                      anchors, hit, hitRect, nullptr, container, 0, bdLeftToRight, clHighlight, clHighlightText, 0,
                      1.0f);
         return Point(xSize, ySize);
+    }
+    // The columns that hold ink.
+    std::pair<int, int> InkColumns()
+    {
+        int first = 300, last = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (Canvas->Pixels(x, y) != clWhite) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return {first, last};
     }
     int CountPixels(TColor color, const TRect& area = Rect(0, 0, 300, 200))
     {
@@ -73,6 +100,44 @@ TEST_F(HTMLEngineAttributesTest, APictureNameHoldingAttributeNamesKeepsTheRealOn
     Draw(QStringLiteral("<img src=\"width-float-align\" float=\"right\">"), &picture.Container);
     EXPECT_EQ(CountPixels(clRed), 40 * 30);
     EXPECT_EQ(CountPixels(clRed, Rect(0, 0, 150, 200)), 0);
+}
+
+// Any white space separates a tag's name from its attributes and the attributes from each
+// other: a line feed, CR LF, a lone CR or a tab, as hand-written markup breaks a long tag.
+// Mended: a line feed there was dropped (the name ran into the first attribute) and a CR read
+// as a line break inside the tag, so the tag lost its first attribute or was cut in two.
+TEST_F(HTMLEngineAttributesTest, WhiteSpaceInsideATagSeparatesItsNameAndAttributes)
+{
+    TContainerPicture picture(QStringLiteral("pic"), 20, 10, qRgb(0, 255, 0));
+    for (const char* space : {"\n", "\r\n", "\r", "\t", " \r\n\t"}) {
+        const QString s = QString::fromLatin1(space);
+        SCOPED_TRACE(testing::Message() << "white space " << QString(s).replace(u'\r', QLatin1String("CR"))
+                                                                 .replace(u'\n', QLatin1String("LF"))
+                                                                 .replace(u'\t', QLatin1String("TAB"))
+                                                                 .toStdString());
+        // The first attribute and one after it; nothing of the tag shows as text: every pixel is
+        // white, red or a blend of the two.
+        for (const QString& html : {QStringLiteral("<font%1color=\"#FF0000\">Red</font>").arg(s),
+                                    QStringLiteral("<font%1face=\"Tahoma\"%1color=\"#FF0000\">Red</font>").arg(s)}) {
+            Draw(html);
+            EXPECT_GT(CountPixels(clRed), 10);
+            int notRed = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 300; ++x) {
+                    const TColor pixel = Canvas->Pixels(x, y);
+                    notRed += (pixel & 0xFF) != 0xFF || ((pixel >> 8) & 0xFF) != ((pixel >> 16) & 0xFF) ? 1 : 0;
+                }
+            EXPECT_EQ(notRed, 0);
+        }
+        const QString anchor = QStringLiteral("<a%1href=\"x\">link</a>").arg(s);
+        EXPECT_EQ(HitHref(anchor, 5, 6), QStringLiteral("x"));
+        Draw(QStringLiteral("<p%1align=\"right\">Right").arg(s));
+        EXPECT_GT(InkColumns().first, 200);
+        Draw(QStringLiteral("<ind%1x=\"100\">X").arg(s));
+        EXPECT_GE(InkColumns().first, 100);
+        Draw(QStringLiteral("<img%1src=\"pic\">").arg(s), &picture.Container);
+        EXPECT_EQ(CountPixels(clLime), 20 * 10);
+    }
 }
 
 } // namespace

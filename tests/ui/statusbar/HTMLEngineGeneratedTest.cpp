@@ -1,38 +1,49 @@
 // The mini-HTML renderer over markup made at run time from a seed: every tag across line
-// breaks, the three alignments on lines that hold anchors and are not full, indents and
-// offsets (also close to the edges), line heights, fonts that grow and shrink, inline and
-// floating pictures on both sides, words wider than the area, with and without word wrap.
+// breaks, nested, misnested and left open; the three alignments on lines that hold anchors and
+// are not full; indents and offsets (also close to the edges) in areas at x 0, away from it
+// and against the bitmap's right edge; line heights; fonts that grow and shrink and change
+// their face; backgrounds of text, paragraphs and the body met anywhere in a line; inline,
+// stretched and floating pictures on both sides; words wider than the area; white space and
+// line breaks inside tags; hash tags and entities; with and without word wrap.
 // Every word is painted in a colour of its own and every anchor in another, so the pixels tell
-// what went where. For each markup:
-//  - every word is painted (hidden words aside) when the lines wrap, every line has room for
-//    its words and all lines fit in the area's height;
-//  - no word's ink lies on another word's or on a picture;
-//  - no ink lies outside the area unless a word or picture is wider than the room a line has;
-//  - the middle of each painted anchor run hits that anchor, and points away from every
-//    anchor's ink hit none;
-//  - the size measured (CheckOnly; MeasureOnly when all lines fit) is the painted size and
-//    holds the ink, and a box of that size shows the same words.
+// what went where. For each markup, each word:
+//  - is painted once (one place, no wider than the word can be);
+//  - is not hidden: it shows every pixel it shows when the markup has no backgrounds;
+//  - lies on no other word and no picture;
+//  - lies inside the area, not below it, unless a word or picture is wider than a line's room;
+//  - is painted, when the lines wrap, every line has room for its words and all lines fit;
+//  - lies inside the measured size, and shows the same in a box of that size, wrapped or not;
+//  - is hit where its ink is when it belongs to an anchor, and hits nothing otherwise; points
+//    away from every anchor and far outside the area hit none.
+// Measuring (CheckOnly; MeasureOnly when all lines fit) reports the painted size.
 // An offset places text where it says, also over text already on its line, so OF starts a
 // line here; a picture with WRAP keeps its line low, so the lines below may run over a tall
-// picture beside it. The seeds are printed with each failure; the Slow test runs many more.
-// The default run's seeds 1 to 300 and the slow run's 100000 to 102999 all pass.
+// picture beside it. The seeds are printed with each failure; the default run takes fixed
+// seeds, the Slow test as many more from a seed it picks per run and prints
+// (WIRELOOK_HTMLENGINE_SEED=n replays it).
 #include "ui/statusbar/HTMLEngine.h"
 
 #include "ContainerPicture.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
 namespace {
 
 constexpr int BitmapWidth = 320, BitmapHeight = 300;
-const TRect Area = Rect(30, 10, 250, 290);
+// The areas a markup is laid out in, all as wide: one inside the bitmap, one at x 0 and one
+// against the bitmap's right edge.
+const TRect Areas[] = {Rect(30, 10, 250, 290), Rect(0, 10, 220, 290), Rect(96, 10, 316, 290)};
 constexpr int AreaWidth = 220;
 
 const QRgb PictureColor = qRgb(128, 128, 255);
@@ -40,6 +51,10 @@ const QRgb TallColor = qRgb(255, 128, 128);
 // A tall picture with WRAP keeps the line at the text's height, so the lines below run over
 // it as the markup asks: it has a colour of its own that text may cover.
 const QRgb HangingColor = qRgb(128, 255, 128);
+// The picture that IMG WIDTH and HEIGHT stretch.
+const QRgb StretchColor = qRgb(128, 255, 255);
+// The backgrounds the markup paints: paragraphs, text, the body (as a colour and as a picture).
+const QRgb PaleGrey = qRgb(0xF4, 0xF4, 0xF4), PaleYellow = qRgb(0xFF, 0xFF, 0xC0);
 constexpr int PicWidth = 14, PicHeight = 10, TallWidth = 24, TallHeight = 50;
 
 QString Hex(QRgb rgb)
@@ -53,7 +68,9 @@ QString Hex(QRgb rgb)
 // Text is drawn anti-aliased, so a word's ink is found by the pixels close to its colour: the
 // colours given to words are far apart, and none lies near a blend of another (or of black
 // text, the grey shadow, the red error mark or the blue of anchors) with any background the
-// markup paints, so a blended edge pixel is never taken for another word's ink.
+// markup paints, nor near a blend of two backgrounds (a gradient, a picture's edge), so a
+// blended pixel is never taken for a word's ink. Shadows are painted in a background's colour:
+// a word's edge over its shadow on another background blends no further.
 constexpr int Tolerance = 20;
 
 int Distance(QRgb a, QRgb b)
@@ -77,9 +94,9 @@ const std::vector<QRgb>& Palette()
 {
     static const std::vector<QRgb> palette = [] {
         const QRgb highlight = QRgb(ColorToRGB(clHighlight));
-        const std::vector<QRgb> backgrounds = {qRgb(255, 255, 255), qRgb(0xF4, 0xF4, 0xF4), qRgb(0xFF, 0xFF, 0xC0),
+        const std::vector<QRgb> backgrounds = {qRgb(255, 255, 255), PaleGrey, PaleYellow,
                                                qRgb(qBlue(highlight), qGreen(highlight), qRed(highlight)),
-                                               PictureColor, TallColor, HangingColor};
+                                               PictureColor, TallColor, HangingColor, StretchColor};
         std::vector<QRgb> taken = {qRgb(0, 0, 0), qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(0, 0, 255)};
         const size_t foreign = taken.size();
         static const int levels[] = {0x00, 0x2A, 0x55, 0x80, 0xAA, 0xD4, 0xFF};
@@ -94,7 +111,11 @@ const std::vector<QRgb>& Palette()
                                        BlendComesNear(colour, background, other);
                                });
                     }) && std::none_of(backgrounds.begin(), backgrounds.end(), [&](QRgb background) {
-                        return Distance(background, colour) <= 2 * Tolerance;
+                        // Nor near a blend of two backgrounds: a gradient, a picture's smoothed edge.
+                        return Distance(background, colour) <= 2 * Tolerance ||
+                            std::any_of(backgrounds.begin(), backgrounds.end(), [&](QRgb other) {
+                                   return BlendComesNear(background, other, colour);
+                               });
                     });
                     if (clear)
                         taken.push_back(colour);
@@ -120,15 +141,58 @@ QRgb InkColour(QRgb pixel)
     return result;
 }
 
+// The widest a text can be painted: in the largest size, bold and italic, in either face the
+// markup names (the text as written, entities and all, is never narrower than shown).
+int MostWidth(TCanvas* canvas, const QString& text)
+{
+    TFont saved;
+    saved.Assign(canvas->Font());
+    int widest = 0;
+    for (const char* face : {"Tahoma", "Courier New"}) {
+        canvas->Font()->SetName(QString::fromLatin1(face));
+        canvas->Font()->SetHeight(-24);
+        canvas->Font()->SetStyle(FontStyleBit(fsBold) | FontStyleBit(fsItalic));
+        widest = std::max(widest, canvas->TextWidth(text) + 4);
+    }
+    canvas->Font()->Assign(&saved);
+    return widest;
+}
+
+// The markup with white space from space() (line breaks, tabs, runs of blanks) in place of each
+// blank between a tag's name and its attributes and between its attributes (never in a value).
+QString BrokenTags(const QString& html, const std::function<QString()>& space)
+{
+    QString broken;
+    bool inTag = false, inValue = false;
+    for (const QChar c : html) {
+        if (c == u'<')
+            inTag = true;
+        else if (c == u'>' && !inValue)
+            inTag = false;
+        else if (c == u'"' && inTag)
+            inValue = !inValue;
+        if (inTag && !inValue && c == u' ')
+            broken += space();
+        else
+            broken += c;
+    }
+    return broken;
+}
+
 // One generated markup and what the test knows of it.
 struct TCase {
     unsigned Seed = 0;
     bool WordWrap = true;
+    TRect Area = Areas[0];
     QString Html;
     // The colours that must be painted: one per shown word (words past the palette's end are
     // black and not followed), one per anchor.
     std::vector<QRgb> Words;
     std::vector<QRgb> Anchors;
+    // The places a colour may be painted in (an anchor of two words may wrap between them),
+    // and the widest its ink can be.
+    std::map<QRgb, int> Places;
+    std::map<QRgb, int> MostWidth;
     // A picture with WRAP keeps its line at the text's height, so a tall picture beside it
     // hangs into the lines below, which run over it.
     bool Hangs = false;
@@ -138,6 +202,8 @@ struct TCase {
     std::vector<QRgb> Unseen;
     // A word, picture or offset may leave a line less room than a word takes.
     bool MayOverflow = false;
+    // A BODY colour fills from 2 pixels left of the area.
+    bool BodyColour = false;
 };
 
 class TMarkupGenerator {
@@ -147,12 +213,15 @@ public:
     TCase Make()
     {
         Case.WordWrap = Pick(4) != 0;
+        Case.Area = Areas[Pick(3)];
         const int items = 8 + Pick(25);
         for (int i = 0; i < items; ++i)
             Item();
         // The widest word against the narrowest room the markup leaves a line.
         if (WidestWord + 4 >= AreaWidth - Offset - LargestIndent - FloatWidth - ListIndent)
             Case.MayOverflow = true;
+        if (Pick(3) == 0)
+            BreakTags();
         return Case;
     }
 
@@ -183,28 +252,33 @@ private:
     QString Word(const QString& text)
     {
         const QRgb color = NextColour();
-        if (color != 0)
+        if (color != 0) {
             Case.Words.push_back(color);
-        NoteWidth(text);
+            Case.Places[color] = 1;
+            Case.MostWidth[color] = NoteWidth(text);
+        }
         return QStringLiteral("<FONT COLOR=\"%1\">%2</FONT>").arg(Hex(color), text);
     }
 
-    void NoteWidth(const QString& text)
+    int NoteWidth(const QString& text)
     {
-        TFont saved;
-        saved.Assign(Canvas->Font());
-        Canvas->Font()->SetHeight(-19);
-        Canvas->Font()->SetStyle(FontStyleBit(fsBold) | FontStyleBit(fsItalic));
-        WidestWord = std::max(WidestWord, Canvas->TextWidth(text) + 4);
-        Canvas->Font()->Assign(&saved);
+        const int widest = MostWidth(Canvas, text);
+        WidestWord = std::max(WidestWord, widest);
+        return widest;
     }
 
     QString PlainWord() { return Letters(1 + Pick(8)); }
 
+    void BreakTags()
+    {
+        static const char* const spaces[] = {"\n", "\r\n", "\t", "  ", " \n\t"};
+        Case.Html = BrokenTags(Case.Html, [this] { return QString::fromLatin1(spaces[Pick(5)]); });
+    }
+
     void Item()
     {
         QString& html = Case.Html;
-        switch (Pick(25)) {
+        switch (Pick(33)) {
         case 0: case 1: case 2: case 3: case 4: case 5:
             html += Word(PlainWord()) + QStringLiteral(" ");
             break;
@@ -233,9 +307,12 @@ private:
             Case.Anchors.push_back(color);
             const int n = int(Case.Anchors.size());
             QString text = PlainWord();
-            if (Pick(2))
+            Case.Places[color] = 1;
+            if (Pick(2)) {
                 text += u' ' + PlainWord();
-            NoteWidth(text);
+                Case.Places[color] = 2;
+            }
+            Case.MostWidth[color] = NoteWidth(text);
             html += QStringLiteral("<A HREF=\"%1\"><FONT COLOR=\"%2\">%3</FONT></A> ").arg(n).arg(Hex(color), text);
             break;
         }
@@ -303,10 +380,11 @@ private:
             --Lists;
             break;
         }
-        case 21: // hidden text and a rule
+        case 21: // hidden text and a rule (in a background's colour: the rule lies under its line,
+                 // where a tall font on the next line may run over it)
             html += QStringLiteral("<Z>") + PlainWord() + QStringLiteral("</Z> ");
             if (Pick(2))
-                html += QStringLiteral("<HR>");
+                html += QStringLiteral("<HR COLOR=\"#F4F4F4\">");
             break;
         case 22: { // a word wider than the area
             const QString word = QString(40 + Pick(10), u'm');
@@ -317,9 +395,9 @@ private:
                 Case.Wide.push_back(Case.Words.back());
             break;
         }
-        case 23: // a paragraph background and entities
-            html += QStringLiteral("<P BGCOLOR=\"#F4F4F4\">") + Word(QStringLiteral("&lt;x&gt;")) +
-                QStringLiteral(" &amp; ");
+        case 23: // a paragraph background, now and then a gradient, mostly met in the middle of a line
+            html += (Pick(3) ? QStringLiteral("<P BGCOLOR=\"#F4F4F4\">") : QStringLiteral("<P BGCOLOR=\"#FFFFC0\" BGCOLORTO=\"#F4F4F4\">")) +
+                Word(QStringLiteral("&lt;x&gt;")) + QStringLiteral(" &amp; ");
             break;
         case 24: { // a word placed by an offset or indent at the limits, on a line of its own
             static const char* const far[] = {"16777215", "16777216", "16777266", "2147483647", "-2147483648",
@@ -335,6 +413,69 @@ private:
                 html += QStringLiteral("<BR><P INDENT=\"%1\">%2<BR><P INDENT=\"%3\">").arg(value, word).arg(Indent);
             break;
         }
+        case 25: { // two styles around a word, closed in order or across each other
+            static const char* const styles[][2] = {{"<I>", "</I>"},       {"<U>", "</U>"}, {"<S>", "</S>"},
+                                                   {"<SHAD>", "</SHAD>"}, {"<E>", "</E>"}, {"<STRIKE>", "</STRIKE>"},
+                                                   {"<FONT SIZE=\"5\">", "</FONT>"}};
+            const int a = Pick(7), b = (a + 1 + Pick(6)) % 7;
+            const bool across = Pick(2);
+            html += QString::fromLatin1(styles[a][0]) + QString::fromLatin1(styles[b][0]) + Word(PlainWord()) +
+                QString::fromLatin1(styles[across ? a : b][1]) + u' ' + Word(PlainWord()) +
+                QString::fromLatin1(styles[across ? b : a][1]) + u' ';
+            break;
+        }
+        case 26: { // a style that is never closed
+            static const char* const styles[] = {"<I>", "<U>", "<SHAD>", "<S>", "<FONT FACE=\"Courier New\">",
+                                                 "<FONT SIZE=\"3\">"};
+            html += QString::fromLatin1(styles[Pick(6)]) + Word(PlainWord()) + u' ';
+            break;
+        }
+        case 27: { // another face, one that does not exist among them
+            static const char* const faces[] = {"Courier New", "Verdana", "No Such Face", "Tahoma"};
+            html += QStringLiteral("<FONT FACE=\"%1\">").arg(QString::fromLatin1(faces[Pick(4)])) +
+                Word(PlainWord()) + QStringLiteral("</FONT> ");
+            break;
+        }
+        case 28: { // a text background in the middle of a line, around words or in the word's own tag
+            const QString background = Pick(2) ? QStringLiteral("#F4F4F4") : QStringLiteral("#FFFFC0");
+            if (Pick(2)) {
+                html += QStringLiteral("<FONT BGCOLOR=\"%1\">").arg(background) + Word(PlainWord()) + u' ' +
+                    Word(PlainWord()) + QStringLiteral("</FONT> ");
+            } else {
+                QString word = Word(PlainWord());
+                word.replace(QLatin1String("<FONT "), QStringLiteral("<FONT BGCOLOR=\"%1\" ").arg(background));
+                html += word + u' ';
+            }
+            break;
+        }
+        case 29: { // a body background, wherever it stands
+            static const char* const bodies[] = {"<BODY BGCOLOR=\"#F4F4F4\">", "<BODY BACKGROUND=\"paper\">",
+                                                 "<BODY BGCOLOR=\"#FFFFC0\" BGCOLORTO=\"#F4F4F4\" DIR=\"V\">"};
+            const int body = Pick(3);
+            Case.BodyColour = Case.BodyColour || body == 0;
+            html += QString::fromLatin1(bodies[body]);
+            break;
+        }
+        case 30: { // a picture stretched by WIDTH and HEIGHT beside taller or shorter text
+            static const char* const sizes[] = {" width=\"28\" height=\"20\"", " height=\"6\"", " width=\"7\"",
+                                                " width=\"18\" height=\"13\"", " height=\"30\"", " width=\"20\""};
+            static const char* const aligns[] = {"", " align=\"middle\"", " align=\"top\""};
+            static const char* const fonts[] = {"1", "14"};
+            const QString picture = QStringLiteral("<IMG src=\"stretch\"%1%2> ")
+                                        .arg(QString::fromLatin1(sizes[Pick(6)]), QString::fromLatin1(aligns[Pick(3)]));
+            html += QStringLiteral("<FONT SIZE=\"%1\">").arg(QString::fromLatin1(fonts[Pick(2)])) + Word(PlainWord()) +
+                u' ' + picture + Word(PlainWord()) + QStringLiteral("</FONT> ");
+            break;
+        }
+        case 31: { // hash tags and entities
+            static const char* const texts[] = {"<#%1>", "caf&eacute;%1", "&#65;&#x42;%1", "a&amp;%1", "&quot;%1&quot;",
+                                                "%1&nbsp;x", "&copy;%1&deg;", "&lt;%1&gt;"};
+            html += Word(QString::fromLatin1(texts[Pick(8)]).arg(PlainWord())) + u' ';
+            break;
+        }
+        case 32: // tags the renderer does not know
+            html += Pick(2) ? QStringLiteral("<BIG>") : QStringLiteral("<Q x=\"1\">");
+            break;
         }
     }
 };
@@ -357,7 +498,7 @@ protected:
         Canvas->Font()->SetQuality(fqNonAntialiased);
         // Bold strokes are wide enough that every word has pixels of its own colour.
         Canvas->Font()->SetStyle(FontStyleBit(fsBold));
-        for (TContainerPicture* source : {&Pic, &Tall, &Hanging}) {
+        for (TContainerPicture* source : {&Pic, &Tall, &Hanging, &Stretch, &Paper}) {
             TPictureItem* item = Pictures.Items()->Add();
             item->SetName(source->Container.Items()->GetItem(0)->Name());
             item->SetPicture(source->Container.Items()->GetItem(0)->Picture());
@@ -369,11 +510,13 @@ protected:
         QString Href;
         int XSize = 0, YSize = 0, HitAnchor = -1;
     };
-    enum TMode { mdPaint, mdCheck, mdMeasure };
+    // mdBare paints the markup without its backgrounds.
+    enum TMode { mdPaint, mdBare, mdCheck, mdMeasure };
 
-    TResult Run(const TCase& c, TMode mode, int x = -1, int y = -1, const TRect& area = Area)
+    TResult Run(const TCase& c, TMode mode, int x = -1, int y = -1, std::optional<TRect> area = {})
     {
-        if (mode == mdPaint) {
+        const bool painting = mode == mdPaint || mode == mdBare;
+        if (painting) {
             Canvas->Brush()->SetColor(clWhite);
             Canvas->FillRect(Rect(0, 0, BitmapWidth, BitmapHeight));
         }
@@ -381,11 +524,22 @@ protected:
         QString plain, title;
         int anchors = 0;
         TRect hitRect;
-        r.Hit = DrawHTMLText(Canvas, c.Html, area, nullptr, x, y, -1, -1, 1, mode != mdPaint, mode == mdMeasure, false,
-                             false, true, false, c.WordWrap, false, 1.0, clBlue, clNone, clNone, clGray, r.Href, plain,
-                             title, r.XSize, r.YSize, anchors, r.HitAnchor, hitRect, nullptr, &Pictures, 0,
-                             bdLeftToRight, clHighlight, clHighlightText, FontStyleBit(fsBold), 1.0f);
+        const QString html = mode == mdBare ? WithoutBackgrounds(c.Html) : c.Html;
+        r.Hit = DrawHTMLText(Canvas, html, area.value_or(c.Area), nullptr, x, y, -1, -1, 1, !painting,
+                             mode == mdMeasure, false, false, true, false, c.WordWrap, false, 1.0, clBlue, clNone,
+                             clNone, TColor(0xF4F4F4), r.Href, plain, title, r.XSize, r.YSize, anchors, r.HitAnchor, hitRect,
+                             nullptr, &Pictures, 0, bdLeftToRight, mode == mdBare ? clNone : clHighlight,
+                             clHighlightText, FontStyleBit(fsBold), 1.0f);
         return r;
+    }
+
+    // The markup without a background anywhere: no BGCOLOR, BGCOLORTO, BACKGROUND or SPAN
+    // style. Backgrounds take no room, so the text lies where it lay.
+    static QString WithoutBackgrounds(QString html)
+    {
+        static const QRegularExpression attribute(QStringLiteral(R"((\s)(BGCOLOR|BGCOLORTO|BACKGROUND|STYLE)="[^"]*")"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        return html.replace(attribute, QStringLiteral("\\1"));
     }
 
     // The bands of each colour asked for (a picture's exactly, a word's within the tolerance):
@@ -420,41 +574,106 @@ protected:
         return inks;
     }
 
+    // The pixels of each colour asked for.
+    static std::map<QRgb, int> Counts(const QImage& image, const std::vector<QRgb>& colors)
+    {
+        std::map<QRgb, int> counts;
+        for (QRgb color : colors)
+            counts[color & 0xFFFFFF] = 0;
+        for (int y = 0; y < BitmapHeight; ++y)
+            for (int x = 0; x < BitmapWidth; ++x) {
+                const auto found = counts.find(InkColour(image.pixel(x, y)));
+                if (found != counts.end())
+                    ++found->second;
+            }
+        return counts;
+    }
+
+    QImage Painted() const { return Bitmap.Image()->convertToFormat(QImage::Format_RGB32); }
+
     // Checks one generated markup; returns the number of faults found (each also reported).
     int Check(const TCase& c)
     {
         const int before = Faults;
+        const TRect& area = c.Area;
+        const int areaHeight = area.Bottom - area.Top;
+        const TResult bare = Run(c, mdBare);
+        const QImage bareImage = Painted();
         const TResult painted = Run(c, mdPaint);
-        const QImage image = Bitmap.Image()->convertToFormat(QImage::Format_RGB32);
+        const QImage image = Painted();
 
         const std::vector<QRgb>& anchorColors = c.Anchors;
         std::vector<QRgb> all = c.Words;
         all.insert(all.end(), anchorColors.begin(), anchorColors.end());
         const std::vector<TInk> inks = Inks(image, all);
+        const std::map<QRgb, int> counts = Counts(image, all);
+        // A stretched picture keeps its ink inside its rectangle as the others do.
+        const std::vector<QRgb> pictures = {PictureColor, TallColor, StretchColor};
 
         // Nothing placed far past the area is painted in the bitmap.
         for (const TInk& ink : Inks(image, c.Unseen))
-            Fault(c, "text placed past the area is painted", Hex(ink.Color) + QStringLiteral(" at %1, %2")
-                                                                            .arg(ink.Box.x())
-                                                                            .arg(ink.Box.y()));
+            Fault(c, "text placed past the area is painted", Hex(ink.Color) + At(ink.Box));
 
         // Every word and anchor painted: with word wrap, when every line has room for its words
         // and all lines fit in the area's height.
         const TResult measured = Run(c, mdMeasure);
-        if (c.WordWrap && !c.MayOverflow && measured.YSize <= Area.Bottom - Area.Top)
+        const bool allLines = measured.YSize <= areaHeight;
+        if (c.WordWrap && !c.MayOverflow && allLines)
             for (QRgb color : all)
-                if (std::none_of(inks.begin(), inks.end(), [&](const TInk& ink) { return ink.Color == (color & 0xFFFFFF); }))
+                if (counts.at(color & 0xFFFFFF) == 0)
                     Fault(c, "a word is not painted", QString::fromLatin1("colour ") + Hex(color));
+
+        // Each word painted in one place (an underline or a descender a few rows below its
+        // glyphs belongs to it), no wider than it can be; an anchor of two words may wrap
+        // between them.
+        const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+        for (QRgb color : all) {
+            std::vector<QRect> places;
+            for (const TInk& ink : inks)
+                if (ink.Color == color) {
+                    // Pieces of a word cut at the area's edge lie apart by less than half a line.
+                    const auto under = [&](const QRect& place) {
+                        return ink.Box.top() - place.bottom() <= gh / 2 && ink.Box.left() <= place.right() + 8 &&
+                            ink.Box.right() >= place.left() - 8;
+                    };
+                    if (!places.empty() && under(places.back()))
+                        places.back() |= ink.Box;
+                    else
+                        places.push_back(ink.Box);
+                }
+            const bool wide = c.Places.at(color) == 1 && std::any_of(places.begin(), places.end(), [&](const QRect& box) {
+                                  return box.width() > c.MostWidth.at(color);
+                              });
+            if (int(places.size()) > c.Places.at(color) || wide)
+            {
+                QString where;
+                for (const QRect& place : places)
+                    where += QStringLiteral(" %1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+                Fault(c, "a word is painted more than once", Hex(color) + QStringLiteral(" in%1").arg(where));
+            }
+        }
+
+        // No background hides a pixel of a word: where the word shows without backgrounds it
+        // shows with them (its edges blend with what lies under it, so only a pixel that turns
+        // to another colour altogether is hidden).
+        if (bare.XSize != painted.XSize || bare.YSize != painted.YSize)
+            Fault(c, "backgrounds change the layout", QString());
+        std::map<QRgb, int> hidden;
+        for (int y = 0; y < BitmapHeight; ++y)
+            for (int x = 0; x < BitmapWidth; ++x) {
+                const QRgb word = InkColour(bareImage.pixel(x, y));
+                if (word != 0 && counts.count(word) && Distance(image.pixel(x, y), word) > 2 * Tolerance)
+                    ++hidden[word];
+            }
+        for (const auto& [color, pixels] : hidden)
+            Fault(c, "a background hides a word", Hex(color) + QStringLiteral(": %1 pixels").arg(pixels));
 
         // No word's ink on another's, nor on a picture.
         for (size_t i = 0; i < inks.size(); ++i)
             for (size_t j = i + 1; j < inks.size(); ++j)
                 if (inks[i].Box.intersects(inks[j].Box))
-                    Fault(c, "text painted over text",
-                          Hex(inks[i].Color) + u' ' + Hex(inks[j].Color) + QStringLiteral(" at %1, %2")
-                                                                        .arg(inks[j].Box.x())
-                                                                        .arg(inks[j].Box.y()));
-        for (const QRgb picture : {PictureColor, TallColor}) {
+                    Fault(c, "text painted over text", Hex(inks[i].Color) + u' ' + Hex(inks[j].Color) + At(inks[j].Box));
+        for (const QRgb picture : pictures) {
             if (picture == TallColor && c.Hangs)
                 continue;
             // A picture's pixels form whole rectangles; a word's ink would leave a hole.
@@ -472,38 +691,53 @@ protected:
                     }
         }
 
-        // No ink outside the area, unless something is wider than a line's room.
+        // No ink outside the area, unless something is wider than a line's room: a BODY colour
+        // alone starts 2 pixels left of it. No word below the area.
         if (!c.MayOverflow) {
+            const QRgb body = PaleGrey & 0xFFFFFF;
             for (int y = 0; y < BitmapHeight; ++y)
-                for (int x = 0; x < BitmapWidth; ++x)
-                    if ((x < Area.Left || x >= Area.Right || y < Area.Top) && (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                for (int x = 0; x < BitmapWidth; ++x) {
+                    const QRgb pixel = image.pixel(x, y) & 0xFFFFFF;
+                    const bool outside = x < area.Left || x >= area.Right || y < area.Top;
+                    const bool allowed = pixel == 0xFFFFFF || (c.BodyColour && pixel == body && x >= area.Left - 2 &&
+                                                               y >= area.Top);
+                    if (outside && !allowed) {
                         Fault(c, "ink outside the area", QStringLiteral("at %1, %2").arg(x).arg(y));
                         y = BitmapHeight;
                         break;
                     }
+                }
+            for (const TInk& ink : inks)
+                if (ink.Box.bottom() >= area.Bottom)
+                    Fault(c, "a word below the area", Hex(ink.Color) + At(ink.Box));
         }
 
-        // The middle of each anchor run hits its anchor.
+        // Each anchor is hit where its ink is: its middle and both its ends.
         for (const TInk& ink : inks) {
             const auto anchor = std::find(anchorColors.begin(), anchorColors.end(), ink.Color);
-            if (anchor == anchorColors.end())
-                continue;
-            const int n = int(anchor - anchorColors.begin()) + 1;
             const QPoint middle = ink.Box.center();
-            const TResult hit = Run(c, mdCheck, middle.x(), middle.y());
-            if (!hit.Hit || hit.HitAnchor != n || hit.Href != QString::number(n))
-                Fault(c, "an anchor's middle does not hit it",
-                      QStringLiteral("anchor %1 at %2, %3 hits %4").arg(n).arg(middle.x()).arg(middle.y()).arg(hit.HitAnchor));
+            if (anchor == anchorColors.end()) {
+                const TResult hit = Run(c, mdCheck, middle.x(), middle.y());
+                if (hit.Hit || hit.HitAnchor != -1)
+                    Fault(c, "a word hits an anchor", Hex(ink.Color) + At(ink.Box));
+                continue;
+            }
+            const int n = int(anchor - anchorColors.begin()) + 1;
+            for (const int x : {ink.Box.left(), middle.x(), ink.Box.right()}) {
+                const TResult hit = Run(c, mdCheck, x, middle.y());
+                if (!hit.Hit || hit.HitAnchor != n || hit.Href != QString::number(n))
+                    Fault(c, "an anchor's ink does not hit it",
+                          QStringLiteral("anchor %1 at %2, %3 hits %4").arg(n).arg(x).arg(middle.y()).arg(hit.HitAnchor));
+            }
         }
         // Points away from every anchor's ink (3 pixels across, a line's height up and down) hit
         // none.
-        const int gh = Canvas->TextHeight(QStringLiteral("gh"));
         // Without word wrap a run cut with an ellipsis is hit up to the end of its room.
         const int margin = c.WordWrap ? 3 : AreaWidth;
         std::mt19937 points(c.Seed);
         for (int i = 0; i < 24; ++i) {
-            const int x = Area.Left + int(points() % unsigned(AreaWidth));
-            const int y = Area.Top + int(points() % unsigned(Area.Bottom - Area.Top));
+            const int x = area.Left + int(points() % unsigned(AreaWidth));
+            const int y = area.Top + int(points() % unsigned(areaHeight));
             const bool nearInk = std::any_of(inks.begin(), inks.end(), [&](const TInk& ink) {
                 return std::find(anchorColors.begin(), anchorColors.end(), ink.Color) != anchorColors.end() &&
                     x >= ink.Box.left() - 3 && x <= ink.Box.right() + margin && y >= ink.Box.top() - gh &&
@@ -515,11 +749,18 @@ protected:
             if (hit.Hit || hit.HitAnchor != -1)
                 Fault(c, "a point away from the anchors hits one", QStringLiteral("at %1, %2").arg(x).arg(y));
         }
+        // Nor do points far outside the area, where no anchor is placed.
+        for (const QPoint far : {QPoint(INT_MAX, area.Top + 5), QPoint(INT_MIN, area.Top + 5), QPoint(area.Left + 5, INT_MAX),
+                                 QPoint(area.Left + 5, INT_MIN), QPoint(area.Left + (1 << 24) + 5, area.Top + 5),
+                                 QPoint(area.Left - (1 << 24), area.Top + 5)}) {
+            const TResult hit = Run(c, mdCheck, far.x(), far.y());
+            if (hit.Hit || hit.HitAnchor != -1)
+                Fault(c, "a far point hits an anchor", QStringLiteral("at %1, %2").arg(far.x()).arg(far.y()));
+        }
 
         // Measuring reports the painted size, and the ink lies within it.
         const TResult checked = Run(c, mdCheck);
         // Painting stops at the area's bottom; MeasureOnly goes on to the text's end.
-        const bool allLines = measured.YSize <= Area.Bottom - Area.Top;
         if (checked.XSize != painted.XSize || checked.YSize != painted.YSize ||
             (allLines && (measured.XSize != painted.XSize || measured.YSize != painted.YSize)))
             Fault(c, "the measured size is not the painted size",
@@ -533,27 +774,39 @@ protected:
         QRect ink;
         for (const TInk& i : inks)
             ink |= i.Box;
-        if (!c.MayOverflow && !ink.isNull() && measured.YSize < Area.Bottom - Area.Top &&
-            ink.bottom() >= Area.Top + measured.YSize + 2)
+        if (!c.MayOverflow && !ink.isNull() && measured.YSize < areaHeight && ink.bottom() >= area.Top + measured.YSize + 2)
             Fault(c, "ink below the measured height",
-                  QStringLiteral("ink to row %1, measured %2").arg(ink.bottom()).arg(Area.Top + measured.YSize));
+                  QStringLiteral("ink to row %1, measured %2").arg(ink.bottom()).arg(area.Top + measured.YSize));
 
-        // A box of the measured size shows every word the area shows.
-        // (Text placed far past the area makes the measured width reach it.)
-        if (c.WordWrap && !c.MayOverflow && measured.YSize < Area.Bottom - Area.Top && measured.XSize <= AreaWidth + 2) {
-            const TRect box = Rect(Area.Left, Area.Top, Area.Left + measured.XSize, Area.Top + measured.YSize);
-            Run(c, mdPaint, -1, -1, box);
-            const QImage sized = Bitmap.Image()->convertToFormat(QImage::Format_RGB32);
-            const std::vector<TInk> boxed = Inks(sized, all);
+        // A box of the measured size, at the area's corner, holds every word and shows each as
+        // the area does. (Text placed far past the area makes the measured width reach it.)
+        // Both without backgrounds: a word's edges blend with what lies under them, and a
+        // background fills the box otherwise than the area.
+        if (!c.MayOverflow && measured.YSize < areaHeight && measured.XSize <= AreaWidth + 2) {
+            const TRect box = Rect(area.Left, area.Top, area.Left + measured.XSize, area.Top + measured.YSize);
+            Run(c, mdBare, -1, -1, box);
+            const QImage sized = Painted();
+            const std::map<QRgb, int> boxed = Counts(sized, all);
+            const std::map<QRgb, int> unboxed = Counts(bareImage, all);
+            // A line aligned in a box of another width moves, and its glyphs' edges may blend a
+            // pixel otherwise. An anchor of two words that wraps between them ends a line in its
+            // underlined blank, which the line's width leaves out: the box may cut that underline.
+            const int blankUnderline = 2 * Canvas->TextWidth(QStringLiteral(" "));
             for (QRgb color : all) {
-                const bool inArea = std::any_of(inks.begin(), inks.end(), [&](const TInk& i) { return i.Color == color; });
-                const bool inBox = std::any_of(boxed.begin(), boxed.end(), [&](const TInk& i) { return i.Color == color; });
-                if (inArea && !inBox)
-                    Fault(c, "a box of the measured size loses a word", Hex(color));
+                const int inBox = boxed.at(color & 0xFFFFFF), inArea = unboxed.at(color & 0xFFFFFF);
+                const int blend = 2 + inArea / 20;
+                if (inBox > inArea + blend || inBox < inArea - blend - (c.Places.at(color) > 1 ? blankUnderline : 0))
+                    Fault(c, "a box of the measured size shows a word otherwise",
+                          Hex(color) + QStringLiteral(": %1 pixels, %2 in the area").arg(inBox).arg(inArea));
             }
+            for (const TInk& i : Inks(sized, all))
+                if (!QRect(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top).contains(i.Box))
+                    Fault(c, "a word outside the measured size", Hex(i.Color) + At(i.Box));
         }
         return Faults - before;
     }
+
+    static QString At(const QRect& box) { return QStringLiteral(" at %1, %2").arg(box.x()).arg(box.y()); }
 
     static bool PictureAround(const QImage& image, int x, int y, QRgb picture)
     {
@@ -579,28 +832,42 @@ protected:
         return side(-1, 0) && side(1, 0) && side(0, -1) && side(0, 1);
     }
 
+    // The markup as one line, its line breaks and tabs written out.
+    static std::string Shown(const QString& html)
+    {
+        QString shown = html;
+        shown.replace(u'\r', QLatin1String("\\r")).replace(u'\n', QLatin1String("\\n")).replace(u'\t', QLatin1String("\\t"));
+        return shown.toStdString();
+    }
+
     void Fault(const TCase& c, const char* what, const QString& detail)
     {
         ++Faults;
         ++Findings[what];
         if (Reported < 40) {
             ++Reported;
-            ADD_FAILURE() << "seed " << c.Seed << (c.WordWrap ? " (wrapped)" : " (not wrapped)") << ": " << what << ", "
-                          << detail.toStdString() << "\n  " << c.Html.toStdString();
+            ADD_FAILURE() << "seed " << c.Seed << (c.WordWrap ? " (wrapped" : " (not wrapped") << ", area at x "
+                          << c.Area.Left << "): " << what << ", " << detail.toStdString() << "\n  " << Shown(c.Html);
         }
     }
 
     void RunSeeds(unsigned first, unsigned count)
     {
-        int failing = 0;
+        std::vector<unsigned> failing;
         for (unsigned seed = first; seed < first + count; ++seed) {
             TMarkupGenerator generator(seed, Canvas);
             if (Check(generator.Make()) > 0)
-                ++failing;
+                failing.push_back(seed);
         }
         for (const auto& [what, n] : Findings)
             std::cout << "  " << what << ": " << n << "\n";
-        EXPECT_EQ(failing, 0) << "markups with a fault, of " << count;
+        if (!failing.empty()) {
+            std::cout << "  seeds with a fault:";
+            for (const unsigned seed : failing)
+                std::cout << ' ' << seed;
+            std::cout << "\n";
+        }
+        EXPECT_EQ(failing.size(), 0u) << "markups with a fault, of " << count;
     }
 
     TBitmap Bitmap;
@@ -608,6 +875,8 @@ protected:
     TContainerPicture Pic{QStringLiteral("pic"), PicWidth, PicHeight, PictureColor};
     TContainerPicture Tall{QStringLiteral("tall"), TallWidth, TallHeight, TallColor};
     TContainerPicture Hanging{QStringLiteral("hanging"), TallWidth, TallHeight, HangingColor};
+    TContainerPicture Stretch{QStringLiteral("stretch"), PicWidth, PicHeight, StretchColor};
+    TContainerPicture Paper{QStringLiteral("paper"), 16, 16, PaleYellow};
     TPictureContainer Pictures{nullptr};
     int Faults = 0, Reported = 0;
     std::map<std::string, int> Findings;
@@ -615,10 +884,12 @@ protected:
 
 // A markup written by hand, checked as the generated ones are: "[text]" is a word in a colour
 // of its own, "{text}" an anchor.
-TCase WrittenCase(const QString& pattern, bool wordWrap)
+TCase WrittenCase(TCanvas* canvas, const QString& pattern, bool wordWrap, const TRect& area = Areas[0])
 {
     TCase c;
     c.WordWrap = wordWrap;
+    c.Area = area;
+    c.BodyColour = pattern.contains(QLatin1String("<body bgcolor"), Qt::CaseInsensitive);
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar open = pattern[i];
         if (open != u'[' && open != u'{') {
@@ -627,8 +898,12 @@ TCase WrittenCase(const QString& pattern, bool wordWrap)
         }
         const qsizetype end = pattern.indexOf(open == u'[' ? u']' : u'}', i);
         const QString text = pattern.mid(i + 1, end - i - 1);
-        const QRgb colour = Palette()[c.Words.size() + c.Anchors.size()] & 0xFFFFFF;
+        const size_t used = c.Words.size() + c.Anchors.size();
+        EXPECT_LT(used, Palette().size()) << "the palette has too few colours for the markup";
+        const QRgb colour = used < Palette().size() ? Palette()[used] & 0xFFFFFF : 0;
         const QString font = QStringLiteral("<FONT COLOR=\"%1\">%2</FONT>").arg(Hex(colour), text);
+        c.Places[colour] = int(text.count(u' ')) + 1;
+        c.MostWidth[colour] = MostWidth(canvas, text);
         if (open == u'[') {
             c.Words.push_back(colour);
             c.Html += font;
@@ -685,10 +960,49 @@ TEST_F(HTMLEngineGeneratedTest, WrittenMarkupsKeepTheInvariants)
     for (const auto& written : cases) {
         const QString words = QStringLiteral("[lorem] [ipsum] [dolor] [sit] [amet] [consectetur] [adipiscing] [elit] [sed] "
                                              "[do] [eiusmod] [tempor] [incididunt] [ut] [labore] [et] [dolore] [magna]");
-        TCase c = WrittenCase(QString::fromLatin1(written.Pattern).replace(QLatin1String("%1"), words), written.WordWrap);
+        TCase c = WrittenCase(Canvas, QString::fromLatin1(written.Pattern).replace(QLatin1String("%1"), words),
+                              written.WordWrap);
         SCOPED_TRACE(c.Html.toStdString());
         EXPECT_EQ(Check(c), 0);
     }
+}
+
+// Backgrounds, offsets and tags broken over lines, in every area: a BODY met after text lay
+// over it; a line break inside a tag cut the tag's name from its first attribute.
+// The paragraph background met in the middle of a line, the text background beside a taller
+// picture and an offset in an area away from x 0 were sound here already.
+TEST_F(HTMLEngineGeneratedTest, BackgroundsOffsetsAndBrokenTagsKeepTheInvariants)
+{
+    const char* const patterns[] = {
+        "[high] <p bgcolor=\"#F4F4F4\">[mix]</p>",
+        "<p align=\"center\">[high] <p bgcolor=\"#F4F4F4\">[mix]</p>",
+        "{high} <p bgcolor=\"#F4F4F4\" bgcolorto=\"#FFFFC0\">[mix]</p>",
+        "<i>[leaning]</i><p bgcolor=\"#F4F4F4\">[mix]",
+        "<img src=\"tall\"><font bgcolor=\"#FFFFC0\">[high]</font> [low]",
+        "<img src=\"stretch\" height=\"40\"><hi>[high]</hi> {link}",
+        "[before] [the] [body] <body bgcolor=\"#F4F4F4\">[after]",
+        "[first] [line]<br>[second] <body background=\"paper\">[line]",
+        "<of x=\"20\">[Hello]</o> [world]<br>[next]",
+        "<br><of x=\"75\">[mix] [high]</o>",
+        "<br><of x=\"150\">{far} {right}</of><br><ind x=\"200\">[edge]",
+    };
+    for (const char* pattern : patterns)
+        for (const TRect& area : Areas)
+            for (const bool wrap : {true, false}) {
+                TCase c = WrittenCase(Canvas, QString::fromLatin1(pattern), wrap, area);
+                SCOPED_TRACE(testing::Message() << pattern << " at x " << area.Left << (wrap ? " wrapped" : ""));
+                EXPECT_EQ(Check(c), 0);
+            }
+    // Tags broken over lines: every blank inside a tag becomes the white space.
+    const QString broken = QStringLiteral("<font color=\"#FF0000\">[red]</font> {link} <p align=\"right\">[right] "
+                                          "<img src=\"pic\" align=\"middle\"> <font bgcolor=\"#F4F4F4\">[both]</font>");
+    for (const char* space : {"\n", "\r\n", "\r", "\t"})
+        for (const bool wrap : {true, false}) {
+            TCase c = WrittenCase(Canvas, broken, wrap);
+            c.Html = BrokenTags(c.Html, [space] { return QString::fromLatin1(space); });
+            SCOPED_TRACE(testing::Message() << Shown(c.Html) << (wrap ? " wrapped" : ""));
+            EXPECT_EQ(Check(c), 0);
+        }
 }
 
 // Under the sanitizers each markup costs many times as much: the default run takes fewer.
@@ -698,14 +1012,29 @@ constexpr unsigned DefaultSeeds = 40;
 constexpr unsigned DefaultSeeds = 300;
 #endif
 
+// Besides, seeds of slow runs that found a fault: 947037312, a leaning anchor not hit on the
+// pixels its last letter leans past the run.
 TEST_F(HTMLEngineGeneratedTest, GeneratedMarkupKeepsItsInvariants)
 {
     RunSeeds(1, DefaultSeeds);
+    for (const unsigned seed : {947037312u})
+        RunSeeds(seed, 1);
 }
 
+// Each run takes other seeds: WIRELOOK_HTMLENGINE_SEED=n replays the run that printed n, and
+// WIRELOOK_HTMLENGINE_COUNT=k takes only its first k seeds.
 TEST_F(HTMLEngineGeneratedTest, SlowGeneratedMarkupKeepsItsInvariants)
 {
-    RunSeeds(100000, 3000);
+    bool given = false;
+    unsigned first = unsigned(qEnvironmentVariableIntValue("WIRELOOK_HTMLENGINE_SEED", &given));
+    if (!given)
+        first = std::random_device{}() % 1000000000u + 1000;
+    bool counted = false;
+    const int asked = qEnvironmentVariableIntValue("WIRELOOK_HTMLENGINE_COUNT", &counted);
+    const unsigned count = counted && asked > 0 ? unsigned(asked) : 3000;
+    std::cout << "seeds " << first << " to " << first + count - 1 << " (WIRELOOK_HTMLENGINE_SEED=" << first
+              << " replays them)" << std::endl;
+    RunSeeds(first, count);
 }
 
 } // namespace

@@ -307,6 +307,28 @@ TEST_F(HTMLBodyPictureTest, NothingInTheMeasuringPassOrWithKeptColours)
     EXPECT_EQ(CountInk(), 0);
 }
 
+// A BODY's colour, gradient and tiled pictures lie under all the text, wherever the tag stands.
+// Mended: a BODY met after text, later in its line or on a later line, was painted over it.
+TEST_F(HTMLBodyPictureTest, ABodyMetAfterTextLiesUnderIt)
+{
+    const QString text = QStringLiteral("<FONT COLOR=\"#00FF00\">high</FONT> and<BR>a <FONT COLOR=\"#00FF00\">low</FONT> ");
+    const TRect all = Rect(0, 0, 300, 200);
+    Draw(text);
+    const int green = CountPixels(clLime, all);
+    ASSERT_GT(green, 20);
+    for (const char* body : {"<BODY bgcolor=\"#FFFF00\">", "<BODY background=\"tile\">", "<BODY bgtopright=\"tile\">",
+                             "<BODY bgcolor=\"#FFFF00\" bgcolorto=\"#00FFFF\" dir=\"V\">"}) {
+        SCOPED_TRACE(body);
+        for (const QString& html : {text + QString::fromLatin1(body) + QStringLiteral("mix"),
+                                    QString::fromLatin1(body) + text}) {
+            Clear();
+            Draw(html, {.Container = &Tile.Container});
+            EXPECT_EQ(CountPixels(clLime, all), green);
+            EXPECT_GT(CountInk(), green + 10 * 200);
+        }
+    }
+}
+
 TEST_F(HTMLBodyPictureTest, MissingPicturesDrawNothing)
 {
     Draw(QStringLiteral("<BODY background=\"nothing\" bgtopleft=\"IDX:0\">"), {.Container = &Tile.Container});

@@ -6,10 +6,12 @@
 #include "ui/base/PictureContainer.h"
 
 #include <QImage>
-#include <cmath>
-#include <functional>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -59,6 +61,7 @@ protected:
     // Pixels that are not the white background.
     int InkPixels(const TRect& area) { return area.Width() * area.Height() - CountPixels(clWhite, area); }
     int Width(const QString& text) { return Canvas->TextWidth(text); }
+    int gh() { return Canvas->TextHeight(QStringLiteral("gh")); }
     void Clear() { Canvas->FillRect(Rect(0, 0, 300, 200)); }
     // The bitmap after clearing it and running draw.
     QImage Picture(const std::function<void()>& draw)
@@ -104,6 +107,26 @@ TEST(HTMLEntities, NamedReferencesMatchCaseExactly)
     EXPECT_EQ(StripHashTagBrackets(QStringLiteral("<#a> <#b")), QStringLiteral("#a #b"));
     EXPECT_EQ(StripHashTagBrackets(QStringLiteral("x > <#y>")), QStringLiteral("x > #y"));
     EXPECT_EQ(LineBreaksToBR(QStringLiteral("a\r\nb\nc"), true), QStringLiteral("a<BR>bc"));
+}
+
+// Inside a tag (from a "<" to the first ">" after it) a line break is white space: a blank.
+TEST(HTMLEntities, LineBreaksInsideATagBecomeBlanks)
+{
+    const struct {
+        const char* in;
+        bool toBR;
+        const char* out;
+    } cases[] = {
+        {"<font\r\ncolor=\"x\">a\r\nb", true, "<font  color=\"x\">a<BR>b"},
+        {"<font\r\ncolor=\"x\">a\r\nb", false, "<font  color=\"x\">ab"},
+        {"<a\nhref=\"x\">\n<b\r>", true, "<a href=\"x\"><b >"},
+        {"x>\r\n<y", true, "x><BR><y"},
+        // A "<" without a ">" after it opens no tag.
+        {"a < b\r\nc", true, "a < b<BR>c"},
+        {"<b>x\r\n<", true, "<b>x<BR><"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LineBreaksToBR(QString::fromLatin1(c.in), c.toBR), QString::fromLatin1(c.out)) << c.in;
 }
 
 TEST(HTMLColors, HexAndNames)
@@ -494,6 +517,213 @@ TEST_F(HTMLEngineTest, AFloatingPictureNarrowsTheLinesBesideItWhereverTheRectang
     EXPECT_EQ(lower.copy(0, 60, 300, 140), atTop.copy(0, 0, 300, 140));
     // Nothing but the picture lies in its columns while beside it.
     EXPECT_EQ(CountPixels(clRed, Rect(0, 60, 20, 120)), 20 * 60);
+}
+
+// Offsets, indents, alignments and floating pictures are measured from the area's left edge:
+// an area moved right paints the same picture moved right, and is hit at the same places moved.
+TEST_F(HTMLEngineTest, AnAreaMovedRightPaintsAndHitsTheSameMovedRight)
+{
+    TContainerPicture pic(QStringLiteral("pic"), 20, 30, qRgb(255, 0, 0));
+    const char* const cases[] = {
+        "<of x=\"20\"><font color=\"#FF0000\">Hello</font></o> world<br>next",
+        "<br><of x=\"75\">mix <a href=\"x\">high</a></o>",
+        "ab<of x=\"40\">cd <a href=\"x\">ef</a> gh ij kl mn op qr st uv wx yz<br>after</of> back",
+        "Name:<ind x=\"90\"><a href=\"x\">value</a><br>Other:<ind x=\"90\">more",
+        "<p indent=\"30\">indented <a href=\"x\">text</a> that runs on and on over lines",
+        "<p align=\"right\">right <a href=\"x\">link</a><br><p align=\"center\">centred <of x=\"10\">offset",
+        "<img src=\"pic\" float=\"left\">beside <a href=\"x\">the</a> picture and below it<br>more<br>more",
+        "<img src=\"pic\" float=\"right\">beside <a href=\"x\">the</a> picture<br>more<br>more",
+    };
+    const int width = 180, shift = 100;
+    for (const char* html : cases)
+        for (const bool wrap : {true, false}) {
+            SCOPED_TRACE(testing::Message() << html << (wrap ? " wrapped" : ""));
+            const QString markup = QString::fromUtf8(html);
+            const QImage atZero =
+                Picture([&] { Draw(markup, false, Rect(0, 0, width, 200), wrap, -1, -1, true, &pic.Container); });
+            const QImage moved =
+                Picture([&] { Draw(markup, false, Rect(shift, 0, shift + width, 200), wrap, -1, -1, true, &pic.Container); });
+            EXPECT_EQ(moved.copy(shift, 0, 300 - shift, 200), atZero.copy(0, 0, 300 - shift, 200));
+            int leftOfTheArea = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < shift; ++x)
+                    leftOfTheArea += (moved.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF ? 1 : 0;
+            EXPECT_EQ(leftOfTheArea, 0);
+            for (int y = 2; y < 60; y += 5)
+                for (int x = 0; x < width; x += 3) {
+                    const THTMLResult here =
+                        Draw(markup, true, Rect(0, 0, width, 200), wrap, x, y, true, &pic.Container);
+                    const THTMLResult there =
+                        Draw(markup, true, Rect(shift, 0, shift + width, 200), wrap, x + shift, y, true, &pic.Container);
+                    ASSERT_EQ(there.HitAnchor, here.HitAnchor) << x << ", " << y;
+                }
+        }
+}
+
+// A text's background lies under its own text only: a paragraph background met in the middle of
+// a line starts where the paragraph does (the text before it keeps every pixel and its anchor is
+// hit on it), and a text, highlight or hover background beside a taller picture covers the rows
+// its text is drawn in.
+TEST_F(HTMLEngineTest, BackgroundsLieUnderTheirOwnTextOnly)
+{
+    for (const char* align : {"", "<p align=\"center\">", "<p align=\"right\">"}) {
+        SCOPED_TRACE(align);
+        const QString before = QString::fromLatin1(align) + QStringLiteral("<a href=\"x\"><font color=\"#FF0000\">high</font></a> ");
+        Clear();
+        Draw(before + QStringLiteral("mix"));
+        const int red = CountPixels(clRed);
+        ASSERT_GT(red, 10);
+        int left = 300;
+        for (int x = 0; x < 300 && left == 300; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (Canvas->Pixels(x, y) == clRed) {
+                    left = x;
+                    break;
+                }
+        for (const char* paragraph : {"<p bgcolor=\"#C0C0FF\">mix</p>", "<p bgcolor=\"#C0C0FF\" bgcolorto=\"#00FF00\">mix</p>"}) {
+            Clear();
+            Draw(before + QString::fromLatin1(paragraph));
+            EXPECT_EQ(CountPixels(clRed), red) << paragraph;
+            const THTMLResult hit = Draw(before + QString::fromLatin1(paragraph), true, Rect(0, 0, 300, 200), false,
+                                         left + Width(QStringLiteral("high")) / 2, 6);
+            EXPECT_EQ(hit.AnchorHref, QStringLiteral("x")) << paragraph;
+        }
+    }
+
+    // A background met after a word in its line: the word keeps the pixels its last letter puts
+    // past its own width (an "f" after an "l"), wherever it shows red without the background.
+    // Mended: the background of the text after it (text, highlight, hover and span
+    // backgrounds) and a paragraph's were painted over them.
+    const auto red = [](QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60; };
+    const auto paint = [&](const QString& html) {
+        return Picture([&] {
+            QString href, plain, title;
+            int xSize = 0, ySize = 0, anchors = 0, hit = -1;
+            TRect hitRect;
+            DrawHTMLText(Canvas, QStringLiteral("<b><font size=\"14\"><font color=\"#FF0000\">lf</font>%1</font></b>").arg(html),
+                         Rect(0, 0, 300, 200), nullptr, -1, -1, -1, -1, 1, false, false, false, false, true, false, false,
+                         false, 1.0, clBlue, clLime, clNone, clGray, href, plain, title, xSize, ySize, anchors, hit,
+                         hitRect, nullptr, nullptr, 0, bdLeftToRight, clLime, clBlue, 0, 1.0f);
+        });
+    };
+    const QImage alone = paint(QStringLiteral(" mix"));
+    for (const char* after : {"<font bgcolor=\"#00FF00\"> mix</font>", "<hi> mix</hi>", "<a href=\"x\"> mix</a>",
+                              "<span style=\"background-color:#00FF00\"> mix</span>", "<p bgcolor=\"#00FF00\"> mix",
+                              "<p bgcolor=\"#00FF00\" bgcolorto=\"#00FFFF\"> mix"}) {
+        const QImage behind = paint(QString::fromLatin1(after));
+        int redPixels = 0, hidden = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (red(alone.pixel(x, y))) {
+                    ++redPixels;
+                    hidden += red(behind.pixel(x, y)) ? 0 : 1;
+                }
+        EXPECT_GT(redPixels, 20);
+        EXPECT_EQ(hidden, 0) << after;
+    }
+
+    TContainerPicture tall(QStringLiteral("tall"), 16, 40, qRgb(255, 0, 0));
+    const auto rows = [&](TColor color) {
+        QRect span;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 20; x < 300; ++x)
+                if (Canvas->Pixels(x, y) == color)
+                    span |= QRect(x, y, 1, 1);
+        return std::pair(span.top(), span.bottom());
+    };
+    for (const char* html : {"<img src=\"tall\"><font bgcolor=\"#00FF00\">high</font>",
+                             "<img src=\"tall\" align=\"middle\"><font bgcolor=\"#00FF00\">high</font>",
+                             "<img src=\"tall\" align=\"top\"><font bgcolor=\"#00FF00\">high</font>",
+                             "<img src=\"tall\"><hi>high</hi>", "<img src=\"tall\"><a href=\"x\">high</a>"}) {
+        SCOPED_TRACE(html);
+        Clear();
+        QString href, plain, title;
+        int xSize = 0, ySize = 0, anchors = 0, hit = -1;
+        TRect hitRect;
+        DrawHTMLText(Canvas, QString::fromLatin1(html), Rect(0, 0, 300, 200), nullptr, -1, -1, -1, -1, 1, false, false,
+                     false, false, true, false, false, false, 1.0, clBlue, clLime, clNone, clGray, href, plain, title,
+                     xSize, ySize, anchors, hit, hitRect, nullptr, &tall.Container, 0, bdLeftToRight, clLime, clBlue, 0,
+                     1.0f);
+        const auto text = rows(clBlue);
+        const auto background = rows(clLime);
+        ASSERT_GE(text.second, text.first);
+        EXPECT_LE(background.first, text.first);
+        EXPECT_GE(background.second, text.second);
+        EXPECT_LE(background.second - background.first, Canvas->TextHeight(QStringLiteral("gh")));
+    }
+}
+
+// A paint takes a line only when the line's whole band fits above the area's bottom (the
+// first line always), and then a box of the measured height takes every line measured.
+// Mended: a line was painted when its first font's height fitted, so a line that a larger
+// font made taller was painted across the bottom, and a line lower than its first font was
+// left out of a box of the measured height.
+TEST_F(HTMLEngineTest, APaintTakesTheLinesThatFitAboveTheBottom)
+{
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    const QString taller = QStringLiteral("a<BR>b<FONT SIZE=\"14\">B</FONT>");
+    const TRect area = Rect(0, 0, 300, 2 * gh + 2);
+    const THTMLResult painted = Draw(taller, false, area);
+    EXPECT_EQ(painted.YSize, gh);
+    EXPECT_EQ(InkPixels(Rect(0, area.Bottom, 300, 200)), 0);
+    EXPECT_EQ(Draw(taller, true, area).YSize, gh);
+
+    const QString lower = QStringLiteral("a<BR><FONT SIZE=\"6\"><BR>");
+    const THTMLResult measured = Draw(lower, true, Rect(0, 0, 300, 200), false, -1, -1, true, nullptr, true);
+    ASSERT_LT(measured.YSize, 2 * gh);
+    const TRect box = Rect(0, 0, 300, measured.YSize);
+    EXPECT_EQ(Draw(lower, false, box).YSize, measured.YSize);
+    EXPECT_EQ(Draw(lower, true, box).YSize, measured.YSize);
+}
+
+// The measured width holds every line: a line 2 pixels wider than the widest before it too, so
+// a box of the measured width lays out the same lines. Mended: such a line left the width as it
+// was and wrapped its last word in a box of that width.
+TEST_F(HTMLEngineTest, TheMeasuredWidthHoldsEveryLine)
+{
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    const int first = Width(QStringLiteral("mmmm"));
+    for (const int wider : {1, 2, 3}) {
+        const QString html =
+            QStringLiteral("mmmm<BR><IND x=\"%1\">i").arg(first + wider - Width(QStringLiteral("i")));
+        const THTMLResult r = Draw(html, true, Rect(0, 0, 300, 200), true);
+        EXPECT_EQ(r.XSize, first + wider + 2) << wider;
+        EXPECT_EQ(Draw(html, true, Rect(0, 0, r.XSize, 200), true).YSize, 2 * gh) << wider;
+    }
+}
+
+// Leaning text ends at the area's right edge, also at the end of a right-aligned line.
+// Mended: it reached 2 pixels past it.
+TEST_F(HTMLEngineTest, LeaningTextStaysInTheArea)
+{
+    for (const bool wrap : {true, false}) {
+        Clear();
+        Draw(QStringLiteral("<p align=\"right\"><i><b><font size=\"14\">ffff</font></b></i>"), false,
+             Rect(0, 0, 100, 200), wrap);
+        EXPECT_GT(InkPixels(Rect(0, 0, 100, 200)), 20);
+        EXPECT_EQ(InkPixels(Rect(100, 0, 300, 200)), 0) << wrap;
+    }
+}
+
+// Without word wrap a run cut with an ellipsis at the line's right edge ends what the line
+// shows: what follows it lies past the edge, is not drawn and is not hit. Mended: the next run
+// was drawn in what room the dots left, as a second ellipsis over the first, and hit there.
+TEST_F(HTMLEngineTest, NothingFollowsARunCutAtTheRightEdge)
+{
+    // The picture is wider than the area: it stays on its line.
+    const QString html = QStringLiteral("<b><font color=\"#FF0000\">aaaaaaaaaaaa</font><a href=\"x\"><font "
+                                        "color=\"#00FF00\">bbbbbbbb</font></a> <img src=\"pic\"></b>");
+    TContainerPicture pic(QStringLiteral("pic"), 100, 10, qRgb(0, 255, 255));
+    for (int width = 30; width < 70; ++width) {
+        SCOPED_TRACE(width);
+        Clear();
+        Draw(html, false, Rect(0, 0, width, 200), false, -1, -1, true, &pic.Container);
+        EXPECT_GT(CountPixels(clRed), 0);
+        EXPECT_EQ(CountPixels(clLime), 0);
+        EXPECT_EQ(CountPixels(clAqua), 0);
+        for (int x = width - 8; x < width; ++x)
+            EXPECT_NE(Draw(html, true, Rect(0, 0, width, 200), false, x, gh() / 2).AnchorHref, QStringLiteral("x")) << x;
+    }
 }
 
 TEST_F(HTMLEngineTest, MeasuringReportsThePaintedSize)

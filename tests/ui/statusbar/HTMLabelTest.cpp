@@ -7,6 +7,7 @@
 #include "ui/base/VodHintInfo.h"
 #include "ui/statusbar/HTMLabel.h"
 
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -100,6 +101,15 @@ TEST(HTMLabel, HTMLTextSetterRunsTheLinesTogether)
     label.SetHTMLText(&lines);
     ASSERT_EQ(label.HTMLText()->Count(), 1);
     EXPECT_EQ(label.HTMLText()->Strings(0), "<b>a</b>b");
+
+    // Inside a tag the line break is white space: the tag keeps its name and its attribute apart.
+    TStringList broken;
+    broken.Add("<a");
+    broken.Add("href=\"x\">link</a>");
+    label.SetHTMLText(&broken);
+    ASSERT_EQ(label.HTMLText()->Count(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^<a\\s+href=\"x\">link</a>$")).match(label.HTMLText()->Strings(0)).hasMatch())
+        << label.HTMLText()->Strings(0).toStdString();
 }
 
 TEST(HTMLabel, LinesAddedDirectlyJoinWithABlankExceptBetweenTags)

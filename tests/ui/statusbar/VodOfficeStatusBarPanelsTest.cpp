@@ -436,6 +436,19 @@ TEST_F(PanelsFixture, RightPressOnHyperlinksOpensOrReportsToo)
     }
 }
 
+// A panel's markup may break a tag over lines: the anchor keeps its HREF.
+TEST_F(PanelsFixture, AHyperlinkTagBrokenOverLinesKeepsItsAddress)
+{
+    TVodOfficeStatusPanel* p = AddPanel(psHTML, 300);
+    Render();
+    QStringList reported;
+    bar->OnAnchorClick = [&](TObject*, const QString& a) { reported << a; };
+    p->SetText(QStringLiteral("<A\r\nhref=\"settings\">linklinklink</A>"));
+    bar->Repaint();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(12, 10));
+    EXPECT_EQ(reported, QStringList{QStringLiteral("settings")});
+}
+
 TEST_F(PanelsFixture, FreedPictureContainerIsCleared)
 {
     auto* container = new TPictureContainer(nullptr);
