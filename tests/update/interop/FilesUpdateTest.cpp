@@ -261,6 +261,64 @@ TEST_F(FilesUpdate, AWizardRunThatDownloadsNoProgramOffersNoRestart)
     QFile::remove(TempFolder() + "wirelook");
 }
 
+// A restart that can apply nothing leaves the program running and the wizard's completed page
+// says why: the program was rewritten in the run's folder after its download. Restart then
+// turns into Exit, which closes the wizard; no updater starts.
+TEST_F(FilesUpdate, AWizardRestartThatCanApplyNothingSaysWhyOnItsPage)
+{
+    QFile::remove(TempFolder() + "wirelook");
+    WriteBytes(Source("wirelook"), "new program");
+    WriteBytes(Source("Wirelook.INF"), ("[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
+                                        "appcomps=wirelook\r\n[files]\r\ncount=1\r\n" + FileSection(1, "wirelook", "descr=Program"))
+                                           .toUtf8());
+    Engine.SetURL(Source("Wirelook.INF"));
+    auto shell = std::make_shared<RecordingShellService>();
+    const std::shared_ptr<ShellService> previousShell = SetShellService(shell);
+    int closes = 0;
+    Engine.OnAppRestart = [](TObject*, bool& allow) {
+        allow = true;
+        WriteBytes(TempFolder() + "wirelook", "rewritten");
+    };
+    Engine.OnAppDoClose = [&](TObject*) { ++closes; };
+    TNetUpdateWizard wizard(nullptr);
+    wizard.SetNetUpdate(&Engine);
+    const QString why = QStringLiteral("Failed to spawn updater process : wirelook was changed or removed after its download; the update is not applied");
+    bool walked = false;
+    QTimer::singleShot(0, [&] {
+        const auto closeAtEnd = qScopeGuard([&] {
+            if (TWUWIZ* open = wizard.Wizard(); open && open->isVisible())
+                open->Close();
+        });
+        TWUWIZ* w = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (w = wizard.Wizard()) != nullptr && w->isVisible(); }));
+        w->StartButton->Click();
+        ASSERT_TRUE(PumpUntil([&] { return w->ControlButton->Enabled(); }));
+        w->ControlButton->Click();
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+        w->FilesButton->Click();
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
+        ASSERT_EQ(w->RestartButton->Caption(), QStringLiteral("Restart"));
+        w->RestartButton->Click();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
+        EXPECT_EQ(w->Label8->Caption(), why);
+        EXPECT_EQ(w->RestartButton->Caption(), QStringLiteral("Exit"));
+        EXPECT_TRUE(w->RestartButton->Enabled());
+        walked = true;
+        w->RestartButton->Click();
+        EXPECT_FALSE(w->isVisible()) << "Exit closes the wizard";
+    });
+    wizard.Execute(false);
+    SetShellService(previousShell);
+    EXPECT_TRUE(walked);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(shell->Starts.empty()) << "no updater started";
+    ASSERT_EQ(Boxes->Calls().size(), 1u);
+    EXPECT_EQ(Boxes->Calls()[0].Text, why);
+    EXPECT_EQ(ReadBytes(TempFolder() + "wirelook"), QByteArray("rewritten"));
+    QFile::remove(TempFolder() + "wirelook");
+}
+
 // A new version of the local file is checked against its size and checksum before it replaces
 // anything: a bad one leaves the old file, in both temporary-folder modes (without the
 // Windows one the download lands in the target folder itself).
