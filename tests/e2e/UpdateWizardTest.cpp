@@ -10,6 +10,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/Shell.h"
+#include "platform/rtl/AppPaths.h"
 #include "update/WUpdate.h"
 #include "update/WUpdateLanguagesU.h"
 #include "update/WUpdateWiz.h"
@@ -298,6 +299,8 @@ TEST_F(UpdateWizard, CancelDuringASlowDownloadReportsTheFailure)
 // updater and no restart is offered.
 TEST_F(UpdateWizard, ACutProgramDownloadFailsRatherThanCompletes)
 {
+    // No program of an earlier test waits in the run's temporary folder.
+    QFile::remove(TempFolder() + QStringLiteral("wirelook"));
     WriteFile(ServerFile(QStringLiteral("wirelook")), QByteArray(20000, 'w'));
     ServeControlFile(VersionText(NextVersion()), {QStringLiteral("url=%1/half/wirelook\r\nnewsize=20000\r\n").arg(FServer->Url())});
     RunWizard([&](TWUWIZ* w) {

@@ -570,9 +570,11 @@ TEST_F(UpdateActions, ARestartThatCanApplyNothingLeavesTheProgramRunning)
         } else {
             const QString text = QStringLiteral("Failed to spawn updater process : ") + QString(test.Reason).replace(QStringLiteral("{tmp}"), folder);
             EXPECT_EQ(Engine.RestartError(), text) << test.Name;
-            ASSERT_EQ(Boxes->Calls().size(), 1u) << test.Name;
-            EXPECT_EQ(Boxes->Calls()[0].Text, text) << test.Name;
-            EXPECT_EQ(Boxes->Calls()[0].Flags, MB_OK | MB_ICONSTOP) << test.Name;
+            EXPECT_EQ(Boxes->Calls().size(), 1u) << test.Name;
+            for (const ScriptedMessageBoxService::Call& box : Boxes->Calls()) {
+                EXPECT_EQ(box.Text, text) << test.Name;
+                EXPECT_EQ(box.Flags, MB_OK | MB_ICONSTOP) << test.Name;
+            }
             EXPECT_TRUE(Recorder.Has(text)) << test.Name << "\n" << Recorder.Dump().toStdString();
             EXPECT_EQ(ReadBytes(log), text.toUtf8() + "\r\n") << test.Name;
             EXPECT_FALSE(Engine.AppNeedsRestart()) << test.Name;
