@@ -421,6 +421,14 @@ TEST_F(UpdateRoutines, DecisionsReadAProgramFolderWhoseNameIsNotUtf8)
         EXPECT_EQ(Engine.DoVersionCheck(), c.Expected) << c.Update.constData() << Recorder.Dump().toStdString();
         Engine.StopConnection();
     }
+    // The CRC-32 form of the checksum: another than the program file's (the same bytes at a
+    // UTF-8 path give it).
+    WriteBytes(Folder.path() + QStringLiteral("/copy"), program);
+    Engine.SetUseCRC32(true);
+    ASSERT_EQ(FetchControl("[update]\r\nnewchecksum=" + QByteArray::number(FileCRC32(Folder.path() + QStringLiteral("/copy")) + 1) + "\r\n" + local), 0);
+    EXPECT_EQ(Engine.DoVersionCheck(), 10) << Recorder.Dump().toStdString();
+    Engine.StopConnection();
+    Engine.SetUseCRC32(false);
     // A listed file is dropped when the program file is current by its date or its size.
     ASSERT_EQ(FetchControl("[files]\r\ncount=4\r\n"
                            "[file1]\r\nurl=a\r\ndate=01/06/2020\r\n" + local +

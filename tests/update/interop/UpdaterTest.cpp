@@ -878,11 +878,15 @@ TEST_F(Updater, FilesForAProgramFolderWhoseNameIsNotUtf8ArePlacedThere)
         bool ExtractCAB;
         bool ExtractZIP;
         bool FromTheFolder;   // the control file and the file are served from the program's folder
+        QByteArray Below = QByteArray(); // the target's folder below the program's folder
+        bool Handled = false; // OnBeforeUrlToFile puts the file in place itself
     };
     const std::vector<TPlaceCase> cases = {
         {"a plain file downloaded into the run's folder", "readme.txt", "", true, false, false, false},
         {"a plain file downloaded into its target", "readme.txt", "", false, false, false, false},
         {"a plain file served from that folder", "readme.txt", "", true, false, false, true},
+        {"a plain file into a new folder below", "readme.txt", "", true, false, false, false, "new/"},
+        {"a file its handler put there", "readme.txt", "", false, false, false, false, "", true},
         {"a cabinet unpacked there", "pack.cab", "compressed=1\r\n", true, true, false, false},
         {"a ZIP file unpacked there", "pack.zip", "compressed=1\r\n", true, false, true, false},
         {"an LZ file expanded there", "readme.tx_", "compressed=1\r\n", true, true, false, false},
@@ -905,9 +909,11 @@ TEST_F(Updater, FilesForAProgramFolderWhoseNameIsNotUtf8ArePlacedThere)
     ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
     ASSERT_EQ(::mkdir((folder + "source").constData(), 0755), 0);
     for (const TPlaceCase& test : cases) {
-        ::unlink((folder + "readme.txt").constData());
+        const QByteArray placed = folder + test.Below + "readme.txt";
+        ::unlink(placed.constData());
         const QByteArray url = test.FromTheFolder ? QByteArray("{APP}/source/") + test.File : source.toUtf8() + test.File;
-        const QByteArray control = "[update]\r\nunconditional=1\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + url + "\r\ntargetdir={APP}\r\n" + test.Keys;
+        const QByteArray control = "[update]\r\nunconditional=1\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + url + "\r\ntargetdir={APP}/" + test.Below +
+                                   "\r\n" + test.Keys;
         if (test.FromTheFolder) {
             WriteRaw(folder + "source/Wirelook.INF", control);
             WriteRaw(folder + "source/" + test.File, ReadBytes(source + QString::fromLatin1(test.File)));
@@ -924,11 +930,24 @@ TEST_F(Updater, FilesForAProgramFolderWhoseNameIsNotUtf8ArePlacedThere)
         engine.SetExtractCAB(test.ExtractCAB);
         engine.SetExtractZIP(test.ExtractZIP);
         engine.SetURL(test.FromTheFolder ? QStringLiteral("{APP}/source/Wirelook.INF") : source + QStringLiteral("Wirelook.INF"));
+        QByteArray handedPath; // the bytes of the path OnFileDownloaded names
+        if (test.Handled) {
+            engine.OnBeforeUrlToFile = [&](HINTERNET, const QString& fileUrl, const QString&, bool&, bool& handled, bool& success) {
+                if (!fileUrl.endsWith(QStringLiteral("readme.txt")))
+                    return;
+                WriteRaw(placed, text);
+                handled = success = true;
+            };
+            engine.OnFileDownloaded = [&](TObject*, const QString& path) { handedPath = FileSystemName(path); };
+        }
         engine.DoUpdate(false);
         SetProgramFilePathForTest(QByteArray());
         EXPECT_FALSE(recorder.Has(QStringLiteral("Cannot download update file"))) << test.Name << "\n" << recorder.Dump().toStdString();
         EXPECT_FALSE(recorder.Has(QStringLiteral("Error decompressing"))) << test.Name;
-        EXPECT_EQ(ReadRaw(folder + "readme.txt"), text) << test.Name << "\n" << recorder.Dump().toStdString();
+        EXPECT_EQ(ReadRaw(placed), text) << test.Name << "\n" << recorder.Dump().toStdString();
+        if (test.Handled) {
+            EXPECT_EQ(handedPath, placed) << test.Name << ": the handler's file is taken as downloaded";
+        }
         if (QByteArray(test.File) != "readme.txt") {
             EXPECT_NE(::access((folder + test.File).constData(), F_OK), 0) << test.Name << ": the packed file is gone";
         }
