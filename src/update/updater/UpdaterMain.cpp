@@ -26,7 +26,7 @@
 // the program is started again all the same, and the exit code says so.
 //
 // Nothing is replaced when the command line is garbled, when the program does not end
-// within the bound, or when a listed component is not a bare file name. Each file is copied
+// within the bound, or for a component that is not a bare file name. Each file is copied
 // beside its target under a temporary name, given the old file's mode, and renamed over it,
 // so a target is either the old or the new file, never a part; the copies of a set are all
 // made before the first rename, and when a rename fails, the files renamed before it are
@@ -391,9 +391,10 @@ int main(int argc, char** argv)
         std::vector<std::string> stagedNames;
         bool whole = true;
         for (const std::string& name : components) {
+            // A name that is no bare file name is none the engine downloads: refused alone.
             if (!BareFileName(name)) {
                 Log("refused component " + name);
-                whole = false;
+                ++failures;
                 continue;
             }
             const TPlacedComponent* component = Recorded(*placed, name);
