@@ -748,6 +748,31 @@ TEST_F(UpdateActions, AThreadedRunReportsOnTheUiThreadAndRestartsAtItsEnd)
     QFile::remove(TempFolder() + QStringLiteral("wirelook"));
 }
 
+// The threaded run's restart at its end checks the components the same way: one removed since
+// its download leaves the program running and says why.
+TEST_F(UpdateActions, AThreadedRunsRestartThatCanApplyNothingLeavesTheProgramRunning)
+{
+    WriteBytes(Source("wirelook"), "new");
+    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
+                                       "appcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n");
+    Engine.SetURL(Source("Wirelook.INF"));
+    bool done = false;
+    Engine.OnThreadUpdateDone = [&](TObject*) { done = true; };
+    Engine.OnAppRestart = [](TObject*, bool& allow) {
+        allow = true;
+        QFile::remove(TempFolder() + QStringLiteral("wirelook"));
+    };
+    int closes = 0;
+    Engine.OnAppDoClose = [&](TObject*) { ++closes; };
+    Engine.DoThreadUpdate(false);
+    ASSERT_TRUE(PumpUntil([&] { return done && !Engine.Threaded() && !Boxes->Calls().empty(); }, 10000)) << Recorder.Dump().toStdString();
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(Shell->Starts.empty());
+    EXPECT_EQ(Engine.RestartError(),
+              QStringLiteral("Failed to spawn updater process : wirelook was changed or removed after its download; the update is not applied"));
+    EXPECT_EQ(Boxes->Calls()[0].Text, Engine.RestartError());
+}
+
 TEST_F(UpdateActions, TheCheckAndTheWhatsNewFetchHandOverTheText)
 {
     WriteBytes(Source("news.txt"), "line one\r\nline two");
