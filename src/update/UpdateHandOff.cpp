@@ -3,6 +3,7 @@
 #include "update/UpdateDigest.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utility>
 #include <unistd.h>
@@ -156,6 +157,133 @@ bool MatchesPin(int fd, const TPlacedComponent& component)
     const std::optional<TPlacedComponent> now = PinOpenFile(fd, component.Name);
     return now && now->Device == component.Device && now->Inode == component.Inode && now->Size == component.Size &&
            now->Digest == component.Digest;
+}
+
+bool FileHoldsPin(const std::string& path, const TPlacedComponent& component)
+{
+    struct stat info {};
+    const int fd = OpenRegularFile(path, info);
+    if (fd < 0)
+        return false;
+    const bool matches = MatchesPin(fd, component);
+    ::close(fd);
+    return matches;
+}
+
+int StageComponent(const std::string& source, const TPlacedComponent& component, const std::string& target, TStagedFile& staged)
+{
+    struct stat info {};
+    const int fd = OpenRegularFile(source, info);
+    if (fd < 0)
+        return -fd;
+    if ((unsigned long long)(info.st_dev) != component.Device || (unsigned long long)(info.st_ino) != component.Inode ||
+        (unsigned long long)(info.st_size) != component.Size) {
+        ::close(fd);
+        return ESTALE;
+    }
+    const int result = StageFileContents(
+        target,
+        [fd, &component](int out) {
+            TUpdateDigest digest;
+            unsigned long long copied = 0;
+            char buffer[65536];
+            for (;;) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    return errno;
+                if (n == 0)
+                    break;
+                digest.Add(buffer, size_t(n));
+                copied += (unsigned long long)(n);
+                if (copied > component.Size)
+                    return ESTALE;
+                if (const int written = WriteWhole(out, buffer, size_t(n)); written != 0)
+                    return written;
+            }
+            return copied == component.Size && digest.HexFinish() == component.Digest ? 0 : ESTALE;
+        },
+        info.st_mode, TLinkAtTarget::WriteThrough, staged);
+    ::close(fd);
+    return result;
+}
+
+namespace {
+
+// A second name for the file at path, in its folder, made as a new hard link; empty with the
+// error number when none can be made.
+std::string KeepUnderSecondName(const std::string& path, int& error)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        // A free name: made, then given up at once for the link, which refuses to replace
+        // whatever came to lie there meanwhile.
+        std::string pattern = folder + "." + name + ".old.XXXXXX";
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) {
+            error = errno;
+            return std::string();
+        }
+        ::close(fd);
+        ::unlink(pattern.c_str());
+        if (::link(path.c_str(), pattern.c_str()) == 0)
+            return pattern;
+        if (errno != EEXIST) {
+            error = errno;
+            return std::string();
+        }
+    }
+    error = EEXIST;
+    return std::string();
+}
+
+} // namespace
+
+int CommitStagedFiles(const std::vector<TStagedFile>& staged)
+{
+    // One file needs no second name: its rename either happens or leaves the old file.
+    std::vector<std::string> kept(staged.size());
+    const auto dropFrom = [&](size_t first) {
+        for (size_t i = first; i < staged.size(); ++i)
+            DropStagedFile(staged[i]);
+        for (const std::string& old : kept) {
+            if (!old.empty())
+                ::unlink(old.c_str());
+        }
+    };
+    if (staged.size() > 1) {
+        for (size_t i = 0; i < staged.size(); ++i) {
+            struct stat info {};
+            if (::lstat(staged[i].Target.c_str(), &info) != 0)
+                continue;
+            int error = 0;
+            kept[i] = KeepUnderSecondName(staged[i].Target, error);
+            if (kept[i].empty()) {
+                dropFrom(0);
+                return error;
+            }
+        }
+    }
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (::rename(staged[i].Temporary.c_str(), staged[i].Target.c_str()) == 0)
+            continue;
+        const int error = errno;
+        for (size_t done = 0; done < i; ++done) {
+            if (kept[done].empty())
+                ::unlink(staged[done].Target.c_str());
+            else
+                // Given back; one that cannot be stays under its second name, the only copy.
+                ::rename(kept[done].c_str(), staged[done].Target.c_str());
+            kept[done].clear();
+        }
+        dropFrom(i);
+        return error;
+    }
+    dropFrom(staged.size());
+    return 0;
 }
 
 std::string PlacedComponentsText(long processId, const std::vector<TPlacedComponent>& components)

@@ -12,6 +12,8 @@
 // the marker the folder is one the user named, and only the placed files go.
 //
 // Thread-safety: any thread.
+#include "platform/rtl/FileReplace.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +61,25 @@ std::optional<TPlacedComponent> PinOpenFile(int fd, const std::string& name);
 // True when the regular file open as fd is the pinned component: the same identity, size and
 // bytes (read from its start).
 bool MatchesPin(int fd, const TPlacedComponent& component);
+
+// True when the file at path, opened as it lies (no link followed, no FIFO waited on), is the
+// pinned component.
+bool FileHoldsPin(const std::string& path, const TPlacedComponent& component);
+
+// Makes the pinned component at source ready to replace target (StageFileContents): the very
+// file the pin names, opened as it lies, copied beside target and taken only when the bytes
+// copied are the pinned ones, so a file rewritten during the copy is not taken either. A new
+// target gets source's mode, an old one keeps its own. 0 with staged set, or the error number:
+// ESTALE when another file lies under the component's name now or the file holds other
+// bytes, ELOOP for a link, EINVAL for anything but a regular file.
+int StageComponent(const std::string& source, const TPlacedComponent& component, const std::string& target, TStagedFile& staged);
+
+// Puts every staged file in place of its target, all of them or none: while more than one is
+// to go, each old target is kept under a second name until every rename went through, and
+// when one fails the targets renamed before it get their old files back (a target that was
+// new goes again). 0, or the error number that stopped it; either way no staged file and no
+// kept old file is left behind (but one that could not be given back, the only copy).
+int CommitStagedFiles(const std::vector<TStagedFile>& staged);
 
 // The record's text: the id of the engine's process on the first line, then one component a
 // line, as its device, inode number, size and digest, and its name, each after a blank. A name

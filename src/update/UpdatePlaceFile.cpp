@@ -1,5 +1,6 @@
 #include "update/UpdatePlaceFile.h"
 
+#include "platform/rtl/AppPaths.h"
 #include "platform/rtl/FileReplace.h"
 
 #include <QFile>
@@ -30,8 +31,8 @@ mode_t ProcessUmask()
 
 int PlaceUpdateFile(const QString& source, const QString& target, bool runnable)
 {
-    const QByteArray sourcePath = QFile::encodeName(source);
-    const int error = ReplaceFileByCopy(sourcePath.toStdString(), QFile::encodeName(target).toStdString(), TLinkAtTarget::Replace,
+    const QByteArray sourcePath = FileSystemName(source);
+    const int error = ReplaceFileByCopy(sourcePath.toStdString(), FileSystemName(target).toStdString(), TLinkAtTarget::Replace,
                                         mode_t((runnable ? 0755 : 0644) & ~ProcessUmask()));
     if (error == 0)
         ::unlink(sourcePath.constData());
@@ -41,6 +42,6 @@ int PlaceUpdateFile(const QString& source, const QString& target, bool runnable)
 int WriteUpdateFile(const QString& target, const QByteArray& data, mode_t mode)
 {
     return ReplaceFileContents(
-        QFile::encodeName(target).toStdString(), [&data](int fd) { return WriteWhole(fd, data.constData(), size_t(data.size())); }, mode,
+        FileSystemName(target).toStdString(), [&data](int fd) { return WriteWhole(fd, data.constData(), size_t(data.size())); }, mode,
         TLinkAtTarget::Replace);
 }

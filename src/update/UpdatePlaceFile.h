@@ -6,7 +6,9 @@
 //
 // The engine writes into folders that are not its own (a TempDirectory the caller names may
 // be shared with others): a symbolic link at a target's name is replaced by the new file,
-// never written through, and a source that is a link is not read.
+// never written through, and a source that is a link is not read. Both paths are reached by
+// their bytes (FileSystemName), so a file in a program folder whose name is not UTF-8 is
+// placed there.
 //
 // Thread-safety: any thread.
 #include <QByteArray>

@@ -1,6 +1,7 @@
 // The update engine's component, its control file and the version decision.
 #include "update/WUpdate.h"
 
+#include "update/UpdateLocalFiles.h"
 #include "update/wucrc32.h"
 
 #include "platform/os/Sftp.h"
@@ -12,7 +13,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 
 #include <charconv>
 #include <optional>
@@ -399,8 +399,8 @@ QString TNetUpdate::VersionToString(const tfvi& version)
 
 int TNetUpdate::FileByteSum(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenLocalFile(file, fileName))
         return -1;
     quint32 sum = quint32(-1);
     char block[4096];
@@ -413,8 +413,8 @@ int TNetUpdate::FileByteSum(const QString& fileName)
 
 int TNetUpdate::FileSizeOf(const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    return info.isFile() ? int(quint32(quint64(info.size()) & 0xFFFFFFFFu)) : -1;
+    const qint64 size = LocalFileSize(fileName);
+    return size >= 0 ? int(quint32(quint64(size) & 0xFFFFFFFFu)) : -1;
 }
 
 QString TNetUpdate::ControlTextToLines(const QString& text)
@@ -475,8 +475,9 @@ TDateTime TNetUpdate::UpdateDateGet()
             }
         }
         FSaveLastDate = true;
-    } else if (!FDateCheckFile.isEmpty() && FileExists(FDateCheckFile)) {
-        result = ToDateTime(QFileInfo(FDateCheckFile).lastModified());
+    } else if (LocalFileExists(FDateCheckFile)) {
+        if (const std::optional<QDateTime> stamp = LocalFileTime(FDateCheckFile))
+            result = ToDateTime(*stamp);
     }
     return result;
 }
@@ -517,6 +518,7 @@ int TNetUpdate::GetControlFile()
     // this run's, so they neither go to the updater nor ask for a restart (the wizard starts
     // each run here, as DoUpdate does).
     FPlacedComponents.clear();
+    FPlacedFolder.clear();
     FAppCompDownloaded = false;
     const QString url = GetControlFileURL();
     QString file;
@@ -611,7 +613,7 @@ bool TNetUpdate::CompareVersions(QString& newVersion, QString& localFile, int ne
         return true;
     if (localFile.isEmpty() && FVersionCheck == vcUpdateOnly)
         return true;
-    if (!FileExists(localFile))
+    if (!LocalFileExists(localFile))
         return FVersionCheck == vcAlways;
     if (newCheckSum != -1) {
         int local = FUseCRC32 ? FileCRC32(localFile) : FileByteSum(localFile);

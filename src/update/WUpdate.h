@@ -350,8 +350,16 @@ public:
     // 0 when the text was accepted, -1 when cancelled.
     virtual int WhatsNewDialog(TMemoryStream* stream);
     // Hands the replacement of the application's files to the updater and ends the program.
-    // When the updater cannot start, says so in a stop box and leaves the program running.
+    // First every component this run downloaded must still lie in the folder handed over,
+    // as the very file and bytes it downloaded (they are replaced together or not at all).
+    // When they do not, or the updater cannot start, the program keeps running: the reason
+    // goes to the status, the log (whatever Logging says) and a stop box, and RestartError
+    // keeps it. A component that changed leaves nothing to apply (AppNeedsRestart is then
+    // false); an updater that did not start can be tried again.
     virtual void DoRestart();
+    // Why the last DoRestart left the program running (the text of its stop box); empty when
+    // it handed over, or was refused or cancelled.
+    QString RestartError() const { return FRestartError; }
     virtual int StartConnection();
     virtual int StopConnection();
     virtual int FTPConnect();
@@ -436,6 +444,12 @@ private:
     void UnpackByName(const QString& path, const QString& targetFolder);
     // True when file has the item's new size and checksum (those it gives).
     bool DownloadMatches(const TFileDescription& item, const QString& file);
+    // True when every pinned component lies in folder as it was downloaded; otherwise false
+    // with the reason.
+    bool PinsHold(const QString& folder, QString& reason) const;
+    // Tells why a restart leaves the program running (see DoRestart); with nothingToApply the
+    // run's components are given up.
+    void RefuseRestart(const QString& reason, bool nothingToApply);
     // Starts a program of runbefore or runafter without waiting, or opens a document or link
     // it names; a failure is reported as a system error (976).
     void StartActionProgram(const QString& program, const QString& parameters);
@@ -462,6 +476,9 @@ private:
     // pinned as it was at its download: the updater replaces and removes only these, and only
     // while they hold the pinned bytes.
     std::vector<TPlacedComponent> FPlacedComponents;
+    // The folder they were downloaded into.
+    QString FPlacedFolder;
+    QString FRestartError;
     bool FFtpFolderSet = false;
     bool FSaveLastDate = false;
     HINTERNET FInternet = 0;

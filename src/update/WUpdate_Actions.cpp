@@ -309,8 +309,44 @@ bool TNetUpdate::ExtractUpdater(QString* errorText)
     return true;
 }
 
+bool TNetUpdate::PinsHold(const QString& folder, QString& reason) const
+{
+    // The run's own temporary folder is made anew when the one that held the downloads is
+    // no longer the program's (see TempFolder): nothing the run downloaded is in the new one.
+    if (folder != FPlacedFolder) {
+        reason = QStringLiteral("the folder %1 of the downloaded files is no longer the program's; the update is not applied").arg(FPlacedFolder);
+        return false;
+    }
+    const QByteArray folderBytes = FileSystemName(folder);
+    for (const TPlacedComponent& component : FPlacedComponents) {
+        if (!FileHoldsPin((folderBytes + QByteArray::fromStdString(component.Name)).toStdString(), component)) {
+            reason = QStringLiteral("%1 was changed or removed after its download; the update is not applied")
+                         .arg(QFile::decodeName(QByteArray::fromStdString(component.Name)));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TNetUpdate::RefuseRestart(const QString& reason, bool nothingToApply)
+{
+    FRestartError = NetUpdateMessageText(950).replace(QStringLiteral("%s"), reason);
+    DoStatus(950, reason, 0, 0);
+    // Like the download code's failure lines, the log says why whatever Logging says.
+    if (!FLogging)
+        AddToLog(FRestartError);
+    if (nothingToApply) {
+        FPlacedComponents.clear();
+        FPlacedFolder.clear();
+        FAppCompDownloaded = false;
+    }
+    if (Application)
+        Application->MessageBox(FRestartError, Application->Title(), MB_OK | MB_ICONSTOP);
+}
+
 void TNetUpdate::DoRestart()
 {
+    FRestartError.clear();
     DoStatus(959, QDir::currentPath(), 0, 0);
     bool cancel = false;
     DoProgressCancel(cancel);
@@ -325,7 +361,15 @@ void TNetUpdate::DoRestart()
     if (!allow)
         return;
 
+    // Every component is checked before anything is written for the updater: the program
+    // ends only when the whole set can be applied. A restart without components (one the
+    // caller asks for without a download) has nothing to check.
+    const QString temp = WinTempDir();
     QString reason;
+    if (!FPlacedComponents.empty() && !PinsHold(temp, reason)) {
+        RefuseRestart(reason, true);
+        return;
+    }
     const bool extracted = ExtractUpdater(&reason);
 
     // The updater's log file name, read from the documents folder, which a home need not
@@ -345,7 +389,6 @@ void TNetUpdate::DoRestart()
     // bytes the file system uses (FileSystemName): a program folder whose name is not UTF-8
     // reaches the updater as it is.
     const auto handOffText = [](const QByteArray& bytes) { return QString::fromUtf8(EncodeHandOffText(bytes.toStdString())); };
-    const QString temp = WinTempDir();
     QString application;
     if (!FAutoRestart) {
         application = QStringLiteral("null");
@@ -386,10 +429,7 @@ void TNetUpdate::DoRestart()
             QFile::remove(record);
         // Without its updater the program must not end: the user would lose the session
         // and get no update. The restart can be tried again.
-        const QString text = NetUpdateMessageText(950).replace(QStringLiteral("%s"), reason);
-        DoStatus(950, reason, 0, 0);
-        if (Application)
-            Application->MessageBox(text, Application->Title(), MB_OK | MB_ICONSTOP);
+        RefuseRestart(reason, false);
         return;
     }
     // The files placed for the updater outlive the program in its temporary folder; the rest

@@ -1,6 +1,7 @@
 // Connections and downloads of the update engine.
 #include "update/WUpdate.h"
 
+#include "update/UpdateLocalFiles.h"
 #include "update/UpdatePlaceFile.h"
 #include "update/WuBase64.h"
 #include "update/WuLogin.h"
@@ -10,7 +11,6 @@
 #include "platform/rtl/AppPaths.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
@@ -320,7 +320,7 @@ bool TNetUpdate::FetchURL(HINTERNET connection, const QString& url, const QStrin
         bool success = false;
         OnUiThread([&] { OnBeforeUrlToFile(connection, url, targetFolder, uncompress, handled, success); });
         const QString path = targetFolder + fileName;
-        if (handled && FileExists(path)) {
+        if (handled && LocalFileExists(path)) {
             CustomProcess(path);
             if (uncompress)
                 UnpackByName(path, targetFolder);
@@ -332,7 +332,7 @@ bool TNetUpdate::FetchURL(HINTERNET connection, const QString& url, const QStrin
     }
 
     if (FUpdateType == fileUpdate) {
-        const QString target = targetFolder.isEmpty() || targetFolder.endsWith(u'/') || DirectoryExists(targetFolder)
+        const QString target = targetFolder.isEmpty() || targetFolder.endsWith(u'/') || LocalFolderExists(targetFolder)
                                    ? IncludeTrailingPathDelimiter(targetFolder.isEmpty() ? QStringLiteral(".") : targetFolder) + fileName
                                    : targetFolder;
         if (!CopyLocalFile(url, target, ownFile))
@@ -520,7 +520,7 @@ bool TNetUpdate::FetchURL(HINTERNET connection, const QString& url, const QStrin
             archive = false;
         }
         if (archive && !FKeepIntermediateFiles)
-            QFile::remove(placed);
+            RemoveLocalFile(placed);
     }
     return true;
 }
@@ -532,7 +532,7 @@ bool TNetUpdate::ReplaceTarget(const QString& temporary, const QString& target, 
         QFile::remove(temporary);
         return false;
     }
-    const bool existed = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
+    const bool existed = LocalEntryExists(target);
     const int error = PlaceUpdateFile(temporary, target, RunMarked(target));
     if (error == 0)
         return true;
@@ -555,8 +555,8 @@ bool TNetUpdate::CopyLocalFile(const QString& source, const QString& target, QSt
         DoStatus(912, source, 10, 3);
         return false;
     }
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly)) {
+    QFile input;
+    if (!OpenLocalFile(input, source)) {
         DoStatus(913, source, 2, 1);
         return false;
     }

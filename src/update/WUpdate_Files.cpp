@@ -2,6 +2,7 @@
 // downloading and placing them.
 #include "update/WUpdate.h"
 
+#include "update/UpdateLocalFiles.h"
 #include "update/UpdatePlaceFile.h"
 #include "update/WUpdateProgress.h"
 #include "update/cabfdi.h"
@@ -21,10 +22,12 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
+#include <QDirIterator>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,9 +35,10 @@
 
 namespace {
 
+// The last-write time of an existing file.
 TDateTime FileAge(const QString& fileName)
 {
-    const QDateTime stamp = QFileInfo(fileName).lastModified().toLocalTime();
+    const QDateTime stamp = LocalFileTime(fileName).value_or(QDateTime()).toLocalTime();
     return double(QDate(1899, 12, 30).daysTo(stamp.date())) + double(stamp.time().msecsSinceStartOfDay()) / 86400000.0;
 }
 
@@ -54,7 +58,7 @@ bool AskYesNo(const QString& text)
 // Moves a file, copying when the rename cannot cross file systems.
 bool MoveFile(const QString& source, const QString& target)
 {
-    return QFile::rename(source, target);
+    return RenameLocalFile(source, target) || PlaceUpdateFile(source, target, false) == 0;
 }
 
 // The pin of the downloaded component at path (see TPlacedComponent), taken from the file as
@@ -62,7 +66,7 @@ bool MoveFile(const QString& source, const QString& target)
 std::optional<TPlacedComponent> PinComponent(const QString& path, const QString& name)
 {
     struct stat info {};
-    const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), info);
+    const int fd = OpenRegularFile(FileSystemName(path).toStdString(), info);
     if (fd < 0)
         return std::nullopt;
     std::optional<TPlacedComponent> pin = PinOpenFile(fd, QFile::encodeName(name).toStdString());
@@ -120,7 +124,7 @@ int TNetUpdate::ProcessFileDetails()
         bool drop = false;
         if (!item->LocalVersion().isEmpty() && !item->NewDate().isEmpty()) {
             const TDateTime newDate = ParseControlDateTime(item->NewDate(), item->NewTime());
-            drop = FileExists(item->LocalVersion()) && FileAge(item->LocalVersion()) >= newDate;
+            drop = LocalFileExists(item->LocalVersion()) && FileAge(item->LocalVersion()) >= newDate;
         } else {
             QString newVersion = item->NewVersion();
             QString local = item->LocalVersion();
@@ -188,26 +192,20 @@ int TNetUpdate::GetFileUpdates()
         // the mode: in its target folder the updater would miss it, or take a stale file of
         // its name from the handed folder instead.
         const bool component = IsAppComponent(fileName, FAppComps) > 0;
-        // A target in a folder whose name is not UTF-8 (the program's, as {APP} gives it) is
-        // known here only by its decoded name, which names another folder: the file is not
-        // placed rather than placed there, and no such folder is made.
-        const bool unreachable = !item->TargetDir().isEmpty() && FileSystemName(item->TargetDir()) != QFile::encodeName(item->TargetDir());
-        if (unreachable && !component) {
-            result = -1;
-            DoStatus(946, url, 2, 9);
-            FAppClose = false;
-            continue;
-        }
-        if (!unreachable && !item->TargetDir().isEmpty() && !DirectoryExists(item->TargetDir()))
+        if (!item->TargetDir().isEmpty() && !LocalFolderExists(item->TargetDir()))
             ForceDirectoryPath(item->TargetDir());
         const QString folder = FUseWinTempDir || component ? WinTempDir() : item->TargetDir();
         const QString extension = ExtractFileExt(fileName).toUpper();
         const bool plain = extension != u".CAB" && extension != u".PAT" && extension != u".ZIP";
         QString downloadedPath = folder + fileName;
-        // A plain new version of the local file must have its size and checksum (a body that
-        // ended early, without a Content-Length to tell, must not be placed). It is checked
-        // before it replaces anything, so a bad download leaves the old file.
-        if (plain && !item->Compressed() && ExtractFileName(item->LocalVersion()) == fileName)
+        // A size or a checksum that the list gives describes the file this download becomes:
+        // the download itself, unless the engine expands it (compressed) or applies it as a
+        // patch; a component is never expanded or patched. Such a download must have them,
+        // whatever else the entry says: a body cut short (without a length to tell, or under a
+        // length that was itself short) is a failed download. It is checked before it
+        // replaces anything, so a bad download leaves the old file and is never pinned.
+        const bool patch = extension == u".PAT" && FApplyPatch && !item->LocalVersion().isEmpty();
+        if ((item->NewSize() > 0 || item->NewCheckSum() != -1) && (component || (!item->Compressed() && !patch)))
             FPlacementCheck = [this, item](const QString& file) { return DownloadMatches(*item, file); };
         if (FProgressForm)
             OnUiThread([&] { FProgressForm->Show(); });
@@ -221,7 +219,7 @@ int TNetUpdate::GetFileUpdates()
         // A download that its OnBeforeUrlToFile handler placed did not pass the check on its
         // way: it is checked where it lies.
         if (const auto check = std::exchange(FPlacementCheck, nullptr); check && good && !check(downloadedPath)) {
-            QFile::remove(downloadedPath);
+            RemoveLocalFile(downloadedPath);
             good = false;
         }
         if (!good) {
@@ -242,6 +240,7 @@ int TNetUpdate::GetFileUpdates()
             }
             std::erase_if(FPlacedComponents, [&](const TPlacedComponent& placed) { return placed.Name == pin->Name; });
             FPlacedComponents.push_back(*pin);
+            FPlacedFolder = folder;
             FAppCompDownloaded = true;
             DoStatus(962, fileName, 0, 0);
             continue;
@@ -265,7 +264,7 @@ int TNetUpdate::GetFileUpdates()
             if (ExtractFilePath(downloadedPath) == folder && folder != item->TargetDir()) {
                 compressed = QDir::currentPath() + u'/' + fileName;
                 if (compressed != downloadedPath) {
-                    QFile::remove(compressed);
+                    RemoveLocalFile(compressed);
                     MoveFile(downloadedPath, compressed);
                 }
             }
@@ -276,16 +275,16 @@ int TNetUpdate::GetFileUpdates()
             if (ExtractCabinet(downloadedPath, item->TargetDir()) == -1)
                 DoStatus(947, downloadedPath, 8, 0);
             else if (!FKeepIntermediateFiles)
-                QFile::remove(downloadedPath);
+                RemoveLocalFile(downloadedPath);
         }
         if (extension == u".ZIP" && FExtractZIP && item->Compressed()) {
             if (ExtractDownloadedZip(downloadedPath, item->TargetDir()) == -1)
                 DoStatus(947, downloadedPath, 21, 0);
             else if (!FKeepIntermediateFiles)
-                QFile::remove(downloadedPath);
+                RemoveLocalFile(downloadedPath);
         }
         if (extension == u".PAT" && FApplyPatch && !item->LocalVersion().isEmpty()) {
-            if (FUtility && !FileExists(QDir::currentPath() + QStringLiteral("/patcher.exe")))
+            if (FUtility && !LocalFileExists(QDir::currentPath() + QStringLiteral("/patcher.exe")))
                 ExtractPatcher();
             bool showWindow = true;
             bool showAnimation = false;
@@ -303,7 +302,7 @@ int TNetUpdate::GetFileUpdates()
             ExecAndWait(command, showWindow, showAnimation, caption, message);
             FExecFolder.clear();
             if (!FKeepIntermediateFiles)
-                QFile::remove(downloadedPath);
+                RemoveLocalFile(downloadedPath);
         }
     }
     return result;
@@ -311,7 +310,7 @@ int TNetUpdate::GetFileUpdates()
 
 int TNetUpdate::ExtractCabinet(const QString& cabFile, const QString& targetFolder)
 {
-    return CabinetCopy(cabFile, targetFolder, nullptr, [this](const QString& target) { return RunMarked(target); }) ? 0 : -1;
+    return CabinetCopy(cabFile, targetFolder, WinTempDir(), nullptr, [this](const QString& target) { return RunMarked(target); }) ? 0 : -1;
 }
 
 bool TNetUpdate::RunMarked(const QString& fileName) const
@@ -346,7 +345,8 @@ QString TNetUpdate::ExpandLZFile(const QString& fileName)
     }
     if (expanded == fileName || expanded.isEmpty())
         return fileName;
-    QTemporaryFile temporary(ExtractFilePath(QFileInfo(fileName).absoluteFilePath()) + QStringLiteral("WULZ_XXXXXX.tmp"));
+    // Expanded into the run's folder first and placed when whole.
+    QTemporaryFile temporary(WinTempDir() + QStringLiteral("WULZ_XXXXXX.tmp"));
     if (!temporary.open())
         return fileName;
     temporary.close();
@@ -355,7 +355,7 @@ QString TNetUpdate::ExpandLZFile(const QString& fileName)
     if (PlaceUpdateFile(temporary.fileName(), expanded, RunMarked(expanded)) != 0)
         return fileName;
     temporary.setAutoRemove(false);
-    QFile::remove(fileName);
+    RemoveLocalFile(fileName);
     return expanded;
 }
 
@@ -414,9 +414,9 @@ bool TNetUpdate::ExecAndWait(const QString& commandLine, bool showWindow, bool s
 
 bool TNetUpdate::ForceDirectoryPath(const QString& folder)
 {
-    if (folder.isEmpty() || DirectoryExists(folder))
+    if (folder.isEmpty() || LocalFolderExists(folder))
         return true;
-    return ForceDirectories(folder);
+    return MakeLocalFolders(folder);
 }
 
 int TNetUpdate::IsAppComponent(const QString& fileName, const QString& componentList)
@@ -428,15 +428,19 @@ int TNetUpdate::IsAppComponent(const QString& fileName, const QString& component
 
 void TNetUpdate::ClearReadOnlyHidden(const QString& fileName)
 {
-    QFile file(fileName);
-    if (file.exists())
-        file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    const QByteArray path = FileSystemName(fileName);
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0)
+        ::chmod(path.constData(), (info.st_mode & 07777) | S_IWUSR);
 }
 
-int TNetUpdate::ExtractDownloadedZip(const QString& zipFile, const QString& targetFolder)
+namespace {
+
+// Unpacks every entry of zipFile below folder with the ZIP engine; 0, or -1 when anything
+// failed. No dialog: an item that needs a password is skipped and any failure ends the
+// extraction; either makes the result -1.
+int UnpackZip(const QString& zipFile, const QString& folder)
 {
-    // No dialog: an item that needs a password is skipped and any failure ends the
-    // extraction; either makes the result -1.
     bool failed = false;
     try {
         TZipArchiver zip(nullptr);
@@ -450,11 +454,44 @@ int TNetUpdate::ExtractDownloadedZip(const QString& zipFile, const QString& targ
             failed = true;
         };
         zip.OpenArchive(fmOpenRead);
-        zip.SetBaseDir(targetFolder.isEmpty() ? QDir::currentPath() : targetFolder);
+        zip.SetBaseDir(folder);
         zip.ExtractFiles(QStringLiteral("*.*"));
         zip.CloseArchive();
     } catch (...) {
         return -1;
     }
     return failed ? -1 : 0;
+}
+
+} // namespace
+
+int TNetUpdate::ExtractDownloadedZip(const QString& zipFile, const QString& targetFolder)
+{
+    const QString folder = targetFolder.isEmpty() ? QDir::currentPath() : targetFolder;
+    if (!NeedsLocalBytes(zipFile) && !NeedsLocalBytes(folder))
+        return UnpackZip(zipFile, folder);
+    // The ZIP engine takes its paths as text: an archive or a folder reached only by its bytes
+    // (a program folder whose name is not UTF-8) goes through a scratch folder of the run,
+    // whose files are then placed there one by one with the times they were given.
+    QTemporaryDir scratch(WinTempDir() + QStringLiteral("WUZIP_XXXXXX"));
+    if (!scratch.isValid())
+        return -1;
+    const QString archive = scratch.filePath(QStringLiteral("archive.zip"));
+    const QString unpacked = scratch.filePath(QStringLiteral("files"));
+    if (ReplaceFileByCopy(FileSystemName(zipFile).toStdString(), QFile::encodeName(archive).toStdString()) != 0 || !QDir().mkpath(unpacked) ||
+        UnpackZip(archive, unpacked) != 0)
+        return -1;
+    const QString base = IncludeTrailingPathDelimiter(folder);
+    QDirIterator entries(unpacked, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString file = entries.next();
+        const QString target = base + file.mid(unpacked.size() + 1);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(file).constData(), &info) != 0 || !MakeLocalFolders(ExtractFilePath(target)) ||
+            PlaceUpdateFile(file, target, RunMarked(target)) != 0)
+            return -1;
+        const timespec times[2] = {{0, UTIME_OMIT}, info.st_mtim};
+        ::utimensat(AT_FDCWD, FileSystemName(target).constData(), times, AT_SYMLINK_NOFOLLOW);
+    }
+    return 0;
 }

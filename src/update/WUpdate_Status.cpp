@@ -3,14 +3,18 @@
 #include "update/UpdateLogPath.h"
 #include "update/WUpdateProgress.h"
 
+#include "update/UpdateLocalFiles.h"
+
 #include "platform/core/Application.h"
 #include "platform/rtl/AppPaths.h"
+#include "platform/rtl/FileReplace.h"
+#include "platform/rtl/UserFolders.h"
 
-#include <QDir>
-#include <QFile>
 #include <QHash>
 
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -97,29 +101,31 @@ const QHash<int, QString>& MessageTable()
     return table;
 }
 
-// The log file of the unit-wide name (see UpdateLogFilePath).
-QString LogFilePath()
+// The log file of the unit-wide name (see UpdateLogFilePath), as the bytes of its path: a
+// program folder ({APP}) whose name is not UTF-8 is the folder itself.
+QByteArray LogFilePath()
 {
     QString name;
     {
         std::lock_guard<std::mutex> guard(LogLock);
         name = UnitLogFileName;
     }
-    return QString::fromStdString(UpdateLogFilePath(name.toStdString(), IncludeTrailingPathDelimiter(DocumentsFolder()).toStdString(),
-                                                    ProgramFolder().toStdString()));
+    return QByteArray::fromStdString(UpdateLogFilePath(name.toUtf8().toStdString(), UserDocumentsFolder(), ProgramFolderBytes().toStdString()));
 }
 
 void WriteLogLine(const QString& line)
 {
-    const QString path = LogFilePath();
-    const QString folder = ExtractFilePath(path);
-    if (!folder.isEmpty() && !QDir().mkpath(folder))
+    const QByteArray path = LogFilePath();
+    const QByteArray folder = path.left(path.lastIndexOf('/') + 1);
+    if (!folder.isEmpty() && !MakeLocalFolders(folder))
         return;
     std::lock_guard<std::mutex> guard(LogLock);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
         return;
-    file.write(line.toUtf8() + "\r\n");
+    const QByteArray text = line.toUtf8() + "\r\n";
+    WriteWhole(fd, text.constData(), size_t(text.size()));
+    ::close(fd);
 }
 
 } // namespace

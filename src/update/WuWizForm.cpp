@@ -572,10 +572,26 @@ void TWUWIZ::CancelButtonClick(TObject*)
 
 void TWUWIZ::RestartButtonClick(TObject*)
 {
-    if (FNetUpdate && FNetUpdate->AppNeedsRestart())
-        FNetUpdate->DoRestart();
-    else
+    if (!FNetUpdate || !FNetUpdate->AppNeedsRestart()) {
         Close();
+        return;
+    }
+    FNetUpdate->DoRestart();
+    // A restart that left the program running says why on the page; when nothing is left to
+    // apply, the button only closes the window.
+    const QString error = FNetUpdate->RestartError();
+    if (error.isEmpty())
+        return;
+    Label8->SetAutoSize(false);
+    Label8->SetWordWrap(true);
+    Label8->SetBounds(Label8->Left(), Label8->Top(), 313, RestartButton->Top() - Label8->Top() - 8);
+    Label8->SetCaption(error);
+    if (!FNetUpdate->AppNeedsRestart()) {
+        RestartButton->SetCaption(ExitButtonText);
+        FitButton(RestartButton);
+    }
+    RestartButton->SetEnabled(true);
+    RestartButton->SetFocus();
 }
 
 void TWUWIZ::UpdateDone()

@@ -1,14 +1,15 @@
 #include "update/cabfdi.h"
 
+#include "update/UpdateLocalFiles.h"
 #include "update/UpdatePlaceFile.h"
 
 #include "platform/os/Cabinet.h"
+#include "platform/rtl/AppPaths.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <fcntl.h>
@@ -30,7 +31,7 @@ QString SafeRelativeName(const QString& storedName)
     return kept.join(u'/');
 }
 
-bool CabinetCopy(const QString& cabFile, const QString& targetFolder, QString* errorText,
+bool CabinetCopy(const QString& cabFile, const QString& targetFolder, const QString& scratchFolder, QString* errorText,
                  const std::function<bool(const QString& target)>& runnable)
 {
     TCabinetReader reader;
@@ -53,12 +54,12 @@ bool CabinetCopy(const QString& cabFile, const QString& targetFolder, QString* e
     for (int i = 0; i < int(entries.size()); ++i) {
         const QString target = folder + names.at(i);
         const QString targetDir = ExtractFilePath(target);
-        if (!ForceDirectories(targetDir)) {
+        if (!MakeLocalFolders(targetDir)) {
             if (errorText)
                 *errorText = QStringLiteral("Cannot create folder %1").arg(targetDir);
             return false;
         }
-        QTemporaryFile temporary(targetDir + QStringLiteral("WUCAB_XXXXXX.tmp"));
+        QTemporaryFile temporary(IncludeTrailingPathDelimiter(scratchFolder) + QStringLiteral("WUCAB_XXXXXX.tmp"));
         if (!temporary.open()) {
             if (errorText)
                 *errorText = temporary.errorString();
@@ -85,7 +86,7 @@ bool CabinetCopy(const QString& cabFile, const QString& targetFolder, QString* e
         // put in its place meanwhile keeps what it points to untouched.
         const qint64 ms = stamp.toMSecsSinceEpoch();
         const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
-        ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, AT_SYMLINK_NOFOLLOW);
+        ::utimensat(AT_FDCWD, FileSystemName(target).constData(), times, AT_SYMLINK_NOFOLLOW);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "update/wucrc32.h"
 
+#include "update/UpdateLocalFiles.h"
+
 #include <QFile>
 
 #include <array>
@@ -24,8 +26,8 @@ constexpr std::array<quint32, 256> Table = MakeTable();
 
 int FileCRC32(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenLocalFile(file, fileName))
         return 0;
     quint32 value = 0xFFFFFFFFu;
     bool any = false;

@@ -10,6 +10,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/Shell.h"
+#include "platform/rtl/AppPaths.h"
 #include "update/WUpdate.h"
 #include "update/WUpdateLanguagesU.h"
 #include "update/WUpdateWiz.h"
@@ -291,6 +292,29 @@ TEST_F(UpdateWizard, CancelDuringASlowDownloadReportsTheFailure)
     EXPECT_EQ(calls[0].Text, QStringLiteral("Failed to download updates"));
     EXPECT_FALSE(Form->NetUpdate1->AppNeedsRestart());
     EXPECT_FALSE(Form->NetUpdate1->InProgress());
+}
+
+// A program download cut short (a body without a length, cut at half) fails against the size
+// its entry gives: the wizard says the download failed and closes, nothing waits for the
+// updater and no restart is offered.
+TEST_F(UpdateWizard, ACutProgramDownloadFailsRatherThanCompletes)
+{
+    // No program of an earlier test waits in the run's temporary folder.
+    QFile::remove(TempFolder() + QStringLiteral("wirelook"));
+    WriteFile(ServerFile(QStringLiteral("wirelook")), QByteArray(20000, 'w'));
+    ServeControlFile(VersionText(NextVersion()), {QStringLiteral("url=%1/half/wirelook\r\nnewsize=20000\r\n").arg(FServer->Url())});
+    RunWizard([&](TWUWIZ* w) {
+        ASSERT_TRUE(WaitForResult(w));
+        Click(w->ControlButton);
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+        Click(w->FilesButton);
+        EXPECT_FALSE(w->isVisible()) << "the wizard went on to " << w->PageControl1->ActivePage()->Name().toStdString();
+    });
+    const auto calls = Boxes->Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Text, QStringLiteral("Failed to download updates"));
+    EXPECT_FALSE(Form->NetUpdate1->AppNeedsRestart());
+    EXPECT_FALSE(QFile::exists(Form->NetUpdate1->WinTempDir() + QStringLiteral("wirelook")));
 }
 
 // Every byte value, a few times over.

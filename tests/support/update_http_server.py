@@ -7,6 +7,7 @@ cannot show:
   /short/<name>        Content-Length 100 and 50 bytes, then the connection closes
   /nolength/<name>     the file without Content-Length (the close ends it)
   /half/<name>         the first half of the file without Content-Length
+  /lengthcut/<name>    the file less its last 10 bytes, under a Content-Length that says so
   /slow/<name>         the file in 4096-byte blocks, 0.3 s apart
   /chunkcut/<name>     a chunked body that stops after its first chunk
   /redirect?to=<url>   302 to url
@@ -98,6 +99,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(body, length=False)
         elif kind == "half":
             self.send_body(body[: len(body) // 2], length=False)
+        elif kind == "lengthcut":
+            self.send_body(body[:-10])
         elif kind == "chunkcut":
             self.wfile.write(b"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")
             half = body[: len(body) // 2]

@@ -512,6 +512,86 @@ TEST_F(UpdateActions, AnUpdaterThatCannotStartIsReportedAndTheProgramStays)
     QFile::remove(TempFolder() + QStringLiteral("wirelook"));
 }
 
+// Before the program ends, every component the run downloaded must still lie in the folder
+// handed over as the file and bytes it downloaded: the set is applied whole or not at all.
+// When it cannot be, the program keeps running; no updater starts, the stop box, the status and
+// the log (logging off) say why, and nothing is left to apply.
+TEST_F(UpdateActions, ARestartThatCanApplyNothingLeavesTheProgramRunning)
+{
+    enum class TMeddling { None, FolderNoLongerOurs, Rewritten, Removed };
+    struct TMeddlingCase {
+        const char* Name;
+        TMeddling How;
+        QString Component; // the component meddled with
+        QString Reason;    // {tmp} stands for the run's temporary folder at the download
+    };
+    const std::vector<TMeddlingCase> cases = {
+        {"both as downloaded", TMeddling::None, QString(), QString()},
+        {"the temporary folder is no longer the program's", TMeddling::FolderNoLongerOurs, QString(),
+         QStringLiteral("the folder {tmp} of the downloaded files is no longer the program's; the update is not applied")},
+        {"one of two rewritten", TMeddling::Rewritten, QStringLiteral("chips.txt"),
+         QStringLiteral("chips.txt was changed or removed after its download; the update is not applied")},
+        {"one of two removed", TMeddling::Removed, QStringLiteral("wirelook"),
+         QStringLiteral("wirelook was changed or removed after its download; the update is not applied")},
+    };
+    WriteBytes(Source("wirelook"), "#!/bin/sh\n");
+    WriteBytes(Source("chips.txt"), "chips");
+    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
+                                       "appcomps=wirelook,chips.txt\r\n[files]\r\ncount=2\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() +
+                                       "\r\n[file2]\r\nurl=" + Source("chips.txt").toUtf8() + "\r\n");
+    Engine.SetURL(Source("Wirelook.INF"));
+    Engine.SetLogFileName(QStringLiteral("WUPDATE.LOG"));
+    const QString log = DocumentsFolder() + QStringLiteral("WUPDATE.LOG");
+    for (const TMeddlingCase& test : cases) {
+        Shell->Starts.clear();
+        Boxes->Clear();
+        Recorder.Records.clear();
+        QFile::remove(log);
+        const QString folder = TempFolder();
+        Engine.OnAppRestart = [&](TObject*, bool& allow) {
+            allow = true;
+            if (test.How == TMeddling::FolderNoLongerOurs)
+                QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+            else if (test.How == TMeddling::Rewritten)
+                WriteBytes(folder + test.Component, "the user's chips");
+            else if (test.How == TMeddling::Removed)
+                QFile::remove(folder + test.Component);
+        };
+        int closes = 0;
+        Engine.OnAppDoClose = [&](TObject*) { ++closes; };
+        Engine.DoUpdate(false);
+        const bool handedOver = test.How == TMeddling::None;
+        EXPECT_EQ(closes, handedOver ? 1 : 0) << test.Name;
+        EXPECT_EQ(Shell->Starts.size(), handedOver ? 1u : 0u) << test.Name;
+        EXPECT_FALSE(Application->Terminated()) << test.Name;
+        if (handedOver) {
+            EXPECT_TRUE(Engine.RestartError().isEmpty()) << test.Name;
+            EXPECT_TRUE(Boxes->Calls().empty()) << test.Name;
+        } else {
+            const QString text = QStringLiteral("Failed to spawn updater process : ") + QString(test.Reason).replace(QStringLiteral("{tmp}"), folder);
+            EXPECT_EQ(Engine.RestartError(), text) << test.Name;
+            EXPECT_EQ(Boxes->Calls().size(), 1u) << test.Name;
+            for (const ScriptedMessageBoxService::Call& box : Boxes->Calls()) {
+                EXPECT_EQ(box.Text, text) << test.Name;
+                EXPECT_EQ(box.Flags, MB_OK | MB_ICONSTOP) << test.Name;
+            }
+            EXPECT_TRUE(Recorder.Has(text)) << test.Name << "\n" << Recorder.Dump().toStdString();
+            EXPECT_EQ(ReadBytes(log), text.toUtf8() + "\r\n") << test.Name;
+            EXPECT_FALSE(Engine.AppNeedsRestart()) << test.Name;
+            // Nothing was written for an updater, in the old folder or the new one.
+            for (const QString& handOff : {folder, TempFolder()})
+                for (const char* name : {"upd.exe", "upd.placed", "upd.owned"})
+                    EXPECT_FALSE(QFileInfo::exists(handOff + QString::fromLatin1(name))) << test.Name << " " << name;
+        }
+        if (test.How == TMeddling::FolderNoLongerOurs) {
+            EXPECT_NE(TempFolder(), folder) << "a new private folder is made";
+            QDir(folder).removeRecursively();
+        }
+        for (const char* name : {"wirelook", "chips.txt", "upd.exe", "upd.placed", "upd.owned"})
+            QFile::remove(TempFolder() + QString::fromLatin1(name));
+    }
+}
+
 TEST_F(UpdateActions, AWholeRunFetchesShowsPlacesAndHandsOver)
 {
     WriteBytes(Source("news.txt"), "What changed");
@@ -666,6 +746,31 @@ TEST_F(UpdateActions, AThreadedRunReportsOnTheUiThreadAndRestartsAtItsEnd)
     EXPECT_TRUE(Recorder.Has(QStringLiteral("Threaded update execution done")));
     EXPECT_TRUE(Recorder.Has(QStringLiteral("Restart after threaded update")));
     QFile::remove(TempFolder() + QStringLiteral("wirelook"));
+}
+
+// The threaded run's restart at its end checks the components the same way: one removed since
+// its download leaves the program running and says why.
+TEST_F(UpdateActions, AThreadedRunsRestartThatCanApplyNothingLeavesTheProgramRunning)
+{
+    WriteBytes(Source("wirelook"), "new");
+    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
+                                       "appcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n");
+    Engine.SetURL(Source("Wirelook.INF"));
+    bool done = false;
+    Engine.OnThreadUpdateDone = [&](TObject*) { done = true; };
+    Engine.OnAppRestart = [](TObject*, bool& allow) {
+        allow = true;
+        QFile::remove(TempFolder() + QStringLiteral("wirelook"));
+    };
+    int closes = 0;
+    Engine.OnAppDoClose = [&](TObject*) { ++closes; };
+    Engine.DoThreadUpdate(false);
+    ASSERT_TRUE(PumpUntil([&] { return done && !Engine.Threaded() && !Boxes->Calls().empty(); }, 10000)) << Recorder.Dump().toStdString();
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(Shell->Starts.empty());
+    EXPECT_EQ(Engine.RestartError(),
+              QStringLiteral("Failed to spawn updater process : wirelook was changed or removed after its download; the update is not applied"));
+    EXPECT_EQ(Boxes->Calls()[0].Text, Engine.RestartError());
 }
 
 TEST_F(UpdateActions, TheCheckAndTheWhatsNewFetchHandOverTheText)

@@ -27,10 +27,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -375,6 +380,85 @@ TEST_F(UpdateRoutines, VersionDecisionOnLocalFiles)
     EXPECT_EQ(Engine.DoVersionCheck(), 12);
 }
 
+// A program folder whose name is not UTF-8 (a Latin-1 0xE9) is reached by its own bytes
+// wherever the engine reads there: the version, size, checksum and date decisions on
+// {APP}\wirelook read the program file, in [update] as in a listed file's section, and a log
+// named in {APP} is written there. No folder of the decoded name is made.
+TEST_F(UpdateRoutines, DecisionsReadAProgramFolderWhoseNameIsNotUtf8)
+{
+    const QByteArray folder = QFile::encodeName(Folder.path()) + "/caf\xE9/";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QByteArray program = "the program file"; // 16 bytes; byte sum - 1:
+    const qint32 sum = std::accumulate(program.begin(), program.end(), qint32(-1), [](qint32 total, char c) { return total + quint8(c); });
+    {
+        const int fd = ::open((folder + "wirelook").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, program.constData(), size_t(program.size())), program.size());
+        // Last written on 15/06/2020 at noon, local time.
+        const timespec times[2] = {{0, UTIME_OMIT}, {time_t(QDateTime(QDate(2020, 6, 15), QTime(12, 0)).toSecsSinceEpoch()), 0}};
+        ASSERT_EQ(::futimens(fd, times), 0);
+        ::close(fd);
+    }
+    SetProgramFilePathForTest(folder + "wirelook");
+    TFileVersion next = OwnFileVersion();
+    ++next.Build;
+    const QByteArray local = "localversion={APP}\\wirelook\r\n";
+    const struct {
+        QByteArray Update;
+        int Expected;
+    } cases[] = {
+        {"newversion=" + next.ToString().toUtf8() + "\r\n" + local, 11},
+        {"newversion=" + OwnFileVersion().ToString().toUtf8() + "\r\n" + local, 7},
+        {"newsize=17\r\n" + local, 9},
+        {"newsize=16\r\n" + local, 7},
+        {"newchecksum=" + QByteArray::number(sum + 1) + "\r\n" + local, 10},
+        {"newchecksum=" + QByteArray::number(sum) + "\r\n" + local, 7},
+        {"date=01/06/2020\r\n" + local, 7}, // the program file is newer
+        {"date=01/07/2020\r\n" + local, 6},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(FetchControl("[update]\r\n" + c.Update), 0);
+        EXPECT_EQ(Engine.DoVersionCheck(), c.Expected) << c.Update.constData() << Recorder.Dump().toStdString();
+        Engine.StopConnection();
+    }
+    // The CRC-32 form of the checksum: another than the program file's (the same bytes at a
+    // UTF-8 path give it).
+    WriteBytes(Folder.path() + QStringLiteral("/copy"), program);
+    Engine.SetUseCRC32(true);
+    ASSERT_EQ(FetchControl("[update]\r\nnewchecksum=" + QByteArray::number(FileCRC32(Folder.path() + QStringLiteral("/copy")) + 1) + "\r\n" + local), 0);
+    EXPECT_EQ(Engine.DoVersionCheck(), 10) << Recorder.Dump().toStdString();
+    Engine.StopConnection();
+    Engine.SetUseCRC32(false);
+    // A listed file is dropped when the program file is current by its date or its size.
+    ASSERT_EQ(FetchControl("[files]\r\ncount=4\r\n"
+                           "[file1]\r\nurl=a\r\ndate=01/06/2020\r\n" + local +
+                           "[file2]\r\nurl=b\r\ndate=01/07/2020\r\n" + local +
+                           "[file3]\r\nurl=c\r\nnewsize=16\r\n" + local +
+                           "[file4]\r\nurl=d\r\nnewsize=17\r\n" + local),
+              0);
+    ASSERT_EQ(Engine.GetFileDetails(), 4);
+    EXPECT_EQ(Engine.ProcessFileDetails(), 0);
+    QStringList kept;
+    for (int i = 0; i < Engine.FileList()->Count(); ++i)
+        kept.append(Engine.FileList()->Items(i)->URL());
+    EXPECT_EQ(kept, (QStringList{"b", "d"}));
+    Engine.StopConnection();
+    // The log named in {APP}.
+    Engine.SetLogFileName(QStringLiteral("{APP}update.log"));
+    Engine.AddToLog(QStringLiteral("a line"));
+    SetProgramFilePathForTest(QByteArray());
+    QFile log;
+    const int fd = ::open((folder + "update.log").constData(), O_RDONLY);
+    ASSERT_GE(fd, 0) << "no log in the program's folder";
+    ASSERT_TRUE(log.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(log.readAll(), QByteArray("a line\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(Folder.path() + QStringLiteral("/caf\uFFFD"))) << "a folder of the decoded name was made";
+    // The folder's entries are known to QTemporaryDir only by decoded names.
+    for (const char* name : {"wirelook", "update.log"})
+        ::unlink((folder + name).constData());
+    ::rmdir(folder.constData());
+}
+
 TEST_F(UpdateRoutines, FileSectionsFillTheList)
 {
     ASSERT_EQ(FetchControl("[files]\r\ncount=2\r\n"
@@ -621,6 +705,41 @@ TEST(UpdateHandOff, TheRecordKeepsEachPinWhole)
                                     "2049 131 20000 " + std::string(64, 'A') + " wirelook", "2049 131 x " + digest + " wirelook",
                                     "2049 131 20000 " + digest + " "})
         EXPECT_FALSE(ReadPlacedComponents("4242\n" + line + "\n", 4242).has_value()) << line;
+}
+
+// A set of staged files goes in place whole or not at all: when a rename fails after others
+// went through (the last one's folder went away after the staging), the target renamed
+// before it gets its old file back, a new one goes again, and no staged or kept copy is left.
+TEST(UpdateHandOff, AStagedSetGoesInPlaceWholeOrNotAtAll)
+{
+    QTemporaryDir folder;
+    const std::string base = QFile::encodeName(folder.path()).toStdString() + "/";
+    const auto contents = [](const QByteArray& bytes) {
+        return [bytes](int fd) { return WriteWhole(fd, bytes.constData(), size_t(bytes.size())); };
+    };
+    const auto names = [&] { return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the last rename fails" : "every rename goes through");
+        QDir(folder.path() + "/sub").removeRecursively();
+        QFile::remove(folder.path() + "/b");
+        WriteBytes(folder.path() + "/a", "old a");
+        ASSERT_TRUE(QDir().mkpath(folder.path() + "/sub"));
+        std::vector<TStagedFile> staged(3);
+        ASSERT_EQ(StageFileContents(base + "a", contents("new a"), 0644, TLinkAtTarget::Replace, staged[0]), 0);
+        ASSERT_EQ(StageFileContents(base + "b", contents("new b"), 0644, TLinkAtTarget::Replace, staged[1]), 0);
+        ASSERT_EQ(StageFileContents(base + "sub/c", contents("new c"), 0644, TLinkAtTarget::Replace, staged[2]), 0);
+        EXPECT_EQ(ReadBytes(folder.path() + "/a"), QByteArray("old a")) << "nothing is in place before the commit";
+        if (fails)
+            QDir(folder.path() + "/sub").removeRecursively();
+        EXPECT_EQ(CommitStagedFiles(staged), fails ? ENOENT : 0);
+        EXPECT_EQ(ReadBytes(folder.path() + "/a"), fails ? QByteArray("old a") : QByteArray("new a"));
+        EXPECT_EQ(names(), fails ? QStringList({"a"}) : QStringList({"a", "b", "sub"}));
+        if (!fails) {
+            EXPECT_EQ(ReadBytes(folder.path() + "/b"), QByteArray("new b"));
+            EXPECT_EQ(ReadBytes(folder.path() + "/sub/c"), QByteArray("new c"));
+            EXPECT_EQ(QDir(folder.path() + "/sub").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"c"});
+        }
+    }
 }
 
 } // namespace

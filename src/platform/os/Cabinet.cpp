@@ -1,14 +1,24 @@
 #include "platform/os/Cabinet.h"
 #include "platform/os/SharedLibrary.h"
+#include "platform/rtl/AppPaths.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <mspack.h>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The size of the file of these bytes; -1 when there is none.
+qint64 FileSize(const QByteArray& path)
+{
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 ? qint64(info.st_size) : -1;
+}
 
 // The libmspack functions used here, from the library loaded at the first use.
 struct TMspackApi {
@@ -91,7 +101,7 @@ bool TCabinetReader::Open(const QString& fileName, QString* errorText)
     }
     d->Files.clear();
     FEntries.clear();
-    d->FileName = QFile::encodeName(fileName);
+    d->FileName = FileSystemName(fileName);
     d->Cabinet = d->Decompressor->open(d->Decompressor, d->FileName.data());
     if (!d->Cabinet) {
         SetError(errorText, MspackError(d->Decompressor->last_error(d->Decompressor)));
@@ -117,13 +127,13 @@ bool TCabinetReader::Extract(int index, const QString& outputFile, QString* erro
         SetError(errorText, MspackError(MSPACK_ERR_ARGS));
         return false;
     }
-    const QByteArray output = QFile::encodeName(outputFile);
+    const QByteArray output = FileSystemName(outputFile);
     const int code = d->Decompressor->extract(d->Decompressor, d->Files[size_t(index)], output.constData());
     if (code != MSPACK_ERR_OK) {
         SetError(errorText, MspackError(code));
         return false;
     }
-    if (QFileInfo(outputFile).size() != qint64(d->Files[size_t(index)]->length)) {
+    if (FileSize(output) != qint64(d->Files[size_t(index)]->length)) {
         SetError(errorText, MspackError(MSPACK_ERR_DATAFORMAT));
         return false;
     }
@@ -132,9 +142,13 @@ bool TCabinetReader::Extract(int index, const QString& outputFile, QString* erro
 
 bool ReadSzddHeader(const QString& fileName, quint32& expandedLength, char& missingCharacter)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(FileSystemName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return false;
+    }
     const QByteArray header = file.read(14);
     static const char signature[8] = {'S', 'Z', 'D', 'D', char(0x88), char(0xF0), 0x27, 0x33};
     if (header.size() < 14 || std::memcmp(header.constData(), signature, 8) != 0 || header.at(8) != 'A')
@@ -163,8 +177,8 @@ bool ExpandSzddFile(const QString& fileName, const QString& outputFile, QString*
         SetError(errorText, MspackError(MSPACK_ERR_NOMEMORY));
         return false;
     }
-    const QByteArray input = QFile::encodeName(fileName);
-    const QByteArray output = QFile::encodeName(outputFile);
+    const QByteArray input = FileSystemName(fileName);
+    const QByteArray output = FileSystemName(outputFile);
     const int code = decompressor->decompress(decompressor, input.constData(), output.constData());
     mspack->destroy_szdd_decompressor(decompressor);
     if (code != MSPACK_ERR_OK) {
@@ -172,7 +186,7 @@ bool ExpandSzddFile(const QString& fileName, const QString& outputFile, QString*
         return false;
     }
     // libmspack expands a truncated file without complaint: the length decides.
-    if (QFileInfo(outputFile).size() != qint64(length)) {
+    if (FileSize(output) != qint64(length)) {
         SetError(errorText, QStringLiteral("the compressed file is incomplete"));
         return false;
     }

@@ -1,5 +1,7 @@
 #pragma once
 // Reading Microsoft cabinet files and expanding LZ-compressed (SZDD) files, over libmspack.
+// Paths are taken by the bytes the file system names them by (FileSystemName), so a file in
+// a program folder whose name is not UTF-8 is read and written there.
 //
 // Error model: nothing throws; calls return false (or an empty list) with the reason in
 // errorText. An output file is written under the name given; a failed extraction may

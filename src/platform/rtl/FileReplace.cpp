@@ -23,7 +23,8 @@ int WriteWhole(int fd, const char* data, size_t size)
     return 0;
 }
 
-int ReplaceFileContents(const std::string& fileName, const std::function<int(int fd)>& fill, mode_t newMode, TLinkAtTarget link)
+int StageFileContents(const std::string& fileName, const std::function<int(int fd)>& fill, mode_t newMode, TLinkAtTarget link,
+                      TStagedFile& staged)
 {
     if (fileName.empty())
         return ENOENT;
@@ -64,12 +65,31 @@ int ReplaceFileContents(const std::string& fileName, const std::function<int(int
         ::unlink(pattern.c_str());
         return errorCode;
     }
-    if (::rename(pattern.c_str(), target.c_str()) != 0) {
+    staged = {pattern, target};
+    return 0;
+}
+
+int CommitStagedFile(const TStagedFile& staged)
+{
+    if (::rename(staged.Temporary.c_str(), staged.Target.c_str()) != 0) {
         const int errorCode = errno;
-        ::unlink(pattern.c_str());
+        ::unlink(staged.Temporary.c_str());
         return errorCode;
     }
     return 0;
+}
+
+void DropStagedFile(const TStagedFile& staged)
+{
+    ::unlink(staged.Temporary.c_str());
+}
+
+int ReplaceFileContents(const std::string& fileName, const std::function<int(int fd)>& fill, mode_t newMode, TLinkAtTarget link)
+{
+    TStagedFile staged;
+    if (const int error = StageFileContents(fileName, fill, newMode, link, staged); error != 0)
+        return error;
+    return CommitStagedFile(staged);
 }
 
 int OpenRegularFile(const std::string& path, struct stat& info)

@@ -29,6 +29,23 @@ enum class TLinkAtTarget {
 int ReplaceFileContents(const std::string& target, const std::function<int(int fd)>& fill, mode_t newMode,
                         TLinkAtTarget link = TLinkAtTarget::WriteThrough);
 
+// New content made ready beside the file it replaces, not yet in place.
+struct TStagedFile {
+    std::string Temporary; // the filled file beside Target
+    std::string Target;    // the file it replaces (with WriteThrough, the one a link points to)
+};
+
+// The first half of ReplaceFileContents: the new content of target is written, given its mode
+// and flushed into a new temporary file beside it, and nothing is in place yet. 0 with staged
+// set, or the error number (target untouched, nothing left behind).
+int StageFileContents(const std::string& target, const std::function<int(int fd)>& fill, mode_t newMode, TLinkAtTarget link,
+                      TStagedFile& staged);
+// The second half: renames the staged file over its target. 0, or the error number; then the
+// target is as it was and the staged file is gone.
+int CommitStagedFile(const TStagedFile& staged);
+// Removes a staged file that is not to be put in place.
+void DropStagedFile(const TStagedFile& staged);
+
 // Writes size bytes to fd whole (retrying after signals); 0 or the error number.
 int WriteWhole(int fd, const char* data, size_t size);
 

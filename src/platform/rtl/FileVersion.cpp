@@ -3,7 +3,7 @@
 #include "BuildVersion.h"
 #include "platform/rtl/AppPaths.h"
 
-#include <QFileInfo>
+#include <sys/stat.h>
 
 QString TFileVersion::ToString() const
 {
@@ -19,9 +19,12 @@ std::optional<TFileVersion> FileVersionOf(const QString& path)
 {
     if (path.isEmpty())
         return std::nullopt;
-    const QString wanted = QFileInfo(path).canonicalFilePath();
-    const QString own = QFileInfo(ProgramFilePath()).canonicalFilePath();
-    if (wanted.isEmpty() || wanted != own)
+    // The same file, compared by the bytes of both paths: a program folder whose name is not
+    // UTF-8 has no decoded name that reaches it.
+    struct stat wanted {};
+    struct stat own {};
+    if (::stat(FileSystemName(path).constData(), &wanted) != 0 || ::stat(FileSystemName(ProgramFilePath()).constData(), &own) != 0 ||
+        wanted.st_dev != own.st_dev || wanted.st_ino != own.st_ino)
         return std::nullopt;
     return OwnFileVersion();
 }

@@ -20,5 +20,6 @@ struct TFileVersion {
 // The version of this program.
 TFileVersion OwnFileVersion();
 // The version of the file at path: the program's own version when path names the running
-// program (links resolved), else none (other files carry no version here).
+// program's file (links resolved; a path in the program's folder by the folder's own bytes,
+// see FileSystemName), else none (other files carry no version here).
 std::optional<TFileVersion> FileVersionOf(const QString& path);

@@ -17,7 +17,8 @@
 // the temporary folder names those, under the id of the waiting program, each with the
 // identity of the file it downloaded and the size and digest of the bytes it held then. A
 // file that came to lie under a recorded name since, or the same file written since, is
-// neither taken nor removed: the program's file and that file stay. A listed component
+// neither taken nor removed: the program's file and that file stay. The recorded components
+// are one set: when one of them cannot be taken, none is replaced. A listed component
 // that the record does not name (one the run found current, or one the list only names) is
 // left where it is, in the temporary folder and in the program's folder: in a folder the
 // user named it is the user's file. Without a record of the waiting program (an engine that
@@ -27,7 +28,9 @@
 // Nothing is replaced when the command line is garbled, when the program does not end
 // within the bound, or for a component that is not a bare file name. Each file is copied
 // beside its target under a temporary name, given the old file's mode, and renamed over it,
-// so a target is either the old or the new file, never a part.
+// so a target is either the old or the new file, never a part; the copies of a set are all
+// made before the first rename, and when a rename fails, the files renamed before it are
+// given back.
 //
 // At the end the updater removes what the engine placed for it in the temporary folder: its
 // own copy, the recorded components (not one that is the replaced file itself, when the
@@ -47,7 +50,6 @@
 #include "platform/os/Spawn.h"
 #include "platform/rtl/FileReplace.h"
 #include "platform/rtl/UserFolders.h"
-#include "update/UpdateDigest.h"
 #include "update/UpdateHandOff.h"
 #include "update/UpdateLogPath.h"
 
@@ -279,67 +281,6 @@ const TPlacedComponent* Recorded(const std::vector<TPlacedComponent>& placed, co
     return found == placed.end() ? nullptr : &*found;
 }
 
-// True when info is of the very file the engine recorded.
-bool IsRecordedFile(const struct stat& info, const TPlacedComponent& component)
-{
-    return S_ISREG(info.st_mode) && (unsigned long long)(info.st_dev) == component.Device && (unsigned long long)(info.st_ino) == component.Inode;
-}
-
-// Replaces target by a copy of the recorded component at source: the file the engine wrote,
-// opened as it lies (no link followed, no FIFO waited on), and only with the bytes the engine
-// pinned at the download. The bytes copied are the bytes checked, so a file rewritten during
-// the copy is not taken either. 0 or the error number; ESTALE when another file lies under
-// the component's name now, or the file holds other bytes.
-int ReplaceByRecordedFile(const std::string& source, const TPlacedComponent& component, const std::string& target)
-{
-    struct stat info {};
-    const int fd = OpenRegularFile(source, info);
-    if (fd < 0)
-        return -fd;
-    if (!IsRecordedFile(info, component) || (unsigned long long)(info.st_size) != component.Size) {
-        close(fd);
-        return ESTALE;
-    }
-    const int result = ReplaceFileContents(
-        target,
-        [fd, &component](int out) {
-            TUpdateDigest digest;
-            unsigned long long copied = 0;
-            char buffer[65536];
-            for (;;) {
-                const ssize_t n = ::read(fd, buffer, sizeof buffer);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0)
-                    return errno;
-                if (n == 0)
-                    break;
-                digest.Add(buffer, size_t(n));
-                copied += (unsigned long long)(n);
-                if (copied > component.Size)
-                    return ESTALE;
-                if (const int written = WriteWhole(out, buffer, size_t(n)); written != 0)
-                    return written;
-            }
-            return copied == component.Size && digest.HexFinish() == component.Digest ? 0 : ESTALE;
-        },
-        info.st_mode);
-    close(fd);
-    return result;
-}
-
-// True when the file at path is the recorded component with the bytes the engine pinned.
-bool HoldsRecordedFile(const std::string& path, const TPlacedComponent& component)
-{
-    struct stat info {};
-    const int fd = OpenRegularFile(path, info);
-    if (fd < 0)
-        return false;
-    const bool matches = MatchesPin(fd, component);
-    close(fd);
-    return matches;
-}
-
 // Removes what the engine placed in folder for this run (see the top of this file). With the
 // program's folder unknown, a component stays unless the folder is ours: it may be the
 // program's own file.
@@ -356,7 +297,7 @@ void RemoveHandOff(const std::string& folder, const std::string& appFolder, cons
             continue;
         // Only the file the engine wrote, with the bytes it had, goes; another under its name
         // now, or the same file written since, is not ours.
-        if (HoldsRecordedFile(folder + name, component))
+        if (FileHoldsPin(folder + name, component))
             unlink((folder + name).c_str());
     }
     RemovePlacedFile(folder + UpdaterFileName);
@@ -443,7 +384,14 @@ int main(int argc, char** argv)
 
     int failures = 0;
     if (placed) {
+        // The components are one set, replaced whole or not at all: each is copied beside its
+        // target and checked against its pin before any target is touched, and the copies
+        // are renamed into place together.
+        std::vector<TStagedFile> staged;
+        std::vector<std::string> stagedNames;
+        bool whole = true;
         for (const std::string& name : components) {
+            // A name that is no bare file name is none the engine downloads: refused alone.
             if (!BareFileName(name)) {
                 Log("refused component " + name);
                 ++failures;
@@ -454,16 +402,36 @@ int main(int argc, char** argv)
                 Log("left " + name + " : not placed in this run");
                 continue;
             }
-            if (const int error = ReplaceByRecordedFile(tempFolder + name, *component, appFolder + name); error == 0) {
-                Log("replaced " + appFolder + name);
+            if (!whole)
+                continue;
+            TStagedFile file;
+            if (const int error = StageComponent(tempFolder + name, *component, appFolder + name, file); error == 0) {
+                staged.push_back(file);
+                stagedNames.push_back(name);
             } else {
                 const std::string reason = error == EINVAL ? "not a file"
                                            : error == ELOOP ? "a link"
                                            : error == ESTALE ? "not the file this run downloaded"
                                                              : std::strerror(error);
                 Log("cannot replace " + appFolder + name + " : " + reason);
-                ++failures;
+                whole = false;
             }
+        }
+        int error = 0;
+        if (!whole) {
+            for (const TStagedFile& file : staged)
+                DropStagedFile(file);
+        } else {
+            error = CommitStagedFiles(staged);
+            if (error != 0)
+                Log(std::string("cannot put the components in place : ") + std::strerror(error));
+        }
+        if (!whole || error != 0) {
+            Log("nothing replaced");
+            ++failures;
+        } else {
+            for (const std::string& name : stagedNames)
+                Log("replaced " + appFolder + name);
         }
     }
 

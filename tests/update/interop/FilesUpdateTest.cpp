@@ -261,32 +261,109 @@ TEST_F(FilesUpdate, AWizardRunThatDownloadsNoProgramOffersNoRestart)
     QFile::remove(TempFolder() + "wirelook");
 }
 
-// A new version of the local file is checked against its size and checksum before it replaces
-// anything: a bad one leaves the old file, in both temporary-folder modes (without the
-// Windows one the download lands in the target folder itself).
+// A restart that can apply nothing leaves the program running and the wizard's completed page
+// says why: the program was rewritten in the run's folder after its download. Restart then
+// turns into Exit, which closes the wizard; no updater starts.
+TEST_F(FilesUpdate, AWizardRestartThatCanApplyNothingSaysWhyOnItsPage)
+{
+    QFile::remove(TempFolder() + "wirelook");
+    WriteBytes(Source("wirelook"), "new program");
+    WriteBytes(Source("Wirelook.INF"), ("[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
+                                        "appcomps=wirelook\r\n[files]\r\ncount=1\r\n" + FileSection(1, "wirelook", "descr=Program"))
+                                           .toUtf8());
+    Engine.SetURL(Source("Wirelook.INF"));
+    auto shell = std::make_shared<RecordingShellService>();
+    const std::shared_ptr<ShellService> previousShell = SetShellService(shell);
+    int closes = 0;
+    Engine.OnAppRestart = [](TObject*, bool& allow) {
+        allow = true;
+        WriteBytes(TempFolder() + "wirelook", "rewritten");
+    };
+    Engine.OnAppDoClose = [&](TObject*) { ++closes; };
+    TNetUpdateWizard wizard(nullptr);
+    wizard.SetNetUpdate(&Engine);
+    const QString why = QStringLiteral("Failed to spawn updater process : wirelook was changed or removed after its download; the update is not applied");
+    bool walked = false;
+    QTimer::singleShot(0, [&] {
+        const auto closeAtEnd = qScopeGuard([&] {
+            if (TWUWIZ* open = wizard.Wizard(); open && open->isVisible())
+                open->Close();
+        });
+        TWUWIZ* w = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (w = wizard.Wizard()) != nullptr && w->isVisible(); }));
+        w->StartButton->Click();
+        ASSERT_TRUE(PumpUntil([&] { return w->ControlButton->Enabled(); }));
+        w->ControlButton->Click();
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+        w->FilesButton->Click();
+        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
+        ASSERT_EQ(w->RestartButton->Caption(), QStringLiteral("Restart"));
+        w->RestartButton->Click();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
+        EXPECT_EQ(w->Label8->Caption(), why);
+        EXPECT_EQ(w->RestartButton->Caption(), QStringLiteral("Exit"));
+        EXPECT_TRUE(w->RestartButton->Enabled());
+        walked = true;
+        w->RestartButton->Click();
+        EXPECT_FALSE(w->isVisible()) << "Exit closes the wizard";
+    });
+    wizard.Execute(false);
+    SetShellService(previousShell);
+    EXPECT_TRUE(walked);
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(shell->Starts.empty()) << "no updater started";
+    ASSERT_EQ(Boxes->Calls().size(), 1u);
+    EXPECT_EQ(Boxes->Calls()[0].Text, why);
+    EXPECT_EQ(ReadBytes(TempFolder() + "wirelook"), QByteArray("rewritten"));
+    QFile::remove(TempFolder() + "wirelook");
+}
+
+// A download is checked against the size and checksum its entry gives, whatever else the
+// entry says, before it replaces anything: a bad one leaves the old file, in both
+// temporary-folder modes (without the Windows one the download lands in the target folder
+// itself), with or without a localversion, and also when its OnBeforeUrlToFile handler put it
+// in place.
 TEST_F(FilesUpdate, AFileThatFailsItsCheckLeavesTheOldOne)
 {
     QTemporaryDir temporary;
     Engine.SetTempDirectory(temporary.path());
     WriteBytes(Source("wirelook.bin"), "new!");
-    const struct {
+    struct TCheckCase {
         const char* Name;
         bool UseWinTempDir;
         QString Check;
         bool Placed;
-    } cases[] = {
+        bool Local = true;    // the entry names the target as its localversion
+        bool Handled = false; // OnBeforeUrlToFile puts the file (the same bytes) in place itself
+    };
+    const std::vector<TCheckCase> cases = {
         {"size, own folder", true, QStringLiteral("newsize=999"), false},
         {"size, target folder", false, QStringLiteral("newsize=999"), false},
         {"checksum, target folder", false, QStringLiteral("newchecksum=12345"), false},
         {"right size, target folder", false, QStringLiteral("newsize=4"), true},
+        {"size without a localversion, own folder", true, QStringLiteral("newsize=999"), false, false},
+        {"size without a localversion, target folder", false, QStringLiteral("newsize=999"), false, false},
+        {"right size without a localversion", true, QStringLiteral("newsize=4"), true, false},
+        {"size, put in place by its handler", false, QStringLiteral("newsize=999"), false, false, true},
     };
-    for (const auto& c : cases) {
+    for (const TCheckCase& c : cases) {
         Recorder.Records.clear();
         WriteBytes(Target("wirelook.bin"), "old version");
         Engine.SetUseWinTempDir(c.UseWinTempDir);
-        LoadControl("[files]\r\ncount=1\r\n" + FileSection(1, "wirelook.bin", "localversion=" + Target("wirelook.bin") + "\r\n" + c.Check));
+        Engine.OnBeforeUrlToFile = nullptr;
+        if (c.Handled) {
+            Engine.OnBeforeUrlToFile = [&](HINTERNET, const QString& url, const QString& folder, bool&, bool& handled, bool& success) {
+                if (url.endsWith(QStringLiteral("wirelook.bin"))) {
+                    WriteBytes(folder + "wirelook.bin", "new!");
+                    handled = success = true;
+                }
+            };
+        }
+        LoadControl("[files]\r\ncount=1\r\n" + FileSection(1, "wirelook.bin", (c.Local ? "localversion=" + Target("wirelook.bin") + "\r\n" : QString()) + c.Check));
         EXPECT_EQ(Engine.GetFileUpdates(), c.Placed ? 0 : -1) << c.Name;
-        EXPECT_EQ(ReadBytes(Target("wirelook.bin")), c.Placed ? QByteArray("new!") : QByteArray("old version")) << c.Name;
+        const QByteArray expected = c.Placed ? QByteArray("new!") : c.Handled ? QByteArray() : QByteArray("old version");
+        EXPECT_EQ(ReadBytes(Target("wirelook.bin")), expected) << c.Name;
         EXPECT_EQ(Recorder.Has("Cannot download update file : " + Source("wirelook.bin"), 2, 9), !c.Placed) << c.Name;
         // In TempDirectory only the run's control file lies in a temporary file of its own.
         const QStringList controlFile = c.UseWinTempDir ? QStringList() : QStringList{ExtractFileName(Engine.ControlFileName())};
@@ -295,6 +372,7 @@ TEST_F(FilesUpdate, AFileThatFailsItsCheckLeavesTheOldOne)
         EXPECT_FALSE(QFile::exists(TempFolder() + "wirelook.bin")) << c.Name;
         Engine.StopConnection();
     }
+    Engine.OnBeforeUrlToFile = nullptr;
 }
 
 // The permission bits of path, or -1 when it does not exist.

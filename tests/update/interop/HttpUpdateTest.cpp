@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QTimer>
 
+#include <numeric>
+
 namespace {
 
 const QString Python = QStringLiteral("/usr/bin/python3");
@@ -363,36 +365,55 @@ TEST_F(HttpUpdate, HttpsIsVerified)
     Engine.StopConnection();
 }
 
-TEST_F(HttpUpdate, CutBodyWithoutLengthIsNotPlaced)
+// A program component is checked against the size or checksum its entry gives, whatever else
+// the entry says: a body cut short, without a length to tell or under a length that was
+// itself short, is a failed download. It is neither placed nor pinned for the updater, and no
+// restart is offered; the whole body passes.
+TEST_F(HttpUpdate, ACutComponentIsAFailedDownload)
 {
+    struct TCutCase {
+        const char* Name;
+        const char* Path;     // below the server's root
+        QByteArray Entry;     // the [file1] keys besides url; {installed} stands for the installed program
+        bool Whole;
+    };
+    const QByteArray program = QByteArray("#!/bin/sh\n") + QByteArray(60, '#');
+    ASSERT_EQ(program.size(), 70);
+    const QByteArray sum = QByteArray::number(qint32(std::accumulate(program.begin(), program.end(), quint32(-1),
+                                                                     [](quint32 total, char c) { return total + quint8(c); })));
+    const std::vector<TCutCase> cases = {
+        {"newsize alone, a body without a length cut at half", "half/wirelook", "newsize=70", false},
+        {"newsize alone, a length 10 bytes short", "lengthcut/wirelook", "newsize=70", false},
+        {"newchecksum alone, a body without a length cut at half", "half/wirelook", "newchecksum=" + sum, false},
+        {"newsize with a localversion, cut at half", "half/wirelook", "newsize=70\r\nlocalversion={installed}", false},
+        {"newsize alone, the whole body without a length", "nolength/wirelook", "newsize=70", true},
+        {"newchecksum alone, the whole body", "wirelook", "newchecksum=" + sum, true},
+    };
     auto server = StartScript();
-    const QByteArray program(20000, 'p');
-    // No component of an earlier test waits in the run's temporary folder.
-    QFile::remove(TempFolder() + "wirelook");
     WriteBytes(Root.path() + "/wirelook", program);
     const QString installed = Target() + "install/wirelook";
-    WriteBytes(installed, "old program");
-    WriteBytes(Root.path() + "/Wirelook.INF",
-               ("[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + installed + "\r\nappcomps=wirelook\r\n"
-                "[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(server->Port, "half/wirelook") + "\r\nlocalversion=" + installed +
-                "\r\nnewsize=20000\r\n").toUtf8());
-    Engine.SetUpdateUpdate(wuuSilent);
-    Connect(Url(server->Port, "Wirelook.INF"));
-    ASSERT_EQ(Engine.GetControlFile(), 0);
-    ASSERT_EQ(Engine.GetFileDetails(), 1);
-    EXPECT_TRUE(Engine.AppClose());
-    EXPECT_EQ(Engine.GetFileUpdates(), -1);
-    EXPECT_TRUE(Recorder.Has("Cannot download update file : ", 2, 9)) << Recorder.Dump().toStdString();
-    EXPECT_FALSE(Engine.AppClose());
-    EXPECT_FALSE(QFile::exists(TempFolder() + "wirelook"));
-    EXPECT_EQ(ReadBytes(installed), QByteArray("old program"));
-
-    // The whole file passes.
-    Engine.FileList()->Items(0)->SetURL(Url(server->Port, "nolength/wirelook"));
-    EXPECT_EQ(Engine.GetFileUpdates(), 0) << Recorder.Dump().toStdString();
-    EXPECT_EQ(ReadBytes(TempFolder() + "wirelook"), program);
-    EXPECT_TRUE(Recorder.Has("Found application component : wirelook"));
-    Engine.StopConnection();
+    for (const TCutCase& test : cases) {
+        Recorder.Records.clear();
+        // No component of an earlier case or test waits in the run's temporary folder.
+        QFile::remove(TempFolder() + "wirelook");
+        WriteBytes(installed, "old program");
+        const QByteArray entry = QByteArray(test.Entry).replace("{installed}", installed.toUtf8());
+        WriteBytes(Root.path() + "/Wirelook.INF",
+                   "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + installed.toUtf8() +
+                       "\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Url(server->Port, test.Path).toUtf8() +
+                       "\r\n" + entry + "\r\n");
+        Engine.SetUpdateUpdate(wuuSilent);
+        Connect(Url(server->Port, "Wirelook.INF"));
+        ASSERT_EQ(Engine.GetControlFile(), 0) << test.Name;
+        ASSERT_EQ(Engine.GetFileDetails(), 1) << test.Name;
+        EXPECT_EQ(Engine.GetFileUpdates(), test.Whole ? 0 : -1) << test.Name << "\n" << Recorder.Dump().toStdString();
+        EXPECT_EQ(Recorder.Has("Cannot download update file : ", 2, 9), !test.Whole) << test.Name;
+        EXPECT_EQ(Recorder.Has("Found application component : wirelook"), test.Whole) << test.Name;
+        EXPECT_EQ(Engine.AppNeedsRestart(), test.Whole) << test.Name;
+        EXPECT_EQ(ReadBytes(TempFolder() + "wirelook"), test.Whole ? program : QByteArray()) << test.Name;
+        EXPECT_EQ(ReadBytes(installed), QByteArray("old program")) << test.Name;
+        Engine.StopConnection();
+    }
     // The component stays for the updater in a real run; the tests after this one start without it.
     QFile::remove(TempFolder() + "wirelook");
 }

@@ -16,6 +16,7 @@
 #include <map>
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,6 +167,31 @@ protected:
     }
 
     QString Log() const { return QString::fromUtf8(ReadBytes(Home + QStringLiteral("Documents/WUPDATE.LOG"))); }
+
+    // Files named by their bytes, which need not be UTF-8.
+    static void WriteRaw(const QByteArray& path, const QByteArray& bytes)
+    {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
+        ASSERT_GE(fd, 0) << path.toStdString();
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    // Removes folder and all it holds (QTemporaryDir cannot: it names them by decoded names).
+    static void RemoveRaw(const QByteArray& folder)
+    {
+        ::nftw(folder.constData(), [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    static QByteArray ReadRaw(const QByteArray& path)
+    {
+        QByteArray bytes;
+        const int fd = ::open(path.constData(), O_RDONLY);
+        char buffer[4096];
+        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, n);
+        if (fd >= 0)
+            ::close(fd);
+        return bytes;
+    }
     static int ModeOf(const QString& path) { return int(QFileInfo(path).permissions()); }
 
     QTemporaryDir Root;
@@ -632,11 +658,63 @@ TEST_F(Updater, OnlyTheRecordedFileOfAComponentIsTaken)
     }
 }
 
+// The recorded components are one set: when one of them cannot be taken (rewritten after the
+// hand-off, or its target in the program's folder is a folder), none is replaced, and the
+// program starts again as it was.
+TEST_F(Updater, TheComponentsAreReplacedTogetherOrNotAtAll)
+{
+    enum class TTrouble { None, Rewritten, TargetIsAFolder };
+    struct TSetCase {
+        const char* Name;
+        TTrouble Trouble;
+    };
+    const std::vector<TSetCase> cases = {
+        {"both as downloaded", TTrouble::None},
+        {"the second rewritten after the hand-off", TTrouble::Rewritten},
+        {"the second one's target is a folder", TTrouble::TargetIsAFolder},
+    };
+    const QByteArray oldProgram = NewScript + "# old\n";
+    for (const TSetCase& test : cases) {
+        QFile::remove(Marker);
+        QDir(Temp).removeRecursively();
+        QFile::remove(App + QStringLiteral("libx.so"));
+        WriteBytes(Temp + QStringLiteral("wirelook"), NewScript);
+        WriteBytes(Temp + QStringLiteral("libx.so"), "new libx");
+        WriteBytes(Temp + QStringLiteral("upd.exe"), "updater");
+        WriteBytes(App + QStringLiteral("wirelook"), oldProgram);
+        if (test.Trouble == TTrouble::TargetIsAFolder)
+            WriteBytes(App + QStringLiteral("libx.so/inside"), "a file of the folder");
+        else
+            WriteBytes(App + QStringLiteral("libx.so"), "old libx");
+        const qint64 pid = StartWaited(QStringLiteral("0.2"));
+        WriteRecord(Temp, pid, {"wirelook", "libx.so"});
+        if (test.Trouble == TTrouble::Rewritten)
+            WriteBytes(Temp + QStringLiteral("libx.so"), "the user's libx");
+        const bool whole = test.Trouble == TTrouble::None;
+        EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("L"), App + QStringLiteral("wirelook"), QStringLiteral(" "), Temp,
+                              QStringLiteral("wirelook,libx.so")}),
+                  whole ? 0 : 1)
+            << test.Name;
+        Waited.waitForFinished(3000);
+        EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), whole ? NewScript : oldProgram) << test.Name;
+        if (test.Trouble == TTrouble::TargetIsAFolder)
+            EXPECT_EQ(ReadBytes(App + QStringLiteral("libx.so/inside")), QByteArray("a file of the folder")) << test.Name;
+        else
+            EXPECT_EQ(ReadBytes(App + QStringLiteral("libx.so")), whole ? QByteArray("new libx") : QByteArray("old libx")) << test.Name;
+        EXPECT_EQ(Log().contains(QStringLiteral("nothing replaced")), !whole) << test.Name << "\n" << Log().toStdString();
+        EXPECT_EQ(QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), (QStringList{"libx.so", "sleeper", "wirelook"}))
+            << test.Name << ": no copy is left beside the program";
+        EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000)) << test.Name << ": the program starts";
+        QFile::remove(Home + QStringLiteral("Documents/WUPDATE.LOG"));
+    }
+}
+
 // A file written under a component's name in the caller's TempDirectory after the download,
 // whether before the restart or after the hand-off, and whether rewritten in place, removed
-// and made again, or renamed over the download, never becomes the program: the updater
-// takes only the bytes the run downloaded. It leaves the program's file and that file as
-// they are and starts the program again.
+// and made again, or renamed over the download, never becomes the program. Before the
+// restart the engine finds it and does not end the program; after the hand-off the updater
+// takes only the bytes the run downloaded, leaves the program's file and that file as they
+// are and starts the program again.
 TEST_F(Updater, OnlyTheBytesTheRunDownloadedBecomeTheProgram)
 {
     enum class TWhen { BeforeTheRestart, AfterTheHandOff };
@@ -698,10 +776,18 @@ TEST_F(Updater, OnlyTheBytesTheRunDownloadedBecomeTheProgram)
         int closes = 0;
         engine.OnAppDoClose = [&](TObject*) { ++closes; };
         engine.DoUpdate(false);
+        if (test.When == TWhen::BeforeTheRestart) {
+            EXPECT_EQ(closes, 0) << test.Name << "\n" << recorder.Dump().toStdString();
+            EXPECT_TRUE(shell.Starts.empty()) << test.Name;
+            EXPECT_TRUE(recorder.Has(QStringLiteral("Failed to spawn updater process : wirelook was changed or removed after its download"))) << test.Name;
+            EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), oldProgram) << test.Name;
+            EXPECT_EQ(ReadBytes(component), usersFile) << test.Name;
+            QFile::remove(component);
+            continue;
+        }
         ASSERT_EQ(closes, 1) << test.Name << "\n" << recorder.Dump().toStdString();
         ASSERT_EQ(shell.Starts.size(), 1u) << test.Name;
-        if (test.When == TWhen::AfterTheHandOff)
-            write();
+        write();
         QStringList arguments = SplitCommandLine(shell.Starts[0].Parameters);
         ASSERT_EQ(arguments.size(), 6) << shell.Starts[0].Parameters.toStdString();
         arguments[0] = QString::number(StartWaited(QStringLiteral("0.2")));
@@ -738,29 +824,13 @@ TEST_F(Updater, AProgramFolderWhoseNameIsNotUtf8IsReplacedAndStarted)
     const QByteArray folder = QFile::encodeName(Root.path()) + "/caf\xE9/";
     const QByteArray program = folder + "wirelook";
     ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
-    const auto writeRaw = [](const QByteArray& path, const QByteArray& bytes) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0755);
-        ASSERT_GE(fd, 0) << path.toStdString();
-        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
-        ::close(fd);
-    };
-    const auto readRaw = [](const QByteArray& path) {
-        QByteArray bytes;
-        const int fd = ::open(path.constData(), O_RDONLY);
-        char buffer[4096];
-        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            bytes.append(buffer, n);
-        if (fd >= 0)
-            ::close(fd);
-        return bytes;
-    };
     for (const TFolderCase& test : cases) {
         WriteBytes(source + QStringLiteral("Wirelook.INF"),
                    "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + test.AppName +
                        "\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + source.toUtf8() + "wirelook\r\n");
         shell.Starts.clear();
         QFile::remove(Marker);
-        writeRaw(program, "old program");
+        WriteRaw(program, "old program");
         SetProgramFilePathForTest(program);
 
         TNetUpdate engine(nullptr);
@@ -788,41 +858,102 @@ TEST_F(Updater, AProgramFolderWhoseNameIsNotUtf8IsReplacedAndStarted)
 
         EXPECT_EQ(RunUpdater(arguments, 0, shell.Starts[0].Program), 0) << test.Name << "\n" << Log().toStdString();
         Waited.waitForFinished(3000);
-        EXPECT_EQ(readRaw(program), NewScript) << test.Name;
+        EXPECT_EQ(ReadRaw(program), NewScript) << test.Name;
         EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000)) << test.Name << ": the program starts";
     }
+    RemoveRaw(folder);
 }
 
-// A file whose target folder is the program's folder ({APP}), when that folder's name is not
-// UTF-8, is known to the engine only by a decoded name that names another folder: it is
-// reported as not placed, and no folder of that other name is made nor the file put there,
-// whether it is downloaded into its target or into the run's folder first.
-TEST_F(Updater, AFileForAProgramFolderWhoseNameIsNotUtf8IsNotPlacedElsewhere)
+// A program folder whose name is not UTF-8 is reached by its own bytes wherever the engine
+// writes there ({APP}): a plain file, whether downloaded into the run's folder or into its
+// target, a file served from that folder, a cabinet's and a ZIP file's entries, and an LZ
+// file's expansion land there. No folder of the decoded name is made.
+TEST_F(Updater, FilesForAProgramFolderWhoseNameIsNotUtf8ArePlacedThere)
 {
+    struct TPlaceCase {
+        const char* Name;
+        const char* File;     // the listed file
+        QByteArray Keys;      // more keys of its section
+        bool UseWinTempDir;
+        bool ExtractCAB;
+        bool ExtractZIP;
+        bool FromTheFolder;   // the control file and the file are served from the program's folder
+        QByteArray Below = QByteArray(); // the target's folder below the program's folder
+        bool Handled = false; // OnBeforeUrlToFile puts the file in place itself
+    };
+    const std::vector<TPlaceCase> cases = {
+        {"a plain file downloaded into the run's folder", "readme.txt", "", true, false, false, false},
+        {"a plain file downloaded into its target", "readme.txt", "", false, false, false, false},
+        {"a plain file served from that folder", "readme.txt", "", true, false, false, true},
+        {"a plain file into a new folder below", "readme.txt", "", true, false, false, false, "new/"},
+        {"a file its handler put there", "readme.txt", "", false, false, false, false, "", true},
+        {"a cabinet unpacked there", "pack.cab", "compressed=1\r\n", true, true, false, false},
+        {"a ZIP file unpacked there", "pack.zip", "compressed=1\r\n", true, false, true, false},
+        {"an LZ file expanded there", "readme.tx_", "compressed=1\r\n", true, true, false, false},
+    };
+    const QByteArray text = QByteArray("read me\n").repeated(100);
+    const QString work = Root.path() + QStringLiteral("/work/");
     const QString source = Root.path() + QStringLiteral("/source/");
-    QDir().mkpath(source);
-    WriteBytes(source + QStringLiteral("readme.txt"), "read me");
-    WriteBytes(source + QStringLiteral("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" +
-                                                            source.toUtf8() + "readme.txt\r\ntargetdir={APP}\r\n");
+    WriteBytes(work + QStringLiteral("readme.txt"), text);
+    WriteBytes(source + QStringLiteral("readme.txt"), text);
+    ASSERT_TRUE(RunTool(QStringLiteral("gcab"), {"-c", "-z", source + QStringLiteral("pack.cab"), "readme.txt"}, work));
+    ASSERT_TRUE(RunTool(QStringLiteral("zip"), {"-q", "-X", source + QStringLiteral("pack.zip"), "readme.txt"}, work));
+    ASSERT_TRUE(RunTool(QStringLiteral("mscompress"), {work + QStringLiteral("readme.txt")}));
+    QByteArray compressed = ReadBytes(work + QStringLiteral("readme.txt_"));
+    ASSERT_GT(compressed.size(), 14);
+    compressed[9] = 't';
+    WriteBytes(source + QStringLiteral("readme.tx_"), compressed);
+
     const QByteArray folder = QFile::encodeName(Root.path()) + "/caf\xE9/";
-    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
     const QString decoded = Root.path() + QStringLiteral("/caf\uFFFD");
-    for (const bool inRunFolder : {false, true}) {
-        SCOPED_TRACE(inRunFolder ? "downloaded into the run's folder" : "downloaded into its target");
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder + "source").constData(), 0755), 0);
+    for (const TPlaceCase& test : cases) {
+        const QByteArray placed = folder + test.Below + "readme.txt";
+        ::unlink(placed.constData());
+        const QByteArray url = test.FromTheFolder ? QByteArray("{APP}/source/") + test.File : source.toUtf8() + test.File;
+        const QByteArray control = "[update]\r\nunconditional=1\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + url + "\r\ntargetdir={APP}/" + test.Below +
+                                   "\r\n" + test.Keys;
+        if (test.FromTheFolder) {
+            WriteRaw(folder + "source/Wirelook.INF", control);
+            WriteRaw(folder + "source/" + test.File, ReadBytes(source + QString::fromLatin1(test.File)));
+        } else {
+            WriteBytes(source + QStringLiteral("Wirelook.INF"), control);
+        }
         SetProgramFilePathForTest(folder + "wirelook");
         TNetUpdate engine(nullptr);
         TStatusRecorder recorder(engine);
         engine.SetUpdateType(fileUpdate);
         engine.SetUpdateUpdate(wuuSilent);
-        engine.SetUseWinTempDir(inRunFolder);
+        engine.SetUseWinTempDir(test.UseWinTempDir);
         engine.SetTempDirectory(Temp);
-        engine.SetURL(source + QStringLiteral("Wirelook.INF"));
+        engine.SetExtractCAB(test.ExtractCAB);
+        engine.SetExtractZIP(test.ExtractZIP);
+        engine.SetURL(test.FromTheFolder ? QStringLiteral("{APP}/source/Wirelook.INF") : source + QStringLiteral("Wirelook.INF"));
+        QByteArray handedPath; // the bytes of the path OnFileDownloaded names
+        if (test.Handled) {
+            engine.OnBeforeUrlToFile = [&](HINTERNET, const QString& fileUrl, const QString&, bool&, bool& handled, bool& success) {
+                if (!fileUrl.endsWith(QStringLiteral("readme.txt")))
+                    return;
+                WriteRaw(placed, text);
+                handled = success = true;
+            };
+            engine.OnFileDownloaded = [&](TObject*, const QString& path) { handedPath = FileSystemName(path); };
+        }
         engine.DoUpdate(false);
         SetProgramFilePathForTest(QByteArray());
-        EXPECT_TRUE(recorder.Has(QStringLiteral("Cannot download update file"))) << recorder.Dump().toStdString();
-        EXPECT_FALSE(QFileInfo::exists(decoded)) << "a folder of the decoded name was made";
-        EXPECT_NE(::access((folder + "readme.txt").constData(), F_OK), 0);
+        EXPECT_FALSE(recorder.Has(QStringLiteral("Cannot download update file"))) << test.Name << "\n" << recorder.Dump().toStdString();
+        EXPECT_FALSE(recorder.Has(QStringLiteral("Error decompressing"))) << test.Name;
+        EXPECT_EQ(ReadRaw(placed), text) << test.Name << "\n" << recorder.Dump().toStdString();
+        if (test.Handled) {
+            EXPECT_EQ(handedPath, placed) << test.Name << ": the handler's file is taken as downloaded";
+        }
+        if (QByteArray(test.File) != "readme.txt") {
+            EXPECT_NE(::access((folder + test.File).constData(), F_OK), 0) << test.Name << ": the packed file is gone";
+        }
+        EXPECT_FALSE(QFileInfo::exists(decoded)) << test.Name << ": a folder of the decoded name was made";
     }
+    RemoveRaw(folder);
 }
 
 // The restarted program gets exactly the parameters it had, whatever they hold: the engine
