@@ -81,21 +81,32 @@ template <class Editor> TEditState TextEditorState(const Editor* edit)
     return state;
 }
 
-template <class Editor> void RunTextEditorCommand(Editor* edit, TEditMenuCommand command)
+// Deletes the selection: the line edit has a call of its own, the text editors go through
+// their cursor.
+void DeleteSelection(QLineEdit* edit)
 {
-    if (!EditCommandApplies(TextEditorState(edit), command))
+    edit->del();
+}
+
+template <class Editor> void DeleteSelection(Editor* edit)
+{
+    QTextCursor cursor = edit->textCursor();
+    cursor.removeSelectedText();
+    edit->setTextCursor(cursor);
+}
+
+// Runs command on any of the three editors. Their own calls change a read-only text too: the
+// rule decides first.
+template <class Editor> void RunAnyEditorCommand(Editor* edit, TEditMenuCommand command)
+{
+    if (!EditCommandApplies(EditorState(edit), command))
         return;
     switch (command) {
     case emUndo: edit->undo(); break;
     case emCut: edit->cut(); break;
     case emCopy: edit->copy(); break;
     case emPaste: edit->paste(); break;
-    case emDelete: {
-        QTextCursor cursor = edit->textCursor();
-        cursor.removeSelectedText();
-        edit->setTextCursor(cursor);
-        break;
-    }
+    case emDelete: DeleteSelection(edit); break;
     case emSelectAll: edit->selectAll(); break;
     }
 }
@@ -125,27 +136,17 @@ TEditState EditorState(const QTextEdit* edit)
 
 void RunEditorCommand(QLineEdit* edit, TEditMenuCommand command)
 {
-    // The line edit's own calls change a read-only text too: the rule decides first.
-    if (!EditCommandApplies(EditorState(edit), command))
-        return;
-    switch (command) {
-    case emUndo: edit->undo(); break;
-    case emCut: edit->cut(); break;
-    case emCopy: edit->copy(); break;
-    case emPaste: edit->paste(); break;
-    case emDelete: edit->del(); break;
-    case emSelectAll: edit->selectAll(); break;
-    }
+    RunAnyEditorCommand(edit, command);
 }
 
 void RunEditorCommand(QPlainTextEdit* edit, TEditMenuCommand command)
 {
-    RunTextEditorCommand(edit, command);
+    RunAnyEditorCommand(edit, command);
 }
 
 void RunEditorCommand(QTextEdit* edit, TEditMenuCommand command)
 {
-    RunTextEditorCommand(edit, command);
+    RunAnyEditorCommand(edit, command);
 }
 
 Qt::Alignment QtAlignmentOf(TAlignment alignment)

@@ -2225,14 +2225,23 @@ void VodGraphicsHTMLEngineGeneratedTest::Check(quint32 seed, int probes)
                 find("picture not whole", where(Q(picture)) + QStringLiteral(" %1 of %2").arg(green).arg(r.Width() * r.Height()));
         }
         // A picture shrunk or stretched to an IMG tag's WIDTH and HEIGHT keeps its ink inside
-        // its rectangle.
+        // its rectangle. Every picture is green: a pixel on another picture is that one's.
         {
             const QRectF outside = Q(picture).adjusted(-1, -1, 1, 1);
+            const auto onAnother = [&](QPointF point) {
+                for (const TRectF& other : pictures)
+                    if (&other != &picture && Q(other).adjusted(-1, -1, 1, 1).contains(point))
+                        return true;
+                return false;
+            };
             int stray = 0;
             for (int y = int(outside.top()) - 2; y < int(outside.bottom()) + 2; ++y)
-                for (int x = int(outside.left()) - 2; x < int(outside.right()) + 2; ++x)
-                    if (image.valid(x, y) && !outside.contains(QPointF(x + 0.5, y + 0.5)) && NearColour(image.pixel(x, y), Green, 60))
+                for (int x = int(outside.left()) - 2; x < int(outside.right()) + 2; ++x) {
+                    const QPointF point(x + 0.5, y + 0.5);
+                    if (image.valid(x, y) && !outside.contains(point) && !onAnother(point) &&
+                        NearColour(image.pixel(x, y), Green, 60))
                         ++stray;
+                }
             if (stray > 0)
                 find("picture ink outside its rectangle", where(Q(picture)) + QStringLiteral(" %1 pixels").arg(stray));
         }

@@ -389,17 +389,25 @@ TEST_F(HTMLEngineLayoutTest, TextPlacedFarPastTheAreaIsNotPaintedInIt)
 
 // Sizes and angles at the integer limit are held within reach: a picture asked for at
 // 2147483647 pixels (inline and floating) and a turn of 999999999 degrees lay out and paint
-// without an overflow, and the text before them keeps its place.
+// without an overflow, and the text before them keeps its place. Text on the line of an inline
+// picture that tall stands on the line's foot, far below the bitmap: it is drawn nowhere, not
+// wrapped back onto the bitmap.
 TEST_F(HTMLEngineLayoutTest, HugePicturesAndAnglesStayWithinReach)
 {
     TPictureItem* item = Pictures.Items()->Add();
     item->SetName(Pic.Container.Items()->GetItem(0)->Name());
     item->SetPicture(Pic.Container.Items()->GetItem(0)->Picture());
-    for (const char* html : {"ab <IMG src=\"pic\" width=\"2147483647\" height=\"2147483647\"> cd",
-                             "ab <IMG src=\"pic\" width=\"2147483647\"> cd",
-                             "ab<BR><IMG src=\"pic\" height=\"2147483647\" float=\"left\">cd<BR>ef",
-                             "ab<BR><IMG src=\"pic\" width=\"2147483647\" float=\"right\">cd<BR>ef",
-                             "ab <R a=\"999999999\">cd</R> ef", "ab <R a=\"-2147483648\">cd</R> ef"}) {
+    const struct {
+        const char* Html;
+        bool TextAtTheTop;
+    } cases[] = {{"ab <IMG src=\"pic\" width=\"2147483647\" height=\"2147483647\"> cd", false},
+                 {"ab <IMG src=\"pic\" width=\"2147483647\"> cd", false},
+                 {"ab<BR><IMG src=\"pic\" height=\"2147483647\" float=\"left\">cd<BR>ef", true},
+                 {"ab<BR><IMG src=\"pic\" width=\"2147483647\" float=\"right\">cd<BR>ef", true},
+                 {"ab <R a=\"999999999\">cd</R> ef", true},
+                 {"ab <R a=\"-2147483648\">cd</R> ef", true}};
+    for (const auto& c : cases) {
+        const char* html = c.Html;
         SCOPED_TRACE(html);
         for (TMode mode : {mdPaint, mdCheck, mdMeasure})
             for (bool wrap : {false, true}) {
@@ -407,11 +415,16 @@ TEST_F(HTMLEngineLayoutTest, HugePicturesAndAnglesStayWithinReach)
                 EXPECT_GE(r.YSize, 0);
             }
         Run({"huge", QString::fromUtf8(html), 0, false}, mdPaint);
-        int ink = 0;
+        int ink = 0, black = 0;
         for (int x = Area.Left; x < Area.Left + 16; ++x)
-            for (int y = Area.Top; y < Area.Top + 14; ++y)
+            for (int y = Area.Top; y < Area.Top + 14; ++y) {
                 ink += Pixel(x, y) != clWhite ? 1 : 0;
-        EXPECT_GT(ink, 5) << "ab is painted";
+                black += Pixel(x, y) == clBlack ? 1 : 0;
+            }
+        if (c.TextAtTheTop)
+            EXPECT_GT(ink, 5) << "ab is painted";
+        else
+            EXPECT_EQ(black, 0) << "ab is painted nowhere near the line's top";
     }
 }
 
