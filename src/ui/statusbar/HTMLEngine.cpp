@@ -406,10 +406,12 @@ bool THTMLRenderer::Run(QString text)
             else if (Align == alCenterAlign && slack / 2 > 0)
                 start += slack / 2;
             // An indent that a P late in the line sets moves the line no further than its
-            // width allows: its runs were fitted in the room the line started with.
+            // width allows: its runs were fitted in the room the line started with. A smaller
+            // indent set late never moves it right: its pictures were fitted in the room after
+            // that indent.
             if (start + LineWidth > drawRect.Right)
-                start = std::max(0LL + drawRect.Right - LineWidth,
-                                 0LL + drawRect.Left + std::max(0, LineFitIndent) + offset);
+                start = std::min(start, std::max(0LL + drawRect.Right - LineWidth,
+                                                 0LL + drawRect.Left + std::max(0, LineFitIndent) + offset));
             drawRect.Left = ClampPixels(start + std::min(0, ParaIndent) - offset);
         }
         drawRect.Bottom = GrowPixels(drawRect.Top, LineHeight + SubExtra + SupExtra);
@@ -759,9 +761,14 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
     // beside a picture floating left, after the picture, so a box of the measured width lays it
     // out alike. The measuring pass, which every call makes alike, sets the width.
     const int floatLeft = std::max(0, LineRect.Left - DrawRect.Left);
+    // Beside a picture floating right the line also needs the picture's room after it (a line
+    // that holds such a picture is as wide as the area already).
+    const int areaWidth = DrawRect.Right - DrawRect.Left;
+    const int floatRight = LineWidth < areaWidth ? std::max(0, DrawRect.Right - rect.Right) : 0;
     // Every line's width + 2 lies within it, also a line 1 or 2 pixels wider than the widest
     // before it: a box as wide holds every line.
-    const int reach = ClampPixels(0LL + LineWidth + std::max(0, ParaIndent) + std::max(0, LineOffset) + floatLeft);
+    const int reach =
+        ClampPixels(0LL + LineWidth + std::max(0, ParaIndent) + std::max(0, LineOffset) + floatLeft + floatRight);
     if (!SecondPass && reach + 2 > XSize)
         XSize = reach + 2;
     // A line that ends inside the focused anchor closes its focus rectangle here.
@@ -976,13 +983,15 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
         break;
     case 'H':
         if (c2 == u'I') {
+            // The highlight's style sets the text's width: every pass takes it, so the text is
+            // measured and hit as it is painted.
+            HiSavedStyle = font->Style();
+            font->SetStyle(HighlightStyle);
             if (drawing) {
                 HiSavedColor = font->Color();
                 HiSavedBrush = BrushColorOf(Canvas);
-                HiSavedStyle = font->Style();
                 SetBrushColor(Canvas, HighlightColor);
                 font->SetColor(HighlightTextColor);
-                font->SetStyle(HighlightStyle);
             }
         } else if (c2 == u'R') {
             LineEnded = true;
@@ -1155,10 +1164,12 @@ void THTMLRenderer::CloseTag(const QString& tag, const QString& upper, bool meas
         }
         break;
     case 'H':
-        if (d == u'I' && drawing) {
-            font->SetColor(HiSavedColor);
+        if (d == u'I') {
             font->SetStyle(HiSavedStyle);
-            SetBrushColor(Canvas, HiSavedBrush);
+            if (drawing) {
+                font->SetColor(HiSavedColor);
+                SetBrushColor(Canvas, HiSavedBrush);
+            }
         }
         break;
     case 'I':

@@ -1013,11 +1013,16 @@ constexpr unsigned DefaultSeeds = 300;
 #endif
 
 // Besides, seeds of slow runs that found a fault: 947037312, a leaning anchor not hit on the
-// pixels its last letter leans past the run.
+// pixels its last letter leans past the run; 884111239, an anchor after highlighted text not
+// hit at its left end (the highlight's style was measured as the leaning text around it);
+// 884111394, an unwrapped line cut beside a picture floating right, measured without the
+// picture's room, shown whole in a box of the measured width; 884111565, a line whose P set a
+// smaller indent late moved right past the indent it was fitted after, its picture painted
+// past the area's right edge.
 TEST_F(HTMLEngineGeneratedTest, GeneratedMarkupKeepsItsInvariants)
 {
     RunSeeds(1, DefaultSeeds);
-    for (const unsigned seed : {947037312u})
+    for (const unsigned seed : {947037312u, 884111239u, 884111394u, 884111565u})
         RunSeeds(seed, 1);
 }
 
