@@ -3,6 +3,8 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 // ---------------------------------------------------------------------------------------
@@ -635,7 +637,10 @@ void TCanvas::TextOut(int x, int y, const QString& text)
     ExtTextOut(dc, x, y, UINT(FTextFlags), nullptr, text);
     TSize size;
     GetTextExtentPoint32(dc, text, -1, &size);
-    MoveToEx(dc, x + size.cx, y, nullptr);
+    // The pen goes to the text's end, held in the coordinate range for text placed far right.
+    const qint64 end = qint64(x) + size.cx;
+    MoveToEx(dc, int(std::clamp<qint64>(end, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())), y,
+             nullptr);
     Changed();
 }
 
