@@ -892,14 +892,14 @@ TEST_F(Updater, FilesForAProgramFolderWhoseNameIsNotUtf8ArePlacedThere)
         {"an LZ file expanded there", "readme.tx_", "compressed=1\r\n", true, true, false, false},
     };
     const QByteArray text = QByteArray("read me\n").repeated(100);
-    const QString work = Root.path() + QStringLiteral("/work/");
+    const QString packing = Root.path() + QStringLiteral("/packing/");
     const QString source = Root.path() + QStringLiteral("/source/");
-    WriteBytes(work + QStringLiteral("readme.txt"), text);
+    WriteBytes(packing + QStringLiteral("readme.txt"), text);
     WriteBytes(source + QStringLiteral("readme.txt"), text);
-    ASSERT_TRUE(RunTool(QStringLiteral("gcab"), {"-c", "-z", source + QStringLiteral("pack.cab"), "readme.txt"}, work));
-    ASSERT_TRUE(RunTool(QStringLiteral("zip"), {"-q", "-X", source + QStringLiteral("pack.zip"), "readme.txt"}, work));
-    ASSERT_TRUE(RunTool(QStringLiteral("mscompress"), {work + QStringLiteral("readme.txt")}));
-    QByteArray compressed = ReadBytes(work + QStringLiteral("readme.txt_"));
+    ASSERT_TRUE(RunTool(QStringLiteral("gcab"), {"-c", "-z", source + QStringLiteral("pack.cab"), "readme.txt"}, packing));
+    ASSERT_TRUE(RunTool(QStringLiteral("zip"), {"-q", "-X", source + QStringLiteral("pack.zip"), "readme.txt"}, packing));
+    ASSERT_TRUE(RunTool(QStringLiteral("mscompress"), {packing + QStringLiteral("readme.txt")}));
+    QByteArray compressed = ReadBytes(packing + QStringLiteral("readme.txt_"));
     ASSERT_GT(compressed.size(), 14);
     compressed[9] = 't';
     WriteBytes(source + QStringLiteral("readme.tx_"), compressed);
