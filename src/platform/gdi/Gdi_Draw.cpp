@@ -3,6 +3,7 @@
 // device coordinates) cut by the DC's visible region; every line is a run of pixels.
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdiplus/PixelMath.h"
+#include "platform/rtl/SegmentClip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -311,24 +312,8 @@ bool LinePartIn(const QRect& area, TPoint a, TPoint b, TPoint& from, TPoint& to,
     // Liang-Barsky clipping against the area, in double.
     const double dx = double(b.X) - a.X;
     const double dy = double(b.Y) - a.Y;
-    double t0 = 0;
-    double t1 = 1;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {double(a.X) - area.left(), double(area.right()) - a.X, double(a.Y) - area.top(),
-                         double(area.bottom()) - a.Y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    if (t0 > t1)
+    double t0 = 0, t1 = 1;
+    if (!ClipSegment(a.X, a.Y, dx, dy, area.left(), area.top(), area.right(), area.bottom(), t0, t1))
         return false;
     from = {int(std::lround(a.X + t0 * dx)), int(std::lround(a.Y + t0 * dy))};
     to = {int(std::lround(a.X + t1 * dx)), int(std::lround(a.Y + t1 * dy))};

@@ -3,6 +3,7 @@
 #include "platform/gdiplus/GdiPlusFacade.h"
 
 #include "platform/gdiplus/GdiPlusDeviceMap.h"
+#include "platform/rtl/SegmentClip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -272,24 +273,7 @@ std::vector<Point> CutPolygon(std::vector<Point> polygon, const Box& box)
 // it; false when no part is.
 bool CutSegment(Point a, Point b, const Box& box, double& t0, double& t1)
 {
-    const double dx = b.X - a.X, dy = b.Y - a.Y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.X - box.Left, box.Right - a.X, a.Y - box.Top, box.Bottom - a.Y};
-    t0 = 0;
-    t1 = 1;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-    }
-    return t0 <= t1;
+    return ClipSegment(a.X, a.Y, b.X - a.X, b.Y - a.Y, box.Left, box.Top, box.Right, box.Bottom, t0, t1);
 }
 
 // An outline cut to box: the runs of its lines that lie in it, joined where the outline runs
