@@ -3,9 +3,10 @@
 #include "platform/core/Properties.h"
 
 // Implemented by an object whose setters fill other values (a styler's style): told of each
-// value that a read (TVodReader, whichever call made or filled the object) or a copy
-// (TVodUtils::Clone) has set, in it or in an object it holds, after the value is set, so that
-// such values can win over a style applied again whatever they are.
+// value that a read (TVodReader, whichever call made or filled the object), a copy
+// (TVodUtils::Clone) or a style file (ReadStyleProperties) has set, in it or in an object it
+// holds, after the value is set, so that such values can win over a style applied again
+// whatever they are.
 class IVodStoredValues {
 public:
     virtual ~IVodStoredValues() = default;

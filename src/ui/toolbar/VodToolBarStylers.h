@@ -10,10 +10,11 @@
 // flags and the broadcasts are left out.
 //
 // Stored values win over the style applied again (Loaded for the four pager-dependent styles,
-// ApplyCurrentStyle when a pager loads, UpdateAppColors): a value counts as stored when a read
-// or a clone set it, whatever its value, or when it differs from what the last style applied
-// in full left (a value tuned in code). Applying a style in full (Style, SetComponentStyle, a
-// theme) forgets the stored values; applying it again sets them back after the style.
+// ApplyCurrentStyle when a pager loads, UpdateAppColors): a value counts as stored when a read,
+// a style file or a clone set it, whatever its value, or when it differs from what the last
+// style applied in full left (a value tuned in code). Applying a style in full (Style,
+// SetComponentStyle, a theme) forgets the stored values; applying it again sets them back
+// after the style.
 //
 // Style file: the style's name, then AutoThemeAdapt and 302 property lines "key=value" in a
 // fixed order, CR LF after each line. Written as UTF-8 without BOM; read as UTF-8 or UTF-16
@@ -163,7 +164,7 @@ public:
     // values stay.
     void Loaded() override;
 
-    // IVodStoredValues: a value a read or a clone set counts as stored.
+    // IVodStoredValues: a value a read, a style file or a clone set counts as stored.
     void ValueStored(TObject* AInstance, const TPropInfo& AProperty) override;
 
     // The hidden window that receives the Office theme notices.
@@ -199,7 +200,7 @@ private:
     // What the last style applied in full (or the constructor) left in the published values,
     // in PublishedValues' order.
     std::vector<VodToolBarStylers::TPublishedValue> FValuesOfStyle;
-    // The values read or cloned since then, whatever their values.
+    // The values read, loaded from a style file or cloned since then, whatever their values.
     std::set<std::pair<const TObject*, const TPropInfo*>> FStoredValues;
     // Set while a style is applied again: SetStyle then keeps both records.
     bool FApplyingAgain = false;

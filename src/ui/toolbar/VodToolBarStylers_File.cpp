@@ -1,5 +1,6 @@
 // The style text file: line 1 the style's name, line 2 AutoThemeAdapt, lines 3 to 304 one
 // property each as "key=value" in the order of the line table below.
+#include "platform/core/Properties.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
@@ -547,7 +548,9 @@ QString LineValue(const QString& text, const QString& key)
 }
 
 // Applies one line read from the file; raises for a colour or integer that does not convert.
-void ReadLine(S* styler, const TStyleLine& line, const QString& text)
+// False when the value names nothing the property takes (an unknown gradient kind or grip
+// style), so the property was left as it was.
+bool ReadLine(S* styler, const TStyleLine& line, const QString& text)
 {
     if (line.Kind == TLineKind::FontStyle) {
         // The key is not looked at: the styles are the items after the line's first "=".
@@ -563,7 +566,7 @@ void ReadLine(S* styler, const TStyleLine& line, const QString& text)
         TFont* font = line.FontOf(styler);
         font->SetStyle(0);
         font->SetStyle(styles);
-        return;
+        return true;
     }
     const QString value = LineValue(text, QLatin1String(line.Key));
     switch (line.Kind) {
@@ -581,14 +584,20 @@ void ReadLine(S* styler, const TStyleLine& line, const QString& text)
             value.compare(QLatin1String("gdHorizontal"), Qt::CaseInsensitive) == 0 ? VodToolBar::gdHorizontal
                                                                                    : VodToolBar::gdVertical);
         break;
-    case TLineKind::GradientKind:
-        if (const int kind = IndexOfName(GradientKindNames, value); kind >= 0)
-            line.Set(styler, kind);
+    case TLineKind::GradientKind: {
+        const int kind = IndexOfName(GradientKindNames, value);
+        if (kind < 0)
+            return false;
+        line.Set(styler, kind);
         break;
-    case TLineKind::GripStyle:
-        if (const int style = IndexOfName(GripStyleNames, value); style >= 0)
-            line.Set(styler, style);
+    }
+    case TLineKind::GripStyle: {
+        const int style = IndexOfName(GripStyleNames, value);
+        if (style < 0)
+            return false;
+        line.Set(styler, style);
         break;
+    }
     case TLineKind::FontSize:
         line.FontOf(styler)->SetSize(StrToInt(value));
         break;
@@ -597,6 +606,24 @@ void ReadLine(S* styler, const TStyleLine& line, const QString& text)
         break;
     case TLineKind::FontStyle:
         break;
+    }
+    return true;
+}
+
+// Tells the styler's record of stored values (when it keeps one) that the property the key
+// names, a path of published properties from the styler, now holds a value of the file.
+void TellStored(IVodStoredValues* record, S* styler, const char* key)
+{
+    TObject* instance = styler;
+    const QStringList path = QString::fromLatin1(key).split(u'.');
+    for (qsizetype part = 0; instance && part < path.size(); ++part) {
+        const TPropInfo* property = GetPropInfo(instance, path.at(part));
+        if (!property)
+            return;
+        if (part + 1 == path.size())
+            record->ValueStored(instance, *property);
+        else
+            instance = GetPropValue(instance, *property).value<TObject*>();
     }
 }
 
@@ -639,19 +666,30 @@ QStringList WriteStyleProperties(TCustomVodToolBarStyler* AStyler)
 void ReadStyleProperties(TCustomVodToolBarStyler* AStyler, const QStringList& ALines, int AFirst)
 {
     auto lineAt = [&](int index) { return index < ALines.size() ? ALines.at(index) : QString(); };
+    // Every value the file sets is a stored value: a style applied again keeps it.
+    IVodStoredValues* const record = StoredValuesRecord(AStyler, nullptr);
+    auto tell = [&](const TStyleLine& line) {
+        if (record)
+            TellStored(record, AStyler, line.Key);
+    };
     const int count = int(std::size(StyleLines));
     try {
-        for (int i = 0; i < count - 1; ++i)
-            ReadLine(AStyler, StyleLines[i], lineAt(AFirst + i));
+        for (int i = 0; i < count - 1; ++i) {
+            if (ReadLine(AStyler, StyleLines[i], lineAt(AFirst + i)))
+                tell(StyleLines[i]);
+        }
         // A missing last line (a file that ends after FormBorderColor's predecessor) reads as
         // black.
+        const TStyleLine& lastLine = StyleLines[count - 1];
         const QString last = lineAt(AFirst + count - 1);
         TStringList items;
         items.SetCommaText(last);
-        if (items.Count() == 0)
+        if (items.Count() == 0) {
             AStyler->SetFormBorderColor(clBlack);
-        else
-            ReadLine(AStyler, StyleLines[count - 1], last);
+            tell(lastLine);
+        } else if (ReadLine(AStyler, lastLine, last)) {
+            tell(lastLine);
+        }
     } catch (const Exception&) {
         throw Exception(QStringLiteral("Corrupt file"));
     }

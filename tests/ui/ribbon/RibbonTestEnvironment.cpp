@@ -1,8 +1,10 @@
-// Starts GDI+ (the text engine), the GDI library, the toolbar unit and the ribbon classes for
-// this test program, as the program's start-up does, and ends the hint service at the end.
+// Starts GDI+ (the text engine), the GDI library, the toolbar unit and the styled controls',
+// toolbar and ribbon classes for this test program, as the program's start-up does, and ends
+// the hint service at the end.
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdiplus/GdiPlusStartup.h"
 #include "platform/gui/Forms.h"
+#include "ui/controls/ControlsRegistration.h"
 #include "ui/ribbon/VodRibbon.h"
 #include "ui/toolbar/VodToolBar.h"
 
@@ -17,6 +19,7 @@ public:
         InitializePlatformGdiPlus();
         InitializePlatformGdi();
         InitializeVodToolBar();
+        RegisterUiControlsClasses();
         RegisterVodToolBarClasses();
         RegisterRibbonClasses();
     }

@@ -5,15 +5,20 @@
 // stored values a style applied again would take), saves it as JSON with and without its Style
 // member, and reads the text through every reader call: into another styler while it loads,
 // outside loading and with the reader itself; into a new styler the reader makes (Read of a
-// class, an array, a list item, a dictionary item); and (the full text) through Clone. Then the
-// class loads (the styler, the pager, the ribbon) and every stored value must be back.
+// class, an array, a list item, a dictionary item); and (the full text) through Clone. A
+// toolbar styler also saves its style file, with and without a style on line 1, and loads it
+// while it loads or outside loading. Then the class loads (the styler, the pager, the ribbon)
+// and every stored value must be back (of a style file: every value the file holds); and again
+// after a toolbar styler applied its style again (ApplyCurrentStyle, UpdateAppColors), with
+// the pager still there.
 //
-// The default run replays a fixed set of seeds; the slow run takes a new first seed each run.
-// WIRELOOK_STORED_VALUES_SEED=<seed> replays a printed one.
+// The default run replays a fixed set of seeds and one new seed each run; the slow run takes
+// a new first seed each run. WIRELOOK_STORED_VALUES_SEED=<seed> replays a printed one.
 #include "RibbonTestSupport.h"
 #include "platform/core/Properties.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/IniFiles.h"
 #include "ui/base/VodPersistence.h"
 #include "ui/base/VodUtils.h"
 #include "ui/controls/VodGlowButton.h"
@@ -22,16 +27,21 @@
 #include "ui/ribbon/VodToolBarForm.h"
 #include "ui/ribbon/VodToolBarPager.h"
 #include "ui/statusbar/VodOfficeStatusBarStylers.h"
+#include "ui/toolbar/VodToolBarPersistence.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -222,10 +232,23 @@ struct TTextReader {
 enum class TStylerKind { ToolBar, StatusBar, Menu, Pager, Ribbon };
 // Every reader call: into an existing styler (LoadSettingsFromStream while it loads and
 // outside loading, the reader's Read of the object), into a styler the reader makes (Read of
-// a class, ReadArray, an item of a list and of a dictionary), and Clone.
-enum class TRead { WhileLoading, OutsideLoading, ReadObject, ReadClass, ReadArray, ListItem, DictionaryItem, Clone };
-constexpr TRead AllReads[] = {TRead::WhileLoading, TRead::OutsideLoading, TRead::ReadObject, TRead::ReadClass,
-                              TRead::ReadArray,    TRead::ListItem,       TRead::DictionaryItem, TRead::Clone};
+// a class, ReadArray, an item of a list and of a dictionary), and Clone; and the style file
+// of a toolbar styler, loaded while it loads and outside loading.
+enum class TRead {
+    WhileLoading,
+    OutsideLoading,
+    ReadObject,
+    ReadClass,
+    ReadArray,
+    ListItem,
+    DictionaryItem,
+    Clone,
+    StyleFileWhileLoading,
+    StyleFileOutsideLoading
+};
+constexpr TRead AllReads[] = {TRead::WhileLoading, TRead::OutsideLoading, TRead::ReadObject,
+    TRead::ReadClass, TRead::ReadArray, TRead::ListItem, TRead::DictionaryItem, TRead::Clone,
+    TRead::StyleFileWhileLoading, TRead::StyleFileOutsideLoading};
 
 const char* ReadName(TRead read)
 {
@@ -238,14 +261,55 @@ const char* ReadName(TRead read)
     case TRead::ListItem: return "a list item";
     case TRead::DictionaryItem: return "a dictionary item";
     case TRead::Clone: return "Clone";
+    case TRead::StyleFileWhileLoading: return "LoadFromFile while loading";
+    case TRead::StyleFileOutsideLoading: return "LoadFromFile outside loading";
     }
     return "";
+}
+
+bool IsStyleFile(TRead read)
+{
+    return read == TRead::StyleFileWhileLoading || read == TRead::StyleFileOutsideLoading;
 }
 
 // The reads that fill a styler that exists already, and so can take a text without Style.
 bool FillsAStyler(TRead read)
 {
-    return read == TRead::WhileLoading || read == TRead::OutsideLoading || read == TRead::ReadObject;
+    return read == TRead::WhileLoading || read == TRead::OutsideLoading || read == TRead::ReadObject ||
+        IsStyleFile(read);
+}
+
+// The toolbar styler of the kinds that have one.
+bool IsToolBarStyler(TStylerKind kind)
+{
+    return kind == TStylerKind::ToolBar || kind == TStylerKind::Pager || kind == TStylerKind::Ribbon;
+}
+
+// The values a style file holds, line by line: its key, and the line as the styler writes it.
+TState FileState(TObject* styler)
+{
+    TState state;
+    for (const QString& line : VodToolBarStylers::WriteStyleProperties(dynamic_cast<TCustomVodToolBarStyler*>(styler))) {
+        const QString item = line.startsWith(u'"') ? line.mid(1) : line;
+        state.emplace_back(item.left(item.indexOf(u'=')), line);
+    }
+    return state;
+}
+
+// Saves the styler's style file; without Style, line 1 names no style.
+QString SaveStyleFile(TVodToolBarOfficeStyler* styler, const QTemporaryDir& folder, bool withStyle)
+{
+    const QString fileName = folder.filePath(QStringLiteral("stored.style"));
+    styler->SaveToFile(fileName);
+    if (!withStyle) {
+        QFile file(fileName);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        file.resize(0);
+        file.seek(0);
+        file.write(bytes.mid(bytes.indexOf("\r\n")));
+    }
+    return fileName;
 }
 
 // A new styler that the reader makes from the styler's text, by the read given.
@@ -311,13 +375,22 @@ int RandomStyle(TObject* styler, TStylerKind kind, std::mt19937& random)
 
 // A pager (on a plain form, or the ribbon of a ribbon form) loads with the styler as its
 // outside styler: alternately through Loaded and through its first Update; then its style is
-// brought up to date.
-void LoadWithPager(TStylerKind kind, TCustomVodToolBarStyler* styler, bool byUpdate)
+// brought up to date. Whilst the pager is there, loaded() runs. With a state file, the pager
+// keeps its state there (read as it loads).
+void LoadWithPager(TStylerKind kind, TCustomVodToolBarStyler* styler, bool byUpdate,
+    const std::function<void()>& loaded = {}, const QString& stateFile = {})
 {
     TForm* form = kind == TStylerKind::Ribbon ? new TVodToolBarForm(nullptr) : new TForm(nullptr);
     form->SetBounds(0, 0, 600, 300);
     auto* pager = new TVodToolBarPager(form);
     pager->SetTabTextMeasurer(std::make_unique<TFixedWidthTabMeasurer>());
+    if (!stateFile.isEmpty()) {
+        TPersistence* persistence = pager->Persistence();
+        persistence->SetLocation(plIniFile);
+        persistence->SetKey(stateFile);
+        persistence->SetSection(QStringLiteral("Ribbon"));
+        persistence->SetEnabled(true);
+    }
     pager->SetParent(form);
     pager->SetToolBarStyler(styler);
     pager->AddVodPage(QStringLiteral("Home"));
@@ -329,6 +402,8 @@ void LoadWithPager(TStylerKind kind, TCustomVodToolBarStyler* styler, bool byUpd
         form->Loaded();
     pager->Update();
     pager->UpdateStyle();
+    if (loaded)
+        loaded();
     Free(form);
 }
 
@@ -357,9 +432,15 @@ void RunCase(TStylerKind kind, unsigned seed, bool withStyle, TRead read)
     SCOPED_TRACE(::testing::Message() << "style " << style << ", " << percent << "% of the values tuned");
     SetPropValue(source.get(), "Style", style);
     Tune(source.get(), percent, random);
-    // A clone copies the values themselves; a text the colours as RGB values.
-    const TState stored = StateOf(source.get(), read != TRead::Clone);
+    // A clone copies the values themselves; a text the colours as RGB values; a style file
+    // holds the values of its lines.
+    auto stateOf = [&](TObject* styler) {
+        return IsStyleFile(read) ? FileState(styler) : StateOf(styler, styler == source.get() && read != TRead::Clone);
+    };
+    const TState stored = stateOf(source.get());
     const QByteArray text = withStyle ? Json(source.get()) : WithoutStyle(Json(source.get()));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
 
     std::unique_ptr<TComponent> target;
     if (read == TRead::Clone) {
@@ -371,13 +452,18 @@ void RunCase(TStylerKind kind, unsigned seed, bool withStyle, TRead read)
         const int targetStyle = withStyle ? RandomStyle(target.get(), kind, random) : style;
         SCOPED_TRACE(::testing::Message() << "target style " << targetStyle);
         SetPropValue(target.get(), "Style", targetStyle);
-        if (read == TRead::WhileLoading)
+        const bool loading = read == TRead::WhileLoading || read == TRead::StyleFileWhileLoading;
+        if (loading)
             target->BeginLoading();
-        if (read == TRead::ReadObject)
+        if (IsStyleFile(read)) {
+            auto* styler = dynamic_cast<TVodToolBarOfficeStyler*>(target.get());
+            styler->LoadFromFile(SaveStyleFile(dynamic_cast<TVodToolBarOfficeStyler*>(source.get()), folder, withStyle));
+        } else if (read == TRead::ReadObject) {
             TTextReader(text).Reader->Read(target.get());
-        else
+        } else {
             LoadJson(target.get(), text);
-        if (read == TRead::WhileLoading)
+        }
+        if (loading)
             target->Loaded();
     } else {
         // A styler made by the reader loads afterwards, as a form's components do.
@@ -386,9 +472,28 @@ void RunCase(TStylerKind kind, unsigned seed, bool withStyle, TRead read)
             target->Loaded();
     }
     ASSERT_NE(target, nullptr);
+    auto* toolBarStyler = dynamic_cast<TVodToolBarOfficeStyler*>(target.get());
+    // The class has loaded; a toolbar styler then applies its style again twice.
+    auto expectStored = [&] {
+        {
+            SCOPED_TRACE("loaded");
+            ExpectSameState(stored, stateOf(target.get()));
+        }
+        if (!IsToolBarStyler(kind))
+            return;
+        toolBarStyler->ApplyCurrentStyle();
+        {
+            SCOPED_TRACE("ApplyCurrentStyle");
+            ExpectSameState(stored, stateOf(target.get()));
+        }
+        toolBarStyler->UpdateAppColors();
+        SCOPED_TRACE("UpdateAppColors");
+        ExpectSameState(stored, stateOf(target.get()));
+    };
     if (kind == TStylerKind::Pager || kind == TStylerKind::Ribbon)
-        LoadWithPager(kind, dynamic_cast<TCustomVodToolBarStyler*>(target.get()), seed % 2 == 1);
-    ExpectSameState(stored, StateOf(target.get()));
+        LoadWithPager(kind, toolBarStyler, seed % 2 == 1, expectStored);
+    else
+        expectStored();
 }
 
 void RunCases(unsigned firstSeed, unsigned seeds)
@@ -402,8 +507,8 @@ void RunCases(unsigned firstSeed, unsigned seeds)
             for (bool withStyle : {true, false}) {
                 for (TRead read : AllReads) {
                     // A styler the reader makes, or a clone, takes every value: there is no text
-                    // without Style for them.
-                    if (!withStyle && !FillsAStyler(read))
+                    // without Style for them. Only a toolbar styler has a style file.
+                    if ((!withStyle && !FillsAStyler(read)) || (IsStyleFile(read) && !IsToolBarStyler(kind)))
                         continue;
                     RunCase(kind, seed, withStyle, read);
                 }
@@ -412,20 +517,157 @@ void RunCases(unsigned firstSeed, unsigned seeds)
     }
 }
 
-// The first seed of a run: the replayed one when WIRELOOK_STORED_VALUES_SEED is set, else
-// fixedSeed, or a new one for a slow run. Printed, so a failing run can be replayed.
-unsigned FirstSeed(unsigned fixedSeed, bool newEachRun)
+// A seed new each run, or the one WIRELOOK_STORED_VALUES_SEED replays. Printed, so a
+// failing run can be replayed.
+unsigned NewSeed()
 {
     const QByteArray replayed = qgetenv("WIRELOOK_STORED_VALUES_SEED");
-    const unsigned seed =
-        !replayed.isEmpty() ? replayed.toUInt()
-        : newEachRun        ? unsigned(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007)
-                            : fixedSeed;
-    std::printf("Stored values, first seed %u (WIRELOOK_STORED_VALUES_SEED=%u replays it)\n", seed, seed);
+    const unsigned seed = !replayed.isEmpty()
+        ? replayed.toUInt()
+        : unsigned(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007);
+    std::printf("Stored values, new seed %u (WIRELOOK_STORED_VALUES_SEED=%u replays it)\n", seed, seed);
     return seed;
 }
 
+// The ways a toolbar styler's style is applied again once its values were stored.
+enum class TAgain {
+    Loaded,
+    PagerLoaded,
+    PagerUpdate,
+    RibbonPager,
+    PagerWithState,
+    ApplyCurrentStyle,
+    UpdateAppColors
+};
+constexpr TAgain AllAgains[] = {TAgain::Loaded, TAgain::PagerLoaded, TAgain::PagerUpdate, TAgain::RibbonPager,
+    TAgain::PagerWithState, TAgain::ApplyCurrentStyle, TAgain::UpdateAppColors};
+
+const char* AgainName(TAgain again)
+{
+    switch (again) {
+    case TAgain::Loaded: return "the styler's Loaded";
+    case TAgain::PagerLoaded: return "a pager's Loaded";
+    case TAgain::PagerUpdate: return "a pager's first Update";
+    case TAgain::RibbonPager: return "the ribbon form's pager";
+    case TAgain::PagerWithState: return "a pager that loads its stored state";
+    case TAgain::ApplyCurrentStyle: return "ApplyCurrentStyle";
+    case TAgain::UpdateAppColors: return "UpdateAppColors";
+    }
+    return "";
+}
+
+// Loads the style file (none: the styler keeps what it has), then applies the style again the
+// way given; a pager's stored state says collapsed with the quick access toolbar below.
+void LoadAndApplyAgain(TVodToolBarOfficeStyler* styler, const QString& fileName, TAgain again)
+{
+    QTemporaryDir folder;
+    const QString stateFile = folder.filePath(QStringLiteral("state.ini"));
+    if (again == TAgain::PagerWithState) {
+        TIniFile state(stateFile);
+        state.WriteInteger(QStringLiteral("Ribbon"), QStringLiteral("Minimized"), 1);
+        state.WriteInteger(QStringLiteral("Ribbon"), QStringLiteral("ShowQATBelow"), 1);
+    }
+    if (again == TAgain::Loaded)
+        styler->BeginLoading();
+    if (!fileName.isEmpty())
+        styler->LoadFromFile(fileName);
+    switch (again) {
+    case TAgain::Loaded: styler->Loaded(); break;
+    case TAgain::PagerLoaded: LoadWithPager(TStylerKind::Pager, styler, false); break;
+    case TAgain::PagerUpdate: LoadWithPager(TStylerKind::Pager, styler, true); break;
+    case TAgain::RibbonPager: LoadWithPager(TStylerKind::Ribbon, styler, false); break;
+    case TAgain::PagerWithState:
+        LoadWithPager(TStylerKind::Pager, styler, false, {}, stateFile);
+        // The pager read its state (and kept it when it went).
+        EXPECT_EQ(TIniFile(stateFile).ReadInteger(QStringLiteral("Ribbon"), QStringLiteral("Minimized"), 0), 1);
+        break;
+    case TAgain::ApplyCurrentStyle: styler->ApplyCurrentStyle(); break;
+    case TAgain::UpdateAppColors: styler->UpdateAppColors(); break;
+    }
+}
+
+// The paths of the values a style file holds; a font's height with its size.
+std::set<QString> FileKeys(TObject* styler)
+{
+    std::set<QString> keys;
+    for (const auto& [key, line] : FileState(styler)) {
+        keys.insert(key);
+        if (key.endsWith(QLatin1String("Font.Size")))
+            keys.insert(key.chopped(4) + QStringLiteral("Height"));
+    }
+    return keys;
+}
+
+// The values of state whose paths keys does not hold.
+TState Outside(const TState& state, const std::set<QString>& keys)
+{
+    TState part;
+    for (const auto& entry : state)
+        if (!keys.count(entry.first))
+            part.push_back(entry);
+    return part;
+}
+
+// Gives to the other styler the styler's style, then each of its values as code sets them.
+void CopyInCode(TVodToolBarOfficeStyler* styler, TVodToolBarOfficeStyler* other)
+{
+    other->SetStyle(styler->Style());
+    const TState values = StateOf(styler);
+    size_t index = 0;
+    ForEachValue(other, QString(), [&](TObject* instance, const TPropInfo& property, const QString&) {
+        const QVariant& value = values.at(index++).second;
+        if (!property.SetFirst)
+            SetPropValue(instance, property, value);
+    });
+}
+
 } // namespace
+
+// Every style saved to its file as the style left it (every value equal to what the style's
+// first application gave: the values a style applied again would take) and loaded into a
+// styler of another style keeps every value of its file through each way the style is applied
+// again; the values the file does not hold are those of a styler that took the style itself
+// and had it applied again the same way. Once the style is set in full, the file is forgotten.
+TEST(StoredStyleValues, EveryStyleKeepsItsFileValuesThroughEveryReapplication)
+{
+    using namespace VodToolBarStylers;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (int style = bsOffice2003Blue; style <= bsOffice2019Black; ++style) {
+        SCOPED_TRACE(StyleFileName(TToolBarStyle(style)).toStdString());
+        TVodToolBarOfficeStyler source(nullptr);
+        source.SetStyle(TToolBarStyle(style));
+        const QString fileName = SaveStyleFile(&source, folder, true);
+        const TState file = FileState(&source);
+        const std::set<QString> keys = FileKeys(&source);
+        for (TAgain again : AllAgains) {
+            SCOPED_TRACE(AgainName(again));
+            // The reference takes the styles the target takes (bsCustom keeps what the style
+            // before gave).
+            const TToolBarStyle before = style == bsOffice2013White ? bsOffice2007Luna : bsOffice2013White;
+            TVodToolBarOfficeStyler reference(nullptr);
+            reference.SetStyle(before);
+            reference.SetStyle(TToolBarStyle(style));
+            LoadAndApplyAgain(&reference, QString(), again);
+            TVodToolBarOfficeStyler target(nullptr);
+            target.SetStyle(before);
+            LoadAndApplyAgain(&target, fileName, again);
+            ExpectSameState(file, FileState(&target));
+            ExpectSameState(Outside(StateOf(&reference), keys), Outside(StateOf(&target), keys));
+            // The style set in full forgets what the file set: applied again, it gives what it
+            // gives a styler that took the same values in code and the style in full.
+            SCOPED_TRACE("the style set in full after the load");
+            TVodToolBarOfficeStyler twin(nullptr);
+            CopyInCode(&target, &twin);
+            ASSERT_EQ(StateOf(&target), StateOf(&twin));
+            for (TVodToolBarOfficeStyler* styler : {&target, &twin}) {
+                styler->SetStyle(TToolBarStyle(style));
+                LoadAndApplyAgain(styler, QString(), again);
+            }
+            ExpectSameState(StateOf(&twin), StateOf(&target));
+        }
+    }
+}
 
 // The plain cases: a text without Style read into a styler of style bsOffice2013White; a
 // stored value equal to what the style set while another stored value would give it another;
@@ -483,10 +725,11 @@ TEST(StoredStyleValues, StoredValuesWinOverTheStyleAppliedAgain)
 
 TEST(StoredStyleValues, EveryStoredValueComesBackThroughEveryReaderCallAndLoad)
 {
-    RunCases(FirstSeed(1, false), 16);
+    RunCases(1, 16);
+    RunCases(NewSeed(), 1);
 }
 
 TEST(StoredStyleValues, SlowEveryStoredValueComesBackThroughEveryReaderCallAndLoad)
 {
-    RunCases(FirstSeed(1000, true), 200);
+    RunCases(NewSeed(), 200);
 }

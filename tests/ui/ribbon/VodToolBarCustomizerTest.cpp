@@ -17,6 +17,7 @@
 #include "ui/toolbar/VodToolBarButtons.h"
 #include "ui/toolbar/VodToolBarContainer.h"
 #include "ui/toolbar/VodToolBarControl.h"
+#include "ui/toolbar/VodToolBarStylers.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,6 +30,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -328,6 +330,38 @@ TEST(ToolBarCustomizerLayout, ReordersAppliesPropertiesAndParksTheRest)
     // Missing keys keep the current values.
     EXPECT_EQ(f.Open->Caption(), QStringLiteral("Open"));
     EXPECT_EQ(f.C->DeletedItems().size(), size_t(3));
+}
+
+// The layout file sets values of the toolbar and its items, none of the toolbar's styler: the
+// styler's style applied again, or set in full, leaves what the file set.
+TEST(ToolBarCustomizerLayout, TheStyleAppliedAgainLeavesWhatTheFileSet)
+{
+    CustomizerForm f;
+    auto* styler = new TVodToolBarOfficeStyler(f.Form);
+    styler->SetStyle(VodToolBarStylers::bsOffice2013White);
+    f.Bar->SetToolBarStyler(styler);
+    f.C->ButtonProperties()->SetVisible(true);
+    f.Load();
+    f.WriteLayout({"DEZCaption=Tools", "GlyphPosition=1", "ToolBarItemCount=2", "Name0=Print",
+        "Name0.ClassName=ADVTOOLBARBUTTON", "Name0.Caption=Print all", "Name0.ShowCaption=1", "Name1=Glow1",
+        "Name1.ClassName=ADVCUSTOMGLOWBUTTON", "Name1.Visible=0"});
+    f.C->LoadLayout();
+    const std::pair<const char*, std::function<void()>> agains[] = {
+        {"ApplyCurrentStyle", [&] { styler->ApplyCurrentStyle(); }},
+        {"UpdateAppColors", [&] { styler->UpdateAppColors(); }},
+        {"a style set in full", [&] { styler->SetStyle(VodToolBarStylers::bsOffice2019Black); }},
+    };
+    for (const auto& [name, again] : agains) {
+        SCOPED_TRACE(name);
+        again();
+        EXPECT_EQ(f.Items(), (QStringList {"Print", "Glow1"}));
+        EXPECT_EQ(f.Bar->Caption(), QStringLiteral("Tools"));
+        EXPECT_EQ(f.Print->Caption(), QStringLiteral("Print all"));
+        EXPECT_TRUE(f.Print->ShowCaption());
+        EXPECT_EQ(f.Print->GlyphPosition(), VodToolBar::gpTop);
+        EXPECT_EQ(f.Glow->Layout(), blGlyphTop);
+        EXPECT_FALSE(f.Glow->Visible());
+    }
 }
 
 TEST(ToolBarCustomizerLayout, ButtonPropertiesFlagsGateReadingAndWriting)

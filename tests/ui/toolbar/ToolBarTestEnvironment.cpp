@@ -1,7 +1,9 @@
 // Starts GDI+ (the text engine), the GDI library and the toolbar unit for this test program,
-// as the program's start-up does.
+// and registers the styled controls' classes before the toolbar's, as the program's start-up
+// does.
 #include "platform/gdi/GdiStartup.h"
 #include "platform/gdiplus/GdiPlusStartup.h"
+#include "ui/controls/ControlsRegistration.h"
 #include "ui/toolbar/VodToolBar.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@ public:
         InitializePlatformGdiPlus();
         InitializePlatformGdi();
         InitializeVodToolBar();
+        RegisterUiControlsClasses();
         RegisterVodToolBarClasses();
     }
     void TearDown() override

@@ -1,5 +1,6 @@
 // The style text file: the checked-in Office 2007 Luna file, round trips of every style, the
 // style names, the value encodings and broken files.
+#include "platform/core/Properties.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/SysUtils.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace VodToolBarStylers;
@@ -315,6 +317,95 @@ TEST_F(StyleFileTest, BrokenFilesFailCleanly)
     TVodToolBarOfficeStyler latin1(nullptr);
     latin1.LoadFromFile(Path("latin1.style"));
     EXPECT_EQ(latin1.Font()->Name(), QString::fromUtf16(u"Segoe \u00FF\u00FE UI"));
+}
+
+// A styler that writes down, as the path of published properties from itself, each value its
+// record of stored values is told of.
+class TToldStyler : public TVodToolBarOfficeStyler {
+public:
+    using TVodToolBarOfficeStyler::TVodToolBarOfficeStyler;
+    void ValueStored(TObject* AInstance, const TPropInfo& AProperty) override
+    {
+        if (Paths.empty())
+            AddPaths(this, QString());
+        const auto path = Paths.find(AInstance);
+        Told << (path == Paths.end() ? QStringLiteral("?") : path->second) + AProperty.Name;
+        TVodToolBarOfficeStyler::ValueStored(AInstance, AProperty);
+    }
+    QStringList Told;
+
+private:
+    void AddPaths(TObject* object, const QString& path)
+    {
+        Paths[object] = path;
+        for (const TPropInfo* property : GetPropList(object)) {
+            if (property->Kind != TPropertyKind::Class || property->IsWriteOnly())
+                continue;
+            auto* nested = GetPropValue(object, *property).value<TObject*>();
+            if (nested && !dynamic_cast<TComponent*>(nested) && !Paths.count(nested))
+                AddPaths(nested, path + property->Name + u'.');
+        }
+    }
+    std::map<const TObject*, QString> Paths;
+};
+
+// The keys of a file's property lines 2 to 304, in file order.
+QStringList FileKeys(TCustomVodToolBarStyler* styler)
+{
+    QStringList keys;
+    for (const QString& line : WriteStyleProperties(styler)) {
+        const QString item = line.startsWith(u'"') ? line.mid(1) : line;
+        keys << item.left(item.indexOf(u'='));
+    }
+    return keys;
+}
+
+// Every value a style file sets is told to the styler's record of stored values, once, right
+// after it is set, so a style applied again keeps it: the property each key names as a path of
+// published properties. FormBorderColor is no published value (and no style sets it, so a style
+// applied again keeps it anyway). A gradient kind or grip style the file does not name sets
+// nothing and is not told; a load that fails has told the values before the failing line.
+TEST_F(StyleFileTest, EveryValueTheFileSetsIsToldAsStored)
+{
+    TVodToolBarOfficeStyler writer(nullptr);
+    writer.SetStyle(bsOffice2007Luna);
+    QStringList keys = FileKeys(&writer);
+    ASSERT_EQ(keys.size(), 303);
+    ASSERT_EQ(keys.takeLast(), "FormBorderColor");
+    auto without = [&](std::initializer_list<const char*> left) {
+        QStringList rest = keys;
+        for (const char* key : left)
+            rest.removeOne(QLatin1String(key));
+        return rest;
+    };
+    auto upTo = [&](const char* key) { return keys.mid(0, keys.indexOf(QLatin1String(key))); };
+    struct ToldCase {
+        const char* What;
+        std::function<void(QStringList&)> Edit;
+        QStringList Told;
+        bool Loads;
+    };
+    const ToldCase cases[] = {
+        {"as written", [](QStringList&) {}, keys, true},
+        {"a gradient kind and a grip style named nowhere",
+            [](QStringList& l) {
+                l[42] = QStringLiteral("DragGripStyle=dsTriple");
+                l[114] = QStringLiteral("PagerCaption.Gradient=ggDiagonal");
+            },
+            without({"DragGripStyle", "PagerCaption.Gradient"}), true},
+        {"303 lines", [](QStringList& l) { l.removeLast(); }, keys, true},
+        {"a bad integer on line 30", [](QStringList& l) { l[29] = QStringLiteral("Color.Steps="); },
+            upTo("Color.Steps"), false},
+    };
+    for (const ToldCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString file = LunaFileWith(c.Edit);
+        TToldStyler styler(nullptr);
+        styler.SetStyle(bsOffice2019White);
+        const QString message = RaisedMessage([&] { styler.LoadFromFile(file); });
+        EXPECT_EQ(message, c.Loads ? QString() : QStringLiteral("Corrupt file"));
+        EXPECT_EQ(styler.Told.join(u'\n').toStdString(), c.Told.join(u'\n').toStdString());
+    }
 }
 
 } // namespace
