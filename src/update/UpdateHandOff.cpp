@@ -2,6 +2,7 @@
 
 #include "update/UpdateDigest.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -170,8 +171,85 @@ bool FileHoldsPin(const std::string& path, const TPlacedComponent& component)
     return matches;
 }
 
-int StageComponent(const std::string& source, const TPlacedComponent& component, const std::string& target, TStagedFile& staged)
+bool IsBareFileName(const std::string& name)
 {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+std::vector<std::string> ComponentsToPlace(const std::vector<std::string>& names, const std::vector<TPlacedComponent>& placed)
+{
+    std::vector<std::string> placing;
+    for (const std::string& name : names) {
+        if (IsBareFileName(name) &&
+            std::any_of(placed.begin(), placed.end(), [&](const TPlacedComponent& component) { return component.Name == name; }))
+            placing.push_back(name);
+    }
+    return placing;
+}
+
+namespace {
+
+// Whether the system lets this process make a hard link to file (info: its status): root and
+// the file's owner may; with fs.protected_hardlinks on (the default; unreadable counts as on),
+// others only to a regular file that is neither set-user-id nor set-group-id and executable,
+// and that they may read and write.
+bool MayLinkTo(const std::string& file, const struct stat& info)
+{
+    const uid_t self = ::geteuid();
+    if (self == 0 || info.st_uid == self)
+        return true;
+    char setting = '1';
+    if (const int fd = ::open("/proc/sys/fs/protected_hardlinks", O_RDONLY | O_CLOEXEC); fd >= 0) {
+        if (::read(fd, &setting, 1) != 1)
+            setting = '1';
+        ::close(fd);
+    }
+    if (setting == '0')
+        return true;
+    const mode_t mode = info.st_mode;
+    if (!S_ISREG(mode) || (mode & S_ISUID) || (mode & (S_ISGID | S_IXGRP)) == (S_ISGID | S_IXGRP))
+        return false;
+    return ::faccessat(AT_FDCWD, file.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+TTargetRefusal ComponentTargetRefusal(const std::string& target, TPlacement placement)
+{
+    const std::string file = ReplacedFile(target, TLinkAtTarget::WriteThrough);
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
+    // What cannot be looked at (a link that loops) counts as absent, as the updater's copy
+    // finds it: it goes in place of the name.
+    struct stat info {};
+    const bool exists = ::stat(file.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
+        return {EISDIR, file, false};
+    if (exists && !S_ISREG(info.st_mode))
+        return {EINVAL, file, false};
+    // Access with the effective ids, as the calls that make and rename the files meet it; a
+    // read-only mount answers EROFS even to root.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return {errno, folder, true};
+    if (!exists)
+        return {};
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0)
+        return {errno, folder, true};
+    const uid_t self = ::geteuid();
+    if ((folderInfo.st_mode & S_ISVTX) && self != 0 && info.st_uid != self && folderInfo.st_uid != self)
+        return {EPERM, file, false};
+    if (placement == TPlacement::InSet && !MayLinkTo(file, info))
+        return {EPERM, file, false};
+    return {};
+}
+
+int StageComponent(const std::string& source, const TPlacedComponent& component, const std::string& target, TPlacement placement,
+                   TStagedFile& staged)
+{
+    if (const TTargetRefusal refusal = ComponentTargetRefusal(target, placement); refusal.Error != 0)
+        return refusal.Error;
     struct stat info {};
     const int fd = OpenRegularFile(source, info);
     if (fd < 0)

@@ -23,20 +23,27 @@ int WriteWhole(int fd, const char* data, size_t size)
     return 0;
 }
 
+std::string ReplacedFile(const std::string& fileName, TLinkAtTarget link)
+{
+    struct stat linkInfo {};
+    if (link == TLinkAtTarget::WriteThrough && ::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
+            std::string target = resolved;
+            ::free(resolved);
+            return target;
+        }
+    }
+    return fileName;
+}
+
 int StageFileContents(const std::string& fileName, const std::function<int(int fd)>& fill, mode_t newMode, TLinkAtTarget link,
                       TStagedFile& staged)
 {
     if (fileName.empty())
         return ENOENT;
-    std::string target = fileName;
+    const std::string target = ReplacedFile(fileName, link);
     struct stat linkInfo {};
     const bool isLink = ::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
-    if (isLink && link == TLinkAtTarget::WriteThrough) {
-        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
-            target = resolved;
-            ::free(resolved);
-        }
-    }
     struct stat existing {};
     const bool exists = isLink && link == TLinkAtTarget::Replace ? false : ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))

@@ -22,6 +22,10 @@ enum class TLinkAtTarget {
     Replace,
 };
 
+// The file that new content for fileName replaces: fileName itself, or with WriteThrough the
+// file a link there points to (a link that points nowhere is replaced itself).
+std::string ReplacedFile(const std::string& fileName, TLinkAtTarget link);
+
 // Writes the new content of target: fill receives the open temporary file and returns 0 or
 // an error number. The file takes target's old permission bits, or newMode when target does
 // not exist yet (or is a link that is replaced). Returns 0, or the error number that stopped
