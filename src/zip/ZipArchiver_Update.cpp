@@ -186,7 +186,6 @@ void TZFBaseArchiver::EndUpdate()
         return;
     if (FUpdateCount == 1) {
         FUpdated = true;
-        const bool creatingSplitSet = FSpanningMode == smSplitting && FFileOpenMode == fmCreate;
         bool committed = false;
         try {
             committed = Commit();
@@ -194,11 +193,11 @@ void TZFBaseArchiver::EndUpdate()
             FSpanDiscarded = true;
             throw;
         }
-        if (creatingSplitSet)
-            SplitIntoVolumes();
+        // A new set goes onto its volumes once its transaction is committed; cancelled or
+        // aborted, it writes none, and closing writes none either.
         if (!FSpanStaging.isEmpty()) {
             if (committed)
-                WriteSpannedSet();
+                WriteNewSet();
             else
                 FSpanDiscarded = true;
         }
@@ -239,10 +238,12 @@ void TZFBaseArchiver::SetInMemory(bool value)
             Commit();
         // The archive in memory becomes the file FileName as every archive file is written:
         // a link there is replaced, a FIFO or a device refused, a file there keeps what it has.
-        PlaceArchiveFile(QFileInfo(FFileName).absoluteFilePath(), *FCompressedStream, QString(), 19, nullptr);
+        // It is opened again by the name it was placed at.
+        const QString name = QFileInfo(FFileName).absoluteFilePath();
+        PlaceArchiveFile(name, *FCompressedStream, QString(), 19, nullptr);
         FInMemory = false;
         CloseArchive();
-        OpenArchive();
+        OpenArchiveAt(name, OpenModeFor(name));
         return;
     }
     if (FActive && !FInMemory && value) {
