@@ -54,8 +54,10 @@ void AppendExtraBlock(QByteArray& extra, const TZFExtraFieldDataBlock& block)
 // the sizes in 8 bytes each.
 bool HasZip64Block(const QByteArray& extra)
 {
-    for (int at = 0; at + 4 <= extra.size(); at += 4 + qFromLittleEndian<uint16_t>(extra.constData() + at + 2))
-        if (qFromLittleEndian<uint16_t>(extra.constData() + at) == 0x0001)
+    // Read from a copy of its own, whose bounds the compiler sees.
+    const std::vector<uint8_t> bytes(extra.begin(), extra.end());
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4 + qFromLittleEndian<uint16_t>(bytes.data() + at + 2))
+        if (qFromLittleEndian<uint16_t>(bytes.data() + at) == 0x0001)
             return true;
     return false;
 }
