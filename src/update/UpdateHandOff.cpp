@@ -289,16 +289,19 @@ int StageComponent(const std::string& source, const TPlacedComponent& component,
 
 namespace {
 
-// A second name for the file at path, in its folder, made as a new hard link; empty with the
-// error number when none can be made.
-std::string KeepUnderSecondName(const std::string& path, int& error)
+// The old file at path kept under a second name in its folder until the set is in place: a new
+// hard link, or, on a file system that makes none, the file itself moved to that name (moved is
+// then set; the name is empty until the staged file takes it). Empty with the error number
+// when neither can be done.
+std::string KeepUnderSecondName(const std::string& path, bool& moved, int& error)
 {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    moved = false;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        // A free name: made, then given up at once for the link, which refuses to replace
-        // whatever came to lie there meanwhile.
+        // A free name: made, then given up at once for the link or the move, which refuse to
+        // replace whatever came to lie there meanwhile.
         std::string pattern = folder + "." + name + ".old.XXXXXX";
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0) {
@@ -307,10 +310,15 @@ std::string KeepUnderSecondName(const std::string& path, int& error)
         }
         ::close(fd);
         ::unlink(pattern.c_str());
-        if (::link(path.c_str(), pattern.c_str()) == 0)
+        int result = ::link(path.c_str(), pattern.c_str()) == 0 ? 0 : errno;
+        if (LinksRefused(result)) {
+            result = RenameToFreeName(path, pattern);
+            moved = result == 0;
+        }
+        if (result == 0)
             return pattern;
-        if (errno != EEXIST) {
-            error = errno;
+        if (result != EEXIST) {
+            error = result;
             return std::string();
         }
     }
@@ -324,6 +332,17 @@ int CommitStagedFiles(const std::vector<TStagedFile>& staged)
 {
     // One file needs no second name: its rename either happens or leaves the old file.
     std::vector<std::string> kept(staged.size());
+    std::vector<bool> moved(staged.size(), false);
+    // An old file moved away goes back to its name (a link to it is just dropped).
+    const auto giveBack = [&](size_t i) {
+        if (kept[i].empty())
+            return;
+        if (moved[i])
+            ::rename(kept[i].c_str(), staged[i].Target.c_str());
+        else
+            ::unlink(kept[i].c_str());
+        kept[i].clear();
+    };
     const auto dropFrom = [&](size_t first) {
         for (size_t i = first; i < staged.size(); ++i)
             DropStagedFile(staged[i]);
@@ -338,17 +357,24 @@ int CommitStagedFiles(const std::vector<TStagedFile>& staged)
             if (::lstat(staged[i].Target.c_str(), &info) != 0)
                 continue;
             int error = 0;
-            kept[i] = KeepUnderSecondName(staged[i].Target, error);
+            bool away = false;
+            kept[i] = KeepUnderSecondName(staged[i].Target, away, error);
+            moved[i] = away;
             if (kept[i].empty()) {
+                for (size_t done = 0; done < i; ++done)
+                    giveBack(done);
                 dropFrom(0);
                 return error;
             }
         }
     }
     for (size_t i = 0; i < staged.size(); ++i) {
-        if (::rename(staged[i].Temporary.c_str(), staged[i].Target.c_str()) == 0)
+        // A target whose old file moved away is free: nothing that came there meanwhile is replaced.
+        const int result = moved[i] ? RenameToFreeName(staged[i].Temporary, staged[i].Target)
+                           : ::rename(staged[i].Temporary.c_str(), staged[i].Target.c_str()) == 0 ? 0
+                                                                                                  : errno;
+        if (result == 0)
             continue;
-        const int error = errno;
         for (size_t done = 0; done < i; ++done) {
             if (kept[done].empty())
                 ::unlink(staged[done].Target.c_str());
@@ -357,8 +383,11 @@ int CommitStagedFiles(const std::vector<TStagedFile>& staged)
                 ::rename(kept[done].c_str(), staged[done].Target.c_str());
             kept[done].clear();
         }
+        giveBack(i);
+        for (size_t rest = i + 1; rest < staged.size(); ++rest)
+            giveBack(rest);
         dropFrom(i);
-        return error;
+        return result;
     }
     dropFrom(staged.size());
     return 0;

@@ -110,7 +110,8 @@ int StageComponent(const std::string& source, const TPlacedComponent& component,
                    TStagedFile& staged);
 
 // Puts every staged file in place of its target, all of them or none: while more than one is
-// to go, each old target is kept under a second name until every rename went through, and
+// to go, each old target is kept under a second name (a hard link, or on a file system that
+// makes none the old file moved there) until every rename went through, and
 // when one fails the targets renamed before it get their old files back (a target that was
 // new goes again). 0, or the error number that stopped it; either way no staged file and no
 // kept old file is left behind (but one that could not be given back, the only copy).

@@ -18,6 +18,7 @@
 #include "platform/os/Process.h"
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/FileVersion.h"
+#include "support/RenameRefusals.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -715,36 +716,41 @@ TEST(UpdateHandOff, TheRecordKeepsEachPinWhole)
 // A set of staged files goes in place whole or not at all: when a rename fails after others
 // went through (the last one's folder went away after the staging), the target renamed
 // before it gets its old file back, a new one goes again, and no staged or kept copy is left.
+// In the test entry of the preload that refuses rename flags and links, it runs again where
+// links are refused: the old files are moved to their second names and given back.
 TEST(UpdateHandOff, AStagedSetGoesInPlaceWholeOrNotAtAll)
 {
-    QTemporaryDir folder;
-    const std::string base = QFile::encodeName(folder.path()).toStdString() + "/";
-    const auto contents = [](const QByteArray& bytes) {
-        return [bytes](int fd) { return WriteWhole(fd, bytes.constData(), size_t(bytes.size())); };
-    };
-    const auto names = [&] { return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
-    for (const bool fails : {false, true}) {
-        SCOPED_TRACE(fails ? "the last rename fails" : "every rename goes through");
-        QDir(folder.path() + "/sub").removeRecursively();
-        QFile::remove(folder.path() + "/b");
-        WriteBytes(folder.path() + "/a", "old a");
-        ASSERT_TRUE(QDir().mkpath(folder.path() + "/sub"));
-        std::vector<TStagedFile> staged(3);
-        ASSERT_EQ(StageFileContents(base + "a", contents("new a"), 0644, TLinkAtTarget::Replace, staged[0]), 0);
-        ASSERT_EQ(StageFileContents(base + "b", contents("new b"), 0644, TLinkAtTarget::Replace, staged[1]), 0);
-        ASSERT_EQ(StageFileContents(base + "sub/c", contents("new c"), 0644, TLinkAtTarget::Replace, staged[2]), 0);
-        EXPECT_EQ(ReadBytes(folder.path() + "/a"), QByteArray("old a")) << "nothing is in place before the commit";
-        if (fails)
+    ForEachRenameRefusal([](const char* label) {
+        SCOPED_TRACE(label);
+        QTemporaryDir folder;
+        const std::string base = QFile::encodeName(folder.path()).toStdString() + "/";
+        const auto contents = [](const QByteArray& bytes) {
+            return [bytes](int fd) { return WriteWhole(fd, bytes.constData(), size_t(bytes.size())); };
+        };
+        const auto names = [&] { return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+        for (const bool fails : {false, true}) {
+            SCOPED_TRACE(fails ? "the last rename fails" : "every rename goes through");
             QDir(folder.path() + "/sub").removeRecursively();
-        EXPECT_EQ(CommitStagedFiles(staged), fails ? ENOENT : 0);
-        EXPECT_EQ(ReadBytes(folder.path() + "/a"), fails ? QByteArray("old a") : QByteArray("new a"));
-        EXPECT_EQ(names(), fails ? QStringList({"a"}) : QStringList({"a", "b", "sub"}));
-        if (!fails) {
-            EXPECT_EQ(ReadBytes(folder.path() + "/b"), QByteArray("new b"));
-            EXPECT_EQ(ReadBytes(folder.path() + "/sub/c"), QByteArray("new c"));
-            EXPECT_EQ(QDir(folder.path() + "/sub").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"c"});
+            QFile::remove(folder.path() + "/b");
+            WriteBytes(folder.path() + "/a", "old a");
+            ASSERT_TRUE(QDir().mkpath(folder.path() + "/sub"));
+            std::vector<TStagedFile> staged(3);
+            ASSERT_EQ(StageFileContents(base + "a", contents("new a"), 0644, TLinkAtTarget::Replace, staged[0]), 0);
+            ASSERT_EQ(StageFileContents(base + "b", contents("new b"), 0644, TLinkAtTarget::Replace, staged[1]), 0);
+            ASSERT_EQ(StageFileContents(base + "sub/c", contents("new c"), 0644, TLinkAtTarget::Replace, staged[2]), 0);
+            EXPECT_EQ(ReadBytes(folder.path() + "/a"), QByteArray("old a")) << "nothing is in place before the commit";
+            if (fails)
+                QDir(folder.path() + "/sub").removeRecursively();
+            EXPECT_EQ(CommitStagedFiles(staged), fails ? ENOENT : 0);
+            EXPECT_EQ(ReadBytes(folder.path() + "/a"), fails ? QByteArray("old a") : QByteArray("new a"));
+            EXPECT_EQ(names(), fails ? QStringList({"a"}) : QStringList({"a", "b", "sub"}));
+            if (!fails) {
+                EXPECT_EQ(ReadBytes(folder.path() + "/b"), QByteArray("new b"));
+                EXPECT_EQ(ReadBytes(folder.path() + "/sub/c"), QByteArray("new c"));
+                EXPECT_EQ(QDir(folder.path() + "/sub").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"c"});
+            }
         }
-    }
+    });
 }
 
 

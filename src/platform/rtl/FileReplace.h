@@ -50,6 +50,16 @@ int CommitStagedFile(const TStagedFile& staged);
 // Removes a staged file that is not to be put in place.
 void DropStagedFile(const TStagedFile& staged);
 
+// Gives the file at source the name target, where nothing may lie: whatever appears at target
+// meanwhile is never replaced. A rename that refuses to replace does it in one step; where the
+// file system takes no flags on a rename (NFS, FUSE file systems that do not implement them),
+// a hard link of the file at target (which no link call makes over an existing name), then
+// source's own name removed; where links are refused too, a plain rename once target is found
+// still missing. 0, or the error number (EEXIST when something lies at target).
+int RenameToFreeName(const std::string& source, const std::string& target);
+// True for the error numbers of a file system that makes no hard links.
+bool LinksRefused(int error);
+
 // Writes size bytes to fd whole (retrying after signals); 0 or the error number.
 int WriteWhole(int fd, const char* data, size_t size);
 
