@@ -188,34 +188,7 @@ std::vector<std::string> ComponentsToPlace(const std::vector<std::string>& names
     return placing;
 }
 
-namespace {
-
-// Whether the system lets this process make a hard link to file (info: its status): root and
-// the file's owner may; with fs.protected_hardlinks on (the default; unreadable counts as on),
-// others only to a regular file that is neither set-user-id nor set-group-id and executable,
-// and that they may read and write.
-bool MayLinkTo(const std::string& file, const struct stat& info)
-{
-    const uid_t self = ::geteuid();
-    if (self == 0 || info.st_uid == self)
-        return true;
-    char setting = '1';
-    if (const int fd = ::open("/proc/sys/fs/protected_hardlinks", O_RDONLY | O_CLOEXEC); fd >= 0) {
-        if (::read(fd, &setting, 1) != 1)
-            setting = '1';
-        ::close(fd);
-    }
-    if (setting == '0')
-        return true;
-    const mode_t mode = info.st_mode;
-    if (!S_ISREG(mode) || (mode & S_ISUID) || (mode & (S_ISGID | S_IXGRP)) == (S_ISGID | S_IXGRP))
-        return false;
-    return ::faccessat(AT_FDCWD, file.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
-}
-
-} // namespace
-
-TTargetRefusal ComponentTargetRefusal(const std::string& target, TPlacement placement)
+TTargetRefusal ComponentTargetRefusal(const std::string& target)
 {
     const std::string file = ReplacedFile(target, TLinkAtTarget::WriteThrough);
     const size_t slash = file.rfind('/');
@@ -240,15 +213,12 @@ TTargetRefusal ComponentTargetRefusal(const std::string& target, TPlacement plac
     const uid_t self = ::geteuid();
     if ((folderInfo.st_mode & S_ISVTX) && self != 0 && info.st_uid != self && folderInfo.st_uid != self)
         return {EPERM, file, false};
-    if (placement == TPlacement::InSet && !MayLinkTo(file, info))
-        return {EPERM, file, false};
     return {};
 }
 
-int StageComponent(const std::string& source, const TPlacedComponent& component, const std::string& target, TPlacement placement,
-                   TStagedFile& staged)
+int StageComponent(const std::string& source, const TPlacedComponent& component, const std::string& target, TStagedFile& staged)
 {
-    if (const TTargetRefusal refusal = ComponentTargetRefusal(target, placement); refusal.Error != 0)
+    if (const TTargetRefusal refusal = ComponentTargetRefusal(target); refusal.Error != 0)
         return refusal.Error;
     struct stat info {};
     const int fd = OpenRegularFile(source, info);

@@ -74,11 +74,6 @@ bool FileHoldsPin(const std::string& path, const TPlacedComponent& component);
 // that is no bare file name alone.)
 std::vector<std::string> ComponentsToPlace(const std::vector<std::string>& names, const std::vector<TPlacedComponent>& placed);
 
-// How a component goes in place: alone, or as one of a set, where each old file is first kept
-// under a second name, a hard link beside it, until every rename went through
-// (CommitStagedFiles).
-enum class TPlacement { Alone, InSet };
-
 // What stops this process from putting a component in place of target.
 struct TTargetRefusal {
     int Error = 0;         // the error number; 0 when nothing does
@@ -94,10 +89,10 @@ struct TTargetRefusal {
 // effective ids make and rename files in it, on a file system mounted for writing, which
 // refuses root too (EACCES, EROFS, EPERM for an immutable folder, ENOENT for a missing one).
 // In a folder with the sticky bit an existing file must be this user's or the folder's owner's
-// (EPERM), and in a set, where the old file is kept under a second name, the system's rule for
-// hard links must allow this user one to it (EPERM; fs.protected_hardlinks). Root passes both
-// owner rules. The folder's name in Path ends with "/".
-TTargetRefusal ComponentTargetRefusal(const std::string& target, TPlacement placement);
+// (EPERM; root passes). In a set the old file is kept under a second name, a hard link, or
+// moved there where the system refuses this user a link to it (fs.protected_hardlinks), so
+// the link rule refuses nothing. The folder's name in Path ends with "/".
+TTargetRefusal ComponentTargetRefusal(const std::string& target);
 
 // Makes the pinned component at source ready to replace target (StageFileContents): the very
 // file the pin names, opened as it lies, copied beside target and taken only when the bytes
@@ -106,8 +101,7 @@ TTargetRefusal ComponentTargetRefusal(const std::string& target, TPlacement plac
 // ESTALE when another file lies under the component's name now or the file holds other
 // bytes, ELOOP for a link, EINVAL for anything but a regular file; a target that fails
 // ComponentTargetRefusal gives its error number before anything is copied.
-int StageComponent(const std::string& source, const TPlacedComponent& component, const std::string& target, TPlacement placement,
-                   TStagedFile& staged);
+int StageComponent(const std::string& source, const TPlacedComponent& component, const std::string& target, TStagedFile& staged);
 
 // Puts every staged file in place of its target, all of them or none: while more than one is
 // to go, each old target is kept under a second name (a hard link, or on a file system that

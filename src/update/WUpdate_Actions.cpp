@@ -336,9 +336,8 @@ bool TNetUpdate::ComponentsCanBePlaced(const QByteArray& folder, QString& reason
     for (const QString& argument : SplitCommandLine(FAppComps))
         names.push_back(argument.toLocal8Bit().toStdString());
     const std::vector<std::string> placing = ComponentsToPlace(SplitUpdateComponents(names), FPlacedComponents);
-    const TPlacement placement = placing.size() > 1 ? TPlacement::InSet : TPlacement::Alone;
     for (const std::string& name : placing) {
-        const TTargetRefusal refusal = ComponentTargetRefusal(folder.toStdString() + name, placement);
+        const TTargetRefusal refusal = ComponentTargetRefusal(folder.toStdString() + name);
         if (refusal.Error == 0)
             continue;
         const QString path = QFile::decodeName(QByteArray::fromStdString(refusal.Path));

@@ -17,6 +17,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
@@ -761,6 +762,13 @@ TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
         }
         EXPECT_EQ(run->Stray, std::vector<std::string>());
     }
+    qint64 worstRequest = 0;
+    qint64 worstEnd = 0;
+    for (const auto& run : runs) {
+        worstRequest = std::max(worstRequest, run->RequestMs);
+        worstEnd = std::max(worstEnd, run->EndMs);
+    }
+    std::printf("%zu runs: worst request %lld ms, worst end %lld ms\n", runs.size(), (long long)worstRequest, (long long)worstEnd);
     for (const auto& call : boxes->Calls())
         EXPECT_EQ(call.Text, QStringLiteral("Wait for thread end!"));
 }

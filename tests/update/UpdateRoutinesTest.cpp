@@ -815,7 +815,7 @@ void MakeTargetFolders(const std::string& root)
 // Runs the target test on target as who in a child process, then the updater's steps without
 // the test (with a second, new file in other for a set): the verdict, or nothing when the
 // child could not become who (no root, no mount namespace).
-std::optional<TTargetVerdict> JudgeTarget(TChecker who, const std::string& root, const std::string& target, TPlacement placement,
+std::optional<TTargetVerdict> JudgeTarget(TChecker who, const std::string& root, const std::string& target, bool inSet,
                                           const std::string& other)
 {
     int channel[2];
@@ -835,9 +835,9 @@ std::optional<TTargetVerdict> JudgeTarget(TChecker who, const std::string& root,
                 ::_exit(77);
         }
         TTargetVerdict verdict;
-        verdict.Refusal = ComponentTargetRefusal(target, placement);
+        verdict.Refusal = ComponentTargetRefusal(target);
         const auto contents = [](int fd) { return WriteWhole(fd, "new", 3); };
-        std::vector<TStagedFile> staged(placement == TPlacement::InSet ? 2 : 1);
+        std::vector<TStagedFile> staged(inSet ? 2 : 1);
         verdict.Placed = StageFileContents(target, contents, 0644, TLinkAtTarget::WriteThrough, staged[0]) == 0;
         if (verdict.Placed && staged.size() > 1)
             verdict.Placed = StageFileContents(other, contents, 0644, TLinkAtTarget::WriteThrough, staged[1]) == 0;
@@ -869,11 +869,6 @@ std::optional<TTargetVerdict> JudgeTarget(TChecker who, const std::string& root,
     return verdict;
 }
 
-bool HardLinksProtected()
-{
-    return ReadBytes(QStringLiteral("/proc/sys/fs/protected_hardlinks")).trimmed() != "0";
-}
-
 // The test a component's target meets, by the engine before it ends the program and by the
 // updater before it copies anything: a regular file or none, in a folder this user may write
 // on a file system mounted for writing, reached through a link as the updater writes through
@@ -885,34 +880,32 @@ TEST(UpdateHandOff, AComponentsTargetIsTestedAsTheUpdaterMeetsIt)
         const char* Name;
         TChecker Who;
         const char* Target; // below the test's folder
-        TPlacement Placement;
+        bool InSet; // one of a set: the old file is kept under a second name
         int Error;
         const char* Path; // the folder or file refused, below the test's folder
         bool IsFolder;
     };
-    const int linkRule = HardLinksProtected() ? EPERM : 0;
     const std::vector<TTargetCase> cases = {
-        {"a file in a writable folder", TChecker::Self, "roots/prog", TPlacement::Alone, 0, "", false},
-        {"a file of a set in a writable folder", TChecker::Self, "roots/prog", TPlacement::InSet, 0, "", false},
-        {"no file yet in a writable folder", TChecker::Self, "roots/new", TPlacement::Alone, 0, "", false},
-        {"a link to a file", TChecker::Self, "roots/linked", TPlacement::Alone, 0, "", false},
-        {"a link that points nowhere", TChecker::Self, "roots/dangling", TPlacement::Alone, 0, "", false},
-        {"a folder", TChecker::Self, "roots/dir", TPlacement::Alone, EISDIR, "roots/dir", false},
-        {"a FIFO", TChecker::Self, "roots/fifo", TPlacement::Alone, EINVAL, "roots/fifo", false},
-        {"a folder that is missing", TChecker::Self, "missing/prog", TPlacement::Alone, ENOENT, "missing/", true},
-        {"root's file as nobody", TChecker::Nobody, "roots/prog", TPlacement::Alone, EACCES, "roots/", true},
-        {"no file yet in root's folder as nobody", TChecker::Nobody, "roots/new", TPlacement::Alone, EACCES, "roots/", true},
-        {"its own file as nobody", TChecker::Nobody, "nobodys/prog", TPlacement::Alone, 0, "", false},
-        {"its own link to root's file as nobody", TChecker::Nobody, "nobodys/link", TPlacement::Alone, EACCES, "roots/", true},
-        {"root's link to its own file as nobody", TChecker::Nobody, "roots/to-nobodys", TPlacement::Alone, 0, "", false},
-        {"root's file in its own folder as nobody", TChecker::Nobody, "nobodys/roots", TPlacement::Alone, 0, "", false},
-        {"root's file of a set in its own folder as nobody", TChecker::Nobody, "nobodys/roots", TPlacement::InSet, linkRule,
-         linkRule ? "nobodys/roots" : "", false},
-        {"root's file in a sticky folder as nobody", TChecker::Nobody, "sticky/roots", TPlacement::Alone, EPERM, "sticky/roots", false},
-        {"its own file in a sticky folder as nobody", TChecker::Nobody, "sticky/nobodys", TPlacement::Alone, 0, "", false},
-        {"a file behind a read-only mount as root", TChecker::ReadOnlyMount, "readonly/prog", TPlacement::Alone, EROFS, "readonly/", true},
-        {"no file yet behind a read-only mount as root", TChecker::ReadOnlyMount, "readonly/new", TPlacement::Alone, EROFS, "readonly/", true},
-        {"a link to a file behind a read-only mount as root", TChecker::ReadOnlyMount, "roots/to-readonly", TPlacement::Alone, EROFS,
+        {"a file in a writable folder", TChecker::Self, "roots/prog", false, 0, "", false},
+        {"a file of a set in a writable folder", TChecker::Self, "roots/prog", true, 0, "", false},
+        {"no file yet in a writable folder", TChecker::Self, "roots/new", false, 0, "", false},
+        {"a link to a file", TChecker::Self, "roots/linked", false, 0, "", false},
+        {"a link that points nowhere", TChecker::Self, "roots/dangling", false, 0, "", false},
+        {"a folder", TChecker::Self, "roots/dir", false, EISDIR, "roots/dir", false},
+        {"a FIFO", TChecker::Self, "roots/fifo", false, EINVAL, "roots/fifo", false},
+        {"a folder that is missing", TChecker::Self, "missing/prog", false, ENOENT, "missing/", true},
+        {"root's file as nobody", TChecker::Nobody, "roots/prog", false, EACCES, "roots/", true},
+        {"no file yet in root's folder as nobody", TChecker::Nobody, "roots/new", false, EACCES, "roots/", true},
+        {"its own file as nobody", TChecker::Nobody, "nobodys/prog", false, 0, "", false},
+        {"its own link to root's file as nobody", TChecker::Nobody, "nobodys/link", false, EACCES, "roots/", true},
+        {"root's link to its own file as nobody", TChecker::Nobody, "roots/to-nobodys", false, 0, "", false},
+        {"root's file in its own folder as nobody", TChecker::Nobody, "nobodys/roots", false, 0, "", false},
+        {"root's file of a set in its own folder as nobody", TChecker::Nobody, "nobodys/roots", true, 0, "", false},
+        {"root's file in a sticky folder as nobody", TChecker::Nobody, "sticky/roots", false, EPERM, "sticky/roots", false},
+        {"its own file in a sticky folder as nobody", TChecker::Nobody, "sticky/nobodys", false, 0, "", false},
+        {"a file behind a read-only mount as root", TChecker::ReadOnlyMount, "readonly/prog", false, EROFS, "readonly/", true},
+        {"no file yet behind a read-only mount as root", TChecker::ReadOnlyMount, "readonly/new", false, EROFS, "readonly/", true},
+        {"a link to a file behind a read-only mount as root", TChecker::ReadOnlyMount, "roots/to-readonly", false, EROFS,
          "readonly/", true},
     };
     int skipped = 0;
@@ -925,7 +918,7 @@ TEST(UpdateHandOff, AComponentsTargetIsTestedAsTheUpdaterMeetsIt)
         if (::testing::Test::HasFatalFailure())
             return;
         const std::string other = root + (test.Who == TChecker::Nobody ? "/nobodys/other" : "/roots/other");
-        const std::optional<TTargetVerdict> verdict = JudgeTarget(test.Who, root, root + "/" + test.Target, test.Placement, other);
+        const std::optional<TTargetVerdict> verdict = JudgeTarget(test.Who, root, root + "/" + test.Target, test.InSet, other);
         if (!verdict) {
             ++skipped;
             continue;

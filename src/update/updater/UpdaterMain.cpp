@@ -385,7 +385,6 @@ int main(int argc, char** argv)
         std::vector<TStagedFile> staged;
         std::vector<std::string> stagedNames;
         bool whole = true;
-        const TPlacement placement = ComponentsToPlace(components, *placed).size() > 1 ? TPlacement::InSet : TPlacement::Alone;
         for (const std::string& name : components) {
             // A name that is no bare file name is none the engine downloads: refused alone.
             if (!IsBareFileName(name)) {
@@ -401,7 +400,7 @@ int main(int argc, char** argv)
             if (!whole)
                 continue;
             TStagedFile file;
-            if (const int error = StageComponent(tempFolder + name, *component, appFolder + name, placement, file); error == 0) {
+            if (const int error = StageComponent(tempFolder + name, *component, appFolder + name, file); error == 0) {
                 staged.push_back(file);
                 stagedNames.push_back(name);
             } else {
