@@ -3,6 +3,7 @@
 #include "e2e/MainWindowFixture.h"
 #include "e2e/MainWindowLook.h"
 #include "e2e/UpdateServer.h"
+#include "support/FluxboxSession.h"
 #include "support/XvfbSession.h"
 #include "support/fakeboard/UdpModule.h"
 
@@ -37,6 +38,7 @@ protected:
     void TearDown() override
     {
         StopProcess(wirelook);
+        fluxbox.Stop();
         xvfb.Stop();
     }
 
@@ -52,6 +54,9 @@ protected:
     {
         QString error;
         ASSERT_TRUE(xvfb.Start(error)) << error.toStdString();
+        if (underFluxbox) {
+            ASSERT_TRUE(fluxbox.Start(xvfb, folder, error)) << error.toStdString();
+        }
 
         QProcessEnvironment environment = xvfb.ClientEnvironment();
         environment.insert(QStringLiteral("HOME"), folder);
@@ -72,6 +77,9 @@ protected:
     QString Xdotool(const QStringList& arguments) const { return xvfb.Xdotool(arguments); }
 
     TXvfbSession xvfb;
+    // The screen is managed by fluxbox (started before the program).
+    bool underFluxbox = false;
+    TFluxboxSession fluxbox;
     QMap<QString, QString> extraEnvironment;
     QTemporaryDir dir;
     QString folder;
@@ -446,4 +454,141 @@ TEST_F(ProgramUnderXvfb, EqualVersionOnTheServerOffersNothing)
     }
     last.save(ArtifactsFolder() + QStringLiteral("/xvfb-current-version.png"));
     EXPECT_EQ(requested(), QStringList {QStringLiteral("/download/kovix_updates/wirelook/Wirelook.INF")});
+}
+
+// The main window's editable boxes under a real right click, once without a window manager
+// and once under fluxbox: the COM port box and the two I2C address boxes open the edit menu
+// (one menu, at the click), whose items work on the box: the COM port pasted there from the
+// remote IP edit is the one Save connects to, and the write address copied into the read
+// address box is the one READ sends. Pictures: xvfb-menus-<run>-<box>.png.
+class ProgramMenusUnderXvfb : public ProgramUnderXvfb, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        WL_SKIP_WITHOUT_XVFB_INPUT();
+        underFluxbox = GetParam();
+        if (underFluxbox)
+            WL_SKIP_WITHOUT_FLUXBOX();
+        ProgramUnderXvfb::SetUp();
+    }
+
+    QString Run() const { return underFluxbox ? QStringLiteral("fluxbox") : QStringLiteral("bare"); }
+
+    // The program's windows that are mapped now.
+    QStringList VisibleWindows() const
+    {
+        return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(wirelook.processId())})
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    // (A synchronous move would wait for ever where the pointer is already.)
+    void Click(QPoint at, int button)
+    {
+        Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+            QString::number(button)});
+    }
+
+    // A right click at; the one window it opened (the menu), pictured as name, then the item
+    // of that accelerator chosen with its key. Empty when one window opened at the click and
+    // the item closed it, else what went wrong.
+    std::string ChooseFromMenu(QPoint at, const QString& name, const QString& accelerator)
+    {
+        const QStringList before = VisibleWindows();
+        Click(at, 3);
+        QStringList opened;
+        PumpUntil(
+            [&] {
+                opened.clear();
+                for (const QString& window : VisibleWindows())
+                    if (!before.contains(window))
+                        opened << window;
+                return !opened.isEmpty();
+            },
+            10000);
+        // Any second window would show by now.
+        WaitPumpingMessages(300);
+        opened.clear();
+        for (const QString& window : VisibleWindows())
+            if (!before.contains(window))
+                opened << window;
+        Screen().save(ArtifactsFolder() + QStringLiteral("/xvfb-menus-%1-%2.png").arg(Run(), name));
+        if (opened.size() != 1)
+            return std::to_string(opened.size()) + " windows opened";
+        const QString geometry = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), opened[0]});
+        const QRegularExpressionMatch place
+            = QRegularExpression(QStringLiteral("X=(-?\\d+)\\s+Y=(-?\\d+)")).match(geometry);
+        const QPoint corner = place.hasMatch() ? QPoint(place.captured(1).toInt(), place.captured(2).toInt()) : QPoint();
+        Xdotool({QStringLiteral("key"), accelerator});
+        if (!PumpUntil([&] { return !VisibleWindows().contains(opened[0]); }, 10000)) {
+            Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            return "the item of " + accelerator.toStdString() + " did not run";
+        }
+        if ((corner - at).manhattanLength() > 2)
+            return "the menu opened at (" + std::to_string(corner.x()) + ", " + std::to_string(corner.y())
+                + "), not at the click";
+        return {};
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, ProgramMenusUnderXvfb, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "UnderFluxbox" : "WithoutWindowManager"; });
+
+TEST_P(ProgramMenusUnderXvfb, TheComPortAndAddressBoxesOpenTheEditMenu)
+{
+    const QString link = folder + QStringLiteral("/ttyBoard");
+    // No board on the stored port; the remote IP edit holds the board's port to copy.
+    WriteIni("[set]\r\ncom_port=" + folder.toUtf8() + "/noBoard\r\nremote_ip=" + link.toUtf8() + "\r\n");
+    fakeboard::FakeBoard board;
+    std::string error;
+    ASSERT_TRUE(board.Start(link.toStdString(), &error)) << error;
+    StartProgram();
+
+    std::optional<QPoint> origin;
+    PumpUntil([&] { return (origin = ScanPageOrigin(Screen())).has_value(); }, 20000);
+    ASSERT_TRUE(origin.has_value()) << "no scan bar on the screen: " << wirelook.readAll().toStdString();
+    const QPoint page = *origin;
+    const std::vector<QPoint> tabs = TabCaptions(Screen(), page);
+    ASSERT_EQ(tabs.size(), 5u) << "the five tab captions";
+
+    // The settings page: the remote IP edit at (94, 122) and the COM port box at (14, 28), in
+    // their group boxes; Save at (324, 27).
+    Click(tabs[size_t(SettingsPage)], 1);
+    WaitPumpingMessages(500);
+    const QPoint remoteIP = page + QPoint(94 + 20, 122 + 11);
+    const QPoint comPort = page + QPoint(14 + 40, 28 + 13);
+    // A left click first: the focus (which selects everything) comes before the menus.
+    Click(remoteIP, 1);
+    EXPECT_EQ(ChooseFromMenu(remoteIP, QStringLiteral("remote-ip"), QStringLiteral("a")), "");
+    EXPECT_EQ(ChooseFromMenu(remoteIP, QStringLiteral("remote-ip-copy"), QStringLiteral("c")), "");
+    Click(comPort, 1);
+    EXPECT_EQ(ChooseFromMenu(comPort, QStringLiteral("com-port"), QStringLiteral("a")), "");
+    EXPECT_EQ(ChooseFromMenu(comPort, QStringLiteral("com-port-paste"), QStringLiteral("p")), "");
+    Click(page + QPoint(324 + 55, 27 + 14), 1);
+    const bool connected
+        = board.WaitForRequest([](const fakeboard::Request& r) { return r.line == "ATI1"; }, 15000).has_value();
+    EXPECT_TRUE(connected) << "Save did not connect to the pasted port: " << wirelook.readAll().toStdString();
+
+    // The terminal page: the write address box at (124, 26), the read address box at
+    // (348, 26), READ at (238, 120).
+    Click(tabs[size_t(TerminalPage)], 1);
+    WaitPumpingMessages(500);
+    const QPoint writeAddress = page + QPoint(124 + 14, 26 + 12);
+    const QPoint readAddress = page + QPoint(348 + 14, 26 + 12);
+    Click(writeAddress, 1);
+    Xdotool({QStringLiteral("type"), QStringLiteral("a2")});
+    Click(readAddress, 1);
+    Xdotool({QStringLiteral("type"), QStringLiteral("40")});
+    EXPECT_EQ(ChooseFromMenu(writeAddress, QStringLiteral("write-address"), QStringLiteral("a")), "");
+    EXPECT_EQ(ChooseFromMenu(writeAddress, QStringLiteral("write-address-copy"), QStringLiteral("c")), "");
+    EXPECT_EQ(ChooseFromMenu(readAddress, QStringLiteral("read-address"), QStringLiteral("a")), "");
+    EXPECT_EQ(ChooseFromMenu(readAddress, QStringLiteral("read-address-paste"), QStringLiteral("p")), "");
+    if (!connected)
+        return;
+    Click(page + QPoint(238 + 97, 120 + 19), 1);
+    const auto read = board.WaitForRequest(
+        [](const fakeboard::Request& r) { return r.line.rfind("AT+READ=", 0) == 0; }, 10000);
+    ASSERT_TRUE(read.has_value()) << "READ sent nothing";
+    // The address box read as hexadecimal: A2 is 162.
+    EXPECT_EQ(read->line.substr(0, 12), "AT+READ=162,");
 }

@@ -55,7 +55,8 @@ bool TranslateInnerWidgetEvent(TWinControl* control, QEvent* event)
             if (character.isNull())
                 return true;
         }
-        return false;
+        // The editor's own cut, copy and paste skip the rule of the edit commands.
+        return RunEditorClipboardKey(dynamic_cast<IEditMenuTarget*>(control), keyEvent);
     }
     default: return false;
     }

@@ -46,7 +46,8 @@ constexpr unsigned EM_SCROLLCARET = 0x00B7; // scrolls the caret into view
 // For a control whose Qt child widget takes the focus and the keys: turns the child's focus
 // changes into WM_SETFOCUS / WM_KILLFOCUS (OnEnter, OnExit) and its keys into KeyDown,
 // KeyPress and KeyUp of control (OnKeyDown...). True when a handler took the key (set it to
-// 0), so the child must not see it. Install it from the control's eventFilter.
+// 0), or a text control ran it as its cut, copy or paste (RunEditorClipboardKey), so the
+// child must not see it. Install it from the control's eventFilter.
 bool TranslateInnerWidgetEvent(TWinControl* control, QEvent* event);
 
 class TPageControl;

@@ -196,8 +196,6 @@ TRichEdit::TRichEdit(TComponent* owner)
     FEdit->setLineWrapMode(QTextEdit::WidgetWidth);
     FEdit->setTabChangesFocus(true);
     FEdit->installEventFilter(this);
-    // The context request goes on to the control (WMContextMenu).
-    FEdit->setContextMenuPolicy(Qt::NoContextMenu);
     setFocusProxy(FEdit);
     setFocusPolicy(Qt::StrongFocus);
     SetTabStop(true);

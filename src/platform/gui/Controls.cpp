@@ -46,6 +46,12 @@ Qt::CursorShape CursorShapeOf(TCursor cursor)
     }
 }
 
+// Controls_Drag.cpp: ends the drag of a control being freed, without its events.
+void AbandonDragOf(const TControl* control);
+// Controls_Input.cpp: from now on the window system's context requests that reach a Qt
+// widget inside a control go to that control.
+void RouteContextRequests();
+
 TControl::TControl(TComponent* owner)
     : QWidget(nullptr), TComponent(owner), FFont(std::make_unique<TFont>()),
       FConstraints(std::make_unique<TSizeConstraints>(this))
@@ -53,10 +59,8 @@ TControl::TControl(TComponent* owner)
     FFont->OnChange = [this](TObject*) { FontChanged(); };
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
+    RouteContextRequests();
 }
-
-// Controls_Drag.cpp: ends the drag of a control being freed, without its events.
-void AbandonDragOf(const TControl* control);
 
 TControl::~TControl()
 {
@@ -813,7 +817,7 @@ void TControl::WMContextMenu(TMessage& message)
 {
     message.Result = 0;
     const TPoint asked = MousePos(message.LParam);
-    const bool fromKey = asked.X == -1 && asked.Y == -1;
+    const bool fromKey = asked == AtTheFocus;
     bool handled = false;
     QPointer<TControl> self(this);
     DoContextPopup(fromKey ? asked : ScreenToClient(asked), handled);
@@ -831,10 +835,15 @@ void TControl::WMContextMenu(TMessage& message)
         message.Result = 1;
         return;
     }
-    if (auto* target = dynamic_cast<IEditMenuTarget*>(this)) {
+    if (auto* target = dynamic_cast<IEditMenuTarget*>(this); target && target->EditsAt(asked)) {
         ShowEditMenu(this, target, at);
         message.Result = 1;
+        return;
     }
+    // Neither handled nor answered with a menu of its own: the parent is asked the same, up
+    // to the form, as a window passes the request it does not take to its parent window.
+    if (FParent)
+        message.Result = FParent->Perform(WM_CONTEXTMENU, message.WParam, message.LParam);
 }
 
 void TControl::DoContextPopup(TPoint mousePos, bool& handled)

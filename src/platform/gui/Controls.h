@@ -22,7 +22,11 @@
 // - context menu: a right click (the window system's context request from the mouse), the
 //   menu key and Shift+F10 (in the key translation, when KeyDown left the key) send
 //   WM_CONTEXTMENU (LParam the screen point, -1 from a key); see WMContextMenu. The window
-//   system's own context request from a key is not used: the keys make theirs;
+//   system's own context request from a key is not used: the keys make theirs. A request
+//   that reaches a Qt widget inside a control (a control's line edit, text editor, list,
+//   scroll bar...) goes to that control and never opens the widget's own menu. A right
+//   press whose handlers opened a menu (which took the button's release) asks for nothing
+//   more;
 // - keys (windowed controls): CN_KEYDOWN first (dialog keys: Tab, arrows, Return, Escape go
 //   to the form as CM_DIALOGKEY unless the control wants them by WM_GETDLGCODE); when that
 //   did not handle the key, WM_KEYDOWN -> KeyDown, then for the typed characters CN_CHAR
@@ -676,12 +680,13 @@ public:
     virtual void WMMButtonDblClk(TMessage& message);
     virtual void WMMouseMove(TMessage& message);
     virtual void WMMouseWheel(TMessage& message);
-    // A context menu was asked for (LParam: the screen point, -1 from a key): OnContextPopup
-    // may handle it (Result 1); otherwise the PopupMenu, when it is a TPopupMenu with
-    // AutoPopup, pops up at the point (from a key: at the control's client origin) with
-    // the control as its PopupComponent (Result 1); otherwise a text control (one that
-    // answers IEditMenuTarget) shows the standard edit menu there (Result 1). Result 0 when
-    // nothing opened.
+    // A context menu was asked for (WParam: the control asked first; LParam: the screen
+    // point, -1 from a key): OnContextPopup may handle it (Result 1); otherwise the PopupMenu,
+    // when it is a TPopupMenu with AutoPopup, pops up at the point (from a key: at the
+    // control's client origin) with the control as its PopupComponent (Result 1); otherwise
+    // a text control (one that answers IEditMenuTarget and edits at the point) shows the
+    // standard edit menu there (Result 1); otherwise the parent gets the same message, up to
+    // the form, and its Result is this one's (0 when nothing took the request).
     virtual void WMContextMenu(TMessage& message);
     virtual void WMCancelMode(TMessage& message);
     virtual void WMCaptureChanged(TMessage& message);
@@ -879,9 +884,11 @@ private:
 // The control that has the mouse captured, or nullptr.
 TControl* GetCaptureControl();
 
-// The menu key (without Ctrl and Alt) and Shift+F10 ask control for its context menu
-// (WM_CONTEXTMENU from a key). True when that opened a menu, a handler took the request or
-// the control went meanwhile: the key is used up. False for any other key.
+// Whether a key asks for a context menu: the menu key without Ctrl and Alt, and Shift+F10.
+bool IsContextMenuKey(int key, TShiftState shift);
+// A context menu key (IsContextMenuKey) asks control for its context menu (WM_CONTEXTMENU
+// from a key). True when that opened a menu, a handler took the request or the control went
+// meanwhile: the key is used up. False for any other key.
 bool SendContextMenuKey(TControl* control, int key, TShiftState shift);
 
 // Queues a message for control: it reaches the control's Perform later on the UI thread,

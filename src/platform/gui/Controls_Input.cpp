@@ -9,6 +9,8 @@
 #include "platform/gui/FormFrame.h"
 #include "platform/gui/Forms.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -211,6 +213,99 @@ int VirtualKeyFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers)
 }
 
 // ---------------------------------------------------------------------------------------
+// Context requests of the window system
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Sends the window system's context request to control as WM_CONTEXTMENU (see below).
+bool AskContextMenu(TControl* control, QContextMenuEvent* request);
+
+// Watches every event of the application for what the context requests need: a request that
+// reaches a Qt widget inside a control goes to that control instead (so the widget's own
+// menu never opens, whatever widget it is: a line edit, a text editor, a scroll bar, one
+// made later by its control); and the popups shown since the last right press, so that a
+// request after a press that opened a menu is dropped.
+class TContextRequestRouter : public QObject {
+public:
+    // Whether a popup window showed since the window system's last right-button press.
+    bool PopupSinceRightPress() const { return FPopupsShown != FPopupsAtRightPress; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->windowType() == Qt::Popup)
+                ++FPopupsShown;
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The press reaches the window before any widget: its handlers have not run yet.
+            if (watched->isWindowType() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+                FPopupsAtRightPress = FPopupsShown;
+            return false;
+        case QEvent::ContextMenu: {
+            // A control translates its own; a window of its own (a combo box's list) is no
+            // part of the control that made it.
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (!widget || qobject_cast<TControl*>(widget) || widget->isWindow())
+                return false;
+            TControl* control = nullptr;
+            for (QWidget* w = widget->parentWidget(); w && !control; w = w->isWindow() ? nullptr : w->parentWidget())
+                control = qobject_cast<TControl*>(w);
+            if (!control)
+                return false;
+            bool used = false;
+            Application->GuardedCall([&] { used = AskContextMenu(control, static_cast<QContextMenuEvent*>(event)); });
+            return used;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    unsigned FPopupsShown = 0;
+    unsigned FPopupsAtRightPress = 0;
+};
+
+// The router of the running application (made with the first control; a later application
+// gets a new one).
+QPointer<TContextRequestRouter> ContextRequestRouter;
+
+} // namespace
+
+void RouteContextRequests()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (ContextRequestRouter || !application)
+        return;
+    auto* router = new TContextRequestRouter;
+    router->setParent(application);
+    application->installEventFilter(router);
+    ContextRequestRouter = router;
+}
+
+namespace {
+
+bool AskContextMenu(TControl* control, QContextMenuEvent* request)
+{
+    request->accept();
+    // The keys make their own request (TWinControl::WMKeyDown), whether or not the window
+    // system also turns the menu key into one.
+    if (request->reason() == QContextMenuEvent::Keyboard)
+        return true;
+    // The request comes with the right press, after its handlers ran; when they opened a
+    // menu, that menu took the button's release and nothing more is asked.
+    if (ContextRequestRouter && ContextRequestRouter->PopupSinceRightPress())
+        return true;
+    const QPoint at = request->globalPos();
+    control->Perform(WM_CONTEXTMENU, quintptr(control), MakeMousePos(at.x(), at.y()));
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
 // TControl
 // ---------------------------------------------------------------------------------------
 
@@ -259,15 +354,8 @@ bool TControl::TranslateEvent(QEvent* event)
         FBufferFresh = QRegion();
         Perform(WM_MOVE, 0, MakeMousePos(x(), y()));
         return QWidget::event(event);
-    case QEvent::ContextMenu: {
-        // The keys make their own request (TWinControl::WMKeyDown), whether or not the window
-        // system also turns the menu key into one.
-        auto* menu = static_cast<QContextMenuEvent*>(event);
-        if (menu->reason() != QContextMenuEvent::Keyboard)
-            Perform(WM_CONTEXTMENU, quintptr(this), MakeMousePos(menu->globalPos().x(), menu->globalPos().y()));
-        menu->accept();
-        return true;
-    }
+    case QEvent::ContextMenu:
+        return AskContextMenu(this, static_cast<QContextMenuEvent*>(event));
     case QEvent::ApplicationFontChange:
         Perform(CM_SYSFONTCHANGED, 0, 0);
         return QWidget::event(event);
@@ -762,10 +850,15 @@ bool IsControlFocusChange(const QEvent* event)
     return static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
 }
 
-bool SendContextMenuKey(TControl* control, int key, TShiftState shift)
+bool IsContextMenuKey(int key, TShiftState shift)
 {
     shift &= ssShift | ssCtrl | ssAlt;
-    if (!(key == VK_APPS && !(shift & (ssCtrl | ssAlt))) && !(key == VK_F10 && shift == ssShift))
+    return (key == VK_APPS && !(shift & (ssCtrl | ssAlt))) || (key == VK_F10 && shift == ssShift);
+}
+
+bool SendContextMenuKey(TControl* control, int key, TShiftState shift)
+{
+    if (!IsContextMenuKey(key, shift))
         return false;
     QPointer<TControl> alive(control);
     return control->Perform(WM_CONTEXTMENU, quintptr(control), -1) != 0 || !alive;

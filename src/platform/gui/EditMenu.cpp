@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 
@@ -34,6 +35,28 @@ bool ClipboardKeyCommand(WORD key, TShiftState shift, TEditMenuCommand& command)
     return true;
 }
 
+bool EditorClipboardCommand(const QKeyEvent* event, TEditMenuCommand& command)
+{
+    if (event->matches(QKeySequence::Cut))
+        command = emCut;
+    else if (event->matches(QKeySequence::Copy))
+        command = emCopy;
+    else if (event->matches(QKeySequence::Paste))
+        command = emPaste;
+    else
+        return false;
+    return true;
+}
+
+bool RunEditorClipboardKey(IEditMenuTarget* target, const QKeyEvent* event)
+{
+    TEditMenuCommand command;
+    if (!target || !target->EditsAt(AtTheFocus) || !EditorClipboardCommand(event, command))
+        return false;
+    target->RunEditCommand(command);
+    return true;
+}
+
 QString EditMenuCaption(TEditMenuCommand command)
 {
     switch (command) {
@@ -47,10 +70,10 @@ QString EditMenuCaption(TEditMenuCommand command)
     return QString();
 }
 
-void ShowEditMenu(TControl* control, IEditMenuTarget* target, TPoint screenPoint)
+void ShowEditMenu(QObject* owner, IEditMenuTarget* target, TPoint screenPoint)
 {
     const TEditState state = target->EditState();
-    // Not a child of control: a control freed while the menu is open must not take the menu
+    // Not a child of owner: a control freed while the menu is open must not take the menu
     // with it.
     QMenu menu;
     menu.setObjectName(QStringLiteral("EditMenu"));
@@ -64,7 +87,7 @@ void ShowEditMenu(TControl* control, IEditMenuTarget* target, TPoint screenPoint
     // A chosen item, however it was chosen (the mouse, a key, or its own trigger).
     const QAction* chosen = nullptr;
     QObject::connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* action) { chosen = action; });
-    QPointer<TControl> alive(control);
+    QPointer<QObject> alive(owner);
     menu.exec(QPoint(screenPoint.X, screenPoint.Y));
     if (chosen && alive)
         target->RunEditCommand(TEditMenuCommand(chosen->data().toInt()));

@@ -1,4 +1,5 @@
 #include "platform/gui/PasswordDialog.h"
+#include "platform/gui/StdCtrlsQt.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -82,6 +83,7 @@ QWidget* CreatePasswordDialogWidget(const TPasswordDialogRequest& request)
     edit->setObjectName(QStringLiteral("PasswordEdit"));
     edit->setMaxLength(request.MaxLength);
     edit->setEchoMode(QLineEdit::Password);
+    GiveEditMenuAndKeys(edit);
     edit->setStyleSheet(QStringLiteral("lineedit-password-character: %1").arg(request.PasswordChar.unicode()));
     const int editHeight = request.EditRect.height() > 0 ? request.EditRect.height() : edit->sizeHint().height();
     edit->setGeometry(request.EditRect.x(), request.EditRect.y(), request.EditRect.width(), editHeight);

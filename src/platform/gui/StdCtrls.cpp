@@ -286,9 +286,6 @@ void TWidgetControl::SetWidget(QWidget* widget)
     widget->setParent(this);
     widget->setGeometry(0, 0, width(), height());
     widget->installEventFilter(this);
-    // The widget's own context menu gives way: the request goes on to the control
-    // (WMContextMenu), which shows its PopupMenu or the edit menu.
-    widget->setContextMenuPolicy(Qt::NoContextMenu);
     setFocusProxy(widget);
     widget->show();
     UpdateAppearance();
@@ -389,6 +386,10 @@ bool TWidgetControl::FilterKeyPress(QKeyEvent* event)
         return true;
     FInKey = false;
     if (FKeyPassed && FPassedText == FOfferedText) {
+        // A text control runs the widget's cut, copy and paste keys by the rule of the edit
+        // commands; the widget's own handling skips it.
+        if (RunEditorClipboardKey(dynamic_cast<IEditMenuTarget*>(this), event))
+            return true;
         event->setAccepted(false);
         return false; // the widget takes the key as it came
     }

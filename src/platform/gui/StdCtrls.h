@@ -154,8 +154,8 @@ private:
 // ---------------------------------------------------------------------------------------
 
 // A one-line edit over QLineEdit. CharCase converts typed and set text. The clipboard keys
-// (EditMenu.h) work as the line edit has them; a right click without a PopupMenu shows the
-// edit menu.
+// (EditMenu.h) run through RunEditCommand, so a password edit neither cuts nor copies; a
+// right click without a PopupMenu shows the edit menu.
 class TEdit : public TWidgetControl, public IEditMenuTarget {
     Q_OBJECT
     WL_CLASS(TEdit, TWidgetControl)
@@ -513,7 +513,11 @@ private:
 // paints, each ItemHeight high.
 // OnDropDown runs before the list opens, so a handler may refill Items. A user selection
 // sets Text, then runs OnClick and OnSelect (OnChange instead when OnSelect is not set).
-class TComboBox : public TWidgetControl {
+// The editable text is a text control's (EditMenu.h): its clipboard keys follow the rule of
+// the edit commands, and a context request on it without OnContextPopup taking it or a
+// PopupMenu opens the edit menu; one on the drop-down button, or on a box that only
+// selects, goes to the parent.
+class TComboBox : public TWidgetControl, public IEditMenuTarget {
     Q_OBJECT
     WL_CLASS(TComboBox, TWidgetControl)
 public:
@@ -555,6 +559,12 @@ public:
     TNotifyEvent OnCloseUp;
 
     QComboBox* ComboBox() const { return FCombo; }
+
+    // The editable text's state and commands (nothing to do without one).
+    TEditState EditState() const override;
+    void RunEditCommand(TEditMenuCommand command) override;
+    // Over the editable text only (from a key: whenever the box has one).
+    bool EditsAt(TPoint screenPoint) const override;
 
     // Runs OnDropDown (the list opens after it).
     virtual void DropDown();

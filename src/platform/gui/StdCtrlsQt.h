@@ -30,6 +30,12 @@ void RunEditorCommand(QLineEdit* edit, TEditMenuCommand command);
 void RunEditorCommand(QPlainTextEdit* edit, TEditMenuCommand command);
 void RunEditorCommand(QTextEdit* edit, TEditMenuCommand command);
 
+// Gives a line edit that is no control's (a dialog's own) what the text controls have: the
+// edit menu on a right click, the menu key or Shift+F10 (from a key at the edit's top-left
+// corner), and its cut, copy and paste keys by EditCommandApplies. The edit owns what this
+// sets up.
+void GiveEditMenuAndKeys(QLineEdit* edit);
+
 // Paints one owner-drawn item (UI thread): canvas is prepared as TDrawItemEvent says over an
 // image of pixels' size whose logical coordinates are rect's, handler paints it (without one,
 // the text is written at rect's left + 2, vertically centred), and the image goes onto

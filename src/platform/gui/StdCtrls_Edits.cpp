@@ -8,7 +8,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -147,6 +149,59 @@ void RunEditorCommand(QPlainTextEdit* edit, TEditMenuCommand command)
 void RunEditorCommand(QTextEdit* edit, TEditMenuCommand command)
 {
     RunAnyEditorCommand(edit, command);
+}
+
+namespace {
+
+// The text control a line edit of no control stands for: its edit menu and clipboard keys.
+class TLineEditTextControl : public QObject, public IEditMenuTarget {
+public:
+    explicit TLineEditTextControl(QLineEdit* edit) : QObject(edit), FEdit(edit) { edit->installEventFilter(this); }
+
+    TEditState EditState() const override { return EditorState(FEdit); }
+    void RunEditCommand(TEditMenuCommand command) override { RunEditorCommand(FEdit, command); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        bool used = false;
+        if (watched == FEdit)
+            GuardedCall([&] { used = Filter(event); });
+        return used;
+    }
+
+private:
+    bool Filter(QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::ContextMenu: {
+            // From the keyboard the keys below ask already.
+            auto* request = static_cast<QContextMenuEvent*>(event);
+            if (request->reason() != QContextMenuEvent::Keyboard)
+                ShowEditMenu(FEdit, this, {request->globalPos().x(), request->globalPos().y()});
+            return true;
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (IsContextMenuKey(VirtualKeyFromQtKey(key->key(), key->modifiers()), ModifiersToShiftState(key->modifiers()))) {
+                const QPoint corner = FEdit->mapToGlobal(QPoint(0, 0));
+                ShowEditMenu(FEdit, this, {corner.x(), corner.y()});
+                return true;
+            }
+            return RunEditorClipboardKey(this, key);
+        }
+        default: return false;
+        }
+    }
+
+    QLineEdit* FEdit;
+};
+
+} // namespace
+
+void GiveEditMenuAndKeys(QLineEdit* edit)
+{
+    new TLineEditTextControl(edit);
 }
 
 Qt::Alignment QtAlignmentOf(TAlignment alignment)
@@ -754,6 +809,26 @@ void TComboBox::ApplyEditSettings()
         return;
     edit->setProperty("wlChangeConnected", true);
     QObject::connect(edit, &QLineEdit::textEdited, this, [this] { GuardedCall([this] { Change(); }); });
+}
+
+TEditState TComboBox::EditState() const
+{
+    const QLineEdit* edit = FCombo->lineEdit();
+    return edit ? EditorState(edit) : TEditState {};
+}
+
+void TComboBox::RunEditCommand(TEditMenuCommand command)
+{
+    if (QLineEdit* edit = FCombo->lineEdit())
+        RunEditorCommand(edit, command);
+}
+
+bool TComboBox::EditsAt(TPoint screenPoint) const
+{
+    const QLineEdit* edit = FCombo->lineEdit();
+    if (!edit || !FCombo->isEditable())
+        return false;
+    return screenPoint == AtTheFocus || edit->rect().contains(edit->mapFromGlobal(QPoint(screenPoint.X, screenPoint.Y)));
 }
 
 void TComboBox::WMGetDlgCode(TMessage& message)

@@ -7,32 +7,30 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/PasswordDialog.h"
 #include "platform/gui/StdCtrls.h"
 
 #include "support/MenuTestSupport.h"
+#include "support/PanelMenuForm.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct MenuFixture {
+// The panel "Panel1" (a Tab stop) with its menu "PopupMenu1" of one item, "&Open"; the panel
+// gets the menu in each test.
+struct MenuFixture : TPanelMenuForm {
     MenuFixture()
+        : TPanelMenuForm(QSize(300, 200), QRect(40, 30, 120, 60), QStringLiteral("PopupMenu1"), QStringLiteral("&Open"))
+        , Open(Item)
     {
-        Form = new TForm(nullptr);
-        Form->SetBounds(0, 0, 300, 200);
-        Panel = new TPanel(Form);
-        Panel->SetName(QStringLiteral("Panel1"));
-        Panel->SetParent(Form);
-        Panel->SetBounds(40, 30, 120, 60);
         Panel->SetTabStop(true);
-        Menu = new TPopupMenu(Form);
-        Menu->SetName(QStringLiteral("PopupMenu1"));
-        Open = AddItem(QStringLiteral("&Open"));
     }
-    ~MenuFixture() { Free(Form); }
 
     TMenuItem* AddItem(const QString& caption, TMenuItem* parent = nullptr)
     {
@@ -42,16 +40,6 @@ struct MenuFixture {
         return item;
     }
 
-    void ShowActive()
-    {
-        Form->Show();
-        QApplication::setActiveWindow(Form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
-    }
-
-    TForm* Form;
-    TPanel* Panel;
-    TPopupMenu* Menu;
     TMenuItem* Open;
 };
 
@@ -160,15 +148,16 @@ TEST(ContextMenu, OnlyTheMenuKeyAndShiftF10ThatReachTheControlAsk)
 }
 
 // The menu key reaches OnKeyDown once, then opens one menu, whichever widget has the focus
-// inside the control. The window system's own request from the key (X11 sends one after the
-// key press) opens no second menu.
+// inside the control (a combo box's edit included). The window system's own request from
+// the key (X11 sends one after the key press) opens no second menu.
 TEST(ContextMenu, TheMenuKeyIsOneKeyDownThenOneMenuOnEveryTextControl)
 {
     MenuFixture f;
     auto* edit = new TEdit(f.Form);
     auto* memo = new TMemo(f.Form);
     auto* rich = new TRichEdit(f.Form);
-    const std::vector<TWinControl*> controls {f.Panel, edit, memo, rich};
+    auto* combo = new TComboBox(f.Form);
+    const std::vector<TWinControl*> controls {f.Panel, edit, memo, rich, combo};
     for (TWinControl* control : controls) {
         control->SetParent(f.Form);
         control->SetPopupMenu(f.Menu);
@@ -261,4 +250,117 @@ TEST(ContextMenu, AChosenItemThatWentIsNotClicked)
         EXPECT_EQ(watch.Menus.size(), 1u);
         EXPECT_EQ(clicks, 0);
     }
+}
+
+// A right press whose handler opened a menu asks for no second one: that menu took the
+// button's release, after which no context request follows. Without a menu on the press the
+// request goes on as usual.
+TEST(ContextMenu, APressThatOpenedAMenuAsksForNoOther)
+{
+    for (const bool openOnPress : {true, false}) {
+        SCOPED_TRACE(openOnPress ? "a menu on the press" : "nothing on the press");
+        MenuFixture f;
+        auto* inner = new TPanel(f.Form);
+        inner->SetParent(f.Panel);
+        inner->SetBounds(10, 10, 60, 30);
+        f.Panel->SetPopupMenu(f.Menu);
+        auto* pressMenu = new TPopupMenu(f.Form);
+        pressMenu->SetName(QStringLiteral("PressMenu"));
+        auto* item = new TMenuItem(f.Form);
+        item->SetCaption(QStringLiteral("&Pick"));
+        pressMenu->Items()->Add(item);
+        inner->OnMouseDown = [&](TObject*, TMouseButton button, TShiftState, int x, int y) {
+            if (button == mbRight && openOnPress) {
+                const TPoint at = inner->ClientToScreen(TPoint {x, y});
+                pressMenu->Popup(at.X, at.Y);
+            }
+        };
+        ASSERT_NO_FATAL_FAILURE(f.ShowActive());
+        MenuWatch watch;
+        RightClick(inner, QPoint(5, 5));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(watch.Menus.size(), 1u);
+        EXPECT_EQ(watch.Menus[0].Name, openOnPress ? QStringLiteral("PressMenu") : QStringLiteral("PopupMenu1"));
+    }
+}
+
+// The password prompt's edit is a password edit as the controls' are: a right click, the menu
+// key and Shift+F10 open the edit menu (cut and copy off), never the toolkit's own, and its
+// cut and copy keys put nothing on the clipboard and delete nothing; paste and delete work.
+TEST(ContextMenu, ThePasswordPromptsEditHasTheEditMenuAndNeitherCutsNorCopies)
+{
+    TPasswordDialogRequest request;
+    request.Caption = QStringLiteral("Password");
+    request.Prompt = QStringLiteral("Enter the password");
+    request.ClientSize = QSize(300, 120);
+    request.LabelPos = QPoint(10, 10);
+    request.EditRect = QRect(10, 34, 280, 0);
+    request.OkRect = QRect(130, 80, 75, 25);
+    request.CancelRect = QRect(215, 80, 75, 25);
+    std::unique_ptr<QWidget> dialog(CreatePasswordDialogWidget(request));
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
+    ASSERT_NE(edit, nullptr);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+    auto reset = [&] {
+        edit->setText(QStringLiteral("secret"));
+        edit->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("held"));
+    };
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char* Text;
+        const char* Clipboard;
+    } keys[] = {
+        {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, "secret", "held"},
+        {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, "secret", "held"},
+        {"keypad Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier | Qt::KeypadModifier, "secret", "held"},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, "secret", "held"},
+        {"Ctrl+Insert", Qt::Key_Insert, Qt::ControlModifier, "secret", "held"},
+        {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, "held", "held"},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier, "", "held"},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.Name);
+        reset();
+        MenuWatch watch;
+        QTest::keyClick(dialog->windowHandle(), k.Key, k.Modifiers);
+        EXPECT_EQ(edit->text(), QString::fromLatin1(k.Text));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromLatin1(k.Clipboard));
+        EXPECT_TRUE(watch.Menus.empty());
+    }
+
+    enum TOpener { RightButton, MenuKey, ShiftF10 };
+    for (const TOpener opener : {RightButton, MenuKey, ShiftF10}) {
+        SCOPED_TRACE(opener == RightButton ? "right click" : opener == MenuKey ? "menu key" : "Shift+F10");
+        reset();
+        MenuWatch watch;
+        const QPoint click(40, 8);
+        if (opener == RightButton)
+            QTest::mouseClick(dialog->windowHandle(), Qt::RightButton, Qt::NoModifier, edit->mapTo(dialog.get(), click));
+        else
+            QTest::keyClick(dialog->windowHandle(), opener == MenuKey ? Qt::Key_Menu : Qt::Key_F10,
+                opener == MenuKey ? Qt::NoModifier : Qt::ShiftModifier);
+        // The window system's own request from the menu key opens no second menu.
+        QContextMenuEvent fromKey(QContextMenuEvent::Keyboard, QPoint(0, 0), edit->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(edit, &fromKey);
+        ASSERT_EQ(watch.Menus.size(), 1u);
+        EXPECT_EQ(watch.Menus[0].Name, QStringLiteral("EditMenu"));
+        EXPECT_EQ(watch.Menus[0].Items,
+            (QStringList {QStringLiteral("&Undo (disabled)"), QStringLiteral("-"), QStringLiteral("Cu&t (disabled)"),
+                QStringLiteral("&Copy (disabled)"), QStringLiteral("&Paste"), QStringLiteral("&Delete"), QStringLiteral("-"),
+                QStringLiteral("Select &All (disabled)")}));
+        EXPECT_EQ(watch.Menus[0].Pos, edit->mapToGlobal(opener == RightButton ? click : QPoint(0, 0)));
+    }
+    // Its items run on the edit.
+    reset();
+    MenuWatch watch;
+    watch.Act = [](QMenu* menu) { MenuWatch::Trigger(menu, QStringLiteral("&Paste")); };
+    QTest::mouseClick(dialog->windowHandle(), Qt::RightButton, Qt::NoModifier, edit->mapTo(dialog.get(), QPoint(40, 8)));
+    EXPECT_EQ(edit->text(), QStringLiteral("held"));
 }

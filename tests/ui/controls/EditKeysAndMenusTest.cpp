@@ -1,21 +1,27 @@
-// The clipboard keys and the context menu of every text control: the plain edit, the masked
-// edit, the memo and the rich edit, editable and read-only. Input goes through the form's
-// window as the window system delivers it. The cut, copy and paste keys of both families
-// (Ctrl+X/C/V; Shift+Delete, Ctrl+Insert, Shift+Insert) and the edit menu's items must give
-// the same clipboard, text and events as the controls' own calls; a right click, the menu
-// key and Shift+F10 open the control's popup menu, or without one the edit menu with the
-// items that apply.
+// The clipboard keys and the context menu of every text control: the plain edit, the
+// password edit, the masked edit (alone, with its label, with a password character), the
+// memo, the rich edit and an editable combo box's edit, editable and read-only where they
+// can be. Input goes through the form's window as the window system delivers it. The cut,
+// copy and paste keys of both families (Ctrl+X/C/V; Shift+Delete, Ctrl+Insert, Shift+Insert,
+// the keypad's Delete and Insert too) and the edit menu's items must give the same
+// clipboard, text and events as the controls' own calls (a password control cuts and copies
+// nothing); a right click, the menu key and Shift+F10 open the control's popup menu, or
+// without one the edit menu with the items that apply.
 #include "platform/core/Application.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Classes.h"
 #include "ui/controls/VodEdit.h"
 
 #include "support/MenuTestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
@@ -25,17 +31,37 @@
 
 namespace {
 
-enum TKind { PlainEdit, MaskEdit, Memo, RichEdit };
+enum TKind { PlainEdit, PasswordEdit, MaskEdit, LabelledMaskEdit, PasswordMaskEdit, Memo, RichEdit, ComboEdit };
 
 const char* KindName(TKind kind)
 {
     switch (kind) {
     case PlainEdit: return "edit";
+    case PasswordEdit: return "password edit";
     case MaskEdit: return "masked edit";
+    case LabelledMaskEdit: return "labelled masked edit";
+    case PasswordMaskEdit: return "password masked edit";
     case Memo: return "memo";
     case RichEdit: return "rich edit";
+    case ComboEdit: return "combo box's edit";
     }
     return "";
+}
+
+bool IsMasked(TKind kind)
+{
+    return kind == MaskEdit || kind == LabelledMaskEdit || kind == PasswordMaskEdit;
+}
+
+bool IsPassword(TKind kind)
+{
+    return kind == PasswordEdit || kind == PasswordMaskEdit;
+}
+
+// A combo box's edit is never read-only.
+bool CanBeReadOnly(TKind kind)
+{
+    return kind != ComboEdit;
 }
 
 enum TTextOperation { CutText, CopyText, PasteText, DeleteText };
@@ -52,19 +78,38 @@ public:
     {
         Form = new TForm(nullptr);
         Form->SetBounds(0, 0, 320, 200);
+        // The edit lies in a panel with a popup menu of its own: a text control's request
+        // never reaches it.
+        Panel = new TPanel(Form);
+        Panel->SetParent(Form);
+        Panel->SetBounds(10, 10, 300, 180);
+        auto* panelMenu = new TPopupMenu(Form);
+        panelMenu->SetName(QStringLiteral("PanelMenu"));
+        Panel->SetPopupMenu(panelMenu);
         switch (kind) {
-        case PlainEdit: {
+        case PlainEdit:
+        case PasswordEdit: {
             auto* edit = new TEdit(Form);
             edit->SetReadOnly(readOnly);
+            if (kind == PasswordEdit)
+                edit->SetPasswordChar(u'*');
             edit->OnChange = [this](TObject*) { Log << QStringLiteral("Change"); };
             Control = edit;
             break;
         }
-        case MaskEdit: {
+        case MaskEdit:
+        case LabelledMaskEdit:
+        case PasswordMaskEdit: {
             auto* edit = new TVodMaskEdit(Form);
             edit->SetEditMask(QStringLiteral("0000 0000;1;_"));
             edit->SetMaxLength(9);
             edit->SetReadOnly(readOnly);
+            if (kind == LabelledMaskEdit) {
+                edit->SetLabelPosition(lpBottomLeft);
+                edit->SetLabelCaption(QStringLiteral("&Value"));
+            }
+            if (kind == PasswordMaskEdit)
+                edit->SetPasswordChar(u'*');
             edit->OnChange = [this](TObject*) { Log << QStringLiteral("Change"); };
             edit->OnClipboardCopy = [this](TObject*, const QString& text, bool&) { Log << "ClipboardCopy " + text; };
             edit->OnClipboardCut = [this](TObject*, const QString& text, bool&) { Log << "ClipboardCut " + text; };
@@ -89,10 +134,17 @@ public:
             Control = rich;
             break;
         }
+        case ComboEdit: {
+            auto* combo = new TComboBox(Form);
+            combo->Items()->Add(QStringLiteral("first"));
+            combo->OnChange = [this](TObject*) { Log << QStringLiteral("Change"); };
+            Control = combo;
+            break;
+        }
         }
         Control->SetName(QStringLiteral("Edit1"));
-        Control->SetParent(Form);
-        Control->SetBounds(20, 20, 200, kind == Memo || kind == RichEdit ? 90 : 24);
+        Control->SetParent(Panel);
+        Control->SetBounds(10, 10, 200, kind == Memo || kind == RichEdit ? 90 : 24);
         Form->Show();
         QApplication::setActiveWindow(Form);
         EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
@@ -104,14 +156,17 @@ public:
     void Reset()
     {
         switch (FKind) {
-        case PlainEdit: {
+        case PlainEdit:
+        case PasswordEdit: {
             auto* edit = static_cast<TEdit*>(Control);
             edit->SetText(Initial);
             edit->SetSelStart(0);
             edit->SetSelLength(4);
             break;
         }
-        case MaskEdit: {
+        case MaskEdit:
+        case LabelledMaskEdit:
+        case PasswordMaskEdit: {
             auto* edit = static_cast<TVodMaskEdit*>(Control);
             edit->SetText(Initial);
             edit->SetSelStart(0);
@@ -134,6 +189,12 @@ public:
             rich->SetSelLength(4);
             break;
         }
+        case ComboEdit: {
+            QLineEdit* edit = static_cast<TComboBox*>(Control)->ComboBox()->lineEdit();
+            static_cast<TComboBox*>(Control)->SetText(Initial);
+            edit->setSelection(0, 4);
+            break;
+        }
         }
         QGuiApplication::clipboard()->setText(OnClipboard);
         Log.clear();
@@ -143,16 +204,20 @@ public:
     QString Shown() const
     {
         switch (FKind) {
-        case PlainEdit: return static_cast<TEdit*>(Control)->Text();
-        case MaskEdit: return static_cast<TVodMaskEdit*>(Control)->EditText();
+        case PlainEdit:
+        case PasswordEdit: return static_cast<TEdit*>(Control)->Text();
+        case MaskEdit:
+        case LabelledMaskEdit:
+        case PasswordMaskEdit: return static_cast<TVodMaskEdit*>(Control)->EditText();
         case Memo: return static_cast<TMemo*>(Control)->Text();
         case RichEdit: return static_cast<TRichEdit*>(Control)->Text();
+        case ComboEdit: return static_cast<TComboBox*>(Control)->Text();
         }
         return QString();
     }
 
     // The control's own call for operation (CutToClipboard, CopyToClipboard,
-    // PasteFromClipboard, ClearSelection).
+    // PasteFromClipboard, ClearSelection; a combo box has only its edit commands).
     template <class T> static void CallOn(T* control, TTextOperation operation)
     {
         switch (operation) {
@@ -165,10 +230,18 @@ public:
     void Call(TTextOperation operation)
     {
         switch (FKind) {
-        case PlainEdit: CallOn(static_cast<TEdit*>(Control), operation); break;
-        case MaskEdit: CallOn(static_cast<TVodMaskEdit*>(Control), operation); break;
+        case PlainEdit:
+        case PasswordEdit: CallOn(static_cast<TEdit*>(Control), operation); break;
+        case MaskEdit:
+        case LabelledMaskEdit:
+        case PasswordMaskEdit: CallOn(static_cast<TVodMaskEdit*>(Control), operation); break;
         case Memo: CallOn(static_cast<TMemo*>(Control), operation); break;
         case RichEdit: CallOn(static_cast<TRichEdit*>(Control), operation); break;
+        case ComboEdit: {
+            const TEditMenuCommand commands[] = {emCut, emCopy, emPaste, emDelete};
+            static_cast<TComboBox*>(Control)->RunEditCommand(commands[operation]);
+            break;
+        }
         }
     }
 
@@ -182,6 +255,7 @@ public:
     }
 
     TForm* Form = nullptr;
+    TPanel* Panel = nullptr;
     TWinControl* Control = nullptr;
     QStringList Log;
 
@@ -190,8 +264,9 @@ private:
 };
 
 // What an operation on the selection "0101" of Initial gives, editable or not: a read-only
-// control copies only; a masked edit blanks the positions it cuts; the masked edit raises
-// its clipboard events around the change (a refused paste raises none), the others OnChange.
+// control copies only; a password control neither cuts nor copies; a masked edit blanks the
+// positions it cuts; the masked edit raises its clipboard events around the change (a
+// refused paste raises none), the others OnChange.
 struct Outcome {
     QString Text;
     QString Clipboard;
@@ -200,21 +275,24 @@ struct Outcome {
 
 Outcome Expected(TKind kind, TTextOperation operation, bool readOnly, bool fromMenu)
 {
-    const bool changes = !readOnly && operation != CopyText;
-    const QString cutText = kind == MaskEdit ? QStringLiteral("____ 1010") : QStringLiteral(" 1010");
+    const bool refused = IsPassword(kind) && (operation == CutText || operation == CopyText);
+    const bool changes = !readOnly && operation != CopyText && !refused;
+    const QString cutText = IsMasked(kind) ? QStringLiteral("____ 1010") : QStringLiteral(" 1010");
     Outcome outcome {Initial, OnClipboard, {}};
-    if (operation == CopyText || (operation == CutText && !readOnly))
+    if (!refused && (operation == CopyText || (operation == CutText && !readOnly)))
         outcome.Clipboard = QStringLiteral("0101");
     if (changes)
         outcome.Text = operation == PasteText ? QStringLiteral("1111 1010") : cutText;
-    if (kind != MaskEdit) {
+    if (!IsMasked(kind)) {
         if (changes)
             outcome.Log << QStringLiteral("Change");
         return outcome;
     }
-    // The menu's disabled items (cut, paste and delete of a read-only edit) run nothing.
-    if (fromMenu && readOnly && operation != CopyText)
+    // The menu's disabled items (cut, paste and delete of a read-only edit; cut and copy of
+    // a password edit) run nothing.
+    if (fromMenu && ((readOnly && operation != CopyText) || refused))
         return outcome;
+    // The clipboard events of a password edit's cut and copy run, and the refusal follows.
     switch (operation) {
     case CutText: outcome.Log << QStringLiteral("ClipboardCut 0101"); break;
     case CopyText: outcome.Log << QStringLiteral("ClipboardCopy 0101"); break;
@@ -238,7 +316,7 @@ Outcome Expected(TKind kind, TTextOperation operation, bool readOnly, bool fromM
     return outcome;
 }
 
-const TKind AllKinds[] = {PlainEdit, MaskEdit, Memo, RichEdit};
+const TKind AllKinds[] = {PlainEdit, PasswordEdit, MaskEdit, LabelledMaskEdit, PasswordMaskEdit, Memo, RichEdit, ComboEdit};
 
 } // namespace
 
@@ -256,14 +334,17 @@ TEST(EditKeysAndMenus, BothKeyFamiliesAndTheEditMenuCutCopyAndPasteAlike)
     const Input inputs[] = {
         {"Ctrl+X", CutText, Qt::Key_X, Qt::ControlModifier, nullptr, false},
         {"Shift+Delete", CutText, Qt::Key_Delete, Qt::ShiftModifier, nullptr, false},
+        {"keypad Shift+Delete", CutText, Qt::Key_Delete, Qt::ShiftModifier | Qt::KeypadModifier, nullptr, false},
         {"menu Cut", CutText, Qt::Key_unknown, {}, "Cu&t", false},
         {"CutToClipboard", CutText, Qt::Key_unknown, {}, nullptr, true},
         {"Ctrl+C", CopyText, Qt::Key_C, Qt::ControlModifier, nullptr, false},
         {"Ctrl+Insert", CopyText, Qt::Key_Insert, Qt::ControlModifier, nullptr, false},
+        {"keypad Ctrl+Insert", CopyText, Qt::Key_Insert, Qt::ControlModifier | Qt::KeypadModifier, nullptr, false},
         {"menu Copy", CopyText, Qt::Key_unknown, {}, "&Copy", false},
         {"CopyToClipboard", CopyText, Qt::Key_unknown, {}, nullptr, true},
         {"Ctrl+V", PasteText, Qt::Key_V, Qt::ControlModifier, nullptr, false},
         {"Shift+Insert", PasteText, Qt::Key_Insert, Qt::ShiftModifier, nullptr, false},
+        {"keypad Shift+Insert", PasteText, Qt::Key_Insert, Qt::ShiftModifier | Qt::KeypadModifier, nullptr, false},
         {"menu Paste", PasteText, Qt::Key_unknown, {}, "&Paste", false},
         {"PasteFromClipboard", PasteText, Qt::Key_unknown, {}, nullptr, true},
         {"menu Delete", DeleteText, Qt::Key_unknown, {}, "&Delete", false},
@@ -271,6 +352,8 @@ TEST(EditKeysAndMenus, BothKeyFamiliesAndTheEditMenuCutCopyAndPasteAlike)
     };
     for (const TKind kind : AllKinds)
         for (const bool readOnly : {false, true}) {
+            if (readOnly && !CanBeReadOnly(kind))
+                continue;
             Subject subject(kind, readOnly);
             for (const Input& input : inputs) {
                 SCOPED_TRACE(QStringLiteral("%1%2, %3")
@@ -307,6 +390,8 @@ TEST(EditKeysAndMenus, RightClickMenuKeyAndShiftF10OpenThePopupMenuOrTheEditMenu
     const QPoint click(30, 10);
     for (const TKind kind : AllKinds)
         for (const bool readOnly : {false, true}) {
+            if (readOnly && !CanBeReadOnly(kind))
+                continue;
             Subject subject(kind, readOnly);
             auto* popup = new TPopupMenu(subject.Form);
             popup->SetName(QStringLiteral("EditPopup"));
@@ -332,9 +417,11 @@ TEST(EditKeysAndMenus, RightClickMenuKeyAndShiftF10OpenThePopupMenuOrTheEditMenu
                     const MenuWatch::Shown& shown = watch.Menus[0];
                     const QString off = QStringLiteral(" (disabled)");
                     const QString editable = readOnly ? off : QString();
+                    const QString copyable = IsPassword(kind) ? off : QString();
+                    const QString cuttable = readOnly || IsPassword(kind) ? off : QString();
                     const QStringList items = withPopup
                         ? QStringList {QStringLiteral("&Look up")}
-                        : QStringList {"&Undo" + off, "-", "Cu&t" + editable, QStringLiteral("&Copy"),
+                        : QStringList {"&Undo" + off, "-", "Cu&t" + cuttable, "&Copy" + copyable,
                                        "&Paste" + editable, "&Delete" + editable, "-", QStringLiteral("Select &All")};
                     EXPECT_EQ(shown.Name, withPopup ? QStringLiteral("EditPopup") : QStringLiteral("EditMenu"));
                     EXPECT_EQ(shown.Items, items);
@@ -347,8 +434,9 @@ TEST(EditKeysAndMenus, RightClickMenuKeyAndShiftF10OpenThePopupMenuOrTheEditMenu
         }
 }
 
-// Undo applies after a typed change, and takes it back; the masked edit keeps no undo. Select
-// All stays off while everything is selected.
+// Undo applies after a typed change, and takes it back (a password edit takes back the whole
+// text it was typed into: the line edit's own guard against bringing back an earlier
+// password); the masked edit keeps no undo. Select All stays off while everything is selected.
 TEST(EditKeysAndMenus, EditMenuUndoAndSelectAllApplyAsTheTextAllows)
 {
     for (const TKind kind : AllKinds) {
@@ -363,8 +451,8 @@ TEST(EditKeysAndMenus, EditMenuUndoAndSelectAllApplyAsTheTextAllows)
         watch.Act = [](QMenu* menu) { MenuWatch::Trigger(menu, QStringLiteral("&Undo")); };
         subject.RightClick(QPoint(30, 10));
         ASSERT_EQ(watch.Menus.size(), 1u);
-        EXPECT_EQ(watch.Menus[0].Items.at(0), kind == MaskEdit ? QStringLiteral("&Undo (disabled)") : QStringLiteral("&Undo"));
-        EXPECT_EQ(subject.Shown(), kind == MaskEdit ? typed : Initial);
+        EXPECT_EQ(watch.Menus[0].Items.at(0), IsMasked(kind) ? QStringLiteral("&Undo (disabled)") : QStringLiteral("&Undo"));
+        EXPECT_EQ(subject.Shown(), IsMasked(kind) ? typed : kind == PasswordEdit ? QString() : Initial);
 
         watch.Act = [](QMenu* menu) { MenuWatch::Trigger(menu, QStringLiteral("Select &All")); };
         subject.Key(Qt::Key_Menu, Qt::NoModifier);
@@ -383,8 +471,10 @@ TEST(EditKeysAndMenus, AnEditFreedWhileItsMenuIsOpenRunsNothing)
         Subject subject(kind, false);
         subject.Reset();
         MenuWatch watch;
-        watch.Act = [&subject](QMenu* menu) {
-            EXPECT_TRUE(MenuWatch::Trigger(menu, QStringLiteral("Cu&t")));
+        // A password edit does not cut: it deletes.
+        const QString item = IsPassword(kind) ? QStringLiteral("&Delete") : QStringLiteral("Cu&t");
+        watch.Act = [&subject, item](QMenu* menu) {
+            EXPECT_TRUE(MenuWatch::Trigger(menu, item));
             Free(subject.Control);
             subject.Control = nullptr;
         };

@@ -3,6 +3,8 @@
 // the form from the caption and the double click.
 #include "RibbonTestSupport.h"
 #include "platform/gui/FormFrame.h"
+#include "platform/gui/Menus.h"
+#include "support/MenuTestSupport.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodUtils.h"
 #include "ui/controls/VodGlowButton.h"
@@ -18,6 +20,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -445,6 +448,42 @@ TEST_F(PagerCaption, ARightPressOnTheCaptionShowsTheSystemMenuAndRunsItsCommand)
     answer = SC_MAXIMIZE;
     pager->MouseDown(mbRight, ssRight, 250, 10);
     EXPECT_EQ(fixture.Form->WindowState(), wsMaximized);
+}
+
+// A right click on the caption opens the system menu only: neither the pager's popup menu nor
+// the form's follows it. On a tab, where no system menu opens, the pager's menu does.
+TEST_F(PagerCaption, ARightClickOnTheCaptionOpensTheSystemMenuAndNoOther)
+{
+    PagerForm fixture;
+    TVodToolBarPager* pager = fixture.Pager;
+    fixture.AddPages({"Home", "Insert"});
+    auto menu = [&](const char* name) {
+        auto* popup = new TPopupMenu(fixture.Form);
+        popup->SetName(QString::fromLatin1(name));
+        auto* item = new TMenuItem(fixture.Form);
+        item->SetCaption(QStringLiteral("&Customize"));
+        popup->Items()->Add(item);
+        return popup;
+    };
+    pager->SetPopupMenu(menu("PagerMenu"));
+    fixture.Form->SetPopupMenu(menu("FormMenu"));
+    fixture.Form->Show();
+    QApplication::setActiveWindow(fixture.Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fixture.Form));
+    QATTrackSystemMenu = TrackSystemMenu;
+
+    MenuWatch watch;
+    QTest::mouseClick(fixture.Form->windowHandle(), Qt::RightButton, Qt::NoModifier, pager->mapTo(fixture.Form, QPoint(250, 10)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(watch.Menus.size(), 1u);
+    EXPECT_EQ(watch.Menus[0].Name, QStringLiteral("SystemMenu"));
+
+    const TRect home = pager->GetTabRect(0);
+    QTest::mouseClick(fixture.Form->windowHandle(), Qt::RightButton, Qt::NoModifier,
+        pager->mapTo(fixture.Form, QPoint(home.Left + 4, home.Top + 4)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(watch.Menus.size(), 2u);
+    EXPECT_EQ(watch.Menus[1].Name, QStringLiteral("PagerMenu"));
 }
 
 TEST_F(PagerCaption, ALeftPressMovesTheFormOncePointerIsMoreThanTwoPixelsAway)
