@@ -2,7 +2,10 @@
 // to its text inside a scroll box) with texts an update server could send, and a form with a
 // plain label autosized to a 20,000 pt font; beside them the same dialog with a short text.
 // The 256 KiB texts (distinct URL pictures, lines that start with a blank or with indentation
-// after a line break, and plain text of the same size beside them) are also scrolled one step.
+// after a line break, and plain text of the same size beside them) are also scrolled one step,
+// as are texts of many FILE:// pictures of one 1920 x 1080 photograph stretched to 64 x 36 by
+// WIDTH and HEIGHT. Beside them, one picture of that size painted 20 times at its own size and
+// 20 times at 64 x 36 gives the cost of one paint of each.
 // Each case runs in a child process of its own, which reports the time from the call until
 // the dialog has been painted, the time of one scroll step with its paint, and its peak
 // memory; a case still running after 120 s is stopped and reported so.
@@ -19,10 +22,15 @@
 #include "platform/gui/MessageDlg.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
+#include "ui/base/PictureContainer.h"
 #include "ui/statusbar/HTMLabel.h"
 #include "update/WUpdate.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
@@ -45,9 +53,56 @@ QByteArray Repeated(const char* head, const char* unit)
     return text;
 }
 
+// A 1920 x 1080 photograph-like PNG (smooth colour with grain), written once for all cases.
+QString PhotoFile;
+
+void WritePhoto(const QString& folder)
+{
+    QImage photo(1920, 1080, QImage::Format_RGB32);
+    QRandomGenerator grain(1);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int noise = int(grain.bounded(24));
+            line[x] = qRgb((x / 8 + noise) & 0xFF, (y / 5 + noise) & 0xFF, ((x + y) / 12 + noise) & 0xFF);
+        }
+    }
+    PhotoFile = QDir(folder).filePath(QStringLiteral("photo.png"));
+    photo.save(PhotoFile);
+}
+
+// count tags naming the photograph, each stretched to 64 x 36.
+QByteArray StretchedPhotos(int count)
+{
+    QByteArray text("<b>News</b><br>");
+    const QByteArray tag = "<IMG src=\"FILE://" + PhotoFile.toUtf8() + "\" width=\"64\" height=\"36\"> ";
+    for (int n = 0; n < count; ++n)
+        text += tag;
+    return text;
+}
+
+// Paints the photograph 20 times into a 1920 x 1080 bitmap at the size given and reports the
+// time of one paint.
+void PaintPhoto(int width, int height)
+{
+    THTMLPicture picture;
+    picture.LoadFromFile(PhotoFile);
+    TBitmap target;
+    target.SetPixelFormat(pf32bit);
+    target.SetSize(1920, 1080);
+    constexpr int Paints = 20;
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < Paints; ++n)
+        target.Canvas()->StretchDraw(TRect{0, 0, width, height}, &picture);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("  one paint at %4d x %-4d %10.1f ms\n", width, height, ms / Paints);
+    std::fflush(stdout);
+}
+
 struct TScenario {
     const char* Name;
-    QByteArray (*Text)(); // the what's-new text; none: the plain label
+    QByteArray (*Text)(); // the what's-new text; none: the plain label (or the paint below)
+    void (*Paint)() = nullptr; // a paint measured on its own
 };
 const TScenario Scenarios[] = {
     {"short text", [] { return QByteArray("<b>Wirelook 2.1</b><br>Faster scans and a new <a href=\"x\">board page</a>."); }},
@@ -59,6 +114,10 @@ const TScenario Scenarios[] = {
     {"256 KiB ab<BR> ", [] { return Repeated("<b>News</b>", "ab<BR> "); }},
     {"256 KiB CR LF indent", [] { return Repeated("<b>News</b>", "ab\r\n    "); }},
     {"256 KiB plain text", [] { return Repeated("<b>News</b><br>", "plain words "); }},
+    {"30 stretched photos", [] { return StretchedPhotos(30); }},
+    {"300 stretched photos", [] { return StretchedPhotos(300); }},
+    {"photo paint, own size", nullptr, [] { PaintPhoto(1920, 1080); }},
+    {"photo paint, 64 x 36", nullptr, [] { PaintPhoto(64, 36); }},
 };
 constexpr int Limit = 120; // seconds
 const char* SavePrefix = nullptr;
@@ -103,6 +162,10 @@ void PaintScrollAndCloseNextModal(std::chrono::steady_clock::time_point start, d
 
 void Run(const TScenario& scenario)
 {
+    if (scenario.Paint) {
+        scenario.Paint();
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     double open = -1, step = -1;
     if (scenario.Text) {
@@ -141,6 +204,8 @@ int main(int argc, char** argv)
     SavePrefix = argc > 1 ? argv[1] : nullptr;
     std::printf("bench_whats_new: the what's-new dialog (400 x 400) opened, painted and closed\n");
     std::fflush(stdout);
+    QTemporaryDir folder;
+    WritePhoto(folder.path());
     for (const TScenario& scenario : Scenarios) {
         Case = int(&scenario - Scenarios);
         const pid_t child = fork();

@@ -43,6 +43,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class GdiSurface;
 class QImage;
 class QRegion;
@@ -175,6 +177,40 @@ GpStatus DrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstX, REAL
 GpStatus DrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstX, INT dstY, INT dstWidth, INT dstHeight,
                             INT srcX, INT srcY, INT srcWidth, INT srcHeight, GpUnit srcUnit,
                             const GpImageAttributes* attributes, ImageAbort callback, void* callbackData);
+
+namespace Detail {
+struct EdgePaddedBitmap;
+}
+
+// A picture kept for drawing again and again: a bitmap's pixels copied once with its edge
+// pixels repeated around them, which every later draw samples at any size (a draw of the
+// image itself at another size copies the part it samples each time, as much as the whole
+// picture when it is shown whole), or a clone of an image that is no bitmap. Its owner keeps
+// it with the picture it was made from and lets it go when the picture changes.
+class KeptImage {
+public:
+    // The image kept (the image itself stays the caller's); nullptr when it cannot be read.
+    static std::unique_ptr<KeptImage> Make(GpImage* image);
+    ~KeptImage();
+    KeptImage(const KeptImage&) = delete;
+    KeptImage& operator=(const KeptImage&) = delete;
+
+    UINT Width() const { return FWidth; }
+    UINT Height() const { return FHeight; }
+    // Draws the whole image into the rectangle, as DrawImageRect draws the image.
+    GpStatus Draw(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height) const;
+
+private:
+    KeptImage();
+    UINT FWidth = 0;
+    UINT FHeight = 0;
+    std::unique_ptr<Detail::EdgePaddedBitmap> FPadded;
+    GpImage* FImage = nullptr;
+};
+
+// The pixels copied with their edges repeated so far in this process, by draws at another size
+// and by kept images: a picture drawn again from its kept image copies none.
+quint64 EdgePaddedPixelsCopied();
 
 // Graphics on a window: no window pixels exist outside a paint, so NotImplemented.
 GpStatus CreateGraphicsFromWindow(ULONG_PTR window, GpGraphics** graphics);

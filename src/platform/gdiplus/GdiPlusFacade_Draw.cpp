@@ -19,10 +19,7 @@ namespace {
 
 // ---- Boxes and the device view ---------------------------------------------------------
 
-struct Point {
-    double X = 0;
-    double Y = 0;
-};
+using Point = ClipPoint;
 
 // A box in doubles; empty when Right < Left or Bottom < Top (a line's box has no width).
 struct Box {
@@ -65,6 +62,7 @@ struct Box {
         return {std::max(Left, other.Left), std::max(Top, other.Top), std::min(Right, other.Right),
                 std::min(Bottom, other.Bottom)};
     }
+    operator ClipBox() const { return {Left, Top, Right, Bottom}; }
 };
 
 // The device box of a world box (its four corners mapped).
@@ -103,6 +101,7 @@ public:
             FToDevice.dy += origin.y();
             FArea = Box::Of(0, 0, size.width(), size.height()).Intersected(ReachBox);
             FAreaKnown = true;
+            FOnSurface = true;
         }
         FInvertible = FValid && FToDevice.Invert(FToWorld);
     }
@@ -120,6 +119,8 @@ public:
                          + FToDevice.m22 * FToDevice.m22);
     }
 
+    // Whether the graphics draws on a surface, whose image is then its Area.
+    bool OnSurface() const { return FOnSurface; }
     // The device pixels that can be painted: the surface's image, else the visible clip.
     const Box& Area()
     {
@@ -142,6 +143,7 @@ private:
     bool FInvertible = false;
     Box FArea;
     bool FAreaKnown = false;
+    bool FOnSurface = false;
 };
 
 enum class Reach {
@@ -178,10 +180,7 @@ double PenReach(GpPen* pen, const DeviceView& view)
 
 // ---- Figures cut to a box ----------------------------------------------------------------
 
-struct Figure {
-    std::vector<Point> Points;
-    bool Closed = false;
-};
+using Figure = ClipFigure;
 
 constexpr BYTE PathPointTypeLine = 1;
 constexpr BYTE PathPointTypeCloseSubpath = 0x80;
@@ -234,94 +233,6 @@ std::vector<Figure> DeviceFigures(const GpPointF* points, const BYTE* types, INT
             figures.back().Closed = true;
     }
     return figures;
-}
-
-// A closed polygon cut to box (Sutherland-Hodgman): inside the box it covers what the
-// polygon covers, under either fill rule.
-std::vector<Point> CutPolygon(std::vector<Point> polygon, const Box& box)
-{
-    auto cutBy = [&](auto inside, auto crossing) {
-        std::vector<Point> result;
-        for (size_t i = 0; i < polygon.size(); ++i) {
-            const Point from = polygon[(i + polygon.size() - 1) % polygon.size()];
-            const Point to = polygon[i];
-            const bool fromIn = inside(from), toIn = inside(to);
-            if (toIn) {
-                if (!fromIn)
-                    result.push_back(crossing(from, to));
-                result.push_back(to);
-            } else if (fromIn) {
-                result.push_back(crossing(from, to));
-            }
-        }
-        polygon.swap(result);
-    };
-    auto atX = [](double x) {
-        return [x](Point a, Point b) { return Point{x, a.Y + (b.Y - a.Y) * (x - a.X) / (b.X - a.X)}; };
-    };
-    auto atY = [](double y) {
-        return [y](Point a, Point b) { return Point{a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y), y}; };
-    };
-    cutBy([&](Point p) { return p.X >= box.Left; }, atX(box.Left));
-    cutBy([&](Point p) { return p.X <= box.Right; }, atX(box.Right));
-    cutBy([&](Point p) { return p.Y >= box.Top; }, atY(box.Top));
-    cutBy([&](Point p) { return p.Y <= box.Bottom; }, atY(box.Bottom));
-    return polygon;
-}
-
-// The part of the segment from a to b within box (Liang-Barsky), as parameters t0 <= t1 along
-// it; false when no part is.
-bool CutSegment(Point a, Point b, const Box& box, double& t0, double& t1)
-{
-    return ClipSegment(a.X, a.Y, b.X - a.X, b.Y - a.Y, box.Left, box.Top, box.Right, box.Bottom, t0, t1);
-}
-
-// An outline cut to box: the runs of its lines that lie in it, joined where the outline runs
-// on uncut. A closed figure that is not cut stays one closed figure.
-std::vector<Figure> CutOutline(const Figure& figure, const Box& box)
-{
-    const std::vector<Point>& points = figure.Points;
-    const size_t segments = figure.Closed ? points.size() : points.size() - 1;
-    std::vector<Figure> runs;
-    if (points.size() == 1) {
-        if (Box::Of(points[0].X, points[0].Y, 0, 0).Within(box))
-            runs.push_back({points, false});
-        return runs;
-    }
-    bool cut = false;
-    bool open = false; // the last run goes on at the current point
-    for (size_t i = 0; i < segments; ++i) {
-        const Point a = points[i], b = points[(i + 1) % points.size()];
-        double t0 = 0, t1 = 1;
-        if (!CutSegment(a, b, box, t0, t1)) {
-            cut = true;
-            open = false;
-            continue;
-        }
-        const Point from{a.X + (b.X - a.X) * t0, a.Y + (b.Y - a.Y) * t0};
-        const Point to{a.X + (b.X - a.X) * t1, a.Y + (b.Y - a.Y) * t1};
-        if (t0 > 0 || t1 < 1)
-            cut = true;
-        if (!(open && t0 == 0))
-            runs.push_back({{from}, false});
-        runs.back().Points.push_back(to);
-        open = t1 == 1;
-    }
-    if (!cut && figure.Closed) {
-        runs.assign(1, {points, true});
-        return runs;
-    }
-    // A closed outline's last run goes on into its first when both meet uncut at the start.
-    if (figure.Closed && runs.size() > 1 && open) {
-        double t0 = 0, t1 = 1;
-        if (CutSegment(points[0], points[1 % points.size()], box, t0, t1) && t0 == 0) {
-            Figure& last = runs.back();
-            last.Points.insert(last.Points.end(), runs.front().Points.begin() + 1, runs.front().Points.end());
-            runs.front() = std::move(last);
-            runs.pop_back();
-        }
-    }
-    return runs;
 }
 
 std::vector<GpPointF> ToWorld(const DeviceView& view, const std::vector<Point>& points)
@@ -879,8 +790,12 @@ GpStatus Detail::ClipPathWithinReach(GpGraphics* graphics, GpPath* path, GpPath*
             opened = true;
         }
     }
+    // libgdiplus clips to a path through a mask of the path's bounds, and takes no mask larger
+    // than 2^21 pixels (it then clips to nothing at all): a path reaching past a surface is cut
+    // to the surface, all that the clip acts on.
+    const Box reach = view.OnSurface() ? view.Area().Grown(2).Intersected(ClipReachBox) : ClipReachBox;
     const Box device = Mapped(view.ToDevice(), data.Bounds());
-    if (device.IsFinite() && device.Within(ClipReachBox)) {
+    if (device.IsFinite() && device.Within(reach)) {
         if (!opened)
             return Ok;
         return GdipCreatePath2(data.Points.data(), data.Types.data(), INT(data.Points.size()), data.FillMode, cut);
@@ -890,8 +805,8 @@ GpStatus Detail::ClipPathWithinReach(GpGraphics* graphics, GpPath* path, GpPath*
     std::vector<GpPointF> world;
     std::vector<BYTE> types;
     for (Figure& figure : DeviceFigures(data.Points.data(), data.Types.data(), INT(data.Points.size()),
-                                        view.ToDevice(), ClipReachBox)) {
-        const std::vector<Point> polygon = CutPolygon(std::move(figure.Points), ClipReachBox);
+                                        view.ToDevice(), reach)) {
+        const std::vector<Point> polygon = CutPolygon(std::move(figure.Points), reach);
         if (polygon.size() < 3)
             continue;
         const std::vector<GpPointF> part = ToWorld(view, polygon);
@@ -910,7 +825,13 @@ GpStatus Detail::ClipPathWithinReach(GpGraphics* graphics, GpPath* path, GpPath*
 namespace {
 
 constexpr INT InterpolationModeNearestNeighbor = 5;
-constexpr INT ImageTypeBitmap = 1;
+
+// The pixels the padded copies of this process have copied (see EdgePaddedPixelsCopied).
+quint64 PaddedPixels = 0;
+
+} // namespace
+
+namespace Detail {
 
 // A copy of the bitmap's pixels around a source rectangle, with a border of its edge pixels
 // repeated: sampled at the rectangle's edges it gives the bitmap's own edge colours, where the
@@ -918,8 +839,8 @@ constexpr INT ImageTypeBitmap = 1;
 struct EdgePaddedBitmap {
     std::vector<quint32> Pixels;
     GpBitmap* Bitmap = nullptr;
-    double SourceX = 0; // the source rectangle's origin in the copy
-    double SourceY = 0;
+    double ShiftX = 0; // added to a source x of the bitmap gives the x in the copy
+    double ShiftY = 0;
 
     EdgePaddedBitmap() = default;
     EdgePaddedBitmap(const EdgePaddedBitmap&) = delete;
@@ -966,17 +887,24 @@ struct EdgePaddedBitmap {
             out[paddedWidth - 1] = row[copyWidth - 1];
         }
         Library().GdipBitmapUnlockBits(reinterpret_cast<GpBitmap*>(image), &data);
+        PaddedPixels += quint64(paddedWidth) * quint64(paddedHeight);
         if (GdipCreateBitmapFromScan0(paddedWidth, paddedHeight, paddedWidth * 4, PixelFormat32bppARGB,
                                       reinterpret_cast<BYTE*>(Pixels.data()), &Bitmap)
             != Ok) {
             Bitmap = nullptr;
             return false;
         }
-        SourceX = srcX - x0 + 1;
-        SourceY = srcY - y0 + 1;
+        ShiftX = 1 - x0;
+        ShiftY = 1 - y0;
         return true;
     }
 };
+
+} // namespace Detail
+
+namespace {
+
+using Detail::EdgePaddedBitmap;
 
 bool IsWhole(double value)
 {
@@ -988,10 +916,12 @@ bool IsWhole(double value)
 // size along one axis alone it draws the picture unscaled), so a picture at another size is
 // drawn at its size under a world transform that scales it. A bitmap that does not land
 // pixel for pixel is sampled with its edges repeated (see EdgePaddedBitmap), unless it is
-// drawn by nearest neighbour, which reads nothing past them.
-GpStatus DrawImageInside(const DeviceView& view, GpImage* image, double dstX, double dstY, double dstWidth,
-                         double dstHeight, double srcX, double srcY, double srcWidth, double srcHeight, GpUnit srcUnit,
-                         const GpImageAttributes* attributes, ImageAbort callback, void* callbackData)
+// drawn by nearest neighbour, which reads nothing past them. A kept copy of the whole bitmap
+// with its edges repeated, when given, is drawn in place of the image at every size.
+GpStatus DrawImageInside(const DeviceView& view, GpImage* image, const EdgePaddedBitmap* kept, double dstX,
+                         double dstY, double dstWidth, double dstHeight, double srcX, double srcY, double srcWidth,
+                         double srcHeight, GpUnit srcUnit, const GpImageAttributes* attributes, ImageAbort callback,
+                         void* callbackData)
 {
     GpGraphics* graphics = view.Graphics();
     auto rectRect = [&](GpImage* drawn, double x, double y, double width, double height, double fromX, double fromY) {
@@ -999,24 +929,24 @@ GpStatus DrawImageInside(const DeviceView& view, GpImage* image, double dstX, do
                                                REAL(fromY), REAL(srcWidth), REAL(srcHeight), srcUnit, attributes,
                                                callback, callbackData);
     };
+    GpImage* drawn = kept ? kept->Bitmap : image;
+    double fromX = kept ? srcX + kept->ShiftX : srcX, fromY = kept ? srcY + kept->ShiftY : srcY;
     INT type = 0, interpolation = 0;
-    if (srcUnit != UnitPixel || GdipGetImageType(image, &type) != Ok || type != ImageTypeBitmap || srcWidth == 0
-        || srcHeight == 0 || dstWidth == 0 || dstHeight == 0)
-        return rectRect(image, dstX, dstY, dstWidth, dstHeight, srcX, srcY);
+    if (srcUnit != UnitPixel || (!kept && (GdipGetImageType(image, &type) != Ok || type != ImageTypeBitmap))
+        || srcWidth == 0 || srcHeight == 0 || dstWidth == 0 || dstHeight == 0)
+        return rectRect(drawn, dstX, dstY, dstWidth, dstHeight, fromX, fromY);
     const Affine& map = view.ToDevice();
     double deviceX = dstX, deviceY = dstY;
     map.Map(deviceX, deviceY);
     if (map.IsUpright() && dstWidth * map.m11 == srcWidth && dstHeight * map.m22 == srcHeight && IsWhole(deviceX)
         && IsWhole(deviceY) && IsWhole(srcX) && IsWhole(srcY))
-        return rectRect(image, dstX, dstY, dstWidth, dstHeight, srcX, srcY);
+        return rectRect(drawn, dstX, dstY, dstWidth, dstHeight, fromX, fromY);
     EdgePaddedBitmap padded;
-    GpImage* drawn = image;
-    double fromX = srcX, fromY = srcY;
-    if (Library().GdipGetInterpolationMode(graphics, &interpolation) == Ok
+    if (!kept && Library().GdipGetInterpolationMode(graphics, &interpolation) == Ok
         && interpolation != InterpolationModeNearestNeighbor && padded.Make(image, srcX, srcY, srcWidth, srcHeight)) {
         drawn = padded.Bitmap;
-        fromX = padded.SourceX;
-        fromY = padded.SourceY;
+        fromX = srcX + padded.ShiftX;
+        fromY = srcY + padded.ShiftY;
     }
     GpMatrix* saved = nullptr;
     if (GdipCreateMatrix(&saved) != Ok)
@@ -1034,21 +964,22 @@ GpStatus DrawImageInside(const DeviceView& view, GpImage* image, double dstX, do
     return status;
 }
 
-} // namespace
-
-GpStatus DrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstX, REAL dstY, REAL dstWidth, REAL dstHeight,
-                           REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight, GpUnit srcUnit,
-                           const GpImageAttributes* attributes, ImageAbort callback, void* callbackData)
+// DrawImageRectRect, with the image's kept padded copy when there is one.
+GpStatus DrawImageCut(GpGraphics* graphics, GpImage* image, const EdgePaddedBitmap* kept, REAL dstX, REAL dstY,
+                      REAL dstWidth, REAL dstHeight, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight,
+                      GpUnit srcUnit, const GpImageAttributes* attributes, ImageAbort callback, void* callbackData)
 {
     DeviceView view(graphics);
     if (!image || !view.IsValid())
-        return Library().GdipDrawImageRectRect(graphics, image, dstX, dstY, dstWidth, dstHeight, srcX, srcY, srcWidth,
-                                               srcHeight, srcUnit, attributes, callback, callbackData);
+        return Library().GdipDrawImageRectRect(graphics, kept ? kept->Bitmap : image, dstX, dstY, dstWidth, dstHeight,
+                                               kept ? srcX + REAL(kept->ShiftX) : srcX,
+                                               kept ? srcY + REAL(kept->ShiftY) : srcY, srcWidth, srcHeight, srcUnit,
+                                               attributes, callback, callbackData);
     const Box world = Box::Of(dstX, dstY, dstWidth, dstHeight);
     switch (ReachOf(view, Mapped(view.ToDevice(), world).Grown(2))) {
     case Reach::Whole:
-        return DrawImageInside(view, image, dstX, dstY, dstWidth, dstHeight, srcX, srcY, srcWidth, srcHeight, srcUnit,
-                               attributes, callback, callbackData);
+        return DrawImageInside(view, image, kept, dstX, dstY, dstWidth, dstHeight, srcX, srcY, srcWidth, srcHeight,
+                               srcUnit, attributes, callback, callbackData);
     case Reach::Nowhere: return Ok;
     case Reach::Part: break;
     }
@@ -1078,10 +1009,62 @@ GpStatus DrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstX, REAL
     if (!fractions(dstX, dstWidth, keep.Left, keep.Right, u0, u1)
         || !fractions(dstY, dstHeight, keep.Top, keep.Bottom, v0, v1))
         return Ok;
-    return DrawImageInside(view, image, dstX + u0 * double(dstWidth), dstY + v0 * double(dstHeight),
+    return DrawImageInside(view, image, kept, dstX + u0 * double(dstWidth), dstY + v0 * double(dstHeight),
                            (u1 - u0) * double(dstWidth), (v1 - v0) * double(dstHeight), srcX + u0 * double(srcWidth),
                            srcY + v0 * double(srcHeight), (u1 - u0) * double(srcWidth), (v1 - v0) * double(srcHeight),
                            srcUnit, attributes, callback, callbackData);
+}
+
+} // namespace
+
+GpStatus DrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstX, REAL dstY, REAL dstWidth, REAL dstHeight,
+                           REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight, GpUnit srcUnit,
+                           const GpImageAttributes* attributes, ImageAbort callback, void* callbackData)
+{
+    return DrawImageCut(graphics, image, nullptr, dstX, dstY, dstWidth, dstHeight, srcX, srcY, srcWidth, srcHeight,
+                        srcUnit, attributes, callback, callbackData);
+}
+
+quint64 EdgePaddedPixelsCopied()
+{
+    return PaddedPixels;
+}
+
+// ---- Kept images ---------------------------------------------------------------------------
+
+KeptImage::KeptImage() = default;
+
+KeptImage::~KeptImage()
+{
+    if (FImage)
+        GdipDisposeImage(FImage);
+}
+
+std::unique_ptr<KeptImage> KeptImage::Make(GpImage* image)
+{
+    UINT width = 0, height = 0;
+    INT type = 0;
+    if (!image || GdipGetImageWidth(image, &width) != Ok || GdipGetImageHeight(image, &height) != Ok
+        || GdipGetImageType(image, &type) != Ok)
+        return nullptr;
+    std::unique_ptr<KeptImage> kept(new KeptImage);
+    kept->FWidth = width;
+    kept->FHeight = height;
+    // A bitmap is kept as its padded copy alone; anything else (a metafile) as a clone.
+    if (type == ImageTypeBitmap) {
+        kept->FPadded = std::make_unique<EdgePaddedBitmap>();
+        if (!kept->FPadded->Make(image, 0, 0, width, height))
+            return nullptr;
+    } else if (GdipCloneImage(image, &kept->FImage) != Ok) {
+        return nullptr;
+    }
+    return kept;
+}
+
+GpStatus KeptImage::Draw(GpGraphics* graphics, REAL x, REAL y, REAL width, REAL height) const
+{
+    return DrawImageCut(graphics, FPadded ? FPadded->Bitmap : FImage, FPadded.get(), x, y, width, height, 0, 0,
+                        REAL(FWidth), REAL(FHeight), UnitPixel, nullptr, nullptr, nullptr);
 }
 
 GpStatus DrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstX, INT dstY, INT dstWidth, INT dstHeight,

@@ -1,7 +1,9 @@
 // The GDI+ picture of the styled buttons and hints, and picture format detection.
 #include "ui/base/GDIPicture.h"
 
+#include "platform/gdiplus/GdiPlusFacade.h"
 #include "platform/rtl/Classes.h"
+#include "ui/base/PictureDrawing.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/base/VodUtils.h"
 
@@ -69,19 +71,9 @@ std::unique_ptr<TGPImage> OpenPictureImage(TMemoryStream& Data)
 
 void DrawTransparentBitmapData(TCanvas* ACanvas, const TRect& Rect, TMemoryStream& Data)
 {
-    const qint64 position = Data.Position();
-    Data.SetPosition(0);
     TBitmap bitmap;
-    try {
-        bitmap.LoadFromStream(Data);
-    } catch (const EInvalidGraphic&) {
-        Data.SetPosition(position);
-        return;
-    }
-    Data.SetPosition(position);
-    bitmap.SetTransparentMode(tmAuto);
-    bitmap.SetTransparent(true);
-    ACanvas->StretchDraw(Rect, &bitmap);
+    if (LoadTransparentBitmap(Data, bitmap))
+        ACanvas->StretchDraw(Rect, &bitmap);
 }
 
 bool IsRasterData(TStream& Stream)
@@ -160,6 +152,8 @@ void TGDIPPicture::Assign(const TPersistent* Source)
             FDatastream->Clear();
             FDatastream->WriteBuffer(source->FDatastream->Bytes());
             FIsEmpty = FDatastream->Size() == 0;
+            source->Drawing();
+            FDrawing = source->FDrawing;
         }
         Changed();
     } else if (const auto* bitmap = dynamic_cast<const TBitmap*>(Source)) {
@@ -177,6 +171,11 @@ void TGDIPPicture::Assign(const TPersistent* Source)
     GetImageSizes();
 }
 
+TPictureDrawing& TGDIPPicture::Drawing() const
+{
+    return TPictureDrawing::Of(FDrawing, FDatastream->Bytes());
+}
+
 void TGDIPPicture::Draw(TCanvas* ACanvas, const TRect& Rect)
 {
     if (HasSVG()) {
@@ -185,24 +184,16 @@ void TGDIPPicture::Draw(TCanvas* ACanvas, const TRect& Rect)
     }
     if (Empty() || FDatastream->Size() == 0 || !ACanvas)
         return;
-    std::unique_ptr<TGPImage> image = OpenPictureImage(*FDatastream);
-    if (image->GetFormat() == ifBMP && FTransparentBitmap) {
-        DrawTransparentBitmapData(ACanvas, Rect, *FDatastream);
+    TPictureDrawing& drawing = Drawing();
+    if (drawing.IsBitmap() && FTransparentBitmap) {
+        if (TBitmap* bitmap = drawing.TransparentBitmap())
+            ACanvas->StretchDraw(Rect, bitmap);
         return;
     }
-    TGPGraphics graphics(ACanvas->Handle());
-    FWidth = int(image->GetWidth());
-    FHeight = int(image->GetHeight());
-    std::unique_ptr<TGPMatrix> matrix;
-    if (FAngle != 0) {
-        matrix = std::make_unique<TGPMatrix>();
-        matrix->RotateAt(float(FAngle), TGPPointF{Rect.Left + FWidth / 2.0f, Rect.Top + FHeight / 2.0f},
-                         MatrixOrderPrepend);
-        graphics.SetTransform(matrix.get());
-    }
-    graphics.DrawImageRect(image.get(), Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top);
-    if (matrix)
-        graphics.ResetTransform();
+    const GdiPlus::KeptImage* image = drawing.Image();
+    FWidth = image ? int(image->Width()) : 0;
+    FHeight = image ? int(image->Height()) : 0;
+    drawing.DrawImage(ACanvas, Rect, FAngle);
 }
 
 void TGDIPPicture::DrawSVG(TGPGraphics* Graphics, float X, float Y, float W, float H)
@@ -233,8 +224,8 @@ void TGDIPPicture::DrawImage(TGPGraphics* Graphics, int X, int Y)
     }
     if (!Graphics || FDatastream->Size() == 0)
         return;
-    std::unique_ptr<TGPImage> image = OpenPictureImage(*FDatastream);
-    Graphics->DrawImage(image.get(), X, Y);
+    if (const GdiPlus::KeptImage* image = Drawing().Image())
+        image->Draw(TGPNative::Of(Graphics), float(X), float(Y), float(image->Width()), float(image->Height()));
 }
 
 void TGDIPPicture::DrawImageRect(TGPGraphics* Graphics, int X, int Y, int W, int H)
@@ -245,8 +236,8 @@ void TGDIPPicture::DrawImageRect(TGPGraphics* Graphics, int X, int Y, int W, int
     }
     if (!Graphics || FDatastream->Size() == 0)
         return;
-    std::unique_ptr<TGPImage> image = OpenPictureImage(*FDatastream);
-    Graphics->DrawImageRect(image.get(), X, Y, W, H);
+    if (const GdiPlus::KeptImage* image = Drawing().Image())
+        image->Draw(TGPNative::Of(Graphics), float(X), float(Y), float(W), float(H));
 }
 
 bool TGDIPPicture::GetImageSizes()

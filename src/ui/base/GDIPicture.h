@@ -8,9 +8,10 @@
 // base. Only one of the two is in effect: with SVG loaded (HasSVG) emptiness, size and
 // drawing come from the SVG base, otherwise from the raster bytes.
 //
-// The picture never keeps a decoded image: every draw and size query decodes the bytes
-// again. Callers query the size once after loading (GetImageSizes) and read Width and Height
-// afterwards.
+// A size query decodes the bytes again: callers query the size once after loading
+// (GetImageSizes) and read Width and Height afterwards. Drawing decodes them once, at the
+// first draw, and keeps what it draws from (see TPictureDrawing), so a picture drawn again,
+// at any size, costs what it shows.
 //
 // Error model: nothing here raises for bad data. LoadFromFile swallows every failure and
 // leaves the picture empty; bytes that GDI+ cannot decode give a size of 0 x 0 and draw
@@ -26,6 +27,7 @@
 class TGPGraphics;
 class TGPImage;
 class TMemoryStream;
+class TPictureDrawing;
 
 enum TPictureFormat { pfBMP, pfGIF, pfJPG, pfPNG, pfICO, pfTiff, pfMetaFile, pfNone };
 
@@ -55,6 +57,8 @@ public:
     void DrawImageRect(TGPGraphics* Graphics, int X, int Y, int W, int H);
     // SVG: true. Raster data: decodes it, takes GDI+'s size and returns true. No data: false.
     bool GetImageSizes();
+    // What the raster bytes are drawn from (see TPictureDrawing), shared with the copies.
+    TPictureDrawing& Drawing() const;
 
     bool Empty() const override;
     int Width() const override;
@@ -110,6 +114,7 @@ private:
     void CopyGraphicBytes(TGraphic* Graphic);
 
     std::unique_ptr<TMemoryStream> FDatastream;
+    mutable std::shared_ptr<TPictureDrawing> FDrawing;
     bool FIsEmpty = true;
     int FWidth = 0;
     int FHeight = 0;

@@ -4,6 +4,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/rtl/Classes.h"
 #include "ui/base/GDIPicture.h"
+#include "ui/base/PictureDrawing.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/base/VodUtils.h"
 
@@ -163,6 +164,8 @@ void THTMLPicture::Assign(const TPersistent* Source)
             ClearSVGContent();
             FDatastream->Clear();
             FDatastream->WriteBuffer(source->FDatastream->Bytes());
+            source->Drawing();
+            FDrawing = source->FDrawing;
         }
         // Resetting the frame above counted the old data's frames.
         FFrameCount = -1;
@@ -187,13 +190,18 @@ void THTMLPicture::Draw(TCanvas* ACanvas, const TRect& Rect)
     }
     if (Empty() || FDatastream->Size() == 0 || !ACanvas)
         return;
-    std::unique_ptr<TGPImage> image = OpenPictureImage(*FDatastream);
-    if (image->GetFormat() == ifBMP) {
-        DrawTransparentBitmapData(ACanvas, Rect, *FDatastream);
+    TPictureDrawing& drawing = Drawing();
+    if (drawing.IsBitmap()) {
+        if (TBitmap* bitmap = drawing.TransparentBitmap())
+            ACanvas->StretchDraw(Rect, bitmap);
         return;
     }
-    TGPGraphics graphics(ACanvas->Handle());
-    graphics.DrawImageRect(image.get(), Rect.Left, Rect.Top, Rect.Right - Rect.Left, Rect.Bottom - Rect.Top);
+    drawing.DrawImage(ACanvas, Rect);
+}
+
+TPictureDrawing& THTMLPicture::Drawing() const
+{
+    return TPictureDrawing::Of(FDrawing, FDatastream->Bytes());
 }
 
 void THTMLPicture::DrawSVG(TCanvas* ACanvas, float X, float Y, float W, float H)

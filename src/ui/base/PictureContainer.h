@@ -41,6 +41,7 @@
 #include <vector>
 
 class TControl;
+class TPictureDrawing;
 class TMemoryStream;
 
 class THTMLPicture;
@@ -109,6 +110,8 @@ public:
 
     // Sizes from GDI+ and the current frame's position, refreshed from the data.
     void ReloadImage();
+    // What the raster bytes are drawn from (see TPictureDrawing), shared with the copies.
+    TPictureDrawing& Drawing() const;
 
     // True when the data has at least 5 bytes and starts with "GIF8".
     bool IsGIF() const;
@@ -163,6 +166,7 @@ private:
     int FCacheIndex = -1;
 
     std::unique_ptr<TMemoryStream> FDatastream;
+    mutable std::shared_ptr<TPictureDrawing> FDrawing;
     bool FIsEmpty = true;
     int FWidth = 0;
     int FHeight = 0;

@@ -1,28 +1,63 @@
 #include "ui/base/VodGraphics.General.h"
 
+#include "platform/rtl/SegmentClip.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
 namespace {
 
-// Rounded to an int, clamped to the int range: coordinates may come from markup.
-int R(float value)
+// A value rounded to an int and held within -limit..limit; NaN is 0.
+int Held(double value, double limit)
 {
     if (std::isnan(value))
         return 0;
-    return int(Round(std::clamp(double(value), double(INT_MIN), double(INT_MAX))));
+    return int(Round(std::clamp(value, -limit, limit)));
 }
 
-TRect Rounded(const TRectF& r) { return {R(r.Left), R(r.Top), R(r.Right), R(r.Bottom)}; }
+// A pen's width or a text's place, rounded and held to the int range: values may come from
+// markup, and the device context takes them anywhere in that range.
+int R(float value) { return Held(value, INT_MAX); }
 
-std::vector<TPoint> RoundedPoints(const TVodGraphicsPathPolygon& polygon)
+// A rectangle's edge, a point or a length drawn from them, held within half the int range:
+// far beyond any bitmap, so a shape keeps its visible part, and with room for what the
+// context works out from two of them (a side one pixel in from the far edge, a split in half,
+// a corner's centre) to stay in the int range, where edges held at the range's ends would
+// wrap round.
+constexpr double EdgeLimit = INT_MAX / 2;
+
+int Edge(double value) { return Held(value, EdgeLimit); }
+
+TRect Rounded(const TRectF& r) { return {Edge(r.Left), Edge(r.Top), Edge(r.Right), Edge(r.Bottom)}; }
+
+// Lines, polygons and path figures are cut to the box of held edges before their points are
+// rounded: a point held at the box on its own would turn the line through it, and a line
+// far away would cross the bitmap.
+const ClipBox HeldBox{-EdgeLimit, -EdgeLimit, EdgeLimit, EdgeLimit};
+
+std::vector<ClipPoint> ClipPoints(const std::vector<TPointF>& points)
+{
+    std::vector<ClipPoint> result;
+    result.reserve(points.size());
+    for (const TPointF& p : points)
+        result.push_back({p.X, p.Y});
+    return result;
+}
+
+std::vector<TPoint> RoundedPoints(const std::vector<ClipPoint>& cut)
 {
     std::vector<TPoint> points;
-    points.reserve(polygon.size());
-    for (const TPointF& p : polygon)
-        points.push_back(TPoint{R(p.X), R(p.Y)});
+    points.reserve(cut.size());
+    for (const ClipPoint& p : cut)
+        points.push_back(TPoint{Edge(p.X), Edge(p.Y)});
     return points;
+}
+
+// A closed polygon cut to the held box, rounded.
+std::vector<TPoint> RoundedPolygon(const TVodGraphicsPathPolygon& polygon)
+{
+    return RoundedPoints(CutPolygon(ClipPoints(polygon), HeldBox));
 }
 
 TPenStyle PenStyleOf(TVodGraphicsStrokeKind kind)
@@ -83,7 +118,7 @@ private:
 // clockwise on the screen; coordinates take the floor.
 void ScreenArc(TCanvas* canvas, float cx, float cy, float rx, float ry, float startAngle, float sweepAngle)
 {
-    auto floorInt = [](double v) { return int(std::floor(v)); };
+    auto floorInt = [](double v) { return Held(std::floor(v), INT_MAX); };
     const double from = -(double(startAngle) + sweepAngle) * M_PI / 180;
     const double to = -double(startAngle) * M_PI / 180;
     canvas->Arc(floorInt(cx - rx), floorInt(cy - ry), floorInt(cx + rx), floorInt(cy + ry),
@@ -120,10 +155,58 @@ TRectF TVodGraphicsContextGeneral::SetTextAngle(const TRectF& ARect, float) { re
 TVodGraphicsMatrix TVodGraphicsContextGeneral::GetMatrix() { return MakeIdentityMatrix(); }
 void TVodGraphicsContextGeneral::Render() {}
 void TVodGraphicsContextGeneral::PathOpen(void*) {}
-void TVodGraphicsContextGeneral::PathMoveTo(void*, const TPointF& APoint) { Canvas()->MoveTo(R(APoint.X), R(APoint.Y)); }
-void TVodGraphicsContextGeneral::PathLineTo(void*, const TPointF& APoint) { Canvas()->LineTo(R(APoint.X), R(APoint.Y)); }
+
+void TVodGraphicsContextGeneral::PathMoveTo(void*, const TPointF& APoint)
+{
+    EndPathFigure();
+    FFigure.push_back(APoint);
+}
+
+void TVodGraphicsContextGeneral::PathLineTo(void*, const TPointF& APoint)
+{
+    // A figure without a start begins at the pen.
+    if (FFigure.empty()) {
+        const TPoint pen = Canvas()->PenPos();
+        FFigure.push_back(TPointF{float(pen.X), float(pen.Y)});
+    }
+    FFigure.push_back(APoint);
+}
+
 void TVodGraphicsContextGeneral::SetScale(float) {}
-void TVodGraphicsContextGeneral::PathClose(void*) { CloseFigure(Canvas()->Handle()); }
+
+void TVodGraphicsContextGeneral::PathClose(void*)
+{
+    FFigureClosed = true;
+    EndPathFigure();
+}
+
+void TVodGraphicsContextGeneral::EndPathFigure()
+{
+    if (FFigure.empty())
+        return;
+    const ClipFigure figure{ClipPoints(FFigure), FFigureClosed};
+    FFigure.clear();
+    FFigureClosed = false;
+    TCanvas* canvas = Canvas();
+    // A filled figure is closed by the fill: cut as a polygon. A stroked one is cut into the
+    // runs of its lines that stay, each a figure of its own.
+    std::vector<ClipFigure> runs;
+    if (FPathFilled)
+        runs.push_back({CutPolygon(figure.Points, HeldBox), true});
+    else
+        runs = CutOutline(figure, HeldBox);
+    for (const ClipFigure& run : runs) {
+        const std::vector<TPoint> points = RoundedPoints(run.Points);
+        if (points.empty())
+            continue;
+        canvas->MoveTo(points.front().X, points.front().Y);
+        for (size_t i = 1; i < points.size(); ++i)
+            canvas->LineTo(points[i].X, points[i].Y);
+        if (run.Closed)
+            CloseFigure(canvas->Handle());
+    }
+}
+
 void TVodGraphicsContextGeneral::ResetClip() {}
 void TVodGraphicsContextGeneral::ResetTransform() {}
 void TVodGraphicsContextGeneral::ScaleTransform(float, float) {}
@@ -217,25 +300,36 @@ void TVodGraphicsContextGeneral::SetStrokeWidth(float AWidth) { Canvas()->Pen()-
 void TVodGraphicsContextGeneral::DrawLine(const TVodGraphicsStroke*, const TPointF& AFromPoint, const TPointF& AToPoint,
                                           TVodGraphicsModifyPointMode, TVodGraphicsModifyPointMode)
 {
+    const ClipPoint from{AFromPoint.X, AFromPoint.Y}, to{AToPoint.X, AToPoint.Y};
+    double t0 = 0, t1 = 1;
+    if (!CutSegment(from, to, HeldBox, t0, t1))
+        return;
+    const double dx = to.X - from.X, dy = to.Y - from.Y;
     TCanvas* canvas = Canvas();
-    canvas->MoveTo(R(AFromPoint.X), R(AFromPoint.Y));
-    canvas->LineTo(R(AToPoint.X), R(AToPoint.Y));
+    canvas->MoveTo(Edge(from.X + t0 * dx), Edge(from.Y + t0 * dy));
+    canvas->LineTo(Edge(from.X + t1 * dx), Edge(from.Y + t1 * dy));
 }
 
 void TVodGraphicsContextGeneral::DrawPolygon(const TVodGraphicsStroke*, const TVodGraphicsPathPolygon& APolygon)
 {
     if (APolygon.empty())
         return;
+    const std::vector<TPoint> points = RoundedPolygon(APolygon);
+    if (points.empty())
+        return;
     TClearBrush clear(Canvas());
-    Canvas()->Polygon(RoundedPoints(APolygon));
+    Canvas()->Polygon(points);
 }
 
 void TVodGraphicsContextGeneral::FillPolygon(const TVodGraphicsFill*, const TVodGraphicsPathPolygon& APolygon)
 {
     if (APolygon.empty())
         return;
+    const std::vector<TPoint> points = RoundedPolygon(APolygon);
+    if (points.empty())
+        return;
     TClearPen clear(Canvas());
-    Canvas()->Polygon(RoundedPoints(APolygon));
+    Canvas()->Polygon(points);
 }
 
 void TVodGraphicsContextGeneral::DrawPolyline(const TVodGraphicsStroke*, const TVodGraphicsPathPolygon& APolyline)
@@ -243,7 +337,8 @@ void TVodGraphicsContextGeneral::DrawPolyline(const TVodGraphicsStroke*, const T
     if (APolyline.empty())
         return;
     TClearBrush clear(Canvas());
-    Canvas()->Polyline(RoundedPoints(APolyline));
+    for (const ClipFigure& run : CutOutline({ClipPoints(APolyline), false}, HeldBox))
+        Canvas()->Polyline(RoundedPoints(run.Points));
 }
 
 void TVodGraphicsContextGeneral::FillPolyline(const TVodGraphicsFill* AFill, const TVodGraphicsPathPolygon& APolyline)
@@ -355,7 +450,7 @@ void TVodGraphicsContextGeneral::DrawRoundRect(const TVodGraphicsStroke*, const 
     TCanvas* canvas = Canvas();
     TClearBrush clear(canvas);
     const TRect r = Rounded(AdjustRectForMode(ARect, AModifyRectMode));
-    const int rounding = R(ARounding);
+    const int rounding = Edge(ARounding);
     if ((ACorners & AllGraphicsCorners) == AllGraphicsCorners) {
         canvas->RoundRect(r, 2 * rounding, 2 * rounding);
         return;
@@ -422,9 +517,9 @@ void TVodGraphicsContextGeneral::DrawBitmap(TGraphic* ABitmap, const TRectF&, co
 {
     if (!ABitmap)
         return;
-    const int left = R(ADstRect.Left);
-    const int top = R(ADstRect.Top);
-    Canvas()->StretchDraw(TRect{left, top, left + R(ADstRect.Width()), top + R(ADstRect.Height())}, ABitmap);
+    const int left = Edge(ADstRect.Left);
+    const int top = Edge(ADstRect.Top);
+    Canvas()->StretchDraw(TRect{left, top, left + Edge(ADstRect.Width()), top + Edge(ADstRect.Height())}, ABitmap);
 }
 
 void TVodGraphicsContextGeneral::ClipRect(const TRectF& ARect)
@@ -492,10 +587,11 @@ void TVodGraphicsContextGeneral::DrawText(const QString& AText, const TRectF& AR
     if (AWordWrapping) {
         // The context places wrapped text itself: GDI centres only single lines.
         const TRectF measured = CalculateText(AText, ARect, true);
-        const int h = R(measured.Bottom - measured.Top);
+        const int h = Edge(measured.Bottom - measured.Top);
+        // In 64 bits: an inverted rectangle's height and a text taller than it go past an int.
         if (AVerticalAlign == gtaCenter) {
-            r.Top = std::max(0, r.Top + std::max(0, (r.Bottom - r.Top - h) / 2));
-            r.Bottom = std::max(0, std::min(r.Bottom, r.Top + h));
+            r.Top = int(std::max<qint64>(0, r.Top + std::max<qint64>(0, (qint64(r.Bottom) - r.Top - h) / 2)));
+            r.Bottom = int(std::max<qint64>(0, std::min<qint64>(r.Bottom, qint64(r.Top) + h)));
         } else if (AVerticalAlign == gtaTrailing) {
             r.Top = r.Bottom - h;
         }
@@ -533,8 +629,10 @@ void TVodGraphicsContextGeneral::DrawRotatedText(const QString& AText, const TRe
 void TVodGraphicsContextGeneral::PaintPathOnDC(const TVodGraphicsPath* APath, BOOL (*AOperation)(HDC))
 {
     HDC dc = Canvas()->RequiredState(TCanvas::csAllValid);
+    FPathFilled = AOperation == ::FillPath;
     BeginPath(dc);
     ConvertToPath(APath, 0.25f);
+    EndPathFigure();
     EndPath(dc);
     AOperation(dc);
     AbortPath(dc);

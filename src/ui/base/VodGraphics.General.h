@@ -98,8 +98,15 @@ private:
     void PaintPathOnDC(const TVodGraphicsPath* APath, BOOL (*AOperation)(HDC));
     void DrawRotatedText(const QString& AText, const TRect& ARect, TVodGraphicsTextAlign AHorizontalAlign,
                          TVodGraphicsTextAlign AVerticalAlign, float AAngle);
+    // Hands the path figure gathered by PathMoveTo, PathLineTo and PathClose to the device
+    // context, cut to the coordinates it takes.
+    void EndPathFigure();
 
     bool FShowAcceleratorChar = false;
     HGDIOBJ FOldPenHandle = nullptr;
     HPEN FSpecialPen = nullptr;
+    // The path figure being gathered, and whether the path is filled (else stroked).
+    std::vector<TPointF> FFigure;
+    bool FFigureClosed = false;
+    bool FPathFilled = false;
 };

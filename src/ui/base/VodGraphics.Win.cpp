@@ -1,8 +1,10 @@
 #include "ui/base/VodGraphics.Win.h"
 
 #include "platform/gdi/Graphics.h"
+#include "platform/gdiplus/GdiPlusFacade.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "ui/base/PictureDrawing.h"
 #include "ui/base/VodGDIPlusClasses.h"
 #include "ui/base/VodUtils.h"
 
@@ -775,6 +777,12 @@ void TVodGraphicsContextWin::DrawBitmap(TGraphic* ABitmap, const TRectF&, const 
 {
     if (!FGPGraphics || !ABitmap || ABitmap->Empty())
         return;
+    // A GDI+ or HTML picture draws from the image it keeps, rather than from a copy decoded
+    // from its bytes (and its edges padded) for every draw.
+    if (const GdiPlus::KeptImage* kept = KeptPictureImage(ABitmap)) {
+        kept->Draw(Gp::NativeOf(Native()), ADstRect.Left, ADstRect.Top, ADstRect.Width(), ADstRect.Height());
+        return;
+    }
     const std::unique_ptr<Gp::TGPImage> image = CreateGPImageFromGraphic(ABitmap);
     if (image)
         Native()->DrawImage(image.get(), ADstRect.Left, ADstRect.Top, ADstRect.Width(), ADstRect.Height());

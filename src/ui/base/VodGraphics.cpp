@@ -147,15 +147,7 @@ void* TVodGraphicsContext::ConvertToPath(const TVodGraphicsPath* APath, float Fl
                 break;
             }
             const TVodGraphicsPathCubicBezier curve{current, point.Point, points[i + 1].Point, points[i + 2].Point};
-            const TVodGraphicsPathPolygon probe = TVodGraphicsPath::CreateBezier(curve, 6);
-            float length = 0;
-            for (size_t k = 1; k < probe.size(); ++k)
-                length += PointFLength(TPointF{probe[k].X - probe[k - 1].X, probe[k].Y - probe[k - 1].Y});
-            // At most MaxCurveSegments lines per curve: a curve thousands of pixels long (or of
-            // no finite length) would otherwise cost unbounded work and overflow the count.
-            constexpr double MaxCurveSegments = 1024;
-            const double segments = double(length) / double(flatness);
-            const int n = std::isfinite(segments) ? int(Round(std::min(segments, MaxCurveSegments))) : 0;
+            const int n = TVodGraphicsPath::CurveSegments(curve, flatness);
             if (n >= 2)
                 for (const TPointF& p : TVodGraphicsPath::CreateBezier(curve, n))
                     PathLineTo(native, p);

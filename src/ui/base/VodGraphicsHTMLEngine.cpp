@@ -823,7 +823,9 @@ void TMarkupRenderer::LayoutLine(TPass pass, QStringView& text, const TRectF& li
                         left = std::max(left, Area.Left + measured->FloatLeft);
                         right = std::min(right, Area.Right - measured->FloatRight);
                     }
-                    G->DrawLine(TPointF{left, y}, TPointF{right, y});
+                    // A line moved wholly past the area's edge (by a far indent) has no rule.
+                    if (left < right)
+                        G->DrawLine(TPointF{left, y}, TPointF{right, y});
                 }
                 removeTag();
                 lineBreak();

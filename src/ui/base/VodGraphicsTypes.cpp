@@ -479,15 +479,6 @@ void TVodGraphicsPath::ApplyMatrix(const TVodGraphicsMatrix& AMatrix)
 namespace {
 
 // The segment count of a curve for the flatness: its 6-point chord length over the flatness.
-int CurveSegments(const TVodGraphicsPathCubicBezier& curve, float flatness)
-{
-    const TVodGraphicsPathPolygon probe = TVodGraphicsPath::CreateBezier(curve, 6);
-    float length = 0;
-    for (size_t i = 1; i < probe.size(); ++i)
-        length += PointFLength(TPointF{probe[i].X - probe[i - 1].X, probe[i].Y - probe[i - 1].Y});
-    return int(Round(length / flatness));
-}
-
 void AppendPolygonPoint(TVodGraphicsPathPolygon& polygon, const TPointF& p)
 {
     if (!polygon.empty() && SameSingle(polygon.back().X, p.X) && SameSingle(polygon.back().Y, p.Y))
@@ -527,7 +518,7 @@ void TVodGraphicsPath::Flatten(float Flatness)
                 break;
             }
             const TVodGraphicsPathCubicBezier curve{current, points[i].Point, points[i + 1].Point, points[i + 2].Point};
-            const int n = CurveSegments(curve, flatness);
+            const int n = TVodGraphicsPath::CurveSegments(curve, flatness);
             if (n >= 2)
                 for (const TPointF& p : CreateBezier(curve, n))
                     LineTo(p);
@@ -570,7 +561,7 @@ void TVodGraphicsPath::FlattenToPolygon(TVodGraphicsPathPolygon& Polygon, float 
             }
             const TVodGraphicsPathCubicBezier curve{current, FPoints[i].Point, FPoints[i + 1].Point,
                                                     FPoints[i + 2].Point};
-            const int n = CurveSegments(curve, flatness);
+            const int n = TVodGraphicsPath::CurveSegments(curve, flatness);
             if (n >= 2) {
                 for (const TPointF& p : CreateBezier(curve, n))
                     AppendPolygonPoint(Polygon, p);
@@ -586,22 +577,40 @@ void TVodGraphicsPath::FlattenToPolygon(TVodGraphicsPathPolygon& Polygon, float 
     }
 }
 
+int TVodGraphicsPath::CurveSegments(const TVodGraphicsPathCubicBezier& Bezier, float Flatness)
+{
+    const TVodGraphicsPathPolygon probe = CreateBezier(Bezier, 6);
+    float length = 0;
+    for (size_t i = 1; i < probe.size(); ++i)
+        length += PointFLength(TPointF{probe[i].X - probe[i - 1].X, probe[i].Y - probe[i - 1].Y});
+    // At most MaxCurveSegments lines per curve: a curve thousands of pixels long (or placed or
+    // sized far past the int range) would otherwise cost unbounded work and overflow the count.
+    constexpr double MaxCurveSegments = 1024;
+    const double segments = double(length) / double(Flatness);
+    return std::isfinite(segments) ? int(Round(std::min(segments, MaxCurveSegments))) : 0;
+}
+
 TVodGraphicsPathPolygon TVodGraphicsPath::CreateBezier(const TVodGraphicsPathCubicBezier& Bezier, int PointCount)
 {
     TVodGraphicsPathPolygon result;
     if (PointCount <= 0)
         return result;
-    const float cx = 3 * (Bezier[1].X - Bezier[0].X);
-    const float bx = 3 * (Bezier[2].X - Bezier[1].X) - cx;
-    const float ax = Bezier[3].X - Bezier[0].X - cx - bx;
-    const float cy = 3 * (Bezier[1].Y - Bezier[0].Y);
-    const float by = 3 * (Bezier[2].Y - Bezier[1].Y) - cy;
-    const float ay = Bezier[3].Y - Bezier[0].Y - cy - by;
+    // The coefficients and the points in doubles: in Singles a curve billions of pixels long
+    // loses more than the curve's own width to rounding near its far end, and its last lines
+    // then run across what lies beside its start.
+    const double x0 = Bezier[0].X, y0 = Bezier[0].Y;
+    const double cx = 3 * (double(Bezier[1].X) - x0);
+    const double bx = 3 * (double(Bezier[2].X) - Bezier[1].X) - cx;
+    const double ax = Bezier[3].X - x0 - cx - bx;
+    const double cy = 3 * (double(Bezier[1].Y) - y0);
+    const double by = 3 * (double(Bezier[2].Y) - Bezier[1].Y) - cy;
+    const double ay = Bezier[3].Y - y0 - cy - by;
     const float step = PointCount > 1 ? 1.0f / float(PointCount - 1) : 0.0f;
     float t = 0;
     result.reserve(size_t(PointCount));
     for (int i = 0; i < PointCount; ++i) {
-        result.push_back(PointOnBezier(Bezier[0], ax, bx, cx, ay, by, cy, t));
+        const double T = t;
+        result.push_back(TPointF{float(((ax * T + bx) * T + cx) * T + x0), float(((ay * T + by) * T + cy) * T + y0)});
         t += step;
     }
     return result;
@@ -948,7 +957,8 @@ void DrawGradientRect(TCanvas* ACanvas, TColor AColor, TColor AColorTo, bool AHo
     const double rounding = ARounding;
     auto cut = [rounding](int i) {
         const double d = std::sqrt(std::max(0.0, rounding * rounding - (rounding - i) * (rounding - i)));
-        return int(Round(rounding - d));
+        // A rounding past any band's length cuts the band away whole; held to the int range.
+        return int(Round(std::min(rounding - d, double(INT_MAX))));
     };
     for (int i = 0; i < n; ++i) {
         const TColor color = MakeRGB(quint8(r0 + Round(i * rs)), quint8(g0 + Round(i * gs)), quint8(b0 + Round(i * bs)));

@@ -284,6 +284,9 @@ public:
     void Flatten(float Flatness);
     void FlattenToPolygon(TVodGraphicsPathPolygon& Polygon, float Flatness) const;
     static TVodGraphicsPathPolygon CreateBezier(const TVodGraphicsPathCubicBezier& Bezier, int PointCount);
+    // The number of lines a curve is flattened into: its length, measured over 6 points,
+    // divided by the flatness and rounded, at most 1024 (a curve of no finite length: 0).
+    static int CurveSegments(const TVodGraphicsPathCubicBezier& Bezier, float Flatness);
     static TPointF PointOnBezier(const TPointF& StartPoint, float AX, float BX, float CX, float AY, float BY,
                                  float CY, float T);
     bool IsPointVisible(const TPointF& P) const;

@@ -4,11 +4,15 @@
 #include "PictureTestSupport.h"
 
 #include "platform/gdi/Graphics.h"
+#include "platform/gdiplus/GdiPlusFacade.h"
 #include "platform/rtl/Classes.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/PictureContainer.h"
+#include "ui/base/PictureRegistration.h"
+#include "ui/base/VodGDIP.h"
 #include "ui/base/VodGraphics.Win.h"
 
+#include <QTemporaryDir>
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
@@ -92,4 +96,182 @@ TEST(StretchedPictures, InkStaysInsideTheRectangleAndCoversItByEveryRoad)
         }
     }
     SetNativeContextClass(previous);
+}
+
+namespace {
+
+// A 40 x 30 picture of distinct pixels (a colour per column and row), opaque or with a
+// transparent one-pixel frame, as PNG bytes.
+QByteArray Pattern(bool transparentEdge)
+{
+    QImage image(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const bool edge = x == 0 || y == 0 || x == image.width() - 1 || y == image.height() - 1;
+            image.setPixel(x, y, transparentEdge && edge ? 0u : qRgb(x * 6, y * 8, 255 - x * 3));
+        }
+    return Encode(image, "PNG");
+}
+
+// The pixels of a white target after draw.
+QImage Drawn(const std::function<void(TBitmap& target)>& draw)
+{
+    std::unique_ptr<TBitmap> target = WhiteBitmap();
+    draw(*target);
+    return target->Image()->copy();
+}
+
+// The rectangles a picture is drawn into: reduced, enlarged, at its own size, off the grid
+// along one axis, and partly outside the target.
+const std::vector<TRect> Rectangles = {{5, 5, 21, 17}, {3, 2, 90, 64}, {30, 20, 70, 50}, {11, 9, 23, 58},
+                                       {-25, 40, 35, 80}};
+
+} // namespace
+
+// Mended: every draw of a picture at another size than its own decoded its bytes and copied
+// its whole image with padded edges, so one draw of a 1920 x 1080 picture shown at 64 x 36
+// cost three to four times its draw at its own size, and a text naming it 30 times took
+// seconds to paint. Drawn again, by each road, a picture copies no pixel: the first draw keeps
+// one copy of the picture, which every later draw (and every copy of the picture, such as a
+// container hands out for each draw) samples.
+TEST(StretchedPictures, APictureDrawnAgainCopiesNoPixel)
+{
+    InitializeVodGraphicsTypes();
+    RegisterUiBasePictureClasses();
+    const TVodGraphicsContextClass previous = NativeContextClass();
+    SetNativeContextClass(GetNativeContextClass());
+    const QByteArray png = Pattern(false);
+    struct Road {
+        const char* Name;
+        std::function<void(TBitmap& target, const TRect& rect)> Draw;
+    };
+    THTMLPicture html;
+    html.LoadFromStream(*StreamOf(png));
+    TGDIPPicture gdip;
+    gdip.LoadFromStream(*StreamOf(png));
+    TGDIPPicture copied;
+    copied.LoadFromStream(*StreamOf(png));
+    TPictureContainer container(nullptr);
+    TPictureItem* item = container.Items()->Add();
+    item->SetName(QStringLiteral("pattern"));
+    item->Picture()->LoadFromStream(*StreamOf(png));
+    auto inContext = [&](bool native) {
+        return [&container, native](TBitmap& target, const TRect& rect) {
+            TVodGraphics canvas(target.Canvas(), native);
+            // A new copy of the container's picture for every draw, as markup gets it.
+            TPicture* picture = container.FindBitmap(QStringLiteral("pattern"));
+            canvas.Context()->DrawBitmap(picture->Graphic(), TRectF{0, 0, 40, 30}, RectFFromRect(rect), 1);
+            canvas.EndScene();
+        };
+    };
+    const std::vector<Road> roads = {
+        {"a canvas's StretchDraw of an HTML picture", [&](TBitmap& target, const TRect& rect) { target.Canvas()->StretchDraw(rect, &html); }},
+        {"a canvas's StretchDraw of a GDI+ picture", [&](TBitmap& target, const TRect& rect) { target.Canvas()->StretchDraw(rect, &gdip); }},
+        {"a GDI+ picture's DrawImageRect", [&](TBitmap& target, const TRect& rect) {
+             TGPGraphics graphics(target.Canvas()->Handle());
+             gdip.DrawImageRect(&graphics, rect.Left, rect.Top, rect.Width(), rect.Height()); }},
+        {"a new copy of a GDI+ picture for every draw", [&](TBitmap& target, const TRect& rect) {
+             TGDIPPicture copy;
+             copy.Assign(&copied);
+             target.Canvas()->StretchDraw(rect, &copy); }},
+        {"the GDI context's DrawBitmap of a container's picture", inContext(false)},
+        {"the GDI+ context's DrawBitmap of a container's picture", inContext(true)},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.Name);
+        const quint64 before = GdiPlus::EdgePaddedPixelsCopied();
+        road.Draw(*WhiteBitmap(), Rectangles.front());
+        // The first draw keeps a copy of the picture with a pixel around it.
+        EXPECT_LE(GdiPlus::EdgePaddedPixelsCopied() - before, quint64(42 * 32));
+        const quint64 kept = GdiPlus::EdgePaddedPixelsCopied();
+        for (int again = 0; again < 3; ++again)
+            for (const TRect& rect : Rectangles)
+                road.Draw(*WhiteBitmap(), rect);
+        EXPECT_EQ(GdiPlus::EdgePaddedPixelsCopied(), kept);
+    }
+    SetNativeContextClass(previous);
+}
+
+// A picture drawn from its kept copy paints, pixel for pixel, what its image drawn on its own
+// paints (the image decoded for that one draw, its edges padded for it), reduced, enlarged, at
+// its own size, off the pixel grid and partly outside the target, opaque and with a
+// transparent edge, at its first draw and at later ones.
+TEST(StretchedPictures, AKeptPictureDrawsWhatItsImageDraws)
+{
+    for (const bool transparentEdge : {false, true}) {
+        const QByteArray png = Pattern(transparentEdge);
+        THTMLPicture picture;
+        picture.LoadFromStream(*StreamOf(png));
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const TRect& rect : Rectangles) {
+                SCOPED_TRACE(testing::Message() << (transparentEdge ? "transparent edge" : "opaque") << ", pass "
+                                                << pass << ", " << rect.Left << "," << rect.Top << " " << rect.Width()
+                                                << " x " << rect.Height());
+                const QImage kept = Drawn([&](TBitmap& target) { target.Canvas()->StretchDraw(rect, &picture); });
+                const QImage direct = Drawn([&](TBitmap& target) {
+                    TMemoryStream data;
+                    data.WriteBuffer(png);
+                    std::unique_ptr<TGPImage> image = OpenPictureImage(data);
+                    TGPGraphics graphics(target.Canvas()->Handle());
+                    graphics.DrawImageRect(image.get(), rect.Left, rect.Top, rect.Width(), rect.Height());
+                });
+                EXPECT_EQ(kept, direct);
+                EXPECT_NE(kept, WhiteBitmap()->Image()->copy());
+            }
+        }
+    }
+}
+
+// A picture whose bytes change draws its new bytes: an HTML picture loaded again, a
+// container's picture loaded again (its copies follow), a GDI+ picture given another
+// picture, and a picture given another graphic. The copies made before the change keep
+// drawing what they hold.
+TEST(StretchedPictures, APictureThatChangesDrawsItsNewPixels)
+{
+    InitializeVodGraphicsTypes();
+    RegisterUiBasePictureClasses();
+    const QByteArray green = Encode(Solid(14, 10, Green), "PNG");
+    const QByteArray blue = Encode(Solid(14, 10, 0xFF0000C0u), "PNG");
+    const TRect rect{40, 10, 72, 30};
+    auto colourOf = [&](const std::function<void(TBitmap& target)>& draw) {
+        return Drawn(draw).pixel(50, 20);
+    };
+    auto stretched = [&](TGraphic* graphic) {
+        return colourOf([&](TBitmap& target) { target.Canvas()->StretchDraw(rect, graphic); });
+    };
+
+    THTMLPicture html;
+    html.LoadFromStream(*StreamOf(green));
+    EXPECT_EQ(stretched(&html), Green);
+    THTMLPicture before;
+    before.Assign(&html);
+    html.LoadFromStream(*StreamOf(blue));
+    EXPECT_EQ(stretched(&html), 0xFF0000C0u);
+    EXPECT_EQ(stretched(&before), Green);
+
+    TPictureContainer container(nullptr);
+    TPictureItem* item = container.Items()->Add();
+    item->SetName(QStringLiteral("p"));
+    item->Picture()->LoadFromStream(*StreamOf(green));
+    auto fromContainer = [&] { return stretched(container.FindBitmap(QStringLiteral("p"))->Graphic()); };
+    EXPECT_EQ(fromContainer(), Green);
+    QTemporaryDir folder;
+    item->Picture()->LoadFromFile(WriteFile(folder.path(), QStringLiteral("blue.png"), blue));
+    EXPECT_EQ(fromContainer(), 0xFF0000C0u);
+
+    TGDIPPicture gdip, other;
+    gdip.LoadFromStream(*StreamOf(green));
+    other.LoadFromStream(*StreamOf(blue));
+    EXPECT_EQ(stretched(&gdip), Green);
+    gdip.Assign(&other);
+    EXPECT_EQ(stretched(&gdip), 0xFF0000C0u);
+    other.LoadFromStream(*StreamOf(green));
+    EXPECT_EQ(stretched(&other), Green);
+    EXPECT_EQ(stretched(&gdip), 0xFF0000C0u);
+
+    TPicture picture;
+    picture.LoadFromStream(*StreamOf(green));
+    EXPECT_EQ(stretched(picture.Graphic()), Green);
+    picture.LoadFromStream(*StreamOf(blue));
+    EXPECT_EQ(stretched(picture.Graphic()), 0xFF0000C0u);
 }
