@@ -2068,6 +2068,61 @@ TEST_F(ZipArchiverTest, TheDataStartsWhereTheEndRecordsPlaceIt)
     }
 }
 
+// The other readers of a prefix go by the same place: MakeSFX takes an archive with an item
+// written twice and a damaged first header as one without a prefix, and finds its new stub
+// before it; a merge copies every item from where its data starts.
+TEST_F(ZipArchiverTest, AnArchiveWithAnItemWrittenTwiceGoesIntoASelfExtractorAndAMergeWhole)
+{
+    const QByteArray core = Text(1700, 'c');
+    const QByteArray more = Text(1100, 'm');
+    QByteArray damaged = Build({{.Name = "cfg/__init__.py", .Data = ""},
+                                {.Name = "cfg/core.py", .Data = core},
+                                {.Name = "cfg/__init__.py", .Data = ""},
+                                {.Name = "cfg/more.py", .Data = more}});
+    damaged[10] = char(damaged[10] ^ 0x01);  // the first local header's time
+    const QString path = Folder.path() + "/twice.zip";
+    WriteAll(path, damaged);
+    const QByteArray stub = QByteArray("#!/bin/sh\nexit 0\n") + NoiseBytes(483, 5);
+    WriteAll(Folder.path() + "/stub.bin", stub);
+    const auto expectWhole = [&](TZipArchiver& zip, int count) {
+        ASSERT_EQ(zip.DirManager()->CDir.Count(), count);
+        Failures.clear();
+        zip.OnProcessFileFailure = [this](TObject*, const QString& fileName, TZFProcessOperation, int native, int,
+                                          const QString&, TZFAction& action) {
+            Failures.push_back({fileName, native});
+            action = fxaIgnore;
+        };
+        zip.TestFiles("*.*", 10431, QString());
+        EXPECT_TRUE(Failures.empty());
+        for (const auto& [name, content] : {std::pair{"cfg/core.py", core}, std::pair{"cfg/more.py", more}}) {
+            TMemoryStream data;
+            zip.ExtractToStream(name, &data);
+            EXPECT_TRUE(data.Bytes() == content) << name;
+        }
+    };
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(path);
+        zip.SetSFXStub(Folder.path() + "/stub.bin");
+        ASSERT_EQ(NativeErrorOf([&] { zip.MakeSFX(Folder.path() + "/twice.exe"); }), -1);
+        TZipArchiver sfx(nullptr);
+        sfx.SetFileName(Folder.path() + "/twice.exe");
+        sfx.OpenArchive(fmOpenRead);
+        EXPECT_EQ(sfx.DirManager()->StubSize, stub.size());
+        expectWhole(sfx, 4);
+    }
+    {
+        TZipArchiver merged(nullptr);
+        merged.SetFileName(Folder.path() + "/merged.zip");
+        merged.OpenArchive();
+        ASSERT_EQ(NativeErrorOf([&] { merged.MergeWith(path); }), -1);
+        merged.CloseArchive();
+        merged.OpenArchive(fmOpenRead);
+        // The later item of a name replaces the earlier one, as merging does.
+        expectWhole(merged, 3);
+    }
+}
+
 // Where an item's record and its local header disagree about its data and the data cannot
 // be checked (a method the engine does not read, a password prompt skipped), the item goes
 // over as its record describes it: readers that go by the directory read it as before. An
