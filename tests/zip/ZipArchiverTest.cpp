@@ -1944,6 +1944,20 @@ TEST_F(ZipArchiverTest, ADamagedFirstHeaderFindsNoPrefixAtAnItemAlikeButForItsNa
     }
 }
 
+namespace {
+
+// A package whose empty first item is written twice under one name, as a packer that appends
+// an item again writes it.
+std::vector<Entry> WrittenTwice(const QByteArray& core, const QByteArray& more)
+{
+    return {{.Name = "cfg/__init__.py", .Data = ""},
+            {.Name = "cfg/core.py", .Data = core},
+            {.Name = "cfg/__init__.py", .Data = ""},
+            {.Name = "cfg/more.py", .Data = more}};
+}
+
+} // namespace
+
 // The ZIP data starts where the end records place it: a local header there that carries the
 // first item's name is the first item's, whatever its other fields say. One damaged byte in
 // it (or in the first record) neither sends the prefix search on to a second copy of the
@@ -1956,11 +1970,7 @@ TEST_F(ZipArchiverTest, TheDataStartsWhereTheEndRecordsPlaceIt)
 {
     const QByteArray core = Text(1700, 'c');
     const QByteArray more = Text(1100, 'm');
-    // An item written twice under one name, as a packer that appends an item again writes it.
-    const std::vector<Entry> twice{{.Name = "cfg/__init__.py", .Data = ""},
-                                   {.Name = "cfg/core.py", .Data = core},
-                                   {.Name = "cfg/__init__.py", .Data = ""},
-                                   {.Name = "cfg/more.py", .Data = more}};
+    const std::vector<Entry> twice = WrittenTwice(core, more);
     const std::map<QString, QByteArray> twiceRead{{"cfg/__init__.py", ""}, {"cfg/core.py", core}, {"cfg/more.py", more}};
     const QByteArray s1 = Text(2100, 's');
     const QByteArray s2 = NoiseBytes(900, 19);
@@ -2075,10 +2085,7 @@ TEST_F(ZipArchiverTest, AnArchiveWithAnItemWrittenTwiceGoesIntoASelfExtractorAnd
 {
     const QByteArray core = Text(1700, 'c');
     const QByteArray more = Text(1100, 'm');
-    QByteArray damaged = Build({{.Name = "cfg/__init__.py", .Data = ""},
-                                {.Name = "cfg/core.py", .Data = core},
-                                {.Name = "cfg/__init__.py", .Data = ""},
-                                {.Name = "cfg/more.py", .Data = more}});
+    QByteArray damaged = Build(WrittenTwice(core, more));
     damaged[10] = char(damaged[10] ^ 0x01);  // the first local header's time
     const QString path = Folder.path() + "/twice.zip";
     WriteAll(path, damaged);
