@@ -2026,7 +2026,10 @@ TEST_F(ZipArchiverTest, TheDataStartsWhereTheEndRecordsPlaceIt)
         {"prefix, Zip64 blocks, the first record's time", three(true), raw, {{FirstRecord, 12, 0x01}}, 1000, 0,
          allThree, 3},
         {"prefix, the end record's offset", three(false), raw, {{EndRecord, 16, 0x01}}, 1000, 0, allThree, 3},
-        // One item: no other to check, the header found is the item's when it describes the same data.
+        // One item: no other to check. Where the end records place it, its name alone makes the
+        // header the item's; elsewhere the header found must describe the same data.
+        {"prefix, one item, the first header's time", {three(false)[0]}, raw, {{FirstLocal, 10, 0x01}}, 1000, 0,
+         {{"s1.txt", s1}}, 1},
         {"prefix, one item, the end record's offset", {three(false)[0]}, raw, {{EndRecord, 16, 0x01}}, 1000, 0,
          {{"s1.txt", s1}}, 1},
         {"adjusted prefix, the first record's offset lower", three(false), adjusted, {{FirstRecord, 43, 0x01}},
@@ -2080,8 +2083,9 @@ TEST_F(ZipArchiverTest, TheDataStartsWhereTheEndRecordsPlaceIt)
 
 // The other readers of a prefix go by the same place: MakeSFX takes an archive with an item
 // written twice and a damaged first header as one without a prefix, and finds its new stub
-// before it; a merge copies every item from where its data starts.
-TEST_F(ZipArchiverTest, AnArchiveWithAnItemWrittenTwiceGoesIntoASelfExtractorAndAMergeWhole)
+// before it; a merge copies every item from where its data starts; an item added to it and a
+// repair in place keep every item.
+TEST_F(ZipArchiverTest, AnArchiveWithAnItemWrittenTwiceKeepsEveryItemThroughEveryWriter)
 {
     const QByteArray core = Text(1700, 'c');
     const QByteArray more = Text(1100, 'm');
@@ -2127,6 +2131,31 @@ TEST_F(ZipArchiverTest, AnArchiveWithAnItemWrittenTwiceGoesIntoASelfExtractorAnd
         merged.OpenArchive(fmOpenRead);
         // The later item of a name replaces the earlier one, as merging does.
         expectWhole(merged, 3);
+    }
+    {
+        const QString added = Folder.path() + "/added.zip";
+        WriteAll(added, damaged);
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(added);
+        zip.OpenArchive();
+        ASSERT_EQ(NativeErrorOf([&] { zip.AddFromString("cfg/extra.py", "extra"); }), -1);
+        zip.CloseArchive();
+        zip.OpenArchive(fmOpenRead);
+        expectWhole(zip, 5);
+        TMemoryStream data;
+        zip.ExtractToStream("cfg/extra.py", &data);
+        EXPECT_EQ(data.Bytes(), QByteArray("extra"));
+    }
+    {
+        const QString inPlace = Folder.path() + "/in-place.zip";
+        WriteAll(inPlace, damaged);
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(inPlace);
+        ASSERT_EQ(NativeErrorOf([&] { repair.RepairArchive(QString()); }), -1);
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(inPlace);
+        zip.OpenArchive(fmOpenRead);
+        expectWhole(zip, 4);
     }
 }
 
