@@ -439,8 +439,8 @@ public:
 
     void LoadDir();
     bool HasCentralDirEnd();
-    // Moves every item by StubSize (offsets past 32 bits become Zip64).
-    void ApplyStubOffset();
+    // Moves every item by shift, the prefix the offsets do not count (past 32 bits: Zip64).
+    void ApplyStubOffset(int64_t shift);
     bool IsSFXArchive() const;
     bool IsEncrypted() const;
     // Writes the directory and the end records: at the end of the stream when
@@ -495,9 +495,9 @@ private:
     void ResetCentralDirEnd();
     // Position of the valid end record nearest the end, or -1.
     int64_t FindDirEndRecord(uint32_t signature, TZFZipCentralDirEnd& record);
-    // Sets StubSize from the local header of the item that lies first in the file; firstName
-    // is its stored name.
-    void DetectStub(int64_t endPosition, const QByteArray& firstName);
+    // Sets StubSize to where the ZIP data starts (the local header of the item that lies first
+    // in the file; firstName is its stored name) and returns the shift its offsets need.
+    int64_t DetectStub(int64_t endPosition, const QByteArray& firstName);
     // The item whose local header lies first in the file (-1 without items).
     int FirstInFile() const;
     // Searches signature from position on in windows; -1 when absent. minimumAfter bytes

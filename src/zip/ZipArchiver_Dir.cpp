@@ -620,15 +620,15 @@ void TZFDirManager::LoadDir()
                 throw EZFException(57, nullptr);
         }
     }
+    // The offsets count from the start of the ZIP data: they move by where the prefix search
+    // finds it.
     if (lastDisk == 0) {
         const int first = FirstInFile();
-        DetectStub(p, first >= 0 && size_t(first) < storedNames.size() ? storedNames[size_t(first)] : QByteArray());
+        const int64_t shift =
+            DetectStub(p, first >= 0 && size_t(first) < storedNames.size() ? storedNames[size_t(first)] : QByteArray());
+        if (shift != 0)
+            ApplyStubOffset(shift);
     }
-    // The offsets count from the start of the ZIP data when the item that lies first in the
-    // file lies before the prefix's end.
-    const int first = FirstInFile();
-    if (first >= 0 && CDir.GetItemPtr(first)->LocalHeaderOffset() < StubSize)
-        ApplyStubOffset();
 }
 
 void TZFDirManager::JoinOffset(TDirItem& item) const
@@ -648,21 +648,28 @@ void TZFDirManager::JoinOffset(TDirItem& item) const
     }
 }
 
-void TZFDirManager::ApplyStubOffset()
+namespace {
+
+// Moves an item's local header offset by shift; past 32 bits it goes into the Zip64 value.
+void MoveOffset(TDirItem& item, int64_t shift)
+{
+    const int64_t moved = item.LocalHeaderOffset() + shift;
+    if (moved < 0xFFFFFFFF && item.CentralDir.relOffsetLH != 0xFFFFFFFF) {
+        item.CentralDir.relOffsetLH = uint32_t(moved);
+    } else {
+        item.bHugeFile = true;
+        item.CentralDir.relOffsetLH = 0xFFFFFFFF;
+        item.Zip64ExtInfo.relOffsetLH = moved;
+    }
+}
+
+} // namespace
+
+void TZFDirManager::ApplyStubOffset(int64_t shift)
 {
     // Folder items have local headers of their own and move with the others.
-    for (int k = 0; k < CDir.Count(); ++k) {
-        TDirItem* moved = CDir.GetItemPtr(k);
-        if (moved->CentralDir.relOffsetLH == 0xFFFFFFFF) {
-            moved->Zip64ExtInfo.relOffsetLH += StubSize;
-        } else if (int64_t(moved->CentralDir.relOffsetLH) + StubSize >= 0xFFFFFFFF) {
-            moved->Zip64ExtInfo.relOffsetLH = int64_t(moved->CentralDir.relOffsetLH) + StubSize;
-            moved->CentralDir.relOffsetLH = 0xFFFFFFFF;
-            moved->bHugeFile = true;
-        } else {
-            moved->CentralDir.relOffsetLH += uint32_t(StubSize);
-        }
-    }
+    for (int k = 0; k < CDir.Count(); ++k)
+        MoveOffset(*CDir.GetItemPtr(k), shift);
 }
 
 int TZFDirManager::FirstInFile() const
@@ -674,71 +681,119 @@ int TZFDirManager::FirstInFile() const
     return first;
 }
 
-void TZFDirManager::DetectStub(int64_t endPosition, const QByteArray& firstName)
+int64_t TZFDirManager::DetectStub(int64_t endPosition, const QByteArray& firstName)
 {
     if (CentralDirEnd.entriesCentralDir == 0 && !(FZip64 && Zip64CentralDirEnd.entriesCentralDir) &&
         CDir.Count() == 0) {
         StubSize = endPosition;
-        return;
+        return 0;
     }
     if (CDir.Count() == 0)
-        return;
-    const TDirItem* first = CDir.GetItemPtr(FirstInFile());
+        return 0;
+    const int firstIndex = FirstInFile();
+    const TDirItem* first = CDir.GetItemPtr(firstIndex);
     const TZFZipCentralDir& cd = first->CentralDir;
+    const int64_t firstOffset = first->LocalHeaderOffset();
     const uint32_t signature = (!FArc || FArc->isZIPFormat) ? ZipLocalSignature : ZipOwnLocalSignature;
     const int64_t streamSize = FCompressedStream->Size();
-    // A local header at hit is the first item's when it describes the same data.
-    const auto matches = [&](int64_t hit) {
+    // The local header at position, its name and extra field (empty when the file ends inside
+    // them); false when no local header signature stands there.
+    const auto headerAt = [&](int64_t position, TZFZipLocalHeader& local, QByteArray& name, QByteArray& extra) {
         uint8_t header[LocalHeaderSize];
-        if (hit < 0 || hit + LocalHeaderSize > streamSize || FCompressedStream->Seek(hit, soBeginning) != hit ||
+        if (position < 0 || position + LocalHeaderSize > streamSize ||
+            FCompressedStream->Seek(position, soBeginning) != position ||
             FCompressedStream->Read(header, LocalHeaderSize) != LocalHeaderSize || U32(header) != signature)
             return false;
-        const TZFZipLocalHeader local = TZFZipLocalHeader::FromBytes(header);
+        local = TZFZipLocalHeader::FromBytes(header);
+        name.clear();
+        extra.clear();
         QByteArray nameAndExtra(local.nameLength + local.extraLength, '\0');
-        const bool complete = hit + LocalHeaderSize + nameAndExtra.size() <= streamSize &&
-                              FCompressedStream->Read(nameAndExtra.data(), nameAndExtra.size()) == nameAndExtra.size();
-        const auto* extra = reinterpret_cast<const uint8_t*>(nameAndExtra.constData()) + local.nameLength;
+        if (position + LocalHeaderSize + nameAndExtra.size() <= streamSize &&
+            FCompressedStream->Read(nameAndExtra.data(), nameAndExtra.size()) == nameAndExtra.size()) {
+            name = nameAndExtra.left(local.nameLength);
+            extra = nameAndExtra.mid(local.nameLength);
+        }
+        return true;
+    };
+    const auto carriesName = [&](int64_t position, const QByteArray& stored) {
+        TZFZipLocalHeader local;
+        QByteArray name, extra;
+        return headerAt(position, local, name, extra) && local.nameLength == stored.size() && name == stored;
+    };
+    // The other items find their own headers (signature and name) where shift moves them: at
+    // least one is checked, and no fewer are found than missed (one damaged record or header
+    // does not outvote the rest). A few items decide; a shift that is not the archive's finds
+    // none of them.
+    const auto othersFoundAt = [&](int64_t shift) {
+        constexpr int Checked = 8;
+        int found = 0, missed = 0;
+        for (int i = 0; i < CDir.Count() && found + missed < Checked; ++i) {
+            const TDirItem* other = CDir.GetItemPtr(i);
+            if (i == firstIndex)
+                continue;
+            const int64_t at = other->LocalHeaderOffset();
+            if (at >= 0 && at <= streamSize - shift && carriesName(at + shift, other->StoredName.value_or(QByteArray())))
+                ++found;
+            else
+                ++missed;
+        }
+        return found > 0 && found >= missed;
+    };
+
+    // The ZIP data starts where the end records place it: a directory of the recorded size
+    // at the recorded offset ends where they stand, and everything before is moved by the
+    // difference (0 when the offsets count from the file's start, a prefix included). A local
+    // header there that carries the first item's name is the first item's, whatever its other
+    // fields say (a damaged byte in them, or in the record's). Where it is not, the place
+    // stands when the other items find their headers there.
+    const uint64_t directorySize = FZip64 ? Zip64CentralDirEnd.centralDirSize : CentralDirEnd.centralDirSize;
+    const uint64_t directoryOffset = FZip64 ? Zip64CentralDirEnd.offsetStartDir : CentralDirEnd.offsetStartDir;
+    if (directorySize <= uint64_t(endPosition) && directoryOffset <= uint64_t(endPosition) - directorySize) {
+        const int64_t placed = endPosition - int64_t(directorySize) - int64_t(directoryOffset);
+        const int64_t start = firstOffset + placed;
+        if (start <= endPosition && (carriesName(start, firstName) || othersFoundAt(placed))) {
+            StubSize = start;
+            return placed;
+        }
+    }
+
+    // Otherwise the end records are damaged: the first item's header is searched from its
+    // recorded offset on. A header there or past it counts when it describes the same data
+    // (past the recorded offset with the first item's name as well: another item alike in
+    // everything but its name is not the first one moved), and, where the directory has other
+    // items, when they find their own headers where it moves them: a second copy of the first
+    // item, written again under its name, moves none of them to theirs.
+    const auto matches = [&](int64_t hit) {
+        TZFZipLocalHeader local;
+        QByteArray name, extra;
+        if (!headerAt(hit, local, name, extra))
+            return false;
+        const bool complete = name.size() == local.nameLength;
+        const auto* extraBytes = reinterpret_cast<const uint8_t*>(extra.constData());
         bool zip64Block = false;
-        for (int at = 0; complete && at + 4 <= local.extraLength; at += 4 + U16(extra + at + 2))
-            zip64Block |= U16(extra + at) == 0x0001;
+        for (int at = 0; at + 4 <= extra.size(); at += 4 + U16(extraBytes + at + 2))
+            zip64Block |= U16(extraBytes + at) == 0x0001;
         // A header written as a stream has no CRC or sizes yet (flag bit 3), or keeps them
         // in its Zip64 block; it is known by its name, method and flags.
         const bool streamed = (local.genPurposeFlag & 0x8) ||
                               ((local.compSize == 0xFFFFFFFF || local.unCompSize == 0xFFFFFFFF) && zip64Block);
         if (streamed)
             return complete && local.compMethod == cd.compMethod && local.genPurposeFlag == cd.genPurposeFlag &&
-                   nameAndExtra.left(local.nameLength) == firstName;
+                   name == firstName;
         // The version needed may differ between the two headers (writers raise it in the
-        // directory record alone when only the offset needs Zip64). A header past the first
-        // item's recorded place must carry its name too: another item alike in everything
-        // but its name (two empty files of one time) is not the first one moved by a prefix.
+        // directory record alone when only the offset needs Zip64).
         return local.compMethod == cd.compMethod && local.lastModTime == cd.lastModTime &&
                local.lastModDate == cd.lastModDate && local.crc32 == cd.crc32 && local.compSize == cd.compSize &&
-               local.unCompSize == cd.unCompSize &&
-               (hit == first->LocalHeaderOffset() || (complete && nameAndExtra.left(local.nameLength) == firstName));
+               local.unCompSize == cd.unCompSize && (hit == firstOffset || (complete && name == firstName));
     };
-    // The ZIP data starts where the end records place it: a directory of the recorded size
-    // at the recorded offset ends where they stand. Data before it (another archive, a
-    // self-extractor) is the prefix when the first item's header is found there.
-    const uint64_t directorySize = FZip64 ? Zip64CentralDirEnd.centralDirSize : CentralDirEnd.centralDirSize;
-    const uint64_t directoryOffset = FZip64 ? Zip64CentralDirEnd.offsetStartDir : CentralDirEnd.offsetStartDir;
-    if (directorySize <= uint64_t(endPosition) && directoryOffset <= uint64_t(endPosition) - directorySize) {
-        const int64_t placed = endPosition - int64_t(directorySize) - int64_t(directoryOffset);
-        if (placed > 0 && matches(placed + first->LocalHeaderOffset())) {
-            StubSize = placed;
-            return;
-        }
-    }
-    // Otherwise the first item's header is searched from its recorded offset on; a header at
-    // the file's start is checked like any other.
-    int64_t position = first->LocalHeaderOffset();
+    int64_t position = firstOffset;
     while (true) {
         const int64_t hit = FindSignature(signature, position, StubSearchWindow, LocalHeaderSize);
         if (hit < 0)
-            return;
-        if (matches(hit)) {
+            return 0;
+        if (matches(hit) && (CDir.Count() == 1 || othersFoundAt(hit - firstOffset))) {
             StubSize = hit;
-            return;
+            return hit - firstOffset;
         }
         position = hit + 1;
     }
@@ -1098,19 +1153,9 @@ void TZFDirManager::SaveDir(bool recreateCDirEnd, TStream* stream)
 
 void TZFDirManager::MoveTaggedOffsets(int64_t shift)
 {
-    for (int i = 0; i < CDir.Count(); ++i) {
-        TDirItem* item = CDir.GetItemPtr(i);
-        if (!item->Tagged)
-            continue;
-        const int64_t moved = item->LocalHeaderOffset() + shift;
-        if (moved < 0xFFFFFFFF && item->CentralDir.relOffsetLH != 0xFFFFFFFF) {
-            item->CentralDir.relOffsetLH = uint32_t(moved);
-        } else {
-            item->bHugeFile = true;
-            item->CentralDir.relOffsetLH = 0xFFFFFFFF;
-            item->Zip64ExtInfo.relOffsetLH = moved;
-        }
-    }
+    for (int i = 0; i < CDir.Count(); ++i)
+        if (CDir.GetItemPtr(i)->Tagged)
+            MoveOffset(*CDir.GetItemPtr(i), shift);
 }
 
 void TZFDirManager::MergeWith(TZFDirManager& other)

@@ -21,12 +21,14 @@
 #include <QPixmap>
 #include <QWidget>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <linux/capability.h>
@@ -1939,6 +1941,221 @@ TEST_F(ZipArchiverTest, ADamagedFirstHeaderFindsNoPrefixAtAnItemAlikeButForItsNa
         repair.SetFileName(Folder.path() + "/package.zip");
         EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(output); }), -1);
         ExpectArchiveHolds(output, c.Kept);
+    }
+}
+
+namespace {
+
+// A package whose empty first item is written twice under one name, as a packer that appends
+// an item again writes it.
+std::vector<Entry> WrittenTwice(const QByteArray& core, const QByteArray& more)
+{
+    return {{.Name = "cfg/__init__.py", .Data = ""},
+            {.Name = "cfg/core.py", .Data = core},
+            {.Name = "cfg/__init__.py", .Data = ""},
+            {.Name = "cfg/more.py", .Data = more}};
+}
+
+} // namespace
+
+// The ZIP data starts where the end records place it: a local header there that carries the
+// first item's name is the first item's, whatever its other fields say. One damaged byte in
+// it (or in the first record) neither sends the prefix search on to a second copy of the
+// first item written under its name, nor loses a prefix that the offsets do not count
+// (with the sizes in the headers or in their Zip64 blocks); a damaged offset in the first
+// record of an archive whose offsets count their prefix moves no item. Where the end records
+// are damaged, a header the search finds moves the offsets only when the other items find
+// their own headers there. Extraction and repair read every item a reader reads.
+TEST_F(ZipArchiverTest, TheDataStartsWhereTheEndRecordsPlaceIt)
+{
+    const QByteArray core = Text(1700, 'c');
+    const QByteArray more = Text(1100, 'm');
+    const std::vector<Entry> twice = WrittenTwice(core, more);
+    const std::map<QString, QByteArray> twiceRead{{"cfg/__init__.py", ""}, {"cfg/core.py", core}, {"cfg/more.py", more}};
+    const QByteArray s1 = Text(2100, 's');
+    const QByteArray s2 = NoiseBytes(900, 19);
+    const QByteArray s3 = Text(1300, 't');
+    const auto three = [&](bool zip64Local) {
+        return std::vector<Entry>{{.Name = "s1.txt", .Data = s1, .Zip64Local = zip64Local},
+                                  {.Name = "s2.bin", .Data = s2, .Method = 0, .Zip64Local = zip64Local},
+                                  {.Name = "s3.txt", .Data = s3, .Zip64Local = zip64Local}};
+    };
+    const std::map<QString, QByteArray> allThree{{"s1.txt", s1}, {"s2.bin", s2}, {"s3.txt", s3}};
+    const std::map<QString, QByteArray> lastTwo{{"s2.bin", s2}, {"s3.txt", s3}};
+    const QByteArray stub = QByteArray("#!/bin/sh\nexit 0\n") + NoiseBytes(983, 17);
+    const Options raw{.Prefix = stub};
+    const Options adjusted{.Prefix = stub, .AdjustedPrefix = true};
+
+    enum Where { FirstLocal, FirstRecord, EndRecord };
+    struct Damage {
+        Where Place;
+        int Field;
+        char Mask;
+    };
+    struct Case {
+        const char* Title;
+        std::vector<Entry> Entries;
+        Options Layout;
+        std::vector<Damage> Damages;
+        std::optional<int64_t> Stub;          // where the ZIP data starts
+        int Failed;                           // items whose extraction fails
+        std::map<QString, QByteArray> Read;   // items extracted whole
+        int Kept;                             // items of the repaired archive
+    };
+    const Case cases[] = {
+        {"twice, the first header's time", twice, {}, {{FirstLocal, 10, 0x01}}, 0, 0, twiceRead, 4},
+        {"twice, its date", twice, {}, {{FirstLocal, 12, 0x01}}, 0, 0, twiceRead, 4},
+        {"twice, its signature", twice, {}, {{FirstLocal, 2, 0x20}}, 0, 1, twiceRead, 3},
+        {"twice, its descriptor bit", twice, {}, {{FirstLocal, 6, 0x08}}, 0, 0, twiceRead, 4},
+        {"twice, its method", twice, {}, {{FirstLocal, 8, 0x08}}, 0, 0, twiceRead, 4},
+        {"twice, its CRC", twice, {}, {{FirstLocal, 14, 0x01}}, 0, 0, twiceRead, 4},
+        {"twice, its compressed size", twice, {}, {{FirstLocal, 18, 0x01}}, 0, 0, twiceRead, 4},
+        {"twice, its size", twice, {}, {{FirstLocal, 22, 0x01}}, 0, 0, twiceRead, 4},
+        {"twice, its time and the end record's offset",
+         twice, {}, {{FirstLocal, 10, 0x01}, {EndRecord, 16, 0x01}}, 0, 0, twiceRead, 4},
+        {"prefix, the first header's time", three(false), raw, {{FirstLocal, 10, 0x01}}, 1000, 0, allThree, 3},
+        {"prefix, its CRC", three(false), raw, {{FirstLocal, 14, 0x01}}, 1000, 0, allThree, 3},
+        {"prefix, its method", three(false), raw, {{FirstLocal, 8, 0x08}}, 1000, 0, allThree, 3},
+        {"prefix, its descriptor bit", three(false), raw, {{FirstLocal, 6, 0x08}}, 1000, 0, allThree, 3},
+        {"prefix, the first record's time", three(false), raw, {{FirstRecord, 12, 0x01}}, 1000, 0, allThree, 3},
+        {"prefix, its name", three(false), raw, {{FirstRecord, 46, 0x01}}, 1000, 0, lastTwo, 3},
+        {"prefix, Zip64 blocks, the first header's time", three(true), raw, {{FirstLocal, 10, 0x01}}, 1000, 0,
+         allThree, 3},
+        {"prefix, Zip64 blocks, its descriptor bit", three(true), raw, {{FirstLocal, 6, 0x08}}, 1000, 0, allThree,
+         3},
+        {"prefix, Zip64 blocks, the first record's time", three(true), raw, {{FirstRecord, 12, 0x01}}, 1000, 0,
+         allThree, 3},
+        {"prefix, the end record's offset", three(false), raw, {{EndRecord, 16, 0x01}}, 1000, 0, allThree, 3},
+        // One item: no other to check. Where the end records place it, its name alone makes the
+        // header the item's; elsewhere the header found must describe the same data.
+        {"prefix, one item, the first header's time", {three(false)[0]}, raw, {{FirstLocal, 10, 0x01}}, 1000, 0,
+         {{"s1.txt", s1}}, 1},
+        {"prefix, one item, the end record's offset", {three(false)[0]}, raw, {{EndRecord, 16, 0x01}}, 1000, 0,
+         {{"s1.txt", s1}}, 1},
+        {"adjusted prefix, the first record's offset lower", three(false), adjusted, {{FirstRecord, 43, 0x01}},
+         std::nullopt, 1, lastTwo, 3},
+        {"adjusted prefix, the first record's offset higher", three(false), adjusted, {{FirstRecord, 42, 0x10}},
+         std::nullopt, 1, lastTwo, 3},
+        {"adjusted prefix, Zip64 blocks, the first record's offset", three(true), adjusted,
+         {{FirstRecord, 43, 0x01}}, std::nullopt, 1, lastTwo, 3},
+    };
+    const QString output = Folder.path() + "/repaired.zip";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title);
+        QByteArray damaged = Build(c.Entries, c.Layout);
+        const int endAt = damaged.size() - 22;
+        const uint32_t directorySize = qFromLittleEndian<uint32_t>(damaged.constData() + endAt + 12);
+        for (const Damage& d : c.Damages) {
+            const int at = d.Place == FirstLocal    ? c.Layout.Prefix.size()
+                           : d.Place == FirstRecord ? endAt - int(directorySize)
+                                                    : endAt;
+            damaged[at + d.Field] = char(damaged[at + d.Field] ^ d.Mask);
+        }
+        {
+            Failures.clear();
+            auto zip = Open(damaged, "damaged.zip");
+            if (c.Stub) {
+                EXPECT_EQ(zip->DirManager()->StubSize, *c.Stub);
+            }
+            QDir(Out).removeRecursively();
+            QDir().mkpath(Out);
+            zip->ExtractFiles("*.*", 10431, QString());
+            EXPECT_EQ(int(Failures.size()), c.Failed);
+            for (const auto& [name, content] : c.Read)
+                EXPECT_TRUE(QFileInfo::exists(Out + name) && ReadAll(Out + name) == content) << name.toStdString();
+        }
+        QFile::remove(output);
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(Folder.path() + "/damaged.zip");
+        EXPECT_EQ(NativeErrorOf([&] { repair.RepairArchive(output); }), -1);
+        auto repaired = Open(ReadAll(output), "repaired-copy.zip");
+        EXPECT_EQ(repaired->DirManager()->CDir.Count(), c.Kept);
+        Failures.clear();
+        repaired->TestFiles("*.*", 10431, QString());
+        EXPECT_TRUE(Failures.empty());
+        for (const auto& [name, content] : c.Read) {
+            TMemoryStream data;
+            EXPECT_EQ(NativeErrorOf([&] { repaired->ExtractToStream(name, &data); }), -1) << name.toStdString();
+            EXPECT_TRUE(data.Bytes() == content) << name.toStdString();
+        }
+    }
+}
+
+// The other readers of a prefix go by the same place: MakeSFX takes an archive with an item
+// written twice and a damaged first header as one without a prefix, and finds its new stub
+// before it; a merge copies every item from where its data starts; an item added to it and a
+// repair in place keep every item.
+TEST_F(ZipArchiverTest, AnArchiveWithAnItemWrittenTwiceKeepsEveryItemThroughEveryWriter)
+{
+    const QByteArray core = Text(1700, 'c');
+    const QByteArray more = Text(1100, 'm');
+    QByteArray damaged = Build(WrittenTwice(core, more));
+    damaged[10] = char(damaged[10] ^ 0x01);  // the first local header's time
+    const QString path = Folder.path() + "/twice.zip";
+    WriteAll(path, damaged);
+    const QByteArray stub = QByteArray("#!/bin/sh\nexit 0\n") + NoiseBytes(483, 5);
+    WriteAll(Folder.path() + "/stub.bin", stub);
+    const auto expectWhole = [&](TZipArchiver& zip, int count) {
+        ASSERT_EQ(zip.DirManager()->CDir.Count(), count);
+        Failures.clear();
+        zip.OnProcessFileFailure = [this](TObject*, const QString& fileName, TZFProcessOperation, int native, int,
+                                          const QString&, TZFAction& action) {
+            Failures.push_back({fileName, native});
+            action = fxaIgnore;
+        };
+        zip.TestFiles("*.*", 10431, QString());
+        EXPECT_TRUE(Failures.empty());
+        for (const auto& [name, content] : {std::pair{"cfg/core.py", core}, std::pair{"cfg/more.py", more}}) {
+            TMemoryStream data;
+            zip.ExtractToStream(name, &data);
+            EXPECT_TRUE(data.Bytes() == content) << name;
+        }
+    };
+    {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(path);
+        zip.SetSFXStub(Folder.path() + "/stub.bin");
+        ASSERT_EQ(NativeErrorOf([&] { zip.MakeSFX(Folder.path() + "/twice.exe"); }), -1);
+        TZipArchiver sfx(nullptr);
+        sfx.SetFileName(Folder.path() + "/twice.exe");
+        sfx.OpenArchive(fmOpenRead);
+        EXPECT_EQ(sfx.DirManager()->StubSize, stub.size());
+        expectWhole(sfx, 4);
+    }
+    {
+        TZipArchiver merged(nullptr);
+        merged.SetFileName(Folder.path() + "/merged.zip");
+        merged.OpenArchive();
+        ASSERT_EQ(NativeErrorOf([&] { merged.MergeWith(path); }), -1);
+        merged.CloseArchive();
+        merged.OpenArchive(fmOpenRead);
+        // The later item of a name replaces the earlier one, as merging does.
+        expectWhole(merged, 3);
+    }
+    {
+        const QString added = Folder.path() + "/added.zip";
+        WriteAll(added, damaged);
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(added);
+        zip.OpenArchive();
+        ASSERT_EQ(NativeErrorOf([&] { zip.AddFromString("cfg/extra.py", "extra"); }), -1);
+        zip.CloseArchive();
+        zip.OpenArchive(fmOpenRead);
+        expectWhole(zip, 5);
+        TMemoryStream data;
+        zip.ExtractToStream("cfg/extra.py", &data);
+        EXPECT_EQ(data.Bytes(), QByteArray("extra"));
+    }
+    {
+        const QString inPlace = Folder.path() + "/in-place.zip";
+        WriteAll(inPlace, damaged);
+        TZipArchiver repair(nullptr);
+        repair.SetFileName(inPlace);
+        ASSERT_EQ(NativeErrorOf([&] { repair.RepairArchive(QString()); }), -1);
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(inPlace);
+        zip.OpenArchive(fmOpenRead);
+        expectWhole(zip, 4);
     }
 }
 

@@ -91,7 +91,7 @@ QByteArray Build(const std::vector<Entry>& entries, const Options& options)
         if (e.Descriptor)
             flags |= 8;
         const uint32_t size = e.DeclaredSize.value_or(uint32_t(e.Data.size()));
-        const uint32_t offset = uint32_t(body.size());
+        const uint32_t offset = uint32_t(body.size() + (options.AdjustedPrefix ? options.Prefix.size() : 0));
         const uint16_t version = 20;
         QByteArray local;
         Put32(local, 0x04034B50);
@@ -101,10 +101,16 @@ QByteArray Build(const std::vector<Entry>& entries, const Options& options)
         Put16(local, e.DosTime);
         Put16(local, e.DosDate);
         Put32(local, e.Descriptor ? 0 : crc);
-        Put32(local, e.Descriptor ? 0 : uint32_t(payload.size()));
-        Put32(local, e.Descriptor ? 0 : size);
+        Put32(local, e.Descriptor ? 0 : e.Zip64Local ? 0xFFFFFFFF : uint32_t(payload.size()));
+        Put32(local, e.Descriptor ? 0 : e.Zip64Local ? 0xFFFFFFFF : size);
         // A writer that does not know the sizes yet leaves room for them in a Zip64 block.
         QByteArray localExtra = e.Extra;
+        if (e.Zip64Local && !e.Descriptor) {
+            Put16(localExtra, 0x0001);
+            Put16(localExtra, 16);
+            Put64(localExtra, size);
+            Put64(localExtra, uint64_t(payload.size()));
+        }
         if (e.Descriptor && e.Zip64Descriptor) {
             Put16(localExtra, 0x0001);
             Put16(localExtra, 16);
@@ -154,10 +160,10 @@ QByteArray Build(const std::vector<Entry>& entries, const Options& options)
         for (int index : options.DirectoryOrder)
             central += records[size_t(index)];
     QByteArray out = options.Prefix + body + central;
-    const uint64_t centralStart = uint64_t(body.size());
+    const uint64_t centralStart = uint64_t(body.size() + (options.AdjustedPrefix ? options.Prefix.size() : 0));
     const size_t listed = options.DirectoryOrder.empty() ? entries.size() : options.DirectoryOrder.size();
     if (options.Zip64) {
-        const uint64_t recordAt = uint64_t(body.size() + central.size());
+        const uint64_t recordAt = centralStart + uint64_t(central.size());
         if (!options.OmitZip64Record) {
             Put32(out, 0x06064B50);
             Put64(out, 44 + uint64_t(options.Zip64Extensible.size()));

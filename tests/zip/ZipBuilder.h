@@ -25,6 +25,7 @@ struct Entry {
     bool Descriptor = false;     // sizes and CRC in a data descriptor (flag bit 3)
     bool DescriptorSignature = true;  // the descriptor starts with its signature
     bool Zip64Descriptor = false; // a Zip64 block in the local header, 8-byte sizes in the descriptor
+    bool Zip64Local = false;      // the local header's sizes in a Zip64 block (0xFFFFFFFF in its fields)
     QByteArray Extra;            // central and local extra field
     std::optional<uint32_t> Crc;              // replaces the real CRC-32
     std::optional<uint32_t> DeclaredSize;     // replaces the uncompressed size
@@ -33,6 +34,7 @@ struct Entry {
 
 struct Options {
     QByteArray Prefix;            // bytes before the ZIP data (offsets count from after them)
+    bool AdjustedPrefix = false;  // offsets count from the file's start, prefix included
     QByteArray Comment;
     bool Zip64 = false;           // Zip64 end record and locator
     std::optional<uint64_t> Zip64Count;       // replaces the Zip64 entry count

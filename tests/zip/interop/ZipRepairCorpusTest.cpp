@@ -1,24 +1,34 @@
 // Repair against a seeded corpus of damaged archives: sound bases (plain, data descriptors,
 // Zip64, two items of one name, a deleted item, a stored archive inside, traditional and AES
-// encryption, a prefix) cut at many points, a byte changed in header fields, the end record's
-// counts set to 0, 1 and n - 1, the directory or the end records removed. Each damaged file is
-// repaired by the engine and by "zip -FF" into other files, and all three are read back by
-// python's zipfile (7z for AES), item by item:
+// encryption, a prefix, an empty item written twice under one name, a prefix the offsets do
+// not count and one they count, with and without local Zip64 blocks) cut at many points, a
+// byte changed in header fields, the end record's counts set to 0, 1 and n - 1, the directory
+// or the end records removed. Each damaged file is repaired by the engine and by "zip -FF"
+// into other files, and all three are read back by python's zipfile (7z for AES), item by item:
 // - no item of the engine's repair passes its check with bytes other than its original;
 // - every item that zip -FF recovers whole, the engine recovers whole (exceptions below);
 // - every item python reads whole from the damaged file, the engine recovers whole.
+// The engine also opens each damaged file as it is and extracts it: no item it extracts passes
+// its check with bytes that are no item's, and where one byte of a local header or of a
+// record's time or offset is damaged in the bases of a prefix and of an item written twice,
+// it extracts every item python reads. The figures per base (items python reads, the engine
+// extracts, its repair keeps) are printed.
 #include "platform/rtl/Classes.h"
 #include "zip/ZFExcept.h"
 #include "zip/ZipArchiver.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <map>
 
 namespace {
@@ -26,7 +36,7 @@ namespace {
 // Writes the corpus ("make FOLDER SEED fast|slow": the damaged files, zip -FF's repairs and a
 // manifest) and checks it ("check FOLDER": one result per case, as JSON).
 const char* const CorpusScript = R"PY(
-import concurrent.futures, sys, io, os, json, zipfile, struct, random, hashlib, subprocess, shutil, tempfile, collections
+import concurrent.futures, sys, io, os, json, re, zipfile, struct, random, hashlib, subprocess, shutil, tempfile, collections
 
 PASSWORD = b'secret'
 
@@ -83,6 +93,13 @@ def base_duplicates():
     with warnings.catch_warnings():
         warnings.simplefilter('ignore'); written(specs, f)
     return f.getvalue(), items_of(specs)
+
+def data_shift(b):
+    # Where the end record places the ZIP data: the amount a prefix moves the offsets by
+    # (0 when they count it).
+    end = b.rindex(b'PK\x05\x06')
+    size, offset = struct.unpack('<II', b[end + 12:end + 20])
+    return max(0, end - size - offset)
 
 def records(b):
     end = b.rindex(b'PK\x05\x06')
@@ -166,19 +183,66 @@ def base_empties():
              ('pkg/sub/mod.py', text(900, 24), zipfile.ZIP_DEFLATED), ('.gitkeep', b'', zipfile.ZIP_STORED)]
     f = io.BytesIO(); written(specs, f); return f.getvalue(), items_of(specs)
 
+def base_twice():
+    # An item written twice under one name, empty and first in the file, as python's zipfile
+    # (with a warning) and any tool that appends an item again write it.
+    specs = [('cfg/__init__.py', b'', zipfile.ZIP_DEFLATED), ('cfg/core.py', text(1700, 25), zipfile.ZIP_DEFLATED),
+             ('cfg/__init__.py', b'', zipfile.ZIP_DEFLATED), ('cfg/more.py', text(1100, 26), zipfile.ZIP_DEFLATED)]
+    f = io.BytesIO()
+    import warnings
+    with warnings.catch_warnings():
+        warnings.simplefilter('ignore'); written(specs, f)
+    return f.getvalue(), items_of(specs)
+
+STUB = b'#!/bin/sh\necho self-extracting\nexit 0\n' + noise(700, 27)
+STUBBED = [('u1.txt', text(2300, 28), zipfile.ZIP_DEFLATED), ('u2.bin', noise(1000, 29), zipfile.ZIP_STORED),
+           ('u3.txt', text(1400, 30), zipfile.ZIP_DEFLATED)]
+
+def base_stub_raw(zip64=False):
+    # cat stub a.zip: the offsets count from the start of the ZIP data, not of the file.
+    f = io.BytesIO(); written(STUBBED, f, zip64=zip64); return STUB + f.getvalue(), items_of(STUBBED)
+
+def base_stub_adjusted(zip64=False):
+    # zip -A over it: the offsets count the prefix.
+    b, items = base_stub_raw(zip64)
+    folder = tempfile.mkdtemp()
+    try:
+        path = os.path.join(folder, 'a.zip')
+        open(path, 'wb').write(b)
+        subprocess.run(['zip', '-A', '-q', path], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return open(path, 'rb').read(), items
+    finally:
+        shutil.rmtree(folder)
+
 BASES = [('plain', base_plain), ('descriptors', base_descriptors), ('zip64', base_zip64),
          ('duplicates', base_duplicates), ('deleted', base_deleted), ('inner', base_inner),
          ('zipcrypto', base_zipcrypto), ('aes', base_aes), ('prefix', base_prefix),
-         ('bzip2', base_bzip2), ('lzma', base_lzma), ('empties', base_empties)]
+         ('bzip2', base_bzip2), ('lzma', base_lzma), ('empties', base_empties),
+         ('twice', base_twice), ('stub-raw', base_stub_raw), ('stub-raw64', lambda: base_stub_raw(True)),
+         ('stub-adjusted', base_stub_adjusted), ('stub-adjusted64', lambda: base_stub_adjusted(True))]
 
 # Fields every run damages in a base, beside the ones drawn: where a fault of a base's kind
 # shows. Methods the engine does not read: each local header's method and check sum; empty
-# items alike: every field of the first local header.
-def focused(title, fields):
+# items alike and an item written twice: every field of the first local header; a prefix the
+# offsets do not count: the first local header's time, flag, method and check sum, and the
+# first record's time (every field of both in the slow run); a prefix they count: every
+# record's offset. The bases of an item written twice and of a prefix have every byte of
+# these fields changed, one file each.
+EVERY_BYTE = ('twice', 'stub-raw', 'stub-raw64', 'stub-adjusted', 'stub-adjusted64')
+
+def focused(title, fields, slow):
     if title in ('bzip2', 'lzma'):
         return [f for f in fields if f[2].startswith('local@') and f[2].endswith(('+8', '+14'))]
-    if title == 'empties':
+    if title in ('empties', 'twice'):
         return [f for f in fields if f[2].startswith('local@0+')]
+    if title in ('stub-raw', 'stub-raw64'):
+        local = 'local@%d+' % min(f[0] for f in fields if f[2].startswith('local@'))
+        record = 'record@%d+' % min(f[0] for f in fields if f[2].startswith('record@'))
+        if slow:
+            return [f for f in fields if f[2].startswith((local, record))]
+        return [f for f in fields if f[2] in [local + '6', local + '8', local + '10', local + '14', record + '12']]
+    if title in ('stub-adjusted', 'stub-adjusted64'):
+        return [f for f in fields if f[2].startswith('record@') and f[2].endswith('+42')]
     return []
 
 LOCAL = [(0, 4), (4, 2), (6, 2), (8, 2), (10, 2), (12, 2), (14, 4), (18, 4), (22, 4), (26, 2), (28, 2)]
@@ -191,7 +255,7 @@ def header_fields(b):
     fields = []
     start, end, recs = records(b)
     for at, _ in recs:
-        offset = struct.unpack('<I', b[at + 42:at + 46])[0]
+        offset = struct.unpack('<I', b[at + 42:at + 46])[0] + data_shift(b)
         local = offset if b[offset:offset + 4] == b'PK\x03\x04' else None
         if local is None:
             continue
@@ -212,16 +276,21 @@ def damaged(b, rng, slow, base):
         cases.append(('cut at %d' % at, b[:at]))
     fields = header_fields(b)
     chosen = fields if slow else rng.sample(fields, min(len(fields), 10))
-    chosen += [f for f in focused(base, fields) if f not in chosen]
-    for pos, length, title in chosen:
+    every = focused(base, fields, slow) if base in EVERY_BYTE else []
+    chosen += [f for f in focused(base, fields, slow) if f not in chosen and f not in every]
+    def change(pos, title, k):
         d = bytearray(b)
-        k = pos + rng.randrange(length)
         d[k] = (d[k] + rng.randrange(1, 256)) & 0xFF
         cases.append(('byte %d of %s changed' % (k - pos, title), bytes(d)))
+    for pos, length, title in chosen:
+        change(pos, title, pos + rng.randrange(length))
+    for pos, length, title in every:
+        for k in range(pos, pos + length):
+            change(pos, title, k)
     start, end, recs = records(b)
     # The encryption bit set in a local header whose item has no data descriptor.
     for at, _ in recs:
-        offset = struct.unpack('<I', b[at + 42:at + 46])[0]
+        offset = struct.unpack('<I', b[at + 42:at + 46])[0] + data_shift(b)
         flag = struct.unpack('<H', b[offset + 6:offset + 8])[0] if b[offset:offset + 4] == b'PK\x03\x04' else 9
         if not flag & 9:
             d = bytearray(b)
@@ -324,14 +393,18 @@ def check(folder):
         originals = collections.defaultdict(set)
         for n, h in case['items']:
             originals[n].add(h)
+        # Extraction may name an item as a damaged header does: its bytes must be an item's.
+        every_original = {h for n, h in case['items']}
         base = os.path.join(folder, case['case'])
         damaged_items = read(base + '.zip', case['aes'])
+        extracted = [tuple(item) for item in json.load(open(base + '.extracted.json'))]
         ours = read(base + '.ours.zip', case['aes'])
         theirs = read(base + '.theirs.zip', case['aes'])
         whole = lambda items: collections.Counter((n, h) for n, h in items if h is not None and h in originals.get(n, ()))
         wrong = [n for n, h in ours if h is not None and h not in originals.get(n, ())]
         missing_theirs = whole(theirs) - whole(ours)
         missing_python = whole(damaged_items) - whole(ours)
+        missing_extracted = whole(damaged_items) - whole(extracted)
         # The items of a stored archive are there when the stored archive is.
         if any(whole(ours)[('inner.zip', h)] for h in originals.get('inner.zip', ())):
             for counter in (missing_theirs, missing_python):
@@ -349,6 +422,11 @@ def check(folder):
                         'theirWrong': [n for n, h in theirs if h is not None and h not in originals.get(n, ())],
                         'missingVsTheirs': sorted(n for n, _ in missing_theirs.elements()),
                         'missingVsPython': sorted(n for n, _ in missing_python.elements()),
+                        'extractedWrong': [n for n, h in extracted if h not in every_original],
+                        'extractMissingVsPython': sorted(n for n, _ in missing_extracted.elements()),
+                        'extractChecked': case['base'] in EVERY_BYTE and re.search(
+                            r' of (local@\d+\+\d+|record@\d+\+(12|14|42)) changed$', case['damage']) is not None,
+                        'extracted': sum(whole(extracted).values()),
                         'ours': sum(whole(ours).values()), 'theirs': sum(whole(theirs).values()),
                         'python': sum(whole(damaged_items).values())}
     with concurrent.futures.ThreadPoolExecutor(3) as pool:
@@ -379,6 +457,46 @@ QByteArray RunPython(const QString& script, const QStringList& arguments)
 bool Excepted(const QJsonObject& result)
 {
     return result["damage"].toString().endsWith(" of end+4 changed");
+}
+
+// Opens the damaged file at path + ".zip" as it is and extracts every item, each to a file of
+// its own (two items of one name each to theirs); what passed its check is listed in
+// path + ".extracted.json" (name and SHA-256) for the comparison with python's reading.
+void WriteExtracted(const QString& path)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    TZipArchiver reader(nullptr);
+    reader.SetFileName(path + ".zip");
+    reader.SetPassword("secret");
+    reader.SetBaseDir(out.path());
+    reader.OnPassword = [](TObject*, const QString&, QByteArray&, bool& skip) { skip = true; };
+    reader.OnRequestFirstVolume = [](TObject*, QString&, bool& cancel) { cancel = true; };
+    reader.OnRequestMiddleVolume = [](TObject*, int, QString&, bool& cancel) { cancel = true; };
+    reader.OnRequestLastVolume = [](TObject*, QString&, bool& cancel) { cancel = true; };
+    reader.OnProcessFileFailure = [](TObject*, const QString&, TZFProcessOperation, int, int, const QString&,
+                                     TZFAction& action) { action = fxaIgnore; };
+    QStringList names;
+    reader.OnExtractFile = [&names](TObject*, QString& fileName, uint32_t&, const QByteArray&) {
+        names << QString(fileName).replace(u'\\', u'/');
+        fileName = QString("item%1").arg(names.size() - 1);
+    };
+    try {
+        reader.OpenArchive(fmOpenRead | fmShareDenyNone);
+        reader.ExtractFiles("*.*", 10431, QString());
+    } catch (const Exception&) {
+    }
+    QJsonArray extracted;
+    for (int k = 0; k < names.size(); ++k) {
+        QFile file(out.filePath(QString("item%1").arg(k)));
+        if (!names[k].endsWith(u'/') && QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly))
+            extracted.append(QJsonArray{names[k], QString::fromLatin1(
+                                                      QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                                          .toHex())});
+    }
+    QFile list(path + ".extracted.json");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(QJsonDocument(extracted).toJson(QJsonDocument::Compact));
 }
 
 void RunCorpus(int seed, bool slow)
@@ -420,16 +538,34 @@ void RunCorpus(int seed, bool slow)
             native = 1000;
         }
         ++errors[native];
+        WriteExtracted(corpus + "/" + name);
     }
     const QJsonArray results = QJsonDocument::fromJson(RunPython(script, {"check", corpus})).array();
     ASSERT_EQ(results.size(), manifest.size());
-    int ours = 0, theirs = 0, python = 0, theirWrong = 0, excepted = 0;
+    int ours = 0, theirs = 0, python = 0, theirWrong = 0, excepted = 0, extracted = 0;
+    // Per base: damaged files, items python reads, the engine extracts as the file is, its
+    // repair keeps whole.
+    std::map<QString, std::array<int, 4>> bases;
     for (const QJsonValue& value : results) {
         const QJsonObject result = value.toObject();
         SCOPED_TRACE((result["case"].toString() + ": " + result["damage"].toString()).toStdString());
         ours += result["ours"].toInt();
         theirs += result["theirs"].toInt();
         python += result["python"].toInt();
+        extracted += result["extracted"].toInt();
+        std::array<int, 4>& figures = bases[result["base"].toString()];
+        figures[0] += 1;
+        figures[1] += result["python"].toInt();
+        figures[2] += result["extracted"].toInt();
+        figures[3] += result["ours"].toInt();
+        EXPECT_TRUE(result["extractedWrong"].toArray().isEmpty()) << QJsonDocument(result).toJson().constData();
+        // Where the end records place the data, one damaged byte in a local header or in a
+        // record's time or offset of an archive with a prefix or an item written twice moves
+        // no item away from its header: the file extracts as python reads it.
+        if (result["extractChecked"].toBool()) {
+            EXPECT_TRUE(result["extractMissingVsPython"].toArray().isEmpty())
+                << QJsonDocument(result).toJson().constData();
+        }
         theirWrong += result["theirWrong"].toArray().isEmpty() ? 0 : 1;
         EXPECT_TRUE(result["wrong"].toArray().isEmpty()) << QJsonDocument(result).toJson().constData();
         if (Excepted(result)) {
@@ -442,10 +578,14 @@ void RunCorpus(int seed, bool slow)
     QString outcome;
     for (const auto& [native, count] : errors)
         outcome += QString(" %1:%2").arg(native).arg(count);
-    std::printf("seed %d: %lld damaged files; items whole: engine %d, zip -FF %d, python from the damaged file %d; "
-                "files where zip -FF shows other bytes as sound %d; excepted %d; repair errors (native:files)%s\n",
-                seed, static_cast<long long>(results.size()), ours, theirs, python, theirWrong, excepted,
+    std::printf("seed %d: %lld damaged files; items whole: engine %d, zip -FF %d, python from the damaged file %d, "
+                "the engine extracting the damaged file %d; files where zip -FF shows other bytes as sound %d; "
+                "excepted %d; repair errors (native:files)%s\n",
+                seed, static_cast<long long>(results.size()), ours, theirs, python, extracted, theirWrong, excepted,
                 outcome.toUtf8().constData());
+    for (const auto& [base, figures] : bases)
+        std::printf("  %-16s %4d files; items python reads %4d, the engine extracts %4d, its repair keeps %4d\n",
+                    base.toUtf8().constData(), figures[0], figures[1], figures[2], figures[3]);
 }
 
 } // namespace
