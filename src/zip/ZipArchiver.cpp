@@ -276,6 +276,8 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
         }
         FixArchiveFile(FFileName);
     } else {
+        // What a write of the file killed midway left is put right before the file is read.
+        PutRightKilledCommits(FFileName);
         FSpanningMode = smNone;
         const bool openCorrupted = FOpenCorruptedArchives;
         FOpenCorruptedArchives = false;

@@ -297,10 +297,11 @@ void SetFreeDiskSpaceOverride(std::optional<int64_t> bytes)
     FreeSpaceOverride = bytes;
 }
 
-QString CreateTemporaryFile(const QString& folder, const QString& prefix)
+QString CreateTemporaryFile(const QString& folder, const QString& prefix, const QString& suffix)
 {
-    QByteArray pattern = Native((folder.endsWith(u'/') ? folder : folder + u'/') + prefix) + "XXXXXX";
-    const int handle = mkostemp(pattern.data(), O_CLOEXEC);
+    const QByteArray end = Native(suffix);
+    QByteArray pattern = Native((folder.endsWith(u'/') ? folder : folder + u'/') + prefix) + "XXXXXX" + end;
+    const int handle = mkostemps(pattern.data(), int(end.size()), O_CLOEXEC);
     if (handle < 0)
         return QString();
     close(handle);
@@ -348,6 +349,26 @@ bool FileIdentityOf(int handle, TFileIdentity& identity)
         return false;
     identity = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
     return true;
+}
+
+int64_t FileBirthTime(int handle)
+{
+    struct statx info {};
+    if (::statx(handle, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &info) != 0 ||
+        !(info.stx_mask & STATX_BTIME))
+        return 0;
+    return int64_t(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec;
+}
+
+bool IsFileOfThisUser(int handle)
+{
+    struct stat info {};
+    return ::fstat(handle, &info) == 0 && info.st_uid == ::geteuid();
+}
+
+bool LastFailureWasLackOfRoom()
+{
+    return errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
 }
 
 namespace {
