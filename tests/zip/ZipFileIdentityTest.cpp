@@ -1192,6 +1192,7 @@ TEST_F(ZipFileIdentity, CommitKilledMidwayIsWholeAfterTheNextOpen)
 
         const int moments = WriteMoments + int(tailDelays.size());
         int killed = 0, brokenAfterKill = 0, leftAfterKill = 0, oldAfterOpen = 0, newAfterOpen = 0;
+        int brokenAfterOpen = 0, leftAfterOpen = 0;
         for (int moment = 0; moment < moments; ++moment) {
             const bool tail = moment >= WriteMoments;
             const qint64 killAt = tail ? writes : 1 + qint64(moment) * (writes - 1) / (WriteMoments - 1);
@@ -1229,12 +1230,16 @@ TEST_F(ZipFileIdentity, CommitKilledMidwayIsWholeAfterTheNextOpen)
             const QByteArray now = ReadAll(archive);
             if (now == original) {
                 ++oldAfterOpen;
-            } else {
-                EXPECT_TRUE(ItemsOf(now) == expected) << "neither the old nor the complete new archive";
+            } else if (ItemsOf(now) == expected) {
                 ++newAfterOpen;
+            } else {
+                ADD_FAILURE() << "neither the old nor the complete new archive";
+                ++brokenAfterOpen;
             }
             EXPECT_EQ(Entries(folder), kept) << "left beside the archive";
             EXPECT_EQ(Entries(temp), QStringList()) << "left in TempDir";
+            if (Entries(folder) != kept || !Entries(temp).isEmpty())
+                ++leftAfterOpen;
             if (c.SecondLink) {
                 EXPECT_EQ(InodeOf(folder + "/h.zip"), InodeOf(archive));
             }
@@ -1244,9 +1249,9 @@ TEST_F(ZipFileIdentity, CommitKilledMidwayIsWholeAfterTheNextOpen)
             resultNames << (now == original ? "old" : "new");
         }
         std::printf("%s: %lld writes, %d moments, %d killed; after the kill %d broken, %d with files left; after "
-                    "the open %d old, %d new\n",
+                    "the open %d old, %d new, %d broken, %d with files left\n",
                     c.Name, qlonglong(writes), moments, killed, brokenAfterKill, leftAfterKill, oldAfterOpen,
-                    newAfterOpen);
+                    newAfterOpen, brokenAfterOpen, leftAfterOpen);
     }
 
     // python reads each archive the open left: every item whole, the old names or the new.
