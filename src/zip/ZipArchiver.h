@@ -1122,12 +1122,13 @@ private:
     void WriteInPlaceFrom(TStream& file, TStream& source, int64_t from, const QStringList& folders);
     // Puts content (a complete archive file, read from its start) at name: into a new file
     // beside name that replaces what lies there with its owner, group, mode and attributes,
-    // or, where that cannot be, written into the file at name in place (WriteInPlaceFrom).
-    // contentFile, when not empty, is the file content reads, taken itself where it lies
-    // beside name. Nothing or a link at name: the new file takes the name (a link is replaced,
-    // never followed). A folder, a FIFO or a device at name, a regular file that is not the
-    // one expected names, or no file that can take the name, raise native error failure with
-    // the name, nothing changed.
+    // or, where that cannot be or finds no room, written into the file at name in place
+    // (WriteInPlaceFrom). A file at name is first put right (PutRightKilledCommits), and the
+    // new file beside it has its journal. contentFile, when not empty, is the file content
+    // reads, taken itself where it lies beside name. Nothing or a link at name: the new file
+    // takes the name (a link is replaced, never followed). A folder, a FIFO or a device at
+    // name, a regular file that is not the one expected names, or no file that can take the
+    // name, raise native error failure with the name, nothing changed.
     void PlaceArchiveFile(const QString& name, TStream& content, const QString& contentFile, int failure,
                           const TFileIdentity* expected);
     // Where a copy of what an in-place write overwrites goes: beside the archive file (name's

@@ -1,8 +1,10 @@
 // Writing the archive file. Every call that writes an archive file comes here: a change to the
 // open archive goes into a new version beside the file that takes its place with all the file
 // has (owner, group, mode, extended attributes) while the name still names the file opened, or,
-// where that cannot be, into the file itself over a complete copy of what it overwrites; a whole
-// new archive file is put at its name by the same rules (PlaceArchiveFile).
+// where that cannot be or there is no room for it, into the file itself over a complete copy of
+// what it overwrites; a whole new archive file is put at its name by the same rules
+// (PlaceArchiveFile). The new version and the copy each have a journal (TZFJournal,
+// ZipArchiver_Journal.cpp) that the next open follows should the write be killed midway.
 #include "zip/ZipArchiver.h"
 
 #include "platform/rtl/AppPaths.h"

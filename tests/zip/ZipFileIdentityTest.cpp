@@ -1127,7 +1127,8 @@ pid_t RunUntilWrite(const std::function<void()>& work, qint64 at, int signal, qi
 // child process commits (the first item deleted, an item added) and is killed just before
 // the write numbered by the moment, or, for the last moments, stopped before its last write
 // and killed a while after it went on (while it flushes, renames and removes its journal);
-// then the archive is opened again. After that open
+// then the archive is opened again (OpenArchive with a mode, OpenArchive, IsValidArchiveFile
+// in turn). After that open
 // the archive is the old one byte for byte or the complete new one (the engine and python
 // read every item whole), its hard link still names it, and nothing of the commit is left
 // beside it or in TempDir. The figures (moments, what the kill left, what the open made of
@@ -1221,11 +1222,17 @@ TEST_F(ZipFileIdentity, CommitKilledMidwayIsWholeAfterTheNextOpen)
             if (Entries(folder) != kept || !Entries(temp).isEmpty())
                 ++leftAfterKill;
 
+            // The open by each way in, in turn.
             {
                 TZipArchiver zip(nullptr);
                 zip.SetFileName(archive);
                 zip.SetTempDir(temp);
-                EXPECT_EQ(NativeErrorOf([&] { zip.OpenArchive(fmOpenRead | fmShareDenyNone); }), -1);
+                if (moment % 3 == 0)
+                    EXPECT_EQ(NativeErrorOf([&] { zip.OpenArchive(fmOpenRead | fmShareDenyNone); }), -1);
+                else if (moment % 3 == 1)
+                    EXPECT_EQ(NativeErrorOf([&] { zip.OpenArchive(); }), -1);
+                else
+                    EXPECT_TRUE(zip.IsValidArchiveFile());
             }
             const QByteArray now = ReadAll(archive);
             if (now == original) {
@@ -1307,9 +1314,9 @@ TEST_F(ZipFileIdentity, WhatAKilledCommitLeftIsLeftAloneByOtherOpens)
         bool Stopped = false;
     };
     const std::vector<Case> cases = {
-        {"another archive in the same folder is opened", false,
-         [](const QString& folder, const QString&, int64_t) {
-             WriteAll(folder + "/b.zip", OriginalArchive());
+        {"another archive in the same folder, a byte copy of the archive before the commit, is opened", false,
+         [&original](const QString& folder, const QString&, int64_t) {
+             WriteAll(folder + "/b.zip", original);
              return folder + "/b.zip";
          },
          [](const QString&, const QString&, int64_t) {}},
@@ -1410,6 +1417,185 @@ TEST_F(ZipFileIdentity, WhatAKilledCommitLeftIsLeftAloneByOtherOpens)
         else
             EXPECT_TRUE(ReadAll(archive) == original);
         EXPECT_EQ(QDir(folder).entryList({"FC*"}, QDir::Files), QStringList());
+    }
+}
+
+// A whole new file written over an archive that a killed commit left (written in place, a
+// second hard link) first puts the archive right: the new file is then what the archive holds
+// at every later open, and nothing of the killed commit is left.
+TEST_F(ZipFileIdentity, ANewFileOverAKilledCommitsArchivePutsItRightFirst)
+{
+    const std::map<QString, QByteArray> items = NumberedItems(12, 64 * 1024, 900);
+    const QByteArray original = StoredArchive(items);
+    struct Case {
+        const char* Name;
+        std::function<int(TZipArchiver&, const QString& archive)> Call;
+        std::map<QString, QByteArray> Items;
+    };
+    const std::vector<Case> cases = {
+        {"OpenArchive(fmCreate)",
+         [](TZipArchiver& zip, const QString& archive) {
+             zip.SetFileName(archive);
+             return NativeErrorOf([&] { zip.OpenArchive(fmCreate); });
+         },
+         {}},
+        {"SetInMemory(False)",
+         [](TZipArchiver& zip, const QString& archive) { return SaveFromMemory(zip, archive); }, WithAdded()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = Root.path() + QString("/over%1").arg(++Cases);
+        const QString archive = folder + "/a.zip";
+        WriteAll(archive, original);
+        ::link(Native(archive).constData(), Native(folder + "/h.zip").constData());
+        const auto commit = [&] {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            zip.OpenArchive();
+            zip.DeleteFiles("i02.bin");
+        };
+        const pid_t child = RunUntilWrite(commit, 12, SIGKILL);
+        ASSERT_GE(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        ASSERT_EQ(QDir(folder).entryList({"FC*"}, QDir::Files).size(), 1);
+        {
+            TZipArchiver zip(nullptr);
+            EXPECT_EQ(c.Call(zip, archive), -1);
+        }
+        for (int open = 0; open < 2; ++open) {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            EXPECT_EQ(NativeErrorOf([&] { zip.OpenArchive(fmOpenRead | fmShareDenyNone); }), -1);
+        }
+        EXPECT_TRUE(ItemsOf(ReadAll(archive)) == c.Items);
+        EXPECT_EQ(Entries(folder), QStringList({"a.zip", "h.zip"}));
+        EXPECT_EQ(InodeOf(folder + "/h.zip"), InodeOf(archive));
+    }
+}
+
+// Every way to the archive of a closed component goes through the open's putting right of
+// what a killed commit left (written in place, a second hard link): with the copy beside the
+// archive, in the component's TempDir, and in the temporary folder a killed run left (where a
+// commit puts it when the archive's folder has no room for it). The call sees the old archive whole, the archive is the old one byte for
+// byte, and nothing of the commit is left beside it or in TempDir.
+TEST_F(ZipFileIdentity, EveryWayToAKilledCommitsArchivePutsItRightFirst)
+{
+    const std::map<QString, QByteArray> items = NumberedItems(12, 64 * 1024, 901);
+    const QByteArray original = StoredArchive(items);
+    struct Case {
+        const char* Name;
+        // The call on a closed component whose FileName and TempDir are set; true when what it
+        // read or wrote holds the old archive's items.
+        std::function<bool(TZipArchiver&, const QString& folder)> Call;
+    };
+    const auto opened = [&items](TZipArchiver& zip) {
+        std::map<QString, QByteArray> read;
+        for (const auto& [name, data] : items) {
+            TMemoryStream stream;
+            zip.ExtractToStream(name, &stream);
+            read[name] = stream.Bytes();
+        }
+        return read == items;
+    };
+    const std::vector<Case> cases = {
+        {"OpenArchive with a mode",
+         [&](TZipArchiver& zip, const QString&) {
+             zip.OpenArchive(fmOpenRead | fmShareDenyNone);
+             return opened(zip);
+         }},
+        {"OpenArchive",
+         [&](TZipArchiver& zip, const QString&) {
+             zip.OpenArchive();
+             return opened(zip);
+         }},
+        {"SetActive(True)",
+         [&](TZipArchiver& zip, const QString&) {
+             zip.SetActive(true);
+             return opened(zip);
+         }},
+        {"BeginUpdate (opens the archive)",
+         [&](TZipArchiver& zip, const QString&) {
+             zip.BeginUpdate();
+             zip.CancelUpdate();
+             return opened(zip);
+         }},
+        {"IsValidArchiveFile", [](TZipArchiver& zip, const QString&) { return zip.IsValidArchiveFile(); }},
+        {"MakeSFX of the closed archive",
+         [&items](TZipArchiver& zip, const QString& folder) {
+             WriteAll(folder + "/stub.bin", QByteArray(1000, 'S'));
+             zip.SetSFXStub(folder + "/stub.bin");
+             zip.MakeSFX(folder + "/a.exe");
+             return ItemsOf(ReadAll(folder + "/a.exe")) == items;
+         }},
+        {"RepairArchive into another file",
+         [&items](TZipArchiver& zip, const QString& folder) {
+             zip.RepairArchive(folder + "/out.zip");
+             return ItemsOf(ReadAll(folder + "/out.zip")) == items;
+         }},
+        {"MergeWith the archive",
+         [&items](TZipArchiver& zip, const QString& folder) {
+             TZipArchiver into(nullptr);
+             into.SetFileName(folder + "/into.zip");
+             into.SetTempDir(zip.TempDir());
+             into.OpenArchive();
+             into.MergeWith(zip.FileName());
+             into.CloseArchive();
+             return ItemsOf(ReadAll(folder + "/into.zip")) == items;
+         }},
+    };
+    for (const Case& c : cases) {
+        enum Where { Beside, InTempDir, InRunFolder };
+        for (const Where where : {Beside, InTempDir, InRunFolder}) {
+            SCOPED_TRACE(std::string(c.Name) + (where == Beside      ? ", the copy beside"
+                                                : where == InTempDir ? ", the copy in TempDir"
+                                                                     : ", the copy in a killed run's temporary folder"));
+            const QString folder = Root.path() + QString("/way%1").arg(++Cases);
+            const QString temp = folder + ".temp";
+            // A run's temporary folder, as the program makes them under $TMPDIR.
+            QByteArray runFolder =
+                QFile::encodeName(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")) + "/wirelook-XXXXXX");
+            ASSERT_NE(::mkdtemp(runFolder.data()), nullptr);
+            const QString run = QFile::decodeName(runFolder);
+            const QString archive = folder + "/a.zip";
+            QDir().mkpath(temp);
+            WriteAll(archive, original);
+            ::link(Native(archive).constData(), Native(folder + "/h.zip").constData());
+            const auto commit = [&] {
+                TZipArchiver zip(nullptr);
+                zip.SetFileName(archive);
+                zip.OpenArchive();
+                zip.DeleteFiles("i02.bin");
+            };
+            const pid_t child = RunUntilWrite(commit, 12, SIGKILL);
+            ASSERT_GE(child, 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            const QStringList copies = QDir(folder).entryList({"FC*"}, QDir::Files);
+            ASSERT_EQ(copies.size(), 1);
+            ASSERT_FALSE(ReadAll(archive) == original) << "the kill left the archive broken";
+            const QString movedTo = where == Beside ? QString() : where == InTempDir ? temp : run;
+            if (!movedTo.isEmpty()) {
+                ASSERT_TRUE(QFile::rename(folder + "/" + copies.first(), movedTo + "/" + copies.first()));
+            }
+            bool whole = false;
+            {
+                TZipArchiver zip(nullptr);
+                zip.SetFileName(archive);
+                if (where != InRunFolder)
+                    zip.SetTempDir(temp);
+                EXPECT_EQ(NativeErrorOf([&] { whole = c.Call(zip, folder); }), -1);
+            }
+            EXPECT_TRUE(whole) << "the call did not see the old archive whole";
+            EXPECT_TRUE(ReadAll(archive) == original);
+            EXPECT_EQ(QDir(folder).entryList({"FC*"}, QDir::Files), QStringList()) << "left beside the archive";
+            EXPECT_EQ(Entries(temp), QStringList()) << "left in TempDir";
+            EXPECT_EQ(Entries(run), QStringList()) << "left in the run's temporary folder";
+            QDir(run).removeRecursively();
+            EXPECT_EQ(InodeOf(folder + "/h.zip"), InodeOf(archive));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/rtl/AppPaths.h"
 
+#include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/UserFolders.h"
 
@@ -225,9 +226,7 @@ QStringList RunTempFolders()
 {
     QStringList folders;
     const QString base = IncludeTrailingPathDelimiter(TempFolderBase());
-    const QStringList names = QDir(base).entryList({QString(TempFolderPrefix) + QStringLiteral("??????")},
-                                                   QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& name : names) {
+    for (const QString& name : FolderNamesMatching(base, QString(TempFolderPrefix) + QStringLiteral("??????"))) {
         struct stat info {};
         const QString path = base + name;
         if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <fstream>
 #include <mutex>
 #include <sys/file.h>
@@ -218,6 +219,20 @@ int AttributesOf(const QString& name, const struct stat& st)
 }
 
 } // namespace
+
+QStringList FolderNamesMatching(const QString& folder, const QString& pattern)
+{
+    QStringList names;
+    DIR* dir = opendir(Native(folder).constData());
+    if (!dir)
+        return names;
+    const QByteArray wanted = Native(pattern);
+    while (const dirent* entry = readdir(dir))
+        if (fnmatch(wanted.constData(), entry->d_name, 0) == 0)
+            names << QFile::decodeName(entry->d_name);
+    closedir(dir);
+    return names;
+}
 
 bool ListFolder(const QString& folder, std::vector<TFolderEntry>& entries)
 {

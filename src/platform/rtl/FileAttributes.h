@@ -12,6 +12,7 @@
 #include "platform/rtl/Classes.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -74,6 +75,9 @@ struct TFolderEntry {
 // The entries of folder without "." and ".."; an entry whose link target is gone is left
 // out. False when the folder cannot be read.
 bool ListFolder(const QString& folder, std::vector<TFolderEntry>& entries);
+// The names in folder that match the shell pattern (fnmatch), read from the folder alone (no
+// file is looked at, so a folder of many files is read quickly); empty when it cannot be read.
+QStringList FolderNamesMatching(const QString& folder, const QString& pattern);
 // Device and inode of a folder (links followed); false when it does not exist.
 bool FolderIdentity(const QString& folder, uint64_t& device, uint64_t& inode);
 // True when both paths name one existing file (links followed, hard links included).
