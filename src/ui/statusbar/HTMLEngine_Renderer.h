@@ -1,0 +1,228 @@
+// The mini-HTML renderer's state and steps, shared by its line layout (HTMLEngine.cpp) and
+// its tag handlers (HTMLEngine_Tags.cpp). Private to the renderer's files.
+#pragma once
+
+#include "ui/statusbar/HTMLEngine.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace HTMLRendering {
+
+// Pixel values the markup gives are held within this many pixels either way: far beyond any
+// area, and far enough from the integer limits that sums of a few of them cannot overflow.
+constexpr int PixelLimit = 1 << 24;
+
+// Round to nearest, halves to even, held within PixelLimit (not a number gives 0).
+inline int RoundEven(double value)
+{
+    if (!(std::abs(value) <= PixelLimit))
+        return std::isnan(value) ? 0 : value < 0 ? -PixelLimit : PixelLimit;
+    return int(std::nearbyint(value));
+}
+
+inline int ClampPixels(long long value) { return int(std::clamp<long long>(value, -PixelLimit, PixelLimit)); }
+
+// A position or size grown by a line: held below the integer limits however many lines.
+inline int GrowPixels(int value, int by)
+{
+    return int(std::clamp<long long>(0LL + value + by, INT_MIN / 2, INT_MAX / 2));
+}
+
+inline TColor BrushColorOf(TCanvas* canvas)
+{
+    return canvas->Brush()->Style() == bsClear ? clNone : canvas->Brush()->Color();
+}
+
+// Sets the brush colour; clNone means no brush.
+inline void SetBrushColor(TCanvas* canvas, TColor color)
+{
+    if (color == clNone)
+        canvas->Brush()->SetStyle(bsClear);
+    else {
+        canvas->Brush()->SetColor(color);
+        canvas->Brush()->SetStyle(bsSolid);
+    }
+}
+
+enum TAlign { alLeftAlign, alRightAlign, alCenterAlign };
+
+class THTMLRenderer {
+public:
+    // Parameters.
+    TCanvas* Canvas = nullptr;
+    TRect DrawRect;
+    TCustomImageList* Images = nullptr;
+    int XPos = 0, YPos = 0, FocusAnchor = -1, HoverHyperLink = -1, ShadowOffset = 0;
+    bool CheckOnly = false, MeasureOnly = false, ScaleImages = false, KeepColors = false, BlinkOn = true;
+    bool Hover = false, WordWrap = false, FormScaled = false;
+    double ImageScale = 1.0;
+    TColor URLColor = clBlue, HoverColor = clNone, HoverFontColor = clNone, ShadowColor = clGray;
+    THTMLPictureCache* ImageCache = nullptr;
+    TPictureContainer* Container = nullptr;
+    int LineSpacing = 0;
+    TColor HighlightColor = clHighlight, HighlightTextColor = clHighlightText;
+    TFontStyles HighlightStyle = 0;
+    float DPIScale = -1.0f;
+    TBiDiMode BiDiMode = bdLeftToRight;
+
+    // Results.
+    QString AnchorHref, PlainText, AnchorTitle;
+    int XSize = 0, YSize = 0, AnchorCount = 0, HitAnchor = -1;
+    TRect HitRect;
+    bool Result = false;
+
+    bool Run(QString text);
+
+private:
+    // Render state.
+    double Scale = 1.0;
+    TFont BaseFont, MeasureFont, MeasureBase, DrawFont, DrawBase;
+    TColor Background = clNone;
+    UINT Flags = 0;
+    bool InAnchor = false;
+    QString HRef, Title;
+    int AnchorNum = 0;
+    int ListLevel = 0;
+    bool Ordered = false;
+    int OrdCounter = 1;
+    TAlign Align = alLeftAlign;
+    int ParaIndent = 0;
+    double LineHeightFactor = 1.0;
+    int CarriedOffset = 0;
+    int FloatLeftWidth = 0, FloatRightWidth = 0, FloatBottom = 0;
+    // The left float width the line starts beside: a picture floating left is placed after it.
+    int LineFloatLeft = 0;
+    bool ParaFloat = false;
+    TPoint ParaFloatPos;
+    bool Shadow = false, Hidden = false, ErrorMark = false, Sub = false, Sup = false, ParaBackground = false;
+    int IndentUnit = 12;
+    int PictureCounter = 0;
+    bool GatherPlainText = false;
+    // The second pass (painting or, with CheckOnly, hit-testing) takes all the text the
+    // measuring pass took for the line: it never ends the line for want of room.
+    bool SecondPass = false;
+    // A floating picture met in the line's pass, and the line's height beside it: that of the
+    // line's text and inline pictures, which is what the line takes when painted.
+    bool LineFloats = false;
+    int FloatLineHeight = 0;
+    // A closing P met in the line: the line-height factor returns to 1.0 after the line.
+    bool LineClosesParagraph = false;
+    // The largest carried offset the line's runs start from: the one it starts with or one an
+    // OF in it sets.
+    int LineOffset = 0;
+    // The paragraph indent in effect when the line's first run was fitted (in the measuring
+    // pass): the room its runs were fitted in starts there.
+    int LineFitIndent = 0;
+    // The room a line's runs and pictures have: its width less the offset they start from (a
+    // closing OF does not move them back) and the paragraph indent they are placed after.
+    int LineRoom() const
+    {
+        return ClampPixels(0LL + LineRect.Right - LineRect.Left - LineOffset - ParaIndent);
+    }
+    // Whether this pass finds anchors under the point: the pass that lays the line out where it
+    // is painted (the second; the only one with MeasureOnly).
+    bool HitPass() const { return SecondPass || MeasureOnly; }
+    // Saved colours.
+    TColor FontSavedBrush = clNone, SpanSavedBrush = clNone, PSavedBrush = clNone, PSavedPen = clBlack;
+    TColor HiSavedColor = clBlack, HiSavedBrush = clNone;
+    TFontStyles HiSavedStyle = 0;
+    TColor AnchorSavedBrush = clNone, AnchorSavedColor = clBlack;
+    // Rotated font.
+    HFONT RotatedFont = nullptr, RotatedPrevious = nullptr;
+    // Per line.
+    int LineWidth = 0, LineHeight = 0, SubExtra = 0, SupExtra = 0, VAdjust = 0, StartTextHeight = 0;
+    TRect LineRect, RunRect;
+    int LineStartLeft = 0; // the run position at the line's start
+    bool LineHasText = false; // a run of the line is painted already (an OF may move back)
+    bool LineEnded = false, StopLine = false, LISeen = false;
+    bool HitText = false, HitPicture = false;
+    // Anchors.
+    TPoint AnchorStart;
+    bool AnchorHit = false;
+    TRect FocusRect;
+    bool FocusOpen = false;
+
+    // The text state that both passes of a line change (the drawing pass alone changes the
+    // other saved colours): the drawing pass starts from what the measuring pass started
+    // from, so it sees the line as it was measured.
+    struct TPassState {
+        bool InAnchor = false;
+        QString HRef;
+        bool Shadow = false, Hidden = false, ErrorMark = false, Sub = false, Sup = false;
+        TColor Brush = clNone, FontSavedBrush = clNone, SpanSavedBrush = clNone;
+        int CarriedOffset = 0;
+    };
+    TPassState SavePassState() const;
+    void RestorePassState(const TPassState& state);
+
+    // A paint lays each line in two layers: its backgrounds (text, highlight, hover, paragraph
+    // backgrounds) and then everything else. The backgrounds layer draws each run's background
+    // where the run's text goes and nothing more; the text layer draws text without a
+    // background.
+    enum TPaintLayer { plBackgrounds, plText };
+    TPaintLayer PaintLayer = plText;
+    bool TextLayer(bool measuring) const { return !measuring && PaintLayer == plText; }
+    bool BackgroundsLayer(bool measuring) const { return !measuring && PaintLayer == plBackgrounds; }
+    // What the drawing of a line changes besides the text state, kept across the backgrounds
+    // layer so that the text layer starts where it did.
+    struct TLayerState {
+        bool Ordered = false, ParaBackground = false, FocusOpen = false;
+        int OrdCounter = 1, LineHeight = 0, SubExtra = 0, SupExtra = 0, VAdjust = 0, PenWidth = 1;
+        TColor PSavedBrush = clNone, PSavedPen = clBlack, HiSavedColor = clBlack, HiSavedBrush = clNone;
+        TColor AnchorSavedBrush = clNone, AnchorSavedColor = clBlack, Pen = clBlack;
+        TFontStyles HiSavedStyle = 0;
+        TRect FocusRect;
+        HFONT RotatedFont = nullptr, RotatedPrevious = nullptr;
+    };
+    TLayerState SaveLayerState();
+    void RestoreLayerState(const TLayerState& state);
+
+    int GhHeight() { return Canvas->TextHeight(QStringLiteral("gh")); }
+    // The vertical adjustment a picture asked for, held so that the text stays within its
+    // line's band: a WRAP later in the line can make the line lower than the picture that
+    // set it.
+    int TextVAdjust() { return std::min(VAdjust, std::max(0, LineRect.Bottom - LineRect.Top - GhHeight())); }
+    // Lays out one line from the start of text, which then starts after the part the line
+    // took; returns the line's text (hidden text left out).
+    QString LayoutHTMLLine(QStringView& text, const TRect& rect, bool measuring);
+    // Applies the tag at the start of text. Returns false when the tag stays in the text.
+    bool ApplyTag(const QString& tag, bool measuring);
+    void OpenTag(const QString& tag, const QString& upper, bool measuring);
+    void CloseTag(const QString& tag, const QString& upper, bool measuring);
+    // Draws (or measures) a run; runWidth is its width in the line, paintedWidth what it takes
+    // where it is painted (less when it is cut with an ellipsis).
+    void DrawRun(const QString& run, bool measuring, int& runWidth, int& paintedWidth);
+    // Whether the run, shown shownWidth wide where it stands, is cut with an ellipsis. Without
+    // word wrap a cut run reaches the line's right edge: what follows it on the line lies past
+    // the edge, and is neither drawn nor hit.
+    bool CutAtTheEdge(const QString& run, int shownWidth);
+    bool LineCut = false;
+    // Draws the run's text alone: its background belongs to the backgrounds layer.
+    void DrawTextOnly(const QString& run, TRect& rect, UINT flags);
+    void DrawErrorMark(int left, int right, int bottom);
+    void CloseFocus(bool measuring);
+    bool ImageTag(const QString& tag, const QString& upper, bool measuring);
+    bool ListItemTag(const QString& upper, bool measuring);
+    void FontTag(const QString& tag, bool measuring);
+    void ParagraphTag(const QString& upper, bool measuring);
+    // A BODY's backgrounds (its colour or gradient, and container and URL pictures tiled over
+    // the area) lie under all the text, wherever the tag stands: a paint lays them first, from
+    // every BODY tag of the text in order. At the tag itself, BODY sets the brush and draws its
+    // image-list pictures and shell icons at the text's position.
+    enum TBodyLayer { blBackground, blAtText };
+    void PaintBodyBackgrounds(QStringView text);
+    void BodyTag(const QString& tag, const QString& upper, bool measuring);
+    void BodyLayers(const QString& tag, const QString& upper, TBodyLayer layer);
+    void BodyColor(const QString& upper, TBodyLayer layer);
+    enum TBodyCorner { bcTopLeft, bcTopRight };
+    void BodyPicture(const QString& src, TBodyCorner corner, TBodyLayer layer);
+    void TiledBodyPicture(const QString& src, TBodyCorner corner);
+    // The container or URL picture that src names (a URL is loaded into the cache once).
+    TGraphic* SourcePicture(const QString& src);
+    int ScaleValue(int value) const { return RoundEven(Scale * double(value)); }
+};
+
+
+} // namespace HTMLRendering
