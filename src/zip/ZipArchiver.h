@@ -782,7 +782,8 @@ struct TZFJournal {
 };
 
 // How the names of journals end (after "FC" and six characters), and the name of a
-// jkNewVersion journal's new version: the journal's with the other ending.
+// jkNewVersion journal's new version: the journal's with the other ending (added to it for a
+// journal made where files take no locks, which has no ending).
 inline constexpr QLatin1StringView JournalSuffix(".jnl");
 inline constexpr QLatin1StringView NewVersionSuffix(".new");
 QString NewVersionOf(const QString& journalName);

@@ -55,23 +55,33 @@ int64_t FirstDifference(TStream& first, TStream& second)
 // A new journal file in folder (JournalName), locked for as long as it is open, holding
 // header; null when no file can be made there. It is locked before its header is written, and
 // then checked to be still under its name: an open that found it empty and unlocked took it
-// for the journal of a write killed before it began, and removed it.
+// for the journal of a write killed before it began, and removed it. Where the folder's file
+// system takes no locks, a journal could not tell a running write from a dead one: the file is
+// then made under a name the open never looks for (no JournalSuffix), and works as the journal
+// of this write alone.
 std::unique_ptr<TExistingFileStream> CreateJournal(const QString& folder, const TZFJournal& header, QString& name)
 {
+    bool locks = true;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        name = CreateTemporaryFile(folder, QStringLiteral("FC"), JournalSuffix);
+        name = CreateTemporaryFile(folder, QStringLiteral("FC"), locks ? QString(JournalSuffix) : QString());
         if (name.isEmpty())
             return nullptr;
         try {
             auto journal = std::make_unique<TExistingFileStream>(name, true);
-            if (TryLockFileExclusive(journal->Handle())) {
-                journal->WriteBuffer(header.Encode());
-                TFileIdentity opened;
-                TFileIdentity named;
-                if (FileIdentityOf(journal->Handle(), opened) && FileKindAt(name, &named) == TFileKind::Regular &&
-                    named == opened)
-                    return journal;
+            if (locks && !TryLockFileExclusive(journal->Handle())) {
+                // Held: an open found it empty and removes it. Refused: no locks here.
+                locks = errno == EWOULDBLOCK;
+                journal.reset();
+                if (!locks)
+                    QFile::remove(name);
+                continue;
             }
+            journal->WriteBuffer(header.Encode());
+            TFileIdentity opened;
+            TFileIdentity named;
+            if (FileIdentityOf(journal->Handle(), opened) && FileKindAt(name, &named) == TFileKind::Regular &&
+                named == opened)
+                return journal;
         } catch (const Exception&) {
             QFile::remove(name);
             name.clear();

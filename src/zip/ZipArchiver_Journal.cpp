@@ -77,6 +77,8 @@ bool TZFJournal::Decode(const QByteArray& header)
 
 QString NewVersionOf(const QString& journalName)
 {
+    if (!journalName.endsWith(JournalSuffix))
+        return journalName + NewVersionSuffix;
     return journalName.left(journalName.size() - JournalSuffix.size()) + NewVersionSuffix;
 }
 

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -1679,6 +1680,48 @@ TEST_F(ZipFileIdentity, NewArchiveCallsTakeAMissingName)
             for (const bool failing : {false, true})
                 Run(c, failing);
     });
+}
+
+// Commits where files take no locks (the preload refuses flock, as a file system without
+// locks does): both ways of writing complete with the items expected and leave nothing beside
+// the archive or in TempDir (no journal can be followed there, and none is left for an open).
+// Without the preload, the commits run as the file system is.
+TEST_F(ZipFileIdentity, CommitsWhereFilesTakeNoLocks)
+{
+    const bool preloaded = ::dlsym(RTLD_DEFAULT, "WirelookRenameFlagsRefused") != nullptr;
+    struct Restore {
+        ~Restore() { ::unsetenv("WIRELOOK_REFUSE_LOCKS"); }
+    } restore;
+    if (preloaded)
+        ::setenv("WIRELOOK_REFUSE_LOCKS", "1", 1);
+    const std::map<QString, QByteArray> items = NumberedItems(6, 32 * 1024, 77);
+    std::map<QString, QByteArray> expected = items;
+    expected.erase("i01.bin");
+    expected["new.bin"] = QByteArray(5000, 'n');
+    for (const bool secondLink : {false, true}) {
+        SCOPED_TRACE(secondLink ? "in place over a copy (a second hard link)" : "a new version beside the archive");
+        const QString folder = Root.path() + QString("/nolocks%1").arg(++Cases);
+        const QString temp = folder + ".temp";
+        const QString archive = folder + "/a.zip";
+        QDir().mkpath(temp);
+        WriteAll(archive, StoredArchive(items));
+        if (secondLink)
+            ::link(Native(archive).constData(), Native(folder + "/h.zip").constData());
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            zip.SetTempDir(temp);
+            // OpenArchive() opens read-only where it cannot lock the archive.
+            zip.OpenArchive(fmOpenReadWrite | fmShareDenyNone);
+            zip.BeginUpdate();
+            zip.DeleteFiles("i01.bin");
+            zip.AddFromBuffer("new.bin", expected["new.bin"].constData(), 5000);
+            EXPECT_EQ(NativeErrorOf([&] { zip.EndUpdate(); }), -1);
+        }
+        EXPECT_TRUE(ItemsOf(ReadAll(archive)) == expected);
+        EXPECT_EQ(Entries(folder), secondLink ? QStringList({"a.zip", "h.zip"}) : QStringList({"a.zip"}));
+        EXPECT_EQ(Entries(temp), QStringList());
+    }
 }
 
 // The same calls in a folder of a FUSE file system that takes no rename flags (bindfs), where
