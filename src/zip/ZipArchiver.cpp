@@ -305,6 +305,8 @@ void TZFBaseArchiver::OpenArchiveAt(const QString& name, quint32 mode)
         }
         FixArchiveFile(name);
     } else {
+        // What a write of the file killed midway left is put right before the file is read.
+        PutRightKilledCommits(name);
         FSpanningMode = smNone;
         const bool openCorrupted = FOpenCorruptedArchives;
         FOpenCorruptedArchives = false;

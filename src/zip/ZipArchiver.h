@@ -19,12 +19,19 @@
 // - Where the new version cannot take the file's place with all the file has (another hard
 //   link, a folder that takes no new file or lets this process rename over no file of
 //   another owner, a bind-mounted file, an owner or attribute that cannot be given, a rename
-//   refused, the name no longer naming the file opened), the file itself is written from
-//   the first change on, over a complete copy of what it overwrites that is written and
-//   flushed first, beside the file (or in TempDir or the run's temporary folder where the
-//   file's folder takes no new file) and removed once the file is complete and flushed. A
-//   failure puts the copy back; when that fails too, the error names the copy (and its
-//   offset in the archive) and the copy stays. Bytes before the first change are not touched.
+//   refused, the name no longer naming the file opened), or finds no room beside it (a full
+//   file system, a quota, a file size limit: the rewrite then goes on in the file itself,
+//   holding what the new version held), the file itself is written from the first change
+//   on, over a complete copy of what it overwrites that is written and flushed first, beside
+//   the file (or in TempDir or the run's temporary folder where the file's folder does not
+//   take it) and removed once the file is complete and flushed. A failure puts the copy back;
+//   when that fails too, the error names the copy (and its offset in the archive) and the
+//   copy stays. Bytes before the first change are not touched.
+// - The new version and the copy are laid down with a journal (TZFJournal) that ties them to
+//   the file, so that every open of an archive file, and every write of a whole file over
+//   one, first puts right what a write killed midway (kill -9, a power cut) left: the copy
+//   goes back into the file, a new version never placed is removed. The file is then the old
+//   one or the complete new one, and nothing of the write lies beside it.
 // - A whole new archive file (SetInMemory(False), MakeSFX, RepairArchive, a new single-file
 //   archive created over FileName) is put at its name by the same rules; a link at such a
 //   name is replaced, never written through, and a FIFO, a device or a folder there is
@@ -736,9 +743,57 @@ using TZFOnStoreFileEvent = std::function<void(TObject* Sender, QString& FileNam
 using TZFOnExtractFileEvent =
     std::function<void(TObject* Sender, QString& FileName, uint32_t& FileAttr, const QByteArray& Comment)>;
 
+// What a write of an archive file lays down first, so that the next open of the file puts it
+// right should the process be killed midway (PutRightKilledCommits): a journal file, "FC",
+// six characters and ".jnl", held locked (flock) while its write runs, whose header
+// (HeaderSize bytes, little-endian, with a CRC-32 of its own) ties it to the archive file by
+// its device, inode and birth time, and says what the write does:
+// - jkCopy: the file is written in place from From on, over a copy of what it held there
+//   (OriginalSize bytes in all), which follows the header. The header is marked Complete, with
+//   the copy's CRC-32 and that of up to 4 KiB of the file just before From (bytes the write
+//   never touches), and flushed before the file's first byte is touched. The open puts the
+//   copy back: the file is as it was.
+// - jkNewVersion: a new version of the file is written beside it, under the journal's name
+//   ending in ".new", its identity in NewVersion once made (Complete). The open removes it;
+//   when it has taken the file's place (the file is NewVersion), only the journal is left.
+// A journal that is not Complete was laid down before the file was touched: the open removes
+// it (with an empty new version of its name). An empty journal is one whose write was killed
+// before it wrote the header: any open that finds it removes it. A journal whose header does
+// not tie it to the file opened is left alone, and so are one that another user made (it could
+// put any bytes into the file) and one whose write still runs (its lock is held).
+struct TZFJournal {
+    enum TKind : uint32_t { jkCopy = 1, jkNewVersion = 2 };
+    static constexpr int HeaderSize = 128;
+    static constexpr int PrefixChecked = 4096;
+    uint32_t Kind = jkCopy;
+    bool Complete = false;
+    TFileIdentity Archive;
+    int64_t ArchiveBirth = 0;
+    int64_t From = 0;
+    int64_t OriginalSize = 0;
+    uint32_t CopyCrc = 0;
+    uint32_t PrefixLength = 0;
+    uint32_t PrefixCrc = 0;
+    TFileIdentity NewVersion;
+    int64_t NewVersionBirth = 0;
+    QByteArray Encode() const;
+    // False when header is no journal header (its signature or its CRC-32 wrong, or too short).
+    bool Decode(const QByteArray& header);
+};
+
+// How the names of journals end (after "FC" and six characters), and the name of a
+// jkNewVersion journal's new version: the journal's with the other ending (added to it for a
+// journal made where files take no locks, which has no ending).
+inline constexpr QLatin1StringView JournalSuffix(".jnl");
+inline constexpr QLatin1StringView NewVersionSuffix(".new");
+QString NewVersionOf(const QString& journalName);
+// Removes a journal (by name first, while it is locked), and forgets it.
+void RemoveJournal(std::unique_ptr<TExistingFileStream>& journal, QString& name);
+
 // Writes a stream (an archive file, or an archive in memory or on a caller's stream) from
 // position from on in place, over a complete copy of what it held from there: the copy is
-// written and flushed before the first byte is touched. The stream is not cut before Finish
+// written and flushed before the first byte is touched. The copy is a journal (TZFJournal,
+// jkCopy) tied to the stream's file when it is one. The stream is not cut before Finish
 // (its size here is what the writes make it), so a write that fails leaves every byte past
 // the last one written as it was, and a put-back rewrites only what was written.
 class TZFInPlaceWrite : public TStream {
@@ -757,10 +812,13 @@ public:
     qint64 Size() override { return FSize; }
     void SetSize(qint64 newSize) override;
     TStream& Target() { return FTarget; }
-    // What the stream held from From() on.
-    TStream& Copy() { return *FCopy; }
+    // Reads what the stream held at position at, before this write: below From() from the
+    // stream, from there on from the copy. The number of bytes read (0 past the old end).
+    qint64 ReadOriginal(int64_t at, void* buffer, qint64 count);
+    int64_t OriginalSize() const { return FOriginalSize; }
     int64_t From() const { return FFrom; }
-    // The stream is cut where the writes end it and flushed, then the copy is removed. Raises
+    // The stream is cut where the writes end it and flushed, then the copy is removed (and
+    // its folder flushed, so that no copy of the old bytes comes back to be put back). Raises
     // (46 for a flush that fails) with the copy kept for PutBack.
     void Finish();
     // Puts back what the stream held and removes the copy; false when that failed, the copy
@@ -780,9 +838,30 @@ private:
     // The end of what was written into the stream (no less than From()).
     int64_t FReached;
     QString FCopyName;
+    QString FCopyFolder;
     bool FCopyPrivate = false;
-    std::unique_ptr<TFileStream> FCopy;
+    // The copy's journal names the stream's file (a file, not memory).
+    bool FTied = false;
+    std::unique_ptr<TStream> FCopy;
     bool FDone = false;
+};
+
+// The archive as it was when its rewrite began, read at its own offsets while the rewrite
+// runs: from the file itself while a new version is written beside it, or what an in-place
+// write overwrites (TZFInPlaceWrite::ReadOriginal) once the file is written in place.
+class TZFOriginalArchive : public TStream {
+public:
+    void Attach(TStream* file, TZFInPlaceWrite* inPlace);
+    bool Attached() const { return FFile || FInPlace; }
+    qint64 Read(void* buffer, qint64 count) override;
+    qint64 Write(const void*, qint64) override { return 0; }
+    qint64 Seek(qint64 offset, TSeekOrigin origin) override;
+    qint64 Size() override;
+
+private:
+    TStream* FFile = nullptr;
+    TZFInPlaceWrite* FInPlace = nullptr;
+    qint64 FPosition = 0;
 };
 
 class TZFBaseArchiver : public TComponent {
@@ -1001,8 +1080,9 @@ private:
     // Starts rewriting the archive from position cut on: into a new version beside the file
     // (ReplacesFile) or in place over a complete copy of what follows cut. The archive's
     // stream and the directory write to the rewrite from now on, positioned at cut, and
-    // FCopySource reads what the archive held (FCopyBase: where it starts in the archive).
-    // Raises the engine's error, the archive untouched, when it cannot start.
+    // FOriginal reads what the archive held. A new version that finds no room beside the file
+    // (ENoRoomBeside) gives way to the in-place write. Raises the engine's error, the archive
+    // untouched, when it cannot start.
     void BeginRewrite(int64_t cut);
     // The rewrite is complete (its directory written): the archive is the new version, flushed,
     // read and written from now on. Raises with the rewrite still open for AbandonRewrite.
@@ -1012,8 +1092,24 @@ private:
     // put back, the error naming the file that keeps the archive's original bytes.
     std::exception_ptr AbandonRewrite(std::exception_ptr failure);
     // The new version beside the archive file (its real file when FileName is a link), holding
-    // the first keep bytes of the archive.
-    void BeginReplacement(int64_t keep);
+    // the first keep bytes of the archive, with its journal (TZFJournal, jkNewVersion). False,
+    // nothing left beside the file, when there is no room beside it for them.
+    bool BeginReplacement(int64_t keep);
+    // A write of the new version beside the archive file found no room (a full file system, a
+    // quota, a file size limit): the rewrite goes on in the file itself, over a copy of what
+    // it overwrites, holding what the new version held past the cut, and the new version is
+    // removed. False, nothing changed, when that cannot be (no room for the copy or for what
+    // the file must take). Before the new version holds the cut, raises ENoRoomBeside for its
+    // maker to write in place from the start; so does a new file beside a file that
+    // PlaceArchiveFile writes (FBesideFile).
+    bool TakeRewriteInPlace();
+    WL_EXCEPTION(ENoRoomBeside, Exception)
+    // Puts right what writes of the archive file at name that were killed midway left: a copy
+    // of what an in-place write overwrote is put back, a new version never placed is removed,
+    // with their journals (TZFJournal), beside the file, in TempDir and in the runs' temporary
+    // folders. Journals of other files, of other users, of writes still running, and copies for
+    // a file this process cannot write, are left alone.
+    void PutRightKilledCommits(const QString& name);
     // Puts the new version in place: flushed, given the old file's owner, group, mode and
     // attributes and renamed over it while the name still names the file opened; otherwise
     // written into the old file in place (WriteInPlaceFrom). Raises with the new version
@@ -1027,12 +1123,13 @@ private:
     void WriteInPlaceFrom(TStream& file, TStream& source, int64_t from, const QStringList& folders);
     // Puts content (a complete archive file, read from its start) at name: into a new file
     // beside name that replaces what lies there with its owner, group, mode and attributes,
-    // or, where that cannot be, written into the file at name in place (WriteInPlaceFrom).
-    // contentFile, when not empty, is the file content reads, taken itself where it lies
-    // beside name. Nothing or a link at name: the new file takes the name (a link is replaced,
-    // never followed). A folder, a FIFO or a device at name, a regular file that is not the
-    // one expected names, or no file that can take the name, raise native error failure with
-    // the name, nothing changed.
+    // or, where that cannot be or finds no room, written into the file at name in place
+    // (WriteInPlaceFrom). A file at name is first put right (PutRightKilledCommits), and the
+    // new file beside it has its journal. contentFile, when not empty, is the file content
+    // reads, taken itself where it lies beside name. Nothing or a link at name: the new file
+    // takes the name (a link is replaced, never followed). A folder, a FIFO or a device at
+    // name, a regular file that is not the one expected names, or no file that can take the
+    // name, raise native error failure with the name, nothing changed.
     void PlaceArchiveFile(const QString& name, TStream& content, const QString& contentFile, int failure,
                           const TFileIdentity* expected);
     // Where a copy of what an in-place write overwrites goes: beside the archive file (name's
@@ -1209,11 +1306,8 @@ private:
     // The archive file as opened: its real path and its identity, fixed when it is opened.
     QString FArchivePath;
     TFileIdentity FArchiveIdentity;
-    // Where the item copier reads the items the file holds: the copy an in-place rewrite made
-    // (the archive from FCopyBase on), or the archive file itself while a new version is
-    // written beside it.
-    TStream* FCopySource = nullptr;
-    int64_t FCopyBase = 0;
+    // Where the item copier reads the items the file holds, at their offsets in it.
+    TZFOriginalArchive FOriginal;
     // The rewrite under way (BeginRewrite): in place, or a new version of the archive file
     // beside it, with the archive's own stream while the new file takes the writes; where the
     // rewrite starts, and the directory's end state that describes the archive as it was.
@@ -1231,6 +1325,12 @@ private:
     TStream* FReplaced = nullptr;
     QString FReplacementName;
     QString FReplacedName;
+    // The new version's journal (jkNewVersion), held while the new version is pending.
+    std::unique_ptr<TExistingFileStream> FReplacementJournal;
+    QString FReplacementJournalName;
+    // A new file written beside a file that can be written in place instead: a write to it that
+    // finds no room gives way to the in-place write (TakeRewriteInPlace).
+    TStream* FBesideFile = nullptr;
     TDirEndState FRewriteState;
     // The archive file is one this component made for the operation under way, which removes
     // it on failure (a repair's output): commits write it in place (over a copy of what they

@@ -674,6 +674,8 @@ void TZipArchiver::MergeWith(const QString& archiveFileName)
         throw EZFException(32, this);
     TZipArchiver other(nullptr);
     other.SetFileName(archiveFileName);
+    // Its open looks for what a killed write of it left in this TempDir too.
+    other.SetTempDir(FTempDir);
     other.OpenArchive(fmOpenRead | fmShareDenyNone);
     other.Options()->OverwriteMode = FOptions.OverwriteMode;
     TZFDirManager& dm = *FDMHandle;

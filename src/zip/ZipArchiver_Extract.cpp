@@ -523,6 +523,12 @@ bool TZFBaseArchiver::WriteOutput(TStream* stream, const uint8_t* data, int64_t 
             count -= written;
             continue;
         }
+        // A new version beside a file finds no room: the file is written in place, where only
+        // what is overwritten needs room.
+        if (stream == FBesideFile && LastFailureWasLackOfRoom() && TakeRewriteInPlace()) {
+            stream = FCompressedStream;
+            continue;
+        }
         bool cancel = false;
         DoDiskFull(-1, ArchiveName(), cancel);
         if (cancel) {

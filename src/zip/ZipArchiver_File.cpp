@@ -1,8 +1,10 @@
 // Writing the archive file. Every call that writes an archive file comes here: a change to the
 // open archive goes into a new version beside the file that takes its place with all the file
 // has (owner, group, mode, extended attributes) while the name still names the file opened, or,
-// where that cannot be, into the file itself over a complete copy of what it overwrites; a whole
-// new archive file is put at its name by the same rules (PlaceArchiveFile).
+// where that cannot be or there is no room for it, into the file itself over a complete copy of
+// what it overwrites; a whole new archive file is put at its name by the same rules
+// (PlaceArchiveFile). The new version and the copy each have a journal (TZFJournal,
+// ZipArchiver_Journal.cpp) that the next open follows should the write be killed midway.
 #include "zip/ZipArchiver.h"
 
 #include "platform/rtl/AppPaths.h"
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <zlib.h>
 
 namespace {
 
@@ -49,7 +52,88 @@ int64_t FirstDifference(TStream& first, TStream& second)
     return common;
 }
 
+// A new journal file in folder (JournalName), locked for as long as it is open, holding
+// header; null when no file can be made there. It is locked before its header is written, and
+// then checked to be still under its name: an open that found it empty and unlocked took it
+// for the journal of a write killed before it began, and removed it. Where the folder's file
+// system takes no locks, a journal could not tell a running write from a dead one: the file is
+// then made under a name the open never looks for (no JournalSuffix), and works as the journal
+// of this write alone.
+std::unique_ptr<TExistingFileStream> CreateJournal(const QString& folder, const TZFJournal& header, QString& name)
+{
+    bool locks = true;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        name = CreateTemporaryFile(folder, QStringLiteral("FC"), locks ? QString(JournalSuffix) : QString());
+        if (name.isEmpty())
+            return nullptr;
+        try {
+            auto journal = std::make_unique<TExistingFileStream>(name, true);
+            if (locks && !TryLockFileExclusive(journal->Handle())) {
+                // Held: an open found it empty and removes it. Refused: no locks here.
+                locks = errno == EWOULDBLOCK;
+                journal.reset();
+                if (!locks)
+                    QFile::remove(name);
+                continue;
+            }
+            journal->WriteBuffer(header.Encode());
+            TFileIdentity opened;
+            TFileIdentity named;
+            if (FileIdentityOf(journal->Handle(), opened) && FileKindAt(name, &named) == TFileKind::Regular &&
+                named == opened)
+                return journal;
+        } catch (const Exception&) {
+            QFile::remove(name);
+            name.clear();
+            return nullptr;
+        }
+    }
+    name.clear();
+    return nullptr;
+}
+
+// A new version of the regular file that archive has open (file: its path) beside it, under
+// its journal's name with NewVersionSuffix for JournalSuffix (jkNewVersion, its name in
+// journalName), the journal flushed; null, nothing left, when either cannot be made there. The
+// journal stays locked as long as it is open.
+std::unique_ptr<TNewFileStream> CreateNewVersion(const QString& file, THandleStream& archive, unsigned rights,
+                                                 std::unique_ptr<TExistingFileStream>& journal, QString& journalName)
+{
+    TZFJournal header;
+    header.Kind = TZFJournal::jkNewVersion;
+    if (!FileIdentityOf(archive.Handle(), header.Archive))
+        return nullptr;
+    header.ArchiveBirth = FileBirthTime(archive.Handle());
+    journal = CreateJournal(QFileInfo(file).absolutePath(), header, journalName);
+    if (!journal)
+        return nullptr;
+    std::unique_ptr<TNewFileStream> version;
+    try {
+        version = std::make_unique<TNewFileStream>(NewVersionOf(journalName), rights);
+        header.Complete = FileIdentityOf(version->Handle(), header.NewVersion);
+        header.NewVersionBirth = FileBirthTime(version->Handle());
+        journal->Seek(0, soBeginning);
+        journal->WriteBuffer(header.Encode());
+        FlushFileHandle(journal->Handle());
+        return version;
+    } catch (const Exception&) {
+        if (version)
+            QFile::remove(NewVersionOf(journalName));
+        RemoveJournal(journal, journalName);
+        return nullptr;
+    }
+}
+
 } // namespace
+
+void RemoveJournal(std::unique_ptr<TExistingFileStream>& journal, QString& name)
+{
+    // Removed while still locked: an open that has it open finds it gone once it gets the lock.
+    if (!name.isEmpty())
+        QFile::remove(name);
+    journal.reset();
+    name.clear();
+}
 
 // ---------------------------------------------------------------------------------------
 // An in-place write over a complete copy
@@ -60,27 +144,53 @@ TZFInPlaceWrite::TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t 
 {
     FFrom = qBound(int64_t(0), from, FOriginalSize);
     FSize = FPosition = FReached = FFrom;
+    // The copy's journal header ties it to the file written, and to the bytes just before
+    // FFrom, which the write never touches.
+    TZFJournal journal;
+    journal.Kind = TZFJournal::jkCopy;
+    journal.From = FFrom;
+    journal.OriginalSize = FOriginalSize;
+    auto* file = dynamic_cast<THandleStream*>(&target);
+    FTied = file && FileIdentityOf(file->Handle(), journal.Archive);
+    if (FTied)
+        journal.ArchiveBirth = FileBirthTime(file->Handle());
+    journal.PrefixLength = uint32_t(qMin<int64_t>(FFrom, TZFJournal::PrefixChecked));
+    QByteArray buffer(int(journal.PrefixLength), '\0');
+    try {
+        FTarget.Seek(FFrom - journal.PrefixLength, soBeginning);
+        FTarget.ReadBuffer(buffer.data(), buffer.size());
+    } catch (const EReadError&) {
+        throw EZFException(46, &FArc);
+    }
+    journal.PrefixCrc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(buffer.constData()), uInt(buffer.size())));
     int failure = 19;
     for (const QString& folder : folders) {
-        const QString name = CreateTemporaryFile(folder, QStringLiteral("FC"));
-        if (name.isEmpty())
+        QString name;
+        std::unique_ptr<TExistingFileStream> copy = CreateJournal(folder, journal, name);
+        if (!copy)
             continue;
         failure = 46;
         try {
-            auto copy = std::make_unique<TFileStream>(name, fmOpenReadWrite);
             FTarget.Seek(FFrom, soBeginning);
-            QByteArray buffer;
+            uLong crc = crc32(0, nullptr, 0);
             for (int64_t done = FFrom; done < FOriginalSize;) {
                 const int piece = int(qMin(FOriginalSize - done, CopyPiece));
                 buffer.resize(piece);
                 FTarget.ReadBuffer(buffer.data(), piece);
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), uInt(piece));
                 copy->WriteBuffer(buffer.constData(), piece);
                 done += piece;
             }
-            if (copy->Size() == FOriginalSize - FFrom && FlushFileHandle(copy->Handle())) {
+            TZFJournal complete = journal;
+            complete.Complete = true;
+            complete.CopyCrc = uint32_t(crc);
+            copy->Seek(0, soBeginning);
+            copy->WriteBuffer(complete.Encode());
+            if (copy->Size() == TZFJournal::HeaderSize + FOriginalSize - FFrom && FlushFileHandle(copy->Handle())) {
                 FlushFolder(folder);
                 FCopy = std::move(copy);
                 FCopyName = name;
+                FCopyFolder = folder;
                 // The run's temporary folder stands last when no TempDir is set.
                 FCopyPrivate = FArc.TempDir().isEmpty() && &folder == &folders.last();
                 return;
@@ -140,6 +250,19 @@ void TZFInPlaceWrite::SetSize(qint64 newSize)
     FSize = qMax<qint64>(newSize, 0);
 }
 
+qint64 TZFInPlaceWrite::ReadOriginal(int64_t at, void* buffer, qint64 count)
+{
+    if (at < 0 || count <= 0 || at >= FOriginalSize)
+        return 0;
+    count = qMin<qint64>(count, FOriginalSize - at);
+    if (at < FFrom) {
+        count = qMin<qint64>(count, FFrom - at);
+        return FTarget.Seek(at, soBeginning) == at ? FTarget.Read(buffer, count) : 0;
+    }
+    const qint64 inCopy = at - FFrom + TZFJournal::HeaderSize;
+    return FCopy->Seek(inCopy, soBeginning) == inCopy ? FCopy->Read(buffer, count) : 0;
+}
+
 void TZFInPlaceWrite::Finish()
 {
     // Cutting the file drops original bytes too: a put-back then rewrites all of them.
@@ -150,6 +273,7 @@ void TZFInPlaceWrite::Finish()
     FDone = true;
     FCopy.reset();
     QFile::remove(FCopyName);
+    FlushFolder(FCopyFolder);
 }
 
 bool TZFInPlaceWrite::PutBack()
@@ -157,7 +281,7 @@ bool TZFInPlaceWrite::PutBack()
     FDone = true;
     try {
         const int64_t end = qMin(FReached, FOriginalSize);
-        FCopy->Seek(0, soBeginning);
+        FCopy->Seek(TZFJournal::HeaderSize, soBeginning);
         FTarget.Seek(FFrom, soBeginning);
         QByteArray buffer;
         for (int64_t done = FFrom; done < end;) {
@@ -195,6 +319,8 @@ EZFException TZFInPlaceWrite::KeptCopyError(std::exception_ptr failure) const
                          .arg(FCopyName);
     if (FCopyPrivate)
         detail += QStringLiteral(", in the program's temporary folder, which is removed when the program ends");
+    if (FTied)
+        detail += QStringLiteral("; opening the archive again puts them back");
     error.AddDetail(detail);
     return error;
 }
@@ -232,10 +358,8 @@ void TZFBaseArchiver::BeginRewrite(int64_t cut)
     FRewriteCut = cut;
     FRewriteState = {dm.CentralDirEnd, dm.Zip64CentralDirEnd, dm.Zip64CentralDirEndLocator, dm.ArchiveComment,
                      dm.StubSize, dm.CentralDirOffset, dm.FZip64};
-    if (ReplacesFile()) {
-        BeginReplacement(cut);
-        FCopySource = FReplaced;
-        FCopyBase = 0;
+    if (ReplacesFile() && BeginReplacement(cut)) {
+        FOriginal.Attach(FReplaced, nullptr);
         return;
     }
     const bool file = !FInMemory && !FIsCustomStream && !FArchivePath.isEmpty();
@@ -243,8 +367,7 @@ void TZFBaseArchiver::BeginRewrite(int64_t cut)
                                                  CopyFolders(file ? FArchivePath : QString()));
     FCompressedStream = FInPlace.get();
     dm.FCompressedStream = FCompressedStream;
-    FCopySource = &FInPlace->Copy();
-    FCopyBase = FInPlace->From();
+    FOriginal.Attach(nullptr, FInPlace.get());
 }
 
 void TZFBaseArchiver::FinishRewrite()
@@ -257,12 +380,12 @@ void TZFBaseArchiver::FinishRewrite()
     } else if (FReplaced) {
         FinishReplacement();
     }
-    FCopySource = nullptr;
+    FOriginal.Attach(nullptr, nullptr);
 }
 
 std::exception_ptr TZFBaseArchiver::AbandonRewrite(std::exception_ptr failure)
 {
-    FCopySource = nullptr;
+    FOriginal.Attach(nullptr, nullptr);
     const bool rewriting = FInPlace || FReplaced;
     if (FInPlace) {
         std::unique_ptr<TZFInPlaceWrite> rewrite = std::move(FInPlace);
@@ -286,20 +409,25 @@ std::exception_ptr TZFBaseArchiver::AbandonRewrite(std::exception_ptr failure)
     return failure;
 }
 
-void TZFBaseArchiver::BeginReplacement(int64_t keep)
+bool TZFBaseArchiver::BeginReplacement(int64_t keep)
 {
     TZFDirManager& dm = *FDMHandle;
     // The file opened, not a link that names it: the link stays and names the new version.
     FReplacedName = FArchivePath;
-    QString created;
-    std::unique_ptr<TNewFileStream> file = CreateExtractedFile(FReplacedName, 0600, true, created);
-    FReplacementName = created;
+    auto& archive = *static_cast<THandleStream*>(FCompressedStream);
+    std::unique_ptr<TNewFileStream> file =
+        CreateNewVersion(FReplacedName, archive, 0600, FReplacementJournal, FReplacementJournalName);
+    // No room even for the new version's first bytes, or no new file there: written in place.
+    if (!file)
+        return false;
+    FReplacementName = NewVersionOf(FReplacementJournalName);
     // Another component finds the new version held as it found the old one.
     if ((FFileOpenMode & 3) != fmOpenRead && (FFileOpenMode & 0xF0) == fmShareDenyWrite)
         TryLockFileExclusive(file->Handle());
     FReplaced = FCompressedStream;
     FCompressedStream = file.release();
     dm.FCompressedStream = FCompressedStream;
+    FBesideFile = FCompressedStream;
     try {
         keep = qBound(int64_t(0), keep, int64_t(FReplaced->Size()));
         FReplaced->Seek(0, soBeginning);
@@ -311,15 +439,64 @@ void TZFBaseArchiver::BeginReplacement(int64_t keep)
             WriteArchive(buffer.constData(), piece);
             done += piece;
         }
+    } catch (const ENoRoomBeside&) {
+        AbandonReplacement();
+        return false;
     } catch (...) {
         AbandonReplacement();
         throw;
     }
+    return true;
+}
+
+bool TZFBaseArchiver::TakeRewriteInPlace()
+{
+    if (!FReplaced || FCompressedStream != FBesideFile || FCompressedStream->Position() < FRewriteCut)
+        throw ENoRoomBeside(QStringLiteral("No room beside the file"));
+    TStream& fresh = *FCompressedStream;
+    const int64_t position = fresh.Position();
+    const int64_t size = fresh.Size();
+    std::unique_ptr<TZFInPlaceWrite> rewrite;
+    try {
+        rewrite = std::make_unique<TZFInPlaceWrite>(*this, *FReplaced, FRewriteCut, CopyFolders(FArchivePath));
+    } catch (const EZFException&) {
+        return false;
+    }
+    // What the new version holds past the cut goes into the file, over the copy.
+    try {
+        fresh.Seek(FRewriteCut, soBeginning);
+        rewrite->Seek(FRewriteCut, soBeginning);
+        QByteArray buffer;
+        for (int64_t done = FRewriteCut; done < size;) {
+            const int piece = int(qMin(size - done, CopyPiece));
+            buffer.resize(piece);
+            fresh.ReadBuffer(buffer.data(), piece);
+            rewrite->WriteBuffer(buffer.constData(), piece);
+            done += piece;
+        }
+    } catch (const Exception&) {
+        if (!rewrite->PutBack())
+            throw rewrite->KeptCopyError(std::make_exception_ptr(EZFException(65, this)));
+        return false;
+    }
+    rewrite->Seek(position, soBeginning);
+    delete FCompressedStream;
+    QFile::remove(FReplacementName);
+    FReplacementName.clear();
+    RemoveJournal(FReplacementJournal, FReplacementJournalName);
+    FInPlace = std::move(rewrite);
+    FCompressedStream = FInPlace.get();
+    FDMHandle->FCompressedStream = FCompressedStream;
+    FReplaced = nullptr;
+    FBesideFile = nullptr;
+    FOriginal.Attach(nullptr, FInPlace.get());
+    return true;
 }
 
 void TZFBaseArchiver::FinishReplacement()
 {
     auto* file = static_cast<THandleStream*>(FCompressedStream);
+    FBesideFile = nullptr;
     // A file that replaces another must be on the disk first.
     if (!FlushFileHandle(file->Handle()))
         throw EZFException(46, this);
@@ -330,6 +507,7 @@ void TZFBaseArchiver::FinishReplacement()
         delete FReplaced;
         FReplaced = nullptr;
         FReplacementName.clear();
+        RemoveJournal(FReplacementJournal, FReplacementJournalName);
         return;
     }
     // The new version cannot take the file's place with all the file has (an owner or an
@@ -342,10 +520,12 @@ void TZFBaseArchiver::FinishReplacement()
     FReplaced = nullptr;
     QFile::remove(FReplacementName);
     FReplacementName.clear();
+    RemoveJournal(FReplacementJournal, FReplacementJournalName);
 }
 
 void TZFBaseArchiver::AbandonReplacement()
 {
+    FBesideFile = nullptr;
     if (!FReplaced)
         return;
     delete FCompressedStream;
@@ -353,7 +533,50 @@ void TZFBaseArchiver::AbandonReplacement()
     FReplaced = nullptr;
     QFile::remove(FReplacementName);
     FReplacementName.clear();
+    RemoveJournal(FReplacementJournal, FReplacementJournalName);
     FDMHandle->FCompressedStream = FCompressedStream;
+}
+
+// ---------------------------------------------------------------------------------------
+// The archive as it was
+
+void TZFOriginalArchive::Attach(TStream* file, TZFInPlaceWrite* inPlace)
+{
+    // The position stays: a rewrite that moves in place midway goes on reading where it was.
+    FFile = file;
+    FInPlace = inPlace;
+}
+
+qint64 TZFOriginalArchive::Read(void* buffer, qint64 count)
+{
+    auto* at = static_cast<char*>(buffer);
+    qint64 done = 0;
+    while (done < count) {
+        qint64 got = 0;
+        if (FInPlace)
+            got = FInPlace->ReadOriginal(FPosition, at + done, count - done);
+        else if (FFile && FFile->Seek(FPosition, soBeginning) == FPosition)
+            got = FFile->Read(at + done, count - done);
+        if (got <= 0)
+            break;
+        FPosition += got;
+        done += got;
+    }
+    return done;
+}
+
+qint64 TZFOriginalArchive::Seek(qint64 offset, TSeekOrigin origin)
+{
+    const qint64 base = origin == soBeginning ? 0 : origin == soCurrent ? FPosition : Size();
+    if (base + offset < 0)
+        return -1;
+    FPosition = base + offset;
+    return FPosition;
+}
+
+qint64 TZFOriginalArchive::Size()
+{
+    return FInPlace ? FInPlace->OriginalSize() : FFile ? FFile->Size() : 0;
 }
 
 void TZFBaseArchiver::WriteInPlaceFrom(TStream& file, TStream& source, int64_t from, const QStringList& folders)
@@ -388,6 +611,8 @@ void TZFBaseArchiver::WriteInPlaceFrom(TStream& file, TStream& source, int64_t f
 void TZFBaseArchiver::PlaceArchiveFile(const QString& name, TStream& content, const QString& contentFile, int failure,
                                        const TFileIdentity* expected)
 {
+    // A file at name that a write killed midway left broken is put right before anything else.
+    PutRightKilledCommits(name);
     TFileIdentity found;
     const TFileKind kind = FileKindAt(name, &found);
     const auto refuse = [&] { return EZFException(failure, {name}, this); };
@@ -396,42 +621,71 @@ void TZFBaseArchiver::PlaceArchiveFile(const QString& name, TStream& content, co
         throw refuse();
     const QString folder = QFileInfo(name).absolutePath();
 
-    // The new file beside name: the content's own file when it lies there, else a copy of it.
+    // The new file beside name: the content's own file when it lies there, else a copy of it,
+    // with a journal tied to a regular file at name.
     QString beside;
     std::unique_ptr<THandleStream> besideFile;
     struct Cleanup {
         QString Path;
+        std::unique_ptr<TExistingFileStream> Journal;
+        QString JournalName;
+        TStream*& BesideFile;
         ~Cleanup()
         {
+            BesideFile = nullptr;
             if (!Path.isEmpty())
                 QFile::remove(Path);
+            RemoveJournal(Journal, JournalName);
         }
-    } madeHere;
+    } madeHere{{}, {}, {}, FBesideFile};
     if (!contentFile.isEmpty() && QFileInfo(contentFile).absolutePath() == folder) {
         besideFile = std::make_unique<TFileStream>(contentFile, fmOpenRead);
         beside = contentFile;
     } else {
         QString created;
         std::unique_ptr<TNewFileStream> made;
-        try {
-            made = CreateExtractedFile(name, 0666, true, created);
-        } catch (const EZFException&) {
+        if (kind == TFileKind::Regular) {
+            try {
+                TExistingFileStream there(name, false);
+                TFileIdentity opened;
+                if (FileIdentityOf(there.Handle(), opened) && opened == found)
+                    made = CreateNewVersion(name, there, 0666, madeHere.Journal, madeHere.JournalName);
+            } catch (const EFOpenError&) {
+            }
+            if (made)
+                created = NewVersionOf(madeHere.JournalName);
+        } else {
+            try {
+                made = CreateExtractedFile(name, 0666, true, created);
+            } catch (const EZFException&) {
+            }
         }
         if (made) {
             madeHere.Path = created;
-            content.Seek(0, soBeginning);
-            const int64_t size = content.Size();
-            QByteArray buffer;
-            for (int64_t done = 0; done < size;) {
-                const int piece = int(qMin(size - done, CopyPiece));
-                buffer.resize(piece);
-                content.ReadBuffer(buffer.data(), piece);
-                if (!WriteOutput(made.get(), reinterpret_cast<const uint8_t*>(buffer.constData()), piece))
-                    throw EWriteCancelled(QStringLiteral("Operation aborted"));
-                done += piece;
+            // A regular file at name is written in place where there is no room beside it.
+            if (kind == TFileKind::Regular)
+                FBesideFile = made.get();
+            try {
+                content.Seek(0, soBeginning);
+                const int64_t size = content.Size();
+                QByteArray buffer;
+                for (int64_t done = 0; done < size;) {
+                    const int piece = int(qMin(size - done, CopyPiece));
+                    buffer.resize(piece);
+                    content.ReadBuffer(buffer.data(), piece);
+                    if (!WriteOutput(made.get(), reinterpret_cast<const uint8_t*>(buffer.constData()), piece))
+                        throw EWriteCancelled(QStringLiteral("Operation aborted"));
+                    done += piece;
+                }
+                besideFile = std::move(made);
+                beside = created;
+            } catch (const ENoRoomBeside&) {
+                made.reset();
+                QFile::remove(madeHere.Path);
+                madeHere.Path.clear();
+                RemoveJournal(madeHere.Journal, madeHere.JournalName);
             }
-            besideFile = std::move(made);
-            beside = created;
+            FBesideFile = nullptr;
         }
     }
     if (besideFile && !FlushFileHandle(besideFile->Handle()))

@@ -35,6 +35,10 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
     const bool archiveFromFile = !FInMemory && !(FActive && FIsCustomStream);
     TFileIdentity archive;
     bool archiveKnown = false;
+    // A closed archive is read from its file as an open reads it: what a write of the file
+    // killed midway left is put right first.
+    if (archiveFromFile && !FActive)
+        PutRightKilledCommits(ArchiveName());
     if (archiveFromFile && FActive && !FArchivePath.isEmpty()) {
         archive = FArchiveIdentity;
         archiveKnown = true;
@@ -164,6 +168,8 @@ bool TZFBaseArchiver::IsValidArchiveFile()
         return false;
     TZipArchiver probe(nullptr);
     probe.SetFileName(FFileName);
+    // Its open looks for what a killed write of the file left in this TempDir too.
+    probe.SetTempDir(FTempDir);
     probe.SetOpenCorruptedArchives(false);
     probe.FSingleFileOpen = true;
     // A probe asks for no media: a set whose other volumes are needed is not judged valid.

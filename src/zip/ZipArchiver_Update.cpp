@@ -309,9 +309,10 @@ bool TZFBaseArchiver::Commit()
     if (!FCancel) {
         try {
             // An archive file gets a new version beside it, holding the file up to the cut, which
-            // replaces it once complete; or the archive is written in place from the cut over a
-            // complete copy of what follows it. Either way the items the archive holds are
-            // copied from what it held (FCopySource), and a failure or a cancel puts it back.
+            // replaces it once complete; or (where the new version cannot take its place, or
+            // finds no room) the archive is written in place from the cut over a complete copy
+            // of what follows it. Either way the items the archive holds are copied from what it
+            // held (FOriginal), and a failure or a cancel puts it back.
             BeginRewrite(cut);
             for (int i = k; i < current.Count() && !FCancel;) {
                 TDirItem* item = current.GetItemPtr(i);
@@ -424,10 +425,10 @@ void TZFBaseArchiver::DeleteMovedSources(TZFAction& action)
 void TZFBaseArchiver::CopyItem(int index)
 {
     TDirItem& item = *FDMHandle->CDir.GetItemPtr(index);
-    if (item.SavedIndex < 0 || item.SavedIndex >= FDMHandle->RBCDir.Count() || !FCopySource)
+    if (item.SavedIndex < 0 || item.SavedIndex >= FDMHandle->RBCDir.Count() || !FOriginal.Attached())
         throw EZFException(7, this);
     const TDirItem& before = *FDMHandle->RBCDir.GetItemPtr(item.SavedIndex);
-    CopyStoredItem(item, before, *FCopySource, before.LocalHeaderOffset() - FCopyBase);
+    CopyStoredItem(item, before, FOriginal, before.LocalHeaderOffset());
 }
 
 void TZFBaseArchiver::CopyStoredItem(TDirItem& item, const TDirItem& before, TStream& source, int64_t headerAt)

@@ -25,11 +25,13 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -38,6 +40,8 @@
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <chrono>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -743,9 +747,10 @@ TEST_F(ZipFileIdentity, FailedPutBackNamesTheCopyOfTheOriginal)
             zip.OpenArchive();
             zip.OnProcessFileFailure = [](TObject*, const QString&, TZFProcessOperation, int, int, const QString&,
                                           TZFAction& action) { action = fxaAbort; };
-            // The copy is the first write, the new item's local header the second; every write
-            // after them fails, the put-back's too.
-            SetHandleStreamWriteFault(3, std::numeric_limits<qint64>::max());
+            // The copy is the first three writes (its journal header, its bytes, the header
+            // completed), the new item's local header the fourth; every write after them
+            // fails, the put-back's too.
+            SetHandleStreamWriteFault(5, std::numeric_limits<qint64>::max());
             QString message;
             try {
                 zip.AddFromBuffer("new.bin", Added.constData(), int(Added.size()));
@@ -786,9 +791,826 @@ TEST_F(ZipFileIdentity, FailedPutBackNamesTheCopyOfTheOriginal)
             EXPECT_EQ(QFileInfo(copy).absolutePath(), folder);
         }
         EXPECT_EQ(message.contains("removed when the program ends"), c.ClosedFolder) << message.toStdString();
-        EXPECT_TRUE(ReadAll(copy) == original.mid(offset));
+        EXPECT_TRUE(message.contains("opening the archive again puts them back")) << message.toStdString();
+        // The copy's journal header, then the original bytes.
+        EXPECT_TRUE(ReadAll(copy).mid(TZFJournal::HeaderSize) == original.mid(offset));
         EXPECT_TRUE(ReadAll(archive).left(offset) == original.left(offset));
         EXPECT_FALSE(ReadAll(archive) == original);
+
+        // The next open puts the original bytes back and removes the copy: in the closed
+        // folder's case a later run of the same user, which finds the copy in the temporary
+        // folder the failed run left.
+        const auto reopen = [&] {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            if (!c.ClosedFolder)
+                zip.SetTempDir(temp);
+            zip.OpenArchive(fmOpenRead | fmShareDenyNone);
+            return zip.DirManager()->CDir.Count();
+        };
+        if (c.ClosedFolder) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                qputenv("TMPDIR", QFile::encodeName(temp));
+                if (setresgid(4322, 4322, 4322) != 0 || setresuid(4322, 4322, 4322) != 0)
+                    _exit(2);
+                try {
+                    _exit(reopen() == 2 ? 0 : 3);
+                } catch (...) {
+                    _exit(4);
+                }
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        } else {
+            EXPECT_EQ(reopen(), 2);
+        }
+        EXPECT_TRUE(ReadAll(archive) == original);
+        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// No room beside the archive for its new version, and writes killed midway.
+
+// Stored items "i00.bin", "i01.bin" ... of size bytes each, noise that does not compress.
+std::map<QString, QByteArray> NumberedItems(int count, int size, uint32_t seed)
+{
+    std::map<QString, QByteArray> items;
+    for (int i = 0; i < count; ++i)
+        items[QString("i%1.bin").arg(i, 2, 10, QChar('0'))] = NoiseBytes(size, seed + uint32_t(i));
+    return items;
+}
+
+QByteArray StoredArchive(const std::map<QString, QByteArray>& items)
+{
+    std::vector<ZipTest::Entry> entries;
+    for (const auto& [name, data] : items)
+        entries.push_back({.Name = name.toUtf8(), .Data = data, .Method = 0});
+    return ZipTest::Build(entries);
+}
+
+ino_t InodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(Native(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// One call that writes the archive a.zip in folder: Setup (not counted) and the call itself.
+struct WriteCall {
+    const char* Name;
+    std::function<void(TZipArchiver&, const QString& folder)> Setup;
+    std::function<void(TZipArchiver&, const QString& folder)> Call;
+    std::map<QString, QByteArray> Items; // what a.zip holds after the call
+};
+
+// The calls of this section, on OriginalArchive() (with other.zip to merge beside it).
+std::vector<WriteCall> WriteCalls()
+{
+    const auto open = [](TZipArchiver& zip, const QString& folder) {
+        zip.SetFileName(folder + "/a.zip");
+        zip.OpenArchive();
+    };
+    std::map<QString, QByteArray> deletedAndAdded = WithAdded();
+    deletedAndAdded.erase("a.txt");
+    return {
+        {"a commit adding an item", open,
+         [](TZipArchiver& zip, const QString&) { zip.AddFromBuffer("new.bin", Added.constData(), int(Added.size())); },
+         WithAdded()},
+        {"a commit deleting the first item and adding one", open,
+         [](TZipArchiver& zip, const QString&) {
+             zip.BeginUpdate();
+             zip.DeleteFiles("a.txt");
+             zip.AddFromBuffer("new.bin", Added.constData(), int(Added.size()));
+             zip.EndUpdate();
+         },
+         deletedAndAdded},
+        {"SetComment", open, [](TZipArchiver& zip, const QString&) { zip.SetComment(QByteArray(3000, 'c')); },
+         Original},
+        {"MergeWith", open, [](TZipArchiver& zip, const QString& folder) { zip.MergeWith(folder + "/other.zip"); },
+         Merged()},
+        {"SetInMemory(False) over the archive",
+         [](TZipArchiver& zip, const QString& folder) {
+             zip.SetFileName(folder + "/a.zip");
+             zip.SetInMemory(true);
+             zip.OpenArchive();
+             for (const auto& [item, data] : WithAdded())
+                 zip.AddFromBuffer(item, data.constData(), int(data.size()));
+         },
+         [](TZipArchiver& zip, const QString&) { zip.SetInMemory(false); }, WithAdded()},
+        {"OpenArchive(fmCreate) over the archive",
+         [](TZipArchiver& zip, const QString& folder) { zip.SetFileName(folder + "/a.zip"); },
+         [](TZipArchiver& zip, const QString&) { zip.OpenArchive(fmCreate); }, {}},
+    };
+}
+
+// Every write of a call that puts a new version beside the archive fails in turn, once, as on
+// a full disk: the call goes on in the archive itself (the same file, written in place) and
+// completes; nothing is left beside it. Without a fault the new version takes the archive's
+// place (another inode): the rename stays the default.
+TEST_F(ZipFileIdentity, NoRoomBesideTheArchiveAtAnyWriteWritesItInPlace)
+{
+    for (const WriteCall& call : WriteCalls()) {
+        SCOPED_TRACE(call.Name);
+        const QString folder = Root.path() + QString("/noroom%1").arg(++Cases);
+        // Lays the folder out; returns the archive's inode.
+        const auto layOut = [&] {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder + "/temp");
+            WriteAll(folder + "/a.zip", OriginalArchive());
+            WriteAll(folder + "/other.zip", ZipTest::Build({{.Name = "c.bin", .Data = Added, .Method = 0}}));
+            return InodeOf(folder + "/a.zip");
+        };
+        // Returns the native error raised (-1 for none) and the writes the call made.
+        const auto run = [&](qint64 failAt, qint64& writes) {
+            TZipArchiver zip(nullptr);
+            zip.SetTempDir(folder + "/temp");
+            zip.OnProcessFileFailure = [](TObject*, const QString&, TZFProcessOperation, int, int, const QString&,
+                                          TZFAction& action) { action = fxaAbort; };
+            call.Setup(zip, folder);
+            SetHandleStreamWriteFault(failAt, 1);
+            const int native = NativeErrorOf([&] { call.Call(zip, folder); });
+            writes = HandleStreamWritesCounted();
+            SetHandleStreamWriteFault(0);
+            zip.CloseArchive();
+            return native;
+        };
+        qint64 writes = 0;
+        const ino_t original = layOut();
+        ASSERT_EQ(run(std::numeric_limits<qint64>::max(), writes), -1);
+        EXPECT_NE(InodeOf(folder + "/a.zip"), original) << "the new version took the archive's place";
+        ASSERT_GT(writes, 0);
+        for (qint64 failAt = 1; failAt <= writes; ++failAt) {
+            SCOPED_TRACE("write " + std::to_string(failAt) + " of " + std::to_string(writes) + " finds no room");
+            qint64 made = 0;
+            const ino_t inode = layOut();
+            EXPECT_EQ(run(failAt, made), -1);
+            EXPECT_EQ(InodeOf(folder + "/a.zip"), inode) << "written in place";
+            EXPECT_TRUE(ItemsOf(ReadAll(folder + "/a.zip")) == call.Items);
+            EXPECT_EQ(Entries(folder), QStringList({"a.zip", "other.zip", "temp"})) << "left beside the archive";
+            EXPECT_EQ(Entries(folder + "/temp"), QStringList()) << "left in the temporary folder";
+        }
+    }
+}
+
+// Runs body in a child process in which folder is a file system of size bytes (a tmpfs in a
+// mount namespace of the child's own, and a user namespace where the test is not root): what
+// body reports (empty: every check held), or nothing when no such mount can be made here.
+std::optional<std::string> InSmallFileSystem(const QString& folder, qint64 size,
+                                             const std::function<std::string()>& body)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return std::nullopt;
+    const uid_t user = geteuid();
+    const gid_t group = getegid();
+    const pid_t child = fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        ::close(channel[0]);
+        const auto put = [](const char* path, const std::string& text) {
+            const int handle = ::open(path, O_WRONLY | O_CLOEXEC);
+            const bool written = handle >= 0 && ::write(handle, text.data(), text.size()) == ssize_t(text.size());
+            if (handle >= 0)
+                ::close(handle);
+            return written;
+        };
+        if (user != 0 && (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !put("/proc/self/setgroups", "deny") ||
+                          !put("/proc/self/uid_map", "0 " + std::to_string(user) + " 1") ||
+                          !put("/proc/self/gid_map", "0 " + std::to_string(group) + " 1")))
+            _exit(253);
+        const std::string options = "size=" + std::to_string(size);
+        if ((user == 0 && unshare(CLONE_NEWNS) != 0) ||
+            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("tmpfs", Native(folder).constData(), "tmpfs", 0, options.c_str()) != 0)
+            _exit(253);
+        std::string report;
+        try {
+            report = body();
+        } catch (const std::exception& error) {
+            report = std::string("raised ") + error.what();
+        } catch (...) {
+            report = "raised something else";
+        }
+        const bool sent = ::write(channel[1], report.data(), report.size()) == ssize_t(report.size());
+        _exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
+        report.append(buffer, size_t(got));
+    ::close(channel[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return "the child ended without a report";
+    if (WEXITSTATUS(status) == 253)
+        return std::nullopt;
+    return WEXITSTATUS(status) == 0 ? report : "the child could not send its report";
+}
+
+// A real full disk: the archive on a small file system with less room than the new version
+// needs. The call is written in place where the room left takes what it overwrites (and the
+// copy of it, beside the archive or in TempDir); otherwise it raises native error 65 with the
+// archive byte for byte as before. Nothing is left beside the archive or in TempDir.
+TEST_F(ZipFileIdentity, NoRoomForTheNewVersionOnAFullFileSystem)
+{
+    constexpr qint64 MiB = 1 << 20;
+    const std::map<QString, QByteArray> five = NumberedItems(5, int(MiB), 70); // a 5 MiB archive
+    struct Case {
+        const char* Name;
+        bool TempElsewhere; // TempDir on another file system, with room
+        std::function<int(TZipArchiver&)> Call;
+        std::map<QString, QByteArray> Items; // empty: the call fails, the archive as before
+        bool OnDiskFullSet = false;
+    };
+    std::map<QString, QByteArray> added = five;
+    added["new.txt"] = QByteArray(100, 'n');
+    std::map<QString, QByteArray> firstDeleted = five;
+    firstDeleted.erase("i00.bin");
+    std::map<QString, QByteArray> fromMemory = added;
+    fromMemory["more.bin"] = NoiseBytes(int(MiB / 4), 9);
+    const auto addHundredBytes = [](TZipArchiver& zip) {
+        return NativeErrorOf([&] { zip.AddFromBuffer("new.txt", QByteArray(100, 'n').constData(), 100); });
+    };
+    const std::vector<Case> cases = {
+        {"adding 100 bytes", false, addHundredBytes, added},
+        {"adding 100 bytes, an OnDiskFull handler set", false, addHundredBytes, added, true},
+        {"deleting the first item, no room for the copy of the rest", false,
+         [](TZipArchiver& zip) { return NativeErrorOf([&] { zip.DeleteFiles("i00.bin"); }); }, {}},
+        {"deleting the first item, room for the copy in TempDir", true,
+         [](TZipArchiver& zip) { return NativeErrorOf([&] { zip.DeleteFiles("i00.bin"); }); }, firstDeleted},
+        {"SetComment", false, [](TZipArchiver& zip) { return NativeErrorOf([&] { zip.SetComment("new comment"); }); },
+         five},
+        {"SetInMemory(False) over the archive, room for the copy in TempDir", true,
+         [&fromMemory](TZipArchiver& zip) {
+             zip.CloseArchive();
+             zip.SetInMemory(true);
+             zip.OpenArchive();
+             for (const auto& [item, data] : fromMemory)
+                 zip.AddFromBuffer(item, data.constData(), int(data.size()));
+             return NativeErrorOf([&] { zip.SetInMemory(false); });
+         },
+         fromMemory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = Root.path() + QString("/full%1").arg(++Cases);
+        const QString elsewhere = Root.path() + QString("/full%1.temp").arg(Cases);
+        QDir().mkpath(folder);
+        QDir().mkpath(elsewhere);
+        const std::optional<std::string> report = InSmallFileSystem(folder, 8 * MiB, [&]() -> std::string {
+            std::string failures;
+            const auto check = [&failures](bool held, const std::string& what) {
+                if (!held)
+                    failures += what + "; ";
+            };
+            const QString archive = folder + "/a.zip";
+            const QString temp = c.TempElsewhere ? elsewhere : folder + "/temp";
+            QDir().mkpath(temp);
+            const QByteArray original = StoredArchive(five);
+            {
+                QFile file(archive);
+                if (!file.open(QIODevice::WriteOnly) || file.write(original) != original.size())
+                    return "the archive cannot be laid out";
+            }
+            const ino_t inode = InodeOf(archive);
+            int native = -2;
+            int diskFullAsked = 0;
+            {
+                TZipArchiver zip(nullptr);
+                zip.SetFileName(archive);
+                zip.SetTempDir(temp);
+                zip.OnProcessFileFailure = [](TObject*, const QString&, TZFProcessOperation, int, int,
+                                              const QString&, TZFAction& action) { action = fxaAbort; };
+                if (c.OnDiskFullSet)
+                    zip.OnDiskFull = [&diskFullAsked](TObject*, int, const QString&, bool& cancel) {
+                        ++diskFullAsked;
+                        cancel = true;
+                    };
+                zip.OpenArchive();
+                native = c.Call(zip);
+                zip.CloseArchive();
+            }
+            if (c.Items.empty()) {
+                check(native == 65, "raised native " + std::to_string(native) + ", not 65");
+                check(ReadAll(archive) == original, "the archive changed");
+            } else {
+                check(native == -1, "raised native " + std::to_string(native));
+                check(ItemsOf(ReadAll(archive)) == c.Items, "the archive does not hold the items expected");
+                check(InodeOf(archive) == inode, "not written in place");
+            }
+            check(diskFullAsked == 0, "OnDiskFull asked");
+            check(Entries(folder) == QStringList({"a.zip"}) || Entries(folder) == QStringList({"a.zip", "temp"}),
+                  "left beside the archive: " + Entries(folder).join(", ").toStdString());
+            check(Entries(temp).isEmpty(), "left in TempDir: " + Entries(temp).join(", ").toStdString());
+            return failures;
+        });
+        if (!report) {
+            std::printf("skipped (no small file system can be mounted here): %s\n", c.Name);
+            return;
+        }
+        EXPECT_EQ(*report, "");
+    }
+}
+
+// Runs work in a child process that raises signal (SIGKILL, SIGSTOP) just before it makes the
+// write of the file streams numbered at; with noRoomAt, that write finds no room. The child's
+// id (-1 when none could be made); it ends with 0 when work completed, 1 when it raised.
+pid_t RunUntilWrite(const std::function<void()>& work, qint64 at, int signal, qint64 noRoomAt = 0)
+{
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    SetHandleStreamWriteFault(noRoomAt > 0 ? noRoomAt : std::numeric_limits<qint64>::max(), 1);
+    SetHandleStreamWriteSignal(at, signal);
+    try {
+        work();
+    } catch (...) {
+        _exit(1);
+    }
+    _exit(0);
+}
+
+// A commit killed (SIGKILL) at moments spread over it, on each way it writes the archive: a
+// new version beside it that takes its place, the archive written in place over a copy (it
+// has a second hard link), and a new version moved in place when a write found no room. A
+// child process commits (the first item deleted, an item added) and is killed just before
+// the write numbered by the moment, or, for the last moments, stopped before its last write
+// and killed a while after it went on (while it flushes, renames and removes its journal);
+// then the archive is opened again (OpenArchive with a mode, OpenArchive, IsValidArchiveFile
+// in turn). After that open
+// the archive is the old one byte for byte or the complete new one (the engine and python
+// read every item whole), its hard link still names it, and nothing of the commit is left
+// beside it or in TempDir. The figures (moments, what the kill left, what the open made of
+// it) are printed.
+TEST_F(ZipFileIdentity, CommitKilledMidwayIsWholeAfterTheNextOpen)
+{
+    const std::map<QString, QByteArray> items = NumberedItems(24, 48 * 1024, 300);
+    const QByteArray original = StoredArchive(items);
+    const QByteArray added = NoiseBytes(300000, 31);
+    std::map<QString, QByteArray> expected = items;
+    expected.erase("i00.bin");
+    expected["new.bin"] = added;
+    struct Case {
+        const char* Name;
+        bool SecondLink;
+        qint64 NoRoomAt; // the write that finds no room (0: none)
+    };
+    const std::vector<Case> cases = {
+        {"a new version beside the archive", false, 0},
+        {"in place over a copy (a second hard link)", true, 0},
+        {"a new version moved in place by a write that found no room", false, 12},
+    };
+    constexpr int WriteMoments = 16;
+    // After the last write, in microseconds.
+    const std::vector<int> tailDelays = {0, 1000, 5000, 20000};
+    QStringList results; // the archives after the open, for python
+    QStringList resultNames;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = Root.path() + QString("/kill%1").arg(++Cases);
+        const QString temp = folder + ".temp";
+        const QString archive = folder + "/a.zip";
+        const auto layOut = [&] {
+            QDir(folder).removeRecursively();
+            QDir(temp).removeRecursively();
+            QDir().mkpath(temp);
+            WriteAll(archive, original);
+            if (c.SecondLink)
+                ::link(Native(archive).constData(), Native(folder + "/h.zip").constData());
+        };
+        const auto commit = [&] {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            zip.SetTempDir(temp);
+            zip.OpenArchive();
+            zip.BeginUpdate();
+            zip.DeleteFiles("i00.bin");
+            zip.AddFromBuffer("new.bin", added.constData(), int(added.size()));
+            zip.EndUpdate();
+            zip.CloseArchive();
+        };
+        const QStringList kept = c.SecondLink ? QStringList({"a.zip", "h.zip"}) : QStringList({"a.zip"});
+        // The commit's writes, counted in a run that is not killed.
+        layOut();
+        SetHandleStreamWriteFault(c.NoRoomAt > 0 ? c.NoRoomAt : std::numeric_limits<qint64>::max(), 1);
+        EXPECT_EQ(NativeErrorOf(commit), -1);
+        const qint64 writes = HandleStreamWritesCounted();
+        SetHandleStreamWriteFault(0);
+        ASSERT_TRUE(ItemsOf(ReadAll(archive)) == expected);
+        ASSERT_EQ(Entries(folder), kept);
+        ASSERT_GE(writes, WriteMoments);
+
+        const int moments = WriteMoments + int(tailDelays.size());
+        int killed = 0, brokenAfterKill = 0, leftAfterKill = 0, oldAfterOpen = 0, newAfterOpen = 0;
+        int brokenAfterOpen = 0, leftAfterOpen = 0;
+        for (int moment = 0; moment < moments; ++moment) {
+            const bool tail = moment >= WriteMoments;
+            const qint64 killAt = tail ? writes : 1 + qint64(moment) * (writes - 1) / (WriteMoments - 1);
+            const int delay = tail ? tailDelays[size_t(moment - WriteMoments)] : 0;
+            SCOPED_TRACE("killed before write " + std::to_string(killAt) + " of " + std::to_string(writes) +
+                         (tail ? ", " + std::to_string(delay) + " us after it went on" : std::string()));
+            layOut();
+            const pid_t child = RunUntilWrite(commit, killAt, tail ? SIGSTOP : SIGKILL, c.NoRoomAt);
+            ASSERT_GE(child, 0);
+            int status = 0;
+            if (tail) {
+                ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+                ASSERT_TRUE(WIFSTOPPED(status)) << status;
+                ::kill(child, SIGCONT);
+                std::this_thread::sleep_for(std::chrono::microseconds(delay));
+                ::kill(child, SIGKILL);
+            }
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                ++killed;
+            else
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            const QByteArray left = ReadAll(archive);
+            if (left != original && ItemsOf(left) != expected)
+                ++brokenAfterKill;
+            if (Entries(folder) != kept || !Entries(temp).isEmpty())
+                ++leftAfterKill;
+
+            // The open by each way in, in turn.
+            {
+                TZipArchiver zip(nullptr);
+                zip.SetFileName(archive);
+                zip.SetTempDir(temp);
+                if (moment % 3 == 0)
+                    EXPECT_EQ(NativeErrorOf([&] { zip.OpenArchive(fmOpenRead | fmShareDenyNone); }), -1);
+                else if (moment % 3 == 1)
+                    EXPECT_EQ(NativeErrorOf([&] { zip.OpenArchive(); }), -1);
+                else
+                    EXPECT_TRUE(zip.IsValidArchiveFile());
+            }
+            const QByteArray now = ReadAll(archive);
+            if (now == original) {
+                ++oldAfterOpen;
+            } else if (ItemsOf(now) == expected) {
+                ++newAfterOpen;
+            } else {
+                ADD_FAILURE() << "neither the old nor the complete new archive";
+                ++brokenAfterOpen;
+            }
+            EXPECT_EQ(Entries(folder), kept) << "left beside the archive";
+            EXPECT_EQ(Entries(temp), QStringList()) << "left in TempDir";
+            if (Entries(folder) != kept || !Entries(temp).isEmpty())
+                ++leftAfterOpen;
+            if (c.SecondLink) {
+                EXPECT_EQ(InodeOf(folder + "/h.zip"), InodeOf(archive));
+            }
+            const QString result = Root.path() + QString("/result%1.zip").arg(results.size());
+            WriteAll(result, now);
+            results << result;
+            resultNames << (now == original ? "old" : "new");
+        }
+        std::printf("%s: %lld writes, %d moments, %d killed; after the kill %d broken, %d with files left; after "
+                    "the open %d old, %d new, %d broken, %d with files left\n",
+                    c.Name, qlonglong(writes), moments, killed, brokenAfterKill, leftAfterKill, oldAfterOpen,
+                    newAfterOpen, brokenAfterOpen, leftAfterOpen);
+    }
+
+    // python reads each archive the open left: every item whole, the old names or the new.
+    if (!QFileInfo("/usr/bin/python3").isExecutable()) {
+        std::printf("skipped (no /usr/bin/python3): python's reading of the archives after the open\n");
+        return;
+    }
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c", "import sys, zipfile\n"
+                        "for path in sys.stdin.read().split():\n"
+                        "    try:\n"
+                        "        z = zipfile.ZipFile(path)\n"
+                        "        print('bad' if z.testzip() else ','.join(sorted(z.namelist())))\n"
+                        "    except Exception as error:\n"
+                        "        print('error ' + type(error).__name__)\n"});
+    ASSERT_TRUE(python.waitForStarted(10000));
+    python.write(results.join('\n').toUtf8());
+    python.closeWriteChannel();
+    ASSERT_TRUE(python.waitForFinished(120000));
+    const QStringList read = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(read.size(), results.size());
+    const auto names = [](const std::map<QString, QByteArray>& held) {
+        QStringList list;
+        for (const auto& [name, data] : held)
+            list << name;
+        return list.join(',');
+    };
+    for (int i = 0; i < results.size(); ++i)
+        EXPECT_EQ(read[i], names(resultNames[i] == "old" ? items : expected)) << results[i].toStdString();
+}
+
+// What a killed commit left for one archive is left alone by the open of anything else: the
+// open of another archive in the same folder, and the open of the archive itself while the
+// journal is another user's, while its write still runs (stopped, not killed), or while the
+// bytes before the copy's start are not those the journal holds (another content that came to
+// have the archive's identity). Each time the copy stays and the archive is not written; once
+// that no longer holds, the next open puts the archive back.
+TEST_F(ZipFileIdentity, WhatAKilledCommitLeftIsLeftAloneByOtherOpens)
+{
+    const std::map<QString, QByteArray> items = NumberedItems(12, 160 * 1024, 500);
+    const QByteArray original = StoredArchive(items);
+    std::map<QString, QByteArray> expected = items;
+    expected.erase("i03.bin");
+    struct Case {
+        const char* Name;
+        bool NeedsRoot;
+        // Makes the open leave the copy alone (from: where the copy starts in the archive);
+        // returns the archive (or another one) to open.
+        std::function<QString(const QString& folder, const QString& copy, int64_t from)> Before;
+        // Undoes it (a stopped write goes on: the archive is then the new one).
+        std::function<void(const QString& folder, const QString& copy, int64_t from)> After;
+        bool Stopped = false;
+    };
+    const std::vector<Case> cases = {
+        {"another archive in the same folder, a byte copy of the archive before the commit, is opened", false,
+         [&original](const QString& folder, const QString&, int64_t) {
+             WriteAll(folder + "/b.zip", original);
+             return folder + "/b.zip";
+         },
+         [](const QString&, const QString&, int64_t) {}},
+        {"the journal is another user's", true,
+         [](const QString& folder, const QString& copy, int64_t) {
+             ::chown(Native(copy).constData(), 4321, 4321);
+             return folder + "/a.zip";
+         },
+         [](const QString&, const QString& copy, int64_t) { ::chown(Native(copy).constData(), 0, 0); }},
+        {"other bytes stand just before the copy's start", false,
+         [](const QString& folder, const QString&, int64_t from) {
+             QFile file(folder + "/a.zip");
+             if (file.open(QIODevice::ReadWrite) && file.seek(from - 10))
+                 file.write("X");
+             return folder + "/a.zip";
+         },
+         [&original](const QString& folder, const QString&, int64_t from) {
+             QFile file(folder + "/a.zip");
+             if (file.open(QIODevice::ReadWrite) && file.seek(from - 10))
+                 file.write(original.mid(int(from) - 10, 1));
+         }},
+        {"its write still runs", false,
+         [](const QString& folder, const QString&, int64_t) { return folder + "/a.zip"; },
+         [](const QString&, const QString&, int64_t) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.NeedsRoot && geteuid() != 0) {
+            std::printf("skipped (needs root): %s\n", c.Name);
+            continue;
+        }
+        const QString folder = Root.path() + QString("/alone%1").arg(++Cases);
+        const QString archive = folder + "/a.zip";
+        QDir().mkpath(folder);
+        WriteAll(archive, original);
+        // A second hard link: written in place over a copy beside it.
+        ::link(Native(archive).constData(), Native(folder + "/h.zip").constData());
+        const auto commit = [&] {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            zip.OpenArchive();
+            zip.DeleteFiles("i03.bin");
+        };
+        // Where the copy starts (the deleted item's local header), and the commit's writes.
+        int64_t from = 0;
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            zip.OpenArchive(fmOpenRead | fmShareDenyNone);
+            from = zip.DirManager()->CDir.GetItemPtr(3)->LocalHeaderOffset();
+        }
+        ASSERT_GT(from, 4096);
+        const QString scratch = folder + ".scratch/a.zip";
+        WriteAll(scratch, original);
+        ::link(Native(scratch).constData(), Native(scratch + ".link").constData());
+        SetHandleStreamWriteFault(std::numeric_limits<qint64>::max(), 1);
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(scratch);
+            zip.OpenArchive();
+            zip.DeleteFiles("i03.bin");
+        }
+        const qint64 writes = HandleStreamWritesCounted();
+        SetHandleStreamWriteFault(0);
+        // Stopped or killed halfway: the copy (its first writes) is whole, the archive being
+        // overwritten.
+        const pid_t child = RunUntilWrite(commit, writes / 2, c.Stopped ? SIGSTOP : SIGKILL);
+        ASSERT_GE(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+        ASSERT_TRUE(c.Stopped ? WIFSTOPPED(status) : WIFSIGNALED(status)) << status;
+        const QStringList left = QDir(folder).entryList({"FC*"}, QDir::Files);
+        ASSERT_EQ(left.size(), 1) << left.join(", ").toStdString();
+        const QString copy = folder + "/" + left.first();
+        const QString opened = c.Before(folder, copy, from);
+        const QByteArray broken = ReadAll(archive);
+        EXPECT_FALSE(broken == original);
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(opened);
+            NativeErrorOf([&] { zip.OpenArchive(fmOpenRead | fmShareDenyNone); });
+        }
+        EXPECT_TRUE(QFileInfo::exists(copy));
+        EXPECT_TRUE(ReadAll(archive) == broken) << "the open wrote the archive";
+        c.After(folder, copy, from);
+        if (c.Stopped) {
+            ::kill(child, SIGCONT);
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            EXPECT_EQ(NativeErrorOf([&] { zip.OpenArchive(fmOpenRead | fmShareDenyNone); }), -1);
+        }
+        if (c.Stopped)
+            EXPECT_TRUE(ItemsOf(ReadAll(archive)) == expected);
+        else
+            EXPECT_TRUE(ReadAll(archive) == original);
+        EXPECT_EQ(QDir(folder).entryList({"FC*"}, QDir::Files), QStringList());
+    }
+}
+
+// A whole new file written over an archive that a killed commit left (written in place, a
+// second hard link) first puts the archive right: the new file is then what the archive holds
+// at every later open, and nothing of the killed commit is left.
+TEST_F(ZipFileIdentity, ANewFileOverAKilledCommitsArchivePutsItRightFirst)
+{
+    const std::map<QString, QByteArray> items = NumberedItems(12, 64 * 1024, 900);
+    const QByteArray original = StoredArchive(items);
+    struct Case {
+        const char* Name;
+        std::function<int(TZipArchiver&, const QString& archive)> Call;
+        std::map<QString, QByteArray> Items;
+    };
+    const std::vector<Case> cases = {
+        {"OpenArchive(fmCreate)",
+         [](TZipArchiver& zip, const QString& archive) {
+             zip.SetFileName(archive);
+             return NativeErrorOf([&] { zip.OpenArchive(fmCreate); });
+         },
+         {}},
+        {"SetInMemory(False)",
+         [](TZipArchiver& zip, const QString& archive) { return SaveFromMemory(zip, archive); }, WithAdded()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = Root.path() + QString("/over%1").arg(++Cases);
+        const QString archive = folder + "/a.zip";
+        WriteAll(archive, original);
+        ::link(Native(archive).constData(), Native(folder + "/h.zip").constData());
+        const auto commit = [&] {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            zip.OpenArchive();
+            zip.DeleteFiles("i02.bin");
+        };
+        const pid_t child = RunUntilWrite(commit, 12, SIGKILL);
+        ASSERT_GE(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        ASSERT_EQ(QDir(folder).entryList({"FC*"}, QDir::Files).size(), 1);
+        {
+            TZipArchiver zip(nullptr);
+            EXPECT_EQ(c.Call(zip, archive), -1);
+        }
+        for (int open = 0; open < 2; ++open) {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            EXPECT_EQ(NativeErrorOf([&] { zip.OpenArchive(fmOpenRead | fmShareDenyNone); }), -1);
+        }
+        EXPECT_TRUE(ItemsOf(ReadAll(archive)) == c.Items);
+        EXPECT_EQ(Entries(folder), QStringList({"a.zip", "h.zip"}));
+        EXPECT_EQ(InodeOf(folder + "/h.zip"), InodeOf(archive));
+    }
+}
+
+// Every way to the archive of a closed component goes through the open's putting right of
+// what a killed commit left (written in place, a second hard link): with the copy beside the
+// archive, in the component's TempDir, and in the temporary folder a killed run left (where a
+// commit puts it when the archive's folder has no room for it). The call sees the old archive whole, the archive is the old one byte for
+// byte, and nothing of the commit is left beside it or in TempDir.
+TEST_F(ZipFileIdentity, EveryWayToAKilledCommitsArchivePutsItRightFirst)
+{
+    const std::map<QString, QByteArray> items = NumberedItems(12, 64 * 1024, 901);
+    const QByteArray original = StoredArchive(items);
+    struct Case {
+        const char* Name;
+        // The call on a closed component whose FileName and TempDir are set; true when what it
+        // read or wrote holds the old archive's items.
+        std::function<bool(TZipArchiver&, const QString& folder)> Call;
+    };
+    const auto opened = [&items](TZipArchiver& zip) {
+        std::map<QString, QByteArray> read;
+        for (const auto& [name, data] : items) {
+            TMemoryStream stream;
+            zip.ExtractToStream(name, &stream);
+            read[name] = stream.Bytes();
+        }
+        return read == items;
+    };
+    const std::vector<Case> cases = {
+        {"OpenArchive with a mode",
+         [&](TZipArchiver& zip, const QString&) {
+             zip.OpenArchive(fmOpenRead | fmShareDenyNone);
+             return opened(zip);
+         }},
+        {"OpenArchive",
+         [&](TZipArchiver& zip, const QString&) {
+             zip.OpenArchive();
+             return opened(zip);
+         }},
+        {"SetActive(True)",
+         [&](TZipArchiver& zip, const QString&) {
+             zip.SetActive(true);
+             return opened(zip);
+         }},
+        {"BeginUpdate (opens the archive)",
+         [&](TZipArchiver& zip, const QString&) {
+             zip.BeginUpdate();
+             zip.CancelUpdate();
+             return opened(zip);
+         }},
+        {"IsValidArchiveFile", [](TZipArchiver& zip, const QString&) { return zip.IsValidArchiveFile(); }},
+        {"MakeSFX of the closed archive",
+         [&items](TZipArchiver& zip, const QString& folder) {
+             WriteAll(folder + "/stub.bin", QByteArray(1000, 'S'));
+             zip.SetSFXStub(folder + "/stub.bin");
+             zip.MakeSFX(folder + "/a.exe");
+             return ItemsOf(ReadAll(folder + "/a.exe")) == items;
+         }},
+        {"RepairArchive into another file",
+         [&items](TZipArchiver& zip, const QString& folder) {
+             zip.RepairArchive(folder + "/out.zip");
+             return ItemsOf(ReadAll(folder + "/out.zip")) == items;
+         }},
+        {"MergeWith the archive",
+         [&items](TZipArchiver& zip, const QString& folder) {
+             TZipArchiver into(nullptr);
+             into.SetFileName(folder + "/into.zip");
+             into.SetTempDir(zip.TempDir());
+             into.OpenArchive();
+             into.MergeWith(zip.FileName());
+             into.CloseArchive();
+             return ItemsOf(ReadAll(folder + "/into.zip")) == items;
+         }},
+    };
+    for (const Case& c : cases) {
+        enum Where { Beside, InTempDir, InRunFolder };
+        for (const Where where : {Beside, InTempDir, InRunFolder}) {
+            SCOPED_TRACE(std::string(c.Name) + (where == Beside      ? ", the copy beside"
+                                                : where == InTempDir ? ", the copy in TempDir"
+                                                                     : ", the copy in a killed run's temporary folder"));
+            const QString folder = Root.path() + QString("/way%1").arg(++Cases);
+            const QString temp = folder + ".temp";
+            // A run's temporary folder, as the program makes them under $TMPDIR.
+            QByteArray runFolder =
+                QFile::encodeName(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")) + "/wirelook-XXXXXX");
+            ASSERT_NE(::mkdtemp(runFolder.data()), nullptr);
+            const QString run = QFile::decodeName(runFolder);
+            const QString archive = folder + "/a.zip";
+            QDir().mkpath(temp);
+            WriteAll(archive, original);
+            ::link(Native(archive).constData(), Native(folder + "/h.zip").constData());
+            const auto commit = [&] {
+                TZipArchiver zip(nullptr);
+                zip.SetFileName(archive);
+                zip.OpenArchive();
+                zip.DeleteFiles("i02.bin");
+            };
+            const pid_t child = RunUntilWrite(commit, 12, SIGKILL);
+            ASSERT_GE(child, 0);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            const QStringList copies = QDir(folder).entryList({"FC*"}, QDir::Files);
+            ASSERT_EQ(copies.size(), 1);
+            ASSERT_FALSE(ReadAll(archive) == original) << "the kill left the archive broken";
+            const QString movedTo = where == Beside ? QString() : where == InTempDir ? temp : run;
+            if (!movedTo.isEmpty()) {
+                ASSERT_TRUE(QFile::rename(folder + "/" + copies.first(), movedTo + "/" + copies.first()));
+            }
+            bool whole = false;
+            {
+                TZipArchiver zip(nullptr);
+                zip.SetFileName(archive);
+                if (where != InRunFolder)
+                    zip.SetTempDir(temp);
+                EXPECT_EQ(NativeErrorOf([&] { whole = c.Call(zip, folder); }), -1);
+            }
+            EXPECT_TRUE(whole) << "the call did not see the old archive whole";
+            EXPECT_TRUE(ReadAll(archive) == original);
+            EXPECT_EQ(QDir(folder).entryList({"FC*"}, QDir::Files), QStringList()) << "left beside the archive";
+            EXPECT_EQ(Entries(temp), QStringList()) << "left in TempDir";
+            EXPECT_EQ(Entries(run), QStringList()) << "left in the run's temporary folder";
+            QDir(run).removeRecursively();
+            EXPECT_EQ(InodeOf(folder + "/h.zip"), InodeOf(archive));
+        }
     }
 }
 
@@ -858,6 +1680,48 @@ TEST_F(ZipFileIdentity, NewArchiveCallsTakeAMissingName)
             for (const bool failing : {false, true})
                 Run(c, failing);
     });
+}
+
+// Commits where files take no locks (the preload refuses flock, as a file system without
+// locks does): both ways of writing complete with the items expected and leave nothing beside
+// the archive or in TempDir (no journal can be followed there, and none is left for an open).
+// Without the preload, the commits run as the file system is.
+TEST_F(ZipFileIdentity, CommitsWhereFilesTakeNoLocks)
+{
+    const bool preloaded = ::dlsym(RTLD_DEFAULT, "WirelookRenameFlagsRefused") != nullptr;
+    struct Restore {
+        ~Restore() { ::unsetenv("WIRELOOK_REFUSE_LOCKS"); }
+    } restore;
+    if (preloaded)
+        ::setenv("WIRELOOK_REFUSE_LOCKS", "1", 1);
+    const std::map<QString, QByteArray> items = NumberedItems(6, 32 * 1024, 77);
+    std::map<QString, QByteArray> expected = items;
+    expected.erase("i01.bin");
+    expected["new.bin"] = QByteArray(5000, 'n');
+    for (const bool secondLink : {false, true}) {
+        SCOPED_TRACE(secondLink ? "in place over a copy (a second hard link)" : "a new version beside the archive");
+        const QString folder = Root.path() + QString("/nolocks%1").arg(++Cases);
+        const QString temp = folder + ".temp";
+        const QString archive = folder + "/a.zip";
+        QDir().mkpath(temp);
+        WriteAll(archive, StoredArchive(items));
+        if (secondLink)
+            ::link(Native(archive).constData(), Native(folder + "/h.zip").constData());
+        {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            zip.SetTempDir(temp);
+            // OpenArchive() opens read-only where it cannot lock the archive.
+            zip.OpenArchive(fmOpenReadWrite | fmShareDenyNone);
+            zip.BeginUpdate();
+            zip.DeleteFiles("i01.bin");
+            zip.AddFromBuffer("new.bin", expected["new.bin"].constData(), 5000);
+            EXPECT_EQ(NativeErrorOf([&] { zip.EndUpdate(); }), -1);
+        }
+        EXPECT_TRUE(ItemsOf(ReadAll(archive)) == expected);
+        EXPECT_EQ(Entries(folder), secondLink ? QStringList({"a.zip", "h.zip"}) : QStringList({"a.zip"}));
+        EXPECT_EQ(Entries(temp), QStringList());
+    }
 }
 
 // The same calls in a folder of a FUSE file system that takes no rename flags (bindfs), where

@@ -4,7 +4,9 @@
 // the archive is afterwards exactly as before: the archive byte for byte, what lay at an
 // output (an ordinary file, a link and the file it names) as it was, no file left
 // beside them or in the temporary folder; a failure raised without a handler is the
-// engine's own error.
+// engine's own error. A call that goes on past the fault (a new version beside a file that
+// finds no room gives way to writing the file in place) leaves the folder as the call
+// without a fault does: the same entries, its archives holding the same items.
 #include "platform/rtl/StreamWriteFault.h"
 #include "support/FileBytes.h"
 #include "zip/ZipArchiver.h"
@@ -24,9 +26,43 @@
 
 namespace {
 
+// The items of the archive at path as the engine reads them (names and a hash of each one's
+// data), or an empty text when it reads no archive there.
+QString ArchiveItems(const QString& path)
+{
+    QString items;
+    try {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(path);
+        zip.OpenArchive(fmOpenRead | fmShareDenyNone);
+        for (int i = 0; i < zip.DirManager()->CDir.Count(); ++i) {
+            const QString name = zip.DirManager()->CDir.GetItemPtr(i)->Name;
+            TMemoryStream data;
+            zip.ExtractToStream(name, &data);
+            const QByteArray hash = QCryptographicHash::hash(data.Bytes(), QCryptographicHash::Sha1).toHex();
+            items += name + " " + QString::fromLatin1(hash) + ";";
+        }
+    } catch (const Exception&) {
+        return QString();
+    }
+    return items;
+}
+
+enum class Describe { Bytes, ArchiveItems };
+
+// A folder's state as one text, an entry a line.
+std::string Text(const std::map<QString, QString>& state)
+{
+    std::string text;
+    for (const auto& [name, entry] : state)
+        text += (name + ": " + entry + "\n").toStdString();
+    return text;
+}
+
 // Everything in a folder and below it as it lies: the kind of each entry, its permission
-// bits, a link's target and a file's content (a FIFO is never opened).
-std::map<QString, QString> FolderState(const QString& folder)
+// bits, a link's target and a file's content (a FIFO is never opened), or for an archive
+// the items it holds.
+std::map<QString, QString> FolderState(const QString& folder, Describe describe = Describe::Bytes)
 {
     std::map<QString, QString> state;
     const std::function<void(const QString&)> walk = [&](const QString& at) {
@@ -38,6 +74,8 @@ std::map<QString, QString> FolderState(const QString& folder)
             QString entry = QString::number(info.st_mode, 8);
             if (S_ISLNK(info.st_mode))
                 entry += " link to " + QFile::symLinkTarget(path);
+            else if (S_ISREG(info.st_mode) && describe == Describe::ArchiveItems && !ArchiveItems(path).isEmpty())
+                entry += " items " + ArchiveItems(path);
             else if (S_ISREG(info.st_mode))
                 entry += " " + QString::fromLatin1(QCryptographicHash::hash(ReadAll(path), QCryptographicHash::Sha1).toHex());
             state[path.mid(folder.size() + 1)] = entry;
@@ -70,7 +108,9 @@ std::pair<std::map<QString, QString>, std::map<QString, QString>> EveryWriteFail
         qint64 Count;
         bool Handler;
     };
-    auto run = [&](const Fault& fault, std::map<QString, QString>& before) {
+    // Returns the writes the call made, and whether it failed (raised, was cancelled or asked
+    // about a failure).
+    auto run = [&](const Fault& fault, std::map<QString, QString>& before, bool& failed) {
         QDir(folder.path()).removeRecursively();
         QDir().mkpath(folder.path() + "/temp");
         WriteAll(archive, original);
@@ -83,10 +123,17 @@ std::pair<std::map<QString, QString>, std::map<QString, QString>> EveryWriteFail
         zip.SetFileName(archive);
         zip.SetTempDir(folder.path() + "/temp");
         zip.SetSFXStub(folder.path() + "/stub.bin");
+        failed = false;
         if (fault.Handler)
-            zip.OnDiskFull = [](TObject*, int, const QString&, bool& cancel) { cancel = true; };
-        zip.OnProcessFileFailure = [](TObject*, const QString&, TZFProcessOperation, int, int, const QString&,
-                                      TZFAction& action) { action = fxaAbort; };
+            zip.OnDiskFull = [&failed](TObject*, int, const QString&, bool& cancel) {
+                cancel = true;
+                failed = true;
+            };
+        zip.OnProcessFileFailure = [&failed](TObject*, const QString&, TZFProcessOperation, int, int, const QString&,
+                                             TZFAction& action) {
+            action = fxaAbort;
+            failed = true;
+        };
         QString raised;
         qint64 writes = 0;
         try {
@@ -102,7 +149,9 @@ std::pair<std::map<QString, QString>, std::map<QString, QString>> EveryWriteFail
             writes = HandleStreamWritesCounted();
             zip.CloseArchive();
         } catch (const EZFException&) {
+            failed = true;
         } catch (const Exception& error) {
+            failed = true;
             raised = QString::fromLatin1(typeid(error).name()) + ": " + error.Message();
         }
         SetHandleStreamWriteFault(0);
@@ -114,17 +163,24 @@ std::pair<std::map<QString, QString>, std::map<QString, QString>> EveryWriteFail
     };
 
     std::map<QString, QString> before;
-    const qint64 writes = run({std::numeric_limits<qint64>::max(), 1, false}, before);
+    bool failed = false;
+    const qint64 writes = run({std::numeric_limits<qint64>::max(), 1, false}, before, failed);
     EXPECT_GT(writes, 0);
+    EXPECT_FALSE(failed);
     const std::map<QString, QString> unchanged = before;
     const std::map<QString, QString> changed = FolderState(folder.path());
+    const std::map<QString, QString> changedItems = FolderState(folder.path(), Describe::ArchiveItems);
     for (qint64 n = 1; n <= writes; ++n)
         for (const qint64 count : {qint64(1), std::numeric_limits<qint64>::max()})
             for (const bool handler : {true, false}) {
-                run({n, count, handler}, before);
-                EXPECT_EQ(FolderState(folder.path()), before)
-                    << "write " << n << (count == 1 ? " fails" : " and every later one fail")
-                    << (handler ? ", cancelled" : ", no disk-full handler");
+                run({n, count, handler}, before, failed);
+                const char* how = handler ? ", cancelled" : ", no disk-full handler";
+                if (failed || count > 1)
+                    EXPECT_EQ(Text(FolderState(folder.path())), Text(before))
+                        << "write " << n << (count == 1 ? " fails" : " and every later one fail") << how;
+                else
+                    EXPECT_EQ(Text(FolderState(folder.path(), Describe::ArchiveItems)), Text(changedItems))
+                        << "write " << n << " fails and the call goes on" << how;
             }
     return {unchanged, changed};
 }

@@ -1,5 +1,6 @@
 #include "platform/rtl/AppPaths.h"
 
+#include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/UserFolders.h"
 
@@ -178,6 +179,15 @@ bool TempFolderStillOurs()
            info.st_ino == TempFolderInode;
 }
 
+// Where the runs' temporary folders are made, and how their names begin (six characters follow).
+constexpr QLatin1StringView TempFolderPrefix("wirelook-");
+
+QString TempFolderBase()
+{
+    const QString base = qEnvironmentVariable("TMPDIR");
+    return base.isEmpty() ? QStringLiteral("/tmp") : base;
+}
+
 // Forgets the folder of this run, and what was to be kept of it.
 void ForgetTempFolder()
 {
@@ -196,10 +206,9 @@ QString TempFolder()
             return TempFolderPath;
         ForgetTempFolder();
     }
-    QString base = qEnvironmentVariable("TMPDIR");
-    if (base.isEmpty())
-        base = QStringLiteral("/tmp");
-    QByteArray pattern = QFile::encodeName(IncludeTrailingPathDelimiter(base) + QStringLiteral("wirelook-XXXXXX"));
+    const QString base = TempFolderBase();
+    QByteArray pattern =
+        QFile::encodeName(IncludeTrailingPathDelimiter(base) + QString(TempFolderPrefix) + QStringLiteral("XXXXXX"));
     // mkdtemp makes the folder with mode 0700 and a name no one else has.
     if (!::mkdtemp(pattern.data()))
         throw EInOutError(QStringLiteral("Unable to create directory %1. %2").arg(base, SysErrorMessage(errno)));
@@ -211,6 +220,20 @@ QString TempFolder()
     TempFolderInode = info.st_ino;
     TempFolderPath = IncludeTrailingPathDelimiter(QFile::decodeName(pattern));
     return TempFolderPath;
+}
+
+QStringList RunTempFolders()
+{
+    QStringList folders;
+    const QString base = IncludeTrailingPathDelimiter(TempFolderBase());
+    for (const QString& name : FolderNamesMatching(base, QString(TempFolderPrefix) + QStringLiteral("??????"))) {
+        struct stat info {};
+        const QString path = base + name;
+        if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+            info.st_uid == ::geteuid() && (info.st_mode & 07777) == 0700)
+            folders << IncludeTrailingPathDelimiter(path);
+    }
+    return folders;
 }
 
 void FinalizeAppPaths()

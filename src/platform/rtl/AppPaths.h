@@ -50,6 +50,10 @@ QString SettingsFilePath(const QString& fileName);
 // and inode it had. Otherwise (the system's cleaner removed it, another user made a folder
 // or a link of its name) a new private folder is made, and the old name is left alone.
 QString TempFolder();
+// The temporary folders of this user's runs that lie under $TMPDIR now: this run's, once
+// made, and those that runs which ended without removing theirs (killed) left behind. Each
+// is named as TempFolder names them, a folder (not a link) owned by the user, mode 0700.
+QStringList RunTempFolders();
 // Removes the temporary folder of this run, if one was made and not kept; a later
 // TempFolder() call makes a new one.
 void FinalizeAppPaths();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <numeric>
@@ -79,10 +80,14 @@ std::atomic<bool> WriteFaultArmed{false};
 std::atomic<qint64> WritesCounted{0};
 std::atomic<qint64> WriteFailAt{0};
 std::atomic<qint64> WriteFailCount{0};
+std::atomic<qint64> WriteSignalAt{0};
+std::atomic<int> WriteSignal{0};
 
 bool WriteFaultHits()
 {
     const qint64 number = WritesCounted.fetch_add(1) + 1;
+    if (number == WriteSignalAt.load())
+        ::raise(WriteSignal.load());
     const qint64 first = WriteFailAt.load();
     return number >= first && number - first < WriteFailCount.load();
 }
@@ -95,7 +100,14 @@ void SetHandleStreamWriteFault(qint64 failAt, qint64 failCount)
     WritesCounted.store(0);
     WriteFailAt.store(failAt);
     WriteFailCount.store(failCount);
+    WriteSignalAt.store(0);
     WriteFaultArmed.store(failAt > 0);
+}
+
+void SetHandleStreamWriteSignal(qint64 at, int signal)
+{
+    WriteSignal.store(signal);
+    WriteSignalAt.store(at);
 }
 
 qint64 HandleStreamWritesCounted()

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <fstream>
 #include <mutex>
 #include <sys/file.h>
@@ -221,6 +222,20 @@ int AttributesOf(const QString& name, const struct stat& st)
 
 } // namespace
 
+QStringList FolderNamesMatching(const QString& folder, const QString& pattern)
+{
+    QStringList names;
+    DIR* dir = opendir(Native(folder).constData());
+    if (!dir)
+        return names;
+    const QByteArray wanted = Native(pattern);
+    while (const dirent* entry = readdir(dir))
+        if (fnmatch(wanted.constData(), entry->d_name, 0) == 0)
+            names << QFile::decodeName(entry->d_name);
+    closedir(dir);
+    return names;
+}
+
 bool ListFolder(const QString& folder, std::vector<TFolderEntry>& entries)
 {
     entries.clear();
@@ -299,10 +314,11 @@ void SetFreeDiskSpaceOverride(std::optional<int64_t> bytes)
     FreeSpaceOverride = bytes;
 }
 
-QString CreateTemporaryFile(const QString& folder, const QString& prefix)
+QString CreateTemporaryFile(const QString& folder, const QString& prefix, const QString& suffix)
 {
-    QByteArray pattern = Native((folder.endsWith(u'/') ? folder : folder + u'/') + prefix) + "XXXXXX";
-    const int handle = mkostemp(pattern.data(), O_CLOEXEC);
+    const QByteArray end = Native(suffix);
+    QByteArray pattern = Native((folder.endsWith(u'/') ? folder : folder + u'/') + prefix) + "XXXXXX" + end;
+    const int handle = mkostemps(pattern.data(), int(end.size()), O_CLOEXEC);
     if (handle < 0)
         return QString();
     close(handle);
@@ -350,6 +366,26 @@ bool FileIdentityOf(int handle, TFileIdentity& identity)
         return false;
     identity = {uint64_t(info.st_dev), uint64_t(info.st_ino)};
     return true;
+}
+
+int64_t FileBirthTime(int handle)
+{
+    struct statx info {};
+    if (::statx(handle, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_BTIME, &info) != 0 ||
+        !(info.stx_mask & STATX_BTIME))
+        return 0;
+    return int64_t(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec;
+}
+
+bool IsFileOfThisUser(int handle)
+{
+    struct stat info {};
+    return ::fstat(handle, &info) == 0 && info.st_uid == ::geteuid();
+}
+
+bool LastFailureWasLackOfRoom()
+{
+    return errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/rtl/Classes.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -74,6 +75,9 @@ struct TFolderEntry {
 // The entries of folder without "." and ".."; an entry whose link target is gone is left
 // out. False when the folder cannot be read.
 bool ListFolder(const QString& folder, std::vector<TFolderEntry>& entries);
+// The names in folder that match the shell pattern (fnmatch), read from the folder alone (no
+// file is looked at, so a folder of many files is read quickly); empty when it cannot be read.
+QStringList FolderNamesMatching(const QString& folder, const QString& pattern);
 // Device and inode of a folder (links followed); false when it does not exist.
 bool FolderIdentity(const QString& folder, uint64_t& device, uint64_t& inode);
 // True when both paths name one existing file (links followed, hard links included).
@@ -84,9 +88,9 @@ bool SameFile(const QString& first, const QString& second);
 int64_t FreeDiskSpace(const QString& path);
 void SetFreeDiskSpaceOverride(std::optional<int64_t> bytes);
 
-// Creates a new empty file "<prefix>XXXXXX" (mkstemp) in folder; its path, or an empty
-// string when it cannot be made.
-QString CreateTemporaryFile(const QString& folder, const QString& prefix);
+// Creates a new empty file "<prefix>XXXXXX<suffix>" (mkstemp) in folder; its path, or an
+// empty string when it cannot be made.
+QString CreateTemporaryFile(const QString& folder, const QString& prefix, const QString& suffix = QString());
 // Flushes a folder's entries (after a rename or a new file in it); false on failure.
 bool FlushFolder(const QString& folder);
 // Replaces target by source in one rename (both in one file system) and flushes the folder.
@@ -105,6 +109,14 @@ enum class TFileKind { Missing, Regular, Link, Folder, Other };
 TFileKind FileKindAt(const QString& path, TFileIdentity* identity = nullptr);
 // The identity of an open file; false when it cannot be read.
 bool FileIdentityOf(int handle, TFileIdentity& identity);
+// When the open file was made, in nanoseconds since 1970; 0 where the file system does not
+// tell. Tells a file from a later one that was given the same inode.
+int64_t FileBirthTime(int handle);
+// True when the open file belongs to the user this process runs as (its effective user).
+bool IsFileOfThisUser(int handle);
+// True when the call of this thread that failed last (a write, a flush, making a file)
+// failed for lack of room: a full file system, a quota or a file size limit.
+bool LastFailureWasLackOfRoom();
 // True when a new file made beside path, given path's owner, group, permission bits and
 // extended attributes, can take its place by a rename and nothing is lost: path is still the
 // regular file identity names, with no other hard link, not a mount point of its own (a

@@ -8,3 +8,7 @@
 void SetHandleStreamWriteFault(qint64 failAt, qint64 failCount = 1);
 // The writes counted since the hook was last set.
 qint64 HandleStreamWritesCounted();
+// With the hook set: the process raises signal (SIGKILL, SIGSTOP) just before it makes the
+// write numbered at, so a test stops or kills it at an exact moment of its writing. Setting
+// the hook anew (or at 0) turns this off.
+void SetHandleStreamWriteSignal(qint64 at, int signal);

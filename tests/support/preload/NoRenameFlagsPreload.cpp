@@ -1,11 +1,13 @@
 // Loaded into a test program by its own test entries: a rename with flags fails with EINVAL, as
 // on NFS and on FUSE file systems that do not implement them; while WIRELOOK_REFUSE_LINKS is
-// set, a hard link fails with EPERM, as on a file system that makes none. Every other call goes
-// through.
+// set, a hard link fails with EPERM, as on a file system that makes none; while
+// WIRELOOK_REFUSE_LOCKS is set, flock fails with ENOLCK, as on a file system that takes no locks.
+// Every other call goes through.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -44,4 +46,15 @@ extern "C" int linkat(int oldFolder, const char* oldPath, int newFolder, const c
 extern "C" int link(const char* oldPath, const char* newPath)
 {
     return linkat(AT_FDCWD, oldPath, AT_FDCWD, newPath, 0);
+}
+
+extern "C" int flock(int handle, int operation)
+{
+    if (std::getenv("WIRELOOK_REFUSE_LOCKS") != nullptr) {
+        errno = ENOLCK;
+        return -1;
+    }
+    using Real = int (*)(int, int);
+    static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "flock"));
+    return real(handle, operation);
 }
