@@ -3,8 +3,10 @@
 #include "ui/statusbar/HTMLEngine.h"
 
 #include "ContainerPicture.h"
+#include "support/SpecialFiles.h"
 #include "ui/base/PictureContainer.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -42,6 +44,7 @@ struct TCallOptions {
     TRect DrawRect = Rect(0, 0, 300, 200);
     TCustomImageList* Images = nullptr;
     TPictureContainer* Container = nullptr;
+    THTMLPictureCache* ImageCache = nullptr;
     bool CheckOnly = false;
     bool ScaleImages = false;
     bool KeepColors = false;
@@ -81,7 +84,7 @@ protected:
         r.Hit = DrawHTMLText(Canvas, html, options.DrawRect, options.Images, options.XPos, options.YPos, -1, -1, 1,
                              options.CheckOnly, false, options.ScaleImages, options.KeepColors, true, false, false,
                              false, options.ImageScale, clNavy, clNone, clNone, clGray, href, plain, title, r.XSize,
-                             r.YSize, count, r.HitAnchor, hitRect, nullptr, options.Container, 0, bdLeftToRight,
+                             r.YSize, count, r.HitAnchor, hitRect, options.ImageCache, options.Container, 0, bdLeftToRight,
                              clHighlight, clHighlightText, 0, 1.0f);
         return r;
     }
@@ -336,6 +339,45 @@ TEST_F(HTMLBodyPictureTest, MissingPicturesDrawNothing)
     TSolidImageList images(16, {clGreen});
     Draw(QStringLiteral("<BODY background=\"IDX:1\" bgtopleft=\"IDX:-1\">"), {.Images = &images});
     EXPECT_EQ(CountInk(), 0);
+}
+
+// A picture named by a file URL, in IMG or as a BODY picture, is read only from a regular
+// file or a link to one: a FIFO (the text may come from the update server), a link to it, a
+// folder and devices are missing pictures at once, and nothing opens the FIFO. The shell icon
+// of such a name looks at no content either.
+TEST_F(HTMLPicturesTest, PictureFilesAreReadOnlyWhenTheyAreRegularFiles)
+{
+    QTemporaryDir folder;
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(red.save(&buffer, "PNG"));
+    }
+    const TSpecialFiles files(folder.path(), png);
+    const TFifoWatch watch(files.Fifo);
+    for (const char* pattern : {"<IMG src=\"file://%1\">", "<BODY background=\"file://%1\">x",
+                                "<BODY bgtopleft=\"FILE://%1\">x", "<BODY bgtopright=\"file://%1\">x"}) {
+        for (const bool regular : {false, true})
+            for (const QString& name : regular ? files.Read() : files.Refused()) {
+                SCOPED_TRACE(QString::fromLatin1(pattern).arg(name).toStdString());
+                THTMLPictureCache cache;
+                Clear();
+                Draw(QString::fromLatin1(pattern).arg(name), {.ImageCache = &cache});
+                if (regular)
+                    EXPECT_GE(CountPixels(clRed, Rect(0, 0, 300, 200)), 64);
+                else
+                    EXPECT_EQ(CountPixels(clRed, Rect(0, 0, 300, 200)), 0);
+            }
+    }
+    for (const QString& name : files.Refused()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(Draw(QStringLiteral("<IMG src=\"SSYS:%1\">").arg(name), {.CheckOnly = true}).XSize, 16 + 2 + 2);
+        Draw(QStringLiteral("<IMG src=\"LSYS:%1\">").arg(name));
+    }
+    EXPECT_EQ(watch.Readers(), 0);
 }
 
 TEST_F(HTMLPicturesTest, ImageListAndShellPicturesInTheCorners)
