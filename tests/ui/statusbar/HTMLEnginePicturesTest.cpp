@@ -23,10 +23,15 @@ public:
     int Count() const override { return int(Colors.size()); }
     int Width() const override { return Side; }
     int Height() const override { return Side; }
+    // Leaves the canvas's brush as it found it, as an image list's drawing does.
     void Draw(TCanvas* canvas, int x, int y, int index, bool) override
     {
+        const TColor color = canvas->Brush()->Color();
+        const TBrushStyle style = canvas->Brush()->Style();
         canvas->Brush()->SetColor(Colors[index]);
         canvas->FillRect(Rect(x, y, x + Side, y + Side));
+        canvas->Brush()->SetColor(color);
+        canvas->Brush()->SetStyle(style);
     }
     void GetBitmap(int index, TBitmap* bitmap) override
     {
@@ -378,6 +383,38 @@ TEST_F(HTMLPicturesTest, PictureFilesAreReadOnlyWhenTheyAreRegularFiles)
         Draw(QStringLiteral("<IMG src=\"LSYS:%1\">").arg(name));
     }
     EXPECT_EQ(watch.Readers(), 0);
+}
+
+// A picture lower than the text is drawn down to the text's foot (or its middle): a line that
+// holds it and no text is as high as that, so the next line's text lies below it. Mended: the
+// line was only as high as the picture, and the next line's text was painted over its foot.
+TEST_F(HTMLPicturesTest, ALineHoldsAPictureLowerThanTheTextWhereItIsDrawn)
+{
+    TContainerPicture pic(QStringLiteral("pic"), 8, 8, qRgb(0, 0, 255));
+    TSolidImageList images(8, {clBlue});
+    const int gh = GhHeight();
+    ASSERT_GT(gh, 8);
+    const struct {
+        const char* Picture;
+        int Band;
+    } cases[] = {{"<IMG src=\"pic\">", gh},
+                 {"<IMG src=\"pic\" align=\"middle\">", (gh - 8) / 2 + 8},
+                 {"<IMG src=\"pic\" align=\"top\">", 8},
+                 {"<IMG src=\"IDX:0\">", gh},
+                 {"<IMG src=\"IDX:0\" align=\"middle\">", (gh - 8) / 2 + 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Picture);
+        const QString html = QString::fromLatin1(c.Picture) + QStringLiteral("<BR><FONT COLOR=\"#FF0000\"><B>WWWW</B></FONT>");
+        const TCallOptions options{.Images = &images, .Container = &pic.Container};
+        TCallOptions check = options;
+        check.CheckOnly = true;
+        EXPECT_EQ(Draw(html, check).YSize, c.Band + gh);
+        Clear();
+        Draw(html, options);
+        EXPECT_EQ(CountPixels(clBlue, Rect(0, 0, 300, 200)), 64);
+        EXPECT_EQ(CountPixels(clRed, Rect(0, 0, 300, c.Band)), 0);
+        EXPECT_GT(CountPixels(clRed, Rect(0, c.Band, 300, c.Band + gh)), 20);
+    }
 }
 
 TEST_F(HTMLPicturesTest, ImageListAndShellPicturesInTheCorners)
