@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -50,19 +51,30 @@ void StopSocketWhen(TUDPBlockSocket& socket, std::function<bool()> stopping)
     };
 }
 
+// A text handed over, with the sender of the datagrams its lines came from.
+struct TReceivedText {
+    QByteArray Bytes;
+    TVarSin Sender{};
+};
+
 // Reads one thread's texts from its socket, framed by a receive terminator. A line that
 // outgrows MaximumLineLength is dropped up to and including its end, however many datagrams
 // and reads that end takes to arrive, and the lines after it are read as any others. Each
 // read ends within the time it is given, however the datagrams trickle in: a partial line
 // then waits in the line buffer for its rest.
+// Every text is one sender's: the reader keeps the sender of the bytes in the line buffer
+// itself (a send between two reads points the socket's remote address elsewhere), and a line
+// from another sender ends the text and starts the next one.
 class TLineReader {
 public:
     explicit TLineReader(TUDPBlockSocket& socket) : FSocket(socket) { FSocket.SetInterPacketTimeout(false); }
 
-    // True while the line buffer holds a complete line, which Read then hands over without
-    // waiting for the socket.
+    // True while a line is ready to be handed over without waiting for the socket: one carried
+    // from the last text, or a complete one in the line buffer.
     bool LineWaiting(const QByteArray& terminator) const
     {
+        if (FCarried)
+            return true;
         const QByteArray& waiting = FSocket.LineBuffer();
         if (terminator.isEmpty() || waiting.isEmpty())
             return false;
@@ -78,27 +90,35 @@ public:
     // that times out on a partial line ends the joining and leaves that line in the line
     // buffer for the next datagram. Without a terminator the datagrams of a burst are joined
     // unchanged, each waited for firstWaitMs.
-    QByteArray Read(const QByteArray& terminator, int firstWaitMs, int joinWaitMs,
-                    const std::function<bool(const QByteArray& text)>& mayJoinText)
+    TReceivedText Read(const QByteArray& terminator, int firstWaitMs, int joinWaitMs,
+                       const std::function<bool(const QByteArray& text)>& mayJoinText)
     {
-        QByteArray text;
+        TReceivedText text;
+        bool haveLine = false;
+        if (FCarried) {
+            text.Bytes = *FCarried;
+            text.Sender = FCarriedSender;
+            FCarried.reset();
+            haveLine = true;
+        }
         if (terminator.isEmpty()) {
             FSkipping = false;
             FSkippedTail.clear();
-            while (mayJoinText(text) && FSocket.CanReadEx(SocketWaitFor(100))) {
-                text += FSocket.RecvPacket(firstWaitMs);
+            while (mayJoinText(text.Bytes) && FSocket.CanReadEx(SocketWaitFor(100))) {
+                const QByteArray packet = Receive([&] { return FSocket.RecvPacket(firstWaitMs); });
                 // An empty datagram (reported once) is no reason to stop collecting the burst.
                 if (FSocket.LastError() != 0 && FSocket.LastError() != WSAECONNRESET)
+                    break;
+                if (!Join(text, haveLine, packet, QByteArray()))
                     break;
             }
             return text;
         }
         const bool lineEnds = IsLineEndTerminator(terminator);
         FSocket.SetConvertLineEnd(lineEnds);
-        bool haveLine = false;
         int joins = 0;
         for (bool first = true;; first = false) {
-            if (!first && !mayJoinText(text))
+            if (!first && !mayJoinText(text.Bytes))
                 break;
             if (haveLine) {
                 if ((lineEnds && joins >= MaximumJoins) || !FSocket.CanReadEx(SocketWaitFor(10)))
@@ -108,29 +128,67 @@ public:
             const int waitMs = haveLine ? joinWaitMs : firstWaitMs;
             if (FSkipping && !SkipLongLineRest(terminator, lineEnds, waitMs))
                 break;
-            const QByteArray line = lineEnds ? FSocket.RecvString(waitMs) : FSocket.RecvTerminated(waitMs, terminator);
+            const QByteArray line = Receive([&] {
+                return lineEnds ? FSocket.RecvString(waitMs) : FSocket.RecvTerminated(waitMs, terminator);
+            });
             if (FSocket.LastError() == WSAENOBUFS) {
                 FSkipping = true;
                 continue;
             }
-            if (FSocket.LastError() != 0)
+            if (FSocket.LastError() != 0 || !Join(text, haveLine, line, terminator))
                 break;
-            if (haveLine)
-                text += terminator;
-            text += line;
-            haveLine = true;
         }
         return text;
     }
 
+    // One datagram's bytes as a text of their own (the client's framing without a terminator).
+    TReceivedText ReadPacket(int waitMs)
+    {
+        if (FCarried) {
+            TReceivedText text{*FCarried, FCarriedSender};
+            FCarried.reset();
+            return text;
+        }
+        const QByteArray packet = Receive([&] { return FSocket.RecvPacket(waitMs); });
+        return {packet, FBufferSender};
+    }
+
 private:
+    // Runs one read of the socket from the line buffer's own sender, and keeps the sender of
+    // what it read: that of a datagram it took, else still the line buffer's.
+    QByteArray Receive(const std::function<QByteArray()>& read)
+    {
+        FSocket.SetRemoteSinAddress(FBufferSender);
+        const QByteArray bytes = read();
+        FBufferSender = FSocket.RemoteSin();
+        return bytes;
+    }
+
+    // Adds what was just read to the text, after the terminator when the text holds a line.
+    // What came from another sender is carried to the next text instead: false then.
+    bool Join(TReceivedText& text, bool& haveLine, const QByteArray& piece, const QByteArray& terminator)
+    {
+        if (haveLine && !SameSocketAddress(text.Sender, FBufferSender)) {
+            FCarried = piece;
+            FCarriedSender = FBufferSender;
+            return false;
+        }
+        if (haveLine)
+            text.Bytes += terminator;
+        else
+            text.Sender = FBufferSender;
+        text.Bytes += piece;
+        haveLine = true;
+        return true;
+    }
+
     // Drops the next piece of an over-long line (what the line buffer holds, or the next
     // datagram). True once the line's end was in it: what follows the end is left in the
     // line buffer. The end is read there as an empty line's, so a CR LF pair split over two
     // datagrams still counts as one line end.
     bool SkipLongLineRest(const QByteArray& terminator, bool lineEnds, int waitMs)
     {
-        const QByteArray data = FSkippedTail + FSocket.RecvPacket(waitMs);
+        const QByteArray data = FSkippedTail + Receive([&] { return FSocket.RecvPacket(waitMs); });
         if (FSocket.LastError() != 0)
             return false;
         qsizetype end = -1;
@@ -158,6 +216,12 @@ private:
     TUDPBlockSocket& FSocket;
     bool FSkipping = false;
     QByteArray FSkippedTail;
+    // The sender of the datagram the line buffer's bytes came from.
+    TVarSin FBufferSender{};
+    // A line (or datagram) read from another sender than its text's, with its sender: the
+    // start of the next text.
+    std::optional<QByteArray> FCarried;
+    TVarSin FCarriedSender{};
 };
 
 } // namespace
@@ -218,14 +282,15 @@ void TUDPThread::Execute()
             const int rxTimeout = parent->UDPRxTimeout();
             QElapsedTimer reading;
             reading.start();
-            const QByteArray data =
+            const TReceivedText text =
                 reader.Read(terminator, lineEnds ? 500 : rxTimeout, lineEnds ? 5 : rxTimeout,
                             [&](const QByteArray&) { return !F_STOP && reading.elapsed() < ReadDeadlineMs; });
+            const QByteArray& data = text.Bytes;
             if (!data.isEmpty()) {
                 const QString hex = HexText(data);
                 const QByteArray bytes = parent->UTF8() ? TQvUDPS::ConvertUTF8toWin1250(data) : data;
-                const QString peerIP = socket.GetRemoteSinIP();
-                const QString peerPort = QString::number(socket.GetRemoteSinPort());
+                const QString peerIP = socket.GetSinIP(text.Sender);
+                const QString peerPort = QString::number(socket.GetSinPort(text.Sender));
                 QByteArray reply;
                 Synchronize([&] {
                     parent->PacketUDPHex = hex;
@@ -238,8 +303,11 @@ void TUDPThread::Execute()
                 });
                 if (parent->UTF8())
                     reply = TQvUDPS::ConvertWin1250toUTF8(reply);
-                if (!reply.isEmpty())
+                // The reply goes to the text's sender, wherever a send pointed the socket since.
+                if (!reply.isEmpty()) {
+                    socket.SetRemoteSinAddress(text.Sender);
                     socket.SendString(reply + terminator);
+                }
             }
         }
 
@@ -307,16 +375,13 @@ void TUDPClientThread::Execute()
         // Every complete line received is handed over before the client ends.
         if (Terminated() || !(reader.LineWaiting(terminator) || socket.CanRead(SocketWaitFor(1000))))
             break;
-        QByteArray text;
-        if (terminator.isEmpty())
-            text = socket.RecvPacket(ClientWaitMs);
-        else
-            text = reader.Read(terminator, ClientWaitMs, ClientWaitMs, mayJoin);
-        if (text.isEmpty())
+        const TReceivedText text = terminator.isEmpty() ? reader.ReadPacket(ClientWaitMs)
+                                                        : reader.Read(terminator, ClientWaitMs, ClientWaitMs, mayJoin);
+        if (text.Bytes.isEmpty())
             continue;
-        const QByteArray bytes = parent->UTF8() ? TQvUDPS::ConvertUTF8toWin1250(text) : text;
-        const QString peerIP = socket.GetRemoteSinIP();
-        const QString peerPort = QString::number(socket.GetRemoteSinPort());
+        const QByteArray bytes = parent->UTF8() ? TQvUDPS::ConvertUTF8toWin1250(text.Bytes) : text.Bytes;
+        const QString peerIP = socket.GetSinIP(text.Sender);
+        const QString peerPort = QString::number(socket.GetSinPort(text.Sender));
         QByteArray reply;
         Synchronize([&] {
             parent->ClientPacketUDP = StringFromAnsi(bytes);
@@ -326,7 +391,9 @@ void TUDPClientThread::Execute()
             reply = AnsiFromString(parent->ClientResponse);
             parent->ClientResponse.clear();
         });
-        if (!reply.isEmpty())
+        if (!reply.isEmpty()) {
+            socket.SetRemoteSinAddress(text.Sender);
             socket.SendString(reply + parent->SendTerminator());
+        }
     }
 }

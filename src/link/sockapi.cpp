@@ -317,6 +317,15 @@ int AddressToPortNumber(const TVarSin& address)
     return ntohs(address.sin_port);
 }
 
+bool SameSocketAddress(const TVarSin& a, const TVarSin& b)
+{
+    if (a.sin_family != b.sin_family || a.sin_port != b.sin_port)
+        return false;
+    if (a.sin_family == AF_INET6)
+        return std::memcmp(&a.sin6_addr, &b.sin6_addr, sizeof a.sin6_addr) == 0 && a.sin6_scope_id == b.sin6_scope_id;
+    return std::memcmp(&a.sin_addr, &b.sin_addr, sizeof a.sin_addr) == 0;
+}
+
 void LookupAddressList(const QByteArray& name, int family, int sockProtocol, int sockType, TStrings& list)
 {
     list.Clear();

@@ -153,6 +153,8 @@ int ResolveSocketAddress(TVarSin& address, const QByteArray& ip, const QByteArra
 QByteArray AddressToText(const TVarSin& address);
 // The port in host order.
 int AddressToPortNumber(const TVarSin& address);
+// Whether both name one endpoint: the same family, address and port.
+bool SameSocketAddress(const TVarSin& a, const TVarSin& b);
 // Every address of name (of family, when given) as text; "0.0.0.0" alone when none.
 void LookupAddressList(const QByteArray& name, int family, int sockProtocol, int sockType, TStrings& list);
 // The port of a service name or number text, 0 when unknown.

@@ -2,6 +2,7 @@
 
 #include "update/UpdateDigest.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -170,8 +171,55 @@ bool FileHoldsPin(const std::string& path, const TPlacedComponent& component)
     return matches;
 }
 
+bool IsBareFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+std::vector<std::string> ComponentsToPlace(const std::vector<std::string>& names, const std::vector<TPlacedComponent>& placed)
+{
+    std::vector<std::string> placing;
+    for (const std::string& name : names) {
+        if (IsBareFileName(name) &&
+            std::any_of(placed.begin(), placed.end(), [&](const TPlacedComponent& component) { return component.Name == name; }))
+            placing.push_back(name);
+    }
+    return placing;
+}
+
+TTargetRefusal ComponentTargetRefusal(const std::string& target)
+{
+    const std::string file = ReplacedFile(target, TLinkAtTarget::WriteThrough);
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
+    // What cannot be looked at (a link that loops) counts as absent, as the updater's copy
+    // finds it: it goes in place of the name.
+    struct stat info {};
+    const bool exists = ::stat(file.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
+        return {EISDIR, file, false};
+    if (exists && !S_ISREG(info.st_mode))
+        return {EINVAL, file, false};
+    // Access with the effective ids, as the calls that make and rename the files meet it; a
+    // read-only mount answers EROFS even to root.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return {errno, folder, true};
+    if (!exists)
+        return {};
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0)
+        return {errno, folder, true};
+    const uid_t self = ::geteuid();
+    if ((folderInfo.st_mode & S_ISVTX) && self != 0 && info.st_uid != self && folderInfo.st_uid != self)
+        return {EPERM, file, false};
+    return {};
+}
+
 int StageComponent(const std::string& source, const TPlacedComponent& component, const std::string& target, TStagedFile& staged)
 {
+    if (const TTargetRefusal refusal = ComponentTargetRefusal(target); refusal.Error != 0)
+        return refusal.Error;
     struct stat info {};
     const int fd = OpenRegularFile(source, info);
     if (fd < 0)
@@ -211,16 +259,19 @@ int StageComponent(const std::string& source, const TPlacedComponent& component,
 
 namespace {
 
-// A second name for the file at path, in its folder, made as a new hard link; empty with the
-// error number when none can be made.
-std::string KeepUnderSecondName(const std::string& path, int& error)
+// The old file at path kept under a second name in its folder until the set is in place: a new
+// hard link, or, on a file system that makes none, the file itself moved to that name (moved is
+// then set; the name is empty until the staged file takes it). Empty with the error number
+// when neither can be done.
+std::string KeepUnderSecondName(const std::string& path, bool& moved, int& error)
 {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    moved = false;
     for (int attempt = 0; attempt < 10; ++attempt) {
-        // A free name: made, then given up at once for the link, which refuses to replace
-        // whatever came to lie there meanwhile.
+        // A free name: made, then given up at once for the link or the move, which refuse to
+        // replace whatever came to lie there meanwhile.
         std::string pattern = folder + "." + name + ".old.XXXXXX";
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0) {
@@ -229,10 +280,15 @@ std::string KeepUnderSecondName(const std::string& path, int& error)
         }
         ::close(fd);
         ::unlink(pattern.c_str());
-        if (::link(path.c_str(), pattern.c_str()) == 0)
+        int result = ::link(path.c_str(), pattern.c_str()) == 0 ? 0 : errno;
+        if (LinksRefused(result)) {
+            result = RenameToFreeName(path, pattern);
+            moved = result == 0;
+        }
+        if (result == 0)
             return pattern;
-        if (errno != EEXIST) {
-            error = errno;
+        if (result != EEXIST) {
+            error = result;
             return std::string();
         }
     }
@@ -246,6 +302,17 @@ int CommitStagedFiles(const std::vector<TStagedFile>& staged)
 {
     // One file needs no second name: its rename either happens or leaves the old file.
     std::vector<std::string> kept(staged.size());
+    std::vector<bool> moved(staged.size(), false);
+    // An old file moved away goes back to its name (a link to it is just dropped).
+    const auto giveBack = [&](size_t i) {
+        if (kept[i].empty())
+            return;
+        if (moved[i])
+            ::rename(kept[i].c_str(), staged[i].Target.c_str());
+        else
+            ::unlink(kept[i].c_str());
+        kept[i].clear();
+    };
     const auto dropFrom = [&](size_t first) {
         for (size_t i = first; i < staged.size(); ++i)
             DropStagedFile(staged[i]);
@@ -260,17 +327,24 @@ int CommitStagedFiles(const std::vector<TStagedFile>& staged)
             if (::lstat(staged[i].Target.c_str(), &info) != 0)
                 continue;
             int error = 0;
-            kept[i] = KeepUnderSecondName(staged[i].Target, error);
+            bool away = false;
+            kept[i] = KeepUnderSecondName(staged[i].Target, away, error);
+            moved[i] = away;
             if (kept[i].empty()) {
+                for (size_t done = 0; done < i; ++done)
+                    giveBack(done);
                 dropFrom(0);
                 return error;
             }
         }
     }
     for (size_t i = 0; i < staged.size(); ++i) {
-        if (::rename(staged[i].Temporary.c_str(), staged[i].Target.c_str()) == 0)
+        // A target whose old file moved away is free: nothing that came there meanwhile is replaced.
+        const int result = moved[i] ? RenameToFreeName(staged[i].Temporary, staged[i].Target)
+                           : ::rename(staged[i].Temporary.c_str(), staged[i].Target.c_str()) == 0 ? 0
+                                                                                                  : errno;
+        if (result == 0)
             continue;
-        const int error = errno;
         for (size_t done = 0; done < i; ++done) {
             if (kept[done].empty())
                 ::unlink(staged[done].Target.c_str());
@@ -279,8 +353,11 @@ int CommitStagedFiles(const std::vector<TStagedFile>& staged)
                 ::rename(kept[done].c_str(), staged[done].Target.c_str());
             kept[done].clear();
         }
+        giveBack(i);
+        for (size_t rest = i + 1; rest < staged.size(); ++rest)
+            giveBack(rest);
         dropFrom(i);
-        return error;
+        return result;
     }
     dropFrom(staged.size());
     return 0;

@@ -41,6 +41,9 @@ std::string DecodeHandOffText(const std::string& argument);
 // semicolons; empty names are dropped.
 std::vector<std::string> SplitUpdateComponents(const std::vector<std::string>& arguments);
 
+// A component must be a bare file name: no folder part, not "." or "..".
+bool IsBareFileName(const std::string& name);
+
 // A component the engine placed in the hand-off folder, pinned at its download: its name, the
 // identity of the file it wrote there (device and inode number), and the size and SHA-256
 // digest of the bytes that file held then. The updater takes that very file, and only while
@@ -66,16 +69,43 @@ bool MatchesPin(int fd, const TPlacedComponent& component);
 // pinned component.
 bool FileHoldsPin(const std::string& path, const TPlacedComponent& component);
 
+// The names of the component list that the updater puts in place, in the list's order: each
+// bare file name that the record names. (It leaves a name the record lacks, and refuses one
+// that is no bare file name alone.)
+std::vector<std::string> ComponentsToPlace(const std::vector<std::string>& names, const std::vector<TPlacedComponent>& placed);
+
+// What stops this process from putting a component in place of target.
+struct TTargetRefusal {
+    int Error = 0;         // the error number; 0 when nothing does
+    std::string Path;      // the folder that cannot be written, or the file that cannot be replaced
+    bool IsFolder = false; // Path is the folder
+};
+
+// The test every component's target meets before the updater copies anything, and the engine
+// before it ends the program for the updater: whether this process can put a new file in
+// place of target as StageComponent and CommitStagedFiles do. With a link at target, the file
+// it points to is replaced (TLinkAtTarget::WriteThrough). That file must be a regular file or
+// absent (EISDIR for a folder, EINVAL for anything else); its folder must let this process's
+// effective ids make and rename files in it, on a file system mounted for writing, which
+// refuses root too (EACCES, EROFS, EPERM for an immutable folder, ENOENT for a missing one).
+// In a folder with the sticky bit an existing file must be this user's or the folder's owner's
+// (EPERM; root passes). In a set the old file is kept under a second name, a hard link, or
+// moved there where the system refuses this user a link to it (fs.protected_hardlinks), so
+// the link rule refuses nothing. The folder's name in Path ends with "/".
+TTargetRefusal ComponentTargetRefusal(const std::string& target);
+
 // Makes the pinned component at source ready to replace target (StageFileContents): the very
 // file the pin names, opened as it lies, copied beside target and taken only when the bytes
 // copied are the pinned ones, so a file rewritten during the copy is not taken either. A new
 // target gets source's mode, an old one keeps its own. 0 with staged set, or the error number:
 // ESTALE when another file lies under the component's name now or the file holds other
-// bytes, ELOOP for a link, EINVAL for anything but a regular file.
+// bytes, ELOOP for a link, EINVAL for anything but a regular file; a target that fails
+// ComponentTargetRefusal gives its error number before anything is copied.
 int StageComponent(const std::string& source, const TPlacedComponent& component, const std::string& target, TStagedFile& staged);
 
 // Puts every staged file in place of its target, all of them or none: while more than one is
-// to go, each old target is kept under a second name until every rename went through, and
+// to go, each old target is kept under a second name (a hard link, or on a file system that
+// makes none the old file moved there) until every rename went through, and
 // when one fails the targets renamed before it get their old files back (a target that was
 // new goes again). 0, or the error number that stopped it; either way no staged file and no
 // kept old file is left behind (but one that could not be given back, the only copy).

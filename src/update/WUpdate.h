@@ -351,11 +351,13 @@ public:
     virtual int WhatsNewDialog(TMemoryStream* stream);
     // Hands the replacement of the application's files to the updater and ends the program.
     // First every component this run downloaded must still lie in the folder handed over,
-    // as the very file and bytes it downloaded (they are replaced together or not at all).
-    // When they do not, or the updater cannot start, the program keeps running: the reason
+    // as the very file and bytes it downloaded (they are replaced together or not at all),
+    // and this user must be able to put each in place in the program's folder as the updater
+    // will. When they do not, or the updater cannot start, the program keeps running: the reason
     // goes to the status, the log (whatever Logging says) and a stop box, and RestartError
     // keeps it. A component that changed leaves nothing to apply (AppNeedsRestart is then
-    // false); an updater that did not start can be tried again.
+    // false); so does a folder this user cannot write. An updater that did not start can be
+    // tried again.
     virtual void DoRestart();
     // Why the last DoRestart left the program running (the text of its stop box); empty when
     // it handed over, or was refused or cancelled.
@@ -447,6 +449,11 @@ private:
     // True when every pinned component lies in folder as it was downloaded; otherwise false
     // with the reason.
     bool PinsHold(const QString& folder, QString& reason) const;
+    // True when this user can put every component in place in folder (the program's, as the
+    // updater will find it) the way the updater will (ComponentTargetRefusal); otherwise false
+    // with the reason, which names the folder that cannot be written or the file that cannot
+    // be replaced.
+    bool ComponentsCanBePlaced(const QByteArray& folder, QString& reason) const;
     // Tells why a restart leaves the program running (see DoRestart); with nothingToApply the
     // run's components are given up.
     void RefuseRestart(const QString& reason, bool nothingToApply);

@@ -8,6 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Dispatch.h"
 #include "platform/os/HttpGet.h"
+#include "platform/os/Process.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/Classes.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
@@ -328,6 +330,28 @@ bool TNetUpdate::PinsHold(const QString& folder, QString& reason) const
     return true;
 }
 
+bool TNetUpdate::ComponentsCanBePlaced(const QByteArray& folder, QString& reason) const
+{
+    std::vector<std::string> names;
+    for (const QString& argument : SplitCommandLine(FAppComps))
+        names.push_back(argument.toLocal8Bit().toStdString());
+    const std::vector<std::string> placing = ComponentsToPlace(SplitUpdateComponents(names), FPlacedComponents);
+    for (const std::string& name : placing) {
+        const TTargetRefusal refusal = ComponentTargetRefusal(folder.toStdString() + name);
+        if (refusal.Error == 0)
+            continue;
+        const QString path = QFile::decodeName(QByteArray::fromStdString(refusal.Path));
+        if (refusal.IsFolder)
+            reason = QStringLiteral("the folder %1 cannot be written (%2); the update is not applied").arg(path, SysErrorMessage(refusal.Error));
+        else if (refusal.Error == EISDIR || refusal.Error == EINVAL)
+            reason = QStringLiteral("%1 is not a file; the update is not applied").arg(path);
+        else
+            reason = QStringLiteral("%1 cannot be replaced by this user (%2); the update is not applied").arg(path, SysErrorMessage(refusal.Error));
+        return false;
+    }
+    return true;
+}
+
 void TNetUpdate::RefuseRestart(const QString& reason, bool nothingToApply)
 {
     FRestartError = NetUpdateMessageText(950).replace(QStringLiteral("%s"), reason);
@@ -361,12 +385,19 @@ void TNetUpdate::DoRestart()
     if (!allow)
         return;
 
+    // The program the updater starts again, and the folder whose files it replaces: the
+    // application's, or with "null" the folder of this process's program file.
+    const QByteArray applicationPath =
+        FileSystemName(FAppName.startsWith(u'/') ? FAppName : IncludeTrailingPathDelimiter(QDir::currentPath()) + FAppName);
+    const QByteArray applicationFolder = FAutoRestart ? applicationPath.left(applicationPath.lastIndexOf('/') + 1) : ProgramFolderBytes();
+
     // Every component is checked before anything is written for the updater: the program
-    // ends only when the whole set can be applied. A restart without components (one the
-    // caller asks for without a download) has nothing to check.
+    // ends only when the whole set can be applied, which needs the files as downloaded and a
+    // program folder this user can write. A restart without components (one the caller asks
+    // for without a download) has nothing to check.
     const QString temp = WinTempDir();
     QString reason;
-    if (!FPlacedComponents.empty() && !PinsHold(temp, reason)) {
+    if (!FPlacedComponents.empty() && (!PinsHold(temp, reason) || !ComponentsCanBePlaced(applicationFolder, reason))) {
         RefuseRestart(reason, true);
         return;
     }
@@ -393,7 +424,7 @@ void TNetUpdate::DoRestart()
     if (!FAutoRestart) {
         application = QStringLiteral("null");
     } else {
-        application = handOffText(FileSystemName(FAppName.startsWith(u'/') ? FAppName : IncludeTrailingPathDelimiter(QDir::currentPath()) + FAppName));
+        application = handOffText(applicationPath);
         if (application.contains(u' '))
             application = u'"' + application + u'"';
     }

@@ -175,27 +175,27 @@ TFileStream* OpenArchiveFile(const QString& fileName, quint32 mode)
 
 } // namespace
 
+quint32 TZFBaseArchiver::OpenModeFor(const QString& name) const
+{
+    if (FInMemory || !::FileExists(name))
+        return fmCreate;
+    // Read-write while no other component holds the archive, else reading only.
+    try {
+        TFileStream probe(name, fmOpenReadWrite | fmShareDenyWrite);
+        if (TryLockFileExclusive(probe.Handle()))
+            return fmOpenReadWrite | fmShareDenyWrite;
+    } catch (const EFOpenError&) {
+    }
+    return fmOpenRead | fmShareDenyNone;
+}
+
 void TZFBaseArchiver::OpenArchive()
 {
     FUpdated = false;
     if (!FInMemory && ExtractFileName(FFileName).isEmpty())
         throw EZFException(9, this);
-    quint32 mode = fmCreate;
-    if (FInMemory) {
-        OpenArchive(mode);
-        return;
-    }
-    if (::FileExists(FFileName)) {
-        // Read-write while no other component holds the archive, else reading only.
-        mode = fmOpenRead | fmShareDenyNone;
-        try {
-            TFileStream probe(FFileName, fmOpenReadWrite | fmShareDenyWrite);
-            if (TryLockFileExclusive(probe.Handle()))
-                mode = fmOpenReadWrite | fmShareDenyWrite;
-        } catch (const EFOpenError&) {
-        }
-    }
-    OpenArchive(mode);
+    const QString name = FInMemory ? QString() : QFileInfo(FFileName).absoluteFilePath();
+    OpenArchiveAt(name, OpenModeFor(name));
 }
 
 void TZFBaseArchiver::OpenArchive(quint32 mode)
@@ -203,13 +203,33 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
     FUpdated = false;
     if (!FInMemory && ExtractFileName(FFileName).isEmpty())
         throw EZFException(10, this);
+    OpenArchiveAt(FInMemory ? QString() : QFileInfo(FFileName).absoluteFilePath(), mode);
+}
+
+void TZFBaseArchiver::OpenArchiveAt(const QString& name, quint32 mode)
+{
+    FUpdated = false;
     if (FInMemory && mode != fmCreate)
         throw EZFException(28, {FFileName}, this);
     // A missing file on removable media (or of a spanned set) is asked for as the last volume.
-    if (mode != fmCreate && !::FileExists(FFileName) &&
-        (FSingleFileOpen || (FSpanningMode != smSpanning && !IsRemovablePath(FFileName))))
+    if (mode != fmCreate && !::FileExists(name) &&
+        (FSingleFileOpen || (FSpanningMode != smSpanning && !IsRemovablePath(name))))
         throw EZFException(12, {FFileName}, this);
     CloseArchive();
+    // A failed open leaves no name and no temporary file behind.
+    FOpenedName = name;
+    struct Unopened {
+        TZFBaseArchiver* Self;
+        ~Unopened()
+        {
+            if (Self->FActive)
+                return;
+            Self->FOpenedName.clear();
+            if (!Self->FSpanStaging.isEmpty())
+                QFile::remove(Self->FSpanStaging);
+            Self->FSpanStaging.clear();
+        }
+    } unopened{this};
     FIsCustomStream = false;
     FFileOpenMode = mode;
     FVolumeNumberInfo.Init();
@@ -227,7 +247,6 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             // A new archive file (its stub and an empty directory) is put at FileName as every
             // archive file is written, then opened: whatever lay there stays until the new
             // file is complete, a link there is replaced, a FIFO or a device refused.
-            const QString name = QFileInfo(FFileName).absoluteFilePath();
             {
                 TMemoryStream fresh;
                 TZFDirManager initial(&fresh, true, this);
@@ -248,25 +267,35 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             if (AfterOpen)
                 AfterOpen(this);
             return;
-        } else if (FSpanningMode == smSpanning) {
-            // A spanned set is made in a temporary file; the media are asked for when it is
-            // committed.
-            const QString folder = FTempDir.isEmpty() ? TempFolder() : FTempDir;
+        } else if (FSpanningMode != smNone) {
+            // A new set is made in a temporary file and goes onto its volumes when it is
+            // committed: a spanned set's in TempDir (its media are asked for then), a split
+            // set's beside its name, where its volumes go. Whatever lies at the name stays as
+            // it is until the set is complete; a FIFO, a device or a folder there is refused.
+            QString folder;
+            if (FSpanningMode == smSplitting) {
+                const TFileKind there = FileKindAt(name);
+                if (there == TFileKind::Folder || there == TFileKind::Other)
+                    throw EZFException(19, {FFileName}, this);
+                folder = QFileInfo(name).absolutePath();
+            } else {
+                folder = FTempDir.isEmpty() ? TempFolder() : FTempDir;
+            }
             FSpanStaging = CreateTemporaryFile(folder, QStringLiteral("FC"));
             if (FSpanStaging.isEmpty())
-                throw EZFException(19, {folder + QStringLiteral("/FC")}, this);
+                throw EZFException(19, {FSpanningMode == smSplitting ? FFileName : folder + QStringLiteral("/FC")}, this);
             FSpanDiscarded = false;
             FCompressedStream = new TFileStream(FSpanStaging, fmOpenReadWrite);
         } else {
-            // The file of a split set being made, or a repair's own output: a new file, as a
-            // volume is. A link at its name is replaced, never written through; a FIFO, a
-            // device or a folder there is refused, never opened for writing.
-            const TFileKind there = FileKindAt(FFileName);
+            // A repair's own output: a new file, as a volume is. A link at its name is
+            // replaced, never written through; a FIFO, a device or a folder there is refused,
+            // never opened for writing.
+            const TFileKind there = FileKindAt(name);
             if (there == TFileKind::Folder || there == TFileKind::Other)
                 throw EZFException(19, {FFileName}, this);
-            if (there == TFileKind::Link && !QFile::remove(FFileName))
+            if (there == TFileKind::Link && !QFile::remove(name))
                 throw EZFException(19, {FFileName}, this);
-            FCompressedStream = OpenArchiveFile(FFileName, mode);
+            FCompressedStream = OpenArchiveFile(name, mode);
         }
         try {
             FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, true, this);
@@ -274,13 +303,13 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             FreeArchiveStream();
             throw;
         }
-        FixArchiveFile(FFileName);
+        FixArchiveFile(name);
     } else {
         FSpanningMode = smNone;
         const bool openCorrupted = FOpenCorruptedArchives;
         FOpenCorruptedArchives = false;
         bool endFound = false;
-        QString lastName = FFileName;
+        QString lastName = name;
         try {
             endFound = OpenLastVolume(mode, lastName);
         } catch (...) {
@@ -307,8 +336,8 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
             if (!endFound) {
                 FDMHandle.reset();
                 FreeArchiveStream();
-                lastName = FFileName;
-                FCompressedStream = OpenArchiveFile(FFileName, mode);
+                lastName = name;
+                FCompressedStream = OpenArchiveFile(name, mode);
                 FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
             }
         }
@@ -345,8 +374,8 @@ void TZFBaseArchiver::FixArchiveFile(const QString& name)
 
 bool TZFBaseArchiver::OpenLastVolume(quint32 mode, QString& lastName)
 {
-    lastName = FFileName;
-    if (!QFileInfo(FFileName).isFile()) {
+    lastName = ArchiveName();
+    if (!QFileInfo(lastName).isFile()) {
         FSpanningMode = smSpanning;
         lastName = RequestVolume(-1, -1);
     }
@@ -355,7 +384,7 @@ bool TZFBaseArchiver::OpenLastVolume(quint32 mode, QString& lastName)
         FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
         if (FDMHandle->HasCentralDirEnd())
             return true;
-        if (IsSelfExtractorName() || FSingleFileOpen || !IsRemovablePath(FFileName))
+        if (IsSelfExtractorName() || FSingleFileOpen || !IsRemovablePath(ArchiveName()))
             return false;
         // The first or a middle volume of a spanned set: the last one holds the directory.
         FDMHandle.reset();
@@ -417,10 +446,10 @@ void TZFBaseArchiver::CloseArchive()
                 // A new archive holding nothing: an empty directory makes it a valid archive.
                 FDMHandle->SaveDir(true);
             }
-            // A new spanned set still in its temporary file goes onto its media now, unless its
-            // transaction was cancelled.
+            // A new set still in its temporary file goes onto its volumes now, unless its
+            // transaction was cancelled or failed.
             if (!FSpanStaging.isEmpty() && !FSpanDiscarded)
-                WriteSpannedSet();
+                WriteNewSet();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -431,6 +460,7 @@ void TZFBaseArchiver::CloseArchive()
     FreeArchiveStream();
     FArchivePath.clear();
     FArchiveIdentity = {};
+    FOpenedName.clear();
     if (!FSpanStaging.isEmpty())
         QFile::remove(FSpanStaging);
     FSpanStaging.clear();

@@ -1055,11 +1055,14 @@ private:
     void WriteArchive(const void* data, int64_t count);
     WL_EXCEPTION(EWriteCancelled, EAbort)
     void DeleteMovedSources(TZFAction& action);
-    // Cuts the committed single file into the volumes of a split set.
-    void SplitIntoVolumes();
-    // Copies the committed temporary file onto the volumes of a spanned set, then reads the
-    // set through its last volume. A failure closes the archive and passes on.
-    void WriteSpannedSet();
+    // Copies the committed temporary file of a new split or spanned set onto its volumes; the
+    // set's last file takes its name as a new archive file does (PlaceArchiveFile), so that
+    // whatever lay at a name stays as it was until the set is complete. Then the set is read
+    // through its last volume. A failure closes the archive and passes on.
+    void WriteNewSet();
+    // Puts the volume file written at the name name (PlaceArchiveFile); the written file is gone
+    // afterwards.
+    void PlaceVolume(const QString& written, const QString& name);
     // The volumes of a new set, filled in order (ZipArchiver_Volumes.cpp).
     class TVolumeOutput;
     // Copies the committed single file onto output's volumes, from the first one on: the
@@ -1090,6 +1093,15 @@ private:
     bool AskAgainForDataVolumes(int64_t from, int64_t to);
     // Keeps what tells the open set's last volume from the others.
     void RememberLastVolume(TStream& last);
+    // The archive's name: while it is open, FileName as it resolved when it was opened, so that
+    // a change of the current folder (or of FileName) moves none of its files; FileName else.
+    const QString& ArchiveName() const { return FOpenedName.isEmpty() ? FFileName : FOpenedName; }
+    // The file mode OpenArchive() opens name in: create when it does not exist, read-write
+    // when no other component holds it, read only else.
+    quint32 OpenModeFor(const QString& name) const;
+    // OpenArchive with mode on the archive at name (absolute; empty in memory), the name the
+    // archive then keeps until it is closed. Errors name FileName.
+    void OpenArchiveAt(const QString& name, quint32 mode);
     // FileName ends in ".exe": the archive is a self-extractor, itself the first volume of a set.
     bool IsSelfExtractorName() const;
     // The archive is a self-extractor by its name, its SFXStub or its prefix.
@@ -1097,8 +1109,8 @@ private:
     // Fixes the archive file as opened under name (its real path and identity), for a single
     // file archive.
     void FixArchiveFile(const QString& name);
-    // Opens FileName or, when it is no end record's volume and lies on removable media, the
-    // last volume of its spanned set; true when an end record was found.
+    // Opens the archive's name or, when it is no end record's volume and lies on removable
+    // media, the last volume of its spanned set; true when an end record was found.
     bool OpenLastVolume(quint32 mode, QString& lastName);
     // Joins the volumes before the last one (the open file, named lastName) in front of it;
     // false when one is missing.
@@ -1112,7 +1124,7 @@ private:
                       const QStringList& exclusions, bool move);
     bool Excluded(const QString& path, const QStringList& exclusions) const;
     // The file the archive is written to (not while it is in memory), or the temporary file a
-    // new spanned set lives in until it goes onto its media: never a source of its own update.
+    // new set lives in until it goes onto its volumes: never a source of its own update.
     bool IsOwnFile(const QString& path) const;
     // The item for stored name N: an existing one that the overwrite mode lets go, or a new
     // one; -1 when the existing item stays. With appendNew it is always a new one, beside any
@@ -1162,6 +1174,9 @@ private:
     int FCompressionMode = 1;
     QByteArray FPassword;
     QString FFileName;
+    // FileName made absolute when the archive was opened (ArchiveName); empty while closed or
+    // in memory.
+    QString FOpenedName;
     QString FBaseDir;
     QString FTempDir;
     QString FSFXStub;
@@ -1221,8 +1236,9 @@ private:
     // it on failure (a repair's output): commits write it in place (over a copy of what they
     // overwrite, kept beside it).
     bool FWriteInPlace = false;
-    // A new spanned set lives in this temporary file until it is copied onto its volumes;
-    // FSpanDiscarded is set when its transaction was cancelled (closing writes no volume).
+    // A new split or spanned set lives in this temporary file (a split set's beside its name,
+    // a spanned set's in TempDir) until it is copied onto its volumes; FSpanDiscarded is set
+    // when its transaction was cancelled or failed (closing writes no volume).
     QString FSpanStaging;
     bool FSpanDiscarded = false;
     // Set while repairing or probing an archive: a file without an end record is a damaged

@@ -178,7 +178,7 @@ bool TZFBaseArchiver::IsOwnFile(const QString& path) const
     // Resolved paths: a folder named through a link (TempDir, BaseDir or the archive's own
     // name) still leads to the same file.
     const QString real = RealPath(path);
-    return (!FInMemory && real == RealPath(FFileName)) ||
+    return (!FInMemory && real == RealPath(ArchiveName())) ||
            (!FSpanStaging.isEmpty() && real == RealPath(FSpanStaging));
 }
 

@@ -524,7 +524,7 @@ bool TZFBaseArchiver::WriteOutput(TStream* stream, const uint8_t* data, int64_t 
             continue;
         }
         bool cancel = false;
-        DoDiskFull(-1, FFileName, cancel);
+        DoDiskFull(-1, ArchiveName(), cancel);
         if (cancel) {
             FCancel = true;
             return false;

@@ -7,9 +7,11 @@
 
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/FileAttributes.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 namespace {
 
@@ -436,8 +438,16 @@ void TZFBaseArchiver::PlaceArchiveFile(const QString& name, TStream& content, co
         throw EZFException(46, this);
 
     if (kind == TFileKind::Missing || kind == TFileKind::Link) {
-        if (beside.isEmpty() || RenameOver(beside, name, kind, found) != 0)
+        if (beside.isEmpty())
             throw refuse();
+        if (const int error = RenameOver(beside, name, kind, found); error != 0) {
+            // The reason the name was not taken: something came to lie there, or the system's.
+            EZFException refused = refuse();
+            refused.AddDetail(QStringLiteral(". %1").arg(error == ESTALE || error == EEXIST
+                                                             ? QStringLiteral("Another file took the name meanwhile")
+                                                             : SysErrorMessage(error)));
+            throw refused;
+        }
         madeHere.Path.clear();
         return;
     }

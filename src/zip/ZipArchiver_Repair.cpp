@@ -39,7 +39,7 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
         archive = FArchiveIdentity;
         archiveKnown = true;
     } else if (archiveFromFile) {
-        archiveKnown = FileKindAt(RealPath(FFileName), &archive) == TFileKind::Regular;
+        archiveKnown = FileKindAt(RealPath(ArchiveName()), &archive) == TFileKind::Regular;
     }
     TFileIdentity atOutput;
     const bool outputIsFile = FileKindAt(RealPath(sfxFileName), &atOutput) == TFileKind::Regular;
@@ -75,7 +75,7 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
         TStream* archiveStream = FCompressedStream;
         TZFDirManager* manager = FDMHandle.get();
         if (!FActive || !archiveStream) {
-            ownArchive = std::make_unique<TFileStream>(FFileName, fmOpenRead | fmShareDenyNone);
+            ownArchive = std::make_unique<TFileStream>(ArchiveName(), fmOpenRead | fmShareDenyNone);
             ownManager = std::make_unique<TZFDirManager>(ownArchive.get(), false, this);
             ownManager->LoadDir();
             archiveStream = ownArchive.get();
@@ -106,20 +106,22 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
             throw EZFException(56, this);
         }
     }
-    // An archive open on the replaced file is opened again on the new one.
+    // An archive open on the replaced file is opened again on the new one, by the name it was
+    // opened by.
     const bool reopen = archiveReplaced && FActive;
     const quint32 mode = FFileOpenMode == fmCreate ? quint32(fmOpenReadWrite | fmShareDenyWrite) : FFileOpenMode;
+    const QString reopenName = ArchiveName();
     if (reopen)
         CloseArchive();
     try {
         PlaceArchiveFile(target, output, outputName, 19, inPlace ? &atOutput : nullptr);
     } catch (...) {
         if (reopen)
-            OpenArchive(mode);
+            OpenArchiveAt(reopenName, mode);
         throw;
     }
     if (reopen)
-        OpenArchive(mode);
+        OpenArchiveAt(reopenName, mode);
 }
 
 bool TZFBaseArchiver::FastFileAppend(TStream& output, TStream& input, const QString& fileName)

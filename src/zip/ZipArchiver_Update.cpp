@@ -54,8 +54,10 @@ void AppendExtraBlock(QByteArray& extra, const TZFExtraFieldDataBlock& block)
 // the sizes in 8 bytes each.
 bool HasZip64Block(const QByteArray& extra)
 {
-    for (int at = 0; at + 4 <= extra.size(); at += 4 + qFromLittleEndian<uint16_t>(extra.constData() + at + 2))
-        if (qFromLittleEndian<uint16_t>(extra.constData() + at) == 0x0001)
+    // Read from a copy of its own, whose bounds the compiler sees.
+    const std::vector<uint8_t> bytes(extra.begin(), extra.end());
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4 + qFromLittleEndian<uint16_t>(bytes.data() + at + 2))
+        if (qFromLittleEndian<uint16_t>(bytes.data() + at) == 0x0001)
             return true;
     return false;
 }
@@ -186,7 +188,6 @@ void TZFBaseArchiver::EndUpdate()
         return;
     if (FUpdateCount == 1) {
         FUpdated = true;
-        const bool creatingSplitSet = FSpanningMode == smSplitting && FFileOpenMode == fmCreate;
         bool committed = false;
         try {
             committed = Commit();
@@ -194,11 +195,11 @@ void TZFBaseArchiver::EndUpdate()
             FSpanDiscarded = true;
             throw;
         }
-        if (creatingSplitSet)
-            SplitIntoVolumes();
+        // A new set goes onto its volumes once its transaction is committed; cancelled or
+        // aborted, it writes none, and closing writes none either.
         if (!FSpanStaging.isEmpty()) {
             if (committed)
-                WriteSpannedSet();
+                WriteNewSet();
             else
                 FSpanDiscarded = true;
         }
@@ -239,10 +240,12 @@ void TZFBaseArchiver::SetInMemory(bool value)
             Commit();
         // The archive in memory becomes the file FileName as every archive file is written:
         // a link there is replaced, a FIFO or a device refused, a file there keeps what it has.
-        PlaceArchiveFile(QFileInfo(FFileName).absoluteFilePath(), *FCompressedStream, QString(), 19, nullptr);
+        // It is opened again by the name it was placed at.
+        const QString name = QFileInfo(FFileName).absoluteFilePath();
+        PlaceArchiveFile(name, *FCompressedStream, QString(), 19, nullptr);
         FInMemory = false;
         CloseArchive();
-        OpenArchive();
+        OpenArchiveAt(name, OpenModeFor(name));
         return;
     }
     if (FActive && !FInMemory && value) {

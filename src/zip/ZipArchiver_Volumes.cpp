@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -343,7 +344,7 @@ int64_t TZFSpanningOptions::GetVolumeSize(bool first) const
 
 bool TZFBaseArchiver::IsSelfExtractorName() const
 {
-    return QFileInfo(FFileName).suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0;
+    return QFileInfo(ArchiveName()).suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0;
 }
 
 bool TZFBaseArchiver::IsSelfExtracting() const
@@ -353,7 +354,8 @@ bool TZFBaseArchiver::IsSelfExtracting() const
 
 QString TZFBaseArchiver::VolumeName(int volume, bool mustExist) const
 {
-    const QFileInfo info(FFileName);
+    const QString& archive = ArchiveName();
+    const QFileInfo info(archive);
     const QString stem = info.path() + u'/' + info.completeBaseName();
     const QString extension = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
     const bool selfExtracting = IsSelfExtracting();
@@ -371,24 +373,24 @@ QString TZFBaseArchiver::VolumeName(int volume, bool mustExist) const
     };
     if (FSpanningMode == smSpanning) {
         if (volume < 0)
-            return FFileName;
+            return archive;
         // Every medium carries the archive's name, ".exe" for a self-extractor; with
         // AdvancedNaming the volume's number stands before the extension. Sets made elsewhere
         // may use the other naming or the other extension.
         const QString own = selfExtracting ? exe : extension;
         const QString other = own == extension ? exe : extension;
-        const auto plain = [&](const QString& suffix) { return suffix == extension ? FFileName : stem + suffix; };
+        const auto plain = [&](const QString& suffix) { return suffix == extension ? archive : stem + suffix; };
         const bool advanced = FSpanningOptions.AdvancedNaming;
         return pick({advanced ? numbered(own) : plain(own), advanced ? plain(own) : numbered(own),
                      advanced ? numbered(other) : plain(other), advanced ? plain(other) : numbered(other)});
     }
     if (volume < 0) {
         if (!selfExtracting)
-            return FFileName;
+            return archive;
         return pick({stem + QStringLiteral(".zip"), stem + QStringLiteral(".ZIP")});
     }
     if (volume == 0 && selfExtracting)
-        return IsSelfExtractorName() ? FFileName : stem + exe;
+        return IsSelfExtractorName() ? archive : stem + exe;
     const QString advanced = numbered(extension);
     const QString plain = stem + QString::asprintf(".z%02d", volume + 1);
     const QString first = FSpanningOptions.AdvancedNaming ? advanced : plain;
@@ -487,14 +489,19 @@ bool TZFBaseArchiver::VolumeIsRight(int volume, TStream& file) const
         if (mark.Volume != uint32_t(volume))
             continue;
         marked = true;
-        const QByteArray header = readAt(mark.Offset, LocalHeaderSize);
-        if (header.size() != LocalHeaderSize || qFromLittleEndian<uint32_t>(header.constData()) != localSignature)
+        const QByteArray read = readAt(mark.Offset, LocalHeaderSize);
+        if (read.size() != LocalHeaderSize)
+            continue;
+        // The fields are read from a copy of the header's fixed size.
+        uint8_t header[LocalHeaderSize];
+        std::memcpy(header, read.constData(), LocalHeaderSize);
+        if (qFromLittleEndian<uint32_t>(header) != localSignature)
             continue;
         // A header written before its data was known (flag bit 3) holds no CRC.
-        const bool streamed = qFromLittleEndian<uint16_t>(header.constData() + 6) & 0x8;
-        if (!streamed && qFromLittleEndian<uint32_t>(header.constData() + 14) != mark.Crc)
+        const bool streamed = qFromLittleEndian<uint16_t>(header + 6) & 0x8;
+        if (!streamed && qFromLittleEndian<uint32_t>(header + 14) != mark.Crc)
             continue;
-        const int nameLength = qFromLittleEndian<uint16_t>(header.constData() + 26);
+        const int nameLength = qFromLittleEndian<uint16_t>(header + 26);
         if (mark.Name.isEmpty() ||
             (nameLength == mark.Name.size() && readAt(mark.Offset + LocalHeaderSize, nameLength) == mark.Name))
             return true;
@@ -679,12 +686,11 @@ public:
         FFile.reset();
     }
     // Once every volume is written: the volume kept beside the archive takes its name.
-    void ReplaceArchive()
+    void PlaceBesideArchive()
     {
         if (FBesideArchive.isEmpty())
             return;
-        if (!ReplaceFileByRename(FBesideArchive, FBesideArchiveName))
-            throw EZFException(19, {FBesideArchiveName}, &FArc);
+        FArc.PlaceVolume(FBesideArchive, FBesideArchiveName);
         FBesideArchive.clear();
     }
 
@@ -694,10 +700,9 @@ private:
         FVolume = volume;
         FName = FArc.AcceptBlankVolume(volume, FFree);
         QString written = FName;
-        if (!FSpanning && RealPath(FName) == RealPath(FArc.FFileName)) {
-            // A split set is cut from the archive under its name (the first volume of a
-            // self-extractor has it): that volume is written beside it, and the archive stays
-            // whole until the set is complete.
+        if (!FSpanning && RealPath(FName) == RealPath(FArc.ArchiveName())) {
+            // The volume under the archive's name (the first volume of a self-extractor): it
+            // is written beside it, and what lies there stays until the set is complete.
             written = CreateTemporaryFile(QFileInfo(FName).absolutePath(), QStringLiteral("FC"));
             if (written.isEmpty())
                 throw EZFException(19, {FName}, &FArc);
@@ -741,7 +746,7 @@ QString TZFBaseArchiver::AcceptBlankVolume(int volume, int64_t& freeSpace)
 {
     const int64_t size = FSpanningOptions.GetVolumeSize(volume == 0);
     while (true) {
-        QString name = FFileName;
+        QString name = ArchiveName();
         bool cancel = false;
         DoRequestBlankVolume(volume, name, cancel);
         if (cancel)
@@ -938,59 +943,61 @@ int TZFBaseArchiver::DistributeVolumes(TVolumeOutput& output)
     return output.Volume();
 }
 
-void TZFBaseArchiver::SplitIntoVolumes()
+void TZFBaseArchiver::PlaceVolume(const QString& written, const QString& name)
 {
-    TVolumeOutput output(*this);
-    const int volume = DistributeVolumes(output);
-
-    // The last volume takes the archive's own name (a self-extractor's: ".zip"); a set of one
-    // volume named ".exe" stays the self-extractor it is.
-    FreeArchiveStream();
-    FDMHandle.reset();
-    output.ReplaceArchive();
-    const QString lastName = volume == 0 && IsSelfExtractorName() ? output.Name() : VolumeName(-1, false);
-    if (output.Name() != lastName && !ReplaceFileByRename(output.Name(), lastName))
-        throw EZFException(19, {lastName}, this);
-    FCompressedStream = new TFileStream(lastName, fmOpenRead | fmShareDenyNone);
-    FFileOpenMode = fmOpenRead | fmShareDenyNone;
-    FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
-    FDMHandle->HasCentralDirEnd();
-    JoinVolumes(lastName);
-    FDMHandle->LoadDir();
+    {
+        TFileStream content(written, fmOpenRead | fmShareDenyNone);
+        PlaceArchiveFile(name, content, written, 19, nullptr);
+    }
+    // Written into the file at name in place, the volume's own file is left.
+    if (QFileInfo::exists(written) && !SameFile(written, name))
+        QFile::remove(written);
 }
 
-void TZFBaseArchiver::WriteSpannedSet()
+void TZFBaseArchiver::WriteNewSet()
 {
     try {
         TVolumeOutput output(*this);
         const int last = DistributeVolumes(output);
+        // The last volume takes the archive's name: a split set's always (a self-extracting
+        // set's ".zip"; a set of one volume named ".exe" stays the self-extractor it is), a
+        // spanned set's with AdvancedNaming unless a handler placed it in another folder.
         QString lastName = output.Name();
-        // With AdvancedNaming the last volume takes the archive's name on its medium; a volume
-        // that a handler placed in another folder stays there.
-        if (lastName != FFileName &&
-            RealPath(QFileInfo(lastName).absolutePath()) == RealPath(QFileInfo(FFileName).absolutePath())) {
-            if (!ReplaceFileByRename(lastName, FFileName))
-                throw EZFException(19, {FFileName}, this);
-            lastName = FFileName;
+        if (FSpanningMode == smSplitting) {
+            if (last > 0 || !IsSelfExtractorName())
+                lastName = VolumeName(-1, false);
+        } else if (RealPath(QFileInfo(lastName).absolutePath()) == RealPath(QFileInfo(ArchiveName()).absolutePath())) {
+            lastName = ArchiveName();
         }
-        // From now on the set is read through its last volume, with the directory as written.
         std::unique_ptr<TZFDirManager> written = std::move(FDMHandle);
         FreeArchiveStream();
+        output.PlaceBesideArchive();
+        if (output.Name() != lastName)
+            PlaceVolume(output.Name(), lastName);
         QFile::remove(FSpanStaging);
         FSpanStaging.clear();
+        // From now on the set is read through its last volume.
         FCompressedStream = new TFileStream(lastName, fmOpenRead | fmShareDenyNone);
+        if (FSpanningMode == smSplitting)
+            FFileOpenMode = fmOpenRead | fmShareDenyNone;
         FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
         FDMHandle->HasCentralDirEnd();
-        FVolumeFileName = lastName;
-        ReadSpannedSet(last);
-        FDMHandle->StubSize = written->StubSize;
-        FDMHandle->FZip64 = written->FZip64;
-        FDMHandle->CDir.Assign(written->CDir);
-        for (int i = 0; i < FDMHandle->CDir.Count(); ++i) {
-            TDirItem& item = *FDMHandle->CDir.GetItemPtr(i);
-            FDMHandle->VolumeMarks.push_back(
-                {item.DiskNumber(), item.LocalHeaderOffset(), QByteArray(), item.CentralDir.crc32});
-            FDMHandle->JoinOffset(item);
+        if (FSpanningMode == smSplitting) {
+            JoinVolumes(lastName);
+            FDMHandle->LoadDir();
+        } else {
+            // The directory as written; each volume is asked for when it is read.
+            FVolumeFileName = lastName;
+            ReadSpannedSet(last);
+            FDMHandle->StubSize = written->StubSize;
+            FDMHandle->FZip64 = written->FZip64;
+            FDMHandle->CDir.Assign(written->CDir);
+            for (int i = 0; i < FDMHandle->CDir.Count(); ++i) {
+                TDirItem& item = *FDMHandle->CDir.GetItemPtr(i);
+                FDMHandle->VolumeMarks.push_back(
+                    {item.DiskNumber(), item.LocalHeaderOffset(), QByteArray(), item.CentralDir.crc32});
+                FDMHandle->JoinOffset(item);
+            }
         }
     } catch (...) {
         // Nothing is left to write: the archive closes and the temporary file goes.
@@ -1000,9 +1007,10 @@ void TZFBaseArchiver::WriteSpannedSet()
         FSpanStaging.clear();
         FUpdateCount = 0;
         FActive = false;
+        FOpenedName.clear();
         throw;
     }
-    // Moved files are deleted only now that their set is on its media.
+    // Moved files are deleted only now that their set is on its volumes.
     TZFAction action = fxaIgnore;
     DeleteMovedSources(action);
 }
@@ -1016,7 +1024,7 @@ QString TZFBaseArchiver::RequestVolume(int volume, int last)
     // that gives the same missing file twice, or none, ends the request.
     QString previous;
     while (true) {
-        QString name = FFileName;
+        QString name = ArchiveName();
         bool cancel = false;
         bool handled = false;
         if (volume < 0 || volume == last) {
@@ -1046,7 +1054,7 @@ void TZFBaseArchiver::ReadSpannedSet(int lastVolume, TZFSpanningMode mode)
         throw EZFException(51, this);
     FCompressedStream = nullptr;
     RememberLastVolume(*last);
-    const QString lastSeen = FileSeen(FVolumeFileName.isEmpty() ? FFileName : FVolumeFileName, *last);
+    const QString lastSeen = FileSeen(FVolumeFileName.isEmpty() ? ArchiveName() : FVolumeFileName, *last);
     auto opener = [this, lastVolume](int volume, QString& fileSeen) {
         // A file refused once and given again (the same answer, the same medium) ends the
         // operation; another file is checked in its turn.

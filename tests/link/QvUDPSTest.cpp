@@ -17,6 +17,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
@@ -238,6 +239,86 @@ TEST_F(QvUDPSTest, APartialLineSurvivesASendInBetween)
     SendToServer(board, "VAL:0\r");
     ASSERT_TRUE(WaitForPackets(1));
     EXPECT_EQ(packets[0].Text, QStringLiteral("+READ_VAL:0"));
+}
+
+// Lines 102 to 150 of one datagram come from the line buffer after the first text's handler
+// queued a send elsewhere, and a datagram of another peer arrives meanwhile: every text carries
+// the sender its lines came from, is one sender's alone, and its reply goes to that sender.
+TEST_F(QvUDPSTest, EveryTextKeepsItsSenderAndItsReplyGoesThere)
+{
+    Start(FreePort(Address));
+    UdpPeer board(Address);
+    UdpPeer other(Address);
+    UdpPeer listener(Address);
+    QByteArray datagram;
+    for (int n = 0; n < 150; ++n)
+        datagram += "L" + QByteArray::number(n) + "\r";
+    reply = QStringLiteral("ACK");
+    udps->OnGetPacketUDP = [&](TObject*, const QString& text, const QString& hex, const QString& ip,
+                               const QString& port, QString& response) {
+        packets.push_back({text, hex, ip, port});
+        response = reply;
+        if (packets.size() == 1) {
+            udps->UDPServerSendTo(Address, QString::number(listener.Port()), "AT+SCAN");
+            other.SendTo(Address, serverPort, "C1\r");
+        }
+    };
+    SendToServer(board, datagram);
+    ASSERT_TRUE(WaitForPackets(3));
+    WaitPumpingMessages(100);
+    ASSERT_EQ(packets.size(), 3u);
+    const QString boardPort = QString::number(board.Port());
+    EXPECT_EQ(packets[0].Text.split(QLatin1Char('\r')).size(), 101);
+    EXPECT_EQ(packets[0].PeerPort, boardPort);
+    EXPECT_EQ(packets[1].Text.split(QLatin1Char('\r')).size(), 49);
+    EXPECT_TRUE(packets[1].Text.startsWith(QLatin1String("L101\r")) && packets[1].Text.endsWith(QLatin1String("\rL149")));
+    EXPECT_EQ(packets[1].PeerPort, boardPort) << "the rest of the board's datagram is the board's";
+    EXPECT_EQ(packets[2].Text, QStringLiteral("C1"));
+    EXPECT_EQ(packets[2].PeerPort, QString::number(other.Port()));
+    for (const Packet& packet : packets)
+        EXPECT_EQ(packet.PeerIP, Address);
+
+    for (int n = 0; n < 2; ++n) {
+        const auto answer = board.Receive(1000);
+        ASSERT_TRUE(answer) << n;
+        EXPECT_EQ(answer->Data, QByteArray("ACK\r"));
+    }
+    const auto answer = other.Receive(1000);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Data, QByteArray("ACK\r"));
+    const auto request = listener.Receive(1000);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->Data, QByteArray("AT+SCAN\r"));
+    EXPECT_FALSE(listener.Receive(200)) << "the listener gets the request and no reply";
+    EXPECT_FALSE(board.Receive(100));
+}
+
+// The one-shot client joins the replies of its peer, and the lines of another peer that
+// arrive meanwhile are a text of their own, reported as that peer's and answered there.
+TEST_F(QvUDPSTest, TheClientKeepsEachSendersLinesApart)
+{
+    UdpPeer module(Address);
+    UdpPeer other(Address);
+    reply = QStringLiteral("ACK");
+    udps->SetUDPLineEndTx(QStringLiteral("CR"));
+    udps->SetUDPLineEndRx(QStringLiteral("CR"));
+    udps->UDPClientSendTo(Address, QString::number(module.Port()), "ATI1");
+    const auto request = module.Receive(3000);
+    ASSERT_TRUE(request);
+    module.SendTo(Address, request->SenderPort, "A1\rA2\r");
+    other.SendTo(Address, request->SenderPort, "C1\r");
+    ASSERT_TRUE(WaitForPackets(2, 3000));
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packets[0].Text, QStringLiteral("A1\rA2"));
+    EXPECT_EQ(packets[0].PeerPort, QString::number(module.Port()));
+    EXPECT_EQ(packets[1].Text, QStringLiteral("C1"));
+    EXPECT_EQ(packets[1].PeerPort, QString::number(other.Port()));
+    const auto moduleAnswer = module.Receive(1000);
+    ASSERT_TRUE(moduleAnswer);
+    EXPECT_EQ(moduleAnswer->Data, QByteArray("ACK\r"));
+    const auto otherAnswer = other.Receive(1000);
+    ASSERT_TRUE(otherAnswer);
+    EXPECT_EQ(otherAnswer->Data, QByteArray("ACK\r"));
 }
 
 TEST_F(QvUDPSTest, WithoutReceiveLineEndABurstIsOneTextUnchanged)
@@ -472,9 +553,10 @@ void ExpectWholeLinesInOrder(const QStringList& texts)
 
 // One table of peer behaviours against the server (stopped, or destroyed while active) and the
 // one-shot client (destroyed while it waits): each receiver hands over exactly the complete
-// lines, drops an over-long line up to and including its end, a request queued to the server
-// while the peer plays leaves within a second, and the receiver's stop or destruction returns
-// within a second while the peer goes on. The cases run side by side.
+// lines, each as the peer's with its reply sent to the peer, drops an over-long line up to and
+// including its end, a request queued to the server while the peer plays leaves within a second
+// (and nothing else reaches its listener), and the receiver's stop or destruction returns within
+// a second while the peer goes on. The cases run side by side.
 TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
 {
     using Script = std::function<void(TScriptedPeer&)>;
@@ -503,6 +585,10 @@ TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
         std::function<bool(int sent, const QStringList& texts)> Ready;
         QStringList Expected;
         bool StreamOfLines = false;
+        // The handler of the first text queues the server's request (the others wait until
+        // the peer is ready), and every line of the datagrams must come.
+        bool RequestFromFirstText = false;
+        int Lines = 0;
     };
     const Behaviour behaviours[] = {
         {"silence", [](TScriptedPeer&) {}, [](int, const QStringList&) { return true; }, {}},
@@ -536,6 +622,15 @@ TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
              peer.Send("TAIL-OF-LONG-LINE\rOK\r");
          },
          [](int sent, const QStringList& texts) { return sent == 3 && !texts.isEmpty(); }, {QStringLiteral("OK")}},
+        {"150 lines in one datagram, a request queued by the first text",
+         [](TScriptedPeer& peer) {
+             QByteArray datagram;
+             for (int n = 0; n < 150; ++n)
+                 datagram += "L" + QByteArray::number(n) + "\r";
+             peer.Send(datagram);
+         },
+         [](int sent, const QStringList& texts) { return sent == 1 && texts.join(QLatin1Char('\r')).count(u'L') == 150; },
+         {}, true, true, 150},
     };
     enum class Receiver { ServerStopped, ServerDestroyed, ClientDestroyed };
     const char* const receiverNames[] = {"server stopped", "server destroyed", "client destroyed"};
@@ -544,6 +639,9 @@ TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
         Receiver Kind = Receiver::ServerStopped;
         std::unique_ptr<TScriptedPeer> Peer;
         QStringList Texts;
+        // The sender port of each text, and what reached the listener besides requests.
+        QStringList Senders;
+        std::vector<std::string> Stray;
         bool Bound = false;
         // Where the server sends its request, and when the request arrived there.
         std::unique_ptr<UdpPeer> Listener;
@@ -562,7 +660,14 @@ TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
             run->Peer = std::make_unique<TScriptedPeer>(Address);
             Run* self = run.get();
             run->Udps->OnGetPacketUDP = [self](TObject*, const QString& text, const QString&, const QString&,
-                                               const QString&, QString&) { self->Texts.append(text); };
+                                               const QString& port, QString& response) {
+                self->Texts.append(text);
+                self->Senders.append(port);
+                response = QStringLiteral("ACK");
+                if (self->Case->RequestFromFirstText && self->Listener && self->Texts.size() == 1)
+                    self->Udps->UDPServerSendTo(self->Listener->IP(), QString::number(self->Listener->Port()),
+                                                "AT+SCAN");
+            };
             run->Udps->OnUDPStatus = [self](TObject*, bool active, int, const QString&) { self->Bound = active; };
             run->Udps->SetUDPLineEndTx(QStringLiteral("CR"));
             run->Udps->SetUDPLineEndRx(QStringLiteral("CR"));
@@ -604,9 +709,13 @@ TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
             for (const auto& run : runs) {
                 if (!run->Listener || run->RequestMs >= 0)
                     continue;
-                if (const auto request = run->Listener->Receive(0); request && request->Data == "AT+SCAN\r")
-                    run->RequestMs = requests.elapsed();
-                else
+                if (const auto datagram = run->Listener->Receive(0)) {
+                    if (datagram->Data == "AT+SCAN\r")
+                        run->RequestMs = requests.elapsed();
+                    else
+                        run->Stray.push_back(datagram->Data.toStdString());
+                }
+                if (run->RequestMs < 0)
                     all = false;
             }
             return all;
@@ -640,7 +749,26 @@ TEST_F(QvUDPSTest, EveryPeerBehaviourIsFramedAndEndsPromptly)
             ExpectWholeLinesInOrder(run->Texts);
         else
             EXPECT_EQ(StdStrings(run->Texts), StdStrings(run->Case->Expected));
+        if (run->Case->Lines > 0) {
+            EXPECT_EQ(run->Texts.join(QLatin1Char('\r')).count(u'L'), run->Case->Lines);
+        }
+        // Every text is the peer's, and its reply went there: the listener got requests only.
+        for (const QString& sender : run->Senders)
+            EXPECT_EQ(sender.toStdString(), std::to_string(run->Peer->Socket.Port()));
+        if (run->Listener) {
+            while (const auto datagram = run->Listener->Receive(0))
+                if (datagram->Data != "AT+SCAN\r")
+                    run->Stray.push_back(datagram->Data.toStdString());
+        }
+        EXPECT_EQ(run->Stray, std::vector<std::string>());
     }
+    qint64 worstRequest = 0;
+    qint64 worstEnd = 0;
+    for (const auto& run : runs) {
+        worstRequest = std::max(worstRequest, run->RequestMs);
+        worstEnd = std::max(worstEnd, run->EndMs);
+    }
+    std::printf("%zu runs: worst request %lld ms, worst end %lld ms\n", runs.size(), (long long)worstRequest, (long long)worstEnd);
     for (const auto& call : boxes->Calls())
         EXPECT_EQ(call.Text, QStringLiteral("Wait for thread end!"));
 }
@@ -667,6 +795,9 @@ TEST_F(QvUDPSTest, ARequestWaitsForOneTextAtMostWhileAPeerKeepsItGrowing)
         QString LineEnd;
         int RequestAfter = 0;
         QStringList Texts;
+        // The sender port of each text, and what reached the listener besides requests.
+        QStringList Senders;
+        std::vector<std::string> Stray;
         bool Bound = false;
         std::unique_ptr<UdpPeer> Listener;
         std::unique_ptr<TScriptedPeer> Board;
@@ -773,6 +904,9 @@ TEST_F(QvUDPSTest, EveryLineOfADatagramComesBeforeTheSilenceEnds)
         int Group = 0;
         std::unique_ptr<UdpPeer> Board;
         QStringList Texts;
+        // The sender port of each text, and what reached the listener besides requests.
+        QStringList Senders;
+        std::vector<std::string> Stray;
         bool Bound = false;
         // Last, so it goes first, before what its handlers fill.
         std::unique_ptr<TQvUDPS> Udps;

@@ -80,6 +80,8 @@ protected:
 
     QTemporaryDir Home;
     QTemporaryDir SourceFolder;
+    // A program folder the updater can write.
+    QTemporaryDir Installed;
     QString StartFolder = QDir::currentPath();
     TNetUpdate Engine{nullptr};
     TStatusRecorder Recorder{Engine};
@@ -525,8 +527,8 @@ TEST_F(UpdateActions, RestartWithoutPermissionOrWithCancelDoesNothing)
 TEST_F(UpdateActions, AnUpdaterThatCannotStartIsReportedAndTheProgramStays)
 {
     WriteBytes(Source("wirelook"), "new");
-    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
-                                       "appcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n");
+    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + Installed.path().toUtf8() +
+                                       "/wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n");
     Engine.SetURL(Source("Wirelook.INF"));
     Engine.SetUpdateUpdate(wuuSilent);
     Engine.OnAppRestart = [](TObject*, bool& allow) { allow = true; };
@@ -552,31 +554,43 @@ TEST_F(UpdateActions, AnUpdaterThatCannotStartIsReportedAndTheProgramStays)
 }
 
 // Before the program ends, every component the run downloaded must still lie in the folder
-// handed over as the file and bytes it downloaded: the set is applied whole or not at all.
+// handed over as the file and bytes it downloaded, and this user must be able to put each in
+// place in the program's folder as the updater will: the set is applied whole or not at all.
 // When it cannot be, the program keeps running; no updater starts, the stop box, the status and
-// the log (logging off) say why, and nothing is left to apply.
+// the log (logging off) say why, naming the file or the folder, and nothing is left to apply.
+// A program folder that is writable still takes the update, with the program there, not
+// there yet, or a link to a program elsewhere.
 TEST_F(UpdateActions, ARestartThatCanApplyNothingLeavesTheProgramRunning)
 {
-    enum class TMeddling { None, FolderNoLongerOurs, Rewritten, Removed };
+    enum class TMeddling { None, ProgramMissing, ProgramLinked, FolderNoLongerOurs, Rewritten, Removed, ProgramFolderGone, ProgramIsAFolder };
     struct TMeddlingCase {
         const char* Name;
         TMeddling How;
         QString Component; // the component meddled with
-        QString Reason;    // {tmp} stands for the run's temporary folder at the download
+        QString Reason;    // {tmp} stands for the run's temporary folder at the download, {app} for the program's folder
     };
     const std::vector<TMeddlingCase> cases = {
         {"both as downloaded", TMeddling::None, QString(), QString()},
+        {"the program's folder without the program", TMeddling::ProgramMissing, QStringLiteral("wirelook"), QString()},
+        {"the program a link to a program elsewhere", TMeddling::ProgramLinked, QStringLiteral("wirelook"), QString()},
         {"the temporary folder is no longer the program's", TMeddling::FolderNoLongerOurs, QString(),
          QStringLiteral("the folder {tmp} of the downloaded files is no longer the program's; the update is not applied")},
         {"one of two rewritten", TMeddling::Rewritten, QStringLiteral("chips.txt"),
          QStringLiteral("chips.txt was changed or removed after its download; the update is not applied")},
         {"one of two removed", TMeddling::Removed, QStringLiteral("wirelook"),
          QStringLiteral("wirelook was changed or removed after its download; the update is not applied")},
+        {"the program's folder is gone", TMeddling::ProgramFolderGone, QString(),
+         QStringLiteral("the folder {app}/ cannot be written (No such file or directory); the update is not applied")},
+        {"the program is a folder", TMeddling::ProgramIsAFolder, QStringLiteral("wirelook"),
+         QStringLiteral("{app}/wirelook is not a file; the update is not applied")},
     };
+    QTemporaryDir installed;
+    const QString program = installed.path() + QStringLiteral("/wl");
+    const QString elsewhere = installed.path() + QStringLiteral("/elsewhere");
     WriteBytes(Source("wirelook"), "#!/bin/sh\n");
     WriteBytes(Source("chips.txt"), "chips");
-    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
-                                       "appcomps=wirelook,chips.txt\r\n[files]\r\ncount=2\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() +
+    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + program.toUtf8() +
+                                       "/wirelook\r\nappcomps=wirelook,chips.txt\r\n[files]\r\ncount=2\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() +
                                        "\r\n[file2]\r\nurl=" + Source("chips.txt").toUtf8() + "\r\n");
     Engine.SetURL(Source("Wirelook.INF"));
     Engine.SetLogFileName(QStringLiteral("WUPDATE.LOG"));
@@ -586,6 +600,9 @@ TEST_F(UpdateActions, ARestartThatCanApplyNothingLeavesTheProgramRunning)
         Boxes->Clear();
         Recorder.Records.clear();
         QFile::remove(log);
+        QDir(program).removeRecursively();
+        WriteBytes(program + QStringLiteral("/wirelook"), "old program");
+        WriteBytes(elsewhere + QStringLiteral("/wirelook"), "old program");
         const QString folder = TempFolder();
         Engine.OnAppRestart = [&](TObject*, bool& allow) {
             allow = true;
@@ -595,19 +612,28 @@ TEST_F(UpdateActions, ARestartThatCanApplyNothingLeavesTheProgramRunning)
                 WriteBytes(folder + test.Component, "the user's chips");
             else if (test.How == TMeddling::Removed)
                 QFile::remove(folder + test.Component);
+            else if (test.How == TMeddling::ProgramMissing)
+                QFile::remove(program + u'/' + test.Component);
+            else if (test.How == TMeddling::ProgramLinked)
+                QFile::remove(program + u'/' + test.Component) && QFile::link(elsewhere + u'/' + test.Component, program + u'/' + test.Component);
+            else if (test.How == TMeddling::ProgramFolderGone)
+                QDir(program).removeRecursively();
+            else if (test.How == TMeddling::ProgramIsAFolder)
+                QFile::remove(program + u'/' + test.Component) && QDir().mkpath(program + u'/' + test.Component);
         };
         int closes = 0;
         Engine.OnAppDoClose = [&](TObject*) { ++closes; };
         Engine.DoUpdate(false);
-        const bool handedOver = test.How == TMeddling::None;
+        const bool handedOver = test.Reason.isEmpty();
         EXPECT_EQ(closes, handedOver ? 1 : 0) << test.Name;
         EXPECT_EQ(Shell->Starts.size(), handedOver ? 1u : 0u) << test.Name;
         EXPECT_FALSE(Application->Terminated()) << test.Name;
         if (handedOver) {
-            EXPECT_TRUE(Engine.RestartError().isEmpty()) << test.Name;
+            EXPECT_TRUE(Engine.RestartError().isEmpty()) << test.Name << ": " << Engine.RestartError().toStdString();
             EXPECT_TRUE(Boxes->Calls().empty()) << test.Name;
         } else {
-            const QString text = QStringLiteral("Failed to spawn updater process : ") + QString(test.Reason).replace(QStringLiteral("{tmp}"), folder);
+            const QString text = QStringLiteral("Failed to spawn updater process : ") +
+                                 QString(test.Reason).replace(QStringLiteral("{tmp}"), folder).replace(QStringLiteral("{app}"), program);
             EXPECT_EQ(Engine.RestartError(), text) << test.Name;
             EXPECT_EQ(Boxes->Calls().size(), 1u) << test.Name;
             for (const ScriptedMessageBoxService::Call& box : Boxes->Calls()) {
@@ -631,6 +657,30 @@ TEST_F(UpdateActions, ARestartThatCanApplyNothingLeavesTheProgramRunning)
     }
 }
 
+// With AutoRestart off the updater starts nothing and replaces in the folder of the program
+// that waits for it: the restart tests that folder, here one that is gone.
+TEST_F(UpdateActions, WithoutARestartTheRunningProgramsFolderIsTested)
+{
+    QTemporaryDir installed;
+    const QString folder = installed.path() + QStringLiteral("/gone/");
+    SetProgramFilePathForTest(folder + QStringLiteral("wirelook"));
+    WriteBytes(Source("wirelook"), "new");
+    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + installed.path().toUtf8() +
+                                       "/wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n");
+    Engine.SetURL(Source("Wirelook.INF"));
+    Engine.SetAutoRestart(false);
+    Engine.OnAppRestart = [](TObject*, bool& allow) { allow = true; };
+    int closes = 0;
+    Engine.OnAppDoClose = [&](TObject*) { ++closes; };
+    Engine.DoUpdate(false);
+    SetProgramFilePathForTest(QString());
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(Shell->Starts.empty());
+    EXPECT_EQ(Engine.RestartError(), QStringLiteral("Failed to spawn updater process : the folder ") + folder +
+                                         QStringLiteral(" cannot be written (No such file or directory); the update is not applied"));
+    QFile::remove(TempFolder() + QStringLiteral("wirelook"));
+}
+
 TEST_F(UpdateActions, AWholeRunFetchesShowsPlacesAndHandsOver)
 {
     WriteBytes(Source("news.txt"), "What changed");
@@ -639,7 +689,7 @@ TEST_F(UpdateActions, AWholeRunFetchesShowsPlacesAndHandsOver)
     QTemporaryDir target;
     WriteBytes(Source("Wirelook.INF"),
                "[update]\r\nunconditional=1\r\n[whatsnew]\r\nfile=" + Source("news.txt").toUtf8() +
-                   "\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\nappcomps=wirelook\r\n"
+                   "\r\n[application]\r\nappupdate=1\r\nappname=" + Installed.path().toUtf8() + "/wirelook\r\nappcomps=wirelook\r\n"
                    "[action]\r\nupdateURL=https://example.invalid/next.inf\r\nrunafter=/opt/wl/after\r\n"
                    "[files]\r\ncount=2\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n[file2]\r\nurl=" +
                    Source("readme.txt").toUtf8() + "\r\ntargetdir=" + target.path().toUtf8() + "/\r\n");
@@ -755,8 +805,8 @@ TEST_F(UpdateActions, AThreadedRunReportsOnTheUiThreadAndRestartsAtItsEnd)
     WriteBytes(Source("wirelook"), "new");
     WriteBytes(Source("news.txt"), "news");
     WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[whatsnew]\r\nfile=" + Source("news.txt").toUtf8() +
-                                           "\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
-                                           "appcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n");
+                                           "\r\n[application]\r\nappupdate=1\r\nappname=" + Installed.path().toUtf8() +
+                                           "/wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n");
     Engine.SetURL(Source("Wirelook.INF"));
     // The worker's dialog is a window of the UI thread.
     bool dialogShown = false;
@@ -788,28 +838,41 @@ TEST_F(UpdateActions, AThreadedRunReportsOnTheUiThreadAndRestartsAtItsEnd)
 }
 
 // The threaded run's restart at its end checks the components the same way: one removed since
-// its download leaves the program running and says why.
+// its download, or a program folder that is gone, leaves the program running and says why.
 TEST_F(UpdateActions, AThreadedRunsRestartThatCanApplyNothingLeavesTheProgramRunning)
 {
-    WriteBytes(Source("wirelook"), "new");
-    WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
-                                       "appcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n");
-    Engine.SetURL(Source("Wirelook.INF"));
-    bool done = false;
-    Engine.OnThreadUpdateDone = [&](TObject*) { done = true; };
-    Engine.OnAppRestart = [](TObject*, bool& allow) {
-        allow = true;
-        QFile::remove(TempFolder() + QStringLiteral("wirelook"));
+    const QString program = Installed.path() + QStringLiteral("/wl/");
+    const std::vector<std::pair<bool, QString>> cases = {
+        {true, QStringLiteral("wirelook was changed or removed after its download; the update is not applied")},
+        {false, QStringLiteral("the folder ") + program + QStringLiteral(" cannot be written (No such file or directory); the update is not applied")},
     };
-    int closes = 0;
-    Engine.OnAppDoClose = [&](TObject*) { ++closes; };
-    Engine.DoThreadUpdate(false);
-    ASSERT_TRUE(PumpUntil([&] { return done && !Engine.Threaded() && !Boxes->Calls().empty(); }, 10000)) << Recorder.Dump().toStdString();
-    EXPECT_EQ(closes, 0);
-    EXPECT_TRUE(Shell->Starts.empty());
-    EXPECT_EQ(Engine.RestartError(),
-              QStringLiteral("Failed to spawn updater process : wirelook was changed or removed after its download; the update is not applied"));
-    EXPECT_EQ(Boxes->Calls()[0].Text, Engine.RestartError());
+    for (const auto& [componentRemoved, reason] : cases) {
+        SCOPED_TRACE(reason.toStdString());
+        Boxes->Clear();
+        WriteBytes(program + QStringLiteral("wirelook"), "old");
+        WriteBytes(Source("wirelook"), "new");
+        WriteBytes(Source("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + program.toUtf8() +
+                                           "wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" + Source("wirelook").toUtf8() + "\r\n");
+        Engine.SetURL(Source("Wirelook.INF"));
+        bool done = false;
+        Engine.OnThreadUpdateDone = [&](TObject*) { done = true; };
+        Engine.OnAppRestart = [&, removed = componentRemoved](TObject*, bool& allow) {
+            allow = true;
+            if (removed)
+                QFile::remove(TempFolder() + QStringLiteral("wirelook"));
+            else
+                QDir(program).removeRecursively();
+        };
+        int closes = 0;
+        Engine.OnAppDoClose = [&](TObject*) { ++closes; };
+        Engine.DoThreadUpdate(false);
+        ASSERT_TRUE(PumpUntil([&] { return done && !Engine.Threaded() && !Boxes->Calls().empty(); }, 10000)) << Recorder.Dump().toStdString();
+        EXPECT_EQ(closes, 0);
+        EXPECT_TRUE(Shell->Starts.empty());
+        EXPECT_EQ(Engine.RestartError(), QStringLiteral("Failed to spawn updater process : ") + reason);
+        EXPECT_EQ(Boxes->Calls()[0].Text, Engine.RestartError());
+        QFile::remove(TempFolder() + QStringLiteral("wirelook"));
+    }
 }
 
 TEST_F(UpdateActions, TheCheckAndTheWhatsNewFetchHandOverTheText)

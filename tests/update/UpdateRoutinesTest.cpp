@@ -18,6 +18,7 @@
 #include "platform/os/Process.h"
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/FileVersion.h"
+#include "support/RenameRefusals.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -30,11 +31,16 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -710,36 +716,222 @@ TEST(UpdateHandOff, TheRecordKeepsEachPinWhole)
 // A set of staged files goes in place whole or not at all: when a rename fails after others
 // went through (the last one's folder went away after the staging), the target renamed
 // before it gets its old file back, a new one goes again, and no staged or kept copy is left.
+// In the test entry of the preload that refuses rename flags and links, it runs again where
+// links are refused: the old files are moved to their second names and given back.
 TEST(UpdateHandOff, AStagedSetGoesInPlaceWholeOrNotAtAll)
 {
-    QTemporaryDir folder;
-    const std::string base = QFile::encodeName(folder.path()).toStdString() + "/";
-    const auto contents = [](const QByteArray& bytes) {
-        return [bytes](int fd) { return WriteWhole(fd, bytes.constData(), size_t(bytes.size())); };
-    };
-    const auto names = [&] { return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
-    for (const bool fails : {false, true}) {
-        SCOPED_TRACE(fails ? "the last rename fails" : "every rename goes through");
-        QDir(folder.path() + "/sub").removeRecursively();
-        QFile::remove(folder.path() + "/b");
-        WriteBytes(folder.path() + "/a", "old a");
-        ASSERT_TRUE(QDir().mkpath(folder.path() + "/sub"));
-        std::vector<TStagedFile> staged(3);
-        ASSERT_EQ(StageFileContents(base + "a", contents("new a"), 0644, TLinkAtTarget::Replace, staged[0]), 0);
-        ASSERT_EQ(StageFileContents(base + "b", contents("new b"), 0644, TLinkAtTarget::Replace, staged[1]), 0);
-        ASSERT_EQ(StageFileContents(base + "sub/c", contents("new c"), 0644, TLinkAtTarget::Replace, staged[2]), 0);
-        EXPECT_EQ(ReadBytes(folder.path() + "/a"), QByteArray("old a")) << "nothing is in place before the commit";
-        if (fails)
+    ForEachRenameRefusal([](const char* label) {
+        SCOPED_TRACE(label);
+        QTemporaryDir folder;
+        const std::string base = QFile::encodeName(folder.path()).toStdString() + "/";
+        const auto contents = [](const QByteArray& bytes) {
+            return [bytes](int fd) { return WriteWhole(fd, bytes.constData(), size_t(bytes.size())); };
+        };
+        const auto names = [&] { return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); };
+        for (const bool fails : {false, true}) {
+            SCOPED_TRACE(fails ? "the last rename fails" : "every rename goes through");
             QDir(folder.path() + "/sub").removeRecursively();
-        EXPECT_EQ(CommitStagedFiles(staged), fails ? ENOENT : 0);
-        EXPECT_EQ(ReadBytes(folder.path() + "/a"), fails ? QByteArray("old a") : QByteArray("new a"));
-        EXPECT_EQ(names(), fails ? QStringList({"a"}) : QStringList({"a", "b", "sub"}));
-        if (!fails) {
-            EXPECT_EQ(ReadBytes(folder.path() + "/b"), QByteArray("new b"));
-            EXPECT_EQ(ReadBytes(folder.path() + "/sub/c"), QByteArray("new c"));
-            EXPECT_EQ(QDir(folder.path() + "/sub").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"c"});
+            QFile::remove(folder.path() + "/b");
+            WriteBytes(folder.path() + "/a", "old a");
+            ASSERT_TRUE(QDir().mkpath(folder.path() + "/sub"));
+            std::vector<TStagedFile> staged(3);
+            ASSERT_EQ(StageFileContents(base + "a", contents("new a"), 0644, TLinkAtTarget::Replace, staged[0]), 0);
+            ASSERT_EQ(StageFileContents(base + "b", contents("new b"), 0644, TLinkAtTarget::Replace, staged[1]), 0);
+            ASSERT_EQ(StageFileContents(base + "sub/c", contents("new c"), 0644, TLinkAtTarget::Replace, staged[2]), 0);
+            EXPECT_EQ(ReadBytes(folder.path() + "/a"), QByteArray("old a")) << "nothing is in place before the commit";
+            if (fails)
+                QDir(folder.path() + "/sub").removeRecursively();
+            EXPECT_EQ(CommitStagedFiles(staged), fails ? ENOENT : 0);
+            EXPECT_EQ(ReadBytes(folder.path() + "/a"), fails ? QByteArray("old a") : QByteArray("new a"));
+            EXPECT_EQ(names(), fails ? QStringList({"a"}) : QStringList({"a", "b", "sub"}));
+            if (!fails) {
+                EXPECT_EQ(ReadBytes(folder.path() + "/b"), QByteArray("new b"));
+                EXPECT_EQ(ReadBytes(folder.path() + "/sub/c"), QByteArray("new c"));
+                EXPECT_EQ(QDir(folder.path() + "/sub").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"c"});
+            }
+        }
+    });
+}
+
+
+// Who meets a component target's test: this process (root where the tests run), "nobody" (a
+// child of root's that gave up its ids), or root in front of a read-only mount (a child in a
+// mount namespace of its own).
+enum class TChecker { Self, Nobody, ReadOnlyMount };
+
+// A child process's verdict on one target: the check's, and whether the updater's own steps
+// (a copy beside the target, for a set a second name of the old file, then the renames) went
+// through without it.
+struct TTargetVerdict {
+    TTargetRefusal Refusal;
+    bool Placed = false;
+};
+
+// The folders of the target test below root: its own and root's, one of nobody's, a sticky one
+// open to all, and one that a child mounts read-only; each holds a program "prog".
+void MakeTargetFolders(const std::string& root)
+{
+    const auto file = [](const std::string& path, mode_t mode, uid_t owner) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
+        ASSERT_GE(fd, 0) << path;
+        ASSERT_EQ(::write(fd, "old", 3), 3);
+        ::fchmod(fd, mode);
+        ::close(fd);
+        ASSERT_EQ(::chown(path.c_str(), owner, owner), 0) << path;
+    };
+    const auto folder = [](const std::string& path, mode_t mode, uid_t owner) {
+        ASSERT_EQ(::mkdir(path.c_str(), mode), 0) << path;
+        ::chmod(path.c_str(), mode);
+        ASSERT_EQ(::chown(path.c_str(), owner, owner), 0) << path;
+    };
+    const uid_t self = ::geteuid();
+    // Nobody must reach the folders: through the test program's own temporary folder too.
+    struct stat temporary {};
+    const QByteArray temporaryFolder = QFile::encodeName(QDir::tempPath());
+    if (::stat(temporaryFolder.constData(), &temporary) == 0 && temporary.st_uid == self)
+        ::chmod(temporaryFolder.constData(), (temporary.st_mode & 07777) | 0001);
+    ::chmod(root.c_str(), 0755);
+    folder(root + "/roots", 0755, self);
+    file(root + "/roots/prog", 0755, self);
+    folder(root + "/roots/dir", 0755, self);
+    ASSERT_EQ(::mkfifo((root + "/roots/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink((root + "/roots/prog").c_str(), (root + "/roots/linked").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "/nowhere/prog").c_str(), (root + "/roots/dangling").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "/nobodys/prog").c_str(), (root + "/roots/to-nobodys").c_str()), 0);
+    ASSERT_EQ(::symlink((root + "/readonly/prog").c_str(), (root + "/roots/to-readonly").c_str()), 0);
+    if (self == 0) {
+        folder(root + "/nobodys", 0755, 65534);
+        file(root + "/nobodys/prog", 0755, 65534);
+        file(root + "/nobodys/roots", 0755, 0);
+        ASSERT_EQ(::symlink((root + "/roots/prog").c_str(), (root + "/nobodys/link").c_str()), 0);
+        folder(root + "/sticky", 01777, 0);
+        file(root + "/sticky/roots", 0644, 0);
+        file(root + "/sticky/nobodys", 0644, 65534);
+    }
+    folder(root + "/readonly", 0755, self);
+    file(root + "/readonly/prog", 0755, self);
+}
+
+// Runs the target test on target as who in a child process, then the updater's steps without
+// the test (with a second, new file in other for a set): the verdict, or nothing when the
+// child could not become who (no root, no mount namespace).
+std::optional<TTargetVerdict> JudgeTarget(TChecker who, const std::string& root, const std::string& target, bool inSet,
+                                          const std::string& other)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (who == TChecker::Nobody && (::geteuid() != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(77);
+        if (who == TChecker::ReadOnlyMount) {
+            const std::string readOnly = root + "/readonly";
+            if (::unshare(::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(readOnly.c_str(), readOnly.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, readOnly.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                ::_exit(77);
+        }
+        TTargetVerdict verdict;
+        verdict.Refusal = ComponentTargetRefusal(target);
+        const auto contents = [](int fd) { return WriteWhole(fd, "new", 3); };
+        std::vector<TStagedFile> staged(inSet ? 2 : 1);
+        verdict.Placed = StageFileContents(target, contents, 0644, TLinkAtTarget::WriteThrough, staged[0]) == 0;
+        if (verdict.Placed && staged.size() > 1)
+            verdict.Placed = StageFileContents(other, contents, 0644, TLinkAtTarget::WriteThrough, staged[1]) == 0;
+        if (verdict.Placed)
+            verdict.Placed = CommitStagedFiles(staged) == 0;
+        const std::string text = std::to_string(verdict.Refusal.Error) + " " + (verdict.Refusal.IsFolder ? "1" : "0") + " " +
+                                 (verdict.Placed ? "1" : "0") + " " + verdict.Refusal.Path;
+        WriteWhole(channel[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; child > 0 && (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    ::close(channel[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    std::istringstream fields(text);
+    TTargetVerdict verdict;
+    int isFolder = 0;
+    int placed = 0;
+    fields >> verdict.Refusal.Error >> isFolder >> placed;
+    fields.get();
+    std::getline(fields, verdict.Refusal.Path);
+    verdict.Refusal.IsFolder = isFolder != 0;
+    verdict.Placed = placed != 0;
+    return verdict;
+}
+
+// The test a component's target meets, by the engine before it ends the program and by the
+// updater before it copies anything: a regular file or none, in a folder this user may write
+// on a file system mounted for writing, reached through a link as the updater writes through
+// it. Each verdict is the system's own: the updater's steps, taken without the test, go
+// through exactly where the test lets them (but for a FIFO, which the test refuses by rule).
+TEST(UpdateHandOff, AComponentsTargetIsTestedAsTheUpdaterMeetsIt)
+{
+    struct TTargetCase {
+        const char* Name;
+        TChecker Who;
+        const char* Target; // below the test's folder
+        bool InSet; // one of a set: the old file is kept under a second name
+        int Error;
+        const char* Path; // the folder or file refused, below the test's folder
+        bool IsFolder;
+    };
+    const std::vector<TTargetCase> cases = {
+        {"a file in a writable folder", TChecker::Self, "roots/prog", false, 0, "", false},
+        {"a file of a set in a writable folder", TChecker::Self, "roots/prog", true, 0, "", false},
+        {"no file yet in a writable folder", TChecker::Self, "roots/new", false, 0, "", false},
+        {"a link to a file", TChecker::Self, "roots/linked", false, 0, "", false},
+        {"a link that points nowhere", TChecker::Self, "roots/dangling", false, 0, "", false},
+        {"a folder", TChecker::Self, "roots/dir", false, EISDIR, "roots/dir", false},
+        {"a FIFO", TChecker::Self, "roots/fifo", false, EINVAL, "roots/fifo", false},
+        {"a folder that is missing", TChecker::Self, "missing/prog", false, ENOENT, "missing/", true},
+        {"root's file as nobody", TChecker::Nobody, "roots/prog", false, EACCES, "roots/", true},
+        {"no file yet in root's folder as nobody", TChecker::Nobody, "roots/new", false, EACCES, "roots/", true},
+        {"its own file as nobody", TChecker::Nobody, "nobodys/prog", false, 0, "", false},
+        {"its own link to root's file as nobody", TChecker::Nobody, "nobodys/link", false, EACCES, "roots/", true},
+        {"root's link to its own file as nobody", TChecker::Nobody, "roots/to-nobodys", false, 0, "", false},
+        {"root's file in its own folder as nobody", TChecker::Nobody, "nobodys/roots", false, 0, "", false},
+        {"root's file of a set in its own folder as nobody", TChecker::Nobody, "nobodys/roots", true, 0, "", false},
+        {"root's file in a sticky folder as nobody", TChecker::Nobody, "sticky/roots", false, EPERM, "sticky/roots", false},
+        {"its own file in a sticky folder as nobody", TChecker::Nobody, "sticky/nobodys", false, 0, "", false},
+        {"a file behind a read-only mount as root", TChecker::ReadOnlyMount, "readonly/prog", false, EROFS, "readonly/", true},
+        {"no file yet behind a read-only mount as root", TChecker::ReadOnlyMount, "readonly/new", false, EROFS, "readonly/", true},
+        {"a link to a file behind a read-only mount as root", TChecker::ReadOnlyMount, "roots/to-readonly", false, EROFS,
+         "readonly/", true},
+    };
+    int skipped = 0;
+    for (const TTargetCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        // A fresh set of folders for each case: the updater's steps replace files.
+        QTemporaryDir scratch;
+        const std::string root = QFile::encodeName(scratch.path()).toStdString();
+        MakeTargetFolders(root);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const std::string other = root + (test.Who == TChecker::Nobody ? "/nobodys/other" : "/roots/other");
+        const std::optional<TTargetVerdict> verdict = JudgeTarget(test.Who, root, root + "/" + test.Target, test.InSet, other);
+        if (!verdict) {
+            ++skipped;
+            continue;
+        }
+        EXPECT_EQ(verdict->Refusal.Error, test.Error) << std::strerror(verdict->Refusal.Error);
+        EXPECT_EQ(verdict->Refusal.Path, test.Error ? root + "/" + test.Path : std::string());
+        EXPECT_EQ(verdict->Refusal.IsFolder, test.IsFolder);
+        if (test.Error != EINVAL) {
+            EXPECT_EQ(verdict->Placed, test.Error == 0) << "the updater's own steps";
         }
     }
+    if (skipped > 0)
+        std::printf("%d cases skipped: no root, or no mount namespace here\n", skipped);
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 
 #include <vector>
 
+#include <sys/mount.h>
+
 struct TStatusRecord {
     QString Text;
     int Status = 0;
@@ -126,6 +128,47 @@ inline bool RunTool(const QString& program, const QStringList& arguments, const 
     process.start(program, arguments);
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
+
+// A program folder, holding the program "wirelook", that this user cannot write, where the
+// restart sandbox (update/run-restart-sandbox) gives one: as "nobody", the folder of root's
+// that WIRELOOK_UNWRITABLE_FOLDER names; as root of a mount namespace of its own
+// (WIRELOOK_RESTART_SANDBOX=readonly), a folder made here and mounted read-only onto itself,
+// which refuses root too. Path is empty outside the sandbox.
+class TUnwritableFolder {
+public:
+    TUnwritableFolder()
+    {
+        const QByteArray mode = qgetenv("WIRELOOK_RESTART_SANDBOX");
+        if (mode == "nobody") {
+            Path = QDir(qEnvironmentVariable("WIRELOOK_UNWRITABLE_FOLDER")).absolutePath() + u'/';
+            Reason = QStringLiteral("Permission denied");
+        } else if (mode == "readonly" && FMade.isValid()) {
+            const QByteArray folder = QFile::encodeName(FMade.path());
+            WriteBytes(FMade.path() + QStringLiteral("/wirelook"), "old program");
+            if (::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) != 0)
+                return;
+            FMounted = true;
+            if (::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                return;
+            Path = FMade.path() + u'/';
+            Reason = QStringLiteral("Read-only file system");
+        }
+    }
+    ~TUnwritableFolder()
+    {
+        if (FMounted)
+            ::umount2(QFile::encodeName(FMade.path()).constData(), MNT_DETACH);
+    }
+    TUnwritableFolder(const TUnwritableFolder&) = delete;
+    TUnwritableFolder& operator=(const TUnwritableFolder&) = delete;
+
+    QString Path;   // with a trailing "/"
+    QString Reason; // the system's text for why it cannot be written
+
+private:
+    QTemporaryDir FMade;
+    bool FMounted = false;
+};
 
 // Runs check on the next modal window once it is up (a dialog of the engine).
 inline void OnNextModal(std::function<void(TForm*)> check)

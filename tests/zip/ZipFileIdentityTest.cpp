@@ -9,6 +9,7 @@
 #include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/StreamWriteFault.h"
 #include "support/FileBytes.h"
+#include "support/RenameRefusals.h"
 #include "zip/ZipArchiver.h"
 #include "zip/ZipBuilder.h"
 #include "zip/ZipTestSupport.h"
@@ -18,7 +19,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
@@ -31,6 +34,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -286,7 +290,7 @@ protected:
     {
         SCOPED_TRACE(std::string(c.Name) + (failing ? ", writes failing past a size limit" : ""));
         Env env;
-        env.Folder = Root.path() + QString("/case%1").arg(++Cases);
+        env.Folder = (Base.isEmpty() ? Root.path() : Base) + QString("/case%1").arg(++Cases);
         env.Temp = env.Folder + ".temp";
         env.Stub = env.Folder + ".stub";
         QDir().mkpath(env.Folder);
@@ -357,6 +361,11 @@ protected:
                 EXPECT_TRUE(now.Attributes == was.Attributes) << now.Attributes.size() << " attributes now";
             }
         }
+        // A file the call makes at a new name is there afterwards.
+        for (const Watch& watch : c.Watches)
+            if (watch.Changes && changed && watch.Path != "fd" && !entries.contains(watch.Path.section('/', 0, 0)))
+                entries << watch.Path.section('/', 0, 0);
+        entries.sort();
         EXPECT_EQ(Entries(env.Folder), entries) << "left beside the archive";
         EXPECT_EQ(Entries(env.Temp), QStringList()) << "left in the temporary folder";
         if (env.Handle >= 0)
@@ -364,6 +373,8 @@ protected:
     }
 
     QTemporaryDir Root;
+    // Where the cases are laid out, when not in Root (a folder of another file system).
+    QString Base;
     int Sandbox = 0;
     int Cases = 0;
 };
@@ -402,6 +413,14 @@ void SharedArchive(const QString& path)
         ::chown(native.constData(), 4321, 4242);
 }
 
+// The archive, held open by the case, and a file that will be moved over its name.
+void ArchiveAndIncomingFile(Env& env)
+{
+    WriteAll(env.Folder + "/a.zip", OriginalArchive());
+    env.Handle = ::open(Native(env.Folder + "/a.zip").constData(), O_RDONLY | O_CLOEXEC);
+    WriteAll(env.Folder + "/incoming.zip", ZipTest::Build({{.Name = "other.txt", .Data = "downloaded"}}));
+}
+
 // Opens the archive at name and adds one item (a commit).
 int AddOne(TZipArchiver& zip, const QString& name)
 {
@@ -435,11 +454,7 @@ TEST_F(ZipFileIdentity, EveryWriteOfTheArchiveFileKeepsItsIdentity)
     const bool root = geteuid() == 0;
     const std::vector<IdentityCase> cases = {
         {"a file moved over the name of the open archive", 0,
-         [](Env& env) {
-             WriteAll(env.Folder + "/a.zip", OriginalArchive());
-             env.Handle = ::open(Native(env.Folder + "/a.zip").constData(), O_RDONLY | O_CLOEXEC);
-             WriteAll(env.Folder + "/incoming.zip", ZipTest::Build({{.Name = "other.txt", .Data = "downloaded"}}));
-         },
+         ArchiveAndIncomingFile,
          [](TZipArchiver& zip, Env& env) {
              zip.SetFileName(env.Folder + "/a.zip");
              zip.OpenArchive();
@@ -774,6 +789,315 @@ TEST_F(ZipFileIdentity, FailedPutBackNamesTheCopyOfTheOriginal)
         EXPECT_TRUE(ReadAll(copy) == original.mid(offset));
         EXPECT_TRUE(ReadAll(archive).left(offset) == original.left(offset));
         EXPECT_FALSE(ReadAll(archive) == original);
+    }
+}
+
+// While it lives, the test may change the current folder: it is the test's again afterwards.
+struct Home {
+    QString Path = QDir::currentPath();
+    ~Home() { QDir::setCurrent(Path); }
+};
+
+// Calls that put a new archive file at a name where nothing lies: each takes the name, and
+// leaves nothing when it fails. They run here as they are, in the test entry of the preload
+// that refuses rename flags (and links, the second time round), and on a FUSE mount.
+std::vector<IdentityCase> NewArchiveCases()
+{
+    const auto splitSet = [](TZipArchiver& zip) {
+        zip.SetSFXStub(QString());
+        zip.SetSpanningMode(smSplitting);
+        zip.SpanningOptions()->VolumeSize = vsCustom;
+        zip.SpanningOptions()->SetCustomVolumeSize(65536);
+    };
+    const auto original = [](Env& env) { WriteAll(env.Folder + "/a.zip", OriginalArchive()); };
+    const std::map<QString, QByteArray> added{{"new.bin", Added}};
+    return {
+        {"OpenArchive() at a missing name, then an item added", 0, [](Env&) {},
+         [](TZipArchiver& zip, Env& env) {
+             zip.SetSFXStub(QString());
+             return AddOne(zip, env.Folder + "/a.zip");
+         },
+         {{"a.zip", true, false, false}}, added, false, -1, {}, 10},
+        {"OpenArchive(fmCreate) at a missing name", 0, [](Env&) {},
+         [](TZipArchiver& zip, Env& env) {
+             zip.SetFileName(env.Folder + "/a.zip");
+             return NativeErrorOf([&] { zip.OpenArchive(fmCreate); });
+         },
+         {{"a.zip", true, false, false}}, {}, true, -1, {}, 500},
+        {"SetInMemory(False) at a missing name", 0, [](Env&) {},
+         [](TZipArchiver& zip, Env& env) { return SaveFromMemory(zip, env.Folder + "/a.zip"); },
+         {{"a.zip", true, false, false}}, WithAdded(), false, -1, {}, 1000},
+        {"MakeSFX to a missing name", 0, original,
+         [](TZipArchiver& zip, Env& env) {
+             zip.SetFileName(env.Folder + "/a.zip");
+             return NativeErrorOf([&] { zip.MakeSFX(env.Folder + "/new.exe"); });
+         },
+         {{"a.zip"}, {"new.exe", true, false, false}}, Original, true},
+        {"RepairArchive to a missing name", 0, original,
+         [](TZipArchiver& zip, Env& env) {
+             zip.SetFileName(env.Folder + "/a.zip");
+             return NativeErrorOf([&] { zip.RepairArchive(env.Folder + "/out.zip"); });
+         },
+         {{"a.zip"}, {"out.zip", true, false, false}}, Original, false, -1, {}, 1000},
+        {"a new split set of one volume at a missing name", 0, [](Env&) {},
+         [splitSet](TZipArchiver& zip, Env& env) {
+             splitSet(zip);
+             zip.SetFileName(env.Folder + "/a.zip");
+             zip.OpenArchive(fmCreate);
+             return NativeErrorOf([&] { zip.AddFromBuffer("new.bin", Added.constData(), int(Added.size())); });
+         },
+         {{"a.zip", true, false, false}, {"a.z01"}}, added, false, -1, {}, 1000},
+    };
+}
+
+TEST_F(ZipFileIdentity, NewArchiveCallsTakeAMissingName)
+{
+    ForEachRenameRefusal([this](const char* label) {
+        SCOPED_TRACE(label);
+        for (const IdentityCase& c : NewArchiveCases())
+            for (const bool failing : {false, true})
+                Run(c, failing);
+    });
+}
+
+// The same calls in a folder of a FUSE file system that takes no rename flags (bindfs), where
+// the machine can mount one.
+TEST_F(ZipFileIdentity, NewArchiveCallsTakeAMissingNameOnAFuseMount)
+{
+    const QString bindfs = QStandardPaths::findExecutable("bindfs");
+    if (geteuid() != 0 || bindfs.isEmpty() || access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "no FUSE here (needs root, /dev/fuse and bindfs)";
+    const QString source = Root.path() + "/fuse-source";
+    const QString mount = Root.path() + "/fuse";
+    QDir().mkpath(source);
+    QDir().mkpath(mount);
+    if (QProcess::execute(bindfs, {source, mount}) != 0)
+        GTEST_SKIP() << "bindfs cannot mount here";
+    struct Unmount {
+        QString Path;
+        ~Unmount() { umount2(QFile::encodeName(Path).constData(), MNT_DETACH); }
+    } unmount{mount};
+    struct statfs info {};
+    ASSERT_EQ(statfs(QFile::encodeName(mount).constData(), &info), 0);
+    if (info.f_type != 0x65735546) // FUSE
+        GTEST_SKIP() << "bindfs mounted no FUSE file system";
+    Base = mount;
+    for (const IdentityCase& c : NewArchiveCases())
+        for (const bool failing : {false, true})
+            Run(c, failing);
+}
+
+// The archive's name is fixed when it is opened: a change of the current folder afterwards
+// moves none of its files, and a file moved over the name during a commit is never replaced.
+TEST_F(ZipFileIdentity, TheNameFixedAtOpenOnEveryPath)
+{
+    const QByteArray another = ZipTest::Build({{.Name = "other.txt", .Data = "another archive"}});
+    const std::map<QString, QByteArray> added{{"new.bin", Added}};
+    // Opened as "a.zip" in one/, the current folder changed to two/ before the call.
+    const auto sfxAfterChange = [](TZipArchiver& zip, Env& env) {
+        Home home;
+        QDir::setCurrent(env.Folder + "/one");
+        zip.SetFileName("a.zip");
+        zip.OpenArchive();
+        QDir::setCurrent(env.Folder + "/two");
+        return NativeErrorOf([&] {
+            zip.MakeSFX(env.Folder + "/one/a.zip");
+            zip.AddFromBuffer("new.bin", Added.constData(), int(Added.size()));
+        });
+    };
+    const std::vector<IdentityCase> cases = {
+        {"MakeSFX in place after a change of folder, another a.zip there", 0,
+         [&another](Env& env) {
+             WriteAll(env.Folder + "/one/a.zip", OriginalArchive());
+             WriteAll(env.Folder + "/two/a.zip", another);
+         },
+         sfxAfterChange, {{"one/a.zip", true}, {"two/a.zip"}}, WithAdded(), true},
+        {"MakeSFX in place after a change of folder, no a.zip there", 0,
+         [](Env& env) {
+             WriteAll(env.Folder + "/one/a.zip", OriginalArchive());
+             QDir().mkpath(env.Folder + "/two");
+         },
+         sfxAfterChange, {{"one/a.zip", true}, {"two/a.zip"}}, WithAdded(), true},
+        {"a new split set by a relative name after a change of folder", 0,
+         [](Env& env) {
+             QDir().mkpath(env.Folder + "/one");
+             WriteAll(env.Folder + "/two/a.zip", "precious, not a zip");
+         },
+         [](TZipArchiver& zip, Env& env) {
+             Home home;
+             zip.SetSFXStub(QString());
+             zip.SetSpanningMode(smSplitting);
+             zip.SpanningOptions()->VolumeSize = vsCustom;
+             zip.SpanningOptions()->SetCustomVolumeSize(65536);
+             QDir::setCurrent(env.Folder + "/one");
+             zip.SetFileName("a.zip");
+             zip.OpenArchive(fmCreate);
+             QDir::setCurrent(env.Folder + "/two");
+             return NativeErrorOf([&] { zip.AddFromBuffer("new.bin", Added.constData(), int(Added.size())); });
+         },
+         {{"one/a.zip", true, false, false}, {"one/a.z01"}, {"two/a.zip"}, {"two/a.z01"}}, added, false, -1, {}, 1000},
+        {"RepairArchive in place by a relative name, the folder changed from its progress", 0,
+         [&another](Env& env) {
+             WriteAll(env.Folder + "/one/a.zip", OriginalArchive());
+             WriteAll(env.Folder + "/two/a.zip", another);
+         },
+         [](TZipArchiver& zip, Env& env) {
+             Home home;
+             QDir::setCurrent(env.Folder + "/one");
+             zip.SetFileName("a.zip");
+             zip.OnFileProgress = [&env](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase, bool&) {
+                 QDir::setCurrent(env.Folder + "/two");
+             };
+             return NativeErrorOf([&] { zip.RepairArchive(QString()); });
+         },
+         {{"one/a.zip", true}, {"two/a.zip"}}, Original, false, -1, {}, 1000},
+        {"a file moved over the name from a progress event of the commit", 0,
+         [](Env& env) {
+             ArchiveAndIncomingFile(env);
+             WriteAll(env.Folder + "/source/new.bin", Added);
+         },
+         [](TZipArchiver& zip, Env& env) {
+             zip.SetFileName(env.Folder + "/a.zip");
+             zip.SetBaseDir(env.Folder + "/source");
+             zip.OpenArchive();
+             // The new version is being written beside the archive while the item is compressed.
+             zip.OnFileProgress = [&env](TObject*, const QString&, double, TZFProcessOperation, TZFProgressPhase phase,
+                                         bool&) {
+                 if (phase == ppProcess)
+                     ::rename(Native(env.Folder + "/incoming.zip").constData(), Native(env.Folder + "/a.zip").constData());
+             };
+             return NativeErrorOf([&] { zip.AddFiles(env.Folder + "/source/new.bin"); });
+         },
+         {{"fd", true, true, false}, {"a.zip", false, false, true, "incoming.zip"}}, WithAdded(), false, -1,
+         {"incoming.zip"}},
+    };
+    for (const IdentityCase& c : cases)
+        for (const bool failing : {false, true})
+            Run(c, failing);
+}
+
+// A new split set leaves what lies at its name, and every hard link to it, as it is until the
+// set is complete: a first commit cancelled in a progress event, an item failure answered
+// Abort, or writes that keep failing until the disk-full question is cancelled write no
+// volume. The complete set's last file takes the name as a new archive does: written into the
+// file there (which has a second link), no unsplit copy left anywhere.
+TEST_F(ZipFileIdentity, NewSplitSetKeepsWhatLiesAtItsNameUntilComplete)
+{
+    enum class Ending { Complete, Cancel, Abort, WritesFail, WritesFailUnasked, CompleteAfterFolderChange };
+    struct Case {
+        const char* Name;
+        Ending How;
+        int Native;  // the native error raised (or given to the failure event), -1 for none
+        bool Raised; // raised, not returned as cancelled or aborted
+    };
+    const QByteArray data = NoiseBytes(300000, 7);
+    const QByteArray old = ZipTest::Build({{.Name = "old.bin", .Data = NoiseBytes(200000, 3), .Method = 0}});
+    for (const Case& c : {Case{"completed", Ending::Complete, -1, false},
+                          Case{"cancelled in OnOverallProgress", Ending::Cancel, -1, false},
+                          Case{"an item failure answered Abort", Ending::Abort, 33, false},
+                          Case{"writes that keep failing, the disk-full question cancelled", Ending::WritesFail, -1, false},
+                          Case{"writes that keep failing, no disk-full handler", Ending::WritesFailUnasked, 65, false},
+                          Case{"completed, opened by a relative name, the folder changed", Ending::CompleteAfterFolderChange, -1,
+                               false}}) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = Root.path() + QString("/set%1").arg(++Cases);
+        const QString elsewhere = folder + "-elsewhere";
+        const QString temp = folder + "-temp";
+        QDir().mkpath(folder);
+        QDir().mkpath(temp);
+        QDir().mkpath(elsewhere);
+        WriteAll(folder + "/a.zip", old);
+        ASSERT_EQ(::link(Native(folder + "/a.zip").constData(), Native(folder + "/h.zip").constData()), 0);
+        WriteAll(folder + "/source.bin", "a file added, then gone before the commit");
+        WriteAll(elsewhere + "/a.zip", "precious, not a zip");
+        const FileState archiveBefore = StateOf(folder + "/a.zip");
+        const FileState elsewhereBefore = StateOf(elsewhere + "/a.zip");
+        const QStringList entriesBefore = Entries(folder);
+
+        int native = -1;
+        bool failed = false;
+        int diskFull = 0;
+        {
+            Home home;
+            TZipArchiver zip(nullptr);
+            zip.SetTempDir(temp);
+            zip.SetSpanningMode(smSplitting);
+            zip.SpanningOptions()->VolumeSize = vsCustom;
+            zip.SpanningOptions()->SetCustomVolumeSize(65536);
+            zip.OnProcessFileFailure = [&](TObject*, const QString&, TZFProcessOperation, int error, int, const QString&,
+                                           TZFAction& action) {
+                native = error;
+                action = fxaAbort;
+            };
+            if (c.How == Ending::WritesFail)
+                zip.OnDiskFull = [&diskFull](TObject*, int, const QString&, bool& cancel) { cancel = ++diskFull >= 3; };
+            if (c.How == Ending::Cancel)
+                zip.OnOverallProgress = [](TObject*, double, TZFProcessOperation, TZFProgressPhase phase, bool& cancel) {
+                    cancel = phase == ppProcess;
+                };
+            if (c.How == Ending::CompleteAfterFolderChange) {
+                QDir::setCurrent(folder);
+                zip.SetFileName("a.zip");
+            } else {
+                zip.SetFileName(folder + "/a.zip");
+            }
+            const int raised = NativeErrorOf([&] {
+                zip.OpenArchive(fmCreate);
+                if (c.How == Ending::CompleteAfterFolderChange)
+                    QDir::setCurrent(elsewhere);
+                zip.BeginUpdate();
+                zip.AddFromBuffer("big.bin", data.constData(), int(data.size()));
+                if (c.How == Ending::Abort) {
+                    zip.AddFiles(folder + "/source.bin");
+                    QFile::remove(folder + "/source.bin");
+                }
+                const bool writesFail = c.How == Ending::WritesFail || c.How == Ending::WritesFailUnasked;
+                FileSizeLimit limit(writesFail ? 100000 : 0);
+                zip.EndUpdate();
+            });
+            failed = raised >= 0;
+            native = raised >= 0 ? raised : native;
+            EXPECT_EQ(NativeErrorOf([&] { zip.CloseArchive(); }), -1);
+        }
+        if (c.How == Ending::Abort)
+            WriteAll(folder + "/source.bin", "a file added, then gone before the commit");
+        EXPECT_TRUE(StateOf(elsewhere + "/a.zip") == elsewhereBefore) << "a file of the folder current at the commit";
+        EXPECT_EQ(Entries(elsewhere), QStringList{"a.zip"});
+        EXPECT_EQ(Entries(temp), QStringList()) << "left in the temporary folder";
+        const FileState archive = StateOf(folder + "/a.zip");
+        const FileState link = StateOf(folder + "/h.zip");
+        EXPECT_EQ(native, c.Native);
+        EXPECT_EQ(failed, c.Raised) << "raised, or returned as cancelled";
+        if (c.How == Ending::WritesFail) {
+            EXPECT_EQ(diskFull, 3);
+        }
+        if (c.How != Ending::Complete && c.How != Ending::CompleteAfterFolderChange) {
+            EXPECT_TRUE(archive == archiveBefore) << "now " << archive.Describe() << ", was " << archiveBefore.Describe();
+            EXPECT_TRUE(link == archiveBefore) << "now " << link.Describe();
+            EXPECT_EQ(Entries(folder), entriesBefore) << "no volume written, nothing left";
+            continue;
+        }
+        QStringList volumes;
+        for (int v = 1; QFileInfo::exists(folder + QString::asprintf("/a.z%02d", v)); ++v)
+            volumes << QString::asprintf("a.z%02d", v);
+        EXPECT_GE(volumes.size(), 4);
+        QStringList entries = entriesBefore + volumes;
+        entries.sort();
+        EXPECT_EQ(Entries(folder), entries) << "left beside the set";
+        // The file at the name has a second link: written in place, both names hold the last volume.
+        EXPECT_EQ(archive.Inode, archiveBefore.Inode);
+        EXPECT_EQ(link.Inode, archiveBefore.Inode);
+        EXPECT_EQ(archive.Links, nlink_t(2));
+        EXPECT_LT(archive.Bytes.size(), 65537);
+        TZipArchiver back(nullptr);
+        back.SetFileName(folder + "/a.zip");
+        TMemoryStream read;
+        EXPECT_EQ(NativeErrorOf([&] {
+                      back.OpenArchive(fmOpenRead | fmShareDenyNone);
+                      back.ExtractToStream("big.bin", &read);
+                  }),
+                  -1);
+        EXPECT_TRUE(read.Bytes() == data);
     }
 }
 

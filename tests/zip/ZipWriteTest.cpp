@@ -78,35 +78,6 @@ QByteArray Noise(int size, uint32_t seed)
     return bytes;
 }
 
-// While it lives, no file of this process grows past limit bytes (0: no limit): a write that
-// would fails short, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        if (limit == 0 || getrlimit(RLIMIT_FSIZE, &Saved) != 0)
-            return;
-        OldHandler = signal(SIGXFSZ, SIG_IGN);
-        struct rlimit lower = Saved;
-        lower.rlim_cur = limit;
-        Active = setrlimit(RLIMIT_FSIZE, &lower) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        if (Active)
-            setrlimit(RLIMIT_FSIZE, &Saved);
-        if (OldHandler != SIG_ERR)
-            signal(SIGXFSZ, OldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    struct rlimit Saved {};
-    sighandler_t OldHandler = SIG_ERR;
-    bool Active = false;
-};
-
 class ZipWriteTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -1029,9 +1000,10 @@ TEST_F(ZipWriteTest, UpdateNeverReadsTheArchiveIntoItself)
     EXPECT_EQ(contents.count("self.zip") ? contents.at("self.zip") : QByteArray(), "kept");
 }
 
-// A split self-extractor is cut from the archive under its own name: a set abandoned halfway
-// leaves that archive whole, with the moved files in it, and no volume written beside it.
-TEST_F(ZipWriteTest, SplitSelfExtractorAbandonedHalfwayKeepsTheArchive)
+// A new split self-extractor abandoned halfway (a volume request cancelled) writes nothing at
+// its name and leaves no volume; the files it was to move stay where they were, for their
+// sources go only once the set is complete.
+TEST_F(ZipWriteTest, SplitSelfExtractorAbandonedHalfwayKeepsTheMovedFiles)
 {
     const QByteArray noise = Noise(150000, 9);
     WriteAll(Source + "noise.bin", noise);
@@ -1050,18 +1022,12 @@ TEST_F(ZipWriteTest, SplitSelfExtractorAbandonedHalfwayKeepsTheArchive)
         zip.OnRequestBlankVolume = [](TObject*, int number, QString&, bool& cancel) { cancel = number == 2; };
         zip.OpenArchive();
         EXPECT_EQ(NativeErrorOf([&] { zip.MoveFiles("*", 10431 & ~0x10, QString()); }), 45);
+        EXPECT_FALSE(zip.Active());
         zip.CloseArchive();
     }
-    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files, QDir::Name), QStringList({"sfx.exe", "stub.sh"}));
-    EXPECT_TRUE(ReadAll(exe).startsWith("#!/bin/sh\n"));
-    TZipArchiver back(nullptr);
-    back.SetFileName(exe);
-    back.OpenArchive(fmOpenRead);
-    for (const auto& [name, content] : std::map<QString, QByteArray>{{"noise.bin", noise}, {"note.txt", "note"}}) {
-        TMemoryStream data;
-        EXPECT_EQ(NativeErrorOf([&] { back.ExtractToStream(name, &data); }), -1) << name.toStdString();
-        EXPECT_EQ(data.Bytes(), content) << name.toStdString();
-    }
+    EXPECT_EQ(QDir(Folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList({"stub.sh"}));
+    EXPECT_TRUE(ReadAll(Source + "noise.bin") == noise);
+    EXPECT_EQ(ReadAll(Source + "note.txt"), QByteArray("note"));
 }
 
 // A new archive on a caller's stream: the stream is emptied, the stub goes in first, and an

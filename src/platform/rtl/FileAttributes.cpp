@@ -1,5 +1,7 @@
 #include "platform/rtl/FileAttributes.h"
 
+#include "platform/rtl/FileReplace.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -472,11 +474,12 @@ int RenameOver(const QString& source, const QString& target, TFileKind kind, con
     const TFileKind now = FileKindAt(target, &found);
     if (now != kind || (kind != TFileKind::Missing && found != identity))
         return ESTALE;
-    const int result = kind == TFileKind::Missing
-                           ? ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE)
-                           : ::rename(from.constData(), to.constData());
-    if (result != 0)
+    if (kind == TFileKind::Missing) {
+        if (const int error = RenameToFreeName(from.toStdString(), to.toStdString()); error != 0)
+            return error;
+    } else if (::rename(from.constData(), to.constData()) != 0) {
         return errno;
+    }
     FlushFolder(QFileInfo(target).absolutePath());
     return 0;
 }

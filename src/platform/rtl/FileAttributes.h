@@ -118,8 +118,9 @@ bool CanReplaceByRename(const QString& path, const TFileIdentity& identity);
 // attributes from does not have; true when to has exactly these afterwards.
 bool CopyFileAttributes(int from, int to);
 // Renames source to target while what lies at target is still what kind and identity say
-// (Missing: nothing may lie there; a link is replaced, not followed), then flushes the folder.
-// 0, or the error number (ESTALE when something else lies at target now).
+// (Missing: nothing may lie there, and nothing that appears there meanwhile is replaced, on file
+// systems without rename flags too (RenameToFreeName); a link is replaced, not followed), then
+// flushes the folder. 0, or the error number (ESTALE when something else lies at target now).
 int RenameOver(const QString& source, const QString& target, TFileKind kind, const TFileIdentity& identity);
 // True when path is longer than PATH_MAX bytes or one of its parts longer than NAME_MAX.
 bool IsPathTooLong(const QString& path);

@@ -1,6 +1,7 @@
 #include "platform/rtl/FileReplace.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,20 +24,27 @@ int WriteWhole(int fd, const char* data, size_t size)
     return 0;
 }
 
+std::string ReplacedFile(const std::string& fileName, TLinkAtTarget link)
+{
+    struct stat linkInfo {};
+    if (link == TLinkAtTarget::WriteThrough && ::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
+            std::string target = resolved;
+            ::free(resolved);
+            return target;
+        }
+    }
+    return fileName;
+}
+
 int StageFileContents(const std::string& fileName, const std::function<int(int fd)>& fill, mode_t newMode, TLinkAtTarget link,
                       TStagedFile& staged)
 {
     if (fileName.empty())
         return ENOENT;
-    std::string target = fileName;
+    const std::string target = ReplacedFile(fileName, link);
     struct stat linkInfo {};
     const bool isLink = ::lstat(fileName.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode);
-    if (isLink && link == TLinkAtTarget::WriteThrough) {
-        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
-            target = resolved;
-            ::free(resolved);
-        }
-    }
     struct stat existing {};
     const bool exists = isLink && link == TLinkAtTarget::Replace ? false : ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
@@ -90,6 +98,41 @@ int ReplaceFileContents(const std::string& fileName, const std::function<int(int
     if (const int error = StageFileContents(fileName, fill, newMode, link, staged); error != 0)
         return error;
     return CommitStagedFile(staged);
+}
+
+namespace {
+
+// A rename flag refused by the file system (or by a kernel without the call).
+bool FlagsRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+} // namespace
+
+bool LinksRefused(int error)
+{
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+int RenameToFreeName(const std::string& source, const std::string& target)
+{
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (!FlagsRefused(errno))
+        return errno;
+    if (::link(source.c_str(), target.c_str()) == 0) {
+        ::unlink(source.c_str());
+        return 0;
+    }
+    if (!LinksRefused(errno))
+        return errno;
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
 int OpenRegularFile(const std::string& path, struct stat& info)

@@ -22,6 +22,10 @@ enum class TLinkAtTarget {
     Replace,
 };
 
+// The file that new content for fileName replaces: fileName itself, or with WriteThrough the
+// file a link there points to (a link that points nowhere is replaced itself).
+std::string ReplacedFile(const std::string& fileName, TLinkAtTarget link);
+
 // Writes the new content of target: fill receives the open temporary file and returns 0 or
 // an error number. The file takes target's old permission bits, or newMode when target does
 // not exist yet (or is a link that is replaced). Returns 0, or the error number that stopped
@@ -45,6 +49,16 @@ int StageFileContents(const std::string& target, const std::function<int(int fd)
 int CommitStagedFile(const TStagedFile& staged);
 // Removes a staged file that is not to be put in place.
 void DropStagedFile(const TStagedFile& staged);
+
+// Gives the file at source the name target, where nothing may lie: whatever appears at target
+// meanwhile is never replaced. A rename that refuses to replace does it in one step; where the
+// file system takes no flags on a rename (NFS, FUSE file systems that do not implement them),
+// a hard link of the file at target (which no link call makes over an existing name), then
+// source's own name removed; where links are refused too, a plain rename once target is found
+// still missing. 0, or the error number (EEXIST when something lies at target).
+int RenameToFreeName(const std::string& source, const std::string& target);
+// True for the error numbers of a file system that makes no hard links.
+bool LinksRefused(int error);
 
 // Writes size bytes to fd whole (retrying after signals); 0 or the error number.
 int WriteWhole(int fd, const char* data, size_t size);

@@ -937,17 +937,7 @@ bool RenameFile(const QString& oldName, const QString& newName)
 {
     if (oldName.isEmpty() || newName.isEmpty())
         return false;
-    const QByteArray from = NativePath(oldName);
-    const QByteArray to = NativePath(newName);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // The file system cannot rename without replacing: check first.
-    struct stat info;
-    if (::lstat(to.constData(), &info) == 0)
-        return false;
-    return ::rename(from.constData(), to.constData()) == 0;
+    return RenameToFreeName(NativePath(oldName).toStdString(), NativePath(newName).toStdString()) == 0;
 }
 
 QString SysErrorMessage(int errorCode)

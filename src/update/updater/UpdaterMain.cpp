@@ -26,7 +26,9 @@
 // the program is started again all the same, and the exit code says so.
 //
 // Nothing is replaced when the command line is garbled, when the program does not end
-// within the bound, or for a component that is not a bare file name. Each file is copied
+// within the bound, or for a component that is not a bare file name. Before anything is
+// copied, every target must be one this user can replace (ComponentTargetRefusal: a folder it
+// may write, a regular file or none), the test the engine meets before it ends the program. Each file is copied
 // beside its target under a temporary name, given the old file's mode, and renamed over it,
 // so a target is either the old or the new file, never a part; the copies of a set are all
 // made before the first rename, and when a rename fails, the files renamed before it are
@@ -239,13 +241,6 @@ std::string FolderOfExecutable(pid_t pid)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A component must be a bare file name: no folder, no "." or "..".
-bool BareFileName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
-}
-
 // True when both paths name one file (the folder handed over is the program's own).
 bool SameFile(const std::string& first, const std::string& second)
 {
@@ -291,7 +286,7 @@ void RemoveHandOff(const std::string& folder, const std::string& appFolder, cons
     const bool owned = lstat(marker.c_str(), &markerInfo) == 0 && S_ISREG(markerInfo.st_mode);
     for (const TPlacedComponent& component : placed) {
         const std::string& name = component.Name;
-        if (!BareFileName(name) || name == OwnedFolderMarker || name == PlacedComponentsRecord || name == UpdaterFileName)
+        if (!IsBareFileName(name) || name == OwnedFolderMarker || name == PlacedComponentsRecord || name == UpdaterFileName)
             continue;
         if (!owned && (appFolder.empty() || SameFile(folder + name, appFolder + name)))
             continue;
@@ -392,7 +387,7 @@ int main(int argc, char** argv)
         bool whole = true;
         for (const std::string& name : components) {
             // A name that is no bare file name is none the engine downloads: refused alone.
-            if (!BareFileName(name)) {
+            if (!IsBareFileName(name)) {
                 Log("refused component " + name);
                 ++failures;
                 continue;

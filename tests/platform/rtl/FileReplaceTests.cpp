@@ -1,5 +1,6 @@
 // A file replaced by a copy: whole or not at all, with the target's mode, through links or over them.
 #include "platform/rtl/FileReplace.h"
+#include "support/RenameRefusals.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,7 +40,10 @@ protected:
         return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
 
-    QStringList Entries() const { return QDir(Folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+    QStringList Entries() const
+    {
+        return QDir(Folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
 
     QTemporaryDir Folder;
 };
@@ -116,6 +120,33 @@ TEST_F(FileReplace, FailuresLeaveTheTargetWhole)
     EXPECT_EQ(ReplaceFileContents(Path("old"), [](int) { return EIO; }, 0644), EIO);
     EXPECT_EQ(Read(Path("old")), "previous");
     EXPECT_EQ(Entries(), (QStringList{"folder", "old"}));
+}
+
+// A file takes a free name and never replaces what lies there, by each way a file system
+// leaves: the rename that refuses to replace; where rename takes no flags (NFS, FUSE file
+// systems), a hard link; where links are refused too, a rename after a check. The last two
+// run under the preload that refuses them, in the test entry of its own.
+TEST_F(FileReplace, RenameToFreeNameNeverReplaces)
+{
+    ForEachRenameRefusal([this](const char* label) {
+        SCOPED_TRACE(label);
+        for (const QString& name : Entries())
+            ::unlink(Path(name.toUtf8().constData()).c_str());
+        Write(Path("new"), "payload", 0640);
+        Write(Path("taken"), "there before", 0644);
+        ASSERT_EQ(::symlink("nowhere", Path("dangling").c_str()), 0);
+        EXPECT_EQ(RenameToFreeName(Path("new"), Path("taken")), EEXIST);
+        EXPECT_EQ(RenameToFreeName(Path("new"), Path("dangling")), EEXIST) << "a link at the name is not replaced";
+        EXPECT_EQ(Read(Path("taken")), "there before");
+        EXPECT_EQ(RenameToFreeName(Path("missing"), Path("free")), ENOENT);
+        EXPECT_EQ(RenameToFreeName(Path("new"), Path("free")), 0);
+        EXPECT_EQ(Read(Path("free")), "payload");
+        EXPECT_EQ(Mode(Path("free")), mode_t(0640));
+        struct stat info {};
+        ASSERT_EQ(::stat(Path("free").c_str(), &info), 0);
+        EXPECT_EQ(info.st_nlink, nlink_t(1)) << "the file keeps no second name";
+        EXPECT_EQ(Entries(), (QStringList{"dangling", "free", "taken"}));
+    });
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "update/WUpdateWiz.h"
 #include "update/WuWizForm.h"
 
+#include "support/Artifacts.h"
+
 #include "platform/core/Application.h"
 #include "platform/gui/CheckLst.h"
 #include "platform/gui/ComCtrls.h"
@@ -17,6 +19,8 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <QWidget>
@@ -50,6 +54,35 @@ protected:
         qputenv("PATCHER_RECORD", record.toUtf8());
         qputenv("PATCHER_EXIT", "0");
         return record;
+    }
+
+    // Runs wizard on the engine and walks it from the check through the components page, where
+    // choose may untick items, to the completed page, where atCompleted runs; whatever fails,
+    // the window goes, so Execute returns. True when the walk reached the completed page.
+    static bool WalkWizardToCompletedPage(TNetUpdateWizard& wizard, const std::function<void(TWUWIZ*)>& choose,
+                                          const std::function<void(TWUWIZ*)>& atCompleted)
+    {
+        bool walked = false;
+        QTimer::singleShot(0, [&] {
+            const auto closeAtEnd = qScopeGuard([&] {
+                if (TWUWIZ* open = wizard.Wizard(); open && open->isVisible())
+                    open->Close();
+            });
+            TWUWIZ* w = nullptr;
+            ASSERT_TRUE(PumpUntil([&] { return (w = wizard.Wizard()) != nullptr && w->isVisible(); }));
+            w->StartButton->Click();
+            ASSERT_TRUE(PumpUntil([&] { return w->ControlButton->Enabled(); }));
+            w->ControlButton->Click();
+            ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
+            if (choose)
+                choose(w);
+            w->FilesButton->Click();
+            ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
+            walked = true;
+            atCompleted(w);
+        });
+        wizard.Execute(false);
+        return walked;
     }
 
     // Serves control (its [files] sections) from the source folder and reads the list.
@@ -223,35 +256,23 @@ TEST_F(FilesUpdate, AWizardRunThatDownloadsNoProgramOffersNoRestart)
     TNetUpdateWizard wizard(nullptr);
     wizard.SetNetUpdate(&Engine);
     for (const bool withProgram : {true, false}) {
-        bool walked = false;
-        QTimer::singleShot(0, [&] {
-            // Whatever fails, the window goes, so Execute returns.
-            const auto closeAtEnd = qScopeGuard([&] {
-                if (TWUWIZ* open = wizard.Wizard(); open && open->isVisible())
-                    open->Close();
+        const bool walked = WalkWizardToCompletedPage(
+            wizard,
+            [&](TWUWIZ* w) {
+                ASSERT_EQ(w->CheckListBox1->Count(), 2);
+                w->CheckListBox1->SetChecked(0, withProgram);
+            },
+            [&](TWUWIZ* w) {
+                if (withProgram) {
+                    EXPECT_EQ(w->RestartButton->Caption(), QStringLiteral("Restart"));
+                    EXPECT_EQ(w->Label8->Caption(), QStringLiteral("Press restart to start the updated application."));
+                    return; // the user leaves at the restart page
+                }
+                EXPECT_FALSE(Engine.AppNeedsRestart());
+                EXPECT_EQ(w->RestartButton->Caption(), QStringLiteral("Exit"));
+                EXPECT_EQ(w->Label8->Caption(), QString());
+                w->RestartButton->Click();
             });
-            TWUWIZ* w = nullptr;
-            ASSERT_TRUE(PumpUntil([&] { return (w = wizard.Wizard()) != nullptr && w->isVisible(); }));
-            w->StartButton->Click();
-            ASSERT_TRUE(PumpUntil([&] { return w->ControlButton->Enabled(); }));
-            w->ControlButton->Click();
-            ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
-            ASSERT_EQ(w->CheckListBox1->Count(), 2);
-            w->CheckListBox1->SetChecked(0, withProgram);
-            w->FilesButton->Click();
-            ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
-            walked = true;
-            if (withProgram) {
-                EXPECT_EQ(w->RestartButton->Caption(), QStringLiteral("Restart"));
-                EXPECT_EQ(w->Label8->Caption(), QStringLiteral("Press restart to start the updated application."));
-                return; // the user leaves at the restart page
-            }
-            EXPECT_FALSE(Engine.AppNeedsRestart());
-            EXPECT_EQ(w->RestartButton->Caption(), QStringLiteral("Exit"));
-            EXPECT_EQ(w->Label8->Caption(), QString());
-            w->RestartButton->Click();
-        });
-        wizard.Execute(false);
         EXPECT_TRUE(walked) << withProgram;
     }
     SetShellService(previousShell);
@@ -262,61 +283,85 @@ TEST_F(FilesUpdate, AWizardRunThatDownloadsNoProgramOffersNoRestart)
 }
 
 // A restart that can apply nothing leaves the program running and the wizard's completed page
-// says why: the program was rewritten in the run's folder after its download. Restart then
-// turns into Exit, which closes the wizard; no updater starts.
+// says why: the program was rewritten in the run's folder after its download, or the program's
+// folder cannot be written (gone; in the restart sandbox, one this user may not write). Restart
+// then turns into Exit, which closes the wizard; no updater starts.
 TEST_F(FilesUpdate, AWizardRestartThatCanApplyNothingSaysWhyOnItsPage)
 {
-    QFile::remove(TempFolder() + "wirelook");
-    WriteBytes(Source("wirelook"), "new program");
-    WriteBytes(Source("Wirelook.INF"), ("[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=/opt/wl/wirelook\r\n"
-                                        "appcomps=wirelook\r\n[files]\r\ncount=1\r\n" + FileSection(1, "wirelook", "descr=Program"))
-                                           .toUtf8());
-    Engine.SetURL(Source("Wirelook.INF"));
+    enum class TTrouble { Rewritten, FolderGone, FolderNotWritable };
+    struct TRefusalCase {
+        const char* Name;
+        TTrouble Trouble;
+    };
+    const std::vector<TRefusalCase> cases = {
+        {"rewritten", TTrouble::Rewritten},
+        {"folder-gone", TTrouble::FolderGone},
+        {"folder-not-writable", TTrouble::FolderNotWritable},
+    };
+    TUnwritableFolder unwritable;
+    QTemporaryDir writable;
     auto shell = std::make_shared<RecordingShellService>();
     const std::shared_ptr<ShellService> previousShell = SetShellService(shell);
-    int closes = 0;
-    Engine.OnAppRestart = [](TObject*, bool& allow) {
-        allow = true;
-        WriteBytes(TempFolder() + "wirelook", "rewritten");
-    };
-    Engine.OnAppDoClose = [&](TObject*) { ++closes; };
-    TNetUpdateWizard wizard(nullptr);
-    wizard.SetNetUpdate(&Engine);
-    const QString why = QStringLiteral("Failed to spawn updater process : wirelook was changed or removed after its download; the update is not applied");
-    bool walked = false;
-    QTimer::singleShot(0, [&] {
-        const auto closeAtEnd = qScopeGuard([&] {
-            if (TWUWIZ* open = wizard.Wizard(); open && open->isVisible())
-                open->Close();
+    const auto restoreShell = qScopeGuard([&] { SetShellService(previousShell); });
+    for (const TRefusalCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        if (test.Trouble == TTrouble::FolderNotWritable && unwritable.Path.isEmpty())
+            continue; // only in the restart sandbox
+        const QString folder = test.Trouble == TTrouble::FolderNotWritable ? unwritable.Path : writable.path() + QStringLiteral("/wl/");
+        if (test.Trouble != TTrouble::FolderNotWritable)
+            WriteBytes(folder + "wirelook", "old program");
+        QFile::remove(TempFolder() + "wirelook");
+        Boxes->Clear();
+        WriteBytes(Source("wirelook"), "new program");
+        WriteBytes(Source("Wirelook.INF"), ("[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + folder +
+                                            "wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n" + FileSection(1, "wirelook", "descr=Program"))
+                                               .toUtf8());
+        Engine.SetURL(Source("Wirelook.INF"));
+        int closes = 0;
+        Engine.OnAppRestart = [&](TObject*, bool& allow) {
+            allow = true;
+            if (test.Trouble == TTrouble::Rewritten)
+                WriteBytes(TempFolder() + "wirelook", "rewritten");
+            else if (test.Trouble == TTrouble::FolderGone)
+                QDir(folder).removeRecursively();
+        };
+        Engine.OnAppDoClose = [&](TObject*) { ++closes; };
+        TNetUpdateWizard wizard(nullptr);
+        wizard.SetNetUpdate(&Engine);
+        const QString why = QStringLiteral("Failed to spawn updater process : ") +
+                            (test.Trouble == TTrouble::Rewritten ? QStringLiteral("wirelook was changed or removed after its download")
+                             : test.Trouble == TTrouble::FolderGone
+                                 ? QStringLiteral("the folder %1 cannot be written (No such file or directory)").arg(folder)
+                                 : QStringLiteral("the folder %1 cannot be written (%2)").arg(folder, unwritable.Reason)) +
+                            QStringLiteral("; the update is not applied");
+        const bool walked = WalkWizardToCompletedPage(wizard, nullptr, [&](TWUWIZ* w) {
+            ASSERT_EQ(w->RestartButton->Caption(), QStringLiteral("Restart"));
+            w->RestartButton->Click();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
+            EXPECT_EQ(w->Label8->Caption(), why);
+            EXPECT_EQ(w->RestartButton->Caption(), QStringLiteral("Exit"));
+            EXPECT_TRUE(w->RestartButton->Enabled());
+            const QString picture = QString::fromLatin1(test.Name) + (test.Trouble == TTrouble::FolderNotWritable
+                                                                          ? u'-' + qEnvironmentVariable("WIRELOOK_RESTART_SANDBOX")
+                                                                          : QString());
+            w->grab().save(ArtifactsFolder() + QStringLiteral("/wizard-restart-refused-%1.png").arg(picture));
+            w->RestartButton->Click();
+            EXPECT_FALSE(w->isVisible()) << "Exit closes the wizard";
         });
-        TWUWIZ* w = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (w = wizard.Wizard()) != nullptr && w->isVisible(); }));
-        w->StartButton->Click();
-        ASSERT_TRUE(PumpUntil([&] { return w->ControlButton->Enabled(); }));
-        w->ControlButton->Click();
-        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet5);
-        w->FilesButton->Click();
-        ASSERT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
-        ASSERT_EQ(w->RestartButton->Caption(), QStringLiteral("Restart"));
-        w->RestartButton->Click();
-        EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
-        EXPECT_EQ(w->Label8->Caption(), why);
-        EXPECT_EQ(w->RestartButton->Caption(), QStringLiteral("Exit"));
-        EXPECT_TRUE(w->RestartButton->Enabled());
-        walked = true;
-        w->RestartButton->Click();
-        EXPECT_FALSE(w->isVisible()) << "Exit closes the wizard";
-    });
-    wizard.Execute(false);
-    SetShellService(previousShell);
-    EXPECT_TRUE(walked);
-    EXPECT_EQ(closes, 0);
-    EXPECT_TRUE(shell->Starts.empty()) << "no updater started";
-    ASSERT_EQ(Boxes->Calls().size(), 1u);
-    EXPECT_EQ(Boxes->Calls()[0].Text, why);
-    EXPECT_EQ(ReadBytes(TempFolder() + "wirelook"), QByteArray("rewritten"));
-    QFile::remove(TempFolder() + "wirelook");
+        EXPECT_TRUE(walked);
+        EXPECT_EQ(closes, 0);
+        EXPECT_TRUE(shell->Starts.empty()) << "no updater started";
+        ASSERT_EQ(Boxes->Calls().size(), 1u);
+        EXPECT_EQ(Boxes->Calls()[0].Text, why);
+        if (test.Trouble == TTrouble::Rewritten) {
+            EXPECT_EQ(ReadBytes(TempFolder() + "wirelook"), QByteArray("rewritten"));
+        }
+        if (test.Trouble == TTrouble::FolderNotWritable) {
+            EXPECT_EQ(ReadBytes(folder + "wirelook"), QByteArray("old program"));
+        }
+        QFile::remove(TempFolder() + "wirelook");
+    }
 }
 
 // A download is checked against the size and checksum its entry gives, whatever else the

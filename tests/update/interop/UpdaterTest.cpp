@@ -3,6 +3,7 @@
 // started afterwards.
 #include "update/UpdateTestSupport.h"
 
+#include "platform/core/Application.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/os/Process.h"
 #include "platform/os/Shell.h"
@@ -351,6 +352,56 @@ TEST_F(Updater, TheEngineHandsOverAndTheUpdateCompletes)
     }
 }
 
+// Installed where this user cannot write (as "nobody" in front of a folder of root's, or as
+// root behind a read-only mount), the restart is refused before the program ends: no updater
+// starts, the program's file stays, and the stop box, the status and the log (logging off) name
+// the folder. Handed the same job, the updater would replace nothing there: it meets the same
+// test first. Runs in the restart sandbox, where the rest of these tests show that a folder
+// this user can write still takes the update end to end.
+TEST_F(Updater, ARestartIntoAFolderThisUserCannotWriteLeavesTheProgramRunning)
+{
+    TUnwritableFolder installed;
+    if (installed.Path.isEmpty())
+        GTEST_SKIP() << "needs the restart sandbox (a folder this user cannot write)";
+    RecordingShellService& shell = RecordShellStarts();
+    auto boxes = std::dynamic_pointer_cast<ScriptedMessageBoxService>(CurrentMessageBoxService());
+    ASSERT_TRUE(boxes);
+    boxes->Clear();
+    const QString source = Root.path() + QStringLiteral("/source/");
+    WriteBytes(source + QStringLiteral("wirelook"), NewScript);
+    WriteBytes(source + QStringLiteral("Wirelook.INF"), "[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" +
+                                                            installed.Path.toUtf8() + "wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n[file1]\r\nurl=" +
+                                                            source.toUtf8() + "wirelook\r\n");
+    TNetUpdate engine(nullptr);
+    TStatusRecorder recorder(engine);
+    engine.SetUpdateType(fileUpdate);
+    engine.SetUpdateUpdate(wuuSilent);
+    engine.SetURL(source + QStringLiteral("Wirelook.INF"));
+    engine.OnAppRestart = [](TObject*, bool& allow) { allow = true; };
+    int closes = 0;
+    engine.OnAppDoClose = [&](TObject*) { ++closes; };
+    engine.DoUpdate(false);
+    const QString why = QStringLiteral("Failed to spawn updater process : the folder ") + installed.Path + QStringLiteral(" cannot be written (") +
+                        installed.Reason + QStringLiteral("); the update is not applied");
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(shell.Starts.empty());
+    EXPECT_EQ(engine.RestartError(), why);
+    ASSERT_EQ(boxes->Calls().size(), 1u);
+    EXPECT_EQ(boxes->Calls()[0].Text, why);
+    EXPECT_EQ(boxes->Calls()[0].Flags, MB_OK | MB_ICONSTOP);
+    EXPECT_TRUE(recorder.Has(why)) << recorder.Dump().toStdString();
+    EXPECT_TRUE(Log().contains(why)) << Log().toStdString();
+    EXPECT_FALSE(engine.AppNeedsRestart());
+    EXPECT_EQ(ReadBytes(installed.Path + QStringLiteral("wirelook")), QByteArray("old program"));
+    boxes->Clear();
+
+    const qint64 pid = StartWaited(QStringLiteral("0.1"));
+    WriteRecord(Temp, pid, {"wirelook"});
+    EXPECT_EQ(RunUpdater({QString::number(pid), QStringLiteral("L"), installed.Path + QStringLiteral("wirelook"), QStringLiteral(" "), Temp, QStringLiteral("wirelook")}), 1);
+    EXPECT_EQ(ReadBytes(installed.Path + QStringLiteral("wirelook")), QByteArray("old program"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("cannot replace ") + installed.Path + QStringLiteral("wirelook : ") + installed.Reason)) << Log().toStdString();
+}
+
 // A listed component that the run did not download is left alone: in a folder the user named,
 // a file of its name is the user's, and it neither replaces the program's file nor goes.
 TEST_F(Updater, ReplacesAndRemovesOnlyTheComponentsThisRunPlaced)
@@ -659,11 +710,11 @@ TEST_F(Updater, OnlyTheRecordedFileOfAComponentIsTaken)
 }
 
 // The recorded components are one set: when one of them cannot be taken (rewritten after the
-// hand-off, or its target in the program's folder is a folder), none is replaced, and the
-// program starts again as it was.
+// hand-off, or its target in the program's folder is a folder or a FIFO, which the engine's
+// restart test refuses too), none is replaced, and the program starts again as it was.
 TEST_F(Updater, TheComponentsAreReplacedTogetherOrNotAtAll)
 {
-    enum class TTrouble { None, Rewritten, TargetIsAFolder };
+    enum class TTrouble { None, Rewritten, TargetIsAFolder, TargetIsAFifo };
     struct TSetCase {
         const char* Name;
         TTrouble Trouble;
@@ -671,6 +722,7 @@ TEST_F(Updater, TheComponentsAreReplacedTogetherOrNotAtAll)
     const std::vector<TSetCase> cases = {
         {"both as downloaded", TTrouble::None},
         {"the second rewritten after the hand-off", TTrouble::Rewritten},
+        {"the second one's target is a FIFO", TTrouble::TargetIsAFifo},
         {"the second one's target is a folder", TTrouble::TargetIsAFolder},
     };
     const QByteArray oldProgram = NewScript + "# old\n";
@@ -684,6 +736,8 @@ TEST_F(Updater, TheComponentsAreReplacedTogetherOrNotAtAll)
         WriteBytes(App + QStringLiteral("wirelook"), oldProgram);
         if (test.Trouble == TTrouble::TargetIsAFolder)
             WriteBytes(App + QStringLiteral("libx.so/inside"), "a file of the folder");
+        else if (test.Trouble == TTrouble::TargetIsAFifo)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(App + QStringLiteral("libx.so")).constData(), 0644), 0);
         else
             WriteBytes(App + QStringLiteral("libx.so"), "old libx");
         const qint64 pid = StartWaited(QStringLiteral("0.2"));
@@ -699,10 +753,13 @@ TEST_F(Updater, TheComponentsAreReplacedTogetherOrNotAtAll)
         EXPECT_EQ(ReadBytes(App + QStringLiteral("wirelook")), whole ? NewScript : oldProgram) << test.Name;
         if (test.Trouble == TTrouble::TargetIsAFolder)
             EXPECT_EQ(ReadBytes(App + QStringLiteral("libx.so/inside")), QByteArray("a file of the folder")) << test.Name;
+        else if (struct stat info {}; test.Trouble == TTrouble::TargetIsAFifo)
+            EXPECT_TRUE(::lstat(QFile::encodeName(App + QStringLiteral("libx.so")).constData(), &info) == 0 && S_ISFIFO(info.st_mode))
+                << test.Name << ": the FIFO stays";
         else
             EXPECT_EQ(ReadBytes(App + QStringLiteral("libx.so")), whole ? QByteArray("new libx") : QByteArray("old libx")) << test.Name;
         EXPECT_EQ(Log().contains(QStringLiteral("nothing replaced")), !whole) << test.Name << "\n" << Log().toStdString();
-        EXPECT_EQ(QDir(App).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), (QStringList{"libx.so", "sleeper", "wirelook"}))
+        EXPECT_EQ(QDir(App).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), (QStringList{"libx.so", "sleeper", "wirelook"}))
             << test.Name << ": no copy is left beside the program";
         EXPECT_TRUE(PumpUntil([&] { return QFile::exists(Marker); }, 5000)) << test.Name << ": the program starts";
         QFile::remove(Home + QStringLiteral("Documents/WUPDATE.LOG"));
