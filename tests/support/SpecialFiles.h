@@ -7,9 +7,11 @@
 // hanging it.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
 
 #include <atomic>
@@ -20,6 +22,18 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+// The PNG file bytes of a picture of one colour, for the regular file.
+inline QByteArray SolidPng(int width, int height, QRgb colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return png;
+}
 
 struct TSpecialFiles {
     // Made in folder; the regular file holds content.

@@ -19,7 +19,6 @@
 #include "ui/statusbar/HTMLabel.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -241,13 +240,7 @@ TEST_F(UpdateActions, WhatsNewLabelOfAHugeTextPaintsOnlyWhatItsBoxShows)
 TEST_F(UpdateActions, WhatsNewPicturesAreReadOnlyFromRegularFiles)
 {
     LoadControl("[update]\r\n");
-    QImage blue(6, 4, QImage::Format_RGB32);
-    blue.fill(qRgb(0, 0, 255));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(blue.save(&buffer, "PNG"));
-    const TSpecialFiles files(Home.path(), png);
+    const TSpecialFiles files(Home.path(), SolidPng(6, 4, qRgb(0, 0, 255)));
     const TFifoWatch watch(files.Fifo);
     QByteArray text = "<b>news</b> ";
     for (const QString& name : files.Refused())

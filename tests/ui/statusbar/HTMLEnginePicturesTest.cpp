@@ -6,7 +6,6 @@
 #include "support/SpecialFiles.h"
 #include "ui/base/PictureContainer.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -353,15 +352,7 @@ TEST_F(HTMLBodyPictureTest, MissingPicturesDrawNothing)
 TEST_F(HTMLPicturesTest, PictureFilesAreReadOnlyWhenTheyAreRegularFiles)
 {
     QTemporaryDir folder;
-    QImage red(8, 8, QImage::Format_RGB32);
-    red.fill(qRgb(255, 0, 0));
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(red.save(&buffer, "PNG"));
-    }
-    const TSpecialFiles files(folder.path(), png);
+    const TSpecialFiles files(folder.path(), SolidPng(8, 8, qRgb(255, 0, 0)));
     const TFifoWatch watch(files.Fifo);
     for (const char* pattern : {"<IMG src=\"file://%1\">", "<BODY background=\"file://%1\">x",
                                 "<BODY bgtopleft=\"FILE://%1\">x", "<BODY bgtopright=\"file://%1\">x"}) {
