@@ -12,9 +12,11 @@
 // A last table gives the graphics renderer's shapes that read on through a line.
 //
 // The status bar's HTML renderer has shapes of its own besides: lines that start with a
-// blank ("ab<BR> " repeated) and lines indented after a line break ("ab", CR LF and four
-// blanks, repeated), checked and painted, wrapped and not, in an area as tall as the text,
-// as the update dialog's label sizes itself.
+// blank ("ab<BR> " repeated), lines indented after a line break ("ab", CR LF and four
+// blanks, repeated), and one line of words parted by tabs ("a", a tab, "b " repeated) beside
+// the same line with blanks for the tabs, checked and painted, wrapped and not, in an area
+// as tall as the text, as the update dialog's label sizes itself; unwrapped, the line is cut
+// with an ellipsis, as in a label or a status bar panel.
 //
 // Each figure is taken in a process of its own, ended after a time limit (shown as ">N s").
 // Arguments: sizes in KB (default 1000 4000), "--limit S" (default 120), and one of "--wrap"
@@ -135,14 +137,15 @@ double MeasureWrap(int kilobytes, int operation)
 }
 
 // The status bar renderer's own shapes and operations.
-const char* const LabelShapes[] = {"ab<BR> ", "CR LF indent"};
+const char* const LabelShapes[] = {"ab<BR> ", "CR LF indent", "a TAB b", "a b"};
 const char* const LabelOperations[] = {"check", "paint", "check wrap", "paint wrap"};
 constexpr int LabelShapeCount = int(std::size(LabelShapes));
 constexpr int LabelOperationCount = int(std::size(LabelOperations));
 
 QString LabelMarkup(int kilobytes, int shape)
 {
-    const QString unit = shape == 0 ? QStringLiteral("ab<BR> ") : QStringLiteral("ab\r\n    ");
+    static const char* const units[] = {"ab<BR> ", "ab\r\n    ", "a\tb ", "a b "};
+    const QString unit = QString::fromLatin1(units[shape]);
     return QStringLiteral("<b>start</b>") + unit.repeated(qsizetype(kilobytes) * 1024 / unit.size() + 1);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
+#include "support/SpecialFiles.h"
 #include "ui/statusbar/HTMLabel.h"
 
 #include <QApplication>
@@ -231,6 +232,37 @@ TEST_F(UpdateActions, WhatsNewLabelOfAHugeTextPaintsOnlyWhatItsBoxShows)
         // A whole-label buffer would make the larger texts cost minutes and gigabytes.
         ASSERT_TRUE(bounded) << text.constData();
     }
+}
+
+// The what's-new text comes from the update server: a picture it names by a file URL is read
+// only from a regular file or a link to one. A FIFO, a link to it, a folder and devices are
+// missing pictures and the dialog opens at once; the regular file's picture shows.
+TEST_F(UpdateActions, WhatsNewPicturesAreReadOnlyFromRegularFiles)
+{
+    LoadControl("[update]\r\n");
+    const TSpecialFiles files(Home.path(), SolidPng(6, 4, qRgb(0, 0, 255)));
+    const TFifoWatch watch(files.Fifo);
+    QByteArray text = "<b>news</b> ";
+    for (const QString& name : files.Refused())
+        text += "<IMG src=\"file://" + name.toUtf8() + "\"> ";
+    for (const QString& name : files.Read())
+        text += "<IMG src=\"file://" + name.toUtf8() + "\"> ";
+    int bluePixels = 0;
+    OnNextModal([&](TForm* form) {
+        auto* label = Find<THTMLabel>(form, "HTMLLabel");
+        Find<TButton>(form, "OKButton")->Click();
+        ASSERT_NE(label, nullptr);
+        label->Repaint();
+        form->grab();
+        const QImage shown = label->BackBuffer().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                bluePixels += shown.pixel(x, y) == qRgb(0, 0, 255);
+    });
+    auto stream = StreamOf(text);
+    EXPECT_EQ(Engine.WhatsNewDialog(stream.get()), 0);
+    EXPECT_EQ(bluePixels, 2 * 6 * 4);
+    EXPECT_EQ(watch.Readers(), 0);
 }
 
 TEST_F(UpdateActions, WhatsNewEventTakesPlainTextButRichTextStillShows)

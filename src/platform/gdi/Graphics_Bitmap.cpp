@@ -3,6 +3,7 @@
 
 #include "platform/core/Properties.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QImage>
@@ -42,9 +43,17 @@ void TGraphic::Changed()
         OnChange(this);
 }
 
+QByteArray ReadPictureFile(const QString& fileName)
+{
+    constexpr qint64 LargestPictureFile = 64 * 1024 * 1024 - 1;
+    return ReadRegularFile(fileName, LargestPictureFile);
+}
+
 void TGraphic::LoadFromFile(const QString& fileName)
 {
-    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    TMemoryStream stream;
+    stream.WriteBuffer(ReadPictureFile(fileName));
+    stream.SetPosition(0);
     LoadFromStream(stream);
 }
 

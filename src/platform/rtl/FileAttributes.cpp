@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -517,6 +518,61 @@ int RenameOver(const QString& source, const QString& target, TFileKind kind, con
     }
     FlushFolder(QFileInfo(target).absolutePath());
     return 0;
+}
+
+QByteArray ReadRegularFile(const QString& fileName, qint64 limit, TFileExtent extent)
+{
+    const QByteArray path = Native(fileName);
+    const auto refuse = [&](int errorCode) {
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SysErrorMessage(errorCode)));
+    };
+    const auto check = [&](const struct stat& info) {
+        if (S_ISDIR(info.st_mode))
+            refuse(EISDIR);
+        if (!S_ISREG(info.st_mode))
+            refuse(EINVAL);
+        if (extent == TFileExtent::Whole && info.st_size > limit)
+            refuse(EFBIG);
+    };
+    struct stat info {};
+    if (fileName.isEmpty())
+        refuse(ENOENT);
+    if (::stat(path.constData(), &info) != 0)
+        refuse(errno);
+    check(info);
+    int handle = -1;
+    do
+        handle = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        refuse(errno);
+    const auto closing = qScopeGuard([handle] { ::close(handle); });
+    if (::fstat(handle, &info) != 0)
+        refuse(errno);
+    check(info);
+    // One byte past the limit tells a file that grew past it since it was checked.
+    const qint64 wanted = extent == TFileExtent::Whole ? limit + 1 : limit;
+    QByteArray data(qsizetype(std::min<qint64>(info.st_size, wanted)), Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (done == data.size()) {
+            if (done >= wanted)
+                break;
+            data.resize(qsizetype(std::min<qint64>(std::max<qint64>(2 * done, 4096), wanted)));
+        }
+        const ssize_t got = ::read(handle, data.data() + done, size_t(data.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw EReadError(QStringLiteral("Stream read error"));
+        if (got == 0)
+            break;
+        done += got;
+    }
+    if (extent == TFileExtent::Whole && done > limit)
+        refuse(EFBIG);
+    data.truncate(qsizetype(std::min<qint64>(done, limit)));
+    return data;
 }
 
 TExistingFileStream::TExistingFileStream(const QString& fileName, bool write) : THandleStream(-1)

@@ -1,6 +1,7 @@
 #pragma once
 // Windows-style file attributes, MS-DOS file times, removable media and exclusive file
-// handles over Linux files, for the archive engine.
+// handles over Linux files, for the archive engine; and the reading of a regular file by name
+// that never waits on anything else, for every file a name in markup or a form can reach.
 //
 // Attributes: 0x01 read-only (no write bit for anyone), 0x02 hidden (a name starting with
 // "."), 0x10 folder, 0x20 archive (every other existing file). DOS times are local time both
@@ -135,6 +136,18 @@ bool CopyFileAttributes(int from, int to);
 int RenameOver(const QString& source, const QString& target, TFileKind kind, const TFileIdentity& identity);
 // True when path is longer than PATH_MAX bytes or one of its parts longer than NAME_MAX.
 bool IsPathTooLong(const QString& path);
+
+// How much of a file ReadRegularFile reads: all of it (a file larger than the limit is
+// refused), or its first bytes up to the limit.
+enum class TFileExtent { Whole, Head };
+
+// Reads a regular file (links are followed) by name, never waiting on anything else: the
+// name's kind is checked before the open, so a device is never opened, and the open does not
+// wait and is checked again, so a FIFO or a device put in the file's place meanwhile is
+// refused as well. A missing file, a folder, a FIFO, a device, a socket and, for the whole
+// file, one of more than limit bytes raise EFOpenError "Cannot open file "<name>". <reason>";
+// a failed read raises EReadError "Stream read error".
+QByteArray ReadRegularFile(const QString& fileName, qint64 limit, TFileExtent extent = TFileExtent::Whole);
 
 // An existing regular file opened as it lies: a link at the name is not followed, and anything
 // but a regular file (a FIFO, a device) is refused without being waited on or written.

@@ -270,13 +270,15 @@ int TGDIPPicture::Height() const
 void TGDIPPicture::LoadFromFile(const QString& FileName)
 {
     try {
-        FDatastream->LoadFromFile(FileName);
+        const QByteArray bytes = ReadPictureFile(FileName);
+        FDatastream->Clear();
+        FDatastream->WriteBuffer(bytes);
         FDatastream->SetPosition(0);
         if (IsRasterData(*FDatastream)) {
             ClearSVGContent();
         } else {
             FDatastream->Clear();
-            TVodSVGBitmap::LoadFromFile(FileName);
+            LoadSVGBytes(bytes);
         }
         FIsEmpty = false;
         FFileName = FileName;

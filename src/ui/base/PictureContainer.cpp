@@ -239,13 +239,15 @@ void THTMLPicture::LoadFromFile(const QString& FileName)
 {
     try {
         FFrameCount = -1;
-        FDatastream->LoadFromFile(FileName);
+        const QByteArray bytes = ReadPictureFile(FileName);
+        FDatastream->Clear();
+        FDatastream->WriteBuffer(bytes);
         FDatastream->SetPosition(0);
         if (IsRasterData(*FDatastream)) {
             ClearSVGContent();
         } else {
             FDatastream->Clear();
-            TVodSVGBitmap::LoadFromFile(FileName);
+            LoadSVGBytes(bytes);
         }
         FIsEmpty = false;
         ReloadImage();

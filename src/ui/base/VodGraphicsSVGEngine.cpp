@@ -296,7 +296,7 @@ void TVodGraphicsSVGImport::LoadFromStream(TStream* AStream)
 void TVodGraphicsSVGImport::LoadFromFile(const QString& AFile)
 {
     TMemoryStream stream;
-    stream.LoadFromFile(AFile);
+    stream.WriteBuffer(ReadPictureFile(AFile));
     LoadFromStream(&stream);
 }
 

@@ -127,8 +127,15 @@ void TVodSVGBitmap::LoadFromFile(const QString& Filename)
 {
     if (!FSVG)
         return;
+    LoadSVGBytes(ReadPictureFile(Filename));
+}
+
+void TVodSVGBitmap::LoadSVGBytes(const QByteArray& bytes)
+{
+    if (!FSVG)
+        return;
     FStream->Clear();
-    FStream->LoadFromFile(Filename);
+    FStream->WriteBuffer(bytes);
     LoadSVGStream();
     Changed();
 }
@@ -461,21 +468,20 @@ TGraphic* PictureGraphic(const TPicture* APicture)
 
 bool LoadPictureFile(TPicture* APicture, const QString& AFileName)
 {
-    constexpr qint64 MaximumPictureFileSize = 64 * 1024 * 1024;
     if (!APicture)
         return false;
     APicture->Assign(nullptr);
-    const qint64 size = RegularFileSize(AFileName);
-    if (size < 0 || size >= MaximumPictureFileSize)
-        return false;
     // By the extension's graphic class first; formats known only by their signature (PNG,
-    // JPEG, GIF are read by the GDI+ picture) load from the file's bytes.
+    // JPEG, GIF are read by the GDI+ picture) load from the file's bytes. Both read the file
+    // through ReadPictureFile, so only a regular file below 64 MiB is read.
     try {
         APicture->LoadFromFile(AFileName);
     } catch (const Exception&) {
         APicture->Assign(nullptr);
         try {
-            TFileStream stream(AFileName, fmOpenRead | fmShareDenyNone);
+            TMemoryStream stream;
+            stream.WriteBuffer(ReadPictureFile(AFileName));
+            stream.SetPosition(0);
             APicture->LoadFromStream(stream);
         } catch (const Exception&) {
             APicture->Assign(nullptr);

@@ -128,7 +128,8 @@ public:
     // Takes every byte of Stream (from its start) as SVG text; errors are swallowed and leave
     // an empty picture; raises OnChange. The file name is forgotten.
     void LoadFromStream(TStream& Stream) override;
-    // Loads the file as SVG text; file and SVG errors pass on. Raises OnChange.
+    // Loads the file (read through ReadPictureFile) as SVG text; file and SVG errors pass on.
+    // Raises OnChange.
     void LoadFromFile(const QString& Filename) override;
     // Writes the bytes last loaded, unchanged.
     void SaveToStream(TStream& Stream) override;
@@ -165,6 +166,9 @@ protected:
     void ClearSVGContent();
     // Loads the bytes of SVGStream into the importer; errors pass on.
     void LoadSVGStream();
+    // Takes bytes, a picture file's content, as the SVG text and loads it; errors pass on.
+    // Raises OnChange.
+    void LoadSVGBytes(const QByteArray& bytes);
 
 private:
     std::unique_ptr<TVodSVGImport> FSVG;

@@ -362,8 +362,11 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
         RunRect.Left = ClampPixels(0LL + RunRect.Left + CarriedOffset);
     LineStartLeft = RunRect.Left;
     LineHasText = false;
-    if (!SecondPass)
+    LineHoldsItem = false;
+    if (!SecondPass) {
         LineOffset = CarriedOffset;
+        LineFitReach = 0;
+    }
     if (InAnchor)
         AnchorStart = Point(RunRect.Left, LineRect.Top);
     if (BackgroundsLayer(measuring) && ParaBackground) {
@@ -393,9 +396,15 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
 
         // 2. The run.
         if (!run.isEmpty()) {
+            // A run that starts the next line raises only that line: what it raised here goes back.
+            const int heightBefore = LineHeight, subBefore = SubExtra, supBefore = SupExtra,
+                      floatHeightBefore = FloatLineHeight;
             if (LineHeight == 0)
                 LineHeight = startHeight;
-            const int h = Canvas->TextHeight(run);
+            // A run's text height is its font's, whatever its text: taken from a short text, so
+            // a long run (tabs and all, which the text library lays out in quadratic time) is not
+            // laid out whole for it.
+            const int h = GhHeight();
             if (Sub && SubExtra < h / 4)
                 SubExtra = h / 4;
             if (Sup && SupExtra < h / 4)
@@ -422,10 +431,11 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
                 // And it is taken to be on the run only within the band its text is painted
                 // in, the band the call's result is decided by, so that a point on a later
                 // line below the run is not reported as on its anchor.
-                // Leaning text is hit on the 2 pixels its ink may reach past the run, as painted.
+                // Leaning text is hit on the 2 pixels its ink may reach past the run, as painted,
+                // unless it is cut with an ellipsis there (it then ends the line).
                 const int textBottom = LineRect.Bottom - TextVAdjust();
                 int runEnd = std::min(runLeft + paintedWidth, LineRect.Right);
-                if (HasFontStyle(Canvas->Font()->Style(), fsItalic))
+                if (HasFontStyle(Canvas->Font()->Style(), fsItalic) && !LineCut)
                     runEnd = std::max(runEnd, std::min(runEnd + 2, DrawRect.Right));
                 if (HitPass() && paintedWidth > 0 && XPos >= runLeft && XPos <= runEnd &&
                     textBottom - GhHeight() < YPos &&
@@ -436,12 +446,13 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
                     AnchorHit = true;
                 }
             }
-            // Wrapping: a word wider than the whole room stays on the line. The run's last
-            // blank needs no room: a line ending in it is measured without it, and a box of
-            // that width must hold the line.
+            // Wrapping: a word wider than the whole room stays on a line of its own, where it
+            // starts at the line's left and shows as much as the room holds; after a word or a
+            // picture it starts the next line. The run's last blank needs no room: a line ending
+            // in it is measured without it, and a box of that width must hold the line.
             const int room = LineRoom();
             const int runBlank = run.endsWith(u' ') && !shortened ? Canvas->TextWidth(QStringLiteral(" ")) : 0;
-            if (SecondPass || !WordWrap || LineWidth - runBlank < room || lastRunWidth >= room) {
+            if (SecondPass || !WordWrap || LineWidth - runBlank < room || (lastRunWidth >= room && !LineHoldsItem)) {
                 // Gathered once, when the run is placed (a run moved to the next line
                 // would otherwise appear twice).
                 if (GatherPlainText)
@@ -449,11 +460,18 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
                 if (!SecondPass && !runPlaced)
                     LineFitIndent = ParaIndent;
                 runPlaced = true;
+                if (!run.trimmed().isEmpty())
+                    LineHoldsItem = true;
+                NoteFit(LineWidth - runBlank);
                 text = text.mid(rawLength);
                 lineText += raw;
                 trailingBlank = runBlank;
             } else {
                 LineWidth -= lastRunWidth;
+                LineHeight = heightBefore;
+                SubExtra = subBefore;
+                SupExtra = supBefore;
+                FloatLineHeight = floatHeightBefore;
                 LineEnded = true;
                 break;
             }
@@ -496,9 +514,12 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
     const int areaWidth = DrawRect.Right - DrawRect.Left;
     const int floatRight = LineWidth < areaWidth ? std::max(0, DrawRect.Right - rect.Right) : 0;
     // Every line's width + 2 lies within it, also a line 1 or 2 pixels wider than the widest
-    // before it: a box as wide holds every line.
-    const int reach =
-        ClampPixels(0LL + LineWidth + std::max(0, ParaIndent) + std::max(0, LineOffset) + floatLeft + floatRight);
+    // before it: a box as wide holds every line. It reaches past the line after the indent it
+    // ends with, and as far as the room its runs and pictures were fitted in (a P in the middle
+    // of the line may have set a larger indent before a smaller one), so that in a box as wide
+    // they fit as they did here.
+    const int indented = std::max(ClampPixels(0LL + LineWidth + std::max(0, ParaIndent)), LineFitReach);
+    const int reach = ClampPixels(0LL + indented + std::max(0, LineOffset) + floatLeft + floatRight);
     if (!SecondPass && reach + 2 > XSize)
         XSize = reach + 2;
     // A line that ends inside the focused anchor closes its focus rectangle here.
@@ -527,11 +548,12 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
         // an ellipsis ends where its dots end, and what follows a cut run is not hit.
         int advance = paintedWidth;
         if (SecondPass && !WordWrap) {
+            const bool drawn = RunIsDrawn();
             TRect painted = RunRect;
             DrawTextEx(Canvas->Handle(), s, -1, &painted, Flags | DT_CALCRECT, nullptr);
             advance = painted.Right - painted.Left;
-            paintedWidth = LineCut ? 0 : advance;
-            if (!LineCut && CutAtTheEdge(run, advance))
+            paintedWidth = drawn ? advance : 0;
+            if (RunEndsTheLine(run, drawn, advance))
                 LineCut = true;
         }
         // The run position moves as in painting, for the hit test.
@@ -551,16 +573,19 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
     const int lWidth = Canvas->TextWidth(QStringLiteral("l"));
     if (WordWrap || RunRect.Left < LineRect.Right - lWidth)
         flags &= ~DT_EXTERNALLEADING;
-    const bool drawIt = !LineCut && (WordWrap || RunRect.Left < LineRect.Right - lWidth);
-    // Leaning text may reach 2 pixels past its run, but never past the area's right edge.
-    TRect textRect = RunRect;
-    if (HasFontStyle(Canvas->Font()->Style(), fsItalic))
-        textRect.Right = std::max(RunRect.Right, std::min(RunRect.Right + 2, DrawRect.Right));
+    const bool drawIt = RunIsDrawn();
     TRect calc = RunRect;
     DrawText(Canvas->Handle(), run, -1, &calc, Flags | DT_CALCRECT);
     runWidth = calc.Right - calc.Left;
     paintedWidth = runWidth;
-    if (!WordWrap && drawIt && CutAtTheEdge(run, runWidth))
+    const bool endsTheLine = RunEndsTheLine(run, drawIt, runWidth);
+    // Leaning text may reach 2 pixels past its run, but never past the area's right edge. A run
+    // cut with an ellipsis is drawn in its own rectangle: in a wider one it would be cut
+    // otherwise than it was measured, and show more than it was measured and hit as.
+    TRect textRect = RunRect;
+    if (HasFontStyle(Canvas->Font()->Style(), fsItalic) && !(endsTheLine && drawIt))
+        textRect.Right = std::max(RunRect.Right, std::min(RunRect.Right + 2, DrawRect.Right));
+    if (endsTheLine)
         LineCut = true;
     if (PaintLayer == plBackgrounds) {
         // The run's background, where its text goes: the text drawn in the background's own
@@ -598,6 +623,11 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
     }
     RunRect.Top = LineRect.Top;
     RunRect.Bottom = LineRect.Bottom;
+}
+
+bool THTMLRenderer::RunIsDrawn()
+{
+    return !LineCut && (WordWrap || RunRect.Left < LineRect.Right - Canvas->TextWidth(QStringLiteral("l")));
 }
 
 bool THTMLRenderer::CutAtTheEdge(const QString& run, int shownWidth)

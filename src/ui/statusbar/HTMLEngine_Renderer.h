@@ -115,6 +115,16 @@ private:
     // The paragraph indent in effect when the line's first run was fitted (in the measuring
     // pass): the room its runs were fitted in starts there.
     int LineFitIndent = 0;
+    // How far the measuring pass needed the line's room to reach for what it placed: the
+    // largest indent in effect at a placement plus the line's width through it (a run's last
+    // blank needs no room). A P may change the indent in the middle of a line; a box of the
+    // measured width must hold every placement as it was fitted.
+    int LineFitReach = 0;
+    void NoteFit(int widthThrough)
+    {
+        if (!SecondPass)
+            LineFitReach = std::max(LineFitReach, ClampPixels(0LL + std::max(0, ParaIndent) + widthThrough));
+    }
     // The room a line's runs and pictures have: its width less the offset they start from (a
     // closing OF does not move them back) and the paragraph indent they are placed after.
     int LineRoom() const
@@ -136,6 +146,9 @@ private:
     TRect LineRect, RunRect;
     int LineStartLeft = 0; // the run position at the line's start
     bool LineHasText = false; // a run of the line is painted already (an OF may move back)
+    // The measuring pass placed a word or a picture on the line: a word wider than the room
+    // then starts the next line rather than run past the right edge after them.
+    bool LineHoldsItem = false;
     bool LineEnded = false, StopLine = false, LISeen = false;
     bool HitText = false, HitPicture = false;
     // Anchors.
@@ -199,6 +212,16 @@ private:
     // the edge, and is neither drawn nor hit.
     bool CutAtTheEdge(const QString& run, int shownWidth);
     bool LineCut = false;
+    // Whether a run starting at the run position is drawn: not after a run cut at the line's
+    // right edge, nor, without word wrap, when it starts closer to that edge than the width of
+    // "l". Painting and hit-testing both ask it, so a run is hit only where it is painted.
+    bool RunIsDrawn();
+    // Without word wrap, whether the line reaches its right edge at this run: a run drawn and
+    // cut there, or one not drawn for starting at it.
+    bool RunEndsTheLine(const QString& run, bool drawn, int shownWidth)
+    {
+        return !WordWrap && !LineCut && (!drawn || CutAtTheEdge(run, shownWidth));
+    }
     // Draws the run's text alone: its background belongs to the backgrounds layer.
     void DrawTextOnly(const QString& run, TRect& rect, UINT flags);
     void DrawErrorMark(int left, int right, int bottom);

@@ -2,6 +2,8 @@
 // from the desktop's icon theme.
 #include "ui/statusbar/HTMLEngine.h"
 
+#include "platform/rtl/FileAttributes.h"
+
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
@@ -51,9 +53,18 @@ QIcon ThemeIconOf(const QString& name)
     if (IsDirectoryPath(name))
         return QIcon::fromTheme(QStringLiteral("folder"));
     QMimeDatabase database;
-    // An existing file is known by its content as well; any other name by its extension only.
-    if (QFileInfo(name).isFile())
-        return ThemeIconOfMimeType(database.mimeTypeForFile(name));
+    // An existing file is known by its content as well: its first bytes, as many as the type
+    // database looks at, read only from a regular file and without waiting on anything else.
+    // Any other name is known by its extension only.
+    if (QFileInfo(name).isFile()) {
+        constexpr qint64 ContentHead = 16 * 1024;
+        try {
+            return ThemeIconOfMimeType(
+                database.mimeTypeForFileNameAndData(name, ReadRegularFile(name, ContentHead, TFileExtent::Head)));
+        } catch (const Exception&) {
+            // No longer a regular file: known by its name.
+        }
+    }
     return ThemeIconOfMimeType(database.mimeTypeForFile(name, QMimeDatabase::MatchExtension));
 }
 

@@ -733,6 +733,8 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
         x = ClampPixels(0LL + DrawRect.Left + LineFloatLeft);
     const int th = GhHeight();
     int layoutWidth = 0, layoutHeight = 0, drawWidth = 0, drawHeight = 0;
+    // How far below the line's top a picture lower than the text is drawn, aligned with the text.
+    int pictureOffset = 0;
 
     // 1. Image list.
     if (srcUpper.contains(QLatin1String("IDX:"))) {
@@ -747,6 +749,8 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
                 else if (align != QLatin1String("TOP"))
                     offset = th - Images->Height();
             }
+            if (!ScaleImages)
+                pictureOffset = offset;
             if (drawn) {
                 if (!ScaleImages)
                     Images->Draw(Canvas, x, top + offset, index, true);
@@ -788,15 +792,17 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
         }
         if (floatValue == QLatin1String("RIGHT"))
             x = LineRect.Right - drawWidth;
+        const bool stretched = askedWidth > 0 || askedHeight > 0;
+        if (!stretched && ph < th)
+            pictureOffset =
+                align == QLatin1String("MIDDLE") ? (th - ph) / 2 : align == QLatin1String("TOP") ? 0 : th - ph;
         if (drawn) {
-            if (askedWidth > 0 || askedHeight > 0) {
+            if (stretched) {
                 if (html)
                     html->SetStretch(true);
                 Canvas->StretchDraw(Rect(x, top, x + drawWidth, top + drawHeight), picture);
             } else {
-                int offset = 0;
-                if (ph < th)
-                    offset = align == QLatin1String("MIDDLE") ? (th - ph) / 2 : align == QLatin1String("TOP") ? 0 : th - ph;
+                const int offset = pictureOffset;
                 if (html && html->FrameCount() > 1) {
                     const TColor pen = Canvas->Pen()->Color();
                     const TColor brush = BrushColorOf(Canvas);
@@ -849,10 +855,16 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
         --PictureCounter;
         return false;
     }
+    NoteFit(ClampPixels(0LL + LineWidth + layoutWidth));
     LineWidth += layoutWidth + 2;
     RunRect.Left += layoutWidth + 2;
-    if (layoutHeight > LineHeight)
-        LineHeight = layoutHeight;
+    if (layoutWidth > 0)
+        LineHoldsItem = true;
+    // The line holds the picture where it is drawn: one lower than the text is drawn down to the
+    // text's foot (or its middle), and a line that holds no text is as high as that.
+    const int band = layoutHeight > 0 ? ClampPixels(0LL + pictureOffset + layoutHeight) : 0;
+    if (band > LineHeight)
+        LineHeight = band;
     // Text placement next to the picture.
     if (align.startsWith(QLatin1String("TOP")))
         VAdjust = LineHeight > th ? LineHeight - th : 0;
@@ -886,8 +898,8 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
         LineWidth = DrawRect.Right - DrawRect.Left;
         LineRect.Right = std::min(LineRect.Right, x - 2);
         RunRect.Right = std::min(RunRect.Right, LineRect.Right);
-    } else if (!wraps && layoutHeight > FloatLineHeight)
-        FloatLineHeight = layoutHeight;
+    } else if (!wraps && band > FloatLineHeight)
+        FloatLineHeight = band;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // override, exclusive new files and the advisory lock.
 #include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/SystemRandom.h"
+#include "support/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,28 @@ TEST(FileAttributes, FilesAsTheyLie)
     EXPECT_FALSE(CanReplaceByRename(file, TFileIdentity{identity.Device, identity.Inode + 1}));
     ASSERT_EQ(::link(Native(file).constData(), Native(folder.path() + "/hard").constData()), 0);
     EXPECT_FALSE(CanReplaceByRename(file, identity));
+}
+
+// A file read by name is read only when it is a regular file (a link to one is followed):
+// nothing else is opened or waited on, so a FIFO, a link to it, a folder and devices are
+// refused at once. The whole file is read within its limit; its head up to the limit. A
+// regular file that reports no size (as the kernel's own files do) is read to its end.
+TEST(FileAttributes, RegularFilesAloneAreReadByName)
+{
+    QTemporaryDir folder;
+    const TSpecialFiles files(folder.path(), "picture bytes");
+    const TFifoWatch watch(files.Fifo);
+    for (const QString& name : files.Refused())
+        EXPECT_THROW(ReadRegularFile(name, 1 << 20), EFOpenError) << name.toStdString();
+    EXPECT_THROW(ReadRegularFile(folder.path() + "/none", 1 << 20), EFOpenError);
+    EXPECT_THROW(ReadRegularFile(QString(), 1 << 20), EFOpenError);
+    for (const QString& name : files.Read()) {
+        EXPECT_EQ(ReadRegularFile(name, 13), "picture bytes");
+        EXPECT_THROW(ReadRegularFile(name, 12), EFOpenError);
+        EXPECT_EQ(ReadRegularFile(name, 7, TFileExtent::Head), "picture");
+    }
+    EXPECT_TRUE(ReadRegularFile(QStringLiteral("/proc/self/status"), 1 << 20).contains("Name:"));
+    EXPECT_EQ(watch.Readers(), 0);
 }
 
 TEST(SystemRandom, BytesAndBounds)

@@ -2,6 +2,7 @@
 // 13 high and logs what it is asked to draw; pictures come from files of a temporary folder.
 #include "RecordingGraphicsContext.h"
 #include "support/ColourProbes.h"
+#include "support/SpecialFiles.h"
 
 #include "ui/base/PictureRegistration.h"
 #include "ui/base/VodGraphics.Win.h"
@@ -257,28 +258,42 @@ TEST_F(VodGraphicsHTMLEngineTest, WidePicturesAndControlsEndWithoutLooping)
     }
 }
 
+// A FILE:// picture, in IMG or a BODY, is read only from a regular file or a link to one: a
+// FIFO, a link to it, a folder and devices draw nothing at once, and nothing opens the FIFO;
+// neither do a missing file or an unknown type, nor a BODY's SVG without a size. The regular
+// file draws.
 TEST_F(VodGraphicsHTMLEngineTest, FileReferencesReadOnlyRegularFiles)
 {
-    const QString fifo = dir.filePath("pipe.bmp");
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    TBitmap picture;
+    picture.SetSize(6, 4);
+    TMemoryStream bytes;
+    picture.SaveToStream(bytes);
+    const TSpecialFiles files(dir.path(), bytes.Bytes(), QStringLiteral(".bmp"));
+    const TFifoWatch watch(files.Fifo);
     const QString svg = dir.filePath("empty.svg");
     {
         QFile f(svg);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("<svg xmlns=\"http://www.w3.org/2000/svg\"><text>t</text></svg>");
     }
-    for (const QString& text :
-         {"<img src=\"FILE://" + fifo + "\">a</b>", "<body background=\"FILE://" + fifo + "\">a</b>",
-          "<body background=\"FILE://" + svg + "\">a</b>", QStringLiteral("<img src=\"FILE:///dev/zero\">a</b>"),
-          QStringLiteral("<img src=\"FILE:///no/such/file.png\">a</b>"),
-          "<body bgtopleft=\"FILE://" + dir.filePath("x.unknown") + "\">a</b>"}) {
-        SCOPED_TRACE(text.toStdString());
-        g->Log.clear();
-        TDrawMarkupTextArgs args = Args(text);
-        DrawMarkupText(args);
-        EXPECT_TRUE(g->Log.filter("bitmap").isEmpty());
-        EXPECT_EQ(g->Texts().size(), 1);
+    for (const char* pattern : {"<img src=\"FILE://%1\">a</b>", "<body background=\"FILE://%1\">a</b>"}) {
+        QStringList missing{QStringLiteral("/no/such/file.png"), dir.filePath("x.unknown")};
+        if (QByteArray(pattern).startsWith("<body"))
+            missing << svg;
+        for (const QString& name : files.Refused())
+            missing << name;
+        for (const bool regular : {false, true})
+            for (const QString& name : regular ? QStringList{files.Regular, files.RegularLink} : missing) {
+                const QString text = QString::fromLatin1(pattern).arg(name);
+                SCOPED_TRACE(text.toStdString());
+                g->Log.clear();
+                TDrawMarkupTextArgs args = Args(text);
+                DrawMarkupText(args);
+                EXPECT_EQ(g->Log.filter("bitmap").isEmpty(), !regular);
+                EXPECT_EQ(g->Texts().size(), 1);
+            }
     }
+    EXPECT_EQ(watch.Readers(), 0);
 }
 
 TEST_F(VodGraphicsHTMLEngineTest, RandomTagSoupsEnd)

@@ -158,6 +158,18 @@ int MostWidth(TCanvas* canvas, const QString& text)
     return widest;
 }
 
+// The tallest a line of text can be painted: the text height of the largest size.
+int MostHeight(TCanvas* canvas)
+{
+    TFont saved;
+    saved.Assign(canvas->Font());
+    canvas->Font()->SetHeight(-24);
+    canvas->Font()->SetStyle(FontStyleBit(fsBold) | FontStyleBit(fsItalic));
+    const int height = canvas->TextHeight(QStringLiteral("gh"));
+    canvas->Font()->Assign(&saved);
+    return height;
+}
+
 // The markup with white space from space() (line breaks, tabs, runs of blanks) in place of each
 // blank between a tag's name and its attributes and between its attributes (never in a value).
 QString BrokenTags(const QString& html, const std::function<QString()>& space)
@@ -503,6 +515,11 @@ protected:
             item->SetName(source->Container.Items()->GetItem(0)->Name());
             item->SetPicture(source->Container.Items()->GetItem(0)->Picture());
         }
+        for (TContainerPicture* source : {&WhitePic, &WhiteTall, &WhiteHanging, &WhiteStretch}) {
+            TPictureItem* item = WhitePictures.Items()->Add();
+            item->SetName(source->Container.Items()->GetItem(0)->Name());
+            item->SetPicture(source->Container.Items()->GetItem(0)->Picture());
+        }
     }
 
     struct TResult {
@@ -510,12 +527,14 @@ protected:
         QString Href;
         int XSize = 0, YSize = 0, HitAnchor = -1;
     };
-    // mdBare paints the markup without its backgrounds.
-    enum TMode { mdPaint, mdBare, mdCheck, mdMeasure };
+    // mdBare paints the markup without its backgrounds; mdBlank paints it so and its pictures
+    // white, where text that runs over them blends as it does over the area's white.
+    enum TMode { mdPaint, mdBare, mdBlank, mdCheck, mdMeasure };
 
     TResult Run(const TCase& c, TMode mode, int x = -1, int y = -1, std::optional<TRect> area = {})
     {
-        const bool painting = mode == mdPaint || mode == mdBare;
+        const bool bare = mode == mdBare || mode == mdBlank;
+        const bool painting = mode == mdPaint || bare;
         if (painting) {
             Canvas->Brush()->SetColor(clWhite);
             Canvas->FillRect(Rect(0, 0, BitmapWidth, BitmapHeight));
@@ -524,11 +543,12 @@ protected:
         QString plain, title;
         int anchors = 0;
         TRect hitRect;
-        const QString html = mode == mdBare ? WithoutBackgrounds(c.Html) : c.Html;
+        const QString html = bare ? WithoutBackgrounds(c.Html) : c.Html;
         r.Hit = DrawHTMLText(Canvas, html, area.value_or(c.Area), nullptr, x, y, -1, -1, 1, !painting,
                              mode == mdMeasure, false, false, true, false, c.WordWrap, false, 1.0, clBlue, clNone,
                              clNone, TColor(0xF4F4F4), r.Href, plain, title, r.XSize, r.YSize, anchors, r.HitAnchor, hitRect,
-                             nullptr, &Pictures, 0, bdLeftToRight, mode == mdBare ? clNone : clHighlight,
+                             nullptr, mode == mdBlank ? &WhitePictures : &Pictures, 0, bdLeftToRight,
+                             bare ? clNone : clHighlight,
                              clHighlightText, FontStyleBit(fsBold), 1.0f);
         return r;
     }
@@ -543,18 +563,34 @@ protected:
     }
 
     // The bands of each colour asked for (a picture's exactly, a word's within the tolerance):
-    // rows holding it, split where a row holds none.
+    // rows holding it, split where a row holds none. A pixel within the tolerance of a word's
+    // colour is its ink only beside a pixel of exactly that colour: the edge of its glyphs. Alone
+    // it is a blend of other colours (a word's edge over its shadow on a highlight) that merely
+    // comes near it.
     static std::vector<TInk> Inks(const QImage& image, const std::vector<QRgb>& colors)
     {
         std::map<QRgb, std::vector<QRect>> rows; // per colour, the span of each row (empty: none)
         for (QRgb color : colors)
             rows[color & 0xFFFFFF].assign(BitmapHeight, QRect());
+        const auto besideExact = [&](int x, int y, QRgb color) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int px = x + dx, py = y + dy;
+                    if (px >= 0 && py >= 0 && px < BitmapWidth && py < BitmapHeight &&
+                        (image.pixel(px, py) & 0xFFFFFF) == color)
+                        return true;
+                }
+            return false;
+        };
         for (int y = 0; y < BitmapHeight; ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
             for (int x = 0; x < BitmapWidth; ++x) {
                 auto found = rows.find(line[x] & 0xFFFFFF);
-                if (found == rows.end())
+                if (found == rows.end()) {
                     found = rows.find(InkColour(line[x]));
+                    if (found != rows.end() && !besideExact(x, y, found->first))
+                        found = rows.end();
+                }
                 if (found != rows.end())
                     found->second[y] |= QRect(x, y, 1, 1);
             }
@@ -627,14 +663,21 @@ protected:
         // glyphs belongs to it), no wider than it can be; an anchor of two words may wrap
         // between them.
         const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+        const int tallestLine = MostHeight(Canvas);
         for (QRgb color : all) {
             std::vector<QRect> places;
             for (const TInk& ink : inks)
                 if (ink.Color == color) {
-                    // Pieces of a word cut at the area's edge lie apart by less than half a line.
+                    // Pieces of a word lie apart by less than half a line. Of a word cut at its
+                    // line's right edge (the area's, or a picture's floating right) a sliver may
+                    // show only its top and its foot, one above the other (a quote mark and an
+                    // underline, the ends of an "x"): they lie within its line, which the largest
+                    // font may make as tall as that font's text.
                     const auto under = [&](const QRect& place) {
-                        return ink.Box.top() - place.bottom() <= gh / 2 && ink.Box.left() <= place.right() + 8 &&
-                            ink.Box.right() >= place.left() - 8;
+                        const bool above = ink.Box.left() <= place.right() && ink.Box.right() >= place.left();
+                        return (ink.Box.top() - place.bottom() <= gh / 2 && ink.Box.left() <= place.right() + 8 &&
+                                ink.Box.right() >= place.left() - 8) ||
+                            (above && (place | ink.Box).height() <= tallestLine);
                     };
                     if (!places.empty() && under(places.back()))
                         places.back() |= ink.Box;
@@ -674,7 +717,10 @@ protected:
                 if (inks[i].Box.intersects(inks[j].Box))
                     Fault(c, "text painted over text", Hex(inks[i].Color) + u' ' + Hex(inks[j].Color) + At(inks[j].Box));
         for (const QRgb picture : pictures) {
-            if (picture == TallColor && c.Hangs)
+            // A WRAP keeps its line at the text's height, whatever else the line holds: a tall
+            // picture or one stretched taller than the text beside it reaches into the lines
+            // below, which run over it.
+            if ((picture == TallColor || picture == StretchColor) && c.Hangs)
                 continue;
             // A picture's pixels form whole rectangles; a word's ink would leave a hole.
             for (const TInk& box : Inks(image, {picture}))
@@ -783,11 +829,14 @@ protected:
         // Both without backgrounds: a word's edges blend with what lies under them, and a
         // background fills the box otherwise than the area.
         if (!c.MayOverflow && measured.YSize < areaHeight && measured.XSize <= AreaWidth + 2) {
+            // Pictures are white in both: a line aligned otherwise in the box may move onto or
+            // off a picture that hangs below a WRAP line, and blend otherwise there.
             const TRect box = Rect(area.Left, area.Top, area.Left + measured.XSize, area.Top + measured.YSize);
-            Run(c, mdBare, -1, -1, box);
+            Run(c, mdBlank);
+            const std::map<QRgb, int> unboxed = Counts(Painted(), all);
+            Run(c, mdBlank, -1, -1, box);
             const QImage sized = Painted();
             const std::map<QRgb, int> boxed = Counts(sized, all);
-            const std::map<QRgb, int> unboxed = Counts(bareImage, all);
             // A line aligned in a box of another width moves, and its glyphs' edges may blend a
             // pixel otherwise. An anchor of two words that wraps between them ends a line in its
             // underlined blank, which the line's width leaves out: the box may cut that underline.
@@ -878,6 +927,11 @@ protected:
     TContainerPicture Stretch{QStringLiteral("stretch"), PicWidth, PicHeight, StretchColor};
     TContainerPicture Paper{QStringLiteral("paper"), 16, 16, PaleYellow};
     TPictureContainer Pictures{nullptr};
+    TContainerPicture WhitePic{QStringLiteral("pic"), PicWidth, PicHeight, qRgb(255, 255, 255)};
+    TContainerPicture WhiteTall{QStringLiteral("tall"), TallWidth, TallHeight, qRgb(255, 255, 255)};
+    TContainerPicture WhiteHanging{QStringLiteral("hanging"), TallWidth, TallHeight, qRgb(255, 255, 255)};
+    TContainerPicture WhiteStretch{QStringLiteral("stretch"), PicWidth, PicHeight, qRgb(255, 255, 255)};
+    TPictureContainer WhitePictures{nullptr};
     int Faults = 0, Reported = 0;
     std::map<std::string, int> Findings;
 };
@@ -1018,11 +1072,32 @@ constexpr unsigned DefaultSeeds = 300;
 // 884111394, an unwrapped line cut beside a picture floating right, measured without the
 // picture's room, shown whole in a box of the measured width; 884111565, a line whose P set a
 // smaller indent late moved right past the indent it was fitted after, its picture painted
-// past the area's right edge.
+// past the area's right edge; 538431622, a wrapped word wider than the room kept after the
+// words of its line, painted past the right edge but for a sliver; 111023336, an unwrapped run
+// that starts too close to the right edge to be painted hit as its anchor; 538430052 and
+// 111021670, text on the lines below a picture stretched taller than the text beside a WRAP
+// picture, which keeps the line at the text's height (the test took that for a fault);
+// 392695629, 61967559, 61968571 and 953330033, words wider than the little room an offset, an
+// indent and floating pictures leave, each on a line of its own and cut at the line's right
+// edge to a sliver that shows its top and its foot apart (the test took that for a word painted
+// twice); 787168142 and 966003470, a line whose P set a smaller indent late, measured narrower
+// than the room its words were fitted in, so a box of the measured width wrapped them;
+// 787170643, a line raised by the run that moved to the next line, so a box of the measured
+// height lost the last line; 787168530, 953332049 and 716465299, a leaning anchor cut with an
+// ellipsis drawn in a rectangle 2 pixels wider than it was cut in, so it showed more than it
+// was hit as; 7829526 and 300696416, a highlighted word's edge over its shadow, a blend that
+// came near another word's colour (the test took it for that word); 300697174, a right-aligned
+// line that the box of the measured width moved onto a picture hanging below a WRAP line (the
+// test counted the blends there as more of the word); 459151808, a line holding only a picture
+// lower than the text, as high as the picture while the picture is drawn down to the text's
+// foot, so the next line's text was painted over it.
 TEST_F(HTMLEngineGeneratedTest, GeneratedMarkupKeepsItsInvariants)
 {
     RunSeeds(1, DefaultSeeds);
-    for (const unsigned seed : {947037312u, 884111239u, 884111394u, 884111565u})
+    for (const unsigned seed : {947037312u, 884111239u, 884111394u, 884111565u, 538431622u, 111023336u, 538430052u,
+                                111021670u, 392695629u, 61967559u, 61968571u, 953330033u, 787168142u, 966003470u,
+                                787170643u, 787168530u, 953332049u, 716465299u, 7829526u, 300696416u, 300697174u,
+                                459151808u})
         RunSeeds(seed, 1);
 }
 

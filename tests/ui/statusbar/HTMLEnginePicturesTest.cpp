@@ -3,6 +3,7 @@
 #include "ui/statusbar/HTMLEngine.h"
 
 #include "ContainerPicture.h"
+#include "support/SpecialFiles.h"
 #include "ui/base/PictureContainer.h"
 
 #include <QDir>
@@ -21,10 +22,15 @@ public:
     int Count() const override { return int(Colors.size()); }
     int Width() const override { return Side; }
     int Height() const override { return Side; }
+    // Leaves the canvas's brush as it found it, as an image list's drawing does.
     void Draw(TCanvas* canvas, int x, int y, int index, bool) override
     {
+        const TColor color = canvas->Brush()->Color();
+        const TBrushStyle style = canvas->Brush()->Style();
         canvas->Brush()->SetColor(Colors[index]);
         canvas->FillRect(Rect(x, y, x + Side, y + Side));
+        canvas->Brush()->SetColor(color);
+        canvas->Brush()->SetStyle(style);
     }
     void GetBitmap(int index, TBitmap* bitmap) override
     {
@@ -42,6 +48,7 @@ struct TCallOptions {
     TRect DrawRect = Rect(0, 0, 300, 200);
     TCustomImageList* Images = nullptr;
     TPictureContainer* Container = nullptr;
+    THTMLPictureCache* ImageCache = nullptr;
     bool CheckOnly = false;
     bool ScaleImages = false;
     bool KeepColors = false;
@@ -81,7 +88,7 @@ protected:
         r.Hit = DrawHTMLText(Canvas, html, options.DrawRect, options.Images, options.XPos, options.YPos, -1, -1, 1,
                              options.CheckOnly, false, options.ScaleImages, options.KeepColors, true, false, false,
                              false, options.ImageScale, clNavy, clNone, clNone, clGray, href, plain, title, r.XSize,
-                             r.YSize, count, r.HitAnchor, hitRect, nullptr, options.Container, 0, bdLeftToRight,
+                             r.YSize, count, r.HitAnchor, hitRect, options.ImageCache, options.Container, 0, bdLeftToRight,
                              clHighlight, clHighlightText, 0, 1.0f);
         return r;
     }
@@ -336,6 +343,69 @@ TEST_F(HTMLBodyPictureTest, MissingPicturesDrawNothing)
     TSolidImageList images(16, {clGreen});
     Draw(QStringLiteral("<BODY background=\"IDX:1\" bgtopleft=\"IDX:-1\">"), {.Images = &images});
     EXPECT_EQ(CountInk(), 0);
+}
+
+// A picture named by a file URL, in IMG or as a BODY picture, is read only from a regular
+// file or a link to one: a FIFO (the text may come from the update server), a link to it, a
+// folder and devices are missing pictures at once, and nothing opens the FIFO. The shell icon
+// of such a name looks at no content either.
+TEST_F(HTMLPicturesTest, PictureFilesAreReadOnlyWhenTheyAreRegularFiles)
+{
+    QTemporaryDir folder;
+    const TSpecialFiles files(folder.path(), SolidPng(8, 8, qRgb(255, 0, 0)));
+    const TFifoWatch watch(files.Fifo);
+    for (const char* pattern : {"<IMG src=\"file://%1\">", "<BODY background=\"file://%1\">x",
+                                "<BODY bgtopleft=\"FILE://%1\">x", "<BODY bgtopright=\"file://%1\">x"}) {
+        for (const bool regular : {false, true})
+            for (const QString& name : regular ? files.Read() : files.Refused()) {
+                SCOPED_TRACE(QString::fromLatin1(pattern).arg(name).toStdString());
+                THTMLPictureCache cache;
+                Clear();
+                Draw(QString::fromLatin1(pattern).arg(name), {.ImageCache = &cache});
+                if (regular)
+                    EXPECT_GE(CountPixels(clRed, Rect(0, 0, 300, 200)), 64);
+                else
+                    EXPECT_EQ(CountPixels(clRed, Rect(0, 0, 300, 200)), 0);
+            }
+    }
+    for (const QString& name : files.Refused()) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(Draw(QStringLiteral("<IMG src=\"SSYS:%1\">").arg(name), {.CheckOnly = true}).XSize, 16 + 2 + 2);
+        Draw(QStringLiteral("<IMG src=\"LSYS:%1\">").arg(name));
+    }
+    EXPECT_EQ(watch.Readers(), 0);
+}
+
+// A picture lower than the text is drawn down to the text's foot (or its middle): a line that
+// holds it and no text is as high as that, so the next line's text lies below it. Mended: the
+// line was only as high as the picture, and the next line's text was painted over its foot.
+TEST_F(HTMLPicturesTest, ALineHoldsAPictureLowerThanTheTextWhereItIsDrawn)
+{
+    TContainerPicture pic(QStringLiteral("pic"), 8, 8, qRgb(0, 0, 255));
+    TSolidImageList images(8, {clBlue});
+    const int gh = GhHeight();
+    ASSERT_GT(gh, 8);
+    const struct {
+        const char* Picture;
+        int Band;
+    } cases[] = {{"<IMG src=\"pic\">", gh},
+                 {"<IMG src=\"pic\" align=\"middle\">", (gh - 8) / 2 + 8},
+                 {"<IMG src=\"pic\" align=\"top\">", 8},
+                 {"<IMG src=\"IDX:0\">", gh},
+                 {"<IMG src=\"IDX:0\" align=\"middle\">", (gh - 8) / 2 + 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Picture);
+        const QString html = QString::fromLatin1(c.Picture) + QStringLiteral("<BR><FONT COLOR=\"#FF0000\"><B>WWWW</B></FONT>");
+        const TCallOptions options{.Images = &images, .Container = &pic.Container};
+        TCallOptions check = options;
+        check.CheckOnly = true;
+        EXPECT_EQ(Draw(html, check).YSize, c.Band + gh);
+        Clear();
+        Draw(html, options);
+        EXPECT_EQ(CountPixels(clBlue, Rect(0, 0, 300, 200)), 64);
+        EXPECT_EQ(CountPixels(clRed, Rect(0, 0, 300, c.Band)), 0);
+        EXPECT_GT(CountPixels(clRed, Rect(0, c.Band, 300, c.Band + gh)), 20);
+    }
 }
 
 TEST_F(HTMLPicturesTest, ImageListAndShellPicturesInTheCorners)

@@ -200,6 +200,72 @@ TEST_F(HTMLEngineTest, WordWrapBreaksAfterTheBlank)
     EXPECT_EQ(r.YSize, 2 * gh);
 }
 
+// A word wider than the room stays on a line of its own and overflows there, shown from the
+// line's left as far as the room goes; after a word or a picture on its line it starts the next
+// line. Mended: it was kept after them and painted past the right edge but for a sliver.
+TEST_F(HTMLEngineTest, AWordWiderThanTheRoomStartsALineOfItsOwn)
+{
+    TContainerPicture pic(QStringLiteral("pic"), 8, 8, qRgb(0, 255, 255));
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    const int width = Width(QStringLiteral("aa bb")) + 4;
+    const QString wide = QStringLiteral("<FONT COLOR=\"#FF0000\"><B>wwwwwwwwwwww</B></FONT>");
+    ASSERT_GT(Width(QStringLiteral("wwwwwwwwwwww")), width);
+    // The word alone, on the second line.
+    Clear();
+    Draw(wide, false, Rect(0, gh, width, 200), true);
+    const int alone = CountPixels(clRed);
+    ASSERT_GT(alone, 20);
+    for (const char* before : {"aa ", "<IMG src=\"pic\"> ", "<B>aa</B> "}) {
+        SCOPED_TRACE(before);
+        const QString html = QString::fromLatin1(before) + wide + QStringLiteral(" b");
+        EXPECT_EQ(Draw(html, true, Rect(0, 0, width, 200), true, -1, -1, true, &pic.Container).YSize, 3 * gh);
+        Clear();
+        Draw(html, false, Rect(0, 0, width, 200), true, -1, -1, true, &pic.Container);
+        EXPECT_EQ(CountPixels(clRed, Rect(0, gh, width, 2 * gh)), alone);
+        EXPECT_EQ(CountPixels(clRed), alone);
+    }
+    // First on its line, it stays there and the next word starts a new line.
+    EXPECT_EQ(Draw(wide + QStringLiteral(" b"), true, Rect(0, 0, width, 200), true).YSize, 2 * gh);
+}
+
+// A run that does not fit starts the next line and raises only that one: the line it leaves
+// keeps its own height (subscript and superscript end with their line). Mended: the line it left
+// took the run's larger font or subscript room too, so a box of the measured height lost the
+// last line.
+TEST_F(HTMLEngineTest, ARunMovedToTheNextLineRaisesOnlyThatLine)
+{
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    Canvas->Font()->SetHeight(-19);
+    const int big = Canvas->TextHeight(QStringLiteral("gh"));
+    Canvas->Font()->SetHeight(-13);
+    ASSERT_GT(big, gh);
+    const TRect area = Rect(0, 0, Width(QStringLiteral("aaa ")) + 3, 200);
+    const struct {
+        const char* Html;
+        int SecondLine;
+    } cases[] = {{"aaa <FONT SIZE=\"14\">bbb</FONT>", big}, {"aaa <SUB>bbb</SUB>", gh},
+                 {"aaa <FONT SIZE=\"14\"><SUP>bbb</SUP></FONT>", big}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Html);
+        EXPECT_EQ(Draw(QString::fromLatin1(c.Html), true, area, true).YSize, gh + c.SecondLine);
+    }
+}
+
+// A line whose P sets a smaller indent late is measured as wide as the room its words were fitted
+// in after a larger one, set at its start or in its middle: a box of the measured size lays it
+// out on one line, as the area does. Mended: it was measured after the smaller indent, and the
+// box wrapped it.
+TEST_F(HTMLEngineTest, ALineWhoseIndentShrinksLateFitsABoxOfItsMeasuredSize)
+{
+    for (const char* html : {"<P INDENT=\"40\">aaa bbb<P INDENT=\"4\">", "aaa <P INDENT=\"60\">bbb ccc<P INDENT=\"40\">",
+                             "<P INDENT=\"20\">aaa <P INDENT=\"60\">bbb <P INDENT=\"30\">ccc<P INDENT=\"10\">"}) {
+        SCOPED_TRACE(html);
+        const THTMLResult area = Draw(QString::fromLatin1(html), true, Rect(0, 0, 300, 200), true);
+        EXPECT_EQ(area.YSize, gh());
+        EXPECT_EQ(Draw(QString::fromLatin1(html), true, Rect(0, 0, area.XSize, 200), true).YSize, gh());
+    }
+}
+
 TEST_F(HTMLEngineTest, TwoAnchorsOnALineHitTestAsOneAndTwo)
 {
     const QString html = QStringLiteral("<A HREF=\"http://one\">one</A> <A HREF=\"mailto:two\" TITLE=\"Two\">two</A>");
@@ -724,6 +790,100 @@ TEST_F(HTMLEngineTest, NothingFollowsARunCutAtTheRightEdge)
         for (int x = width - 8; x < width; ++x)
             EXPECT_NE(Draw(html, true, Rect(0, 0, width, 200), false, x, gh() / 2).AnchorHref, QStringLiteral("x")) << x;
     }
+}
+
+// Without word wrap a run that starts closer to the right edge than the width of "l" is not
+// painted: a point there hits no anchor, and what follows on the line (a picture inside the
+// anchor, wider than the area, so it stays on the line) is neither painted nor hit. Mended: the
+// hit test found the anchor where nothing of it was painted, and the picture after it was
+// painted past the right edge.
+TEST_F(HTMLEngineTest, ARunAtTheRightEdgeThatIsNotPaintedIsNotHit)
+{
+    TContainerPicture pic(QStringLiteral("pic"), 100, 8, qRgb(0, 255, 255));
+    const QString html = QStringLiteral("<B><FONT COLOR=\"#FF0000\">aaaa</FONT><A HREF=\"x\"><FONT COLOR=\"#00FF00\">bbbb</FONT>"
+                                        "<IMG src=\"pic\"></A></B>");
+    Canvas->Font()->SetStyle(FontStyleBit(fsBold));
+    const int start = Width(QStringLiteral("aaaa"));
+    const int lWidth = Width(QStringLiteral("l"));
+    ASSERT_GT(lWidth, 1);
+    for (int edge = start; edge < start + lWidth; ++edge) {
+        SCOPED_TRACE(edge);
+        Clear();
+        Draw(html, false, Rect(0, 0, edge, 200), false, -1, -1, true, &pic.Container);
+        EXPECT_GT(CountPixels(clRed), 0);
+        EXPECT_EQ(CountPixels(clLime), 0);
+        EXPECT_EQ(CountPixels(clAqua), 0);
+        for (int x = start; x <= edge + 8; ++x)
+            for (const int y : {2, gh() / 2, gh() - 2})
+                EXPECT_NE(Draw(html, true, Rect(0, 0, edge, 200), false, x, y, true, &pic.Container).AnchorHref,
+                          QStringLiteral("x"))
+                    << x << ", " << y;
+    }
+}
+
+// A leaning anchor cut with an ellipsis before a picture floating right is drawn as it was cut
+// and measured: every column of its ink hits it. Mended: it was drawn in a rectangle 2 pixels
+// wider than it was cut in, and showed more than it was hit as.
+TEST_F(HTMLEngineTest, ALeaningRunCutWithAnEllipsisIsHitWhereverItIsPainted)
+{
+    TContainerPicture pic(QStringLiteral("pic"), 20, 8, qRgb(0, 0, 255));
+    const QString html = QStringLiteral("<IMG src=\"pic\" float=\"right\"><B><I><A HREF=\"x\"><FONT COLOR=\"#00FF00\">"
+                                        "abcdefghijklmnopqrstuvwxyz</FONT></A></I></B>");
+    for (int width = 80; width < 110; ++width) {
+        SCOPED_TRACE(width);
+        const TRect area = Rect(0, 0, width, 200);
+        Clear();
+        Draw(html, false, area, false, -1, -1, true, &pic.Container);
+        int right = -1;
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < gh(); ++y)
+                if (Canvas->Pixels(x, y) == clLime)
+                    right = std::max(right, x);
+        ASSERT_GT(right, 0);
+        for (int x = right - 3; x <= right; ++x)
+            EXPECT_EQ(Draw(html, true, area, false, x, gh() / 2, true, &pic.Container).AnchorHref, QStringLiteral("x")) << x;
+    }
+}
+
+// A line of words parted by tabs, unwrapped as in a label or a status bar panel, is laid out as
+// the drawing layer lays out the run in one piece: its tabs reach the stops DrawText gives from
+// the run's start (a run after a tag starts anew), it is as high as the text's height, and a
+// line too long for the area is cut with an ellipsis, in areas at x 0 and away from it.
+TEST_F(HTMLEngineTest, TabbedLinesAreLaidOutAsDrawTextLaysOutTheirRuns)
+{
+    const UINT flags = DT_BOTTOM | DT_SINGLELINE | DT_EXPANDTABS | DT_END_ELLIPSIS;
+    const QString repeated = QStringLiteral("a\tb ").repeated(40);
+    for (const QString& text : {QStringLiteral("a\tb"), QStringLiteral("abcdefghijkl\tx"), QStringLiteral("ab\tcd\tef gh"),
+                                QStringLiteral("x\t\ty"), QStringLiteral("&amp;\tw\t&lt;"), repeated}) {
+        for (const TRect& area : {Rect(0, 0, 300, 40), Rect(37, 5, 137, 45)}) {
+            SCOPED_TRACE(testing::Message() << text.left(20).toStdString() << " at x " << area.Left);
+            QString shown = text;
+            shown.replace(QLatin1String("&amp;"), QLatin1String("&&")).replace(QLatin1String("&lt;"), QLatin1String("<"));
+            const int height = Canvas->TextHeight(shown);
+            TRect box = Rect(area.Left, area.Top, area.Right, area.Top + height);
+            TRect measured = box;
+            DrawText(Canvas->Handle(), shown, -1, &measured, flags | DT_CALCRECT);
+            const THTMLResult checked = Draw(text, true, area);
+            EXPECT_EQ(checked.XSize, measured.Right - measured.Left + 2);
+            EXPECT_EQ(checked.YSize, height);
+            const QImage painted = Picture([&] { Draw(text, false, area); });
+            const QImage expected = Picture([&] {
+                SetBkMode(Canvas->Handle(), TRANSPARENT);
+                DrawText(Canvas->Handle(), shown, -1, &box, flags);
+            });
+            EXPECT_EQ(painted, expected);
+        }
+    }
+    // After a tag the run's tabs count from where the run starts.
+    const QImage painted = Picture([&] { Draw(QStringLiteral("ab<B></B>\tc"), false); });
+    const QImage expected = Picture([&] {
+        SetBkMode(Canvas->Handle(), TRANSPARENT);
+        TRect first = Rect(0, 0, 300, gh());
+        DrawText(Canvas->Handle(), QStringLiteral("ab"), -1, &first, flags);
+        TRect second = Rect(Width(QStringLiteral("ab")), 0, 300, gh());
+        DrawText(Canvas->Handle(), QStringLiteral("\tc"), -1, &second, flags);
+    });
+    EXPECT_EQ(painted, expected);
 }
 
 TEST_F(HTMLEngineTest, MeasuringReportsThePaintedSize)
