@@ -1136,6 +1136,24 @@ pid_t RunUntilWrite(const std::function<void()>& work, qint64 at, int signal, qi
     _exit(0);
 }
 
+// Kills a commit of archive just before its twelfth write: a child process deletes i02.bin,
+// in place over a copy, as the archive is given a second hard link, h.zip beside it.
+void KillAnInPlaceCommit(const QString& archive)
+{
+    ::link(Native(archive).constData(), Native(QFileInfo(archive).path() + "/h.zip").constData());
+    const auto commit = [&] {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(archive);
+        zip.OpenArchive();
+        zip.DeleteFiles("i02.bin");
+    };
+    const pid_t child = RunUntilWrite(commit, 12, SIGKILL);
+    ASSERT_GE(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+}
+
 // A commit killed (SIGKILL) at moments spread over it, on each way it writes the archive: a
 // new version beside it that takes its place, the archive written in place over a copy (it
 // has a second hard link), and a new version moved in place when a write found no room. A
@@ -1462,18 +1480,7 @@ TEST_F(ZipFileIdentity, ANewFileOverAKilledCommitsArchivePutsItRightFirst)
         const QString folder = Root.path() + QString("/over%1").arg(++Cases);
         const QString archive = folder + "/a.zip";
         WriteAll(archive, original);
-        ::link(Native(archive).constData(), Native(folder + "/h.zip").constData());
-        const auto commit = [&] {
-            TZipArchiver zip(nullptr);
-            zip.SetFileName(archive);
-            zip.OpenArchive();
-            zip.DeleteFiles("i02.bin");
-        };
-        const pid_t child = RunUntilWrite(commit, 12, SIGKILL);
-        ASSERT_GE(child, 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        ASSERT_NO_FATAL_FAILURE(KillAnInPlaceCommit(archive));
         ASSERT_EQ(QDir(folder).entryList({"FC*"}, QDir::Files).size(), 1);
         {
             TZipArchiver zip(nullptr);
@@ -1576,18 +1583,7 @@ TEST_F(ZipFileIdentity, EveryWayToAKilledCommitsArchivePutsItRightFirst)
             const QString archive = folder + "/a.zip";
             QDir().mkpath(temp);
             WriteAll(archive, original);
-            ::link(Native(archive).constData(), Native(folder + "/h.zip").constData());
-            const auto commit = [&] {
-                TZipArchiver zip(nullptr);
-                zip.SetFileName(archive);
-                zip.OpenArchive();
-                zip.DeleteFiles("i02.bin");
-            };
-            const pid_t child = RunUntilWrite(commit, 12, SIGKILL);
-            ASSERT_GE(child, 0);
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            ASSERT_NO_FATAL_FAILURE(KillAnInPlaceCommit(archive));
             const QStringList copies = QDir(folder).entryList({"FC*"}, QDir::Files);
             ASSERT_EQ(copies.size(), 1);
             ASSERT_FALSE(ReadAll(archive) == original) << "the kill left the archive broken";
