@@ -709,6 +709,30 @@ TEST_F(ZipFileIdentity, SplitSetFilesAreNewFiles)
     }
 }
 
+// Runs body in a child process as user 4322 whose temporary folder is temp. The child's exit
+// code: what body returns, 2 when the user could not be taken, 4 when body raised; -1 when no
+// child ran to its end.
+int AsUser4322(const QString& temp, const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        if (setresgid(4322, 4322, 4322) != 0 || setresuid(4322, 4322, 4322) != 0)
+            _exit(2);
+        try {
+            _exit(body());
+        } catch (...) {
+            _exit(4);
+        }
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 // When the in-place write and the put-back both fail, the error names the file that holds the
 // archive's original bytes from the first change on, and that file holds them: beside the
 // archive, or, where the archive's folder takes no new file and no TempDir is set, in the
@@ -762,20 +786,12 @@ TEST_F(ZipFileIdentity, FailedPutBackNamesTheCopyOfTheOriginal)
         };
         QString message;
         if (c.ClosedFolder) {
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                qputenv("TMPDIR", QFile::encodeName(temp));
-                if (setresgid(4322, 4322, 4322) != 0 || setresuid(4322, 4322, 4322) != 0)
-                    _exit(2);
-                const QByteArray text = attempt().toUtf8();
-                QFile out(report);
-                const bool written = out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.flush();
-                _exit(written ? 0 : 3);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            ASSERT_EQ(AsUser4322(temp, [&] {
+                          const QByteArray text = attempt().toUtf8();
+                          QFile out(report);
+                          return out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.flush() ? 0 : 3;
+                      }),
+                      0);
             message = QString::fromUtf8(ReadAll(report));
             FileSetPermissions(folder, 0755);
         } else {
@@ -809,21 +825,7 @@ TEST_F(ZipFileIdentity, FailedPutBackNamesTheCopyOfTheOriginal)
             return zip.DirManager()->CDir.Count();
         };
         if (c.ClosedFolder) {
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                qputenv("TMPDIR", QFile::encodeName(temp));
-                if (setresgid(4322, 4322, 4322) != 0 || setresuid(4322, 4322, 4322) != 0)
-                    _exit(2);
-                try {
-                    _exit(reopen() == 2 ? 0 : 3);
-                } catch (...) {
-                    _exit(4);
-                }
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_EQ(AsUser4322(temp, [&] { return reopen() == 2 ? 0 : 3; }), 0);
         } else {
             EXPECT_EQ(reopen(), 2);
         }
