@@ -582,6 +582,8 @@ void TWUWIZ::RestartButtonClick(TObject*)
     const QString error = FNetUpdate->RestartError();
     if (error.isEmpty())
         return;
+    // A silent restart left the download page up: the completed page comes forward to say why.
+    PageControl1->SetActivePage(TabSheet7);
     Label8->SetAutoSize(false);
     Label8->SetWordWrap(true);
     Label8->SetBounds(Label8->Left(), Label8->Top(), 313, RestartButton->Top() - Label8->Top() - 8);
@@ -591,7 +593,8 @@ void TWUWIZ::RestartButtonClick(TObject*)
         FitButton(RestartButton);
     }
     RestartButton->SetEnabled(true);
-    RestartButton->SetFocus();
+    if (RestartButton->CanFocus())
+        RestartButton->SetFocus();
 }
 
 void TWUWIZ::UpdateDone()

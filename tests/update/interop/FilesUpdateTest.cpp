@@ -285,18 +285,21 @@ TEST_F(FilesUpdate, AWizardRunThatDownloadsNoProgramOffersNoRestart)
 // A restart that can apply nothing leaves the program running and the wizard's completed page
 // says why: the program was rewritten in the run's folder after its download, or the program's
 // folder cannot be written (gone; in the restart sandbox, one this user may not write). Restart
-// then turns into Exit, which closes the wizard; no updater starts.
+// then turns into Exit, which closes the wizard; no updater starts. A silent restart (the
+// control file's silentrestart) that is refused brings the completed page forward.
 TEST_F(FilesUpdate, AWizardRestartThatCanApplyNothingSaysWhyOnItsPage)
 {
     enum class TTrouble { Rewritten, FolderGone, FolderNotWritable };
     struct TRefusalCase {
         const char* Name;
         TTrouble Trouble;
+        bool Silent = false;
     };
     const std::vector<TRefusalCase> cases = {
         {"rewritten", TTrouble::Rewritten},
         {"folder-gone", TTrouble::FolderGone},
         {"folder-not-writable", TTrouble::FolderNotWritable},
+        {"folder-gone-silent", TTrouble::FolderGone, true},
     };
     TUnwritableFolder unwritable;
     QTemporaryDir writable;
@@ -314,7 +317,8 @@ TEST_F(FilesUpdate, AWizardRestartThatCanApplyNothingSaysWhyOnItsPage)
         Boxes->Clear();
         WriteBytes(Source("wirelook"), "new program");
         WriteBytes(Source("Wirelook.INF"), ("[update]\r\nunconditional=1\r\n[application]\r\nappupdate=1\r\nappname=" + folder +
-                                            "wirelook\r\nappcomps=wirelook\r\n[files]\r\ncount=1\r\n" + FileSection(1, "wirelook", "descr=Program"))
+                                            "wirelook\r\nappcomps=wirelook\r\n" + (test.Silent ? "silentrestart=1\r\n" : "") +
+                                            "[files]\r\ncount=1\r\n" + FileSection(1, "wirelook", "descr=Program"))
                                                .toUtf8());
         Engine.SetURL(Source("Wirelook.INF"));
         int closes = 0;
@@ -335,8 +339,10 @@ TEST_F(FilesUpdate, AWizardRestartThatCanApplyNothingSaysWhyOnItsPage)
                                  : QStringLiteral("the folder %1 cannot be written (%2)").arg(folder, unwritable.Reason)) +
                             QStringLiteral("; the update is not applied");
         const bool walked = WalkWizardToCompletedPage(wizard, nullptr, [&](TWUWIZ* w) {
-            ASSERT_EQ(w->RestartButton->Caption(), QStringLiteral("Restart"));
-            w->RestartButton->Click();
+            if (!test.Silent) {
+                ASSERT_EQ(w->RestartButton->Caption(), QStringLiteral("Restart"));
+                w->RestartButton->Click();
+            }
             EXPECT_TRUE(w->isVisible());
             EXPECT_EQ(w->PageControl1->ActivePage(), w->TabSheet7);
             EXPECT_EQ(w->Label8->Caption(), why);
