@@ -182,6 +182,8 @@ TEST_P(CustomizerUnderXvfb, ReorderAddEditAndOkReachTheToolBarAndSurviveARestart
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("Save copy")});
     ASSERT_NO_FATAL_FAILURE(ClickControl(kButton, QStringLiteral("CmBxGlyph")));
+    // The keys go to the list only once it is open; before, Return would press the dialog's OK.
+    Await([](const QJsonObject& s) { return !s[QLatin1String("popups")].toArray().isEmpty(); }, "the glyph list open");
     Xdotool({QStringLiteral("key"), QStringLiteral("End")});
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     Await(
