@@ -235,6 +235,22 @@ qint64 LineWidth(const TLayout& layout, const QString& text)
     return x;
 }
 
+// Whether a shown line is wider than width. Its first 256, 512, 1024, ... characters are
+// measured first: a start wider than width by more than an em (the most shaping at the cut can
+// take back) settles it, so a line far wider than width costs about twice the part that fits
+// and is not measured whole, and a line that fits costs about twice the line.
+bool WiderThan(const TLayout& layout, const QString& text, qint64 width)
+{
+    const qint64 slack = qint64(std::ceil(MetricsOf(layout.Dc).EmPixels)) + 1;
+    for (qsizetype length = 256; length < text.size(); length *= 2) {
+        // A character made of two units is measured whole.
+        const qsizetype end = text.at(length - 1).isHighSurrogate() ? length + 1 : length;
+        if (end < text.size() && LineWidth(layout, text.left(end)) > width + slack)
+            return true;
+    }
+    return LineWidth(layout, text) > width;
+}
+
 // Splits a paragraph (prefix marks still in) into lines that fit width, breaking at spaces.
 // A word wider than the line stays whole on a line of its own. A line grows word by word, its
 // width summed from the words' widths; where that sum says the next word no longer fits, the
@@ -349,7 +365,7 @@ qsizetype LastFitting(qsizetype count, Fits fits)
 // Cuts the line's end until it and "..." fit width.
 TShownLine EndEllipsis(const TLayout& layout, const TShownLine& line, qint64 width)
 {
-    if (LineWidth(layout, line.Text) <= width)
+    if (!WiderThan(layout, line.Text, width))
         return line;
     static const QString dots = QStringLiteral("...");
     const QString& text = line.Text;
@@ -371,7 +387,7 @@ TShownLine EndEllipsis(const TLayout& layout, const TShownLine& line, qint64 wid
 // Cuts a word-ellipsis line at the last whole word that fits with "...".
 TShownLine WordEllipsis(const TLayout& layout, const TShownLine& line, qint64 width)
 {
-    if (LineWidth(layout, line.Text) <= width)
+    if (!WiderThan(layout, line.Text, width))
         return line;
     static const QString dots = QStringLiteral("...");
     const QString& text = line.Text;
@@ -398,7 +414,7 @@ TShownLine WordEllipsis(const TLayout& layout, const TShownLine& line, qint64 wi
 // a name that still does not fit loses its end.
 TShownLine PathEllipsis(const TLayout& layout, const TShownLine& line, qint64 width)
 {
-    if (LineWidth(layout, line.Text) <= width)
+    if (!WiderThan(layout, line.Text, width))
         return line;
     const QString& path = line.Text;
     const qsizetype lastSeparator = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));

@@ -632,9 +632,21 @@ bool THTMLRenderer::RunIsDrawn()
 
 bool THTMLRenderer::CutAtTheEdge(const QString& run, int shownWidth)
 {
-    TRect whole = RunRect;
-    DrawText(Canvas->Handle(), run, -1, &whole, (Flags & ~DT_END_ELLIPSIS) | DT_CALCRECT);
-    return whole.Right - whole.Left > shownWidth;
+    const auto width = [this](const QString& text) {
+        TRect whole = RunRect;
+        DrawText(Canvas->Handle(), text, -1, &whole, (Flags & ~DT_END_ELLIPSIS) | DT_CALCRECT);
+        return qint64(whole.Right) - whole.Left;
+    };
+    // The run's first 256, 512, 1024, ... characters first: a start wider than what is shown by
+    // more than the line's height (the most shaping at the cut can take back) settles it, so a
+    // long run far past the edge is not measured whole.
+    const qint64 slack = GhHeight() + 1;
+    for (qsizetype length = 256; length < run.size(); length *= 2) {
+        const qsizetype end = run.at(length - 1).isHighSurrogate() ? length + 1 : length;
+        if (end < run.size() && width(run.left(end)) > shownWidth + slack)
+            return true;
+    }
+    return width(run) > shownWidth;
 }
 
 void THTMLRenderer::DrawTextOnly(const QString& run, TRect& rect, UINT flags)

@@ -295,6 +295,44 @@ TEST(GdiText, EllipsesKeepTheLongestTextThatFits)
     }
 }
 
+// A long line is cut only when it is wider than its box, whatever its length: as wide as the
+// box it stays whole, one pixel less and it is cut, with each kind of ellipsis. The lines are
+// longer than the first parts measured on their own (256, 512, ... characters), and one has
+// a character of two units where such a part ends.
+TEST(GdiText, LongLinesAreCutOnlyWhenWiderThanTheirBox)
+{
+    Surface surface(400, 40);
+    const QString astral = QString::fromUcs4(U"\U0001D400");
+    QString withPair = QString(255, u'a') + astral + QStringLiteral(" fi/fl AV ") + QString(300, u'b');
+    const QString lines[] = {
+        QString(257, u'x'),
+        QStringLiteral("The quick brown fox/jumps over the lazy dog ").repeated(12),
+        QStringLiteral("ffi To AV wa/ ").repeated(80),
+        withPair,
+        QStringLiteral("word /").repeated(1000),
+    };
+    for (const QString& line : lines) {
+        const int whole = surface.Extent(line).cx;
+        for (const UINT kind : {UINT(DT_END_ELLIPSIS), UINT(DT_WORD_ELLIPSIS), UINT(DT_PATH_ELLIPSIS)}) {
+            for (const int width : {whole, whole - 1}) {
+                SCOPED_TRACE(std::to_string(line.size()) + " characters, kind " + std::to_string(kind) + ", width " +
+                             std::to_string(width) + " of " + std::to_string(whole));
+                QString text = line;
+                TRect rect = Rect(0, 0, width, 20);
+                DrawTextEx(surface.Dc, text, -1, &rect, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT | DT_MODIFYSTRING | kind,
+                           nullptr);
+                if (width == whole) {
+                    EXPECT_EQ(text, line);
+                } else {
+                    EXPECT_NE(text, line);
+                    EXPECT_TRUE(text.contains(QStringLiteral("...")));
+                }
+                EXPECT_LE(rect.Right, width);
+            }
+        }
+    }
+}
+
 TEST(GdiText, WordBreakAlignmentAndVerticalCentre)
 {
     Surface surface(200, 100);
