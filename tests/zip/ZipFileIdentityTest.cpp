@@ -1963,4 +1963,131 @@ TEST_F(ZipFileIdentity, NewSplitSetKeepsWhatLiesAtItsNameUntilComplete)
     }
 }
 
+// A new split set that fails while its volumes are written leaves the folder as it was: the
+// volumes already written and the last one not yet placed are gone, an older split set at the
+// name keeps every volume, and what lies at the archive's name keeps its bytes and its second
+// link. The failure is a write that fails on the first, a middle or the last volume, a volume
+// request cancelled, or the placing of the last volume into the archive's file failing (it
+// has a second link, so it is written in place after a copy of it is kept, which fails). A set that completes replaces the older set's
+// volumes it shares names with, the older one's volume under the new last volume's number goes,
+// and those beyond stay.
+TEST_F(ZipFileIdentity, NewSplitSetThatFailsOnItsVolumesLeavesTheFolderAsItWas)
+{
+    enum class Lying { Nothing, Archive, LargerSet, SmallerSet };
+    enum class Ending { Complete, WriteFails, RequestCancelled, PlacingFails };
+    struct Layout {
+        const char* Name;
+        Lying What;
+    };
+    struct Failure {
+        const char* Name;
+        Ending How;
+        int Volume; // the one-based volume whose writing fails, or whose request is cancelled
+        int Native;
+    };
+    // The new set: five volumes, a.z01 to a.z04 and a.zip.
+    const QByteArray data = NoiseBytes(300000, 11);
+    const QByteArray olderData = NoiseBytes(400000, 12);
+    // Lays an older split set of the data's volumes at folder/a.zip with the engine itself.
+    const auto olderSet = [](const QString& folder, const QByteArray& bytes) {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(folder + "/a.zip");
+        zip.SetSpanningMode(smSplitting);
+        zip.SpanningOptions()->VolumeSize = vsCustom;
+        zip.SpanningOptions()->SetCustomVolumeSize(65536);
+        zip.OpenArchive(fmCreate);
+        zip.AddFromBuffer("older.bin", bytes.constData(), int(bytes.size()));
+        zip.CloseArchive();
+    };
+    const std::vector<Layout> layouts = {{"over nothing", Lying::Nothing},
+                                         {"over a single archive", Lying::Archive},
+                                         {"over an older split set of more volumes", Lying::LargerSet},
+                                         {"over an older split set of fewer volumes", Lying::SmallerSet}};
+    const std::vector<Failure> failures = {{"completed", Ending::Complete, 0, -1},
+                                           {"a write on the first volume fails", Ending::WriteFails, 1, 65},
+                                           {"a write on a middle volume fails", Ending::WriteFails, 3, 65},
+                                           {"a write on the last volume fails", Ending::WriteFails, 5, 65},
+                                           {"the fourth volume's request cancelled", Ending::RequestCancelled, 4, 45},
+                                           {"placing the last volume into the archive's file fails", Ending::PlacingFails, 0, 19}};
+    for (const Layout& layout : layouts) {
+        for (const Failure& failure : failures) {
+            SCOPED_TRACE(std::string(layout.Name) + ", " + failure.Name);
+            if (failure.How == Ending::PlacingFails && layout.What == Lying::Nothing)
+                continue; // the last volume takes a free name by a rename, which writes nothing
+            const QString folder = Root.path() + QString("/failing%1").arg(++Cases);
+            const QString temp = folder + "-temp";
+            QDir().mkpath(folder);
+            QDir().mkpath(temp);
+            if (layout.What == Lying::Archive)
+                WriteAll(folder + "/a.zip", OriginalArchive());
+            else if (layout.What == Lying::LargerSet)
+                olderSet(folder, QByteArray(olderData));
+            else if (layout.What == Lying::SmallerSet)
+                olderSet(folder, olderData.left(70000));
+            if (layout.What != Lying::Nothing) {
+                ASSERT_EQ(::link(Native(folder + "/a.zip").constData(), Native(folder + "/h.zip").constData()), 0);
+            }
+            const QStringList entriesBefore = Entries(folder);
+            std::map<QString, FileState> before;
+            for (const QString& entry : entriesBefore)
+                before[entry] = StateOf(folder + "/" + entry);
+
+            int raised = -1;
+            {
+                TZipArchiver zip(nullptr);
+                zip.SetTempDir(temp);
+                zip.SetFileName(folder + "/a.zip");
+                zip.SetSpanningMode(smSplitting);
+                zip.SpanningOptions()->VolumeSize = vsCustom;
+                zip.SpanningOptions()->SetCustomVolumeSize(65536);
+                zip.OnRequestBlankVolume = [&failure](TObject*, int volume, QString&, bool& cancel) {
+                    if (volume != failure.Volume)
+                        return;
+                    if (failure.How == Ending::WriteFails)
+                        SetHandleStreamWriteFault(1, 1);
+                    cancel = failure.How == Ending::RequestCancelled;
+                };
+                // Every volume is written when the copy ends; what writes after it places them.
+                zip.OnCopyTempFileProgress = [&failure](TObject*, double, TZFProgressPhase phase, bool&) {
+                    if (phase == ppEnd && failure.How == Ending::PlacingFails)
+                        SetHandleStreamWriteFault(1, std::numeric_limits<qint64>::max());
+                };
+                raised = NativeErrorOf([&] {
+                    zip.OpenArchive(fmCreate);
+                    zip.AddFromBuffer("big.bin", data.constData(), int(data.size()));
+                });
+                SetHandleStreamWriteFault(0);
+                EXPECT_EQ(NativeErrorOf([&] { zip.CloseArchive(); }), -1);
+            }
+            EXPECT_EQ(raised, failure.Native);
+            EXPECT_EQ(Entries(temp), QStringList()) << "left in the temporary folder";
+            if (failure.How != Ending::Complete) {
+                EXPECT_EQ(Entries(folder), entriesBefore) << "volumes left, or an older one gone";
+                for (const auto& [entry, state] : before)
+                    EXPECT_TRUE(StateOf(folder + "/" + entry) == state) << entry.toStdString() << " now "
+                                                                        << StateOf(folder + "/" + entry).Describe();
+                continue;
+            }
+            QStringList expected = {"a.z01", "a.z02", "a.z03", "a.z04", "a.zip"};
+            for (const QString& entry : entriesBefore)
+                if (entry != "a.z05" && !expected.contains(entry))
+                    expected << entry;
+            expected.sort();
+            EXPECT_EQ(Entries(folder), expected);
+            if (layout.What != Lying::Nothing) {
+                EXPECT_EQ(StateOf(folder + "/a.zip").Inode, before["a.zip"].Inode) << "written into the file at the name";
+            }
+            TZipArchiver back(nullptr);
+            back.SetFileName(folder + "/a.zip");
+            TMemoryStream read;
+            EXPECT_EQ(NativeErrorOf([&] {
+                          back.OpenArchive(fmOpenRead | fmShareDenyNone);
+                          back.ExtractToStream("big.bin", &read);
+                      }),
+                      -1);
+            EXPECT_TRUE(read.Bytes() == data);
+        }
+    }
+}
+
 } // namespace
