@@ -2090,4 +2090,107 @@ TEST_F(ZipFileIdentity, NewSplitSetThatFailsOnItsVolumesLeavesTheFolderAsItWas)
     }
 }
 
+// The same for volumes named otherwise: with AdvancedNaming over an older set of that naming,
+// and in another folder a handler names, the set committed by CloseArchive. A write failing on
+// the third volume leaves both folders as they were; a set that completes has its volumes at
+// those names.
+TEST_F(ZipFileIdentity, NewSplitSetNamedOtherwiseThatFailsLeavesItsFoldersAsTheyWere)
+{
+    struct Case {
+        const char* Name;
+        bool Advanced;     // AdvancedNaming, over an older set of that naming
+        bool Elsewhere;    // the volumes in another folder, named by OnRequestBlankVolume
+        bool Fails;
+    };
+    const QByteArray data = NoiseBytes(300000, 13);
+    for (const Case& c : {Case{"AdvancedNaming, completed", true, false, false},
+                          Case{"AdvancedNaming, a write on the third volume fails", true, false, true},
+                          Case{"in another folder, completed", false, true, false},
+                          Case{"in another folder, a write on the third volume fails", false, true, true}}) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = Root.path() + QString("/named%1").arg(++Cases);
+        const QString other = folder + "-other";
+        const QString temp = folder + "-temp";
+        for (const QString& path : {folder, other, temp})
+            QDir().mkpath(path);
+        const auto prepare = [&](TZipArchiver& zip) {
+            zip.SetFileName(folder + "/a.zip");
+            zip.SetTempDir(temp);
+            zip.SetSpanningMode(smSplitting);
+            zip.SpanningOptions()->AdvancedNaming = c.Advanced;
+            zip.SpanningOptions()->VolumeSize = vsCustom;
+            zip.SpanningOptions()->SetCustomVolumeSize(65536);
+            if (c.Elsewhere)
+                zip.OnRequestBlankVolume = [&other](TObject*, int volume, QString& name, bool&) {
+                    name = other + QString("/part%1.bin").arg(volume);
+                };
+        };
+        if (c.Advanced) {
+            TZipArchiver older(nullptr);
+            prepare(older);
+            const QByteArray olderData = NoiseBytes(200000, 14);
+            older.OpenArchive(fmCreate);
+            older.AddFromBuffer("older.bin", olderData.constData(), int(olderData.size()));
+            older.CloseArchive();
+        } else {
+            WriteAll(folder + "/a.zip", OriginalArchive());
+            WriteAll(other + "/part2.bin", "an older file at the second volume's name");
+        }
+        std::map<QString, FileState> before;
+        for (const QString& path : {folder, other})
+            for (const QString& entry : Entries(path))
+                before[path + "/" + entry] = StateOf(path + "/" + entry);
+
+        int raised = -1;
+        {
+            TZipArchiver zip(nullptr);
+            prepare(zip);
+            const auto request = zip.OnRequestBlankVolume;
+            zip.OnRequestBlankVolume = [&](TObject* sender, int volume, QString& name, bool& cancel) {
+                if (request)
+                    request(sender, volume, name, cancel);
+                if (c.Fails && volume == 3)
+                    SetHandleStreamWriteFault(1, 1);
+            };
+            raised = NativeErrorOf([&] {
+                zip.OpenArchive(fmCreate);
+                zip.BeginUpdate();
+                zip.AddFromBuffer("big.bin", data.constData(), int(data.size()));
+                if (c.Elsewhere)
+                    zip.CloseArchive();
+                else
+                    zip.EndUpdate();
+            });
+            SetHandleStreamWriteFault(0);
+            zip.CloseArchive();
+        }
+        EXPECT_EQ(raised, c.Fails ? 65 : -1);
+        EXPECT_EQ(Entries(temp), QStringList()) << "left in the temporary folder";
+        if (c.Fails) {
+            std::map<QString, FileState> after;
+            for (const QString& path : {folder, other})
+                for (const QString& entry : Entries(path))
+                    after[path + "/" + entry] = StateOf(path + "/" + entry);
+            EXPECT_TRUE(after == before) << "a volume left, or an older file changed";
+            continue;
+        }
+        if (c.Elsewhere) {
+            EXPECT_EQ(Entries(other), QStringList({"part1.bin", "part2.bin", "part3.bin", "part4.bin"}));
+            EXPECT_EQ(Entries(folder), QStringList({"a.zip"}));
+            EXPECT_NE(StateOf(other + "/part2.bin").Bytes, before[other + "/part2.bin"].Bytes);
+            continue;
+        }
+        EXPECT_EQ(Entries(folder), QStringList({"a.zip", "a_001.zip", "a_002.zip", "a_003.zip", "a_004.zip"}));
+        TZipArchiver back(nullptr);
+        back.SetFileName(folder + "/a.zip");
+        TMemoryStream read;
+        EXPECT_EQ(NativeErrorOf([&] {
+                      back.OpenArchive(fmOpenRead | fmShareDenyNone);
+                      back.ExtractToStream("big.bin", &read);
+                  }),
+                  -1);
+        EXPECT_TRUE(read.Bytes() == data);
+    }
+}
+
 } // namespace
