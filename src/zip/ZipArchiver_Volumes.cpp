@@ -759,28 +759,26 @@ private:
     {
         FVolume = volume;
         FName = FArc.AcceptBlankVolume(volume, FFree);
-        QString written = FName;
         // A volume is a new file: a link at its name is replaced, a folder, a FIFO or a
         // device refused, never opened for writing.
         const TFileKind there = FileKindAt(FName);
         if (there == TFileKind::Folder || there == TFileKind::Other)
             throw EZFException(19, {FName}, &FArc);
         if (!FSpanning) {
-            // A volume of a split set is written beside its name, and what lies there (the
-            // archive, a volume of an older set) stays until the set is complete.
-            written = CreateTemporaryFile(QFileInfo(FName).absolutePath(), QStringLiteral("FC"));
-            if (written.isEmpty())
-                throw EZFException(19, {FName}, &FArc);
+            // A volume of a split set is written into a new file beside its name, and what
+            // lies there (the archive, a volume of an older set) stays until the set is complete.
+            QString written;
+            FFile = FArc.CreateExtractedFile(FName, 0666, true, written);
             FWritten.push_back({written, FName});
         } else {
             QFile::remove(FName);
-        }
-        try {
-            FFile = std::make_unique<TFileStream>(written, written == FName ? fmCreate : fmOpenReadWrite);
-        } catch (const EFCreateError&) {
-            throw EZFException(19, {FName}, &FArc);
-        } catch (const EFOpenError&) {
-            throw EZFException(19, {FName}, &FArc);
+            try {
+                FFile = std::make_unique<TFileStream>(FName, fmCreate);
+            } catch (const EFCreateError&) {
+                throw EZFException(19, {FName}, &FArc);
+            } catch (const EFOpenError&) {
+                throw EZFException(19, {FName}, &FArc);
+            }
         }
         FUsed = 0;
         FFull = false;
@@ -792,7 +790,7 @@ private:
     bool FSpanning;
     int FVolume = -1;
     QString FName;
-    std::unique_ptr<TFileStream> FFile;
+    std::unique_ptr<THandleStream> FFile;
     int64_t FUsed = 0;
     int64_t FFree = -1;
     bool FFull = false;

@@ -2077,6 +2077,14 @@ TEST_F(ZipFileIdentity, NewSplitSetThatFailsOnItsVolumesLeavesTheFolderAsItWas)
             if (layout.What != Lying::Nothing) {
                 EXPECT_EQ(StateOf(folder + "/a.zip").Inode, before["a.zip"].Inode) << "written into the file at the name";
             }
+            // New files, with the permissions a new file gets here.
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            QStringList made = {"a.z01", "a.z02", "a.z03", "a.z04"};
+            if (layout.What == Lying::Nothing)
+                made << "a.zip";
+            for (const QString& entry : made)
+                EXPECT_EQ(StateOf(folder + "/" + entry).Mode, S_IFREG | (0666 & ~mask)) << entry.toStdString();
             TZipArchiver back(nullptr);
             back.SetFileName(folder + "/a.zip");
             TMemoryStream read;
