@@ -1618,6 +1618,20 @@ struct Home {
     ~Home() { QDir::setCurrent(Path); }
 };
 
+// The bytes of item read back from the archive (or the split set whose last file it is); on a
+// failure the text of the native error instead.
+QByteArray ReadBack(const QString& archive, const QString& item)
+{
+    TZipArchiver back(nullptr);
+    back.SetFileName(archive);
+    TMemoryStream read;
+    const int error = NativeErrorOf([&] {
+        back.OpenArchive(fmOpenRead | fmShareDenyNone);
+        back.ExtractToStream(item, &read);
+    });
+    return error < 0 ? read.Bytes() : QByteArray("native error ") + QByteArray::number(error);
+}
+
 // Calls that put a new archive file at a name where nothing lies: each takes the name, and
 // leaves nothing when it fails. They run here as they are, in the test entry of the preload
 // that refuses rename flags (and links, the second time round), and on a FUSE mount.
@@ -1951,15 +1965,7 @@ TEST_F(ZipFileIdentity, NewSplitSetKeepsWhatLiesAtItsNameUntilComplete)
         EXPECT_EQ(link.Inode, archiveBefore.Inode);
         EXPECT_EQ(archive.Links, nlink_t(2));
         EXPECT_LT(archive.Bytes.size(), 65537);
-        TZipArchiver back(nullptr);
-        back.SetFileName(folder + "/a.zip");
-        TMemoryStream read;
-        EXPECT_EQ(NativeErrorOf([&] {
-                      back.OpenArchive(fmOpenRead | fmShareDenyNone);
-                      back.ExtractToStream("big.bin", &read);
-                  }),
-                  -1);
-        EXPECT_TRUE(read.Bytes() == data);
+        EXPECT_TRUE(ReadBack(folder + "/a.zip", "big.bin") == data);
     }
 }
 
@@ -2085,15 +2091,7 @@ TEST_F(ZipFileIdentity, NewSplitSetThatFailsOnItsVolumesLeavesTheFolderAsItWas)
                 made << "a.zip";
             for (const QString& entry : made)
                 EXPECT_EQ(StateOf(folder + "/" + entry).Mode, S_IFREG | (0666 & ~mask)) << entry.toStdString();
-            TZipArchiver back(nullptr);
-            back.SetFileName(folder + "/a.zip");
-            TMemoryStream read;
-            EXPECT_EQ(NativeErrorOf([&] {
-                          back.OpenArchive(fmOpenRead | fmShareDenyNone);
-                          back.ExtractToStream("big.bin", &read);
-                      }),
-                      -1);
-            EXPECT_TRUE(read.Bytes() == data);
+            EXPECT_TRUE(ReadBack(folder + "/a.zip", "big.bin") == data);
         }
     }
 }
@@ -2189,15 +2187,7 @@ TEST_F(ZipFileIdentity, NewSplitSetNamedOtherwiseThatFailsLeavesItsFoldersAsThey
             continue;
         }
         EXPECT_EQ(Entries(folder), QStringList({"a.zip", "a_001.zip", "a_002.zip", "a_003.zip", "a_004.zip"}));
-        TZipArchiver back(nullptr);
-        back.SetFileName(folder + "/a.zip");
-        TMemoryStream read;
-        EXPECT_EQ(NativeErrorOf([&] {
-                      back.OpenArchive(fmOpenRead | fmShareDenyNone);
-                      back.ExtractToStream("big.bin", &read);
-                  }),
-                  -1);
-        EXPECT_TRUE(read.Bytes() == data);
+        EXPECT_TRUE(ReadBack(folder + "/a.zip", "big.bin") == data);
     }
 }
 
