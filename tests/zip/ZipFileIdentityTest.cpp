@@ -1974,9 +1974,9 @@ TEST_F(ZipFileIdentity, NewSplitSetKeepsWhatLiesAtItsNameUntilComplete)
 // name keeps every volume, and what lies at the archive's name keeps its bytes and its second
 // link. The failure is a write that fails on the first, a middle or the last volume, a volume
 // request cancelled, or the placing of the last volume into the archive's file failing (it
-// has a second link, so it is written in place after a copy of it is kept, which fails). A set that completes replaces the older set's
-// volumes it shares names with, the older one's volume under the new last volume's number goes,
-// and those beyond stay.
+// has a second link, so it is written in place after a copy of it is kept, which fails). A set
+// that completes replaces the older set's volumes it shares names with, with new files; the
+// older one's volume under the new last volume's number goes, and those beyond stay.
 TEST_F(ZipFileIdentity, NewSplitSetThatFailsOnItsVolumesLeavesTheFolderAsItWas)
 {
     enum class Lying { Nothing, Archive, LargerSet, SmallerSet };
@@ -2027,7 +2027,7 @@ TEST_F(ZipFileIdentity, NewSplitSetThatFailsOnItsVolumesLeavesTheFolderAsItWas)
             if (layout.What == Lying::Archive)
                 WriteAll(folder + "/a.zip", OriginalArchive());
             else if (layout.What == Lying::LargerSet)
-                olderSet(folder, QByteArray(olderData));
+                olderSet(folder, olderData);
             else if (layout.What == Lying::SmallerSet)
                 olderSet(folder, olderData.left(70000));
             if (layout.What != Lying::Nothing) {
