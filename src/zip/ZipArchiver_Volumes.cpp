@@ -628,11 +628,13 @@ public:
         : FArc(archiver), FSpanning(archiver.FSpanningMode == smSpanning)
     {
     }
+    // Volumes of a split set not placed (the set failed) go; what lay at their names stays.
     ~TVolumeOutput()
     {
         FFile.reset();
-        if (!FBesideArchive.isEmpty())
-            QFile::remove(FBesideArchive);
+        for (const TWrittenVolume& volume : FWritten)
+            if (!volume.Written.isEmpty())
+                QFile::remove(volume.Written);
     }
     TVolumeOutput(const TVolumeOutput&) = delete;
     TVolumeOutput& operator=(const TVolumeOutput&) = delete;
@@ -685,13 +687,71 @@ public:
         FlushFileHandle(FFile->Handle());
         FFile.reset();
     }
-    // Once every volume is written: the volume kept beside the archive takes its name.
-    void PlaceBesideArchive()
+    // Once every volume of a split set is written, each takes its name, the last one lastName.
+    // Volumes at other names than the archive's are renamed into place first, an older file
+    // at such a name kept aside; then the volumes at the archive's name and at lastName are
+    // placed as every archive file is. A failure on the way puts the older files back and
+    // removes what was placed, so the folder is as it was; on success the older files go, and
+    // so does an older file at the name the last volume was numbered with.
+    void PlaceSplitSet(const QString& lastName)
     {
-        if (FBesideArchive.isEmpty())
-            return;
-        FArc.PlaceVolume(FBesideArchive, FBesideArchiveName);
-        FBesideArchive.clear();
+        struct TRenamed {
+            QString Name;
+            QString Aside; // the older file that lay at Name, or empty
+        };
+        std::vector<TRenamed> renamed;
+        const QString archive = RealPath(FArc.ArchiveName());
+        try {
+            for (size_t i = 0; i < FWritten.size(); ++i) {
+                TWrittenVolume& volume = FWritten[i];
+                const bool last = i + 1 == FWritten.size();
+                if (last || RealPath(volume.Name) == archive)
+                    continue;
+                const TFileKind kind = FileKindAt(volume.Name);
+                if (kind == TFileKind::Folder || kind == TFileKind::Other)
+                    throw EZFException(19, {volume.Name}, &FArc);
+                TRenamed entry{volume.Name, QString()};
+                if (kind != TFileKind::Missing) {
+                    entry.Aside = CreateTemporaryFile(QFileInfo(volume.Name).absolutePath(), QStringLiteral("FC"));
+                    if (entry.Aside.isEmpty())
+                        throw EZFException(19, {volume.Name}, &FArc);
+                    if (!ReplaceFileByRename(volume.Name, entry.Aside)) {
+                        QFile::remove(entry.Aside);
+                        throw EZFException(19, {volume.Name}, &FArc);
+                    }
+                }
+                if (RenameOver(volume.Written, volume.Name, TFileKind::Missing, {}) != 0) {
+                    if (!entry.Aside.isEmpty())
+                        ReplaceFileByRename(entry.Aside, entry.Name);
+                    throw EZFException(19, {volume.Name}, &FArc);
+                }
+                renamed.push_back(entry);
+                volume.Written.clear();
+            }
+            for (size_t i = 0; i < FWritten.size(); ++i) {
+                TWrittenVolume& volume = FWritten[i];
+                if (volume.Written.isEmpty())
+                    continue;
+                const bool last = i + 1 == FWritten.size();
+                FArc.PlaceVolume(volume.Written, last ? lastName : volume.Name);
+                volume.Written.clear();
+            }
+        } catch (...) {
+            for (auto entry = renamed.rbegin(); entry != renamed.rend(); ++entry) {
+                if (entry->Aside.isEmpty())
+                    QFile::remove(entry->Name);
+                else
+                    ReplaceFileByRename(entry->Aside, entry->Name);
+            }
+            throw;
+        }
+        for (const TRenamed& entry : renamed)
+            if (!entry.Aside.isEmpty())
+                QFile::remove(entry.Aside);
+        const QString& numbered = FWritten.back().Name;
+        if (RealPath(numbered) != RealPath(lastName) && RealPath(numbered) != archive)
+            QFile::remove(numbered);
+        FWritten.clear();
     }
 
 private:
@@ -699,29 +759,26 @@ private:
     {
         FVolume = volume;
         FName = FArc.AcceptBlankVolume(volume, FFree);
-        QString written = FName;
-        if (!FSpanning && RealPath(FName) == RealPath(FArc.ArchiveName())) {
-            // The volume under the archive's name (the first volume of a self-extractor): it
-            // is written beside it, and what lies there stays until the set is complete.
-            written = CreateTemporaryFile(QFileInfo(FName).absolutePath(), QStringLiteral("FC"));
-            if (written.isEmpty())
-                throw EZFException(19, {FName}, &FArc);
-            FBesideArchive = written;
-            FBesideArchiveName = FName;
+        // A volume is a new file: a link at its name is replaced, a folder, a FIFO or a
+        // device refused, never opened for writing.
+        const TFileKind there = FileKindAt(FName);
+        if (there == TFileKind::Folder || there == TFileKind::Other)
+            throw EZFException(19, {FName}, &FArc);
+        if (!FSpanning) {
+            // A volume of a split set is written into a new file beside its name, and what
+            // lies there (the archive, a volume of an older set) stays until the set is complete.
+            QString written;
+            FFile = FArc.CreateExtractedFile(FName, 0666, true, written);
+            FWritten.push_back({written, FName});
         } else {
-            // A volume is a new file: a link at its name is replaced, a folder, a FIFO or a
-            // device refused, never opened for writing.
-            const TFileKind there = FileKindAt(FName);
-            if (there == TFileKind::Folder || there == TFileKind::Other)
-                throw EZFException(19, {FName}, &FArc);
             QFile::remove(FName);
-        }
-        try {
-            FFile = std::make_unique<TFileStream>(written, written == FName ? fmCreate : fmOpenReadWrite);
-        } catch (const EFCreateError&) {
-            throw EZFException(19, {FName}, &FArc);
-        } catch (const EFOpenError&) {
-            throw EZFException(19, {FName}, &FArc);
+            try {
+                FFile = std::make_unique<TFileStream>(FName, fmCreate);
+            } catch (const EFCreateError&) {
+                throw EZFException(19, {FName}, &FArc);
+            } catch (const EFOpenError&) {
+                throw EZFException(19, {FName}, &FArc);
+            }
         }
         FUsed = 0;
         FFull = false;
@@ -733,13 +790,16 @@ private:
     bool FSpanning;
     int FVolume = -1;
     QString FName;
-    std::unique_ptr<TFileStream> FFile;
+    std::unique_ptr<THandleStream> FFile;
     int64_t FUsed = 0;
     int64_t FFree = -1;
     bool FFull = false;
-    // The volume written beside the archive it is cut from, and the name it takes at the end.
-    QString FBesideArchive;
-    QString FBesideArchiveName;
+    // The volumes of a split set, each written beside the name it takes at the end.
+    struct TWrittenVolume {
+        QString Written;
+        QString Name;
+    };
+    std::vector<TWrittenVolume> FWritten;
 };
 
 QString TZFBaseArchiver::AcceptBlankVolume(int volume, int64_t& freeSpace)
@@ -971,8 +1031,9 @@ void TZFBaseArchiver::WriteNewSet()
         }
         std::unique_ptr<TZFDirManager> written = std::move(FDMHandle);
         FreeArchiveStream();
-        output.PlaceBesideArchive();
-        if (output.Name() != lastName)
+        if (!output.Spanning())
+            output.PlaceSplitSet(lastName);
+        else if (output.Name() != lastName)
             PlaceVolume(output.Name(), lastName);
         QFile::remove(FSpanStaging);
         FSpanStaging.clear();
@@ -1000,7 +1061,8 @@ void TZFBaseArchiver::WriteNewSet()
             }
         }
     } catch (...) {
-        // Nothing is left to write: the archive closes and the temporary file goes.
+        // Nothing is left to write: the archive closes and the temporary file goes, as have the
+        // volumes of a split set not placed.
         FDMHandle.reset();
         FreeArchiveStream();
         QFile::remove(FSpanStaging);

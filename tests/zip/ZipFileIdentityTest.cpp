@@ -1618,6 +1618,20 @@ struct Home {
     ~Home() { QDir::setCurrent(Path); }
 };
 
+// The bytes of item read back from the archive (or the split set whose last file it is); on a
+// failure the text of the native error instead.
+QByteArray ReadBack(const QString& archive, const QString& item)
+{
+    TZipArchiver back(nullptr);
+    back.SetFileName(archive);
+    TMemoryStream read;
+    const int error = NativeErrorOf([&] {
+        back.OpenArchive(fmOpenRead | fmShareDenyNone);
+        back.ExtractToStream(item, &read);
+    });
+    return error < 0 ? read.Bytes() : QByteArray("native error ") + QByteArray::number(error);
+}
+
 // Calls that put a new archive file at a name where nothing lies: each takes the name, and
 // leaves nothing when it fails. They run here as they are, in the test entry of the preload
 // that refuses rename flags (and links, the second time round), and on a FUSE mount.
@@ -1951,15 +1965,229 @@ TEST_F(ZipFileIdentity, NewSplitSetKeepsWhatLiesAtItsNameUntilComplete)
         EXPECT_EQ(link.Inode, archiveBefore.Inode);
         EXPECT_EQ(archive.Links, nlink_t(2));
         EXPECT_LT(archive.Bytes.size(), 65537);
-        TZipArchiver back(nullptr);
-        back.SetFileName(folder + "/a.zip");
-        TMemoryStream read;
-        EXPECT_EQ(NativeErrorOf([&] {
-                      back.OpenArchive(fmOpenRead | fmShareDenyNone);
-                      back.ExtractToStream("big.bin", &read);
-                  }),
-                  -1);
-        EXPECT_TRUE(read.Bytes() == data);
+        EXPECT_TRUE(ReadBack(folder + "/a.zip", "big.bin") == data);
+    }
+}
+
+// A new split set that fails while its volumes are written leaves the folder as it was: the
+// volumes already written and the last one not yet placed are gone, an older split set at the
+// name keeps every volume, and what lies at the archive's name keeps its bytes and its second
+// link. The failure is a write that fails on the first, a middle or the last volume, a volume
+// request cancelled, or the placing of the last volume into the archive's file failing (it
+// has a second link, so it is written in place after a copy of it is kept, which fails). A set
+// that completes replaces the older set's volumes it shares names with, with new files; the
+// older one's volume under the new last volume's number goes, and those beyond stay.
+TEST_F(ZipFileIdentity, NewSplitSetThatFailsOnItsVolumesLeavesTheFolderAsItWas)
+{
+    enum class Lying { Nothing, Archive, LargerSet, SmallerSet };
+    enum class Ending { Complete, WriteFails, RequestCancelled, PlacingFails };
+    struct Layout {
+        const char* Name;
+        Lying What;
+    };
+    struct Failure {
+        const char* Name;
+        Ending How;
+        int Volume; // the one-based volume whose writing fails, or whose request is cancelled
+        int Native;
+    };
+    // The new set: five volumes, a.z01 to a.z04 and a.zip.
+    const QByteArray data = NoiseBytes(300000, 11);
+    const QByteArray olderData = NoiseBytes(400000, 12);
+    // Lays an older split set of the data's volumes at folder/a.zip with the engine itself.
+    const auto olderSet = [](const QString& folder, const QByteArray& bytes) {
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(folder + "/a.zip");
+        zip.SetSpanningMode(smSplitting);
+        zip.SpanningOptions()->VolumeSize = vsCustom;
+        zip.SpanningOptions()->SetCustomVolumeSize(65536);
+        zip.OpenArchive(fmCreate);
+        zip.AddFromBuffer("older.bin", bytes.constData(), int(bytes.size()));
+        zip.CloseArchive();
+    };
+    const std::vector<Layout> layouts = {{"over nothing", Lying::Nothing},
+                                         {"over a single archive", Lying::Archive},
+                                         {"over an older split set of more volumes", Lying::LargerSet},
+                                         {"over an older split set of fewer volumes", Lying::SmallerSet}};
+    const std::vector<Failure> failures = {{"completed", Ending::Complete, 0, -1},
+                                           {"a write on the first volume fails", Ending::WriteFails, 1, 65},
+                                           {"a write on a middle volume fails", Ending::WriteFails, 3, 65},
+                                           {"a write on the last volume fails", Ending::WriteFails, 5, 65},
+                                           {"the fourth volume's request cancelled", Ending::RequestCancelled, 4, 45},
+                                           {"placing the last volume into the archive's file fails", Ending::PlacingFails, 0, 19}};
+    for (const Layout& layout : layouts) {
+        for (const Failure& failure : failures) {
+            SCOPED_TRACE(std::string(layout.Name) + ", " + failure.Name);
+            if (failure.How == Ending::PlacingFails && layout.What == Lying::Nothing)
+                continue; // the last volume takes a free name by a rename, which writes nothing
+            const QString folder = Root.path() + QString("/failing%1").arg(++Cases);
+            const QString temp = folder + "-temp";
+            QDir().mkpath(folder);
+            QDir().mkpath(temp);
+            if (layout.What == Lying::Archive)
+                WriteAll(folder + "/a.zip", OriginalArchive());
+            else if (layout.What == Lying::LargerSet)
+                olderSet(folder, olderData);
+            else if (layout.What == Lying::SmallerSet)
+                olderSet(folder, olderData.left(70000));
+            if (layout.What != Lying::Nothing) {
+                ASSERT_EQ(::link(Native(folder + "/a.zip").constData(), Native(folder + "/h.zip").constData()), 0);
+            }
+            const QStringList entriesBefore = Entries(folder);
+            std::map<QString, FileState> before;
+            for (const QString& entry : entriesBefore)
+                before[entry] = StateOf(folder + "/" + entry);
+
+            int raised = -1;
+            {
+                TZipArchiver zip(nullptr);
+                zip.SetTempDir(temp);
+                zip.SetFileName(folder + "/a.zip");
+                zip.SetSpanningMode(smSplitting);
+                zip.SpanningOptions()->VolumeSize = vsCustom;
+                zip.SpanningOptions()->SetCustomVolumeSize(65536);
+                zip.OnRequestBlankVolume = [&failure](TObject*, int volume, QString&, bool& cancel) {
+                    if (volume != failure.Volume)
+                        return;
+                    if (failure.How == Ending::WriteFails)
+                        SetHandleStreamWriteFault(1, 1);
+                    cancel = failure.How == Ending::RequestCancelled;
+                };
+                // Every volume is written when the copy ends; what writes after it places them.
+                zip.OnCopyTempFileProgress = [&failure](TObject*, double, TZFProgressPhase phase, bool&) {
+                    if (phase == ppEnd && failure.How == Ending::PlacingFails)
+                        SetHandleStreamWriteFault(1, std::numeric_limits<qint64>::max());
+                };
+                raised = NativeErrorOf([&] {
+                    zip.OpenArchive(fmCreate);
+                    zip.AddFromBuffer("big.bin", data.constData(), int(data.size()));
+                });
+                SetHandleStreamWriteFault(0);
+                EXPECT_EQ(NativeErrorOf([&] { zip.CloseArchive(); }), -1);
+            }
+            EXPECT_EQ(raised, failure.Native);
+            EXPECT_EQ(Entries(temp), QStringList()) << "left in the temporary folder";
+            if (failure.How != Ending::Complete) {
+                EXPECT_EQ(Entries(folder), entriesBefore) << "volumes left, or an older one gone";
+                for (const auto& [entry, state] : before)
+                    EXPECT_TRUE(StateOf(folder + "/" + entry) == state) << entry.toStdString() << " now "
+                                                                        << StateOf(folder + "/" + entry).Describe();
+                continue;
+            }
+            QStringList expected = {"a.z01", "a.z02", "a.z03", "a.z04", "a.zip"};
+            for (const QString& entry : entriesBefore)
+                if (entry != "a.z05" && !expected.contains(entry))
+                    expected << entry;
+            expected.sort();
+            EXPECT_EQ(Entries(folder), expected);
+            if (layout.What != Lying::Nothing) {
+                EXPECT_EQ(StateOf(folder + "/a.zip").Inode, before["a.zip"].Inode) << "written into the file at the name";
+            }
+            // New files, with the permissions a new file gets here.
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            QStringList made = {"a.z01", "a.z02", "a.z03", "a.z04"};
+            if (layout.What == Lying::Nothing)
+                made << "a.zip";
+            for (const QString& entry : made)
+                EXPECT_EQ(StateOf(folder + "/" + entry).Mode, S_IFREG | (0666 & ~mask)) << entry.toStdString();
+            EXPECT_TRUE(ReadBack(folder + "/a.zip", "big.bin") == data);
+        }
+    }
+}
+
+// The same for volumes named otherwise: with AdvancedNaming over an older set of that naming,
+// and in another folder a handler names, the set committed by CloseArchive. A write failing on
+// the third volume leaves both folders as they were; a set that completes has its volumes at
+// those names.
+TEST_F(ZipFileIdentity, NewSplitSetNamedOtherwiseThatFailsLeavesItsFoldersAsTheyWere)
+{
+    struct Case {
+        const char* Name;
+        bool Advanced;     // AdvancedNaming, over an older set of that naming
+        bool Elsewhere;    // the volumes in another folder, named by OnRequestBlankVolume
+        bool Fails;
+    };
+    const QByteArray data = NoiseBytes(300000, 13);
+    for (const Case& c : {Case{"AdvancedNaming, completed", true, false, false},
+                          Case{"AdvancedNaming, a write on the third volume fails", true, false, true},
+                          Case{"in another folder, completed", false, true, false},
+                          Case{"in another folder, a write on the third volume fails", false, true, true}}) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = Root.path() + QString("/named%1").arg(++Cases);
+        const QString other = folder + "-other";
+        const QString temp = folder + "-temp";
+        for (const QString& path : {folder, other, temp})
+            QDir().mkpath(path);
+        const auto prepare = [&](TZipArchiver& zip) {
+            zip.SetFileName(folder + "/a.zip");
+            zip.SetTempDir(temp);
+            zip.SetSpanningMode(smSplitting);
+            zip.SpanningOptions()->AdvancedNaming = c.Advanced;
+            zip.SpanningOptions()->VolumeSize = vsCustom;
+            zip.SpanningOptions()->SetCustomVolumeSize(65536);
+            if (c.Elsewhere)
+                zip.OnRequestBlankVolume = [&other](TObject*, int volume, QString& name, bool&) {
+                    name = other + QString("/part%1.bin").arg(volume);
+                };
+        };
+        if (c.Advanced) {
+            TZipArchiver older(nullptr);
+            prepare(older);
+            const QByteArray olderData = NoiseBytes(200000, 14);
+            older.OpenArchive(fmCreate);
+            older.AddFromBuffer("older.bin", olderData.constData(), int(olderData.size()));
+            older.CloseArchive();
+        } else {
+            WriteAll(folder + "/a.zip", OriginalArchive());
+            WriteAll(other + "/part2.bin", "an older file at the second volume's name");
+        }
+        std::map<QString, FileState> before;
+        for (const QString& path : {folder, other})
+            for (const QString& entry : Entries(path))
+                before[path + "/" + entry] = StateOf(path + "/" + entry);
+
+        int raised = -1;
+        {
+            TZipArchiver zip(nullptr);
+            prepare(zip);
+            const auto request = zip.OnRequestBlankVolume;
+            zip.OnRequestBlankVolume = [&](TObject* sender, int volume, QString& name, bool& cancel) {
+                if (request)
+                    request(sender, volume, name, cancel);
+                if (c.Fails && volume == 3)
+                    SetHandleStreamWriteFault(1, 1);
+            };
+            raised = NativeErrorOf([&] {
+                zip.OpenArchive(fmCreate);
+                zip.BeginUpdate();
+                zip.AddFromBuffer("big.bin", data.constData(), int(data.size()));
+                if (c.Elsewhere)
+                    zip.CloseArchive();
+                else
+                    zip.EndUpdate();
+            });
+            SetHandleStreamWriteFault(0);
+            zip.CloseArchive();
+        }
+        EXPECT_EQ(raised, c.Fails ? 65 : -1);
+        EXPECT_EQ(Entries(temp), QStringList()) << "left in the temporary folder";
+        if (c.Fails) {
+            std::map<QString, FileState> after;
+            for (const QString& path : {folder, other})
+                for (const QString& entry : Entries(path))
+                    after[path + "/" + entry] = StateOf(path + "/" + entry);
+            EXPECT_TRUE(after == before) << "a volume left, or an older file changed";
+            continue;
+        }
+        if (c.Elsewhere) {
+            EXPECT_EQ(Entries(other), QStringList({"part1.bin", "part2.bin", "part3.bin", "part4.bin"}));
+            EXPECT_EQ(Entries(folder), QStringList({"a.zip"}));
+            EXPECT_NE(StateOf(other + "/part2.bin").Bytes, before[other + "/part2.bin"].Bytes);
+            continue;
+        }
+        EXPECT_EQ(Entries(folder), QStringList({"a.zip", "a_001.zip", "a_002.zip", "a_003.zip", "a_004.zip"}));
+        EXPECT_TRUE(ReadBack(folder + "/a.zip", "big.bin") == data);
     }
 }
 
