@@ -868,15 +868,20 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom)
             StrokePoints(target, {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}}, true, r - l == 1 || b - t == 1);
         return 1;
     }
+    // The band's outer and inner edges in 64 bits, the pen being as wide as the int range at
+    // most, each box cut to the plane; none where its edges cross (the band fills it).
+    auto bandBox = [](qint64 left, qint64 top, qint64 right, qint64 bottom) {
+        return left < right && top < bottom ? PlaneRect(left, top, right, bottom) : QRect();
+    };
     QRect outer;
     QRect inner;
     if (pen->Style == PS_INSIDEFRAME) {
-        outer = QRect(l, t, r - l, b - t);
-        inner = outer.adjusted(w, w, -w, -w);
+        outer = bandBox(l, t, r, b);
+        inner = bandBox(qint64(l) + w, qint64(t) + w, qint64(r) - w, qint64(b) - w);
     } else {
-        const int before = w / 2; // the band starts w/2 before the one-pixel outline
-        outer = QRect(l - before, t - before, (r - 1 - before + w) - (l - before), (b - 1 - before + w) - (t - before));
-        inner = QRect(l - before + w, t - before + w, (r - 1 - before) - (l - before + w), (b - 1 - before) - (t - before + w));
+        const qint64 before = w / 2; // the band starts w/2 before the one-pixel outline
+        outer = bandBox(l - before, t - before, r - 1 - before + w, b - 1 - before + w);
+        inner = bandBox(l - before + w, t - before + w, r - 1 - before, b - 1 - before);
     }
     const QRegion innerRegion = inner.isValid() ? QRegion(inner) : QRegion();
     target.Fill(innerRegion, brush);

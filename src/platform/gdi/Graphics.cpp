@@ -4,6 +4,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <utility>
 
@@ -678,6 +679,10 @@ TSize TCanvas::TextExtent(const QString& text)
 void TCanvas::Draw(int x, int y, TGraphic* graphic)
 {
     if (!graphic || graphic->Empty())
+        return;
+    // A picture reaching past the int range lies beyond the device plane and draws nothing
+    // (its box held at the range's end would squeeze it).
+    if (qint64(x) + graphic->Width() > INT_MAX || qint64(y) + graphic->Height() > INT_MAX)
         return;
     Changing();
     RequiredState(csHandleValid);

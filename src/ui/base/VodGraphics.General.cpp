@@ -450,7 +450,10 @@ void TVodGraphicsContextGeneral::DrawRoundRect(const TVodGraphicsStroke*, const 
     TCanvas* canvas = Canvas();
     TClearBrush clear(canvas);
     const TRect r = Rounded(AdjustRectForMode(ARect, AModifyRectMode));
-    const int rounding = Edge(ARounding);
+    // Held within a quarter of the int range either way: the outline of some corners works
+    // out points from an edge and the rounding together, and edges are held within half of
+    // it. A rounding that large already reaches past any held edge.
+    const int rounding = Held(ARounding, EdgeLimit / 2);
     if ((ACorners & AllGraphicsCorners) == AllGraphicsCorners) {
         canvas->RoundRect(r, 2 * rounding, 2 * rounding);
         return;

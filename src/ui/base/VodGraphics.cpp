@@ -241,6 +241,18 @@ void TVodGraphics::FontChanged(TObject*) { SetFont(FFont.get()); }
 // ---- State --------------------------------------------------------------------------------------
 
 TVodGraphicsMatrix TVodGraphics::GetMatrix() { return Context()->GetMatrix(); }
+
+TRectF TVodGraphics::VisibleRect()
+{
+    const TRect clip = Canvas()->ClipRect();
+    const TVodGraphicsMatrix inverse = InvertMatrix(GetMatrix());
+    const TPointF a = TransformPoint(TPointF{float(clip.Left), float(clip.Top)}, inverse);
+    const TPointF b = TransformPoint(TPointF{float(clip.Right), float(clip.Top)}, inverse);
+    const TPointF c = TransformPoint(TPointF{float(clip.Left), float(clip.Bottom)}, inverse);
+    const TPointF d = TransformPoint(TPointF{float(clip.Right), float(clip.Bottom)}, inverse);
+    return TRectF{std::min({a.X, b.X, c.X, d.X}), std::min({a.Y, b.Y, c.Y, d.Y}), std::max({a.X, b.X, c.X, d.X}),
+                  std::max({a.Y, b.Y, c.Y, d.Y})};
+}
 void TVodGraphics::BeginScene() { Context()->BeginScene(); }
 void TVodGraphics::EndScene() { Context()->EndScene(); }
 void TVodGraphics::SetMatrix(const TVodGraphicsMatrix& AMatrix) { Context()->SetMatrix(AMatrix); }

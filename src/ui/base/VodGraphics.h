@@ -245,6 +245,9 @@ public:
     void SetURLUnderline(bool Value) { FURLUnderline = Value; }
 
     virtual TVodGraphicsMatrix GetMatrix();
+    // The part of the plane that can show: the canvas's clip box taken back through the world
+    // transform. Tiling stops at it, so a far or huge area costs only the tiles that show.
+    TRectF VisibleRect();
     virtual void BeginScene();
     virtual void EndScene();
     virtual void SetMatrix(const TVodGraphicsMatrix& AMatrix);

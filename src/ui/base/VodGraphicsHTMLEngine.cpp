@@ -332,11 +332,20 @@ void TMarkupRenderer::PaintBody(const QString& tag)
         TPicture* picture = FindPicture(background, owned);
         const int pw = picture ? picture->Width() : 0;
         const int ph = picture ? picture->Height() : 0;
-        // A picture without extent has no tile step: nothing is tiled.
-        if (picture && !IsPictureEmpty(picture) && pw > 0 && ph > 0)
-            for (float ty = A.Rect.Top; ty < A.Rect.Bottom; ty += float(ph))
-                for (float tx = A.Rect.Left; tx < A.Rect.Right; tx += float(pw))
+        // A picture without extent has no tile step: nothing is tiled. The tiles are laid from
+        // the top-left corner; only those that meet the visible part are drawn, each placed in
+        // doubles, so a far or huge layout rectangle costs no more than the tiles that show.
+        const TRectF visible = G->VisibleRect();
+        qint64 firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+        if (picture && !IsPictureEmpty(picture) && pw > 0 && ph > 0
+            && TilesMeeting(A.Rect.Top, A.Rect.Bottom, ph, visible.Top, visible.Bottom, firstRow, lastRow)
+            && TilesMeeting(A.Rect.Left, A.Rect.Right, pw, visible.Left, visible.Right, firstColumn, lastColumn))
+            for (qint64 row = firstRow; row <= lastRow; ++row)
+                for (qint64 column = firstColumn; column <= lastColumn; ++column) {
+                    const float tx = float(double(A.Rect.Left) + double(column) * pw);
+                    const float ty = float(double(A.Rect.Top) + double(row) * ph);
                     G->DrawBitmap(TRectF{tx, ty, tx + pw, ty + ph}, picture, true, false, true, false);
+                }
     }
     for (const QString& side : {QStringLiteral("BGTOPLEFT"), QStringLiteral("BGTOPRIGHT")}) {
         const QString name = AttributeValue(tag, side, true);

@@ -137,7 +137,9 @@ void TVodGraphics::DrawBitmap(int ALeft, int ATop, TPicture* ABitmap)
 {
     if (!ABitmap)
         return;
-    DrawBitmap(TRect{ALeft, ATop, ALeft + ABitmap->Width(), ATop + ABitmap->Height()}, ABitmap, true, false, true, false);
+    // In doubles: a picture placed near the end of the int range reaches past it.
+    DrawBitmap(double(ALeft), double(ATop), double(ALeft) + ABitmap->Width(), double(ATop) + ABitmap->Height(), ABitmap, true,
+               false, true, false);
 }
 
 void TVodGraphics::DrawBitmap(float ALeft, float ATop, TPicture* ABitmap)
@@ -337,11 +339,19 @@ void TVodGraphics::DrawTexture(const TRectF& ARect, TVodBitmap* ATexture, TVodGr
         break;
     }
     case gtmTile: {
-        const qint64 columns = Trunc(ARect.Width() / bw) + 1;
-        const qint64 rows = Trunc(ARect.Height() / bh) + 1;
-        for (qint64 c = 0; c <= columns; ++c) {
-            for (qint64 k = 0; k <= rows; ++k) {
-                const TRectF tile{left + c * bw, top + k * bh, left + c * bw + bw, top + k * bh + bh};
+        // Only the tiles that meet the visible part of the rectangle: a far or huge one costs
+        // no more than one on the bitmap. Tiles are placed in doubles from the rectangle's
+        // corner, so those far from it still land on the pixel.
+        const TRectF visible = VisibleRect();
+        qint64 firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0;
+        if (!TilesMeeting(left, ARect.Right, bw, visible.Left, visible.Right, firstColumn, lastColumn)
+            || !TilesMeeting(top, ARect.Bottom, bh, visible.Top, visible.Bottom, firstRow, lastRow))
+            break;
+        for (qint64 c = firstColumn; c <= lastColumn; ++c) {
+            for (qint64 k = firstRow; k <= lastRow; ++k) {
+                const float tileLeft = float(double(left) + double(c) * bw);
+                const float tileTop = float(double(top) + double(k) * bh);
+                const TRectF tile{tileLeft, tileTop, tileLeft + bw, tileTop + bh};
                 const TRectF s = IntersectRectF(ARect, tile);
                 if (RectsIntersect(s, tile))
                     DrawBitmapPart(TRectF{0, 0, s.Width(), s.Height()},

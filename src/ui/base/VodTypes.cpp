@@ -600,6 +600,24 @@ TRectF IntersectRectF(const TRectF& R1, const TRectF& R2)
     return result;
 }
 
+bool TilesMeeting(double AOrigin, double AEnd, double AStep, double AFrom, double ATo, qint64& AFirst, qint64& ALast)
+{
+    for (const double value : {AOrigin, AEnd, AStep, AFrom, ATo})
+        if (!std::isfinite(value))
+            return false;
+    if (AStep <= 0 || AEnd <= AOrigin)
+        return false;
+    // Tile k spans AOrigin + k AStep .. AOrigin + (k + 1) AStep.
+    const double first = std::max(0.0, std::floor((AFrom - AOrigin) / AStep));
+    const double last = std::min(std::ceil((AEnd - AOrigin) / AStep), std::ceil((ATo - AOrigin) / AStep)) - 1;
+    // Past 2^53 tiles from the origin a double no longer tells one tile's place from the next.
+    if (!(first <= last) || last > 0x1p53)
+        return false;
+    AFirst = qint64(first);
+    ALast = qint64(last);
+    return true;
+}
+
 bool IsRectFEmpty(const TRectF& R)
 {
     return R.Left > R.Right || SameSingle(R.Left, R.Right) || R.Top > R.Bottom || SameSingle(R.Top, R.Bottom);

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "ui/base/PictureContainer.h"
+#include "ui/base/VodTypes.h"
 #include "ui/base/VodUtils.h"
 
 namespace {
@@ -590,13 +591,22 @@ void THTMLRenderer::TiledBodyPicture(const QString& src, TBodyCorner corner)
     HRGN previous = CreateRectRgn(0, 0, 0, 0);
     const bool hadClip = GetClipRgn(dc, previous) == 1;
     IntersectClipRect(dc, DrawRect.Left, DrawRect.Top, DrawRect.Right, DrawRect.Bottom);
-    if (corner == bcTopLeft) {
-        for (int y = DrawRect.Top; y < DrawRect.Bottom; y += height)
-            for (int x = DrawRect.Left; x < DrawRect.Right; x += width)
-                Canvas->Draw(x, y, picture);
-    } else {
-        for (int y = DrawRect.Top; y < DrawRect.Bottom; y += height)
-            Canvas->Draw(DrawRect.Right - width, y, picture);
+    // Only the tiles that meet what shows (the clip, now within the rectangle), placed in 64
+    // bits: a far or huge rectangle costs no more than the tiles on the target, and no count
+    // runs past the int range.
+    const TRect visible = Canvas->ClipRect();
+    qint64 firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+    if (TilesMeeting(DrawRect.Top, DrawRect.Bottom, height, visible.Top, visible.Bottom, firstRow, lastRow)) {
+        for (qint64 row = firstRow; row <= lastRow; ++row) {
+            const int y = int(DrawRect.Top + row * height);
+            if (corner != bcTopLeft) {
+                Canvas->Draw(int(qint64(DrawRect.Right) - width), y, picture);
+                continue;
+            }
+            if (TilesMeeting(DrawRect.Left, DrawRect.Right, width, visible.Left, visible.Right, firstColumn, lastColumn))
+                for (qint64 column = firstColumn; column <= lastColumn; ++column)
+                    Canvas->Draw(int(DrawRect.Left + column * width), y, picture);
+        }
     }
     SelectClipRgn(dc, hadClip ? previous : nullptr);
     DeleteObject(previous);

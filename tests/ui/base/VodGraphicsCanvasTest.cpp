@@ -101,6 +101,8 @@ TEST_F(VodGraphicsCanvasTest, FillAndStrokeRulesOfTheShapes)
 
 TEST_F(VodGraphicsCanvasTest, TiledTextureDrawsFourByFourTilesWithNarrowLastOnes)
 {
+    // Tiles are drawn where the target shows them: it shows the whole rectangle.
+    bitmap.SetSize(100, 100);
     TBitmap pixels;
     pixels.SetSize(30, 30);
     canvas->Fill()->Texture()->Assign(&pixels);

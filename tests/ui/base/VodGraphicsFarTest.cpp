@@ -2,12 +2,16 @@
 // place draws there or nowhere. A shape placed far beyond the bitmap leaves it blank; a long
 // shape crossing it paints its visible part where it belongs.
 #include "platform/gdi/Graphics.h"
+#include "platform/gui/ImgList.h"
 #include "ui/base/VodGraphics.General.h"
 #include "ui/base/VodGraphics.Win.h"
+#include "ui/base/VodGraphicsHTMLEngine.h"
 
 #include <QImage>
 #include <QRectF>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -73,6 +77,28 @@ std::unique_ptr<TBitmap> Picture()
     bitmap->SetSize(14, 10);
     bitmap->Image()->fill(qRgb(0, 160, 0));
     return bitmap;
+}
+
+// A 4 x 3 texture, tiled: a red column at its left, the rest dark blue, so a tile out of
+// place shows.
+void TileTexture(Target& t)
+{
+    TBitmap texture;
+    texture.SetPixelFormat(pf32bit);
+    texture.SetSize(4, 3);
+    texture.Image()->fill(qRgb(0, 0, 160));
+    for (int y = 0; y < 3; ++y)
+        texture.Image()->setPixel(0, y, qRgb(200, 0, 0));
+    t.Canvas->Stroke()->SetKind(gskNone);
+    t.Canvas->Fill()->SetKind(gfkTexture);
+    t.Canvas->Fill()->SetTexture(&texture);
+    t.Canvas->Fill()->SetTextureMode(gtmTile);
+}
+
+// An int place for a far coordinate: held to the int range.
+int HeldInt(float value)
+{
+    return int(std::clamp<double>(value, INT_MIN, INT_MAX));
 }
 
 const char* ContextName(bool native)
@@ -215,6 +241,20 @@ std::vector<Case> EveryDrawing(const TBitmap* picture)
              text(t, b, false, gtaLeading, -30); }},
         {"the canvas's DrawRectangle", 20, 10, [](Target& t, const TRectF& b) { t.Canvas->DrawRectangle(b, gcrmShrinkAll); }},
         {"the canvas's DrawRoundRectangle", 20, 10, [](Target& t, const TRectF& b) { t.Canvas->DrawRoundRectangle(b, 4, AllGraphicsCorners, gcrmShrinkAll); }},
+        {"the canvas's DrawRectangle with a tiled texture", 20, 10, [](Target& t, const TRectF& b) {
+             TileTexture(t);
+             t.Canvas->DrawRectangle(b, gcrmNone); }},
+        {"the canvas's DrawRoundRectangle with a tiled texture", 20, 10, [](Target& t, const TRectF& b) {
+             TileTexture(t);
+             t.Canvas->DrawRoundRectangle(b, 4, AllGraphicsCorners, gcrmNone); }},
+        {"the canvas's DrawPath with a tiled texture", 20, 10, [=](Target& t, const TRectF& b) {
+             TileTexture(t);
+             const TVodGraphicsPath shape = path(b);
+             t.Canvas->DrawPath(&shape, pdmPath); }},
+        {"the canvas's DrawBitmap at an int place", 14, 10, [=](Target& t, const TRectF& b) {
+             TPicture at;
+             at.Assign(picture);
+             t.Canvas->DrawBitmap(HeldInt(b.Left), HeldInt(b.Top), &at); }},
         {"a check box", 13, 13, [](Target& t, const TRectF& b) { t.Canvas->DrawCheckBox(b, true, true, true); }},
         {"a radio button", 13, 13, [](Target& t, const TRectF& b) { t.Canvas->DrawRadioButton(b, true, false, true); }, true},
         {"a button", 40, 20, [](Target& t, const TRectF& b) { t.Canvas->DrawButton(b, false, true, true, false); }},
@@ -439,4 +479,173 @@ TEST(VodGraphicsFarCoordinates, AFarRoundingPaintsWithinTheBoxOfTheGdiContext)
             const QRegion outside = target.Ink() - QRegion(9, 9, 42, 22);
             EXPECT_TRUE(outside.isEmpty()) << Described(outside);
         }
+}
+
+// Mended: the GDI context worked out the outline of some rounded corners from an edge and a
+// rounding past -2^30 in int, which overflowed for a box reaching far up or left. A far
+// negative rounding with some corners, on a box placed far away or reaching far, draws
+// nothing on the bitmap from far away and paints alike whatever the rounding's size.
+TEST(VodGraphicsFarCoordinates, FarNegativeRoundingsWithSomeCorners)
+{
+    const std::vector<std::pair<const char*, TVodGraphicsCorners>> cornerSets = {
+        {"top left and bottom right", CornerBit(gcTopLeft) | CornerBit(gcBottomRight)},
+        {"bottom left and top right", CornerBit(gcBottomLeft) | CornerBit(gcTopRight)},
+        {"top left", CornerBit(gcTopLeft)},
+    };
+    const std::vector<std::pair<const char*, TRectF>> boxes = {
+        {"placed far left", {-2.2e9f, 10, -2.2e9f + 20, 20}},
+        {"placed far up", {10, -3e9f, 30, -3e9f + 10}},
+        {"reaching far left and up", {-1e15f, -1e15f, 30, 20}},
+        {"reaching far right and down", {10, 10, 3e9f, 1e15f}},
+    };
+    for (const bool native : {false, true})
+        for (const auto& [cornerName, corners] : cornerSets)
+            for (const auto& [boxName, box] : boxes) {
+                SCOPED_TRACE(testing::Message() << ContextName(native) << " " << cornerName << ", " << boxName);
+                auto drawn = [&](float rounding) {
+                    Target target(native);
+                    target.Context()->DrawRoundRect(target.Canvas->Stroke(), box, rounding, corners, gcrmNone);
+                    return target.Ink();
+                };
+                const QRegion reference = drawn(-1.07e9f);
+                if (box.Right < 0 || box.Bottom < 0) {
+                    EXPECT_TRUE(reference.isEmpty()) << Described(reference);
+                }
+                for (const float rounding : {-1.5e9f, -2.2e9f, -3e9f, -1e15f})
+                    EXPECT_EQ(drawn(rounding), reference) << rounding;
+            }
+}
+
+// Mended: the GDI context handed a pen as wide as the int range to the device, whose
+// rectangle worked out its band's edges in int and overflowed. There a pen from 2.2 * 10^9 to
+// 10^15 wide paints what one 2^24 wide paints: its shape's band reaches past the bitmap
+// either way.
+TEST(VodGraphicsFarCoordinates, HugePenWidthsOfTheGdiContextPaintAsAPenReachingPastTheBitmap)
+{
+    const TRectF box{10, 10, 30, 20};
+    const std::vector<std::pair<const char*, std::function<void(Target&)>>> shapes = {
+        {"DrawRect", [&](Target& t) { t.Context()->DrawRect(t.Canvas->Stroke(), box, AllGraphicsSides, gcrmNone); }},
+        {"DrawRoundRect with no corner", [&](Target& t) { t.Context()->DrawRoundRect(t.Canvas->Stroke(), box, 4, 0, gcrmNone); }},
+        {"DrawRoundRect", [&](Target& t) { t.Context()->DrawRoundRect(t.Canvas->Stroke(), box, 4, AllGraphicsCorners, gcrmNone); }},
+        {"DrawRoundRect with two corners", [&](Target& t) {
+             t.Context()->DrawRoundRect(t.Canvas->Stroke(), box, 4, CornerBit(gcTopLeft) | CornerBit(gcBottomRight), gcrmNone); }},
+        {"DrawEllipse", [&](Target& t) { t.Context()->DrawEllipse(t.Canvas->Stroke(), box, gcrmNone); }},
+        {"DrawLine", [&](Target& t) { t.Context()->DrawLine(t.Canvas->Stroke(), {10, 10}, {30, 20}, gcpmNone, gcpmNone); }},
+        {"DrawPolygon", [&](Target& t) { t.Context()->DrawPolygon(t.Canvas->Stroke(), {{10, 10}, {30, 10}, {20, 20}}); }},
+    };
+    for (const auto& [name, draw] : shapes)
+        for (const float width : {2.2e9f, 3e9f, 1e15f}) {
+            SCOPED_TRACE(testing::Message() << name << " pen " << width);
+            auto drawn = [&](float penWidth) {
+                Target target(false);
+                target.Canvas->Fill()->SetKind(gfkNone);
+                target.Canvas->Stroke()->SetWidth(penWidth);
+                target.Context()->SetStroke(target.Canvas->Stroke());
+                draw(target);
+                return target.Ink();
+            };
+            EXPECT_EQ(drawn(width), drawn(16777216.0f));
+        }
+}
+
+namespace {
+
+// A white target whose markup draws the 14 x 10 picture as image 0 of its image list and
+// names a picture file of its own: a 16 x 16 tile, green with a black top-left pixel.
+struct MarkupTarget : Target {
+    explicit MarkupTarget(bool native) : Target(native)
+    {
+        Images.SetWidth(14);
+        Images.SetHeight(10);
+        const std::unique_ptr<TBitmap> picture = Picture();
+        Images.Add(picture.get(), nullptr);
+        QImage tile(16, 16, QImage::Format_RGB32);
+        tile.fill(qRgb(0, 160, 0));
+        tile.setPixel(0, 0, qRgb(0, 0, 0));
+        TilePath = Folder.filePath(QStringLiteral("tile.bmp"));
+        tile.save(TilePath);
+        Canvas->Fill()->SetColor(clWhite);
+        Canvas->Stroke()->SetColor(clWhite);
+    }
+    // The markup drawn by the renderer with the area as its layout rectangle.
+    QRegion Drawn(const TRectF& area, const QString& markup)
+    {
+        TDrawMarkupTextArgs args;
+        args.Graphics = Canvas.get();
+        args.Text = markup;
+        args.Rect = area;
+        args.ImageList = &Images;
+        DrawMarkupText(args);
+        return Ink();
+    }
+
+    TImageList Images;
+    QTemporaryDir Folder;
+    QString TilePath;
+};
+
+} // namespace
+
+// Mended: an image-list picture placed at or past the int range's end (by a layout rectangle
+// that far right or down) had its box worked out in int, which overflowed.
+// Such a picture draws nothing in both contexts; the same markup on the bitmap draws it.
+TEST(VodGraphicsFarCoordinates, ImageListPicturesFarRightOrDownDrawNothing)
+{
+    const QString picture = QStringLiteral("<img src=\"IDX:0\">");
+    const std::vector<std::pair<TRectF, QString>> far = {
+        {{2147483647.0f, 0, 2147483647.0f + Width, Height}, picture},
+        {{3e9f, 0, 3e9f + Width, Height}, picture},
+        {{1e15f, 0, 1e15f + Width, Height}, picture},
+        {{0, 2147483647.0f, Width, 2147483647.0f + Height}, picture},
+        {{0, 3e9f, Width, 3e9f + Height}, picture},
+        {{0, 1e15f, Width, 1e15f + Height}, picture},
+    };
+    for (const bool native : {false, true}) {
+        SCOPED_TRACE(ContextName(native));
+        EXPECT_FALSE(MarkupTarget(native).Drawn(TRectF{0, 0, Width, Height}, picture).isEmpty());
+        for (const auto& [area, markup] : far) {
+            SCOPED_TRACE(testing::Message() << markup.toStdString() << " at " << area.Left << "," << area.Top);
+            EXPECT_TRUE(MarkupTarget(native).Drawn(area, markup).isEmpty());
+        }
+    }
+}
+
+// Mended: a BODY BACKGROUND was tiled over the whole layout rectangle with float counters,
+// which stop moving past 2^24 (a 1-pixel tile) or 2^28 (a 16-pixel tile): a far or huge
+// rectangle looped for ever. Only the tiles that show are drawn, laid from the rectangle's
+// top-left corner: a huge rectangle whose corner lies a whole number of tiles from the
+// bitmap's paints the bitmap as one the bitmap's size does, a far one paints nothing.
+TEST(VodGraphicsFarCoordinates, BodyBackgroundOverAFarOrHugeAreaTilesOnlyWhatShows)
+{
+    for (const bool native : {false, true}) {
+        SCOPED_TRACE(ContextName(native));
+        auto body = [](const MarkupTarget& t) {
+            return QStringLiteral("<body background=\"FILE://") + t.TilePath + QStringLiteral("\"></b>");
+        };
+        MarkupTarget near(native);
+        const QRegion reference = near.Drawn(TRectF{0, 0, Width, Height}, body(near));
+        ASSERT_EQ(reference, QRegion(0, 0, Width, Height));
+        const std::vector<TRectF> huge = {
+            {-1073741824.0f, -1073741824.0f, 1073741824.0f, 1073741824.0f},
+            {-1e15f, -1e15f, 1e15f, 1e15f},
+            {0, 0, 3e9f, 1e15f},
+            {-4294967296.0f, 0, Width, 3e9f},
+        };
+        for (const TRectF& area : huge) {
+            SCOPED_TRACE(testing::Message() << "huge " << area.Left << "," << area.Top << " " << area.Right << "," << area.Bottom);
+            MarkupTarget target(native);
+            const QRegion ink = target.Drawn(area, body(target));
+            ASSERT_EQ(ink, reference);
+            MarkupTarget again(native);
+            again.Drawn(TRectF{0, 0, Width, Height}, body(again));
+            EXPECT_EQ(*target.Canvas->Bitmap()->Image(), *again.Canvas->Bitmap()->Image());
+        }
+        for (const float far : {2.2e9f, 3e9f, 1e15f, -2.2e9f, -3e9f, -1e15f})
+            for (const bool across : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "far " << far << (across ? " across" : " down"));
+                MarkupTarget target(native);
+                const TRectF area = across ? TRectF{far, 0, far + Width, Height} : TRectF{0, far, Width, far + Height};
+                EXPECT_TRUE(target.Drawn(area, body(target)).isEmpty());
+            }
+    }
 }

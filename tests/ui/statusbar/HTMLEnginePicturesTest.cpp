@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -283,6 +284,43 @@ TEST_F(HTMLBodyPictureTest, BackgroundTilesTheRectangleFromItsTopLeftCorner)
         Canvas->FillRect(Rect(100, 100, 110, 110));
         EXPECT_EQ(CountPixels(clLime, Rect(100, 100, 110, 110)), 100);
     }
+}
+
+// Mended: the tiles were counted in int over the whole rectangle, so a rectangle reaching the
+// int range's end overflowed the count and a huge one ran for ever. Only the tiles that show
+// are drawn, still laid from the rectangle's corner: a huge rectangle covers the bitmap with
+// copies in step with its corner, a far one draws nothing, and the right-edge column alike.
+TEST_F(HTMLBodyPictureTest, AHugeOrFarRectangleTilesOnlyWhatShows)
+{
+    const struct {
+        TRect area;
+        int phase; // where the copies start on the bitmap, each way
+    } huge[] = {
+        {Rect(-1000000000, -1000000000, 1000000000, 1000000000), 0},
+        {Rect(INT_MIN, INT_MIN, INT_MAX, INT_MAX), 2},
+        {Rect(-1000000003, -1000000003, INT_MAX, INT_MAX), 7},
+    };
+    for (const auto& c : huge) {
+        SCOPED_TRACE(testing::Message() << c.area.Left << "," << c.area.Top);
+        Clear();
+        Draw(QStringLiteral("<BODY background=\"tile\">"), {.DrawRect = c.area, .Container = &Tile.Container});
+        EXPECT_EQ(CountInk(), 300 * 200);
+        EXPECT_EQ(CountPixels(clBlue, Rect(0, 0, 300, 200)), 30 * 20);
+        EXPECT_EQ(Canvas->Pixels(c.phase, c.phase), clBlue);
+        EXPECT_EQ(Canvas->Pixels(c.phase + 290, c.phase + 190), clBlue);
+    }
+    for (const TRect& area : {Rect(INT_MAX - 100, 0, INT_MAX, 200), Rect(0, INT_MAX - 100, 300, INT_MAX),
+                              Rect(INT_MIN, 0, INT_MIN + 100, 200), Rect(0, INT_MIN, 300, INT_MIN + 100)})
+        for (const char* attribute : {"background", "bgtopright"}) {
+            SCOPED_TRACE(testing::Message() << attribute << " " << area.Left << "," << area.Top);
+            Clear();
+            Draw(QStringLiteral("<BODY %1=\"tile\">").arg(QLatin1String(attribute)), {.DrawRect = area, .Container = &Tile.Container});
+            EXPECT_EQ(CountInk(), 0);
+        }
+    Clear();
+    Draw(QStringLiteral("<BODY bgtopright=\"tile\">"), {.DrawRect = Rect(0, INT_MIN, 300, INT_MAX), .Container = &Tile.Container});
+    EXPECT_EQ(CountInk(Rect(290, 0, 300, 200)), 10 * 200);
+    EXPECT_EQ(CountInk(), CountInk(Rect(290, 0, 300, 200)));
 }
 
 TEST_F(HTMLBodyPictureTest, TopRightPictureRunsDownTheRightEdge)
