@@ -5,7 +5,9 @@
 // after a line break, and plain text of the same size beside them) are also scrolled one step,
 // as are texts of many FILE:// pictures of one 1920 x 1080 photograph stretched to 64 x 36 by
 // WIDTH and HEIGHT. Beside them, one picture of that size painted 20 times at its own size and
-// 20 times at 64 x 36 gives the cost of one paint of each.
+// 20 times at 64 x 36 gives the cost of one paint of each, and a text of 30 such FILE://
+// pictures painted by the graphics renderer through the GDI+ drawing context gives the cost of
+// one paint of it.
 // Each case runs in a child process of its own, which reports the time from the call until
 // the dialog has been painted, the time of one scroll step with its paint, and its peak
 // memory; a case still running after 120 s is stopped and reported so.
@@ -23,6 +25,10 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
 #include "ui/base/PictureContainer.h"
+#include "ui/base/PictureRegistration.h"
+#include "ui/base/VodGraphics.Win.h"
+#include "ui/base/VodGraphicsHTMLEngine.h"
+#include "ui/base/VodTypes.h"
 #include "ui/statusbar/HTMLabel.h"
 #include "update/WUpdate.h"
 
@@ -99,6 +105,36 @@ void PaintPhoto(int width, int height)
     std::fflush(stdout);
 }
 
+// Paints the text of 30 tags naming the photograph (each 64 x 36) 10 times with the graphics
+// renderer through the GDI+ drawing context into a 400 x 400 bitmap, and reports the time of
+// one paint.
+void PaintMarkupPhotos()
+{
+    InitializeVodGraphicsTypes();
+    InitializeVodTypes();
+    RegisterUiBasePictureClasses();
+    SetNativeContextClass(GetNativeContextClass());
+    TBitmap target;
+    target.SetPixelFormat(pf32bit);
+    target.SetSize(400, 400);
+    const QString text = QString::fromUtf8(StretchedPhotos(30));
+    constexpr int Paints = 10;
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < Paints; ++n) {
+        TVodGraphics canvas(target.Canvas(), true);
+        TDrawMarkupTextArgs args;
+        args.Graphics = &canvas;
+        args.Text = text;
+        args.Rect = TRectF{0, 0, 400, 400};
+        args.WordWrap = true;
+        DrawMarkupText(args);
+        canvas.EndScene();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("  one paint of 30 pictures %10.1f ms\n", ms / Paints);
+    std::fflush(stdout);
+}
+
 struct TScenario {
     const char* Name;
     QByteArray (*Text)(); // the what's-new text; none: the plain label (or the paint below)
@@ -118,6 +154,7 @@ const TScenario Scenarios[] = {
     {"300 stretched photos", [] { return StretchedPhotos(300); }},
     {"photo paint, own size", nullptr, [] { PaintPhoto(1920, 1080); }},
     {"photo paint, 64 x 36", nullptr, [] { PaintPhoto(64, 36); }},
+    {"graphics renderer, 30", nullptr, PaintMarkupPhotos},
 };
 constexpr int Limit = 120; // seconds
 const char* SavePrefix = nullptr;

@@ -350,6 +350,8 @@ void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, 
 
 // The base of pictures: something with a size that draws itself into a rectangle of a
 // canvas and stores itself in a stream.
+class TPictureDrawing;
+
 class TGraphic : public TPersistent {
     WL_CLASS(TGraphic, TPersistent)
 public:
@@ -378,13 +380,18 @@ public:
 
     TNotifyEvent OnChange;
 
+    // What a drawing context made from the graphic to draw it again (the drawing layer's
+    // TPictureDrawing), kept with it: let go when the graphic changes and with the graphic.
+    std::shared_ptr<TPictureDrawing>& KeptDrawing() const { return FKeptDrawing; }
+
 protected:
-    // Marks the graphic modified and raises OnChange.
+    // Marks the graphic modified, lets its kept drawing go and raises OnChange.
     virtual void Changed();
 
 private:
     bool FTransparent = false;
     bool FModified = false;
+    mutable std::shared_ptr<TPictureDrawing> FKeptDrawing;
 };
 
 // The bytes of a picture file named by markup, a form or a caller: every picture loaded by

@@ -39,6 +39,7 @@ void TGraphic::SetModified(bool value)
 void TGraphic::Changed()
 {
     FModified = true;
+    FKeptDrawing.reset();
     if (OnChange)
         OnChange(this);
 }

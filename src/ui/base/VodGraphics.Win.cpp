@@ -111,59 +111,6 @@ std::unique_ptr<Gp::TGPStringFormat> CreateGPStringFormat(TVodGraphicsTextAlign 
     return format;
 }
 
-// A bitmap's pixels as it draws on a canvas: alpha kept, the transparent colour keyed out.
-std::unique_ptr<Gp::TGPBitmap> CreateGPBitmapFromPixels(TBitmap* ABitmap)
-{
-    const QImage* image = ABitmap->Image();
-    if (!image || image->isNull())
-        return nullptr;
-    QImage pixels = image->convertToFormat(QImage::Format_ARGB32);
-    if (ABitmap->Transparent()) {
-        const TColor key = ColorToRGB(ABitmap->TransparentColor());
-        const QRgb keyRgb = qRgb(key & 0xFF, (key >> 8) & 0xFF, (key >> 16) & 0xFF);
-        for (int y = 0; y < pixels.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(pixels.scanLine(y));
-            for (int x = 0; x < pixels.width(); ++x)
-                if ((line[x] & 0xFFFFFF) == (keyRgb & 0xFFFFFF))
-                    line[x] = 0;
-        }
-    }
-    auto bitmap = std::make_unique<Gp::TGPBitmap>(pixels.width(), pixels.height(), Gp::PixelFormat32bppARGB);
-    Gp::BitmapData data{};
-    if (bitmap->LockBits(Gp::TGPRect{0, 0, pixels.width(), pixels.height()}, Gp::ImageLockModeWrite,
-                         Gp::PixelFormat32bppARGB, data)
-        != Gp::Ok)
-        return nullptr;
-    for (int y = 0; y < pixels.height(); ++y)
-        std::memcpy(static_cast<char*>(data.Scan0) + qint64(y) * data.Stride, pixels.constScanLine(y),
-                    size_t(pixels.width()) * 4);
-    bitmap->UnlockBits(data);
-    return bitmap;
-}
-
-// A graphic as a GDI+ image: a bitmap through its pixels, anything else decoded from the
-// stream it writes (raster images copied into a 32-bit bitmap of their own).
-std::unique_ptr<Gp::TGPImage> CreateGPImageFromGraphic(TGraphic* ABitmap)
-{
-    if (auto* bitmap = dynamic_cast<TBitmap*>(ABitmap))
-        return CreateGPBitmapFromPixels(bitmap);
-    TMemoryStream stream;
-    ABitmap->SaveToStream(stream);
-    stream.SetPosition(0);
-    auto image = std::make_unique<Gp::TGPImage>(&stream, false);
-    if (!image->nativeImage)
-        return nullptr;
-    if (image->GetType() != Gp::ImageTypeBitmap)
-        return image;
-    const Gp::INT width = Gp::INT(image->GetWidth()), height = Gp::INT(image->GetHeight());
-    auto copy = std::make_unique<Gp::TGPBitmap>(width, height, Gp::PixelFormat32bppARGB);
-    {
-        Gp::TGPGraphics graphics(copy.get());
-        graphics.DrawImage(image.get(), 0, 0, width, height);
-    }
-    return copy;
-}
-
 void AddRoundedPath(TVodGraphicsPath& path, float L, float T, float R, float B, float r, TVodGraphicsCorners corners)
 {
     const bool bottomLeft = corners & CornerBit(gcBottomLeft);
@@ -777,15 +724,10 @@ void TVodGraphicsContextWin::DrawBitmap(TGraphic* ABitmap, const TRectF&, const 
 {
     if (!FGPGraphics || !ABitmap || ABitmap->Empty())
         return;
-    // A GDI+ or HTML picture draws from the image it keeps, rather than from a copy decoded
-    // from its bytes (and its edges padded) for every draw.
-    if (const GdiPlus::KeptImage* kept = KeptPictureImage(ABitmap)) {
+    // Every graphic draws from the image kept with it, rather than from a copy made from it
+    // (and its edges padded) for every draw.
+    if (const GdiPlus::KeptImage* kept = KeptPictureImage(ABitmap))
         kept->Draw(Gp::NativeOf(Native()), ADstRect.Left, ADstRect.Top, ADstRect.Width(), ADstRect.Height());
-        return;
-    }
-    const std::unique_ptr<Gp::TGPImage> image = CreateGPImageFromGraphic(ABitmap);
-    if (image)
-        Native()->DrawImage(image.get(), ADstRect.Left, ADstRect.Top, ADstRect.Width(), ADstRect.Height());
 }
 
 void TVodGraphicsContextWin::ClipRect(const TRectF& ARect)

@@ -464,8 +464,6 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
         ParaFloat = true;
         ParaFloatPos = Point(LineRect.Left, LineRect.Top);
     }
-    if (drawing)
-        PSavedBrush = BrushColorOf(Canvas);
     if (HasAttr(upper, QStringLiteral("BGCOLOR")) && !KeepColors && drawing) {
         const QString value = AttrValue(upper, upper, QStringLiteral("BGCOLOR"));
         const TColor color = value.isEmpty() ? clNone : HTMLColorValue(value);
@@ -477,6 +475,9 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
         const bool fill = band.Left < band.Right;
         ParaBackground = true;
         if (!HasAttr(upper, QStringLiteral("BGCOLORTO"))) {
+            // Only a coloured paragraph saves the brush its end tag brings back: a P inside it
+            // leaves the saved colour alone, so the paragraph's colour ends with it.
+            PSavedBrush = BrushColorOf(Canvas);
             SetBrushColor(Canvas, color);
             PSavedPen = Canvas->Pen()->Color();
             Canvas->Pen()->SetColor(color);

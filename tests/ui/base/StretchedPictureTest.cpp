@@ -5,12 +5,15 @@
 
 #include "platform/gdi/Graphics.h"
 #include "platform/gdiplus/GdiPlusFacade.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/rtl/Classes.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/PictureContainer.h"
 #include "ui/base/PictureRegistration.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/base/VodGraphics.Win.h"
+#include "ui/base/VodGraphicsHTMLEngine.h"
+#include "ui/base/VodTypes.h"
 
 #include <QTemporaryDir>
 #include <QImage>
@@ -126,6 +129,29 @@ QImage Drawn(const std::function<void(TBitmap& target)>& draw)
 const std::vector<TRect> Rectangles = {{5, 5, 21, 17}, {3, 2, 90, 64}, {30, 20, 70, 50}, {11, 9, 23, 58},
                                        {-25, 40, 35, 80}};
 
+// A way of drawing a 40 x 30 picture into a rectangle of a target.
+struct TDrawRoad {
+    const char* Name;
+    std::function<void(TBitmap& target, const TRect& rect)> Draw;
+};
+
+// Each road's first draw keeps at most one copy of the picture with a pixel around it; its
+// later draws into every rectangle, three times over, copy no pixel.
+void ExpectDrawnAgainCopiesNoPixel(const std::vector<TDrawRoad>& roads)
+{
+    for (const TDrawRoad& road : roads) {
+        SCOPED_TRACE(road.Name);
+        const quint64 before = GdiPlus::EdgePaddedPixelsCopied();
+        road.Draw(*WhiteBitmap(), Rectangles.front());
+        EXPECT_LE(GdiPlus::EdgePaddedPixelsCopied() - before, quint64(42 * 32));
+        const quint64 kept = GdiPlus::EdgePaddedPixelsCopied();
+        for (int again = 0; again < 3; ++again)
+            for (const TRect& rect : Rectangles)
+                road.Draw(*WhiteBitmap(), rect);
+        EXPECT_EQ(GdiPlus::EdgePaddedPixelsCopied(), kept);
+    }
+}
+
 } // namespace
 
 // Mended: every draw of a picture at another size than its own decoded its bytes and copied
@@ -141,10 +167,6 @@ TEST(StretchedPictures, APictureDrawnAgainCopiesNoPixel)
     const TVodGraphicsContextClass previous = NativeContextClass();
     SetNativeContextClass(GetNativeContextClass());
     const QByteArray png = Pattern(false);
-    struct Road {
-        const char* Name;
-        std::function<void(TBitmap& target, const TRect& rect)> Draw;
-    };
     THTMLPicture html;
     html.LoadFromStream(*StreamOf(png));
     TGDIPPicture gdip;
@@ -164,7 +186,7 @@ TEST(StretchedPictures, APictureDrawnAgainCopiesNoPixel)
             canvas.EndScene();
         };
     };
-    const std::vector<Road> roads = {
+    const std::vector<TDrawRoad> roads = {
         {"a canvas's StretchDraw of an HTML picture", [&](TBitmap& target, const TRect& rect) { target.Canvas()->StretchDraw(rect, &html); }},
         {"a canvas's StretchDraw of a GDI+ picture", [&](TBitmap& target, const TRect& rect) { target.Canvas()->StretchDraw(rect, &gdip); }},
         {"a GDI+ picture's DrawImageRect", [&](TBitmap& target, const TRect& rect) {
@@ -177,18 +199,7 @@ TEST(StretchedPictures, APictureDrawnAgainCopiesNoPixel)
         {"the GDI context's DrawBitmap of a container's picture", inContext(false)},
         {"the GDI+ context's DrawBitmap of a container's picture", inContext(true)},
     };
-    for (const Road& road : roads) {
-        SCOPED_TRACE(road.Name);
-        const quint64 before = GdiPlus::EdgePaddedPixelsCopied();
-        road.Draw(*WhiteBitmap(), Rectangles.front());
-        // The first draw keeps a copy of the picture with a pixel around it.
-        EXPECT_LE(GdiPlus::EdgePaddedPixelsCopied() - before, quint64(42 * 32));
-        const quint64 kept = GdiPlus::EdgePaddedPixelsCopied();
-        for (int again = 0; again < 3; ++again)
-            for (const TRect& rect : Rectangles)
-                road.Draw(*WhiteBitmap(), rect);
-        EXPECT_EQ(GdiPlus::EdgePaddedPixelsCopied(), kept);
-    }
+    ExpectDrawnAgainCopiesNoPixel(roads);
     SetNativeContextClass(previous);
 }
 
@@ -274,4 +285,123 @@ TEST(StretchedPictures, APictureThatChangesDrawsItsNewPixels)
     EXPECT_EQ(stretched(picture.Graphic()), Green);
     picture.LoadFromStream(*StreamOf(blue));
     EXPECT_EQ(stretched(picture.Graphic()), 0xFF0000C0u);
+}
+
+namespace {
+
+// Draws a graphic stretched into rect on the target through the GDI+ context.
+void DrawInGdiPlusContext(TBitmap& target, TGraphic* graphic, const TRect& rect)
+{
+    TVodGraphics canvas(target.Canvas(), true);
+    canvas.Context()->DrawBitmap(graphic, TRectF{0, 0, float(graphic->Width()), float(graphic->Height())},
+                                 RectFFromRect(rect), 1);
+    canvas.EndScene();
+}
+
+} // namespace
+
+// Mended: a graphic of any other class than the two pictures (a bitmap, a PNG image, a picture
+// read anew from its file for every paint as markup's "FILE://" pictures are) drawn by the
+// GDI+ context was copied into a new image and copied again with padded edges at every draw,
+// so its cost grew with the whole picture however small it was shown. Drawn again, it copies
+// no pixel.
+TEST(StretchedPictures, AGraphicOfAnyClassDrawnAgainByTheGdiPlusContextCopiesNoPixel)
+{
+    InitializeVodGraphicsTypes();
+    InitializeVodTypes();
+    RegisterUiBasePictureClasses();
+    RegisterExtCtrlsClasses();
+    const TVodGraphicsContextClass previous = NativeContextClass();
+    SetNativeContextClass(GetNativeContextClass());
+    // Bytes of their own, so that no drawing made by another test serves them.
+    QImage pattern = QImage::fromData(Pattern(false), "PNG").convertToFormat(QImage::Format_ARGB32);
+    pattern.setPixel(20, 15, qRgb(1, 2, 3));
+    const QByteArray png = Encode(pattern, "PNG");
+    QTemporaryDir folder;
+    const QString file = WriteFile(folder.path(), QStringLiteral("pattern.png"), png);
+
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(40, 30);
+    *bitmap.Image() = pattern.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    TBitmap keyed;
+    keyed.Assign(&bitmap);
+    keyed.SetTransparent(true);
+    TPngImage image;
+    image.LoadFromStream(*StreamOf(png));
+    const std::vector<TDrawRoad> roads = {
+        {"a bitmap", [&](TBitmap& target, const TRect& rect) { DrawInGdiPlusContext(target, &bitmap, rect); }},
+        {"a bitmap with a transparent colour",
+         [&](TBitmap& target, const TRect& rect) { DrawInGdiPlusContext(target, &keyed, rect); }},
+        {"a PNG image", [&](TBitmap& target, const TRect& rect) { DrawInGdiPlusContext(target, &image, rect); }},
+        {"a picture read from its file for every draw", [&](TBitmap& target, const TRect& rect) {
+             TPicture picture;
+             ASSERT_TRUE(LoadPictureFile(&picture, file));
+             ASSERT_NE(dynamic_cast<TPngImage*>(picture.Graphic()), nullptr);
+             DrawInGdiPlusContext(target, picture.Graphic(), rect);
+         }},
+        {"markup naming the file", [&](TBitmap& target, const TRect& rect) {
+             TVodGraphics canvas(target.Canvas(), true);
+             TDrawMarkupTextArgs args;
+             args.Graphics = &canvas;
+             args.Text = QStringLiteral("<img src=\"FILE://%1\" width=\"%2\" height=\"%3\">a</b>")
+                             .arg(file)
+                             .arg(rect.Width())
+                             .arg(rect.Height());
+             args.Rect = RectFFromRect(rect);
+             DrawMarkupText(args);
+             canvas.EndScene();
+         }},
+    };
+    ExpectDrawnAgainCopiesNoPixel(roads);
+    SetNativeContextClass(previous);
+}
+
+// A graphic drawn by the GDI+ context and then changed is drawn as it is now: a bitmap whose
+// pixels are written directly, through its canvas or through GDI+ on its canvas, or that
+// takes a transparent colour, and a PNG image loaded again.
+TEST(StretchedPictures, AGraphicThatChangesIsDrawnByTheGdiPlusContextAsItIsNow)
+{
+    InitializeVodGraphicsTypes();
+    RegisterExtCtrlsClasses();
+    const TVodGraphicsContextClass previous = NativeContextClass();
+    SetNativeContextClass(GetNativeContextClass());
+    const TRect rect{40, 10, 72, 30};
+    auto drawn = [&](TGraphic* graphic) {
+        return Drawn([&](TBitmap& target) { DrawInGdiPlusContext(target, graphic, rect); }).pixel(50, 20);
+    };
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(14, 10);
+    bitmap.Image()->fill(Green);
+    EXPECT_EQ(drawn(&bitmap), Green);
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+        QRgb Drawn;
+    } changes[] = {
+        {"its pixels written", [&] { bitmap.Image()->fill(0xFF0000C0u); }, 0xFF0000C0u},
+        {"its canvas filled", [&] {
+             bitmap.Canvas()->Brush()->SetColor(clRed);
+             bitmap.Canvas()->FillRect(TRect{0, 0, 14, 10});
+         }, 0xFFFF0000u},
+        {"filled through GDI+", [&] {
+             TGPGraphics graphics(bitmap.Canvas()->Handle());
+             TGPSolidBrush brush(0xFF00C0C0u);
+             graphics.FillRectangle(&brush, 0.0f, 0.0f, 14.0f, 10.0f);
+         }, 0xFF00C0C0u},
+        {"its colour made transparent", [&] { bitmap.SetTransparent(true); }, 0xFFFFFFFFu},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.Name);
+        change.Change();
+        EXPECT_EQ(drawn(&bitmap), change.Drawn);
+    }
+
+    TPngImage image;
+    image.LoadFromStream(*StreamOf(Encode(Solid(14, 10, Green), "PNG")));
+    EXPECT_EQ(drawn(&image), Green);
+    image.LoadFromStream(*StreamOf(Encode(Solid(14, 10, 0xFF0000C0u), "PNG")));
+    EXPECT_EQ(drawn(&image), 0xFF0000C0u);
+    SetNativeContextClass(previous);
 }

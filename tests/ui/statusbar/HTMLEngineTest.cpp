@@ -719,6 +719,37 @@ TEST_F(HTMLEngineTest, BackgroundsLieUnderTheirOwnTextOnly)
     }
 }
 
+// A paragraph's background ends with its P end tag, whatever P tags it holds: the brush comes back
+// to the colour it had before the coloured paragraph began, so the text after the paragraph has
+// no background. Mended: every P saved the brush, so a second P inside a coloured paragraph saved
+// the paragraph's colour and its end tag brought it back behind all the text after it.
+TEST_F(HTMLEngineTest, AParagraphBackgroundEndsWithItsParagraph)
+{
+    // Below the two rows a gradient paragraph's band reaches past its line.
+    const TRect secondLine = Rect(0, gh() + 2, 300, 2 * gh());
+    const struct {
+        const char* Html;
+        bool SecondLineFilled;
+    } cases[] = {
+        {"<p bgcolor=\"#FF0000\">a</p>after", false},
+        {"<p bgcolor=\"#FF0000\">a<p align=\"right\">b</p>after", false},
+        {"<p bgcolor=\"#FF0000\">a<p indent=\"4\">b<p align=\"center\">c</p>after", false},
+        {"<p bgcolor=\"#FF0000\">a<p bgcolor=\"#FF0000\" bgcolorto=\"#00FF00\">b</p>after", false},
+        // Still the coloured paragraph on the second line: its band is filled there.
+        {"<p bgcolor=\"#FF0000\">a<p align=\"right\">b<br>after</p>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Html);
+        Clear();
+        Draw(QString::fromLatin1(c.Html));
+        EXPECT_GT(CountPixels(clRed, Rect(0, 0, 300, gh())), 100);
+        if (!c.SecondLineFilled)
+            EXPECT_EQ(CountPixels(clRed, secondLine), 0);
+        else
+            EXPECT_GT(CountPixels(clRed, secondLine), 100);
+    }
+}
+
 // A paint takes a line only when the line's whole band fits above the area's bottom (the
 // first line always), and then a box of the measured height takes every line measured.
 // Mended: a line was painted when its first font's height fitted, so a line that a larger
