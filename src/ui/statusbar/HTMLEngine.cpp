@@ -508,11 +508,12 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
     // The line reaches as far as its width after the indent and the offset it starts from and,
     // beside a picture floating left, after the picture, so a box of the measured width lays it
     // out alike. The measuring pass, which every call makes alike, sets the width.
-    const int floatLeft = std::max(0, LineRect.Left - DrawRect.Left);
+    // In 64 bits: the area may span the whole int range.
+    const int floatLeft = ClampPixels(std::max(0LL, 0LL + LineRect.Left - DrawRect.Left));
     // Beside a picture floating right the line also needs the picture's room after it (a line
     // that holds such a picture is as wide as the area already).
-    const int areaWidth = DrawRect.Right - DrawRect.Left;
-    const int floatRight = LineWidth < areaWidth ? std::max(0, DrawRect.Right - rect.Right) : 0;
+    const long long areaWidth = 0LL + DrawRect.Right - DrawRect.Left;
+    const int floatRight = LineWidth < areaWidth ? ClampPixels(std::max(0LL, 0LL + DrawRect.Right - rect.Right)) : 0;
     // Every line's width + 2 lies within it, also a line 1 or 2 pixels wider than the widest
     // before it: a box as wide holds every line. It reaches past the line after the indent it
     // ends with, and as far as the room its runs and pictures were fitted in (a P in the middle

@@ -906,7 +906,7 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
             LineHeight = th;
         // Nothing more fits on the line: it is as wide as the area. Runs that stay on it
         // without word wrap end before the picture.
-        LineWidth = DrawRect.Right - DrawRect.Left;
+        LineWidth = ClampPixels(0LL + DrawRect.Right - DrawRect.Left);
         LineRect.Right = std::min(LineRect.Right, x - 2);
         RunRect.Right = std::min(RunRect.Right, LineRect.Right);
     } else if (!wraps && band > FloatLineHeight)
