@@ -2,6 +2,7 @@
 // What the ribbon tests share: a text measurer of fixed character widths, so that tab layout
 // arithmetic does not depend on fonts, and a form holding a pager.
 #include "platform/gui/Forms.h"
+#include "ui/base/VodGDIP.h"
 #include "ui/ribbon/VodTabMeasurer.h"
 #include "ui/ribbon/VodToolBarPager.h"
 #include "ui/toolbar/VodToolBar.h"
@@ -33,6 +34,21 @@ public:
 
 private:
     int FCharWidth;
+};
+
+// Puts the process-wide looks a pager or its tab settings set (the scenic ribbon, tab glass)
+// back as they were, so a case that loads random values leaves later cases the plain look.
+struct TGlobalLookGuard {
+    TGlobalLookGuard() = default;
+    TGlobalLookGuard(const TGlobalLookGuard&) = delete;
+    TGlobalLookGuard& operator=(const TGlobalLookGuard&) = delete;
+    ~TGlobalLookGuard()
+    {
+        SetGlobalScenicRibbon(Scenic);
+        SetGlobalTabGlass(Glass);
+    }
+    const bool Scenic = GlobalScenicRibbon();
+    const bool Glass = GlobalTabGlass();
 };
 
 // A Width x 200 form (not shown unless asked) with a pager named "Pager" on it that measures

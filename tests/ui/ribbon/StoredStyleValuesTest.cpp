@@ -380,6 +380,8 @@ int RandomStyle(TObject* styler, TStylerKind kind, std::mt19937& random)
 void LoadWithPager(TStylerKind kind, TCustomVodToolBarStyler* styler, bool byUpdate,
     const std::function<void()>& loaded = {}, const QString& stateFile = {})
 {
+    // A styler of a scenic style turns the process-wide looks on through its pager.
+    const TGlobalLookGuard looks;
     TForm* form = kind == TStylerKind::Ribbon ? new TVodToolBarForm(nullptr) : new TForm(nullptr);
     form->SetBounds(0, 0, 600, 300);
     auto* pager = new TVodToolBarPager(form);
@@ -425,6 +427,8 @@ void RunCase(TStylerKind kind, unsigned seed, bool withStyle, TRead read)
 {
     SCOPED_TRACE(::testing::Message() << KindName(kind) << ", seed " << seed << (withStyle ? ", with" : ", without")
                                       << " Style, " << ReadName(read));
+    // A pager's or ribbon's random values can turn the process-wide looks on.
+    const TGlobalLookGuard looks;
     std::mt19937 random(seed);
     std::unique_ptr<TComponent> source(MakeStyler(kind, nullptr));
     const int style = RandomStyle(source.get(), kind, random);
