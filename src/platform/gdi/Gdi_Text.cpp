@@ -7,6 +7,7 @@
 // of it that can land there.
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiPlusGdi.h"
+#include "platform/gdi/WiderText.h"
 
 #include "platform/gdiplus/GdiPlusFacade.h"
 #include "platform/gdiplus/GdiText.h"
@@ -235,20 +236,12 @@ qint64 LineWidth(const TLayout& layout, const QString& text)
     return x;
 }
 
-// Whether a shown line is wider than width. Its first 256, 512, 1024, ... characters are
-// measured first: a start wider than width by more than an em (the most shaping at the cut can
-// take back) settles it, so a line far wider than width costs about twice the part that fits
-// and is not measured whole, and a line that fits costs about twice the line.
+// Whether a shown line is wider than width, its start measured first (slack: an em, the most
+// shaping at the cut can take back).
 bool WiderThan(const TLayout& layout, const QString& text, qint64 width)
 {
     const qint64 slack = qint64(std::ceil(MetricsOf(layout.Dc).EmPixels)) + 1;
-    for (qsizetype length = 256; length < text.size(); length *= 2) {
-        // A character made of two units is measured whole.
-        const qsizetype end = text.at(length - 1).isHighSurrogate() ? length + 1 : length;
-        if (end < text.size() && LineWidth(layout, text.left(end)) > width + slack)
-            return true;
-    }
-    return LineWidth(layout, text) > width;
+    return TextWiderThan(text, width, slack, [&](const QString& start) { return LineWidth(layout, start); });
 }
 
 // Splits a paragraph (prefix marks still in) into lines that fit width, breaking at spaces.

@@ -2,6 +2,7 @@
 // passes and text runs; its tags are in HTMLEngine_Tags.cpp.
 #include "ui/statusbar/HTMLEngine_Renderer.h"
 
+#include "platform/gdi/WiderText.h"
 #include "platform/rtl/SysUtils.h"
 #include "ui/base/PictureContainer.h"
 #include "ui/base/VodUtils.h"
@@ -638,16 +639,9 @@ bool THTMLRenderer::CutAtTheEdge(const QString& run, int shownWidth)
         DrawText(Canvas->Handle(), text, -1, &whole, (Flags & ~DT_END_ELLIPSIS) | DT_CALCRECT);
         return qint64(whole.Right) - whole.Left;
     };
-    // The run's first 256, 512, 1024, ... characters first: a start wider than what is shown by
-    // more than the line's height (the most shaping at the cut can take back) settles it, so a
-    // long run far past the edge is not measured whole.
-    const qint64 slack = GhHeight() + 1;
-    for (qsizetype length = 256; length < run.size(); length *= 2) {
-        const qsizetype end = run.at(length - 1).isHighSurrogate() ? length + 1 : length;
-        if (end < run.size() && width(run.left(end)) > shownWidth + slack)
-            return true;
-    }
-    return width(run) > shownWidth;
+    // Measured from its start, so a long run far past the edge is not measured whole; the
+    // line's height is the most shaping at the cut can take back.
+    return TextWiderThan(run, shownWidth, GhHeight() + 1, width);
 }
 
 void THTMLRenderer::DrawTextOnly(const QString& run, TRect& rect, UINT flags)
