@@ -649,3 +649,36 @@ TEST(VodGraphicsFarCoordinates, BodyBackgroundOverAFarOrHugeAreaTilesOnlyWhatSho
             }
     }
 }
+
+// An offset reaching the int range's end or past it, on either side, leaves the picture and
+// the text after it beyond the bitmap, through the renderer and through the surface's
+// DrawText, wrapped or not; the same markup with a near offset draws them.
+TEST(VodGraphicsFarCoordinates, PicturesAndTextOffsetPastTheIntRangeDrawNothing)
+{
+    for (const bool native : {false, true}) {
+        for (const bool wrap : {false, true}) {
+            for (const char* x : {"100", "16777216", "2147483647", "-2147483647"}) {
+                for (const char* tail : {"", "a", "<br>b"}) {
+                    const QString markup = QStringLiteral("<of x=\"%1\"><img src=\"IDX:0\">%2</b>")
+                                               .arg(QLatin1String(x), QLatin1String(tail));
+                    SCOPED_TRACE(testing::Message() << ContextName(native) << (wrap ? " wrapped " : " ")
+                                                    << markup.toStdString());
+                    MarkupTarget direct(native);
+                    const QRegion drawn = direct.Drawn(TRectF{0, 0, Width, Height}, markup);
+                    MarkupTarget surface(native);
+                    surface.Canvas->SetImageList(&surface.Images);
+                    surface.Canvas->DrawText(TRectF{0, 0, Width, Height}, markup, wrap, gtaLeading, gtaLeading,
+                                             gttNone, 0, -1, -1, true);
+                    const QRegion shown = surface.Ink();
+                    if (QByteArray(x) == "100") {
+                        EXPECT_FALSE(drawn.isEmpty());
+                        EXPECT_FALSE(shown.isEmpty());
+                    } else {
+                        EXPECT_TRUE(drawn.isEmpty());
+                        EXPECT_TRUE(shown.isEmpty());
+                    }
+                }
+            }
+        }
+    }
+}
