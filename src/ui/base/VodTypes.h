@@ -296,8 +296,8 @@ TRectF FitRect(const TRectF& R, const TRectF& Bounds, float& ARatio);
 TRectF IntersectRectF(const TRectF& R1, const TRectF& R2);
 // The tiles of size AStep laid from AOrigin onwards, each starting before AEnd: AFirst..ALast
 // are the indices of those that meet AFrom..ATo (ATo excluded). False when none does, or a
-// value is not finite, or the tiles lie past 2^53 steps from the origin. Counted from the span, not tile by tile, so a far or huge layout costs
-// no more than the tiles that show.
+// value is not finite, or the tiles lie past 2^53 steps from the origin. Counted from the
+// span, not tile by tile, so a far or huge layout costs no more than the tiles that show.
 bool TilesMeeting(double AOrigin, double AEnd, double AStep, double AFrom, double ATo, qint64& AFirst, qint64& ALast);
 // True when Left >= Right or Top >= Bottom (equal within the Single tolerance).
 bool IsRectFEmpty(const TRectF& R);

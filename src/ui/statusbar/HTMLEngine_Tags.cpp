@@ -597,14 +597,15 @@ void THTMLRenderer::TiledBodyPicture(const QString& src, TBodyCorner corner)
     // runs past the int range.
     const TRect visible = Canvas->ClipRect();
     qint64 firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
-    if (TilesMeeting(DrawRect.Top, DrawRect.Bottom, height, visible.Top, visible.Bottom, firstRow, lastRow)) {
+    const bool across = corner == bcTopLeft;
+    if (TilesMeeting(DrawRect.Top, DrawRect.Bottom, height, visible.Top, visible.Bottom, firstRow, lastRow)
+        && (!across
+            || TilesMeeting(DrawRect.Left, DrawRect.Right, width, visible.Left, visible.Right, firstColumn, lastColumn))) {
         for (qint64 row = firstRow; row <= lastRow; ++row) {
             const int y = int(DrawRect.Top + row * height);
-            if (corner != bcTopLeft) {
+            if (!across)
                 Canvas->Draw(int(qint64(DrawRect.Right) - width), y, picture);
-                continue;
-            }
-            if (TilesMeeting(DrawRect.Left, DrawRect.Right, width, visible.Left, visible.Right, firstColumn, lastColumn))
+            else
                 for (qint64 column = firstColumn; column <= lastColumn; ++column)
                     Canvas->Draw(int(DrawRect.Left + column * width), y, picture);
         }
