@@ -1151,7 +1151,8 @@ private:
     // EWriteCancelled, which the operation ends as a cancel (silent, should it escape).
     void WriteArchive(const void* data, int64_t count);
     WL_EXCEPTION(EWriteCancelled, EAbort)
-    void DeleteMovedSources(TZFAction& action);
+    // Deletes the sources of the moved items of items, the directory of a complete commit.
+    void DeleteMovedSources(const TZFDirArray& items, TZFAction& action);
     // Copies the committed temporary file of a new split or spanned set onto its volumes; the
     // set's last file takes its name as a new archive file does (PlaceArchiveFile), so that
     // whatever lay at a name stays as it was until the set is complete. Then the set is read

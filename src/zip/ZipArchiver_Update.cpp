@@ -366,9 +366,9 @@ bool TZFBaseArchiver::Commit()
             Rollback(std::current_exception());
         }
     }
-    // The sources of a spanned set's moved items go once the set is on its media.
+    // The sources of a new set's moved items go once the set is on its volumes.
     if (!FCancel && action != fxaAbort && FSpanStaging.isEmpty())
-        DeleteMovedSources(action);
+        DeleteMovedSources(current, action);
     if (!FCancel && action != fxaAbort)
         DoOverallProgress(100, operation, ppEnd, cancel);
     if (FCancel || action == fxaAbort) {
@@ -386,12 +386,11 @@ void TZFBaseArchiver::Rollback(std::exception_ptr failure)
         std::rethrow_exception(raised);
 }
 
-void TZFBaseArchiver::DeleteMovedSources(TZFAction& action)
+void TZFBaseArchiver::DeleteMovedSources(const TZFDirArray& items, TZFAction& action)
 {
-    TZFDirArray& current = FDMHandle->CDir;
     for (int pass = 0; pass < 2; ++pass)
-        for (int i = 0; i < current.Count(); ++i) {
-            const TDirItem* item = current.GetItemPtr(i);
+        for (int i = 0; i < items.Count(); ++i) {
+            const TDirItem* item = items.GetItemPtr(i);
             if (!item->Modified || item->Operation != poMove || item->IsFolder() != (pass == 1))
                 continue;
             const QString source = item->SrcFileName;

@@ -1016,6 +1016,9 @@ void TZFBaseArchiver::PlaceVolume(const QString& written, const QString& name)
 
 void TZFBaseArchiver::WriteNewSet()
 {
+    // The directory as committed: it alone knows which items were moved, for a split set's
+    // directory is read back from its volumes.
+    std::unique_ptr<TZFDirManager> written;
     try {
         TVolumeOutput output(*this);
         const int last = DistributeVolumes(output);
@@ -1029,7 +1032,7 @@ void TZFBaseArchiver::WriteNewSet()
         } else if (RealPath(QFileInfo(lastName).absolutePath()) == RealPath(QFileInfo(ArchiveName()).absolutePath())) {
             lastName = ArchiveName();
         }
-        std::unique_ptr<TZFDirManager> written = std::move(FDMHandle);
+        written = std::move(FDMHandle);
         FreeArchiveStream();
         if (!output.Spanning())
             output.PlaceSplitSet(lastName);
@@ -1072,9 +1075,9 @@ void TZFBaseArchiver::WriteNewSet()
         FOpenedName.clear();
         throw;
     }
-    // Moved files are deleted only now that their set is on its volumes.
+    // Moved files are deleted only now that their set is on its volumes and reads back.
     TZFAction action = fxaIgnore;
-    DeleteMovedSources(action);
+    DeleteMovedSources(written->CDir, action);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -1855,8 +1855,9 @@ TEST_F(ZipFileIdentity, TheNameFixedAtOpenOnEveryPath)
 // A new split set leaves what lies at its name, and every hard link to it, as it is until the
 // set is complete: a first commit cancelled in a progress event, an item failure answered
 // Abort, or writes that keep failing until the disk-full question is cancelled write no
-// volume. The complete set's last file takes the name as a new archive does: written into the
-// file there (which has a second link), no unsplit copy left anywhere.
+// volume, and a file moved into the set stays where it was. The complete set's last file
+// takes the name as a new archive does: written into the file there (which has a second
+// link), no unsplit copy left anywhere; the moved file is in the set and gone from its folder.
 TEST_F(ZipFileIdentity, NewSplitSetKeepsWhatLiesAtItsNameUntilComplete)
 {
     enum class Ending { Complete, Cancel, Abort, WritesFail, WritesFailUnasked, CompleteAfterFolderChange };
@@ -1868,6 +1869,7 @@ TEST_F(ZipFileIdentity, NewSplitSetKeepsWhatLiesAtItsNameUntilComplete)
     };
     const QByteArray data = NoiseBytes(300000, 7);
     const QByteArray old = ZipTest::Build({{.Name = "old.bin", .Data = NoiseBytes(200000, 3), .Method = 0}});
+    const QByteArray movedData = NoiseBytes(20000, 8);
     for (const Case& c : {Case{"completed", Ending::Complete, -1, false},
                           Case{"cancelled in OnOverallProgress", Ending::Cancel, -1, false},
                           Case{"an item failure answered Abort", Ending::Abort, 33, false},
@@ -1879,9 +1881,11 @@ TEST_F(ZipFileIdentity, NewSplitSetKeepsWhatLiesAtItsNameUntilComplete)
         const QString folder = Root.path() + QString("/set%1").arg(++Cases);
         const QString elsewhere = folder + "-elsewhere";
         const QString temp = folder + "-temp";
+        const QString moved = folder + "-moved/moved.bin";
         QDir().mkpath(folder);
         QDir().mkpath(temp);
         QDir().mkpath(elsewhere);
+        WriteAll(moved, movedData);
         WriteAll(folder + "/a.zip", old);
         ASSERT_EQ(::link(Native(folder + "/a.zip").constData(), Native(folder + "/h.zip").constData()), 0);
         WriteAll(folder + "/source.bin", "a file added, then gone before the commit");
@@ -1923,6 +1927,8 @@ TEST_F(ZipFileIdentity, NewSplitSetKeepsWhatLiesAtItsNameUntilComplete)
                     QDir::setCurrent(elsewhere);
                 zip.BeginUpdate();
                 zip.AddFromBuffer("big.bin", data.constData(), int(data.size()));
+                zip.Options()->StorePath = spNoPath;
+                zip.MoveFiles(moved);
                 if (c.How == Ending::Abort) {
                     zip.AddFiles(folder + "/source.bin");
                     QFile::remove(folder + "/source.bin");
@@ -1947,7 +1953,10 @@ TEST_F(ZipFileIdentity, NewSplitSetKeepsWhatLiesAtItsNameUntilComplete)
         if (c.How == Ending::WritesFail) {
             EXPECT_EQ(diskFull, 3);
         }
-        if (c.How != Ending::Complete && c.How != Ending::CompleteAfterFolderChange) {
+        const bool complete = c.How == Ending::Complete || c.How == Ending::CompleteAfterFolderChange;
+        EXPECT_EQ(QFileInfo::exists(moved), !complete) << "the moved file";
+        if (!complete) {
+            EXPECT_TRUE(ReadAll(moved) == movedData);
             EXPECT_TRUE(archive == archiveBefore) << "now " << archive.Describe() << ", was " << archiveBefore.Describe();
             EXPECT_TRUE(link == archiveBefore) << "now " << link.Describe();
             EXPECT_EQ(Entries(folder), entriesBefore) << "no volume written, nothing left";
@@ -1966,6 +1975,7 @@ TEST_F(ZipFileIdentity, NewSplitSetKeepsWhatLiesAtItsNameUntilComplete)
         EXPECT_EQ(archive.Links, nlink_t(2));
         EXPECT_LT(archive.Bytes.size(), 65537);
         EXPECT_TRUE(ReadBack(folder + "/a.zip", "big.bin") == data);
+        EXPECT_TRUE(ReadBack(folder + "/a.zip", "moved.bin") == movedData);
     }
 }
 
@@ -1976,7 +1986,8 @@ TEST_F(ZipFileIdentity, NewSplitSetKeepsWhatLiesAtItsNameUntilComplete)
 // request cancelled, or the placing of the last volume into the archive's file failing (it
 // has a second link, so it is written in place after a copy of it is kept, which fails). A set
 // that completes replaces the older set's volumes it shares names with, with new files; the
-// older one's volume under the new last volume's number goes, and those beyond stay.
+// older one's volume under the new last volume's number goes, and those beyond stay. Its item
+// is moved into it: the source goes once the set is complete, and stays when it fails.
 TEST_F(ZipFileIdentity, NewSplitSetThatFailsOnItsVolumesLeavesTheFolderAsItWas)
 {
     enum class Lying { Nothing, Archive, LargerSet, SmallerSet };
@@ -2022,8 +2033,10 @@ TEST_F(ZipFileIdentity, NewSplitSetThatFailsOnItsVolumesLeavesTheFolderAsItWas)
                 continue; // the last volume takes a free name by a rename, which writes nothing
             const QString folder = Root.path() + QString("/failing%1").arg(++Cases);
             const QString temp = folder + "-temp";
+            const QString source = folder + "-source";
             QDir().mkpath(folder);
             QDir().mkpath(temp);
+            WriteAll(source + "/big.bin", data);
             if (layout.What == Lying::Archive)
                 WriteAll(folder + "/a.zip", OriginalArchive());
             else if (layout.What == Lying::LargerSet)
@@ -2058,16 +2071,20 @@ TEST_F(ZipFileIdentity, NewSplitSetThatFailsOnItsVolumesLeavesTheFolderAsItWas)
                     if (phase == ppEnd && failure.How == Ending::PlacingFails)
                         SetHandleStreamWriteFault(1, std::numeric_limits<qint64>::max());
                 };
+                zip.SetBaseDir(source);
                 raised = NativeErrorOf([&] {
                     zip.OpenArchive(fmCreate);
-                    zip.AddFromBuffer("big.bin", data.constData(), int(data.size()));
+                    zip.MoveFiles("big.bin", 10431 & ~0x10, QString());
                 });
                 SetHandleStreamWriteFault(0);
                 EXPECT_EQ(NativeErrorOf([&] { zip.CloseArchive(); }), -1);
             }
             EXPECT_EQ(raised, failure.Native);
             EXPECT_EQ(Entries(temp), QStringList()) << "left in the temporary folder";
+            EXPECT_EQ(Entries(source), failure.How == Ending::Complete ? QStringList() : QStringList{"big.bin"})
+                << "the moved file";
             if (failure.How != Ending::Complete) {
+                EXPECT_TRUE(ReadAll(source + "/big.bin") == data);
                 EXPECT_EQ(Entries(folder), entriesBefore) << "volumes left, or an older one gone";
                 for (const auto& [entry, state] : before)
                     EXPECT_TRUE(StateOf(folder + "/" + entry) == state) << entry.toStdString() << " now "
@@ -2098,8 +2115,9 @@ TEST_F(ZipFileIdentity, NewSplitSetThatFailsOnItsVolumesLeavesTheFolderAsItWas)
 
 // The same for volumes named otherwise: with AdvancedNaming over an older set of that naming,
 // and in another folder a handler names, the set committed by CloseArchive. A write failing on
-// the third volume leaves both folders as they were; a set that completes has its volumes at
-// those names.
+// the third volume leaves both folders as they were, and the file moved into the set (by the
+// FileMasks form, in an outer transaction) where it was; a set that completes has its volumes
+// at those names, and the moved file is gone.
 TEST_F(ZipFileIdentity, NewSplitSetNamedOtherwiseThatFailsLeavesItsFoldersAsTheyWere)
 {
     struct Case {
@@ -2117,8 +2135,10 @@ TEST_F(ZipFileIdentity, NewSplitSetNamedOtherwiseThatFailsLeavesItsFoldersAsThey
         const QString folder = Root.path() + QString("/named%1").arg(++Cases);
         const QString other = folder + "-other";
         const QString temp = folder + "-temp";
+        const QString source = folder + "-source";
         for (const QString& path : {folder, other, temp})
             QDir().mkpath(path);
+        WriteAll(source + "/big.bin", data);
         const auto prepare = [&](TZipArchiver& zip) {
             zip.SetFileName(folder + "/a.zip");
             zip.SetTempDir(temp);
@@ -2158,10 +2178,12 @@ TEST_F(ZipFileIdentity, NewSplitSetNamedOtherwiseThatFailsLeavesItsFoldersAsThey
                 if (c.Fails && volume == 3)
                     SetHandleStreamWriteFault(1, 1);
             };
+            zip.SetBaseDir(source);
+            zip.FileMasks()->Add("big.bin");
             raised = NativeErrorOf([&] {
                 zip.OpenArchive(fmCreate);
                 zip.BeginUpdate();
-                zip.AddFromBuffer("big.bin", data.constData(), int(data.size()));
+                zip.MoveFiles();
                 if (c.Elsewhere)
                     zip.CloseArchive();
                 else
@@ -2172,6 +2194,7 @@ TEST_F(ZipFileIdentity, NewSplitSetNamedOtherwiseThatFailsLeavesItsFoldersAsThey
         }
         EXPECT_EQ(raised, c.Fails ? 65 : -1);
         EXPECT_EQ(Entries(temp), QStringList()) << "left in the temporary folder";
+        EXPECT_EQ(Entries(source), c.Fails ? QStringList{"big.bin"} : QStringList()) << "the moved file";
         if (c.Fails) {
             std::map<QString, FileState> after;
             for (const QString& path : {folder, other})

@@ -304,7 +304,8 @@ TEST_F(ZipSpanTest, LastDiskWithoutItsFileIsAskedForByName)
 
 TEST_F(ZipSpanTest, CancelledRequestsLeaveTheOldArchive)
 {
-    // An older archive is on every disk; the new set is abandoned at some point.
+    // An older archive is on every disk; the new set is abandoned at some point, or completes
+    // (and only then is the file moved into it gone).
     const QByteArray old = NoiseBytes(5000, 99);
     struct Case {
         const char* Name;
@@ -313,6 +314,7 @@ TEST_F(ZipSpanTest, CancelledRequestsLeaveTheOldArchive)
         bool CancelCopy;         // OnCopyTempFileProgress cancels
     };
     const Case cases[] = {
+        {"completed", 0, false, false},
         {"first blank disk declined", 1, false, false},
         {"third blank disk declined", 3, false, false},
         {"disk-full prompt declined", 0, true, false},
@@ -345,9 +347,16 @@ TEST_F(ZipSpanTest, CancelledRequestsLeaveTheOldArchive)
         zip->BeginUpdate();
         zip->AddFiles("*", 10431 & ~0x10, QString());
         zip->MoveFiles("moved.txt", 10431, QString());
-        EXPECT_EQ(NativeErrorOf([&] { zip->EndUpdate(); }), 45);
-        EXPECT_FALSE(zip->Active());
+        const bool complete = !c.CancelAtDisk && !c.DiskFullPrompt && !c.CancelCopy;
+        EXPECT_EQ(NativeErrorOf([&] { zip->EndUpdate(); }), complete ? -1 : 45);
+        EXPECT_EQ(zip->Active(), complete);
         zip.reset();
+        if (complete) {
+            EXPECT_FALSE(QFileInfo::exists(Source + "moved.txt"));
+            EXPECT_TRUE(QDir(Temp).isEmpty());
+            EXPECT_TRUE(Boxes->Calls().empty());
+            continue;
+        }
 
         // The disk in the drive when the request was declined, and every later one, holds the
         // old archive; the moved file and no temporary file are left.
