@@ -285,6 +285,7 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
     LineFloats = false;
     LineClosesParagraph = false;
     LineCut = false;
+    EdgeRunLeft = INT_MAX;
     Title.clear();
     const int startHeight = LineHeight;
     LineHeight = 0;
@@ -490,6 +491,7 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
         int advance = paintedWidth;
         if (SecondPass && !WordWrap) {
             const bool drawn = RunIsDrawn();
+            NoteEdgeRun(drawn);
             TRect painted = RunRect;
             DrawTextEx(Canvas->Handle(), s, -1, &painted, Flags | DT_CALCRECT, nullptr);
             advance = painted.Right - painted.Left;
@@ -515,6 +517,7 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
     if (WordWrap || RunRect.Left < LineRect.Right - lWidth)
         flags &= ~DT_EXTERNALLEADING;
     const bool drawIt = RunIsDrawn();
+    NoteEdgeRun(drawIt);
     TRect calc = RunRect;
     DrawText(Canvas->Handle(), run, -1, &calc, Flags | DT_CALCRECT);
     runWidth = calc.Right - calc.Left;

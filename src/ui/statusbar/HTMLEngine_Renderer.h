@@ -242,6 +242,15 @@ private:
     {
         return !WordWrap && !LineCut && drawn && CutAtTheEdge(run, shownWidth);
     }
+    // Where the first run of the line not drawn for starting at its right edge starts: what
+    // follows it there lies past the edge (a picture is neither drawn nor hit), while an offset
+    // may move what follows back into the line.
+    int EdgeRunLeft = INT_MAX;
+    void NoteEdgeRun(bool drawn)
+    {
+        if (!drawn && !LineCut && !WordWrap)
+            EdgeRunLeft = std::min(EdgeRunLeft, RunRect.Left);
+    }
     // Draws the run's text alone: its background belongs to the backgrounds layer.
     void DrawTextOnly(const QString& run, TRect& rect, UINT flags);
     void DrawErrorMark(int left, int right, int bottom);

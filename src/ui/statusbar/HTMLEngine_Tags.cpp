@@ -733,10 +733,10 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     // A picture floating left beside one that floats left already is placed after it.
     if (floatValue == QLatin1String("LEFT"))
         x = ClampPixels(0LL + DrawRect.Left + LineFloatLeft);
-    // A picture after a run cut at the line's right edge, or (without word wrap) one that starts
-    // at or past that edge, lies past it: it is neither drawn nor hit. An offset may move the
-    // pictures after it back into the line.
-    const auto shown = [&] { return !LineCut && (WordWrap || x < LineRect.Right); };
+    // A picture after a run cut at the line's right edge, or after a run not drawn for starting
+    // at that edge, lies past it: it is neither drawn nor hit. An offset may move the pictures
+    // after such a run back into the line.
+    const auto shown = [&] { return !LineCut && x < EdgeRunLeft; };
     bool drawn = TextLayer(measuring) && shown();
     const int th = GhHeight();
     int layoutWidth = 0, layoutHeight = 0, drawWidth = 0, drawHeight = 0;
