@@ -37,10 +37,6 @@ bool THTMLRenderer::Run(QString text)
     Scale = DPIScale > 0 ? double(DPIScale) : GetDeviceCaps(dc, LOGPIXELSY) / 96.0;
     // 2. Font copies, background, transparent text.
     BaseFont.Assign(Canvas->Font());
-    MeasureFont.Assign(Canvas->Font());
-    MeasureBase.Assign(Canvas->Font());
-    DrawFont.Assign(Canvas->Font());
-    DrawBase.Assign(Canvas->Font());
     TFont entryFont;
     entryFont.Assign(Canvas->Font());
     Background = BrushColorOf(Canvas);
@@ -53,7 +49,7 @@ bool THTMLRenderer::Run(QString text)
     AnchorHref.clear();
     AnchorTitle.clear();
     HitAnchor = -1;
-    LineHeightFactor = 1.0;
+    Tags.LineHeightFactor = 1.0;
     IndentUnit = MulDiv(12, GetDeviceCaps(dc, LOGPIXELSX), 96);
     // 4. Flags of a run.
     Flags = BiDiDrawTextFlags(DT_BOTTOM | DT_SINGLELINE | DT_EXPANDTABS | DT_EXTERNALLEADING, BiDiMode);
@@ -74,17 +70,17 @@ bool THTMLRenderer::Run(QString text)
     QStringView rest = text;
     PaintBodyBackgrounds(rest);
     TRect position = DrawRect;
-    int drawAnchorNum = 0, drawListLevel = 0, drawPictureCounter = 0;
     bool firstLine = true;
+    // Every pass of a line starts from the tag state, fonts and colours the line starts with;
+    // the next line starts from what the line's last pass left.
+    TLineStart lineStart;
     while (!rest.isEmpty()) {
-        Canvas->Font()->Assign(&MeasureFont);
-        BaseFont.Assign(&MeasureBase);
-        const bool savedParaFloat = ParaFloat;
+        const bool savedParaFloat = Tags.ParaFloat;
         SubExtra = 0;
         SupExtra = 0;
-        Sub = false;
-        Sup = false;
-        const TPassState lineStart = SavePassState();
+        Tags.Sub = false;
+        Tags.Sup = false;
+        SaveLineStart(lineStart);
         LineHeight = GhHeight();
         StartTextHeight = LineHeight;
         // Blanks only: a non-breaking space that indents a line stays.
@@ -94,10 +90,10 @@ bool THTMLRenderer::Run(QString text)
         if (rest.isEmpty() && !firstLine)
             break;
 
-        LineFitIndent = ParaIndent;
-        LineFloatLeft = FloatLeftWidth;
+        LineFitIndent = Tags.ParaIndent;
+        LineFloatLeft = Tags.FloatLeftWidth;
         // What the measuring pass adds to the results, taken back when the line does not fit.
-        const int xSizeBefore = XSize, anchorNumBefore = AnchorNum, anchorCountBefore = AnchorCount;
+        const int xSizeBefore = XSize, anchorCountBefore = AnchorCount;
         const qsizetype plainTextBefore = PlainText.size();
         const TRect lineRectBefore = LineRect, runRectBefore = RunRect;
         const TPoint anchorStartBefore = AnchorStart;
@@ -106,14 +102,11 @@ bool THTMLRenderer::Run(QString text)
         const QString lineText = LayoutHTMLLine(rest, position, true);
         GatherPlainText = false;
 
-        MeasureFont.Assign(Canvas->Font());
-        MeasureBase.Assign(&BaseFont);
-
         // A line with a height moves the next one down however small the factor, so a paint
         // ends at the area's bottom.
         const auto factored = [this](int height) {
             const double band = double(height) + LineSpacing;
-            return band > 0 ? std::max(1, RoundEven(band * LineHeightFactor)) : RoundEven(band * LineHeightFactor);
+            return band > 0 ? std::max(1, RoundEven(band * Tags.LineHeightFactor)) : RoundEven(band * Tags.LineHeightFactor);
         };
         LineHeight = factored(LineHeight);
         // A line beside a floating picture takes its text's height, in the line height asked
@@ -129,12 +122,12 @@ bool THTMLRenderer::Run(QString text)
         TRect drawRect = position;
         {
             const int offset = std::max(0, LineOffset);
-            const long long roomLeft = 0LL + drawRect.Left + std::max(0, ParaIndent) + offset;
+            const long long roomLeft = 0LL + drawRect.Left + std::max(0, Tags.ParaIndent) + offset;
             const long long slack = drawRect.Right - roomLeft - LineWidth;
             long long start = roomLeft;
-            if (Align == alRightAlign && slack > 0)
+            if (Tags.Align == alRightAlign && slack > 0)
                 start += slack;
-            else if (Align == alCenterAlign && slack / 2 > 0)
+            else if (Tags.Align == alCenterAlign && slack / 2 > 0)
                 start += slack / 2;
             // An indent that a P late in the line sets moves the line no further than its
             // width allows: its runs were fitted in the room the line started with. A smaller
@@ -143,7 +136,7 @@ bool THTMLRenderer::Run(QString text)
             if (start + LineWidth > drawRect.Right)
                 start = std::min(start, std::max(0LL + drawRect.Right - LineWidth,
                                                  0LL + drawRect.Left + std::max(0, LineFitIndent) + offset));
-            drawRect.Left = ClampPixels(start + std::min(0, ParaIndent) - offset);
+            drawRect.Left = ClampPixels(start + std::min(0, Tags.ParaIndent) - offset);
         }
         drawRect.Bottom = GrowPixels(drawRect.Top, LineHeight + SubExtra + SupExtra);
         const int advanceHeight = LineHeight;
@@ -155,69 +148,58 @@ bool THTMLRenderer::Run(QString text)
         // that was measured.
         if (!MeasureOnly && !firstLine && drawRect.Bottom > DrawRect.Bottom) {
             XSize = xSizeBefore;
-            AnchorNum = anchorNumBefore;
             AnchorCount = anchorCountBefore;
             PlainText.truncate(plainTextBefore);
             LineRect = lineRectBefore;
             RunRect = runRectBefore;
             AnchorStart = anchorStartBefore;
-            BaseFont.Assign(&DrawBase);
+            RestoreLineStart(lineStart);
             break;
         }
 
         if (!MeasureOnly) {
-            const auto startDrawing = [&] {
-                RestorePassState(lineStart);
-                Canvas->Font()->Assign(&DrawFont);
-                BaseFont.Assign(&DrawBase);
-                AnchorNum = drawAnchorNum;
-                ListLevel = drawListLevel;
-                PictureCounter = drawPictureCounter;
-                if (floats)
-                    VAdjust = 0;
-            };
-            startDrawing();
+            if (floats)
+                VAdjust = 0;
+            const TLineMeasure measure{LineHeight, SubExtra, SupExtra, VAdjust};
             SecondPass = true;
             // A paint lays the line's backgrounds first and then its text, pictures, bullets,
             // rules and marks over them, so no background covers anything of the line drawn
-            // before it was met. Both layers walk the line from the same state.
+            // before it was met. Both layers walk the line from the state the line started with.
             if (!CheckOnly) {
-                const TLayerState layerStart = SaveLayerState();
+                RestoreLineStart(lineStart);
                 PaintLayer = plBackgrounds;
                 QStringView backgroundText = lineText;
                 LayoutHTMLLine(backgroundText, drawRect, false);
                 PaintLayer = plText;
-                RestoreLayerState(layerStart);
-                startDrawing();
+                LineHeight = measure.LineHeight;
+                SubExtra = measure.SubExtra;
+                SupExtra = measure.SupExtra;
+                VAdjust = measure.VAdjust;
             }
+            RestoreLineStart(lineStart);
             QStringView drawText = lineText;
             LayoutHTMLLine(drawText, drawRect, CheckOnly);
             SecondPass = false;
-            drawAnchorNum = AnchorNum;
-            drawListLevel = ListLevel;
-            drawPictureCounter = PictureCounter;
             // The run's own text band was checked when the run was hit.
             if (HitText || HitPicture)
                 Result = true;
-            DrawFont.Assign(Canvas->Font());
-            DrawBase.Assign(&BaseFont);
         }
         // The following lines are narrowed beside floating pictures until a line's top lies
         // below the lowest picture's bottom (both in the rectangle's coordinates), also when
         // only measuring, so that measuring lays the lines out as painting does.
-        if (drawRect.Top > FloatBottom) {
-            FloatLeftWidth = 0;
-            FloatRightWidth = 0;
+        if (drawRect.Top > Tags.FloatBottom) {
+            Tags.FloatLeftWidth = 0;
+            Tags.FloatRightWidth = 0;
         }
-        position.Left = DrawRect.Left + FloatLeftWidth;
-        position.Right = DrawRect.Right - FloatRightWidth;
+        position.Left = DrawRect.Left + Tags.FloatLeftWidth;
+        position.Right = DrawRect.Right - Tags.FloatRightWidth;
         if (LineClosesParagraph)
-            LineHeightFactor = 1.0;
+            Tags.LineHeightFactor = 1.0;
 
-        if (ParaFloat && !savedParaFloat) {
-            position.Left = ParaFloatPos.X;
-            position.Top = ParaFloatPos.Y;
-            ParaFloat = false;
+        if (Tags.ParaFloat && !savedParaFloat) {
+            position.Left = Tags.ParaFloatPos.X;
+            position.Top = Tags.ParaFloatPos.Y;
+            Tags.ParaFloat = false;
         } else {
             VAdjust = 0;
             position.Top = GrowPixels(position.Top, advanceHeight + measuredSub + measuredSup);
@@ -230,7 +212,7 @@ bool THTMLRenderer::Run(QString text)
     // below the area, or missing) is reported as hit all the same.
     if (AnchorHit) {
         HitRect = Rect(AnchorStart.X, AnchorStart.Y, RunRect.Left, LineRect.Bottom);
-        HitAnchor = AnchorNum;
+        HitAnchor = Tags.AnchorNum;
         AnchorHit = false;
     }
 
@@ -245,93 +227,47 @@ bool THTMLRenderer::Run(QString text)
     SetBrushColor(Canvas, Background);
     Canvas->Font()->Assign(&entryFont);
     Canvas->Font()->SetColor(BaseFont.Color());
-    AnchorCount = std::max(AnchorCount, AnchorNum);
+    AnchorCount = std::max(AnchorCount, Tags.AnchorNum);
     return Result;
 }
 
-THTMLRenderer::TPassState THTMLRenderer::SavePassState() const
+void THTMLRenderer::SaveLineStart(TLineStart& state)
 {
-    return {.InAnchor = InAnchor,
-            .HRef = HRef,
-            .Shadow = Shadow,
-            .Hidden = Hidden,
-            .ErrorMark = ErrorMark,
-            .Sub = Sub,
-            .Sup = Sup,
-            .Brush = BrushColorOf(Canvas),
-            .FontSavedBrush = FontSavedBrush,
-            .SpanSavedBrush = SpanSavedBrush,
-            .CarriedOffset = CarriedOffset};
+    state.Tags = Tags;
+    state.Font.Assign(Canvas->Font());
+    state.Base.Assign(&BaseFont);
+    state.Brush = BrushColorOf(Canvas);
+    state.Pen = Canvas->Pen()->Color();
+    state.PenWidth = Canvas->Pen()->Width();
 }
 
-void THTMLRenderer::RestorePassState(const TPassState& state)
+void THTMLRenderer::RestoreLineStart(const TLineStart& state)
 {
-    InAnchor = state.InAnchor;
-    HRef = state.HRef;
-    Shadow = state.Shadow;
-    Hidden = state.Hidden;
-    ErrorMark = state.ErrorMark;
-    Sub = state.Sub;
-    Sup = state.Sup;
+    Tags = state.Tags;
+    Canvas->Font()->Assign(&state.Font);
+    BaseFont.Assign(&state.Base);
     SetBrushColor(Canvas, state.Brush);
-    FontSavedBrush = state.FontSavedBrush;
-    SpanSavedBrush = state.SpanSavedBrush;
-    CarriedOffset = state.CarriedOffset;
-}
-
-THTMLRenderer::TLayerState THTMLRenderer::SaveLayerState()
-{
-    TLayerState state{.Ordered = Ordered,
-                      .ParaBackground = ParaBackground,
-                      .FocusOpen = FocusOpen,
-                      .OrdCounter = OrdCounter,
-                      .LineHeight = LineHeight,
-                      .SubExtra = SubExtra,
-                      .SupExtra = SupExtra,
-                      .VAdjust = VAdjust,
-                      .PenWidth = Canvas->Pen()->Width(),
-                      .PSavedBrush = PSavedBrush,
-                      .PSavedPen = PSavedPen,
-                      .HiSavedColor = HiSavedColor,
-                      .HiSavedBrush = HiSavedBrush,
-                      .AnchorSavedBrush = AnchorSavedBrush,
-                      .AnchorSavedColor = AnchorSavedColor,
-                      .Pen = Canvas->Pen()->Color(),
-                      .HiSavedStyle = HiSavedStyle,
-                      .FocusRect = FocusRect,
-                      .RotatedFont = RotatedFont,
-                      .RotatedPrevious = RotatedPrevious};
-    // A turned font the layer makes is its own: the one in use before stays for the text layer.
-    RotatedFont = nullptr;
-    return state;
-}
-
-void THTMLRenderer::RestoreLayerState(const TLayerState& state)
-{
-    if (RotatedFont) {
-        SelectObject(Canvas->Handle(), RotatedPrevious);
-        DeleteObject(RotatedFont);
-    }
-    RotatedFont = state.RotatedFont;
-    RotatedPrevious = state.RotatedPrevious;
-    Ordered = state.Ordered;
-    ParaBackground = state.ParaBackground;
-    FocusOpen = state.FocusOpen;
-    OrdCounter = state.OrdCounter;
-    LineHeight = state.LineHeight;
-    SubExtra = state.SubExtra;
-    SupExtra = state.SupExtra;
-    VAdjust = state.VAdjust;
-    PSavedBrush = state.PSavedBrush;
-    PSavedPen = state.PSavedPen;
-    HiSavedColor = state.HiSavedColor;
-    HiSavedBrush = state.HiSavedBrush;
-    HiSavedStyle = state.HiSavedStyle;
-    AnchorSavedBrush = state.AnchorSavedBrush;
-    AnchorSavedColor = state.AnchorSavedColor;
-    FocusRect = state.FocusRect;
     Canvas->Pen()->SetColor(state.Pen);
     Canvas->Pen()->SetWidth(state.PenWidth);
+    SetRotation(Tags.Rotated, Tags.RotationAngle);
+}
+
+void THTMLRenderer::SetRotation(bool rotated, int angle)
+{
+    HDC dc = Canvas->Handle();
+    if (RotatedFont) {
+        SelectObject(dc, RotatedPrevious);
+        DeleteObject(RotatedFont);
+        RotatedFont = nullptr;
+    }
+    if (!rotated)
+        return;
+    LOGFONT lf;
+    GetObject(GetCurrentObject(dc, OBJ_FONT), lf);
+    lf.lfEscapement = angle;
+    lf.lfOrientation = angle;
+    RotatedFont = CreateFontIndirect(lf);
+    RotatedPrevious = SelectObject(dc, RotatedFont);
 }
 
 QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool measuring)
@@ -349,6 +285,7 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
     LineFloats = false;
     LineClosesParagraph = false;
     LineCut = false;
+    EdgeRunLeft = INT_MAX;
     Title.clear();
     const int startHeight = LineHeight;
     LineHeight = 0;
@@ -360,17 +297,18 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
     RunRect = LineRect;
     // The run position follows the painted one also when the second pass only hit-tests.
     if (!measuring || HitPass())
-        RunRect.Left = ClampPixels(0LL + RunRect.Left + CarriedOffset);
+        RunRect.Left = ClampPixels(0LL + RunRect.Left + Tags.CarriedOffset);
     LineStartLeft = RunRect.Left;
     LineHasText = false;
     LineHoldsItem = false;
+    GlueNext = false;
     if (!SecondPass) {
-        LineOffset = CarriedOffset;
+        LineOffset = Tags.CarriedOffset;
         LineFitReach = 0;
     }
-    if (InAnchor)
+    if (Tags.InAnchor)
         AnchorStart = Point(RunRect.Left, LineRect.Top);
-    if (BackgroundsLayer(measuring) && ParaBackground) {
+    if (BackgroundsLayer(measuring) && Tags.ParaBackground) {
         const TColor pen = Canvas->Pen()->Color();
         Canvas->Pen()->SetColor(BrushColorOf(Canvas));
         Canvas->Rectangle(DrawRect.Left, LineRect.Top, DrawRect.Right, LineRect.Top + startHeight);
@@ -406,15 +344,15 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
             // a long run (tabs and all, which the text library lays out in quadratic time) is not
             // laid out whole for it.
             const int h = GhHeight();
-            if (Sub && SubExtra < h / 4)
+            if (Tags.Sub && SubExtra < h / 4)
                 SubExtra = h / 4;
-            if (Sup && SupExtra < h / 4)
+            if (Tags.Sup && SupExtra < h / 4)
                 SupExtra = h / 4;
             if (h > LineHeight)
                 LineHeight = h;
             if (h > FloatLineHeight)
                 FloatLineHeight = h;
-            if (Hidden) {
+            if (Tags.Hidden) {
                 if (GatherPlainText)
                     PlainText += run;
                 text = text.mid(rawLength);
@@ -440,9 +378,9 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
                     runEnd = std::max(runEnd, std::min(runEnd + 2, DrawRect.Right));
                 if (HitPass() && paintedWidth > 0 && XPos >= runLeft && XPos <= runEnd &&
                     textBottom - GhHeight() < YPos &&
-                    YPos < textBottom && InAnchor && !HRef.isEmpty()) {
+                    YPos < textBottom && Tags.InAnchor && !Tags.HRef.isEmpty()) {
                     HitText = true;
-                    AnchorHref = HRef;
+                    AnchorHref = Tags.HRef;
                     AnchorTitle = Title;
                     AnchorHit = true;
                 }
@@ -453,16 +391,18 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
             // in it is measured without it, and a box of that width must hold the line.
             const int room = LineRoom();
             const int runBlank = run.endsWith(u' ') && !shortened ? Canvas->TextWidth(QStringLiteral(" ")) : 0;
-            if (SecondPass || !WordWrap || LineWidth - runBlank < room || (lastRunWidth >= room && !LineHoldsItem)) {
+            if (SecondPass || !WordWrap || GlueNext || LineWidth - runBlank < room ||
+                (lastRunWidth >= room && !LineHoldsItem)) {
                 // Gathered once, when the run is placed (a run moved to the next line
                 // would otherwise appear twice).
                 if (GatherPlainText)
                     PlainText += run;
                 if (!SecondPass && !runPlaced)
-                    LineFitIndent = ParaIndent;
+                    LineFitIndent = Tags.ParaIndent;
                 runPlaced = true;
                 if (!run.trimmed().isEmpty())
                     LineHoldsItem = true;
+                GlueNext = run.endsWith(QChar(0xA0));
                 NoteFit(LineWidth - runBlank);
                 text = text.mid(rawLength);
                 lineText += raw;
@@ -520,20 +460,20 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
     // ends with, and as far as the room its runs and pictures were fitted in (a P in the middle
     // of the line may have set a larger indent before a smaller one), so that in a box as wide
     // they fit as they did here.
-    const int indented = std::max(ClampPixels(0LL + LineWidth + std::max(0, ParaIndent)), LineFitReach);
+    const int indented = std::max(ClampPixels(0LL + LineWidth + std::max(0, Tags.ParaIndent)), LineFitReach);
     const int reach = ClampPixels(0LL + indented + std::max(0, LineOffset) + floatLeft + floatRight);
     if (!SecondPass && reach + 2 > XSize)
         XSize = reach + 2;
     // A line that ends inside the focused anchor closes its focus rectangle here.
-    if (InAnchor && AnchorNum == FocusAnchor + 1 && FocusOpen) {
-        FocusRect.Right = RunRect.Left;
-        FocusRect.Bottom = RunRect.Bottom;
-        FocusRect.Top = FocusRect.Bottom - GhHeight();
-        TRect r = FocusRect;
+    if (Tags.InAnchor && Tags.AnchorNum == FocusAnchor + 1 && Tags.FocusOpen) {
+        Tags.FocusRect.Right = RunRect.Left;
+        Tags.FocusRect.Bottom = RunRect.Bottom;
+        Tags.FocusRect.Top = Tags.FocusRect.Bottom - GhHeight();
+        TRect r = Tags.FocusRect;
         InflateRect(r, 1, 0);
         if (TextLayer(measuring))
             Canvas->DrawFocusRect(r);
-        FocusRect.Left = LineRect.Left + 1;
+        Tags.FocusRect.Left = LineRect.Left + 1;
     }
     return lineText;
 }
@@ -551,6 +491,7 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
         int advance = paintedWidth;
         if (SecondPass && !WordWrap) {
             const bool drawn = RunIsDrawn();
+            NoteEdgeRun(drawn);
             TRect painted = RunRect;
             DrawTextEx(Canvas->Handle(), s, -1, &painted, Flags | DT_CALCRECT, nullptr);
             advance = painted.Right - painted.Left;
@@ -566,9 +507,9 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
         return;
     }
     RunRect.Bottom = LineRect.Bottom;
-    if (Sup)
+    if (Tags.Sup)
         RunRect.Bottom -= SupExtra;
-    if (Sub)
+    if (Tags.Sub)
         RunRect.Bottom += SubExtra;
     RunRect.Bottom -= TextVAdjust();
     UINT flags = Flags;
@@ -576,6 +517,7 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
     if (WordWrap || RunRect.Left < LineRect.Right - lWidth)
         flags &= ~DT_EXTERNALLEADING;
     const bool drawIt = RunIsDrawn();
+    NoteEdgeRun(drawIt);
     TRect calc = RunRect;
     DrawText(Canvas->Handle(), run, -1, &calc, Flags | DT_CALCRECT);
     runWidth = calc.Right - calc.Left;
@@ -599,7 +541,7 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
             Canvas->Font()->SetColor(color);
         }
     } else {
-        if (Shadow && drawIt) {
+        if (Tags.Shadow && drawIt) {
             const TColor color = Canvas->Font()->Color();
             Canvas->Font()->SetColor(ShadowColor);
             TRect shadow = RunRect;
@@ -611,9 +553,9 @@ void THTMLRenderer::DrawRun(const QString& run, bool measuring, int& runWidth, i
         }
         if (drawIt)
             DrawTextOnly(run, textRect, flags);
-        if (InAnchor && AnchorNum == FocusAnchor + 1)
-            AnchorTitle = HRef;
-        if (ErrorMark)
+        if (Tags.InAnchor && Tags.AnchorNum == FocusAnchor + 1)
+            AnchorTitle = Tags.HRef;
+        if (Tags.ErrorMark)
             DrawErrorMark(RunRect.Left, std::min(calc.Right, LineRect.Right), RunRect.Bottom);
     }
     LineHasText = true;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 namespace HTMLRendering {
 
@@ -78,27 +79,13 @@ public:
 private:
     // Render state.
     double Scale = 1.0;
-    TFont BaseFont, MeasureFont, MeasureBase, DrawFont, DrawBase;
+    TFont BaseFont;
     TColor Background = clNone;
     UINT Flags = 0;
-    bool InAnchor = false;
-    QString HRef, Title;
-    int AnchorNum = 0;
-    int ListLevel = 0;
-    bool Ordered = false;
-    int OrdCounter = 1;
-    TAlign Align = alLeftAlign;
-    int ParaIndent = 0;
-    double LineHeightFactor = 1.0;
-    int CarriedOffset = 0;
-    int FloatLeftWidth = 0, FloatRightWidth = 0, FloatBottom = 0;
+    QString Title;
     // The left float width the line starts beside: a picture floating left is placed after it.
     int LineFloatLeft = 0;
-    bool ParaFloat = false;
-    TPoint ParaFloatPos;
-    bool Shadow = false, Hidden = false, ErrorMark = false, Sub = false, Sup = false, ParaBackground = false;
     int IndentUnit = 12;
-    int PictureCounter = 0;
     bool GatherPlainText = false;
     // The second pass (painting or, with CheckOnly, hit-testing) takes all the text the
     // measuring pass took for the line: it never ends the line for want of room.
@@ -123,23 +110,18 @@ private:
     void NoteFit(int widthThrough)
     {
         if (!SecondPass)
-            LineFitReach = std::max(LineFitReach, ClampPixels(0LL + std::max(0, ParaIndent) + widthThrough));
+            LineFitReach = std::max(LineFitReach, ClampPixels(0LL + std::max(0, Tags.ParaIndent) + widthThrough));
     }
     // The room a line's runs and pictures have: its width less the offset they start from (a
     // closing OF does not move them back) and the paragraph indent they are placed after.
     int LineRoom() const
     {
-        return ClampPixels(0LL + LineRect.Right - LineRect.Left - LineOffset - ParaIndent);
+        return ClampPixels(0LL + LineRect.Right - LineRect.Left - LineOffset - Tags.ParaIndent);
     }
     // Whether this pass finds anchors under the point: the pass that lays the line out where it
     // is painted (the second; the only one with MeasureOnly).
     bool HitPass() const { return SecondPass || MeasureOnly; }
-    // Saved colours.
-    TColor FontSavedBrush = clNone, SpanSavedBrush = clNone, PSavedBrush = clNone, PSavedPen = clBlack;
-    TColor HiSavedColor = clBlack, HiSavedBrush = clNone;
-    TFontStyles HiSavedStyle = 0;
-    TColor AnchorSavedBrush = clNone, AnchorSavedColor = clBlack;
-    // Rotated font.
+    // The turned font an R tag selected, and the font it was selected over.
     HFONT RotatedFont = nullptr, RotatedPrevious = nullptr;
     // Per line.
     int LineWidth = 0, LineHeight = 0, SubExtra = 0, SupExtra = 0, VAdjust = 0, StartTextHeight = 0;
@@ -149,26 +131,72 @@ private:
     // The measuring pass placed a word or a picture on the line: a word wider than the room
     // then starts the next line rather than run past the right edge after them.
     bool LineHoldsItem = false;
+    // The last run placed on the line ends in a non-breaking space: the line does not break
+    // after it, whatever follows (a word, a tag, a picture).
+    bool GlueNext = false;
     bool LineEnded = false, StopLine = false, LISeen = false;
     bool HitText = false, HitPicture = false;
     // Anchors.
     TPoint AnchorStart;
     bool AnchorHit = false;
-    TRect FocusRect;
-    bool FocusOpen = false;
 
-    // The text state that both passes of a line change (the drawing pass alone changes the
-    // other saved colours): the drawing pass starts from what the measuring pass started
-    // from, so it sees the line as it was measured.
-    struct TPassState {
+    // A coloured paragraph (P BGCOLOR without BGCOLORTO, met in a drawing pass) not yet closed,
+    // the innermost first: the brush it saved and whether a paragraph background was on before
+    // it. Shared, so that saving the tag state at a line's start copies no list.
+    struct TOpenParagraph {
+        TColor Brush = clNone;
+        bool Background = false;
+        std::shared_ptr<const TOpenParagraph> Outer;
+    };
+    // Everything the tags set that a line's passes read: each pass of a line starts from it as
+    // it was at the line's start, so the drawing pass sees the line as the measuring pass saw
+    // it. The canvas's font, brush and pen and the base font go with it (TLineStart).
+    struct TTagState {
+        // Anchors.
         bool InAnchor = false;
         QString HRef;
-        bool Shadow = false, Hidden = false, ErrorMark = false, Sub = false, Sup = false;
-        TColor Brush = clNone, FontSavedBrush = clNone, SpanSavedBrush = clNone;
+        int AnchorNum = 0;
+        TRect FocusRect;
+        bool FocusOpen = false;
+        // Lists.
+        int ListLevel = 0;
+        bool Ordered = false;
+        int OrdCounter = 1;
+        // Paragraphs.
+        TAlign Align = alLeftAlign;
+        int ParaIndent = 0;
+        double LineHeightFactor = 1.0;
+        bool ParaFloat = false;
+        TPoint ParaFloatPos;
+        bool ParaBackground = false;
+        std::shared_ptr<const TOpenParagraph> Paragraphs;
+        // Offsets and floating pictures.
         int CarriedOffset = 0;
+        int FloatLeftWidth = 0, FloatRightWidth = 0, FloatBottom = 0;
+        int PictureCounter = 0;
+        // Text.
+        bool Shadow = false, Hidden = false, ErrorMark = false, Sub = false, Sup = false;
+        // The turn an R tag set (in tenths of a degree), when one is in effect.
+        bool Rotated = false;
+        int RotationAngle = 0;
+        // Colours and styles the end tags bring back.
+        TColor FontSavedBrush = clNone, SpanSavedBrush = clNone;
+        TColor HiSavedColor = clBlack, HiSavedBrush = clNone;
+        TFontStyles HiSavedStyle = 0;
+        TColor AnchorSavedBrush = clNone, AnchorSavedColor = clBlack;
     };
-    TPassState SavePassState() const;
-    void RestorePassState(const TPassState& state);
+    TTagState Tags;
+    struct TLineStart {
+        TTagState Tags;
+        TFont Font, Base;
+        TColor Brush = clNone, Pen = clBlack;
+        int PenWidth = 1;
+    };
+    void SaveLineStart(TLineStart& state);
+    void RestoreLineStart(const TLineStart& state);
+    // Selects a font turned by angle (tenths of a degree) over the canvas's font, or, with
+    // rotated false, the canvas's font again; the turned font made before is deleted.
+    void SetRotation(bool rotated, int angle);
 
     // A paint lays each line in two layers: its backgrounds (text, highlight, hover, paragraph
     // backgrounds) and then everything else. The backgrounds layer draws each run's background
@@ -178,19 +206,10 @@ private:
     TPaintLayer PaintLayer = plText;
     bool TextLayer(bool measuring) const { return !measuring && PaintLayer == plText; }
     bool BackgroundsLayer(bool measuring) const { return !measuring && PaintLayer == plBackgrounds; }
-    // What the drawing of a line changes besides the text state, kept across the backgrounds
-    // layer so that the text layer starts where it did.
-    struct TLayerState {
-        bool Ordered = false, ParaBackground = false, FocusOpen = false;
-        int OrdCounter = 1, LineHeight = 0, SubExtra = 0, SupExtra = 0, VAdjust = 0, PenWidth = 1;
-        TColor PSavedBrush = clNone, PSavedPen = clBlack, HiSavedColor = clBlack, HiSavedBrush = clNone;
-        TColor AnchorSavedBrush = clNone, AnchorSavedColor = clBlack, Pen = clBlack;
-        TFontStyles HiSavedStyle = 0;
-        TRect FocusRect;
-        HFONT RotatedFont = nullptr, RotatedPrevious = nullptr;
+    // The line's measure that drawing a line changes: each layer starts from it.
+    struct TLineMeasure {
+        int LineHeight = 0, SubExtra = 0, SupExtra = 0, VAdjust = 0;
     };
-    TLayerState SaveLayerState();
-    void RestoreLayerState(const TLayerState& state);
 
     int GhHeight() { return Canvas->TextHeight(QStringLiteral("gh")); }
     // The vertical adjustment a picture asked for, held so that the text stays within its
@@ -217,10 +236,20 @@ private:
     // "l". Painting and hit-testing both ask it, so a run is hit only where it is painted.
     bool RunIsDrawn();
     // Without word wrap, whether the line reaches its right edge at this run: a run drawn and
-    // cut there, or one not drawn for starting at it.
+    // cut there. A run not drawn for starting at the edge ends nothing: an offset may move the
+    // runs after it back into the line.
     bool RunEndsTheLine(const QString& run, bool drawn, int shownWidth)
     {
-        return !WordWrap && !LineCut && (!drawn || CutAtTheEdge(run, shownWidth));
+        return !WordWrap && !LineCut && drawn && CutAtTheEdge(run, shownWidth);
+    }
+    // Where the first run of the line not drawn for starting at its right edge starts: what
+    // follows it there lies past the edge (a picture is neither drawn nor hit), while an offset
+    // may move what follows back into the line.
+    int EdgeRunLeft = INT_MAX;
+    void NoteEdgeRun(bool drawn)
+    {
+        if (!drawn && !LineCut && !WordWrap)
+            EdgeRunLeft = std::min(EdgeRunLeft, RunRect.Left);
     }
     // Draws the run's text alone: its background belongs to the backgrounds layer.
     void DrawTextOnly(const QString& run, TRect& rect, UINT flags);

@@ -97,22 +97,22 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
     switch (c1.unicode()) {
     case 'A': {
         BaseFont.SetColor(font->Color());
-        if (drawing && FocusAnchor == AnchorNum) {
-            FocusRect = Rect(RunRect.Left, RunRect.Top, RunRect.Left, RunRect.Bottom);
-            FocusOpen = true;
+        if (drawing && FocusAnchor == Tags.AnchorNum) {
+            Tags.FocusRect = Rect(RunRect.Left, RunRect.Top, RunRect.Left, RunRect.Bottom);
+            Tags.FocusOpen = true;
         }
-        ++AnchorNum;
-        AnchorCount = std::max(AnchorCount, AnchorNum);
+        ++Tags.AnchorNum;
+        AnchorCount = std::max(AnchorCount, Tags.AnchorNum);
         if (drawing) {
-            const bool hovered = Hover && AnchorNum == HoverHyperLink;
+            const bool hovered = Hover && Tags.AnchorNum == HoverHyperLink;
             if (!Hover || hovered) {
                 SetStyleBit(font, fsUnderline, true);
                 if (HoverColor != clNone) {
-                    AnchorSavedBrush = BrushColorOf(Canvas);
+                    Tags.AnchorSavedBrush = BrushColorOf(Canvas);
                     SetBrushColor(Canvas, HoverColor);
                 }
                 if (HoverFontColor != clNone) {
-                    AnchorSavedColor = font->Color();
+                    Tags.AnchorSavedColor = font->Color();
                     font->SetColor(HoverFontColor);
                 }
             }
@@ -121,8 +121,8 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
         }
         const QString href = AttrValue(upper, tag, QStringLiteral("HREF"));
         if (HasAttr(upper, QStringLiteral("HREF"))) {
-            InAnchor = true;
-            HRef = href;
+            Tags.InAnchor = true;
+            Tags.HRef = href;
         }
         Title = AttrValue(upper, tag, QStringLiteral("TITLE"));
         AnchorStart = Point(RunRect.Left, LineRect.Top);
@@ -144,7 +144,7 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
             BodyTag(tag, upper, measuring);
         break;
     case 'E':
-        ErrorMark = true;
+        Tags.ErrorMark = true;
         break;
     case 'F':
         FontTag(tag, measuring);
@@ -153,11 +153,11 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
         if (c2 == u'I') {
             // The highlight's style sets the text's width: every pass takes it, so the text is
             // measured and hit as it is painted.
-            HiSavedStyle = font->Style();
+            Tags.HiSavedStyle = font->Style();
             font->SetStyle(HighlightStyle);
             if (drawing) {
-                HiSavedColor = font->Color();
-                HiSavedBrush = BrushColorOf(Canvas);
+                Tags.HiSavedColor = font->Color();
+                Tags.HiSavedBrush = BrushColorOf(Canvas);
                 SetBrushColor(Canvas, HighlightColor);
                 font->SetColor(HighlightTextColor);
             }
@@ -201,15 +201,15 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
             if (c2 == u'F') {
                 // The position moves; the line's width (the text it holds) does not grow, the
                 // room for wrapping shrinks by the offset instead.
-                CarriedOffset = ClampPixels(StrToIntQuiet(LetterValue(tag.mid(3), u'x')));
-                RunRect.Left = ClampPixels(0LL + LineRect.Left + CarriedOffset);
+                Tags.CarriedOffset = ClampPixels(StrToIntQuiet(LetterValue(tag.mid(3), u'x')));
+                RunRect.Left = ClampPixels(0LL + LineRect.Left + Tags.CarriedOffset);
                 if (!SecondPass)
-                    LineOffset = std::max(LineOffset, CarriedOffset);
+                    LineOffset = std::max(LineOffset, Tags.CarriedOffset);
                 break;
             }
-            ++ListLevel;
-            Ordered = true;
-            OrdCounter = 1;
+            ++Tags.ListLevel;
+            Tags.Ordered = true;
+            Tags.OrdCounter = 1;
             if (LineWidth > 0)
                 LineEnded = true;
         }
@@ -217,57 +217,46 @@ void THTMLRenderer::OpenTag(const QString& tag, const QString& upper, bool measu
     case 'P':
         ParagraphTag(upper, measuring);
         break;
-    case 'R': {
+    case 'R':
         // Whole turns are dropped, so the angle in tenths of a degree stays within reach.
-        const int angle = StrToIntQuiet(LetterValue(tag.mid(2), u'a')) % 360;
-        HDC dc = Canvas->Handle();
-        LOGFONT lf;
-        GetObject(GetCurrentObject(dc, OBJ_FONT), lf);
-        lf.lfEscapement = angle * 10;
-        lf.lfOrientation = angle * 10;
-        HFONT rotated = CreateFontIndirect(lf);
-        HFONT previous = SelectObject(dc, rotated);
-        if (RotatedFont)
-            DeleteObject(RotatedFont);
-        else
-            RotatedPrevious = previous;
-        RotatedFont = rotated;
+        Tags.Rotated = true;
+        Tags.RotationAngle = StrToIntQuiet(LetterValue(tag.mid(2), u'a')) % 360 * 10;
+        SetRotation(true, Tags.RotationAngle);
         break;
-    }
     case 'S':
         if (c2 == u'>')
             SetStyleBit(font, fsStrikeOut, true);
         else if (c2 == u'T')
             SetStyleBit(font, upper.size() > 4 && upper[4] == u'O' ? fsBold : fsStrikeOut, true);
         else if (c2 == u'H')
-            Shadow = true;
+            Tags.Shadow = true;
         else if (c2 == u'P') {
             const QString style = AttrValue(upper, upper, QStringLiteral("STYLE"));
             const QString key = QStringLiteral("BACKGROUND-COLOR:");
             if (style.startsWith(key)) {
                 const QString value = style.mid(key.size()).trimmed();
                 if (value.startsWith(u'#')) {
-                    SpanSavedBrush = BrushColorOf(Canvas);
+                    Tags.SpanSavedBrush = BrushColorOf(Canvas);
                     SetBrushColor(Canvas, HTMLHexToColor(value));
                 }
             }
         } else if (upper.startsWith(QLatin1String("<SUB>")))
-            Sub = true;
+            Tags.Sub = true;
         else if (upper.startsWith(QLatin1String("<SUP>")))
-            Sup = true;
+            Tags.Sup = true;
         break;
     case 'U':
         if (c2 == u'>')
             SetStyleBit(font, fsUnderline, true);
         else {
-            ++ListLevel;
-            Ordered = false;
+            ++Tags.ListLevel;
+            Tags.Ordered = false;
             if (LineWidth > 0)
                 LineEnded = true;
         }
         break;
     case 'Z':
-        Hidden = true;
+        Tags.Hidden = true;
         break;
     default:
         break;
@@ -284,32 +273,32 @@ void THTMLRenderer::CloseTag(const QString& tag, const QString& upper, bool meas
     switch (c.unicode()) {
     case 'A': {
         if (drawing) {
-            const bool hovered = Hover && AnchorNum == HoverHyperLink;
+            const bool hovered = Hover && Tags.AnchorNum == HoverHyperLink;
             if (!Hover || hovered) {
                 SetStyleBit(font, fsUnderline, false);
                 if (HoverColor != clNone)
-                    SetBrushColor(Canvas, AnchorSavedBrush);
+                    SetBrushColor(Canvas, Tags.AnchorSavedBrush);
                 if (HoverFontColor != clNone)
-                    font->SetColor(AnchorSavedColor);
+                    font->SetColor(Tags.AnchorSavedColor);
             }
             if (!KeepColors)
                 font->SetColor(BaseFont.Color());
         }
-        InAnchor = false;
+        Tags.InAnchor = false;
         if (AnchorHit && HitPass()) {
             HitRect = Rect(AnchorStart.X, AnchorStart.Y, RunRect.Left, LineRect.Bottom);
-            HitAnchor = AnchorNum;
+            HitAnchor = Tags.AnchorNum;
             AnchorHit = false;
         }
-        if (AnchorNum == FocusAnchor + 1 && FocusOpen) {
-            FocusRect.Right = RunRect.Left;
-            FocusRect.Bottom = RunRect.Bottom - TextVAdjust();
-            FocusRect.Top = FocusRect.Bottom - GhHeight();
-            TRect r = FocusRect;
+        if (Tags.AnchorNum == FocusAnchor + 1 && Tags.FocusOpen) {
+            Tags.FocusRect.Right = RunRect.Left;
+            Tags.FocusRect.Bottom = RunRect.Bottom - TextVAdjust();
+            Tags.FocusRect.Top = Tags.FocusRect.Bottom - GhHeight();
+            TRect r = Tags.FocusRect;
             InflateRect(r, 1, 0);
             if (TextLayer(measuring))
                 Canvas->DrawFocusRect(r);
-            FocusOpen = false;
+            Tags.FocusOpen = false;
         }
         break;
     }
@@ -321,22 +310,22 @@ void THTMLRenderer::CloseTag(const QString& tag, const QString& upper, bool meas
         break;
     case 'E':
         if (drawing)
-            ErrorMark = false;
+            Tags.ErrorMark = false;
         break;
     case 'F':
         font->SetName(BaseFont.Name());
         font->SetSize(BaseFont.Size());
         if (!KeepColors && drawing) {
             font->SetColor(BaseFont.Color());
-            SetBrushColor(Canvas, FontSavedBrush);
+            SetBrushColor(Canvas, Tags.FontSavedBrush);
         }
         break;
     case 'H':
         if (d == u'I') {
-            font->SetStyle(HiSavedStyle);
+            font->SetStyle(Tags.HiSavedStyle);
             if (drawing) {
-                font->SetColor(HiSavedColor);
-                SetBrushColor(Canvas, HiSavedBrush);
+                font->SetColor(Tags.HiSavedColor);
+                SetBrushColor(Canvas, Tags.HiSavedBrush);
             }
         }
         break;
@@ -347,52 +336,53 @@ void THTMLRenderer::CloseTag(const QString& tag, const QString& upper, bool meas
         LineEnded = true;
         break;
     case 'O':
-        if (upper == QLatin1String("</O>") || ListLevel == 0)
-            CarriedOffset = 0;
+        if (upper == QLatin1String("</O>") || Tags.ListLevel == 0)
+            Tags.CarriedOffset = 0;
         else {
-            --ListLevel;
-            if (drawing)
-                Ordered = false;
+            // In every pass: the items after it are measured as they are drawn.
+            --Tags.ListLevel;
+            Tags.Ordered = false;
         }
         break;
     case 'P':
         LineEnded = true;
         LineClosesParagraph = true;
-        if (drawing) {
-            ParaBackground = false;
-            if (!KeepColors)
-                SetBrushColor(Canvas, PSavedBrush);
-        }
+        // It ends the innermost coloured paragraph still open, whose brush comes back; a P
+        // without a colour saved nothing, and the brush around it stays as it is.
+        if (Tags.Paragraphs) {
+            const std::shared_ptr<const TOpenParagraph> closed = Tags.Paragraphs;
+            Tags.Paragraphs = closed->Outer;
+            Tags.ParaBackground = closed->Background;
+            SetBrushColor(Canvas, closed->Brush);
+        } else if (drawing)
+            Tags.ParaBackground = false;
         break;
     case 'R':
-        if (RotatedFont) {
-            SelectObject(Canvas->Handle(), RotatedPrevious);
-            DeleteObject(RotatedFont);
-            RotatedFont = nullptr;
-        }
+        Tags.Rotated = false;
+        SetRotation(false, 0);
         break;
     case 'S':
         if (d == u'T')
             SetStyleBit(font, upper.size() > 5 && upper[5] == u'O' ? fsBold : fsStrikeOut, false);
         else if (d == u'U') {
-            Sub = false;
-            Sup = false;
+            Tags.Sub = false;
+            Tags.Sup = false;
         } else if (d == u'P') {
-            SetBrushColor(Canvas, SpanSavedBrush);
+            SetBrushColor(Canvas, Tags.SpanSavedBrush);
             Canvas->Brush()->SetStyle(bsClear);
         } else if (d == u'H')
-            Shadow = false;
+            Tags.Shadow = false;
         else
             SetStyleBit(font, fsStrikeOut, false);
         break;
     case 'U':
-        if (upper == QLatin1String("</U>") || ListLevel == 0)
+        if (upper == QLatin1String("</U>") || Tags.ListLevel == 0)
             SetStyleBit(font, fsUnderline, false);
         else
-            --ListLevel;
+            --Tags.ListLevel;
         break;
     case 'Z':
-        Hidden = false;
+        Tags.Hidden = false;
         break;
     default:
         break;
@@ -405,12 +395,12 @@ void THTMLRenderer::FontTag(const QString& tag, bool measuring)
     const bool drawing = !measuring;
     const QString attributes = tag.mid(5);
     const QString upper = AsciiUpper(attributes);
-    FontSavedBrush = BrushColorOf(Canvas);
+    Tags.FontSavedBrush = BrushColorOf(Canvas);
     const QString face = AttrValue(upper, upper, QStringLiteral("FACE"));
     if (!face.isEmpty())
         font->SetName(face);
     if (HasAttr(upper, QStringLiteral("COLOR")) && drawing && !KeepColors) {
-        if (!InAnchor)
+        if (!Tags.InAnchor)
             BaseFont.SetColor(font->Color());
         const QString value = AttrValue(upper, upper, QStringLiteral("COLOR"));
         if (!value.isEmpty())
@@ -447,22 +437,22 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
         return;
     const QString align = AttrValue(upper, upper, QStringLiteral("ALIGN"));
     if (align.contains(QLatin1String("RIGHT")))
-        Align = alRightAlign;
+        Tags.Align = alRightAlign;
     if (align.contains(QLatin1String("LEFT")))
-        Align = alLeftAlign;
+        Tags.Align = alLeftAlign;
     if (align.contains(QLatin1String("CENTER")))
-        Align = alCenterAlign;
+        Tags.Align = alCenterAlign;
     if (HasAttr(upper, QStringLiteral("INDENT")))
-        ParaIndent = ClampPixels(StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("INDENT"))));
+        Tags.ParaIndent = ClampPixels(StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("INDENT"))));
     if (HasAttr(upper, QStringLiteral("LINE-HEIGHT"))) {
         const double factor = StrToFloatQuiet(AttrValue(upper, upper, QStringLiteral("LINE-HEIGHT")));
         // 0 means 1.0; so does a factor no line can have (negative, or not a number).
-        LineHeightFactor = factor > 0.0 && std::isfinite(factor) ? factor : 1.0;
+        Tags.LineHeightFactor = factor > 0.0 && std::isfinite(factor) ? factor : 1.0;
     }
     const QString floatValue = AttrValue(upper, upper, QStringLiteral("FLOAT"));
     if (floatValue == QLatin1String("LEFT") || floatValue == QLatin1String("RIGHT")) {
-        ParaFloat = true;
-        ParaFloatPos = Point(LineRect.Left, LineRect.Top);
+        Tags.ParaFloat = true;
+        Tags.ParaFloatPos = Point(LineRect.Left, LineRect.Top);
     }
     if (HasAttr(upper, QStringLiteral("BGCOLOR")) && !KeepColors && drawing) {
         const QString value = AttrValue(upper, upper, QStringLiteral("BGCOLOR"));
@@ -473,13 +463,15 @@ void THTMLRenderer::ParagraphTag(const QString& upper, bool measuring)
         const int left = RunRect.Left > LineStartLeft || LineHasText ? RunRect.Left : DrawRect.Left;
         const TRect band = Rect(left, LineRect.Top, DrawRect.Right, LineRect.Bottom);
         const bool fill = band.Left < band.Right;
-        ParaBackground = true;
+        const bool backgroundBefore = Tags.ParaBackground;
+        Tags.ParaBackground = true;
         if (!HasAttr(upper, QStringLiteral("BGCOLORTO"))) {
-            // Only a coloured paragraph saves the brush its end tag brings back: a P inside it
-            // leaves the saved colour alone, so the paragraph's colour ends with it.
-            PSavedBrush = BrushColorOf(Canvas);
+            // Only a coloured paragraph saves the brush its end tag brings back, one for each
+            // such paragraph open: a P inside it saves nothing, so the paragraph's colour ends
+            // with the next end tag, and the colour around it comes back.
+            Tags.Paragraphs = std::make_shared<const TOpenParagraph>(
+                TOpenParagraph{BrushColorOf(Canvas), backgroundBefore, Tags.Paragraphs});
             SetBrushColor(Canvas, color);
-            PSavedPen = Canvas->Pen()->Color();
             Canvas->Pen()->SetColor(color);
             if (fill && BackgroundsLayer(measuring))
                 Canvas->Rectangle(band);
@@ -672,13 +664,13 @@ bool THTMLRenderer::ListItemTag(const QString& upper, bool measuring)
         StopLine = true;
         return false;
     }
-    LineWidth += IndentUnit * ListLevel;
+    LineWidth += IndentUnit * Tags.ListLevel;
     LISeen = true;
-    RunRect.Left += IndentUnit * (ListLevel - 1);
+    RunRect.Left += IndentUnit * (Tags.ListLevel - 1);
     // An ordered item's number moves its text by the number's width less 12 pixels: the line
     // is measured with that move, so its text fits where it is painted.
-    const bool numbered = type.isEmpty() && Ordered && !Hidden;
-    const QString number = QString::number(OrdCounter) + QStringLiteral(". ");
+    const bool numbered = type.isEmpty() && Tags.Ordered && !Tags.Hidden;
+    const QString number = QString::number(Tags.OrdCounter) + QStringLiteral(". ");
     int numberShift = 0;
     if (numbered) {
         TFont* font = Canvas->Font();
@@ -689,7 +681,7 @@ bool THTMLRenderer::ListItemTag(const QString& upper, bool measuring)
         if (!SecondPass)
             LineWidth += numberShift;
     }
-    if (TextLayer(measuring) && !Hidden) {
+    if (TextLayer(measuring) && !Tags.Hidden) {
         const int x = RunRect.Left;
         const int top = RunRect.Top;
         if (type == QLatin1String("SQUARE") || type == QLatin1String("CIRCLE")) {
@@ -711,13 +703,13 @@ bool THTMLRenderer::ListItemTag(const QString& upper, bool measuring)
             if (bulletColor != clNone)
                 font->SetColor(bulletColor);
             font->SetName(QStringLiteral("Symbol"));
-            if (Ordered) {
+            if (Tags.Ordered) {
                 TRect r = RunRect;
                 DrawText(Canvas->Handle(), number, -1, &r, 0);
-                ++OrdCounter;
+                ++Tags.OrdCounter;
             } else {
                 TRect r = RunRect;
-                DrawText(Canvas->Handle(), ListLevel % 2 == 1 ? QString(QChar(0xB7)) : QStringLiteral("o"), -1, &r, 0);
+                DrawText(Canvas->Handle(), Tags.ListLevel % 2 == 1 ? QString(QChar(0xB7)) : QStringLiteral("o"), -1, &r, 0);
             }
             font->SetName(name);
             font->SetColor(color);
@@ -735,14 +727,17 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     const int askedHeight = ClampPixels(StrToIntQuiet(AttrValue(upper, upper, QStringLiteral("HEIGHT"))));
     const QString align = AttrValue(upper, upper, QStringLiteral("ALIGN"));
     const QString floatValue = AttrValue(upper, upper, QStringLiteral("FLOAT"));
-    ++PictureCounter;
-    // A picture after a run cut at the line's right edge lies past it: it is not drawn.
-    const bool drawn = TextLayer(measuring) && !LineCut;
+    ++Tags.PictureCounter;
     int x = RunRect.Left;
     const int top = LineRect.Top;
     // A picture floating left beside one that floats left already is placed after it.
     if (floatValue == QLatin1String("LEFT"))
         x = ClampPixels(0LL + DrawRect.Left + LineFloatLeft);
+    // A picture after a run cut at the line's right edge, or after a run not drawn for starting
+    // at that edge, lies past it: it is neither drawn nor hit. An offset may move the pictures
+    // after such a run back into the line.
+    const auto shown = [&] { return !LineCut && x < EdgeRunLeft; };
+    bool drawn = TextLayer(measuring) && shown();
     const int th = GhHeight();
     int layoutWidth = 0, layoutHeight = 0, drawWidth = 0, drawHeight = 0;
     // How far below the line's top a picture lower than the text is drawn, aligned with the text.
@@ -802,8 +797,10 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
             drawWidth = pw;
             drawHeight = ph;
         }
-        if (floatValue == QLatin1String("RIGHT"))
+        if (floatValue == QLatin1String("RIGHT")) {
             x = LineRect.Right - drawWidth;
+            drawn = TextLayer(measuring) && shown();
+        }
         const bool stretched = askedWidth > 0 || askedHeight > 0;
         if (!stretched && ph < th)
             pictureOffset =
@@ -848,10 +845,10 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     }
 
     // Hit test on a picture inside an anchor, where the picture is painted.
-    if (HitPass() && !LineCut && x < XPos && XPos < x + layoutWidth && top < YPos && YPos < top + layoutHeight &&
-        InAnchor && !HRef.isEmpty()) {
+    if (HitPass() && shown() && x < XPos && XPos < x + layoutWidth && top < YPos && YPos < top + layoutHeight &&
+        Tags.InAnchor && !Tags.HRef.isEmpty()) {
         HitPicture = true;
-        AnchorHref = HRef;
+        AnchorHref = Tags.HRef;
         if (!Title.isEmpty())
             AnchorTitle = Title;
     }
@@ -862,16 +859,18 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     const bool floatsOverText = LineWidth > 0 && layoutWidth > 0 &&
         (floatValue == QLatin1String("LEFT") ||
          (floatValue == QLatin1String("RIGHT") && room < LineWidth + layoutWidth + 2));
-    if (!SecondPass && (floatsOverText || (room < LineWidth + layoutWidth && layoutWidth < room))) {
+    if (!SecondPass && (floatsOverText || (!GlueNext && room < LineWidth + layoutWidth && layoutWidth < room))) {
         StopLine = true;
-        --PictureCounter;
+        --Tags.PictureCounter;
         return false;
     }
     NoteFit(ClampPixels(0LL + LineWidth + layoutWidth));
     LineWidth += layoutWidth + 2;
     RunRect.Left += layoutWidth + 2;
-    if (layoutWidth > 0)
+    if (layoutWidth > 0) {
         LineHoldsItem = true;
+        GlueNext = false;
+    }
     // The line holds the picture where it is drawn: one lower than the text is drawn down to the
     // text's foot (or its middle), and a line that holds no text is as high as that.
     const int band = layoutHeight > 0 ? ClampPixels(0LL + pictureOffset + layoutHeight) : 0;
@@ -893,15 +892,15 @@ bool THTMLRenderer::ImageTag(const QString& tag, const QString& upper, bool meas
     // the lines' tops it is compared with.
     if (floatValue == QLatin1String("LEFT")) {
         VAdjust = SecondPass ? 0 : LineHeight - th;
-        FloatLeftWidth = ClampPixels(0LL + x - DrawRect.Left + drawWidth + 2);
-        FloatBottom = std::max(FloatBottom, GrowPixels(top, drawHeight));
+        Tags.FloatLeftWidth = ClampPixels(0LL + x - DrawRect.Left + drawWidth + 2);
+        Tags.FloatBottom = std::max(Tags.FloatBottom, GrowPixels(top, drawHeight));
         LineFloats = true;
         if (SecondPass)
             LineHeight = th;
     } else if (floatValue == QLatin1String("RIGHT")) {
         VAdjust = SecondPass || LineHeight <= th ? 0 : LineHeight - th;
-        FloatRightWidth = ClampPixels(0LL + DrawRect.Right - x + 2);
-        FloatBottom = std::max(FloatBottom, GrowPixels(top, drawHeight));
+        Tags.FloatRightWidth = ClampPixels(0LL + DrawRect.Right - x + 2);
+        Tags.FloatBottom = std::max(Tags.FloatBottom, GrowPixels(top, drawHeight));
         LineFloats = true;
         if (SecondPass)
             LineHeight = th;

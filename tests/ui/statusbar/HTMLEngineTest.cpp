@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -748,6 +749,184 @@ TEST_F(HTMLEngineTest, AParagraphBackgroundEndsWithItsParagraph)
         else
             EXPECT_GT(CountPixels(clRed, secondLine), 100);
     }
+}
+
+// A P end tag ends the innermost coloured paragraph still open, and its colour goes back to the
+// one before it; a P without a colour saved nothing, and its end leaves the background around it
+// (a FONT or SPAN background, a highlight) as it is. Mended: every P end tag brought back the one
+// brush the last coloured paragraph saved, so the text after a plain paragraph lost the
+// background around it, or took one from an earlier paragraph.
+TEST_F(HTMLEngineTest, AParagraphEndKeepsTheBackgroundAroundIt)
+{
+    const TColor yellow = clYellow, green = clLime, red = clRed, blue = clBlue;
+    const TColor highlight = TColor(ColorToRGB(clHighlight));
+    Canvas->Font()->SetColor(clBlack);
+    // Each check: on the given line, the text after `before` shows the colour or not.
+    struct TCheck {
+        int Line;
+        const char* Before;
+        const char* Text;
+        TColor Color;
+        bool Shown;
+    };
+    const struct {
+        const char* Html;
+        std::vector<TCheck> Checks;
+    } cases[] = {
+        {"<font bgcolor=\"#FFFF00\"><p>Note one.</p><p>Note two.</p></font>after",
+         {{0, "", "Note one.", yellow, true}, {1, "", "Note two.", yellow, true}, {2, "", "after", yellow, false}}},
+        {"<font bgcolor=\"#FFFF00\">aaa<p>bbb</p>ccc</font>ddd",
+         {{0, "aaa", "bbb", yellow, true}, {1, "", "ccc", yellow, true}, {1, "ccc", "ddd", yellow, false}}},
+        {"<span style=\"background-color:#FFFF00\">aaa<p>bbb</p>ccc</span>ddd",
+         {{0, "aaa", "bbb", yellow, true}, {1, "", "ccc", yellow, true}, {1, "ccc", "ddd", yellow, false}}},
+        {"<hi>aaa<p>bbb</p>ccc</hi>ddd",
+         {{0, "aaa", "bbb", highlight, true}, {1, "", "ccc", highlight, true}, {1, "ccc", "ddd", highlight, false}}},
+        // Not a colour left over from an earlier paragraph.
+        {"<font bgcolor=\"#00FF00\"><p bgcolor=\"#FF0000\">aaa</p></font>bbb<p>ccc</p>ddd",
+         {{0, "", "aaa", red, true}, {1, "", "bbbccc", green, false}, {1, "", "bbbccc", red, false},
+          {2, "", "ddd", green, false}, {2, "", "ddd", red, false}}},
+        // Coloured paragraphs inside each other: each end brings back the colour around it.
+        {"<font bgcolor=\"#FFFF00\"><p bgcolor=\"#FF0000\">a<p bgcolor=\"#0000FF\">b</p>c</p>d</font>e",
+         {{0, "a", "b", blue, true}, {1, "", "c", red, true}, {1, "", "c", blue, false},
+          {2, "", "d", yellow, true}, {2, "", "d", red, false}, {2, "d", "e", yellow, false}}},
+    };
+    const int lineHeight = gh();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Html);
+        Clear();
+        Draw(QString::fromLatin1(c.Html));
+        for (const TCheck& check : c.Checks) {
+            SCOPED_TRACE(testing::Message() << check.Line << " " << check.Text);
+            const int left = Width(QString::fromLatin1(check.Before));
+            const TRect box = Rect(left + 1, check.Line * lineHeight + 1,
+                                   left + Width(QString::fromLatin1(check.Text)) - 1, (check.Line + 1) * lineHeight - 1);
+            if (check.Shown)
+                EXPECT_GT(CountPixels(check.Color, box), box.Width() * box.Height() / 3);
+            else
+                EXPECT_EQ(CountPixels(check.Color, box), 0);
+        }
+    }
+}
+
+// Each pass of a line starts from the state the line starts with, whatever tag ends the line: a
+// tag at a line's end that changes the list, the paragraph or the text state changes nothing
+// the line shows. Mended: the drawing pass started from what the measuring pass left of the
+// list (an OL at the line's end painted a bullet item as "1.", an UL a numbered item as a
+// bullet, and an OL the second item as "1."), and the number widened the line past its measure.
+TEST_F(HTMLEngineTest, ATagThatEndsALineChangesNothingTheLineShows)
+{
+    TContainerPicture stretch(QStringLiteral("stretch"), 10, 10, qRgb(0, 255, 255));
+    const struct {
+        const char* Html;
+        const char* End;
+        TRect Area;
+    } cases[] = {
+        {"<UL><LI><LI>bntzhttc <FONT SIZE=\"1\">sefgwg</FONT> <IMG src=\"stretch\" width=\"18\" height=\"13\"> nf "
+         "<FONT COLOR=\"#00ff55\">dike",
+         "<OL>", Rect(30, 10, 250, 190)},
+        {"<UL><LI>aaa bbb", "<OL>", Rect(0, 0, 300, 200)},
+        {"<OL><LI>aaa bbb", "<UL>", Rect(0, 0, 300, 200)},
+        {"<OL><LI>aaa<LI>bbb", "<OL>", Rect(0, 0, 300, 200)},
+        {"<OL><LI>aaa<LI>bbb</OL><LI>ccc", "<OL>", Rect(0, 0, 300, 200)},
+        {"<FONT BGCOLOR=\"#FFFF00\">aaa<P BGCOLOR=\"#FF0000\">bbb", "</P>", Rect(0, 0, 300, 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Html);
+        const QString html = QString::fromLatin1(c.Html);
+        const QString ended = html + QString::fromLatin1(c.End);
+        const QImage alone = Picture([&] { Draw(html, false, c.Area, false, -1, -1, true, &stretch.Container); });
+        const QImage withEnd = Picture([&] { Draw(ended, false, c.Area, false, -1, -1, true, &stretch.Container); });
+        EXPECT_TRUE(alone == withEnd);
+        const int width = Draw(html, true, c.Area, false, -1, -1, true, &stretch.Container).XSize;
+        EXPECT_EQ(Draw(ended, true, c.Area, false, -1, -1, true, &stretch.Container).XSize, width);
+        EXPECT_EQ(Draw(ended, false, c.Area, false, -1, -1, true, &stretch.Container, true).XSize, width);
+    }
+}
+
+// A focused anchor that runs over two lines has its focus rectangle drawn on both: the second
+// line's drawing starts with the anchor's rectangle open. Mended: the measuring pass of the
+// second line closed it, so the drawing pass drew none there.
+TEST_F(HTMLEngineTest, AFocusedAnchorOverTwoLinesIsFramedOnBoth)
+{
+    const QString html = QStringLiteral("<A HREF=\"x\">aaa<BR>bbb</A> ccc");
+    QString href, plain, title;
+    int xSize = 0, ySize = 0, count = 0, hit = -1;
+    TRect hitRect;
+    const auto paint = [&](int focus) {
+        Clear();
+        DrawHTMLText(Canvas, html, Rect(0, 0, 300, 200), nullptr, -1, -1, focus, -1, 1, false, false, false, false,
+                     true, false, false, false, 1.0, clNavy, clNone, clNone, clGray, href, plain, title, xSize, ySize,
+                     count, hit, hitRect, nullptr, nullptr, 0, bdLeftToRight, clHighlight, clHighlightText, 0, 1.0f);
+        return Bitmap.Image()->copy();
+    };
+    const QImage plainImage = paint(-1), focused = paint(0);
+    // The rows of each line where the frame differs from the unfocused paint.
+    const auto changed = [&](int line) {
+        int pixels = 0;
+        for (int y = line * gh(); y < (line + 1) * gh(); ++y)
+            for (int x = 0; x < 300; ++x)
+                if (plainImage.pixel(x, y) != focused.pixel(x, y))
+                    ++pixels;
+        return pixels;
+    };
+    EXPECT_GT(changed(0), 10);
+    EXPECT_GT(changed(1), 10);
+    // Not around the text after the anchor.
+    for (int y = 0; y < 200; ++y)
+        for (int x = Width(QStringLiteral("bbb ")) + 2; x < 300; ++x)
+            ASSERT_EQ(plainImage.pixel(x, y), focused.pixel(x, y)) << x << ", " << y;
+}
+
+// Without word wrap a run too near the right edge to be drawn is neither drawn nor hit, and
+// ends nothing: an offset that moves back places what follows on the line, which is drawn and
+// hit there. Mended: such a run ended the line, so nothing after the offset was drawn.
+TEST_F(HTMLEngineTest, AnOffsetBackAfterARunAtTheRightEdgeDrawsWhatFollows)
+{
+    TContainerPicture pic(QStringLiteral("pic"), 12, 8, qRgb(0, 255, 255));
+    const TRect area = Rect(0, 0, 100, 200);
+    const int lWidth = Width(QStringLiteral("l"));
+    // The first run at the edge, and where a run that starts left of the edge less the width of
+    // "l" would be drawn.
+    for (const int edge : {97, 100 - lWidth}) {
+        for (const char* after : {"visible", "<img src=\"pic\">"}) {
+            const QString html = QStringLiteral("<of x=\"%1\">x<of x=\"10\">").arg(edge) + QString::fromLatin1(after);
+            SCOPED_TRACE(html.toStdString());
+            Clear();
+            Draw(html, false, area, false, -1, -1, true, &pic.Container);
+            EXPECT_GT(InkPixels(Rect(10, 0, 60, gh())), 10);
+            // The run at the edge is not drawn.
+            EXPECT_EQ(InkPixels(Rect(60, 0, 300, 200)), 0);
+        }
+    }
+    const QString anchors = QStringLiteral("<of x=\"97\"><a href=\"edge\">x</a><of x=\"10\"><a href=\"back\">visible</a>");
+    EXPECT_EQ(Draw(anchors, true, area, false, 10 + Width(QStringLiteral("visible")) / 2, gh() / 2).AnchorHref,
+              QStringLiteral("back"));
+    EXPECT_EQ(Draw(anchors, true, area, false, 98, gh() / 2).AnchorHref, QString());
+}
+
+// A non-breaking space does not wrap, whatever follows it: a tag and a word wider than the room,
+// a word that does not fit in the rest of the line, or a picture. Mended: the line broke at the
+// tag after the non-breaking space.
+TEST_F(HTMLEngineTest, NoLineBreaksAfterANonBreakingSpace)
+{
+    TContainerPicture pic(QStringLiteral("pic"), 12, 8, qRgb(0, 255, 255));
+    const int width = Width(QStringLiteral("see ")) + 4;
+    ASSERT_GT(width, 12);
+    for (const char* markup : {"see&nbsp;<a href=\"x\"><font color=\"#FF0000\">wwwwwwwwwwwwwwww</font></a>",
+                               "see&nbsp;<b><font color=\"#FF0000\">wwwwwwwwwwwwwwww</font></b>",
+                               "see&nbsp;<font color=\"#FF0000\">iii</font>", "see&nbsp;<img src=\"pic\">"}) {
+        SCOPED_TRACE(markup);
+        const QString html = QString::fromLatin1(markup);
+        const THTMLResult measured = Draw(html, true, Rect(0, 0, width, 200), true, -1, -1, true, &pic.Container);
+        Clear();
+        Draw(html, false, Rect(0, 0, width, 200), true, -1, -1, true, &pic.Container);
+        // The word or picture after the non-breaking space is on the line that holds it.
+        EXPECT_EQ(measured.YSize, gh());
+        EXPECT_GT(InkPixels(Rect(Width(QStringLiteral("see ")), 0, 300, gh())), 10);
+        EXPECT_EQ(InkPixels(Rect(0, gh(), 300, 200)), 0);
+    }
+    // An ordinary blank still wraps.
+    EXPECT_EQ(Draw(QStringLiteral("see <b>wwwwwwwwwwwwwwww</b>"), true, Rect(0, 0, width, 200), true).YSize, 2 * gh());
 }
 
 // A paint takes a line only when the line's whole band fits above the area's bottom (the
