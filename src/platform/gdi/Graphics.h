@@ -374,7 +374,7 @@ public:
     // Reads the graphic from the stream's position / writes it at the stream's position.
     virtual void LoadFromStream(TStream& stream) = 0;
     virtual void SaveToStream(TStream& stream) = 0;
-    // Reads the file's bytes through ReadPictureFile and loads them.
+    // Reads the file through TRegularFileStream (see below) and loads it from there.
     virtual void LoadFromFile(const QString& fileName);
     virtual void SaveToFile(const QString& fileName);
 
@@ -394,11 +394,10 @@ private:
     mutable std::shared_ptr<TPictureDrawing> FKeptDrawing;
 };
 
-// The bytes of a picture file named by markup, a form or a caller: every picture loaded by
-// name is read here. Only a regular file (links are followed) below 64 MiB is read, and
-// nothing else is waited on or opened (ReadRegularFile): a FIFO, a device, a folder or a
-// larger file raises EFOpenError at once, which the picture classes take as no picture.
-QByteArray ReadPictureFile(const QString& fileName);
+// Every picture loaded by name, by markup, a form or a caller, is read through
+// TRegularFileStream: only a regular file (links are followed) is read, and nothing else is
+// waited on or opened: a FIFO, a device or a folder raises EFOpenError at once, which the
+// picture classes take as no picture. How large a file may be is the decoder's to say.
 
 using TGraphicFactory = std::function<TGraphic*()>;
 // Tells whether the first bytes of a stream are of a graphic's format.

@@ -8,6 +8,8 @@
 
 #include <QImage>
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 // ---------------------------------------------------------------------------------------
@@ -44,17 +46,9 @@ void TGraphic::Changed()
         OnChange(this);
 }
 
-QByteArray ReadPictureFile(const QString& fileName)
-{
-    constexpr qint64 LargestPictureFile = 64 * 1024 * 1024 - 1;
-    return ReadRegularFile(fileName, LargestPictureFile);
-}
-
 void TGraphic::LoadFromFile(const QString& fileName)
 {
-    TMemoryStream stream;
-    stream.WriteBuffer(ReadPictureFile(fileName));
-    stream.SetPosition(0);
+    TRegularFileStream stream(fileName);
     LoadFromStream(stream);
 }
 
@@ -669,16 +663,18 @@ void TBitmap::LoadFromStream(TStream& stream)
         InvalidBitmap();
     }
     const quint32 fileSize = ReadDword(reinterpret_cast<const uchar*>(header.constData()) + 2);
-    QByteArray file = header;
     // Some writers leave the file size 0: then the rest of the stream is the bitmap.
-    const qint64 wanted = fileSize > 14 ? qint64(fileSize) - 14 : stream.Size() - stream.Position();
+    const qint64 available = stream.Size() - stream.Position();
+    const qint64 wanted = fileSize > 14 ? qint64(fileSize) - 14 : available;
     if (wanted <= 0 || wanted > (qint64(1) << 30)) {
         stream.SetPosition(start);
         InvalidBitmap();
     }
-    QByteArray rest(int(wanted), '\0');
-    rest.resize(int(stream.Read(rest.data(), wanted)));
-    file += rest;
+    // The file's bytes are read once, straight after the header, and only as many as the
+    // stream holds.
+    QByteArray file(qsizetype(14 + std::clamp<qint64>(available, 0, wanted)), Qt::Uninitialized);
+    std::memcpy(file.data(), header.constData(), 14);
+    file.truncate(qsizetype(14 + stream.Read(file.data() + 14, file.size() - 14)));
     QImage image;
     try {
         image = DecodeBitmap(file);

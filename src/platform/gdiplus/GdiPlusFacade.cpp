@@ -4,6 +4,7 @@
 
 #include "platform/gdiplus/GdiSurface.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/FileAttributes.h"
 
 #include <QHash>
 #include <QImage>
@@ -635,6 +636,48 @@ private:
 };
 
 } // namespace
+
+namespace {
+
+// Hands libgdiplus's file loader a name of the file opened here: the checked regular file is
+// the one it reads, whatever lies at the name meanwhile. A name refused gives refusedStatus.
+template <class Result, class Entry>
+GpStatus LoadFromRegularFile(const WCHAR* fileName, Result** result, GpStatus refusedStatus, Entry entry)
+{
+    if (!fileName || !result)
+        return InvalidParameter;
+    *result = nullptr;
+    std::unique_ptr<TRegularFileStream> file;
+    try {
+        file = std::make_unique<TRegularFileStream>(QString::fromUtf16(fileName));
+    } catch (const Exception&) {
+        return refusedStatus;
+    }
+    const std::u16string opened = QStringLiteral("/proc/self/fd/%1").arg(file->Handle()).toStdU16String();
+    return (Library().*entry)(opened.c_str(), result);
+}
+
+} // namespace
+
+GpStatus LoadImageFromFile(const WCHAR* fileName, GpImage** image)
+{
+    return LoadFromRegularFile(fileName, image, OutOfMemory, &LibraryEntryPoints::GdipLoadImageFromFile);
+}
+
+GpStatus LoadImageFromFileICM(const WCHAR* fileName, GpImage** image)
+{
+    return LoadFromRegularFile(fileName, image, OutOfMemory, &LibraryEntryPoints::GdipLoadImageFromFileICM);
+}
+
+GpStatus CreateBitmapFromFile(const WCHAR* fileName, GpBitmap** bitmap)
+{
+    return LoadFromRegularFile(fileName, bitmap, InvalidParameter, &LibraryEntryPoints::GdipCreateBitmapFromFile);
+}
+
+GpStatus CreateBitmapFromFileICM(const WCHAR* fileName, GpBitmap** bitmap)
+{
+    return LoadFromRegularFile(fileName, bitmap, InvalidParameter, &LibraryEntryPoints::GdipCreateBitmapFromFileICM);
+}
 
 GpStatus LoadImageFromStream(TStream* stream, GpImage** image)
 {

@@ -226,6 +226,15 @@ GpStatus TransformPointsI(GpGraphics* graphics, INT destinationSpace, INT source
 
 // ---- Images and streams ---------------------------------------------------------------
 
+// Decodes the image or bitmap file of that name as libgdiplus does, but only a regular file
+// (links are followed) is opened, and nothing else is waited on: a FIFO, a device or a folder
+// gives at once the status of a missing file (OutOfMemory for an image, InvalidParameter for
+// a bitmap). The ICM forms also apply the file's embedded colour profile.
+GpStatus LoadImageFromFile(const WCHAR* fileName, GpImage** image);
+GpStatus LoadImageFromFileICM(const WCHAR* fileName, GpImage** image);
+GpStatus CreateBitmapFromFile(const WCHAR* fileName, GpBitmap** bitmap);
+GpStatus CreateBitmapFromFileICM(const WCHAR* fileName, GpBitmap** bitmap);
+
 // Decodes an image from the stream, starting at its position; offsets the decoder asks for
 // are relative to that start. Undecodable bytes give a failure status and no image.
 GpStatus LoadImageFromStream(TStream* stream, GpImage** image);

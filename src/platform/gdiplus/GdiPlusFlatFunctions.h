@@ -189,9 +189,11 @@ WL_GDIPLUS_FLAT(GpStatus, GdipGetPointCount, (GpPath* path, INT* count))
 WL_GDIPLUS_FLAT(GpStatus, GdipGetPathPoints, (GpPath* path, GpPointF* points, INT count))
 WL_GDIPLUS_FLAT(GpStatus, GdipGetPathTypes, (GpPath* path, BYTE* types, INT count))
 
-// Images and bitmaps (streams, device bitmaps and bit locking come from the facade).
-WL_GDIPLUS_FLAT(GpStatus, GdipLoadImageFromFile, (const WCHAR* fileName, GpImage** image))
-WL_GDIPLUS_FLAT(GpStatus, GdipLoadImageFromFileICM, (const WCHAR* fileName, GpImage** image))
+// Images and bitmaps (files, streams, device bitmaps and bit locking come from the facade).
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipLoadImageFromFile, (const WCHAR* fileName, GpImage** image))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipLoadImageFromFileICM, (const WCHAR* fileName, GpImage** image))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipCreateBitmapFromFile, (const WCHAR* fileName, GpBitmap** bitmap))
+WL_GDIPLUS_FACADE_ONLY(GpStatus, GdipCreateBitmapFromFileICM, (const WCHAR* fileName, GpBitmap** bitmap))
 WL_GDIPLUS_FLAT(GpStatus, GdipCloneImage, (GpImage* image, GpImage** clone))
 WL_GDIPLUS_FLAT(GpStatus, GdipDisposeImage, (GpImage* image))
 WL_GDIPLUS_FLAT(GpStatus, GdipSaveImageToFile, (GpImage* image, const WCHAR* fileName, const CLSID* encoder,

@@ -520,21 +520,27 @@ int RenameOver(const QString& source, const QString& target, TFileKind kind, con
     return 0;
 }
 
-QByteArray ReadRegularFile(const QString& fileName, qint64 limit, TFileExtent extent)
+namespace {
+
+// Opens a regular file (links are followed) for reading by name without waiting on anything
+// else: the name's kind is checked before the open, so a device is never opened, and the open
+// does not wait and is checked again, so a FIFO or a device put in the file's place meanwhile
+// is refused as well. A file larger than limit (when limit >= 0) is refused too. Returns the
+// handle, still non-blocking, and the open file's status in info.
+int OpenRegularFile(const QString& fileName, qint64 limit, struct stat& info)
 {
     const QByteArray path = Native(fileName);
     const auto refuse = [&](int errorCode) {
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SysErrorMessage(errorCode)));
     };
-    const auto check = [&](const struct stat& info) {
-        if (S_ISDIR(info.st_mode))
+    const auto check = [&](const struct stat& status) {
+        if (S_ISDIR(status.st_mode))
             refuse(EISDIR);
-        if (!S_ISREG(info.st_mode))
+        if (!S_ISREG(status.st_mode))
             refuse(EINVAL);
-        if (extent == TFileExtent::Whole && info.st_size > limit)
+        if (limit >= 0 && status.st_size > limit)
             refuse(EFBIG);
     };
-    struct stat info {};
     if (fileName.isEmpty())
         refuse(ENOENT);
     if (::stat(path.constData(), &info) != 0)
@@ -546,10 +552,27 @@ QByteArray ReadRegularFile(const QString& fileName, qint64 limit, TFileExtent ex
     while (handle < 0 && errno == EINTR);
     if (handle < 0)
         refuse(errno);
+    if (::fstat(handle, &info) != 0) {
+        const int error = errno;
+        ::close(handle);
+        refuse(error);
+    }
+    try {
+        check(info);
+    } catch (...) {
+        ::close(handle);
+        throw;
+    }
+    return handle;
+}
+
+} // namespace
+
+QByteArray ReadRegularFile(const QString& fileName, qint64 limit, TFileExtent extent)
+{
+    struct stat info {};
+    const int handle = OpenRegularFile(fileName, extent == TFileExtent::Whole ? limit : -1, info);
     const auto closing = qScopeGuard([handle] { ::close(handle); });
-    if (::fstat(handle, &info) != 0)
-        refuse(errno);
-    check(info);
     // One byte past the limit tells a file that grew past it since it was checked.
     const qint64 wanted = extent == TFileExtent::Whole ? limit + 1 : limit;
     QByteArray data(qsizetype(std::min<qint64>(info.st_size, wanted)), Qt::Uninitialized);
@@ -570,9 +593,22 @@ QByteArray ReadRegularFile(const QString& fileName, qint64 limit, TFileExtent ex
         done += got;
     }
     if (extent == TFileExtent::Whole && done > limit)
-        refuse(EFBIG);
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SysErrorMessage(EFBIG)));
     data.truncate(qsizetype(std::min<qint64>(done, limit)));
     return data;
+}
+
+TRegularFileStream::TRegularFileStream(const QString& fileName) : THandleStream(-1)
+{
+    struct stat info {};
+    FHandle = OpenRegularFile(fileName, -1, info);
+    ::fcntl(FHandle, F_SETFL, ::fcntl(FHandle, F_GETFL) & ~O_NONBLOCK);
+}
+
+TRegularFileStream::~TRegularFileStream()
+{
+    if (FHandle >= 0)
+        ::close(FHandle);
 }
 
 TExistingFileStream::TExistingFileStream(const QString& fileName, bool write) : THandleStream(-1)

@@ -149,6 +149,18 @@ enum class TFileExtent { Whole, Head };
 // a failed read raises EReadError "Stream read error".
 QByteArray ReadRegularFile(const QString& fileName, qint64 limit, TFileExtent extent = TFileExtent::Whole);
 
+// A regular file (links are followed) opened for reading by name under the rules of
+// ReadRegularFile, without a size limit: its reader takes as much of it as it wants, straight
+// from the file. Raises EFOpenError "Cannot open file "<name>". <reason>" for a missing file, a
+// folder, a FIFO, a device or a socket, without waiting on any of them.
+class TRegularFileStream : public THandleStream {
+public:
+    explicit TRegularFileStream(const QString& fileName);
+    ~TRegularFileStream() override;
+    TRegularFileStream(const TRegularFileStream&) = delete;
+    TRegularFileStream& operator=(const TRegularFileStream&) = delete;
+};
+
 // An existing regular file opened as it lies: a link at the name is not followed, and anything
 // but a regular file (a FIFO, a device) is refused without being waited on or written.
 class TExistingFileStream : public THandleStream {

@@ -3,6 +3,7 @@
 
 #include "platform/gdiplus/GdiPlusFacade.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/FileAttributes.h"
 #include "ui/base/PictureDrawing.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/base/VodUtils.h"
@@ -270,13 +271,14 @@ int TGDIPPicture::Height() const
 void TGDIPPicture::LoadFromFile(const QString& FileName)
 {
     try {
-        const QByteArray bytes = ReadPictureFile(FileName);
-        FDatastream->Clear();
-        FDatastream->WriteBuffer(bytes);
+        // Read once, into the picture's data; SVG text moves on to the SVG picture.
+        TRegularFileStream file(FileName);
+        FDatastream->LoadFromStream(file);
         FDatastream->SetPosition(0);
         if (IsRasterData(*FDatastream)) {
             ClearSVGContent();
         } else {
+            const QByteArray bytes = FDatastream->Bytes();
             FDatastream->Clear();
             LoadSVGBytes(bytes);
         }

@@ -3,6 +3,7 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/FileAttributes.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/PictureDrawing.h"
 #include "ui/base/VodGDIP.h"
@@ -239,13 +240,14 @@ void THTMLPicture::LoadFromFile(const QString& FileName)
 {
     try {
         FFrameCount = -1;
-        const QByteArray bytes = ReadPictureFile(FileName);
-        FDatastream->Clear();
-        FDatastream->WriteBuffer(bytes);
+        // Read once, into the picture's data; SVG text moves on to the SVG picture.
+        TRegularFileStream file(FileName);
+        FDatastream->LoadFromStream(file);
         FDatastream->SetPosition(0);
         if (IsRasterData(*FDatastream)) {
             ClearSVGContent();
         } else {
+            const QByteArray bytes = FDatastream->Bytes();
             FDatastream->Clear();
             LoadSVGBytes(bytes);
         }

@@ -1003,8 +1003,8 @@ Status TGPGraphicsPath::GetPathTypes(std::uint8_t* types, int count)
 
 TGPImage::TGPImage(const QString& filename, bool useEmbeddedColorManagement)
 {
-    lastResult = Status(useEmbeddedColorManagement ? Flat::GdipLoadImageFromFileICM(Utf16(filename), &nativeImage)
-                                                   : Flat::GdipLoadImageFromFile(Utf16(filename), &nativeImage));
+    lastResult = Status(useEmbeddedColorManagement ? Flat::LoadImageFromFileICM(Utf16(filename), &nativeImage)
+                                                   : Flat::LoadImageFromFile(Utf16(filename), &nativeImage));
 }
 
 TGPImage::TGPImage(TStream* stream, bool)

@@ -40,6 +40,10 @@ void PutPlatformReplacements(TGdiplusEntryPoints& table)
     table.GdipGetRegionBoundsI = Gp::GetRegionBoundsI;
     table.GdipCreateRegionHrgn = Gp::CreateRegionFromHrgn;
     table.GdipGetRegionHRgn = Gp::GetRegionHrgn;
+    table.GdipLoadImageFromFile = Gp::LoadImageFromFile;
+    table.GdipLoadImageFromFileICM = Gp::LoadImageFromFileICM;
+    table.GdipCreateBitmapFromFile = Gp::CreateBitmapFromFile;
+    table.GdipCreateBitmapFromFileICM = Gp::CreateBitmapFromFileICM;
     table.GdipLoadImageFromStream = Gp::LoadImageFromStream;
     table.GdipLoadImageFromStreamICM = Gp::LoadImageFromStream;
     table.GdipSaveImageToStream = Gp::SaveImageToStream;

@@ -2,6 +2,7 @@
 #include "ui/base/VodGraphicsSVGEngine.h"
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/XMLDoc.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodUtils.h"
@@ -295,8 +296,7 @@ void TVodGraphicsSVGImport::LoadFromStream(TStream* AStream)
 
 void TVodGraphicsSVGImport::LoadFromFile(const QString& AFile)
 {
-    TMemoryStream stream;
-    stream.WriteBuffer(ReadPictureFile(AFile));
+    TRegularFileStream stream(AFile);
     LoadFromStream(&stream);
 }
 

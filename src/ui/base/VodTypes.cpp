@@ -3,6 +3,8 @@
 #include "ui/base/VodTypes.h"
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/FileAttributes.h"
+#include "platform/rtl/SysUtils.h"
 #include "ui/base/VodGraphicsSVGEngine.h"
 #include "ui/base/VodUtils.h"
 
@@ -127,7 +129,10 @@ void TVodSVGBitmap::LoadFromFile(const QString& Filename)
 {
     if (!FSVG)
         return;
-    LoadSVGBytes(ReadPictureFile(Filename));
+    TRegularFileStream file(Filename);
+    FStream->LoadFromStream(file);
+    LoadSVGStream();
+    Changed();
 }
 
 void TVodSVGBitmap::LoadSVGBytes(const QByteArray& bytes)
@@ -468,20 +473,22 @@ TGraphic* PictureGraphic(const TPicture* APicture)
 
 bool LoadPictureFile(TPicture* APicture, const QString& AFileName)
 {
+    constexpr qint64 MaximumPictureFileSize = 64 * 1024 * 1024;
     if (!APicture)
         return false;
     APicture->Assign(nullptr);
+    const qint64 size = RegularFileSize(AFileName);
+    if (size < 0 || size >= MaximumPictureFileSize)
+        return false;
     // By the extension's graphic class first; formats known only by their signature (PNG,
-    // JPEG, GIF are read by the GDI+ picture) load from the file's bytes. Both read the file
-    // through ReadPictureFile, so only a regular file below 64 MiB is read.
+    // JPEG, GIF are read by the GDI+ picture) load from the file. Both open it through
+    // TRegularFileStream, so a name that became something else since is not waited on either.
     try {
         APicture->LoadFromFile(AFileName);
     } catch (const Exception&) {
         APicture->Assign(nullptr);
         try {
-            TMemoryStream stream;
-            stream.WriteBuffer(ReadPictureFile(AFileName));
-            stream.SetPosition(0);
+            TRegularFileStream stream(AFileName);
             APicture->LoadFromStream(stream);
         } catch (const Exception&) {
             APicture->Assign(nullptr);

@@ -128,8 +128,8 @@ public:
     // Takes every byte of Stream (from its start) as SVG text; errors are swallowed and leave
     // an empty picture; raises OnChange. The file name is forgotten.
     void LoadFromStream(TStream& Stream) override;
-    // Loads the file (read through ReadPictureFile) as SVG text; file and SVG errors pass on.
-    // Raises OnChange.
+    // Loads the file (read through TRegularFileStream) as SVG text; file and SVG errors pass
+    // on. Raises OnChange.
     void LoadFromFile(const QString& Filename) override;
     // Writes the bytes last loaded, unchanged.
     void SaveToStream(TStream& Stream) override;

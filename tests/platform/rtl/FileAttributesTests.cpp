@@ -330,6 +330,42 @@ TEST(FileAttributes, RegularFilesAloneAreReadByName)
     EXPECT_EQ(watch.Readers(), 0);
 }
 
+// The stream over a file named by markup or a caller opens it under the same rules, and sets no
+// bound of its own on the file's size.
+TEST(RegularFileStream, OpensOnlyARegularFileAndLeavesItsSizeToTheReader)
+{
+    QTemporaryDir folder;
+    const TSpecialFiles files(folder.path(), "picture bytes");
+    const TFifoWatch watch(files.Fifo);
+    for (const QString& name : files.Refused())
+        EXPECT_THROW(TRegularFileStream stream(name), EFOpenError) << name.toStdString();
+    EXPECT_THROW(TRegularFileStream stream(folder.path() + "/none"), EFOpenError);
+    EXPECT_THROW(TRegularFileStream stream{QString()}, EFOpenError);
+    EXPECT_EQ(watch.Readers(), 0);
+    for (const QString& name : files.Read()) {
+        TRegularFileStream stream(name);
+        char bytes[7] = {};
+        stream.ReadBuffer(bytes, 7);
+        EXPECT_EQ(QByteArray(bytes, 7), "picture");
+        EXPECT_EQ(stream.Size(), 13);
+    }
+    // A file far beyond any bound of a read into memory: opened, read where its reader wants.
+    const QString large = folder.filePath("large");
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    constexpr qint64 LargeSize = qint64(5) << 30;
+    ASSERT_TRUE(file.resize(LargeSize));
+    ASSERT_TRUE(file.seek(LargeSize - 4));
+    ASSERT_EQ(file.write("last"), 4);
+    file.close();
+    TRegularFileStream stream(large);
+    EXPECT_EQ(stream.Size(), LargeSize);
+    stream.SetPosition(LargeSize - 4);
+    char last[4] = {};
+    stream.ReadBuffer(last, 4);
+    EXPECT_EQ(QByteArray(last, 4), "last");
+}
+
 TEST(SystemRandom, BytesAndBounds)
 {
     uint8_t a[32] = {}, b[32] = {};
