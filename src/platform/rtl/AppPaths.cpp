@@ -222,6 +222,19 @@ QString TempFolder()
     return TempFolderPath;
 }
 
+QString JournalFolder(bool make)
+{
+    const QByteArray path =
+        QFile::encodeName(IncludeTrailingPathDelimiter(TempFolderBase()) + QStringLiteral("wirelook.journals-%1").arg(::geteuid()));
+    if (make && ::mkdir(path.constData(), 0700) == 0)
+        ::chmod(path.constData(), 0700);
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 07777) != 0700)
+        return QString();
+    return QFile::decodeName(path);
+}
+
 QStringList RunTempFolders()
 {
     QStringList folders;
