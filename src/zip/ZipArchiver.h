@@ -10,8 +10,9 @@
 // - The archive open is the file opened: its real path and its device and inode are fixed
 //   when it is opened, so a change goes to that file whatever has been moved over its name
 //   or wherever the current folder has gone since.
-// - A commit, a new comment or a merge writes a new version beside the file ("FC" + six
-//   characters, in the folder of the real file when FileName is a link), holding the file up
+// - A commit, a new comment or a merge writes a new version beside the file (its staging
+//   file "FC_<name>.new", locked while it is written, in the folder of the real file when
+//   FileName is a link), holding the file up
 //   to the first change and the rest rewritten from the file itself; once complete and
 //   flushed it takes the file's owner, group, mode and extended attributes (ACLs included)
 //   and is renamed over the file while the name still names the file opened. A failure, a
@@ -23,15 +24,19 @@
 //   file system, a quota, a file size limit: the rewrite then goes on in the file itself,
 //   holding what the new version held), the file itself is written from the first change
 //   on, over a complete copy of what it overwrites that is written and flushed first, beside
-//   the file (or in TempDir or the run's temporary folder where the file's folder does not
+//   the file (or in TempDir or the user's journal folder where the file's folder does not
 //   take it) and removed once the file is complete and flushed. A failure puts the copy back;
 //   when that fails too, the error names the copy (and its offset in the archive) and the
 //   copy stays. Bytes before the first change are not touched.
-// - The new version and the copy are laid down with a journal (TZFJournal) that ties them to
-//   the file, so that every open of an archive file, and every write of a whole file over
-//   one, first puts right what a write killed midway (kill -9, a power cut) left: the copy
-//   goes back into the file, a new version never placed is removed. The file is then the old
-//   one or the complete new one, and nothing of the write lies beside it.
+// - The copy is a journal (TZFJournal) that ties it to the file and logs the file's blocks as
+//   the write changes them, so that every open of an archive file, and every write of a whole
+//   file over one, first puts right what a write killed midway (kill -9, a power cut) left:
+//   the copy goes back into a file still as the write left it (a file changed since is left
+//   alone, the copy set aside), and a staging file no live writer holds is removed. The file
+//   is then the old one, the complete new one or what was written over it since, and nothing
+//   of the write lies beside it. The open looks these files up by name (one look-up per
+//   folder), never by listing a folder; journals an earlier version left ("FC" + six
+//   characters + ".jnl") are not looked for.
 // - A whole new archive file (SetInMemory(False), MakeSFX, RepairArchive, a new single-file
 //   archive created over FileName) is put at its name by the same rules; a link at such a
 //   name is replaced, never written through, and a FIFO, a device or a folder there is
