@@ -1182,8 +1182,8 @@ private:
     void PlaceArchiveFile(const QString& name, TStream& content, const QString& contentFile, int failure,
                           const TFileIdentity* expected);
     // Where a copy of what an in-place write overwrites goes: beside the archive file (name's
-    // folder, when given), else TempDir, else the user's journal folder (a file named) or the
-    // run's temporary folder.
+    // folder, when given), else TempDir, else the user's journal folder (a file named), else
+    // the run's temporary folder.
     QStringList CopyFolders(const QString& name) const;
     QString TemporaryFolder() const;
     bool WriteItem(int index, TZFAction& action);

@@ -144,10 +144,12 @@ TZFInPlaceWrite::TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t 
     }
     journal.PrefixCrc = Crc(buffer);
     const QStringList folders = FArc.CopyFolders(FTied ? path : QString());
-    const QString journals = JournalFolder(false);
+    const QString journals = JournalFolderName();
     int failure = 19;
     for (int at = 0; at < folders.size(); ++at) {
         const QString& folder = folders[at];
+        if (folder == journals && JournalFolder(true).isEmpty())
+            continue;
         // Beside the file under the file's name, elsewhere under its identity: one look-up
         // for the open.
         QString fixedName;
@@ -186,10 +188,8 @@ TZFInPlaceWrite::TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t 
                 FCopyFolder = folder;
                 FHeader = complete;
                 FRecordsEnd = complete.RecordsAt();
-                // The run's temporary folder stands last when no TempDir is set and the copy is
-                // not in the user's journal folder.
-                FCopyPrivate = FArc.TempDir().isEmpty() && at == folders.size() - 1 &&
-                               (journals.isEmpty() || folder != journals);
+                // The run's temporary folder stands last when no TempDir is set.
+                FCopyPrivate = FArc.TempDir().isEmpty() && at == folders.size() - 1;
                 return;
             }
         } catch (const EReadError&) {
@@ -433,9 +433,10 @@ QStringList TZFBaseArchiver::CopyFolders(const QString& name) const
         folders << QFileInfo(name).absolutePath();
     if (!FTempDir.isEmpty())
         return folders << FTempDir;
-    // A file's copy outlives the run that wrote it, for the next open to find.
-    if (const QString journals = name.isEmpty() ? QString() : JournalFolder(true); !journals.isEmpty())
-        return folders << journals;
+    // A file's copy outlives the run that wrote it, for the next open to find (the folder is
+    // made when a copy goes there).
+    if (!name.isEmpty())
+        folders << JournalFolderName();
     try {
         folders << TempFolder();
     } catch (const EInOutError&) {

@@ -351,8 +351,6 @@ TJournalVerdict CheckAgainstJournal(TExistingFileStream& archive, TFoundJournal&
                 return changed;
             continue;
         }
-        if (finished >= 0)
-            return changed;
         const int64_t originalLength = qBound(int64_t(0), header.OriginalSize - start, TZFJournal::Block);
         if (length != originalLength)
             return changed;

@@ -222,10 +222,14 @@ QString TempFolder()
     return TempFolderPath;
 }
 
+QString JournalFolderName()
+{
+    return IncludeTrailingPathDelimiter(TempFolderBase()) + QStringLiteral("wirelook.journals-%1").arg(::geteuid());
+}
+
 QString JournalFolder(bool make)
 {
-    const QByteArray path =
-        QFile::encodeName(IncludeTrailingPathDelimiter(TempFolderBase()) + QStringLiteral("wirelook.journals-%1").arg(::geteuid()));
+    const QByteArray path = QFile::encodeName(JournalFolderName());
     if (make && ::mkdir(path.constData(), 0700) == 0)
         ::chmod(path.constData(), 0700);
     struct stat info {};

@@ -58,6 +58,8 @@ QStringList RunTempFolders();
 // by name (the journals of archive writes): a folder (not a link) owned by the user, mode
 // 0700. Made when make is set and it does not exist; empty when it is not such a folder.
 QString JournalFolder(bool make);
+// Where that folder lies, whatever lies there.
+QString JournalFolderName();
 // Removes the temporary folder of this run, if one was made and not kept; a later
 // TempFolder() call makes a new one.
 void FinalizeAppPaths();
