@@ -10,8 +10,9 @@
 // - The archive open is the file opened: its real path and its device and inode are fixed
 //   when it is opened, so a change goes to that file whatever has been moved over its name
 //   or wherever the current folder has gone since.
-// - A commit, a new comment or a merge writes a new version beside the file ("FC" + six
-//   characters, in the folder of the real file when FileName is a link), holding the file up
+// - A commit, a new comment or a merge writes a new version beside the file (its staging
+//   file "FC_<name>.new", locked while it is written, in the folder of the real file when
+//   FileName is a link), holding the file up
 //   to the first change and the rest rewritten from the file itself; once complete and
 //   flushed it takes the file's owner, group, mode and extended attributes (ACLs included)
 //   and is renamed over the file while the name still names the file opened. A failure, a
@@ -23,15 +24,19 @@
 //   file system, a quota, a file size limit: the rewrite then goes on in the file itself,
 //   holding what the new version held), the file itself is written from the first change
 //   on, over a complete copy of what it overwrites that is written and flushed first, beside
-//   the file (or in TempDir or the run's temporary folder where the file's folder does not
+//   the file (or in TempDir or the user's journal folder where the file's folder does not
 //   take it) and removed once the file is complete and flushed. A failure puts the copy back;
 //   when that fails too, the error names the copy (and its offset in the archive) and the
 //   copy stays. Bytes before the first change are not touched.
-// - The new version and the copy are laid down with a journal (TZFJournal) that ties them to
-//   the file, so that every open of an archive file, and every write of a whole file over
-//   one, first puts right what a write killed midway (kill -9, a power cut) left: the copy
-//   goes back into the file, a new version never placed is removed. The file is then the old
-//   one or the complete new one, and nothing of the write lies beside it.
+// - The copy is a journal (TZFJournal) that ties it to the file and logs the file's blocks as
+//   the write changes them, so that every open of an archive file, and every write of a whole
+//   file over one, first puts right what a write killed midway (kill -9, a power cut) left:
+//   the copy goes back into a file still as the write left it (a file changed since is left
+//   alone, the copy set aside), and a staging file no live writer holds is removed. The file
+//   is then the old one, the complete new one or what was written over it since, and nothing
+//   of the write lies beside it. The open looks these files up by name (one look-up per
+//   folder), never by listing a folder; journals an earlier version left ("FC" + six
+//   characters + ".jnl") are not looked for.
 // - A whole new archive file (SetInMemory(False), MakeSFX, RepairArchive, a new single-file
 //   archive created over FileName) is put at its name by the same rules; a link at such a
 //   name is replaced, never written through, and a FIFO, a device or a folder there is
@@ -743,30 +748,39 @@ using TZFOnStoreFileEvent = std::function<void(TObject* Sender, QString& FileNam
 using TZFOnExtractFileEvent =
     std::function<void(TObject* Sender, QString& FileName, uint32_t& FileAttr, const QByteArray& Comment)>;
 
-// What a write of an archive file lays down first, so that the next open of the file puts it
-// right should the process be killed midway (PutRightKilledCommits): a journal file, "FC",
-// six characters and ".jnl", held locked (flock) while its write runs, whose header
-// (HeaderSize bytes, little-endian, with a CRC-32 of its own) ties it to the archive file by
-// its device, inode and birth time, and says what the write does:
-// - jkCopy: the file is written in place from From on, over a copy of what it held there
-//   (OriginalSize bytes in all), which follows the header. The header is marked Complete, with
-//   the copy's CRC-32 and that of up to 4 KiB of the file just before From (bytes the write
-//   never touches), and flushed before the file's first byte is touched. The open puts the
-//   copy back: the file is as it was.
-// - jkNewVersion: a new version of the file is written beside it, under the journal's name
-//   ending in ".new", its identity in NewVersion once made (Complete). The open removes it;
-//   when it has taken the file's place (the file is NewVersion), only the journal is left.
-// A journal that is not Complete was laid down before the file was touched: the open removes
-// it (with an empty new version of its name). An empty journal is one whose write was killed
-// before it wrote the header: any open that finds it removes it. A journal whose header does
-// not tie it to the file opened is left alone, and so are one that another user made (it could
-// put any bytes into the file) and one whose write still runs (its lock is held).
+// What an in-place write of an archive file lays down first, so that the next open of the file
+// puts it right should the process be killed midway (PutRightKilledCommits): a journal file
+// held locked (flock) while its write runs and removed (its name first, then its lock) once the
+// file is complete or put back. Its header (HeaderSize bytes, little-endian, with a CRC-32 of
+// its own) ties it to the archive file by its inode, birth time, the bytes just before From
+// (up to 4 KiB, which the write never touches) and its device (that of the journal's folder
+// when the journal lies on the archive's file system, so that a file system mounted again under
+// another device number still finds its journals). A copy of what the file held from From to
+// its old end (OriginalSize) follows the header, which is then marked jsComplete with the
+// copy's CRC-32 and flushed before the file's first byte is touched. Records follow the copy
+// (RecordSize bytes each, with a CRC-32 of their own, so that a torn last one is ignored), all
+// about blocks of Block bytes counted from From:
+// - jrDirty (blocks A to B-1): the write may change them; flushed before it does.
+// - jrClean (block A holds B bytes of CRC-32 value): written when the write leaves a block,
+//   after the file is flushed.
+// - jrCut (size A): the file may be cut to A (its blocks from there on are dirty first).
+// - jrFinished (size A): the file is complete at A bytes and flushed.
+// The open checks the file against them before it writes anything: a file still as the killed
+// write could have left it gets the copy back (or, finished, is kept as it is); a file changed
+// since is left alone and the copy is set aside. A journal put back whose name cannot be
+// removed is marked jsDone, which no open applies. Journals lie beside the archive under
+// JournalNameBeside, else in TempDir or the user's journal folder (JournalFolder) under
+// JournalNameByIdentity: an open looks them up by name, never by listing a folder.
 struct TZFJournal {
-    enum TKind : uint32_t { jkCopy = 1, jkNewVersion = 2 };
+    enum TKind : uint32_t { jkCopy = 1 };
+    enum TState : uint32_t { jsLaidDown = 0, jsComplete = 1, jsDone = 2 };
+    enum TRecord : uint32_t { jrDirty = 1, jrClean = 2, jrCut = 3, jrFinished = 4 };
     static constexpr int HeaderSize = 128;
     static constexpr int PrefixChecked = 4096;
+    static constexpr int64_t Block = 64 * 1024;
+    static constexpr int RecordSize = 32;
     uint32_t Kind = jkCopy;
-    bool Complete = false;
+    uint32_t State = jsLaidDown;
     TFileIdentity Archive;
     int64_t ArchiveBirth = 0;
     int64_t From = 0;
@@ -774,34 +788,55 @@ struct TZFJournal {
     uint32_t CopyCrc = 0;
     uint32_t PrefixLength = 0;
     uint32_t PrefixCrc = 0;
-    TFileIdentity NewVersion;
-    int64_t NewVersionBirth = 0;
+    // The journal's folder was on the archive's device when it was written.
+    bool OnArchiveDevice = false;
     QByteArray Encode() const;
     // False when header is no journal header (its signature or its CRC-32 wrong, or too short).
     bool Decode(const QByteArray& header);
+    // Where the records start in the journal file.
+    int64_t RecordsAt() const { return HeaderSize + OriginalSize - From; }
+    static QByteArray Record(TRecord type, uint64_t a, uint64_t b = 0, uint32_t value = 0);
 };
 
-// How the names of journals end (after "FC" and six characters), and the name of a
-// jkNewVersion journal's new version: the journal's with the other ending (added to it for a
-// journal made where files take no locks, which has no ending).
-inline constexpr QLatin1StringView JournalSuffix(".jnl");
-inline constexpr QLatin1StringView NewVersionSuffix(".new");
-QString NewVersionOf(const QString& journalName);
-// Removes a journal (by name first, while it is locked), and forgets it.
-void RemoveJournal(std::unique_ptr<TExistingFileStream>& journal, QString& name);
+// The journal of the archive file at path beside it; that of the archive file of this inode
+// and birth time in another folder; the staging file of a new file for target (beside it),
+// which its writer holds locked until it takes target's name or is removed.
+QString JournalNameBeside(const QString& path);
+QString JournalNameByIdentity(const QString& folder, uint64_t inode, int64_t birth);
+QString StagingNameOf(const QString& target);
+// A new file at StagingNameOf(target) (rights as TNewFileStream's), locked, its path in name;
+// a dead one there (no writer holds it) is removed first. Where files take no locks, or a live
+// writer holds that name, a new file of another free name in target's folder, which no open
+// looks for. Null when no file can be made.
+std::unique_ptr<TNewFileStream> CreateStagingFile(const QString& target, unsigned rights, QString& name);
+// Removes the staging file of target that a killed writer left: a regular file of this user
+// that no one holds locked.
+void RemoveDeadStagingFile(const QString& target);
+// Removes a journal or a staging file by name while it is still open and locked, then closes
+// it; forgets both.
+template <class Stream> void RemoveLockedFile(std::unique_ptr<Stream>& file, QString& name)
+{
+    if (!name.isEmpty())
+        RemoveFileName(name);
+    file.reset();
+    name.clear();
+}
 
 // Writes a stream (an archive file, or an archive in memory or on a caller's stream) from
 // position from on in place, over a complete copy of what it held from there: the copy is
 // written and flushed before the first byte is touched. The copy is a journal (TZFJournal,
-// jkCopy) tied to the stream's file when it is one. The stream is not cut before Finish
-// (its size here is what the writes make it), so a write that fails leaves every byte past
-// the last one written as it was, and a put-back rewrites only what was written.
+// jkCopy) tied to the stream's file when it is one, which then logs each block before the
+// write changes it and once the write leaves it. The stream is not cut before Finish (its size
+// here is what the writes make it), so a write that fails leaves every byte past the last one
+// written as it was, and a put-back rewrites only what was written.
 class TZFInPlaceWrite : public TStream {
 public:
-    // Makes the copy in the first of folders that takes it whole. Raises the engine's error,
-    // the stream untouched: 19 when no file can be made in any, 46 when none takes the copy
-    // whole and flushed.
-    TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t from, const QStringList& folders);
+    // Makes the copy in the first folder that takes it whole: beside the file at path (the
+    // stream's file, empty for a stream that is none), else TempDir, the user's journal folder
+    // (a file) or the run's temporary folder (memory). Raises the engine's error, the stream
+    // untouched: 19 when no file can be made in any, 46 when none takes the copy whole and
+    // flushed.
+    TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t from, const QString& path);
     // Puts the stream back unless Finish or PutBack ran.
     ~TZFInPlaceWrite() override;
     TZFInPlaceWrite(const TZFInPlaceWrite&) = delete;
@@ -817,9 +852,10 @@ public:
     qint64 ReadOriginal(int64_t at, void* buffer, qint64 count);
     int64_t OriginalSize() const { return FOriginalSize; }
     int64_t From() const { return FFrom; }
-    // The stream is cut where the writes end it and flushed, then the copy is removed (and
-    // its folder flushed, so that no copy of the old bytes comes back to be put back). Raises
-    // (46 for a flush that fails) with the copy kept for PutBack.
+    // The stream is cut where the writes end it and flushed, the journal records it finished,
+    // then the copy is removed (its name before its lock; and its folder flushed, so that no
+    // copy of the old bytes comes back to be put back). Raises (46 for a flush that fails)
+    // with the copy kept for PutBack.
     void Finish();
     // Puts back what the stream held and removes the copy; false when that failed, the copy
     // then kept.
@@ -829,6 +865,15 @@ public:
     EZFException KeptCopyError(std::exception_ptr failure) const;
 
 private:
+    // Logs the blocks of bytes from to to-1 dirty (flushed) unless they are: the blocks left
+    // since are logged clean first, after the stream is flushed. False when the journal
+    // cannot take it.
+    bool WillChange(int64_t from, int64_t to);
+    // Appends jrClean records of the dirty blocks (read back from the stream) to log.
+    bool CleanRecords(QByteArray& log);
+    bool AppendRecords(const QByteArray& log);
+    // Removes the journal's name while it is locked, else marks it jsDone; then closes it.
+    void DropJournal();
     TZFBaseArchiver& FArc;
     TStream& FTarget;
     int64_t FFrom;
@@ -840,9 +885,14 @@ private:
     QString FCopyName;
     QString FCopyFolder;
     bool FCopyPrivate = false;
-    // The copy's journal names the stream's file (a file, not memory).
+    // The copy's journal names the stream's file (a file, not memory): it logs the blocks.
     bool FTied = false;
-    std::unique_ptr<TStream> FCopy;
+    TZFJournal FHeader;
+    std::unique_ptr<THandleStream> FCopy;
+    int64_t FRecordsEnd = 0;
+    std::vector<int64_t> FDirty;
+    int64_t FHighest = -1;
+    int FRun = 1;
     bool FDone = false;
 };
 
@@ -1116,11 +1166,10 @@ private:
     // still pending.
     void FinishReplacement();
     void AbandonReplacement();
-    // Writes source from position from on into file in place, over a complete copy of what file
-    // holds from there (made in the first of folders that takes it), so that file ends as
-    // source. Raises the failure with file as before, or the error naming the copy when file
-    // could not be put back.
-    void WriteInPlaceFrom(TStream& file, TStream& source, int64_t from, const QStringList& folders);
+    // Writes source from position from on into file (the file at path) in place, over a
+    // complete copy of what file holds from there, so that file ends as source. Raises the
+    // failure with file as before, or the error naming the copy when file could not be put back.
+    void WriteInPlaceFrom(TStream& file, TStream& source, int64_t from, const QString& path);
     // Puts content (a complete archive file, read from its start) at name: into a new file
     // beside name that replaces what lies there with its owner, group, mode and attributes,
     // or, where that cannot be or finds no room, written into the file at name in place
@@ -1133,7 +1182,8 @@ private:
     void PlaceArchiveFile(const QString& name, TStream& content, const QString& contentFile, int failure,
                           const TFileIdentity* expected);
     // Where a copy of what an in-place write overwrites goes: beside the archive file (name's
-    // folder, when given), else TempDir or the run's temporary folder.
+    // folder, when given), else TempDir, else the user's journal folder (a file named), else
+    // the run's temporary folder.
     QStringList CopyFolders(const QString& name) const;
     QString TemporaryFolder() const;
     bool WriteItem(int index, TZFAction& action);
@@ -1326,9 +1376,6 @@ private:
     TStream* FReplaced = nullptr;
     QString FReplacementName;
     QString FReplacedName;
-    // The new version's journal (jkNewVersion), held while the new version is pending.
-    std::unique_ptr<TExistingFileStream> FReplacementJournal;
-    QString FReplacementJournalName;
     // A new file written beside a file that can be written in place instead: a write to it that
     // finds no room gives way to the in-place write (TakeRewriteInPlace).
     TStream* FBesideFile = nullptr;

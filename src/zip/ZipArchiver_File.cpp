@@ -52,93 +52,73 @@ int64_t FirstDifference(TStream& first, TStream& second)
     return common;
 }
 
-// A new journal file in folder (JournalName), locked for as long as it is open, holding
-// header; null when no file can be made there. It is locked before its header is written, and
-// then checked to be still under its name: an open that found it empty and unlocked took it
-// for the journal of a write killed before it began, and removed it. Where the folder's file
-// system takes no locks, a journal could not tell a running write from a dead one: the file is
-// then made under a name the open never looks for (no JournalSuffix), and works as the journal
-// of this write alone.
-std::unique_ptr<TExistingFileStream> CreateJournal(const QString& folder, const TZFJournal& header, QString& name)
+uint32_t Crc(const QByteArray& bytes)
 {
-    bool locks = true;
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        name = CreateTemporaryFile(folder, QStringLiteral("FC"), locks ? QString(JournalSuffix) : QString());
-        if (name.isEmpty())
-            return nullptr;
+    return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+}
+
+// A new journal file holding header, locked for as long as it is open: at fixedName, or, for
+// a stream that is no file (or where files take no locks) under a free name in folder that no
+// open looks for; null when none can be made. It is locked before its header is written, and
+// then checked to be still under its name: an open that found it empty and unlocked took it for
+// the journal of a write killed before it began, and removed it.
+std::unique_ptr<THandleStream> CreateJournal(const QString& fixedName, const QString& folder, const TZFJournal& header,
+                                             QString& name)
+{
+    bool locks = !fixedName.isEmpty();
+    for (int attempt = 0; attempt < 10 && locks; ++attempt) {
+        std::unique_ptr<THandleStream> journal;
         try {
-            auto journal = std::make_unique<TExistingFileStream>(name, true);
-            if (locks && !TryLockFileExclusive(journal->Handle())) {
-                // Held: an open found it empty and removes it. Refused: no locks here.
-                locks = errno == EWOULDBLOCK;
-                journal.reset();
-                if (!locks)
-                    QFile::remove(name);
-                continue;
-            }
-            journal->WriteBuffer(header.Encode());
-            TFileIdentity opened;
-            TFileIdentity named;
-            if (FileIdentityOf(journal->Handle(), opened) && FileKindAt(name, &named) == TFileKind::Regular &&
-                named == opened)
-                return journal;
-        } catch (const Exception&) {
-            QFile::remove(name);
+            journal = std::make_unique<TNewFileStream>(fixedName, 0600);
+        } catch (const EFCreateError&) {
+            // Another journal of the file lies there (a live write's, or one an open could not
+            // put right), or the folder takes no new file.
             name.clear();
             return nullptr;
         }
+        if (!TryLockFileExclusive(journal->Handle())) {
+            // Held: an open found it empty and removes it. Refused: no locks here.
+            locks = errno == EWOULDBLOCK;
+            if (!locks)
+                RemoveFileName(fixedName);
+            continue;
+        }
+        try {
+            journal->WriteBuffer(header.Encode());
+        } catch (const Exception&) {
+            RemoveFileName(fixedName);
+            name.clear();
+            return nullptr;
+        }
+        TFileIdentity opened;
+        TFileIdentity named;
+        if (FileIdentityOf(journal->Handle(), opened) && FileKindAt(fixedName, &named) == TFileKind::Regular &&
+            named == opened) {
+            name = fixedName;
+            return journal;
+        }
     }
-    name.clear();
-    return nullptr;
-}
-
-// A new version of the regular file that archive has open (file: its path) beside it, under
-// its journal's name with NewVersionSuffix for JournalSuffix (jkNewVersion, its name in
-// journalName), the journal flushed; null, nothing left, when either cannot be made there. The
-// journal stays locked as long as it is open.
-std::unique_ptr<TNewFileStream> CreateNewVersion(const QString& file, THandleStream& archive, unsigned rights,
-                                                 std::unique_ptr<TExistingFileStream>& journal, QString& journalName)
-{
-    TZFJournal header;
-    header.Kind = TZFJournal::jkNewVersion;
-    if (!FileIdentityOf(archive.Handle(), header.Archive))
+    name = CreateTemporaryFile(folder, QStringLiteral("FC"));
+    if (name.isEmpty())
         return nullptr;
-    header.ArchiveBirth = FileBirthTime(archive.Handle());
-    journal = CreateJournal(QFileInfo(file).absolutePath(), header, journalName);
-    if (!journal)
-        return nullptr;
-    std::unique_ptr<TNewFileStream> version;
+    std::unique_ptr<THandleStream> journal;
     try {
-        version = std::make_unique<TNewFileStream>(NewVersionOf(journalName), rights);
-        header.Complete = FileIdentityOf(version->Handle(), header.NewVersion);
-        header.NewVersionBirth = FileBirthTime(version->Handle());
-        journal->Seek(0, soBeginning);
+        journal = std::make_unique<TExistingFileStream>(name, true);
         journal->WriteBuffer(header.Encode());
-        FlushFileHandle(journal->Handle());
-        return version;
+        return journal;
     } catch (const Exception&) {
-        if (version)
-            QFile::remove(NewVersionOf(journalName));
-        RemoveJournal(journal, journalName);
+        RemoveFileName(name);
+        name.clear();
         return nullptr;
     }
 }
 
 } // namespace
 
-void RemoveJournal(std::unique_ptr<TExistingFileStream>& journal, QString& name)
-{
-    // Removed while still locked: an open that has it open finds it gone once it gets the lock.
-    if (!name.isEmpty())
-        QFile::remove(name);
-    journal.reset();
-    name.clear();
-}
-
 // ---------------------------------------------------------------------------------------
 // An in-place write over a complete copy
 
-TZFInPlaceWrite::TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t from, const QStringList& folders)
+TZFInPlaceWrite::TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t from, const QString& path)
     : FArc(arc), FTarget(target), FFrom(from), FOriginalSize(target.Size()), FSize(from), FPosition(from),
       FReached(from)
 {
@@ -151,7 +131,7 @@ TZFInPlaceWrite::TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t 
     journal.From = FFrom;
     journal.OriginalSize = FOriginalSize;
     auto* file = dynamic_cast<THandleStream*>(&target);
-    FTied = file && FileIdentityOf(file->Handle(), journal.Archive);
+    FTied = file && !path.isEmpty() && FileIdentityOf(file->Handle(), journal.Archive);
     if (FTied)
         journal.ArchiveBirth = FileBirthTime(file->Handle());
     journal.PrefixLength = uint32_t(qMin<int64_t>(FFrom, TZFJournal::PrefixChecked));
@@ -162,11 +142,26 @@ TZFInPlaceWrite::TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t 
     } catch (const EReadError&) {
         throw EZFException(46, &FArc);
     }
-    journal.PrefixCrc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(buffer.constData()), uInt(buffer.size())));
+    journal.PrefixCrc = Crc(buffer);
+    const QStringList folders = FArc.CopyFolders(FTied ? path : QString());
+    const QString journals = JournalFolderName();
     int failure = 19;
-    for (const QString& folder : folders) {
+    for (int at = 0; at < folders.size(); ++at) {
+        const QString& folder = folders[at];
+        if (folder == journals && JournalFolder(true).isEmpty())
+            continue;
+        // Beside the file under the file's name, elsewhere under its identity: one look-up
+        // for the open.
+        QString fixedName;
+        if (FTied) {
+            fixedName = at == 0 ? JournalNameBeside(path)
+                                : JournalNameByIdentity(folder, journal.Archive.Inode, journal.ArchiveBirth);
+            uint64_t device = 0;
+            uint64_t inode = 0;
+            journal.OnArchiveDevice = FolderIdentity(folder, device, inode) && device == journal.Archive.Device;
+        }
         QString name;
-        std::unique_ptr<TExistingFileStream> copy = CreateJournal(folder, journal, name);
+        std::unique_ptr<THandleStream> copy = CreateJournal(fixedName, folder, journal, name);
         if (!copy)
             continue;
         failure = 46;
@@ -182,25 +177,27 @@ TZFInPlaceWrite::TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t 
                 done += piece;
             }
             TZFJournal complete = journal;
-            complete.Complete = true;
+            complete.State = TZFJournal::jsComplete;
             complete.CopyCrc = uint32_t(crc);
             copy->Seek(0, soBeginning);
             copy->WriteBuffer(complete.Encode());
-            if (copy->Size() == TZFJournal::HeaderSize + FOriginalSize - FFrom && FlushFileHandle(copy->Handle())) {
+            if (copy->Size() == complete.RecordsAt() && FlushFileHandle(copy->Handle())) {
                 FlushFolder(folder);
                 FCopy = std::move(copy);
                 FCopyName = name;
                 FCopyFolder = folder;
+                FHeader = complete;
+                FRecordsEnd = complete.RecordsAt();
                 // The run's temporary folder stands last when no TempDir is set.
-                FCopyPrivate = FArc.TempDir().isEmpty() && &folder == &folders.last();
+                FCopyPrivate = FArc.TempDir().isEmpty() && at == folders.size() - 1;
                 return;
             }
         } catch (const EReadError&) {
-            QFile::remove(name);
+            RemoveFileName(name);
             throw EZFException(46, &FArc);
         } catch (const Exception&) {
         }
-        QFile::remove(name);
+        RemoveFileName(name);
     }
     throw EZFException(failure, {folders.isEmpty() ? QString() : folders.last() + QStringLiteral("/FC")}, &FArc);
 }
@@ -209,6 +206,81 @@ TZFInPlaceWrite::~TZFInPlaceWrite()
 {
     if (!FDone)
         PutBack();
+}
+
+bool TZFInPlaceWrite::AppendRecords(const QByteArray& log)
+{
+    try {
+        FCopy->Seek(FRecordsEnd, soBeginning);
+        FCopy->WriteBuffer(log.constData(), log.size());
+    } catch (const Exception&) {
+        return false;
+    }
+    FRecordsEnd += log.size();
+    return true;
+}
+
+bool TZFInPlaceWrite::CleanRecords(QByteArray& log)
+{
+    const int64_t size = FTarget.Size();
+    QByteArray buffer;
+    for (const int64_t block : FDirty) {
+        const int64_t start = FFrom + block * TZFJournal::Block;
+        const int64_t length = qBound(int64_t(0), size - start, TZFJournal::Block);
+        buffer.resize(int(length));
+        if (length > 0 && (FTarget.Seek(start, soBeginning) != start || FTarget.Read(buffer.data(), length) != length))
+            return false;
+        log += TZFJournal::Record(TZFJournal::jrClean, uint64_t(block), uint64_t(length), Crc(buffer));
+    }
+    FDirty.clear();
+    return true;
+}
+
+bool TZFInPlaceWrite::WillChange(int64_t from, int64_t to)
+{
+    from = qMax(from, FFrom);
+    if (!FTied || to <= from)
+        return true;
+    const int64_t first = (from - FFrom) / TZFJournal::Block;
+    const int64_t last = (to - 1 - FFrom) / TZFJournal::Block;
+    bool logged = true;
+    for (int64_t block = first; block <= last && logged; ++block)
+        logged = std::find(FDirty.begin(), FDirty.end(), block) != FDirty.end();
+    if (logged)
+        return true;
+    // The blocks left are on the disk before the journal says what they hold.
+    QByteArray log;
+    if (!FDirty.empty() && (!FlushStream(FTarget) || !CleanRecords(log)))
+        return false;
+    // A write that goes on forward logs a run of blocks ahead, longer each time up to 16.
+    int64_t end = last + 1;
+    if (first > FHighest) {
+        end = qMax(end, first + FRun);
+        FRun = qMin(FRun * 2, 16);
+    } else {
+        FRun = 1;
+    }
+    log += TZFJournal::Record(TZFJournal::jrDirty, uint64_t(first), uint64_t(end));
+    for (int64_t block = first; block < end; ++block)
+        FDirty.push_back(block);
+    FHighest = qMax(FHighest, end - 1);
+    return AppendRecords(log) && FlushFileHandle(FCopy->Handle());
+}
+
+void TZFInPlaceWrite::DropJournal()
+{
+    if (!RemoveFileName(FCopyName)) {
+        // Its name stays (a folder that no longer takes changes): marked done, never applied.
+        try {
+            TZFJournal done = FHeader;
+            done.State = TZFJournal::jsDone;
+            FCopy->Seek(0, soBeginning);
+            FCopy->WriteBuffer(done.Encode());
+            FlushFileHandle(FCopy->Handle());
+        } catch (const Exception&) {
+        }
+    }
+    FCopy.reset();
 }
 
 qint64 TZFInPlaceWrite::Read(void* buffer, qint64 count)
@@ -224,7 +296,7 @@ qint64 TZFInPlaceWrite::Read(void* buffer, qint64 count)
 
 qint64 TZFInPlaceWrite::Write(const void* buffer, qint64 count)
 {
-    if (count <= 0 || FTarget.Seek(FPosition, soBeginning) != FPosition)
+    if (count <= 0 || !WillChange(FPosition, FPosition + count) || FTarget.Seek(FPosition, soBeginning) != FPosition)
         return 0;
     const qint64 written = qMax<qint64>(FTarget.Write(buffer, count), 0);
     FPosition += written;
@@ -245,8 +317,11 @@ qint64 TZFInPlaceWrite::Seek(qint64 offset, TSeekOrigin origin)
 void TZFInPlaceWrite::SetSize(qint64 newSize)
 {
     // A shorter stream keeps its bytes in the file until Finish; a longer one grows the file.
-    if (newSize > FTarget.Size())
+    if (newSize > FTarget.Size()) {
+        if (!WillChange(FTarget.Size(), newSize))
+            throw EZFException(46, &FArc);
         FTarget.SetSize(newSize);
+    }
     FSize = qMax<qint64>(newSize, 0);
 }
 
@@ -267,12 +342,24 @@ void TZFInPlaceWrite::Finish()
 {
     // Cutting the file drops original bytes too: a put-back then rewrites all of them.
     FReached = qMax(FReached, FOriginalSize);
+    if (FTied && FSize < FTarget.Size() &&
+        (!WillChange(FSize, FTarget.Size()) || !AppendRecords(TZFJournal::Record(TZFJournal::jrCut, uint64_t(FSize))) ||
+         !FlushFileHandle(FCopy->Handle())))
+        throw EZFException(46, &FArc);
     FTarget.SetSize(FSize);
     if (!FlushStream(FTarget))
         throw EZFException(46, &FArc);
+    // The file is complete and on the disk: the journal says so, with what each block holds.
+    if (FTied) {
+        QByteArray log;
+        if (!CleanRecords(log))
+            throw EZFException(46, &FArc);
+        log += TZFJournal::Record(TZFJournal::jrFinished, uint64_t(FSize));
+        if (!AppendRecords(log) || !FlushFileHandle(FCopy->Handle()))
+            throw EZFException(46, &FArc);
+    }
     FDone = true;
-    FCopy.reset();
-    QFile::remove(FCopyName);
+    DropJournal();
     FlushFolder(FCopyFolder);
 }
 
@@ -281,6 +368,13 @@ bool TZFInPlaceWrite::PutBack()
     FDone = true;
     try {
         const int64_t end = qMin(FReached, FOriginalSize);
+        // Every block the put-back may change is dirty before it does.
+        if (FTied) {
+            const int64_t top = qMax(qMax(FTarget.Size(), FOriginalSize), FReached);
+            const int64_t blocks = (top - FFrom + TZFJournal::Block - 1) / TZFJournal::Block;
+            if (blocks > 0 && AppendRecords(TZFJournal::Record(TZFJournal::jrDirty, 0, uint64_t(blocks))))
+                FlushFileHandle(FCopy->Handle());
+        }
         FCopy->Seek(TZFJournal::HeaderSize, soBeginning);
         FTarget.Seek(FFrom, soBeginning);
         QByteArray buffer;
@@ -298,8 +392,7 @@ bool TZFInPlaceWrite::PutBack()
     } catch (const Exception&) {
         return false;
     }
-    FCopy.reset();
-    QFile::remove(FCopyName);
+    DropJournal();
     return true;
 }
 
@@ -338,8 +431,14 @@ QStringList TZFBaseArchiver::CopyFolders(const QString& name) const
     QStringList folders;
     if (!name.isEmpty())
         folders << QFileInfo(name).absolutePath();
+    if (!FTempDir.isEmpty())
+        return folders << FTempDir;
+    // A file's copy outlives the run that wrote it, for the next open to find (the folder is
+    // made when a copy goes there).
+    if (!name.isEmpty())
+        folders << JournalFolderName();
     try {
-        folders << TemporaryFolder();
+        folders << TempFolder();
     } catch (const EInOutError&) {
     }
     return folders;
@@ -363,8 +462,7 @@ void TZFBaseArchiver::BeginRewrite(int64_t cut)
         return;
     }
     const bool file = !FInMemory && !FIsCustomStream && !FArchivePath.isEmpty();
-    FInPlace = std::make_unique<TZFInPlaceWrite>(*this, *FCompressedStream, cut,
-                                                 CopyFolders(file ? FArchivePath : QString()));
+    FInPlace = std::make_unique<TZFInPlaceWrite>(*this, *FCompressedStream, cut, file ? FArchivePath : QString());
     FCompressedStream = FInPlace.get();
     dm.FCompressedStream = FCompressedStream;
     FOriginal.Attach(nullptr, FInPlace.get());
@@ -414,16 +512,11 @@ bool TZFBaseArchiver::BeginReplacement(int64_t keep)
     TZFDirManager& dm = *FDMHandle;
     // The file opened, not a link that names it: the link stays and names the new version.
     FReplacedName = FArchivePath;
-    auto& archive = *static_cast<THandleStream*>(FCompressedStream);
-    std::unique_ptr<TNewFileStream> file =
-        CreateNewVersion(FReplacedName, archive, 0600, FReplacementJournal, FReplacementJournalName);
+    // Held locked under its staging name until it takes the file's place or is removed.
+    std::unique_ptr<TNewFileStream> file = CreateStagingFile(FReplacedName, 0600, FReplacementName);
     // No room even for the new version's first bytes, or no new file there: written in place.
     if (!file)
         return false;
-    FReplacementName = NewVersionOf(FReplacementJournalName);
-    // Another component finds the new version held as it found the old one.
-    if ((FFileOpenMode & 3) != fmOpenRead && (FFileOpenMode & 0xF0) == fmShareDenyWrite)
-        TryLockFileExclusive(file->Handle());
     FReplaced = FCompressedStream;
     FCompressedStream = file.release();
     dm.FCompressedStream = FCompressedStream;
@@ -458,7 +551,7 @@ bool TZFBaseArchiver::TakeRewriteInPlace()
     const int64_t size = fresh.Size();
     std::unique_ptr<TZFInPlaceWrite> rewrite;
     try {
-        rewrite = std::make_unique<TZFInPlaceWrite>(*this, *FReplaced, FRewriteCut, CopyFolders(FArchivePath));
+        rewrite = std::make_unique<TZFInPlaceWrite>(*this, *FReplaced, FRewriteCut, FArchivePath);
     } catch (const EZFException&) {
         return false;
     }
@@ -480,10 +573,10 @@ bool TZFBaseArchiver::TakeRewriteInPlace()
         return false;
     }
     rewrite->Seek(position, soBeginning);
+    // The new version's name goes while it is still locked.
+    RemoveFileName(FReplacementName);
     delete FCompressedStream;
-    QFile::remove(FReplacementName);
     FReplacementName.clear();
-    RemoveJournal(FReplacementJournal, FReplacementJournalName);
     FInPlace = std::move(rewrite);
     FCompressedStream = FInPlace.get();
     FDMHandle->FCompressedStream = FCompressedStream;
@@ -507,20 +600,22 @@ void TZFBaseArchiver::FinishReplacement()
         delete FReplaced;
         FReplaced = nullptr;
         FReplacementName.clear();
-        RemoveJournal(FReplacementJournal, FReplacementJournalName);
+        // Its staging lock stays as the archive's own where the archive was held (share mode
+        // deny-write), as the file it replaced was.
+        if ((FFileOpenMode & 3) == fmOpenRead || (FFileOpenMode & 0xF0) != fmShareDenyWrite)
+            UnlockFile(file->Handle());
         return;
     }
     // The new version cannot take the file's place with all the file has (an owner or an
     // attribute it cannot be given, a rename refused, the name no longer naming the file
     // opened): the file opened is written in place from where the new version differs.
-    WriteInPlaceFrom(*FReplaced, *FCompressedStream, FRewriteCut, CopyFolders(FArchivePath));
+    WriteInPlaceFrom(*FReplaced, *FCompressedStream, FRewriteCut, FArchivePath);
+    RemoveFileName(FReplacementName);
     delete FCompressedStream;
     FCompressedStream = FReplaced;
     FDMHandle->FCompressedStream = FCompressedStream;
     FReplaced = nullptr;
-    QFile::remove(FReplacementName);
     FReplacementName.clear();
-    RemoveJournal(FReplacementJournal, FReplacementJournalName);
 }
 
 void TZFBaseArchiver::AbandonReplacement()
@@ -528,12 +623,12 @@ void TZFBaseArchiver::AbandonReplacement()
     FBesideFile = nullptr;
     if (!FReplaced)
         return;
+    // The new version's name goes while it is still locked.
+    RemoveFileName(FReplacementName);
     delete FCompressedStream;
     FCompressedStream = FReplaced;
     FReplaced = nullptr;
-    QFile::remove(FReplacementName);
     FReplacementName.clear();
-    RemoveJournal(FReplacementJournal, FReplacementJournalName);
     FDMHandle->FCompressedStream = FCompressedStream;
 }
 
@@ -579,9 +674,9 @@ qint64 TZFOriginalArchive::Size()
     return FInPlace ? FInPlace->OriginalSize() : FFile ? FFile->Size() : 0;
 }
 
-void TZFBaseArchiver::WriteInPlaceFrom(TStream& file, TStream& source, int64_t from, const QStringList& folders)
+void TZFBaseArchiver::WriteInPlaceFrom(TStream& file, TStream& source, int64_t from, const QString& path)
 {
-    TZFInPlaceWrite rewrite(*this, file, from, folders);
+    TZFInPlaceWrite rewrite(*this, file, from, path);
     try {
         source.Seek(rewrite.From(), soBeginning);
         rewrite.Seek(rewrite.From(), soBeginning);
@@ -621,45 +716,28 @@ void TZFBaseArchiver::PlaceArchiveFile(const QString& name, TStream& content, co
         throw refuse();
     const QString folder = QFileInfo(name).absolutePath();
 
-    // The new file beside name: the content's own file when it lies there, else a copy of it,
-    // with a journal tied to a regular file at name.
+    // The new file beside name: the content's own file when it lies there, else a copy of it
+    // in name's staging file, locked until it takes the name or its name is removed (both
+    // before the file is closed).
     QString beside;
     std::unique_ptr<THandleStream> besideFile;
+    std::unique_ptr<TNewFileStream> made;
     struct Cleanup {
         QString Path;
-        std::unique_ptr<TExistingFileStream> Journal;
-        QString JournalName;
         TStream*& BesideFile;
         ~Cleanup()
         {
             BesideFile = nullptr;
             if (!Path.isEmpty())
-                QFile::remove(Path);
-            RemoveJournal(Journal, JournalName);
+                RemoveFileName(Path);
         }
-    } madeHere{{}, {}, {}, FBesideFile};
+    } madeHere{{}, FBesideFile};
     if (!contentFile.isEmpty() && QFileInfo(contentFile).absolutePath() == folder) {
         besideFile = std::make_unique<TFileStream>(contentFile, fmOpenRead);
         beside = contentFile;
     } else {
         QString created;
-        std::unique_ptr<TNewFileStream> made;
-        if (kind == TFileKind::Regular) {
-            try {
-                TExistingFileStream there(name, false);
-                TFileIdentity opened;
-                if (FileIdentityOf(there.Handle(), opened) && opened == found)
-                    made = CreateNewVersion(name, there, 0666, madeHere.Journal, madeHere.JournalName);
-            } catch (const EFOpenError&) {
-            }
-            if (made)
-                created = NewVersionOf(madeHere.JournalName);
-        } else {
-            try {
-                made = CreateExtractedFile(name, 0666, true, created);
-            } catch (const EZFException&) {
-            }
-        }
+        made = CreateStagingFile(name, 0666, created);
         if (made) {
             madeHere.Path = created;
             // A regular file at name is written in place where there is no room beside it.
@@ -680,10 +758,9 @@ void TZFBaseArchiver::PlaceArchiveFile(const QString& name, TStream& content, co
                 besideFile = std::move(made);
                 beside = created;
             } catch (const ENoRoomBeside&) {
-                made.reset();
-                QFile::remove(madeHere.Path);
+                RemoveFileName(madeHere.Path);
                 madeHere.Path.clear();
-                RemoveJournal(madeHere.Journal, madeHere.JournalName);
+                made.reset();
             }
             FBesideFile = nullptr;
         }
@@ -729,5 +806,5 @@ void TZFBaseArchiver::PlaceArchiveFile(const QString& name, TStream& content, co
     if (!FileIdentityOf(target->Handle(), opened) || opened != found)
         throw refuse();
     TStream& source = besideFile ? static_cast<TStream&>(*besideFile) : content;
-    WriteInPlaceFrom(*target, source, FirstDifference(*target, source), CopyFolders(name));
+    WriteInPlaceFrom(*target, source, FirstDifference(*target, source), RealPath(name));
 }

@@ -1,7 +1,9 @@
-// The journals of the archive file's writes (TZFJournal) and what the open does with those
-// that writes killed midway left: a copy of what an in-place write overwrote is put back, a new
-// version never placed is removed, so that the file is the old one or the complete new one
-// and nothing of the write lies beside it.
+// The journals of in-place writes of the archive file (TZFJournal), the staging files of new
+// files, and what the open does with those that writes killed midway left: a file still as the
+// killed write could have left it gets its copy back (or is kept, when the write had finished),
+// a file changed since is left alone, and a staging file no writer holds is removed, so that
+// the file is the old one, the complete new one or what was written over it since, and nothing
+// of the write lies beside it.
 #include "zip/ZipArchiver.h"
 
 #include "platform/rtl/AppPaths.h"
@@ -10,23 +12,37 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 #include <zlib.h>
 
 namespace {
 
-constexpr char JournalSignature[8] = {'Z', 'I', 'P', 'J', 'R', 'N', 'L', '\x1A'};
+constexpr char JournalSignature[8] = {'Z', 'I', 'P', 'J', 'R', 'N', 'L', '\x1B'};
 constexpr int64_t JournalPiece = 1 << 20;
+constexpr uint32_t OnArchiveDeviceFlag = 1;
+
+uint32_t Crc(const char* bytes, qint64 size)
+{
+    return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes), uInt(size)));
+}
 
 uint32_t Crc(const QByteArray& bytes)
 {
-    return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+    return Crc(bytes.constData(), bytes.size());
 }
 
 bool SameBirth(int64_t recorded, int64_t now)
 {
     return recorded == 0 || now == 0 || recorded == now;
+}
+
+// The folder of path.
+QString FolderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
 }
 
 } // namespace
@@ -37,7 +53,7 @@ QByteArray TZFJournal::Encode() const
     auto* at = reinterpret_cast<uchar*>(header.data());
     memcpy(at, JournalSignature, sizeof JournalSignature);
     qToLittleEndian<uint32_t>(Kind, at + 8);
-    qToLittleEndian<uint32_t>(Complete ? 1 : 0, at + 12);
+    qToLittleEndian<uint32_t>(State, at + 12);
     qToLittleEndian<uint64_t>(Archive.Device, at + 16);
     qToLittleEndian<uint64_t>(Archive.Inode, at + 24);
     qToLittleEndian<int64_t>(ArchiveBirth, at + 32);
@@ -46,9 +62,7 @@ QByteArray TZFJournal::Encode() const
     qToLittleEndian<uint32_t>(CopyCrc, at + 56);
     qToLittleEndian<uint32_t>(PrefixLength, at + 60);
     qToLittleEndian<uint32_t>(PrefixCrc, at + 64);
-    qToLittleEndian<uint64_t>(NewVersion.Device, at + 72);
-    qToLittleEndian<uint64_t>(NewVersion.Inode, at + 80);
-    qToLittleEndian<int64_t>(NewVersionBirth, at + 88);
+    qToLittleEndian<uint32_t>(OnArchiveDevice ? OnArchiveDeviceFlag : 0, at + 68);
     qToLittleEndian<uint32_t>(Crc(header.left(HeaderSize - 4)), at + HeaderSize - 4);
     return header;
 }
@@ -61,7 +75,7 @@ bool TZFJournal::Decode(const QByteArray& header)
     if (qFromLittleEndian<uint32_t>(at + HeaderSize - 4) != Crc(header.left(HeaderSize - 4)))
         return false;
     Kind = qFromLittleEndian<uint32_t>(at + 8);
-    Complete = qFromLittleEndian<uint32_t>(at + 12) != 0;
+    State = qFromLittleEndian<uint32_t>(at + 12);
     Archive = {qFromLittleEndian<uint64_t>(at + 16), qFromLittleEndian<uint64_t>(at + 24)};
     ArchiveBirth = qFromLittleEndian<int64_t>(at + 32);
     From = qFromLittleEndian<int64_t>(at + 40);
@@ -69,17 +83,116 @@ bool TZFJournal::Decode(const QByteArray& header)
     CopyCrc = qFromLittleEndian<uint32_t>(at + 56);
     PrefixLength = qFromLittleEndian<uint32_t>(at + 60);
     PrefixCrc = qFromLittleEndian<uint32_t>(at + 64);
-    NewVersion = {qFromLittleEndian<uint64_t>(at + 72), qFromLittleEndian<uint64_t>(at + 80)};
-    NewVersionBirth = qFromLittleEndian<int64_t>(at + 88);
-    return (Kind == jkCopy || Kind == jkNewVersion) && From >= 0 && From <= OriginalSize &&
+    OnArchiveDevice = (qFromLittleEndian<uint32_t>(at + 68) & OnArchiveDeviceFlag) != 0;
+    return Kind == jkCopy && State <= jsDone && From >= 0 && From <= OriginalSize &&
            PrefixLength <= uint32_t(PrefixChecked) && PrefixLength <= From;
 }
 
-QString NewVersionOf(const QString& journalName)
+QByteArray TZFJournal::Record(TRecord type, uint64_t a, uint64_t b, uint32_t value)
 {
-    if (!journalName.endsWith(JournalSuffix))
-        return journalName + NewVersionSuffix;
-    return journalName.left(journalName.size() - JournalSuffix.size()) + NewVersionSuffix;
+    QByteArray record(RecordSize, '\0');
+    auto* at = reinterpret_cast<uchar*>(record.data());
+    qToLittleEndian<uint32_t>(type, at);
+    qToLittleEndian<uint32_t>(value, at + 4);
+    qToLittleEndian<uint64_t>(a, at + 8);
+    qToLittleEndian<uint64_t>(b, at + 16);
+    qToLittleEndian<uint32_t>(Crc(record.left(RecordSize - 4)), at + RecordSize - 4);
+    return record;
+}
+
+QString JournalNameBeside(const QString& path)
+{
+    const QFileInfo file(path);
+    return IncludeTrailingSlash(file.absolutePath()) + QStringLiteral("FC_") + file.fileName() + QStringLiteral(".jnl");
+}
+
+QString JournalNameByIdentity(const QString& folder, uint64_t inode, int64_t birth)
+{
+    return IncludeTrailingSlash(folder) + QStringLiteral("FC_%1_%2.jnl").arg(inode, 0, 16).arg(uint64_t(birth), 0, 16);
+}
+
+QString StagingNameOf(const QString& target)
+{
+    const QFileInfo file(target);
+    return IncludeTrailingSlash(file.absolutePath()) + QStringLiteral("FC_") + file.fileName() + QStringLiteral(".new");
+}
+
+namespace {
+
+// Locks an open file and checks that its name still names it: false when a live writer holds
+// it (the lock is taken), another open removed it meanwhile (the name is gone), or files here
+// take no locks.
+bool LockDeadFile(THandleStream& file, const QString& name)
+{
+    TFileIdentity opened;
+    TFileIdentity named;
+    return TryLockFileExclusive(file.Handle()) && FileIdentityOf(file.Handle(), opened) &&
+           FileKindAt(name, &named) == TFileKind::Regular && named == opened;
+}
+
+} // namespace
+
+void RemoveDeadStagingFile(const QString& target)
+{
+    const QString name = StagingNameOf(target);
+    if (FileKindAt(name) != TFileKind::Regular)
+        return;
+    try {
+        TExistingFileStream file(name, false);
+        if (IsFileOfThisUser(file.Handle()) && LockDeadFile(file, name))
+            RemoveFileName(name);
+    } catch (const EFOpenError&) {
+    }
+}
+
+std::unique_ptr<TNewFileStream> CreateStagingFile(const QString& target, unsigned rights, QString& name)
+{
+    const QString staging = StagingNameOf(target);
+    bool locks = true;
+    for (int attempt = 0; attempt < 10 && locks; ++attempt) {
+        std::unique_ptr<TNewFileStream> file;
+        try {
+            file = std::make_unique<TNewFileStream>(staging, rights);
+        } catch (const EFCreateError&) {
+            if (FileKindAt(staging) == TFileKind::Missing)
+                break; // the folder takes no new file, or the name is too long
+            RemoveDeadStagingFile(target);
+            if (FileKindAt(staging) != TFileKind::Missing)
+                break; // a live writer holds it
+            continue;
+        }
+        if (!TryLockFileExclusive(file->Handle())) {
+            // Held: an open found it unlocked and removes it. Refused: no locks here.
+            locks = errno == EWOULDBLOCK;
+            file.reset();
+            if (!locks)
+                RemoveFileName(staging);
+            continue;
+        }
+        TFileIdentity opened;
+        TFileIdentity named;
+        if (FileIdentityOf(file->Handle(), opened) && FileKindAt(staging, &named) == TFileKind::Regular &&
+            named == opened) {
+            name = staging;
+            return file;
+        }
+    }
+    // A name no open looks for, made as any new file beside target.
+    const QString folder = IncludeTrailingSlash(FolderOf(target));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString free = CreateTemporaryFile(folder, QStringLiteral("FC"));
+        if (free.isEmpty())
+            break;
+        RemoveFileName(free);
+        try {
+            auto file = std::make_unique<TNewFileStream>(free, rights);
+            name = free;
+            return file;
+        } catch (const EFCreateError&) {
+        }
+    }
+    name.clear();
+    return nullptr;
 }
 
 namespace {
@@ -99,76 +212,167 @@ struct TArchiveFile {
     int64_t Birth = 0;
 };
 
-// Whether a journal's header names the archive file: the file whose write it journals, or,
-// for a new version that took the file's place, that new version.
-bool JournalOfFile(const TZFJournal& header, const TArchiveFile& archive)
+// Whether a journal's header names the archive file: its inode and birth time, and its device:
+// that of the journal's folder now when the journal lay on the archive's file system (which may
+// come back under another device number), else the one recorded, or, where the file system
+// tells birth times, any device for the same inode and birth.
+bool JournalOfFile(const TZFJournal& header, const QString& folder, const TArchiveFile& archive)
 {
-    if (header.Archive == archive.Identity && SameBirth(header.ArchiveBirth, archive.Birth))
-        return true;
-    return header.Kind == TZFJournal::jkNewVersion && header.Complete && header.NewVersion == archive.Identity &&
-           SameBirth(header.NewVersionBirth, archive.Birth);
-}
-
-// Locks an open journal and checks that its name still names it: false when its write still
-// runs (the lock is held) or another open put it right meanwhile (the name is gone).
-bool LockDeadJournal(TFoundJournal& journal)
-{
-    TFileIdentity opened;
-    TFileIdentity named;
-    return TryLockFileExclusive(journal.File->Handle()) && FileIdentityOf(journal.File->Handle(), opened) &&
-           FileKindAt(journal.Name, &named) == TFileKind::Regular && named == opened;
-}
-
-// The dead journals of the archive file in folder. An empty journal of this user, one whose
-// write was killed before it wrote the header, belongs to no file: it is removed here.
-void FindJournals(const QString& folder, const TArchiveFile& archive, std::vector<TFoundJournal>& found)
-{
-    // A link, or anything but a regular file, of the name is refused when it is opened.
-    for (const QString& entry : FolderNamesMatching(folder, QStringLiteral("FC??????") + JournalSuffix)) {
-        TFoundJournal journal;
-        journal.Name = IncludeTrailingSlash(folder) + entry;
-        journal.Folder = folder;
-        try {
-            journal.File = std::make_unique<TExistingFileStream>(journal.Name, false);
-        } catch (const EFOpenError&) {
-            continue;
-        }
-        // Only a journal this user made is followed: another user's could put any bytes into
-        // the file.
-        if (!IsFileOfThisUser(journal.File->Handle()))
-            continue;
-        QByteArray header(TZFJournal::HeaderSize, '\0');
-        const qint64 got = journal.File->Read(header.data(), header.size());
-        if (got == 0) {
-            // Still empty under the lock: its write was killed before the journal held anything.
-            if (LockDeadJournal(journal) && journal.File->Size() == 0)
-                RemoveJournal(journal.File, journal.Name);
-            continue;
-        }
-        if (got != header.size() || !journal.Header.Decode(header) || !JournalOfFile(journal.Header, archive) ||
-            !LockDeadJournal(journal))
-            continue;
-        found.push_back(std::move(journal));
+    if (header.Archive.Inode != archive.Identity.Inode || !SameBirth(header.ArchiveBirth, archive.Birth))
+        return false;
+    if (header.OnArchiveDevice) {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        return FolderIdentity(folder, device, inode) && device == archive.Identity.Device;
     }
+    return header.Archive.Device == archive.Identity.Device || (header.ArchiveBirth != 0 && archive.Birth != 0);
 }
 
-// Puts the copy a complete jkCopy journal holds back into the archive file (open for writing).
-// True when the journal can go: the copy is back and flushed, or it never was whole (its write
-// never touched the file). False when it must stay: the bytes before the copy's start are not
-// those the journal holds (another content that came to have the file's identity), or the
-// copy could not be put back.
-bool PutCopyBack(TExistingFileStream& archive, TFoundJournal& journal)
+// The dead journal of the archive file at name in folder, if there is one. An empty journal of
+// this user, one whose write was killed before it wrote the header, is removed here.
+void FindJournal(const QString& name, const TArchiveFile& archive, std::vector<TFoundJournal>& found)
+{
+    if (FileKindAt(name) != TFileKind::Regular)
+        return;
+    TFoundJournal journal;
+    journal.Name = name;
+    journal.Folder = FolderOf(name);
+    try {
+        journal.File = std::make_unique<TExistingFileStream>(name, false);
+    } catch (const EFOpenError&) {
+        return;
+    }
+    // Only a journal this user made is followed: another user's could put any bytes into the
+    // file.
+    if (!IsFileOfThisUser(journal.File->Handle()))
+        return;
+    QByteArray header(TZFJournal::HeaderSize, '\0');
+    const qint64 got = journal.File->Read(header.data(), header.size());
+    if (got == 0) {
+        // Still empty under the lock: its write was killed before the journal held anything.
+        if (LockDeadFile(*journal.File, name) && journal.File->Size() == 0)
+            RemoveLockedFile(journal.File, journal.Name);
+        return;
+    }
+    if (got != header.size() || !journal.Header.Decode(header) || !JournalOfFile(journal.Header, journal.Folder, archive) ||
+        !LockDeadFile(*journal.File, name))
+        return;
+    found.push_back(std::move(journal));
+}
+
+// What the check of the archive file against a complete journal found.
+enum class TJournalVerdict {
+    Killed,   // as the killed write could have left it: the copy goes back
+    Finished, // the write finished and the file is as it left it: kept
+    Changed,  // changed since (or another file): left alone, the copy never applied
+    ChangedSinceFinished, // the write finished, the file changed since: left alone
+};
+
+// Checks the archive file against the journal's copy and records, before anything is written:
+// the bytes just before From are those recorded; the size is one the write could have given
+// the file; every block from From on is dirty (anything), holds the CRC-32 and length last
+// logged for it, or, never logged, the copy's bytes. A finished write must have left every
+// block logged clean, at the size it finished with.
+TJournalVerdict CheckAgainstJournal(TExistingFileStream& archive, TFoundJournal& journal)
 {
     const TZFJournal& header = journal.Header;
+    TExistingFileStream& copy = *journal.File;
     QByteArray buffer(int(header.PrefixLength), '\0');
     const int64_t prefixAt = header.From - header.PrefixLength;
     if (archive.Seek(prefixAt, soBeginning) != prefixAt || archive.Read(buffer.data(), buffer.size()) != buffer.size() ||
         Crc(buffer) != header.PrefixCrc)
-        return false;
-    // A copy that is not whole with its check was never flushed: its write never began.
+        return TJournalVerdict::Changed;
+
+    // The records, up to the first torn or unknown one.
+    struct TBlock {
+        bool Dirty = false;
+        int64_t Length = 0;
+        uint32_t Crc = 0;
+    };
+    std::map<int64_t, TBlock> blocks;
+    int64_t cut = -1;
+    int64_t finished = -1;
+    int64_t highest = -1;
+    const int64_t maxBlocks = (int64_t(1) << 40) / TZFJournal::Block;
+    copy.Seek(header.RecordsAt(), soBeginning);
+    QByteArray record(TZFJournal::RecordSize, '\0');
+    while (copy.Read(record.data(), record.size()) == record.size()) {
+        const auto* at = reinterpret_cast<const uchar*>(record.constData());
+        if (qFromLittleEndian<uint32_t>(at + TZFJournal::RecordSize - 4) != Crc(record.left(TZFJournal::RecordSize - 4)))
+            break;
+        const uint32_t type = qFromLittleEndian<uint32_t>(at);
+        const uint32_t value = qFromLittleEndian<uint32_t>(at + 4);
+        const int64_t a = qFromLittleEndian<int64_t>(at + 8);
+        const int64_t b = qFromLittleEndian<int64_t>(at + 16);
+        if (type == TZFJournal::jrDirty && a >= 0 && a <= b && b - a <= maxBlocks) {
+            for (int64_t block = a; block < b; ++block)
+                blocks[block] = {true, 0, 0};
+            highest = qMax(highest, b - 1);
+        } else if (type == TZFJournal::jrClean && a >= 0 && a < maxBlocks && b >= 0 && b <= TZFJournal::Block) {
+            blocks[a] = {false, b, value};
+            highest = qMax(highest, a);
+        } else if (type == TZFJournal::jrCut && a >= 0) {
+            cut = a;
+        } else if (type == TZFJournal::jrFinished && a >= 0) {
+            finished = a;
+        } else {
+            break;
+        }
+    }
+
+    const int64_t size = archive.Size();
+    const TJournalVerdict changed = finished >= 0 ? TJournalVerdict::ChangedSinceFinished : TJournalVerdict::Changed;
+    if (finished >= 0) {
+        if (size != finished)
+            return changed;
+    } else {
+        // Before its cut the write only grows the file, within the blocks it logged.
+        const int64_t lowest = cut >= 0 ? qMin(cut, header.OriginalSize) : header.OriginalSize;
+        const int64_t largest = qMax(header.OriginalSize, header.From + (highest + 1) * TZFJournal::Block);
+        if (size < lowest || size > largest)
+            return changed;
+    }
+    const int64_t end = qMax(qMax(size, header.OriginalSize), header.From + (highest + 1) * TZFJournal::Block);
+    QByteArray original;
+    for (int64_t block = 0; header.From + block * TZFJournal::Block < end; ++block) {
+        const int64_t start = header.From + block * TZFJournal::Block;
+        const int64_t length = qBound(int64_t(0), size - start, TZFJournal::Block);
+        const auto logged = blocks.find(block);
+        if (logged != blocks.end() && logged->second.Dirty) {
+            if (finished >= 0)
+                return changed;
+            continue;
+        }
+        buffer.resize(int(length));
+        if (length > 0 && (archive.Seek(start, soBeginning) != start || archive.Read(buffer.data(), length) != length))
+            return changed;
+        if (logged != blocks.end()) {
+            if (length != logged->second.Length || Crc(buffer) != logged->second.Crc)
+                return changed;
+            continue;
+        }
+        const int64_t originalLength = qBound(int64_t(0), header.OriginalSize - start, TZFJournal::Block);
+        if (length != originalLength)
+            return changed;
+        original.resize(int(length));
+        const int64_t inCopy = TZFJournal::HeaderSize + start - header.From;
+        if (copy.Seek(inCopy, soBeginning) != inCopy || copy.Read(original.data(), length) != length ||
+            original != buffer)
+            return changed;
+    }
+    return finished >= 0 ? TJournalVerdict::Finished : TJournalVerdict::Killed;
+}
+
+// Puts the copy a complete journal holds back into the archive file (open for writing), once
+// the file checked out: true when the copy is back and flushed, or it never was whole (its
+// write never touched the file).
+bool PutCopyBack(TExistingFileStream& archive, TFoundJournal& journal)
+{
+    const TZFJournal& header = journal.Header;
     TExistingFileStream& copy = *journal.File;
-    if (copy.Size() != TZFJournal::HeaderSize + header.OriginalSize - header.From)
+    if (copy.Size() < header.RecordsAt())
         return true;
+    QByteArray buffer;
     uLong crc = crc32(0, nullptr, 0);
     copy.Seek(TZFJournal::HeaderSize, soBeginning);
     for (int64_t done = header.From; done < header.OriginalSize;) {
@@ -198,26 +402,70 @@ bool PutCopyBack(TExistingFileStream& archive, TFoundJournal& journal)
     return FlushFileHandle(archive.Handle());
 }
 
-// Removes the new version a jkNewVersion journal names, when it never took the file's place:
-// the file the journal names, or, made before the journal could name it, an empty file of
-// this user under the new version's name.
-void RemoveUnplacedVersion(const TFoundJournal& journal, const TArchiveFile& archive)
+// Marks a journal done (its header rewritten and flushed), so that no open applies it again;
+// then lets it go.
+void MarkJournalDone(TFoundJournal& journal)
+{
+    try {
+        TExistingFileStream writable(journal.Name, true);
+        TFileIdentity opened;
+        TFileIdentity locked;
+        if (FileIdentityOf(writable.Handle(), opened) && FileIdentityOf(journal.File->Handle(), locked) &&
+            opened == locked) {
+            TZFJournal done = journal.Header;
+            done.State = TZFJournal::jsDone;
+            writable.WriteBuffer(done.Encode());
+            FlushFileHandle(writable.Handle());
+        }
+    } catch (const Exception&) {
+    }
+    journal.File.reset();
+}
+
+// Removes a dead journal by name (while locked); where its name cannot be removed (a folder
+// that no longer takes changes), marks it done.
+void DropFoundJournal(TFoundJournal& journal)
+{
+    if (!RemoveFileName(journal.Name)) {
+        if (journal.Header.State != TZFJournal::jsDone)
+            MarkJournalDone(journal);
+        journal.File.reset();
+        return;
+    }
+    journal.File.reset();
+    FlushFolder(journal.Folder);
+}
+
+// The copy of a journal whose file changed since its write was killed: its bytes are set aside
+// beside the archive (else beside the journal) in "<archive>.original-bytes-from-<From>", never
+// applied; false when no such file could be made.
+bool SetCopyAside(const TArchiveFile& archive, TFoundJournal& journal)
 {
     const TZFJournal& header = journal.Header;
-    const QString versionName = NewVersionOf(journal.Name);
-    TFileIdentity version;
-    if (header.Archive != archive.Identity || FileKindAt(versionName, &version) != TFileKind::Regular)
-        return;
-    bool made = header.Complete && version == header.NewVersion;
-    if (!header.Complete) {
+    const QString suffix = QStringLiteral(".original-bytes-from-%1").arg(header.From);
+    for (const QString& name : {archive.Path + suffix,
+                                IncludeTrailingSlash(journal.Folder) + QFileInfo(archive.Path).fileName() + suffix}) {
+        std::unique_ptr<TNewFileStream> aside;
         try {
-            TExistingFileStream empty(versionName, false);
-            made = IsFileOfThisUser(empty.Handle()) && empty.Size() == 0;
-        } catch (const EFOpenError&) {
+            aside = std::make_unique<TNewFileStream>(name, 0600);
+            TExistingFileStream& copy = *journal.File;
+            copy.Seek(TZFJournal::HeaderSize, soBeginning);
+            QByteArray buffer;
+            for (int64_t done = header.From; done < header.OriginalSize;) {
+                const int piece = int(qMin(header.OriginalSize - done, JournalPiece));
+                buffer.resize(piece);
+                copy.ReadBuffer(buffer.data(), piece);
+                aside->WriteBuffer(buffer.constData(), piece);
+                done += piece;
+            }
+            if (FlushFileHandle(aside->Handle()))
+                return true;
+        } catch (const Exception&) {
         }
+        if (aside)
+            RemoveFileName(name);
     }
-    if (made)
-        QFile::remove(versionName);
+    return false;
 }
 
 } // namespace
@@ -226,37 +474,55 @@ void TZFBaseArchiver::PutRightKilledCommits(const QString& name)
 {
     TArchiveFile archive;
     archive.Path = RealPath(name);
+    // A new file for this name that a killed write left beside it.
+    RemoveDeadStagingFile(archive.Path);
     if (FileKindAt(archive.Path) != TFileKind::Regular)
         return;
+    std::unique_ptr<TExistingFileStream> held;
     try {
-        TExistingFileStream file(archive.Path, false);
-        if (!FileIdentityOf(file.Handle(), archive.Identity))
+        held = std::make_unique<TExistingFileStream>(archive.Path, false);
+        if (!FileIdentityOf(held->Handle(), archive.Identity))
             return;
-        archive.Birth = FileBirthTime(file.Handle());
+        archive.Birth = FileBirthTime(held->Handle());
     } catch (const EFOpenError&) {
         return;
     }
 
-    // Where the archive's journals lie: beside it, in TempDir, in the runs' temporary folders
-    // (each folder once).
-    QStringList folders{QFileInfo(archive.Path).absolutePath()};
+    // Its journals: beside it, and by its identity (or under the name beside it, moved there)
+    // in TempDir and the user's journal folder, each folder once; one look-up each.
+    QStringList folders;
     if (!FTempDir.isEmpty())
         folders << FTempDir;
-    folders << RunTempFolders();
+    if (const QString journals = JournalFolder(false); !journals.isEmpty())
+        folders << journals;
     std::set<std::pair<uint64_t, uint64_t>> seen;
     std::vector<TFoundJournal> found;
+    const QString beside = JournalNameBeside(archive.Path);
+    {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        if (FolderIdentity(FolderOf(archive.Path), device, inode))
+            seen.insert({device, inode});
+        FindJournal(beside, archive, found);
+    }
     for (const QString& folder : folders) {
         uint64_t device = 0;
         uint64_t inode = 0;
-        if (FolderIdentity(folder, device, inode) && seen.insert({device, inode}).second)
-            FindJournals(folder, archive, found);
+        if (!FolderIdentity(folder, device, inode) || !seen.insert({device, inode}).second)
+            continue;
+        FindJournal(JournalNameByIdentity(folder, archive.Identity.Inode, archive.Birth), archive, found);
+        FindJournal(IncludeTrailingSlash(folder) + QFileInfo(beside).fileName(), archive, found);
     }
     if (found.empty())
         return;
+    // A live component of any process that writes the file holds its lock: its journals are
+    // not dead, whatever their own lock says. Held from here on, no component starts writing
+    // the file while it is put right.
+    if (!TryLockFileExclusive(held->Handle()) && errno == EWOULDBLOCK)
+        return;
 
-    // Copies first: what they hold goes back into the file (unless this process cannot write
-    // it: they stay for an open that can); a copy that is not Complete was laid down before
-    // the file was touched. Then the new versions never placed go.
+    // The file opened for writing (unless this process cannot write it: the journals stay for an
+    // open that can).
     std::unique_ptr<TExistingFileStream> file;
     try {
         file = std::make_unique<TExistingFileStream>(archive.Path, true);
@@ -266,17 +532,34 @@ void TZFBaseArchiver::PutRightKilledCommits(const QString& name)
     } catch (const EFOpenError&) {
     }
     for (TFoundJournal& journal : found) {
-        if (journal.Header.Kind != TZFJournal::jkCopy)
+        // Laid down before the file was touched, or already put back: nothing to apply.
+        if (journal.Header.State != TZFJournal::jsComplete) {
+            DropFoundJournal(journal);
             continue;
-        if (journal.Header.Complete && (!file || !PutCopyBack(*file, journal)))
-            continue; // the journal stays for the next open
-        RemoveJournal(journal.File, journal.Name);
-        FlushFolder(journal.Folder);
-    }
-    for (TFoundJournal& journal : found) {
-        if (journal.Header.Kind != TZFJournal::jkNewVersion)
+        }
+        if (!file)
             continue;
-        RemoveUnplacedVersion(journal, archive);
-        RemoveJournal(journal.File, journal.Name);
+        switch (CheckAgainstJournal(*file, journal)) {
+        case TJournalVerdict::Finished:
+            DropFoundJournal(journal);
+            break;
+        case TJournalVerdict::Killed:
+            if (PutCopyBack(*file, journal))
+                DropFoundJournal(journal);
+            break;
+        case TJournalVerdict::ChangedSinceFinished:
+            // The old bytes are of no use once the write had finished.
+            DropFoundJournal(journal);
+            break;
+        case TJournalVerdict::Changed:
+            // The file is not what the write left: what was written since stays, and the old
+            // bytes are set aside under a name that says what they are (or, where no such file
+            // can be made, stay in the journal marked done).
+            if (SetCopyAside(archive, journal))
+                DropFoundJournal(journal);
+            else
+                MarkJournalDone(journal);
+            break;
+        }
     }
 }

@@ -53,19 +53,20 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
     const TFileKind there = FileKindAt(target);
     if (there == TFileKind::Folder || there == TFileKind::Other)
         throw EZFException(19, {sfxFileName}, this);
+    // The output's staging file stays locked until its name is gone (taken by the output or
+    // removed): a later open of the output removes it only when its writer is dead.
+    std::unique_ptr<THandleStream> created;
     QString outputName;
     struct Cleanup {
         QString* Path;
         ~Cleanup()
         {
             if (!Path->isEmpty())
-                QFile::remove(*Path);
+                RemoveFileName(*Path);
         }
     } cleanup{&outputName};
-    std::unique_ptr<THandleStream> created;
-    try {
-        created = CreateExtractedFile(target, 0666, true, outputName);
-    } catch (const EZFException&) {
+    created = CreateStagingFile(target, 0666, outputName);
+    if (!created) {
         outputName = CreateTemporaryFile(TemporaryFolder(), QStringLiteral("FC"));
         if (outputName.isEmpty())
             throw EZFException(19, {sfxFileName}, this);
@@ -435,17 +436,17 @@ void TZFBaseArchiver::RepairArchiveTo(const QString& outputFileName)
     } else if (const TFileKind there = FileKindAt(placeAt); there == TFileKind::Folder || there == TFileKind::Other) {
         throw EZFException(36, {outputFileName}, this);
     }
+    // The repaired archive's staging file stays locked until its name is gone (taken by the
+    // output or removed): a later open of the output removes it only when its writer is dead.
     QString target;
-    try {
-        CreateExtractedFile(placeAt, 0666, true, target);
-    } catch (const EZFException&) {
+    std::unique_ptr<TNewFileStream> staging = CreateStagingFile(placeAt, 0666, target);
+    if (!staging)
         target = CreateTemporaryFile(TemporaryFolder(), QStringLiteral("FC"));
-    }
     if (target.isEmpty())
         throw EZFException(36, {replace ? FFileName : outputFileName}, this);
     struct Cleanup {
         QString Path;
-        ~Cleanup() { QFile::remove(Path); }
+        ~Cleanup() { RemoveFileName(Path); }
     } cleanup{target};
 
     const bool openCorrupted = FOpenCorruptedArchives;

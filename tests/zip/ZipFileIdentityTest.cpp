@@ -6,6 +6,7 @@
 // runs as it is and again with writes failing past a file size limit (below the new archive,
 // above every file there): then every file is as it was, nothing is left beside it or in the
 // temporary folder, and the call raises the engine's error.
+#include "platform/rtl/AppPaths.h"
 #include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/StreamWriteFault.h"
 #include "support/FileBytes.h"
@@ -736,7 +737,7 @@ int AsUser4322(const QString& temp, const std::function<int()>& body)
 // When the in-place write and the put-back both fail, the error names the file that holds the
 // archive's original bytes from the first change on, and that file holds them: beside the
 // archive, or, where the archive's folder takes no new file and no TempDir is set, in the
-// run's temporary folder, which the error then says goes when the program ends.
+// user's journal folder, where a later run finds it.
 TEST_F(ZipFileIdentity, FailedPutBackNamesTheCopyOfTheOriginal)
 {
     struct Case {
@@ -772,9 +773,10 @@ TEST_F(ZipFileIdentity, FailedPutBackNamesTheCopyOfTheOriginal)
             zip.OnProcessFileFailure = [](TObject*, const QString&, TZFProcessOperation, int, int, const QString&,
                                           TZFAction& action) { action = fxaAbort; };
             // The copy is the first three writes (its journal header, its bytes, the header
-            // completed), the new item's local header the fourth; every write after them
-            // fails, the put-back's too.
-            SetHandleStreamWriteFault(5, std::numeric_limits<qint64>::max());
+            // completed), the journal's record of the blocks the item changes the fourth, the
+            // new item's local header the fifth; every write after them fails, the put-back's
+            // too.
+            SetHandleStreamWriteFault(6, std::numeric_limits<qint64>::max());
             QString message;
             try {
                 zip.AddFromBuffer("new.bin", Added.constData(), int(Added.size()));
@@ -802,14 +804,15 @@ TEST_F(ZipFileIdentity, FailedPutBackNamesTheCopyOfTheOriginal)
         const int offset = named.captured(1).toInt();
         const QString copy = named.captured(2);
         if (c.ClosedFolder) {
-            EXPECT_TRUE(copy.startsWith(temp + "/wirelook-")) << copy.toStdString();
+            EXPECT_TRUE(copy.startsWith(temp + "/wirelook.journals-4322/")) << copy.toStdString();
         } else {
             EXPECT_EQ(QFileInfo(copy).absolutePath(), folder);
         }
-        EXPECT_EQ(message.contains("removed when the program ends"), c.ClosedFolder) << message.toStdString();
+        // In the user's journal folder, which outlives the run.
+        EXPECT_FALSE(message.contains("removed when the program ends")) << message.toStdString();
         EXPECT_TRUE(message.contains("opening the archive again puts them back")) << message.toStdString();
-        // The copy's journal header, then the original bytes.
-        EXPECT_TRUE(ReadAll(copy).mid(TZFJournal::HeaderSize) == original.mid(offset));
+        // The copy's journal header, then the original bytes (then the journal's records).
+        EXPECT_TRUE(ReadAll(copy).mid(TZFJournal::HeaderSize, original.size() - offset) == original.mid(offset));
         EXPECT_TRUE(ReadAll(archive).left(offset) == original.left(offset));
         EXPECT_FALSE(ReadAll(archive) == original);
 
@@ -1328,10 +1331,9 @@ TEST_F(ZipFileIdentity, CommitKilledMidwayIsWholeAfterTheNextOpen)
 
 // What a killed commit left for one archive is left alone by the open of anything else: the
 // open of another archive in the same folder, and the open of the archive itself while the
-// journal is another user's, while its write still runs (stopped, not killed), or while the
-// bytes before the copy's start are not those the journal holds (another content that came to
-// have the archive's identity). Each time the copy stays and the archive is not written; once
-// that no longer holds, the next open puts the archive back.
+// journal is another user's or while its write still runs (stopped, not killed). Each time the
+// copy stays and the archive is not written; once that no longer holds, the next open puts the
+// archive back. (A file changed since the kill is never put back: ZipJournal's cases.)
 TEST_F(ZipFileIdentity, WhatAKilledCommitLeftIsLeftAloneByOtherOpens)
 {
     const std::map<QString, QByteArray> items = NumberedItems(12, 160 * 1024, 500);
@@ -1361,18 +1363,6 @@ TEST_F(ZipFileIdentity, WhatAKilledCommitLeftIsLeftAloneByOtherOpens)
              return folder + "/a.zip";
          },
          [](const QString&, const QString& copy, int64_t) { ::chown(Native(copy).constData(), 0, 0); }},
-        {"other bytes stand just before the copy's start", false,
-         [](const QString& folder, const QString&, int64_t from) {
-             QFile file(folder + "/a.zip");
-             if (file.open(QIODevice::ReadWrite) && file.seek(from - 10))
-                 file.write("X");
-             return folder + "/a.zip";
-         },
-         [&original](const QString& folder, const QString&, int64_t from) {
-             QFile file(folder + "/a.zip");
-             if (file.open(QIODevice::ReadWrite) && file.seek(from - 10))
-                 file.write(original.mid(int(from) - 10, 1));
-         }},
         {"its write still runs", false,
          [](const QString& folder, const QString&, int64_t) { return folder + "/a.zip"; },
          [](const QString&, const QString&, int64_t) {}, true},
@@ -1501,9 +1491,10 @@ TEST_F(ZipFileIdentity, ANewFileOverAKilledCommitsArchivePutsItRightFirst)
 
 // Every way to the archive of a closed component goes through the open's putting right of
 // what a killed commit left (written in place, a second hard link): with the copy beside the
-// archive, in the component's TempDir, and in the temporary folder a killed run left (where a
-// commit puts it when the archive's folder has no room for it). The call sees the old archive whole, the archive is the old one byte for
-// byte, and nothing of the commit is left beside it or in TempDir.
+// archive, in the component's TempDir, and in the user's journal folder (where a commit puts it
+// when the archive's folder has no room for it and no TempDir is set). The call sees the old
+// archive whole, the archive is the old one byte for byte, and nothing of the commit is left
+// beside it, in TempDir or in the journal folder.
 TEST_F(ZipFileIdentity, EveryWayToAKilledCommitsArchivePutsItRightFirst)
 {
     const std::map<QString, QByteArray> items = NumberedItems(12, 64 * 1024, 901);
@@ -1570,18 +1561,15 @@ TEST_F(ZipFileIdentity, EveryWayToAKilledCommitsArchivePutsItRightFirst)
          }},
     };
     for (const Case& c : cases) {
-        enum Where { Beside, InTempDir, InRunFolder };
-        for (const Where where : {Beside, InTempDir, InRunFolder}) {
+        enum Where { Beside, InTempDir, InJournalFolder };
+        for (const Where where : {Beside, InTempDir, InJournalFolder}) {
             SCOPED_TRACE(std::string(c.Name) + (where == Beside      ? ", the copy beside"
                                                 : where == InTempDir ? ", the copy in TempDir"
-                                                                     : ", the copy in a killed run's temporary folder"));
+                                                                     : ", the copy in the user's journal folder"));
             const QString folder = Root.path() + QString("/way%1").arg(++Cases);
             const QString temp = folder + ".temp";
-            // A run's temporary folder, as the program makes them under $TMPDIR.
-            QByteArray runFolder =
-                QFile::encodeName(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")) + "/wirelook-XXXXXX");
-            ASSERT_NE(::mkdtemp(runFolder.data()), nullptr);
-            const QString run = QFile::decodeName(runFolder);
+            const QString run = JournalFolder(true);
+            ASSERT_FALSE(run.isEmpty());
             const QString archive = folder + "/a.zip";
             QDir().mkpath(temp);
             WriteAll(archive, original);
@@ -1597,7 +1585,7 @@ TEST_F(ZipFileIdentity, EveryWayToAKilledCommitsArchivePutsItRightFirst)
             {
                 TZipArchiver zip(nullptr);
                 zip.SetFileName(archive);
-                if (where != InRunFolder)
+                if (where != InJournalFolder)
                     zip.SetTempDir(temp);
                 EXPECT_EQ(NativeErrorOf([&] { whole = c.Call(zip, folder); }), -1);
             }
@@ -1605,8 +1593,7 @@ TEST_F(ZipFileIdentity, EveryWayToAKilledCommitsArchivePutsItRightFirst)
             EXPECT_TRUE(ReadAll(archive) == original);
             EXPECT_EQ(QDir(folder).entryList({"FC*"}, QDir::Files), QStringList()) << "left beside the archive";
             EXPECT_EQ(Entries(temp), QStringList()) << "left in TempDir";
-            EXPECT_EQ(Entries(run), QStringList()) << "left in the run's temporary folder";
-            QDir(run).removeRecursively();
+            EXPECT_FALSE(QFileInfo::exists(run + "/" + copies.first())) << "left in the journal folder";
             EXPECT_EQ(InodeOf(folder + "/h.zip"), InodeOf(archive));
         }
     }

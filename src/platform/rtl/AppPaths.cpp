@@ -222,6 +222,23 @@ QString TempFolder()
     return TempFolderPath;
 }
 
+QString JournalFolderName()
+{
+    return IncludeTrailingPathDelimiter(TempFolderBase()) + QStringLiteral("wirelook.journals-%1").arg(::geteuid());
+}
+
+QString JournalFolder(bool make)
+{
+    const QByteArray path = QFile::encodeName(JournalFolderName());
+    if (make && ::mkdir(path.constData(), 0700) == 0)
+        ::chmod(path.constData(), 0700);
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 07777) != 0700)
+        return QString();
+    return QFile::decodeName(path);
+}
+
 QStringList RunTempFolders()
 {
     QStringList folders;

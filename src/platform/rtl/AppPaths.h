@@ -54,6 +54,12 @@ QString TempFolder();
 // made, and those that runs which ended without removing theirs (killed) left behind. Each
 // is named as TempFolder names them, a folder (not a link) owned by the user, mode 0700.
 QStringList RunTempFolders();
+// A folder of this user under $TMPDIR that outlives the runs, for files a later run must find
+// by name (the journals of archive writes): a folder (not a link) owned by the user, mode
+// 0700. Made when make is set and it does not exist; empty when it is not such a folder.
+QString JournalFolder(bool make);
+// Where that folder lies, whatever lies there.
+QString JournalFolderName();
 // Removes the temporary folder of this run, if one was made and not kept; a later
 // TempFolder() call makes a new one.
 void FinalizeAppPaths();

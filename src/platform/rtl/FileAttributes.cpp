@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <fstream>
@@ -183,6 +184,31 @@ bool TryLockFileExclusive(int handle)
         result = ::flock(handle, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
     return result == 0;
+}
+
+void UnlockFile(int handle)
+{
+    ::flock(handle, LOCK_UN);
+}
+
+namespace {
+std::atomic<qint64> RemovalSignalAt{0};
+std::atomic<qint64> RemovalsCounted{0};
+std::atomic<int> RemovalSignal{0};
+} // namespace
+
+void SetFileRemovalSignal(qint64 at, int signal)
+{
+    RemovalSignal.store(signal);
+    RemovalsCounted.store(0);
+    RemovalSignalAt.store(at);
+}
+
+bool RemoveFileName(const QString& path)
+{
+    if (const qint64 at = RemovalSignalAt.load(std::memory_order_relaxed); at > 0 && ++RemovalsCounted == at)
+        ::raise(RemovalSignal.load());
+    return ::unlink(Native(path).constData()) == 0;
 }
 
 TNewFileStream::TNewFileStream(const QString& fileName, unsigned rights) : THandleStream(-1)

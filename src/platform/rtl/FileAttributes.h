@@ -60,6 +60,13 @@ bool FlushFileHandle(int handle);
 // An exclusive, non-blocking advisory lock on an open file (flock); false when another
 // open file description holds a lock on the same file.
 bool TryLockFileExclusive(int handle);
+// Lets go of the lock this open file description holds (flock).
+void UnlockFile(int handle);
+// Removes the name path (not what a link there names); false when it cannot be removed.
+bool RemoveFileName(const QString& path);
+// Test hook: the process raises signal (SIGKILL, SIGSTOP) just before the RemoveFileName call
+// numbered at, counted from 1 since the hook was set; at 0 turns it off.
+void SetFileRemovalSignal(qint64 at, int signal);
 
 // One entry of a folder listing. A link is described by its target (Attributes, Size, Time,
 // Device, Inode); IsLink tells it was one, so a walker can end link cycles by the folder's
