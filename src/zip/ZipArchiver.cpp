@@ -272,20 +272,25 @@ void TZFBaseArchiver::OpenArchiveAt(const QString& name, quint32 mode)
             // committed: a spanned set's in TempDir (its media are asked for then), a split
             // set's beside its name, where its volumes go. Whatever lies at the name stays as
             // it is until the set is complete; a FIFO, a device or a folder there is refused.
-            QString folder;
+            // It is named after its name and held locked while it is written, so that the next
+            // open or create of that name removes it should the process be killed (with the
+            // volumes of a split set written beside their names meanwhile).
+            QString target = name;
             if (FSpanningMode == smSplitting) {
                 const TFileKind there = FileKindAt(name);
                 if (there == TFileKind::Folder || there == TFileKind::Other)
                     throw EZFException(19, {FFileName}, this);
-                folder = QFileInfo(name).absolutePath();
+                RemoveDeadNewFiles(name, {});
             } else {
-                folder = FTempDir.isEmpty() ? TempFolder() : FTempDir;
+                const QStringList folders = SpanStagingFolders(true);
+                target = IncludeTrailingSlash(folders.isEmpty() ? TempFolder() : folders.first()) +
+                         QFileInfo(name).fileName();
             }
-            FSpanStaging = CreateTemporaryFile(folder, QStringLiteral("FC"));
-            if (FSpanStaging.isEmpty())
-                throw EZFException(19, {FSpanningMode == smSplitting ? FFileName : folder + QStringLiteral("/FC")}, this);
+            std::unique_ptr<TNewFileStream> staging = CreateStagingFile(target, 0600, FSpanStaging);
+            if (!staging)
+                throw EZFException(19, {FSpanningMode == smSplitting ? FFileName : StagingNameOf(target)}, this);
             FSpanDiscarded = false;
-            FCompressedStream = new TFileStream(FSpanStaging, fmOpenReadWrite);
+            FCompressedStream = staging.release();
         } else {
             // A repair's own output: a new file, as a volume is. A link at its name is
             // replaced, never written through; a FIFO, a device or a folder there is refused,

@@ -809,9 +809,17 @@ QString StagingNameOf(const QString& target);
 // writer holds that name, a new file of another free name in target's folder, which no open
 // looks for. Null when no file can be made.
 std::unique_ptr<TNewFileStream> CreateStagingFile(const QString& target, unsigned rights, QString& name);
-// Removes the staging file of target that a killed writer left: a regular file of this user
-// that no one holds locked.
-void RemoveDeadStagingFile(const QString& target);
+// Removes the file at name that a killed writer left: a regular file of this user that no one
+// holds locked. True when it went.
+bool RemoveDeadFile(const QString& name);
+// Removes the staging file of target that a killed writer left (RemoveDeadFile).
+bool RemoveDeadStagingFile(const QString& target);
+// The file beside target in which volume part of a new split set staged for target is written
+// before it takes its name; found and removed with the set's staging file.
+QString StagingPartName(const QString& target, int part);
+// Removes target's dead staging file (with the volumes of a dead split set staged for target)
+// and the dead staging files for target's name in folders.
+void RemoveDeadNewFiles(const QString& target, const QStringList& folders);
 // Removes a journal or a staging file by name while it is still open and locked, then closes
 // it; forgets both.
 template <class Stream> void RemoveLockedFile(std::unique_ptr<Stream>& file, QString& name)
@@ -865,6 +873,9 @@ public:
     EZFException KeptCopyError(std::exception_ptr failure) const;
 
 private:
+    // A put-back failed: a copy without a name (of a stream that is no file) is written into a
+    // new file of its folder, named in KeptCopyError. False.
+    bool NameKeptCopy();
     // Logs the blocks of bytes from to to-1 dirty (flushed) unless they are: the blocks left
     // since are logged clean first, after the stream is flushed. False when the journal
     // cannot take it.
@@ -1160,6 +1171,9 @@ private:
     // folders. Journals of other files, of other users, of writes still running, and copies for
     // a file this process cannot write, are left alone.
     void PutRightKilledCommits(const QString& name);
+    // Where a new spanned set is staged besides the folder of its name: TempDir, else the user's
+    // journal folder (made when make is set), which outlive the run.
+    QStringList SpanStagingFolders(bool make = false) const;
     // Puts the new version in place: flushed, given the old file's owner, group, mode and
     // attributes and renamed over it while the name still names the file opened; otherwise
     // written into the old file in place (WriteInPlaceFrom). Raises with the new version

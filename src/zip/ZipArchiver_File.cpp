@@ -104,10 +104,15 @@ std::unique_ptr<THandleStream> CreateJournal(const QString& fixedName, const QSt
     std::unique_ptr<THandleStream> journal;
     try {
         journal = std::make_unique<TExistingFileStream>(name, true);
+        // A copy that no open can apply (of a stream that is no file) serves this process
+        // alone: it has no name, and goes with the process however that ends.
+        if (fixedName.isEmpty() && RemoveFileName(name))
+            name.clear();
         journal->WriteBuffer(header.Encode());
         return journal;
     } catch (const Exception&) {
-        RemoveFileName(name);
+        if (!name.isEmpty())
+            RemoveFileName(name);
         name.clear();
         return nullptr;
     }
@@ -269,7 +274,7 @@ bool TZFInPlaceWrite::WillChange(int64_t from, int64_t to)
 
 void TZFInPlaceWrite::DropJournal()
 {
-    if (!RemoveFileName(FCopyName)) {
+    if (!FCopyName.isEmpty() && !RemoveFileName(FCopyName)) {
         // Its name stays (a folder that no longer takes changes): marked done, never applied.
         try {
             TZFJournal done = FHeader;
@@ -388,12 +393,37 @@ bool TZFInPlaceWrite::PutBack()
         if (FTarget.Size() != FOriginalSize)
             FTarget.SetSize(FOriginalSize);
         if (FTarget.Size() != FOriginalSize || !FlushStream(FTarget))
-            return false;
+            return NameKeptCopy();
     } catch (const Exception&) {
-        return false;
+        return NameKeptCopy();
     }
     DropJournal();
     return true;
+}
+
+bool TZFInPlaceWrite::NameKeptCopy()
+{
+    // A copy without a name is kept for the person under a new one, with all it holds.
+    if (!FCopyName.isEmpty())
+        return false;
+    const QString name = CreateTemporaryFile(FCopyFolder, QStringLiteral("FC"));
+    if (name.isEmpty())
+        return false;
+    try {
+        TExistingFileStream kept(name, true);
+        FCopy->Seek(0, soBeginning);
+        QByteArray buffer(int(CopyPiece), '\0');
+        qint64 got = 0;
+        while ((got = FCopy->Read(buffer.data(), CopyPiece)) > 0)
+            kept.WriteBuffer(buffer.constData(), got);
+        if (FlushFileHandle(kept.Handle())) {
+            FCopyName = name;
+            return false;
+        }
+    } catch (const Exception&) {
+    }
+    RemoveFileName(name);
+    return false;
 }
 
 EZFException TZFInPlaceWrite::KeptCopyError(std::exception_ptr failure) const
@@ -424,6 +454,14 @@ EZFException TZFInPlaceWrite::KeptCopyError(std::exception_ptr failure) const
 QString TZFBaseArchiver::TemporaryFolder() const
 {
     return FTempDir.isEmpty() ? TempFolder() : FTempDir;
+}
+
+QStringList TZFBaseArchiver::SpanStagingFolders(bool make) const
+{
+    if (!FTempDir.isEmpty())
+        return {FTempDir};
+    const QString journals = JournalFolder(make);
+    return journals.isEmpty() ? QStringList() : QStringList{journals};
 }
 
 QStringList TZFBaseArchiver::CopyFolders(const QString& name) const

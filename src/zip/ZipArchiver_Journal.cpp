@@ -9,6 +9,7 @@
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/FileAttributes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -132,17 +133,45 @@ bool LockDeadFile(THandleStream& file, const QString& name)
 
 } // namespace
 
-void RemoveDeadStagingFile(const QString& target)
+bool RemoveDeadFile(const QString& name)
 {
-    const QString name = StagingNameOf(target);
     if (FileKindAt(name) != TFileKind::Regular)
-        return;
+        return false;
     try {
         TExistingFileStream file(name, false);
         if (IsFileOfThisUser(file.Handle()) && LockDeadFile(file, name))
-            RemoveFileName(name);
+            return RemoveFileName(name);
     } catch (const EFOpenError&) {
     }
+    return false;
+}
+
+bool RemoveDeadStagingFile(const QString& target)
+{
+    return RemoveDeadFile(StagingNameOf(target));
+}
+
+QString StagingPartName(const QString& target, int part)
+{
+    return StagingNameOf(target) + QStringLiteral(".%1").arg(part);
+}
+
+void RemoveDeadNewFiles(const QString& target, const QStringList& folders)
+{
+    // The volumes of a dead set are dead with it: its own file held them while it lived.
+    if (RemoveDeadStagingFile(target)) {
+        const QString set = QFileInfo(StagingNameOf(target)).fileName() + QStringLiteral(".");
+        const QDir folder(FolderOf(target));
+        for (const QString& part : folder.entryList({set + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System))
+        {
+            bool numbered = false;
+            part.mid(set.size()).toUInt(&numbered);
+            if (numbered)
+                RemoveDeadFile(folder.filePath(part));
+        }
+    }
+    for (const QString& elsewhere : folders)
+        RemoveDeadStagingFile(IncludeTrailingSlash(elsewhere) + QFileInfo(target).fileName());
 }
 
 std::unique_ptr<TNewFileStream> CreateStagingFile(const QString& target, unsigned rights, QString& name)
@@ -474,8 +503,9 @@ void TZFBaseArchiver::PutRightKilledCommits(const QString& name)
 {
     TArchiveFile archive;
     archive.Path = RealPath(name);
-    // A new file for this name that a killed write left beside it.
-    RemoveDeadStagingFile(archive.Path);
+    // A new file or set for this name that a killed write left beside it, or, a spanned set's,
+    // where such sets are staged.
+    RemoveDeadNewFiles(archive.Path, SpanStagingFolders());
     if (FileKindAt(archive.Path) != TFileKind::Regular)
         return;
     std::unique_ptr<TExistingFileStream> held;

@@ -767,8 +767,20 @@ private:
         if (!FSpanning) {
             // A volume of a split set is written into a new file beside its name, and what
             // lies there (the archive, a volume of an older set) stays until the set is complete.
+            // Named after the set's staging file, found and removed with it should the process
+            // be killed; a set staged under a free name has its volumes under free names too.
             QString written;
-            FFile = FArc.CreateExtractedFile(FName, 0666, true, written);
+            const QString part = StagingPartName(FArc.ArchiveName(), volume);
+            if (FArc.FSpanStaging == StagingNameOf(FArc.ArchiveName())) {
+                RemoveDeadFile(part);
+                try {
+                    FFile = std::make_unique<TNewFileStream>(part, 0666);
+                    written = part;
+                } catch (const EFCreateError&) {
+                }
+            }
+            if (!FFile)
+                FFile = FArc.CreateExtractedFile(FName, 0666, true, written);
             FWritten.push_back({written, FName});
         } else {
             QFile::remove(FName);
@@ -1033,13 +1045,17 @@ void TZFBaseArchiver::WriteNewSet()
             lastName = ArchiveName();
         }
         written = std::move(FDMHandle);
-        FreeArchiveStream();
+        // The set's staging file stays open, and so locked, until its volumes have their names:
+        // no open takes them for those of a killed write meanwhile. Its name goes first.
+        std::unique_ptr<TStream> staging(FCompressedStream);
+        FCompressedStream = nullptr;
         if (!output.Spanning())
             output.PlaceSplitSet(lastName);
         else if (output.Name() != lastName)
             PlaceVolume(output.Name(), lastName);
-        QFile::remove(FSpanStaging);
+        RemoveFileName(FSpanStaging);
         FSpanStaging.clear();
+        staging.reset();
         // From now on the set is read through its last volume.
         FCompressedStream = new TFileStream(lastName, fmOpenRead | fmShareDenyNone);
         if (FSpanningMode == smSplitting)
@@ -1067,9 +1083,10 @@ void TZFBaseArchiver::WriteNewSet()
         // Nothing is left to write: the archive closes and the temporary file goes, as have the
         // volumes of a split set not placed.
         FDMHandle.reset();
-        FreeArchiveStream();
-        QFile::remove(FSpanStaging);
+        if (!FSpanStaging.isEmpty())
+            RemoveFileName(FSpanStaging);
         FSpanStaging.clear();
+        FreeArchiveStream();
         FUpdateCount = 0;
         FActive = false;
         FOpenedName.clear();

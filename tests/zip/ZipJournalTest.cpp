@@ -598,10 +598,10 @@ TEST_F(ZipJournal, AJournalIsFoundAfterItsFileSystemCameBackUnderAnotherDeviceNu
     }
 }
 
-// A call that stages a new archive file beside its name, killed at its last write (before the
-// file takes the name): the next open or create of that name removes the staging file it left,
-// and only then: while its writer lives (stopped) the staging file stays, and so does another
-// user's file of its name.
+// A call that stages a new archive file (or a new split set and its volumes) beside its name,
+// killed at its last write (before the file takes the name): the next open or create of that
+// name removes the staging files it left, and only then: while its writer lives (stopped) they
+// stay, and so do another user's files of their names. A commit in memory leaves no file at all.
 TEST_F(ZipJournal, AStagingFileAKilledWriteLeftGoesAtTheNextOpenOfItsName)
 {
     const std::map<QString, QByteArray> items = NumberedItems(4, 20 * 1024, 99);
@@ -642,6 +642,30 @@ TEST_F(ZipJournal, AStagingFileAKilledWriteLeftGoesAtTheNextOpenOfItsName)
              zip.SetSFXStub(folder + ".stub");
              zip.MakeSFX(folder + "/a.exe");
          }},
+        {"a new split set of 64 KiB volumes", "a.zip", false,
+         [items](const QString& folder) {
+             TZipArchiver zip(nullptr);
+             zip.SetFileName(folder + "/a.zip");
+             zip.SetSpanningMode(smSplitting);
+             zip.SpanningOptions()->VolumeSize = vsCustom;
+             zip.SpanningOptions()->SetCustomVolumeSize(65536);
+             zip.OpenArchive(fmCreate);
+             zip.BeginUpdate();
+             for (const auto& [name, data] : items)
+                 zip.AddFromBuffer(name, data.constData(), int(data.size()));
+             zip.EndUpdate();
+             zip.CloseArchive();
+         }},
+        {"a commit in memory (its copy in TempDir)", "a.zip", false,
+         [](const QString& folder) {
+             TZipArchiver zip(nullptr);
+             zip.SetFileName(folder + "/a.zip");
+             zip.SetTempDir(folder);
+             zip.SetInMemory(true);
+             zip.OpenArchive();
+             zip.AddFromBuffer("m.bin", "memory", 6);
+             zip.AddFromBuffer("n.bin", "memory", 6);
+         }},
         {"RepairArchive", "out.zip", true,
          [](const QString& folder) {
              TZipArchiver zip(nullptr);
@@ -679,8 +703,16 @@ TEST_F(ZipJournal, AStagingFileAKilledWriteLeftGoesAtTheNextOpenOfItsName)
             QStringList left = Entries(folder);
             for (const QString& name : before)
                 left.removeAll(name);
-            ASSERT_EQ(left.size(), 1) << "the staging file: " << left.join(", ").toStdString();
-            const QString staging = folder + "/" + left.first();
+            // A commit in memory leaves nothing: its copy has no name.
+            const bool memory = QString(c.Name).contains("memory");
+            EXPECT_EQ(left.isEmpty(), memory) << "left: " << left.join(", ").toStdString();
+            const auto leftThere = [&] {
+                QStringList there;
+                for (const QString& name : left)
+                    if (QFileInfo::exists(folder + "/" + name))
+                        there << name;
+                return there;
+            };
             const QString target = folder + "/" + c.Target;
             const auto openTarget = [&] {
                 TZipArchiver zip(nullptr);
@@ -692,18 +724,20 @@ TEST_F(ZipJournal, AStagingFileAKilledWriteLeftGoesAtTheNextOpenOfItsName)
             };
             if (signal == SIGSTOP) {
                 openTarget();
-                EXPECT_TRUE(QFileInfo::exists(staging)) << "removed while its writer lives";
+                EXPECT_EQ(leftThere(), left) << "removed while its writer lives";
                 ::kill(child, SIGKILL);
                 waitpid(child, &status, 0);
                 if (geteuid() == 0) {
-                    ASSERT_EQ(::chown(Native(staging).constData(), 4321, 4321), 0);
+                    for (const QString& name : left)
+                        ASSERT_EQ(::chown(Native(folder + "/" + name).constData(), 4321, 4321), 0);
                     openTarget();
-                    EXPECT_TRUE(QFileInfo::exists(staging)) << "another user's file removed";
-                    ASSERT_EQ(::chown(Native(staging).constData(), 0, 0), 0);
+                    EXPECT_EQ(leftThere(), left) << "another user's file removed";
+                    for (const QString& name : left)
+                        ASSERT_EQ(::chown(Native(folder + "/" + name).constData(), 0, 0), 0);
                 }
             }
             openTarget();
-            EXPECT_FALSE(QFileInfo::exists(staging)) << "left by the killed write";
+            EXPECT_EQ(leftThere(), QStringList()) << "left by the killed write";
             EXPECT_TRUE(QFileInfo::exists(target));
         }
     }
