@@ -213,8 +213,11 @@ void TZFBaseArchiver::OpenArchiveAt(const QString& name, quint32 mode)
         throw EZFException(28, {FFileName}, this);
     // A missing file on removable media (or of a spanned set) is asked for as the last volume.
     if (mode != fmCreate && !::FileExists(name) &&
-        (FSingleFileOpen || (FSpanningMode != smSpanning && !IsRemovablePath(name))))
+        (FSingleFileOpen || (FSpanningMode != smSpanning && !IsRemovablePath(name)))) {
+        // What a killed write of a new file or set for this name left goes all the same.
+        RemoveDeadNewFiles(RealPath(name), SpanStagingFolders());
         throw EZFException(12, {FFileName}, this);
+    }
     CloseArchive();
     // A failed open leaves no name and no temporary file behind.
     FOpenedName = name;
