@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
@@ -172,6 +173,7 @@ public:
         EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
         Control->SetFocus();
         EXPECT_TRUE(QTest::qWaitFor([this] { return Control->Focused(); }, 2000));
+        FocusWidget = QApplication::focusWidget();
         // Disabled while it has the focus, as the program disables its boxes.
         if (enabling == DisabledItself)
             Control->SetEnabled(false);
@@ -276,6 +278,11 @@ public:
     {
         QTest::keyClick(Form->windowHandle(), key, modifiers);
     }
+    // A key sent to the widget that had the focus, wherever the focus is now.
+    void KeyToFocusWidget(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(FocusWidget, key, modifiers);
+    }
     void RightClick(QPoint local)
     {
         QTest::mouseClick(Form->windowHandle(), Qt::RightButton, Qt::NoModifier, Control->mapTo(Form, local));
@@ -285,6 +292,8 @@ public:
     TPanel* Panel = nullptr;
     TPanel* Holder = nullptr;
     TWinControl* Control = nullptr;
+    // The Qt widget that had the focus once the control took it.
+    QPointer<QWidget> FocusWidget;
     QStringList Log;
 
 private:
@@ -515,7 +524,8 @@ TEST(EditKeysAndMenus, AnEditFreedWhileItsMenuIsOpenRunsNothing)
 
 // A disabled control, whether disabled itself or by its parent, takes no clipboard key, no
 // editing key and no edit menu: the right click asks the first enabled parent, whose menu
-// opens. The program's own calls still run on it.
+// opens. Its focus went when it was disabled; the keys are also sent straight to the widget
+// that had it. The program's own calls still run on it.
 TEST(EditKeysAndMenus, ADisabledControlTakesNoKeyAndNoEditMenuButTheProgramsCallsRun)
 {
     struct Key {
@@ -536,6 +546,7 @@ TEST(EditKeysAndMenus, ADisabledControlTakesNoKeyAndNoEditMenuButTheProgramsCall
         for (const TEnabling enabling : {DisabledItself, DisabledByParent}) {
             Subject subject(kind, false, enabling);
             ASSERT_FALSE(subject.Control->isEnabled());
+            ASSERT_NE(subject.FocusWidget, nullptr);
             auto check = [&](const Outcome& expected) {
                 EXPECT_EQ(subject.Shown(), expected.Text);
                 EXPECT_EQ(QGuiApplication::clipboard()->text(), expected.Clipboard);
@@ -557,6 +568,7 @@ TEST(EditKeysAndMenus, ADisabledControlTakesNoKeyAndNoEditMenuButTheProgramsCall
                     check(Expected(kind, input.Operation, false, false));
                 } else {
                     subject.Key(input.Key, input.Modifiers);
+                    subject.KeyToFocusWidget(input.Key, input.Modifiers);
                     EXPECT_TRUE(watch.Menus.empty());
                     check(untouched);
                 }
@@ -566,7 +578,10 @@ TEST(EditKeysAndMenus, ADisabledControlTakesNoKeyAndNoEditMenuButTheProgramsCall
                 subject.Reset();
                 MenuWatch watch;
                 subject.Key(key.Key, key.Modifiers);
-                EXPECT_TRUE(watch.Menus.empty());
+                subject.KeyToFocusWidget(key.Key, key.Modifiers);
+                // Handed on, the menu keys may open a parent's menu; never the edit menu.
+                for (const MenuWatch::Shown& shown : watch.Menus)
+                    EXPECT_EQ(shown.Name, QStringLiteral("PanelMenu"));
                 check(untouched);
             }
         }
