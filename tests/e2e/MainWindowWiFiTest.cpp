@@ -299,8 +299,8 @@ TEST_F(MainWindowWiFi, TheDisabledRemoteBoxesTakeNoPasteWhileTheLinkIsUp)
         QTest::keyClick(Form->windowHandle(), Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(Form->windowHandle(), Qt::Key_Insert, Qt::ShiftModifier);
     }
-    EXPECT_EQ(Form->edRemoteIP->Text(), address);
-    EXPECT_EQ(Form->edRemotePort->Text(), port);
+    EXPECT_EQ(Form->edRemoteIP->Text().toStdString(), address.toStdString());
+    EXPECT_EQ(Form->edRemotePort->Text().toStdString(), port.toStdString());
     Click(Form->btnStartWIFI);
     ASSERT_TRUE(Form->edRemoteIP->Enabled());
     Click(Form->btnStartWIFI);

@@ -693,7 +693,8 @@ public:
     virtual void WMMouseMove(TMessage& message);
     virtual void WMMouseWheel(TMessage& message);
     // A context menu was asked for (WParam: the control asked first; LParam: the screen
-    // point, -1 from a key): OnContextPopup may handle it (Result 1); otherwise the PopupMenu,
+    // point, -1 from a key). A disabled control hands it to its parent untouched; otherwise
+    // OnContextPopup may handle it (Result 1); otherwise the PopupMenu,
     // when it is a TPopupMenu with AutoPopup, pops up at the point (from a key: at the
     // control's client origin) with the control as its PopupComponent (Result 1); otherwise
     // a text control (one that answers IEditMenuTarget and edits at the point) shows the
