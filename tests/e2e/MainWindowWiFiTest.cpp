@@ -2,14 +2,18 @@
 // loopback address: connecting, identification, the board's work paced, in bursts and with
 // split lines, loss and return of the module, STOP, and closing.
 #include "e2e/MainWindowFixture.h"
+#include "e2e/MainWindowLook.h"
 
 #include "link/QvUDPS.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/rtl/IniFiles.h"
+#include "support/MenuTestSupport.h"
 #include "support/fakeboard/UdpModule.h"
 #include "ui/controls/VodGlassButton.h"
 #include "ui/controls/VodProgressBar.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTextEdit>
 
@@ -267,4 +271,38 @@ TEST_F(MainWindowWiFi, ClosingDuringACheckIsSafe)
     CloseWindow();
     // The check's late answer finds no window; nothing else happens.
     WaitPumpingMessages(2500);
+}
+
+// While the link is up the remote IP and port boxes are disabled: a right click on either
+// opens no edit menu, so its Paste cannot reach them, and neither do the clipboard keys;
+// STOP and START then connect to the module they named.
+TEST_F(MainWindowWiFi, TheDisabledRemoteBoxesTakeNoPasteWhileTheLinkIsUp)
+{
+    OpenOnWiFi();
+    Form->PageControl1->SetActivePageIndex(SettingsPage);
+    QApplication::setActiveWindow(Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+    const QString address = Form->edRemoteIP->Text();
+    const QString port = Form->edRemotePort->Text();
+    for (TEdit* box : {Form->edRemoteIP, Form->edRemotePort}) {
+        SCOPED_TRACE(box->Name().toStdString());
+        ASSERT_FALSE(box->Enabled());
+        ASSERT_TRUE(box->isVisible());
+        QGuiApplication::clipboard()->setText(QStringLiteral("HELLO"));
+        MenuWatch watch;
+        watch.Act = [](QMenu* menu) { MenuWatch::Trigger(menu, QStringLiteral("&Paste")); };
+        QTest::mouseClick(Form->windowHandle(), Qt::RightButton, Qt::NoModifier,
+            box->mapTo(Form, QPoint(box->width() / 2, box->height() / 2)));
+        QCoreApplication::processEvents();
+        for (const MenuWatch::Shown& shown : watch.Menus)
+            EXPECT_NE(shown.Name, QStringLiteral("EditMenu"));
+        QTest::keyClick(Form->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(Form->windowHandle(), Qt::Key_Insert, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(Form->edRemoteIP->Text().toStdString(), address.toStdString());
+    EXPECT_EQ(Form->edRemotePort->Text().toStdString(), port.toStdString());
+    Click(Form->btnStartWIFI);
+    ASSERT_TRUE(Form->edRemoteIP->Enabled());
+    Click(Form->btnStartWIFI);
+    EXPECT_TRUE(WaitForWiFiUp());
 }

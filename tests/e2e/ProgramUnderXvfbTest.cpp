@@ -592,3 +592,75 @@ TEST_P(ProgramMenusUnderXvfb, TheComPortAndAddressBoxesOpenTheEditMenu)
     // The address box read as hexadecimal: A2 is 162.
     EXPECT_EQ(read->line.substr(0, 12), "AT+READ=162,");
 }
+
+// While the WiFi link is up the remote IP and port boxes are disabled: a real right click on
+// either opens no menu (the edit menu's Paste would take the clipboard's text), and STOP and
+// START then connect to the module they still name. Pictures:
+// xvfb-menus-<run>-remote-ip-disabled.png, ...-remote-port-disabled.png.
+TEST_P(ProgramMenusUnderXvfb, TheDisabledRemoteBoxesOpenNoEditMenu)
+{
+    fakeboard::FakeBoard board;
+    std::string error;
+    ASSERT_TRUE(board.StartUdp(fakeboard::UdpModuleOptions {}, &error)) << error;
+    board.Udp()->SetAnswerOk(true);
+    WriteIni("[set]\r\nuse_wifi=1\r\nremote_ip=" + QByteArray::fromStdString(board.Udp()->Address())
+        + "\r\nremote_port=" + QByteArray::number(board.Udp()->DataPort()) + "\r\n");
+    StartProgram();
+    auto identifications = [&board] {
+        size_t count = 0;
+        for (const fakeboard::Request& r : board.Transcript())
+            count += r.transport == fakeboard::Transport::Udp && r.line == "ATI1";
+        return count;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return identifications() > 0; }, 20000))
+        << "the program did not identify the board over WiFi: " << wirelook.readAll().toStdString();
+
+    std::optional<QPoint> origin;
+    PumpUntil([&] { return (origin = ScanPageOrigin(Screen())).has_value(); }, 20000);
+    ASSERT_TRUE(origin.has_value()) << "no scan bar on the screen";
+    const QPoint page = *origin;
+    const std::vector<QPoint> tabs = TabCaptions(Screen(), page);
+    ASSERT_EQ(tabs.size(), 5u) << "the five tab captions";
+    Click(tabs[size_t(SettingsPage)], 1);
+    WaitPumpingMessages(500);
+    // Text on the clipboard, so that an edit menu's Paste would take it: the COM port box's,
+    // through its own menu.
+    const QPoint comPort = page + QPoint(14 + 40, 28 + 13);
+    Click(comPort, 1);
+    Xdotool({QStringLiteral("type"), QStringLiteral("HELLO")});
+    EXPECT_EQ(ChooseFromMenu(comPort, QStringLiteral("com-port-all"), QStringLiteral("a")), "");
+    EXPECT_EQ(ChooseFromMenu(comPort, QStringLiteral("com-port-copy"), QStringLiteral("c")), "");
+
+    // The WiFi group at (4, 68) in the page: the remote IP edit at (90, 54), the port edit at
+    // (330, 54), START/STOP at (180, 21).
+    const struct {
+        const char* Name;
+        QPoint At;
+    } boxes[] = {{"remote-ip-disabled", page + QPoint(4 + 90 + 20, 68 + 54 + 11)},
+        {"remote-port-disabled", page + QPoint(4 + 330 + 20, 68 + 54 + 11)}};
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.Name);
+        const QStringList before = VisibleWindows();
+        Click(box.At, 3);
+        WaitPumpingMessages(1000);
+        QStringList opened;
+        for (const QString& window : VisibleWindows())
+            if (!before.contains(window))
+                opened << window;
+        Screen().save(ArtifactsFolder() + QStringLiteral("/xvfb-menus-%1-%2.png").arg(Run(), QString::fromLatin1(box.Name)));
+        EXPECT_TRUE(opened.isEmpty()) << opened.size() << " windows opened";
+        if (!opened.isEmpty()) {
+            // The edit menu's Paste, as the user would choose it.
+            Xdotool({QStringLiteral("key"), QStringLiteral("p")});
+            WaitPumpingMessages(300);
+        }
+    }
+
+    const QPoint startStop = page + QPoint(4 + 180 + 50, 68 + 21 + 12);
+    Click(startStop, 1);
+    WaitPumpingMessages(1500);
+    const size_t before = identifications();
+    Click(startStop, 1);
+    EXPECT_TRUE(PumpUntil([&] { return identifications() > before; }, 20000))
+        << "START did not reach the module the boxes named: " << wirelook.readAll().toStdString();
+}

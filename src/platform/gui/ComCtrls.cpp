@@ -22,6 +22,9 @@ constexpr int SheetMargin = 4;
 
 bool TranslateInnerWidgetEvent(TWinControl* control, QEvent* event)
 {
+    // The disabled editor ignores the input itself, and Qt offers it to the parent.
+    if (IsUserInputEvent(event) && !TakesUserInput(control))
+        return false;
     switch (event->type()) {
     case QEvent::FocusIn:
         if (IsControlFocusChange(event))

@@ -64,6 +64,9 @@ TControl::TControl(TComponent* owner)
 
 TControl::~TControl()
 {
+    // Deleted directly: the derived parts are gone already, and the widget's own destruction
+    // (which clears the focus) is still to come.
+    StopToolkitEvents();
     AbandonDragOf(this);
     // Owned components go while this widget is still whole.
     DestroyComponents();
@@ -76,6 +79,27 @@ TControl::~TControl()
     FTimers.clear();
     if (FParent)
         FParent->RemoveControl(this);
+}
+
+void TControl::BeforeDestruction()
+{
+    StopToolkitEvents();
+    TComponent::BeforeDestruction();
+}
+
+void TControl::StopToolkitEvents()
+{
+    if (FToolkitEventsStopped)
+        return;
+    FToolkitEventsStopped = true;
+    Destroying();
+    // Every connection a control makes has one of its own Qt objects as sender and the
+    // control as context; the filters it installs watch the same objects. (Its own signals,
+    // destroyed among them, stay: others watch it through them.)
+    for (QObject* object : findChildren<QObject*>()) {
+        object->disconnect(this);
+        object->removeEventFilter(this);
+    }
 }
 
 void TControl::SetParent(TWinControl* parent)
@@ -816,6 +840,12 @@ void TControl::WMNCHitTest(TMessage& message)
 void TControl::WMContextMenu(TMessage& message)
 {
     message.Result = 0;
+    // A disabled control's request is its parent's, as a click on a disabled window is.
+    if (!TakesUserInput(this)) {
+        if (FParent)
+            message.Result = FParent->Perform(WM_CONTEXTMENU, message.WParam, message.LParam);
+        return;
+    }
     const TPoint asked = MousePos(message.LParam);
     const bool fromKey = asked == AtTheFocus;
     bool handled = false;

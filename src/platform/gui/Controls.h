@@ -40,6 +40,16 @@
 //   CM_SHOWHINTCHANGED, CM_CURSORCHANGED;
 // - timers: SetTimer/KillTimer per control; each tick is WM_TIMER -> WMTimer(id).
 //
+// A disabled control (its own Enabled off, or a parent's) takes no keys and no context
+// request (TakesUserInput): Qt hands its keys on to the parent widget, and a right click on
+// it asks its first enabled parent, as a disabled window lets clicks through to its parent.
+//
+// Destruction: once a control's destruction starts (BeforeDestruction, run by Free and by
+// its owner or parent, or its destructor when it is deleted directly) it takes no more
+// events: the signals its own Qt widgets connected to it are cut, its event filters on them
+// removed, and the events that still reach it are not translated (a focused editor that the
+// toolkit tells of its lost focus while it goes reaches no half-destroyed control).
+//
 // Layout: a windowed parent lays out its aligned children (alTop, alBottom, alLeft,
 // alRight, then alClient, each group by position) whenever it is resized or a child's
 // bounds, visibility or alignment change; anchored children keep their distances to the
@@ -446,6 +456,8 @@ class TControl : public QWidget, public TComponent {
 public:
     explicit TControl(TComponent* owner);
     ~TControl() override;
+    // Stops the toolkit's events and signals to the control (see the top of this header).
+    void BeforeDestruction() override;
 
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* parent);
@@ -681,7 +693,8 @@ public:
     virtual void WMMouseMove(TMessage& message);
     virtual void WMMouseWheel(TMessage& message);
     // A context menu was asked for (WParam: the control asked first; LParam: the screen
-    // point, -1 from a key): OnContextPopup may handle it (Result 1); otherwise the PopupMenu,
+    // point, -1 from a key). A disabled control hands it to its parent untouched; otherwise
+    // OnContextPopup may handle it (Result 1); otherwise the PopupMenu,
     // when it is a TPopupMenu with AutoPopup, pops up at the point (from a key: at the
     // control's client origin) with the control as its PopupComponent (Result 1); otherwise
     // a text control (one that answers IEditMenuTarget and edits at the point) shows the
@@ -725,8 +738,12 @@ private:
     friend class TWinControl;
     void FontChanged();
     bool TranslateMouseEvent(QEvent* event);
+    // Cuts the signals of the control's own Qt objects to it and its event filters on them;
+    // runs once.
+    void StopToolkitEvents();
 
     TWinControl* FParent = nullptr;
+    bool FToolkitEventsStopped = false;
     bool FVisible = true;
     QString FCaption;
     TColor FColor = clBtnFace;
@@ -883,6 +900,12 @@ private:
 
 // The control that has the mouse captured, or nullptr.
 TControl* GetCaptureControl();
+
+// Whether widget takes the user's keys and context requests: false while it, or a parent
+// of it, is disabled.
+bool TakesUserInput(const QWidget* widget);
+// The user's input that a disabled control does not take: keys and context requests.
+bool IsUserInputEvent(const QEvent* event);
 
 // Whether a key asks for a context menu: the menu key without Ctrl and Alt, and Shift+F10.
 bool IsContextMenuKey(int key, TShiftState shift);

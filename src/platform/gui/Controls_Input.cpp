@@ -289,7 +289,13 @@ namespace {
 
 bool AskContextMenu(TControl* control, QContextMenuEvent* request)
 {
+    // A disabled control's request is its first enabled parent's (Qt's disabled buttons keep
+    // the request to themselves, so it is handed on here).
+    while (control && !TakesUserInput(control))
+        control = control->Parent();
     request->accept();
+    if (!control)
+        return true;
     // The keys make their own request (TWinControl::WMKeyDown), whether or not the window
     // system also turns the menu key into one.
     if (request->reason() == QContextMenuEvent::Keyboard)
@@ -309,8 +315,29 @@ bool AskContextMenu(TControl* control, QContextMenuEvent* request)
 // TControl
 // ---------------------------------------------------------------------------------------
 
+bool TakesUserInput(const QWidget* widget)
+{
+    return widget->isEnabled();
+}
+
+bool IsUserInputEvent(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu: return true;
+    default: return false;
+    }
+}
+
 bool TControl::event(QEvent* event)
 {
+    // A control being destroyed translates nothing more. Qt's own answer for a disabled widget
+    // ignores its keys, so Qt offers them to the parent; its context request goes to the first
+    // enabled parent control (AskContextMenu).
+    if (IsDestroying()
+        || (IsUserInputEvent(event) && event->type() != QEvent::ContextMenu && !TakesUserInput(this)))
+        return QWidget::event(event);
     bool result = false;
     Application->GuardedCall([&] { result = TranslateEvent(event); });
     return result;

@@ -13,6 +13,8 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner)
 
 TWinControl::~TWinControl()
 {
+    // Deleted directly: no signal of its widgets reaches it while its children go.
+    StopToolkitEvents();
     // Child controls go first, last inserted first, while this control is whole.
     DestroyComponents();
     while (!FControls.empty()) {

@@ -89,6 +89,10 @@ void ShowEditMenu(QObject* owner, IEditMenuTarget* target, TPoint screenPoint)
     QObject::connect(&menu, &QMenu::triggered, &menu, [&chosen](QAction* action) { chosen = action; });
     QPointer<QObject> alive(owner);
     menu.exec(QPoint(screenPoint.X, screenPoint.Y));
-    if (chosen && alive)
-        target->RunEditCommand(TEditMenuCommand(chosen->data().toInt()));
+    if (!chosen || !alive)
+        return;
+    // A control disabled while its menu was open takes no command from it.
+    if (const auto* widget = qobject_cast<const QWidget*>(owner); widget && !TakesUserInput(widget))
+        return;
+    target->RunEditCommand(TEditMenuCommand(chosen->data().toInt()));
 }

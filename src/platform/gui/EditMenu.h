@@ -12,6 +12,9 @@
 // a Qt editor hands those keys to RunEditorClipboardKey before the editor sees them: the
 // editor's own cut would delete a password control's selection that it does not copy.
 //
+// A disabled control takes neither the keys nor the menu (Controls.h): both are the user's;
+// the controls' own calls (PasteFromClipboard...) are the program's and run as ever.
+//
 // ShowEditMenu is what a right click, the menu key or Shift+F10 open on a text control
 // without a popup menu of its own (see TControl::WMContextMenu): Undo, Cut, Copy, Paste,
 // Delete and Select All, each enabled when it applies.
@@ -74,5 +77,5 @@ QString EditMenuCaption(TEditMenuCommand command);
 
 // Shows the edit menu of target at a screen point and returns after it closed; the chosen
 // command then runs, unless owner (the control, or the widget, that target stands for) went
-// meanwhile. The menu's window is a QMenu named "EditMenu".
+// or was disabled meanwhile. The menu's window is a QMenu named "EditMenu".
 void ShowEditMenu(QObject* owner, IEditMenuTarget* target, TPoint screenPoint);

@@ -498,6 +498,7 @@ void TCustomForm::BeforeDestruction()
     FDestroyRaised = true;
     if (OnDestroy)
         Application->GuardedCall([&] { OnDestroy(this); });
+    TWinControl::BeforeDestruction();
 }
 
 void TCustomForm::Release()

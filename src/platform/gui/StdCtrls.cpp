@@ -348,6 +348,9 @@ bool TWidgetControl::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != FWidget)
         return TWinControl::eventFilter(watched, event);
+    // The disabled widget ignores the input itself, and Qt offers it to the parent.
+    if (IsUserInputEvent(event) && !TakesUserInput(FWidget))
+        return false;
     bool result = false;
     Application->GuardedCall([&] {
         switch (event->type()) {

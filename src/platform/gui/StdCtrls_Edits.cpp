@@ -173,6 +173,9 @@ protected:
 private:
     bool Filter(QEvent* event)
     {
+        // A disabled line edit ignores the input itself, and Qt offers it to the parent.
+        if (IsUserInputEvent(event) && !TakesUserInput(FEdit))
+            return false;
         switch (event->type()) {
         case QEvent::ContextMenu: {
             // From the keyboard the keys below ask already.
@@ -521,6 +524,13 @@ public:
     explicit TComboWidget(TComboBox* owner) : FOwner(owner) {}
     std::function<bool(QPainter* painter, const QRect& editRect)> PaintEdit;
 
+    // The control is going: the widget lives on a little longer and asks it nothing more.
+    void Detach()
+    {
+        FOwner = nullptr;
+        PaintEdit = nullptr;
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         if (!PaintEdit || isEditable()) {
@@ -545,14 +555,16 @@ public:
     void showPopup() override
     {
         QPointer<TComboWidget> self(this);
-        GuardedCall([this] { FOwner->DropDown(); });
+        if (FOwner)
+            GuardedCall([this] { FOwner->DropDown(); });
         if (self)
             QComboBox::showPopup();
     }
     void hidePopup() override
     {
         QComboBox::hidePopup();
-        GuardedCall([this] { FOwner->CloseUp(); });
+        if (FOwner)
+            GuardedCall([this] { FOwner->CloseUp(); });
     }
 
 private:
@@ -599,6 +611,7 @@ TComboBox::TComboBox(TComponent* owner)
 
 TComboBox::~TComboBox()
 {
+    static_cast<TComboWidget*>(FCombo)->Detach();
     FItems->OnChange = nullptr;
     // Owned components and children go while the canvas still exists.
     DestroyComponents();

@@ -367,3 +367,43 @@ TEST(ContextRequests, EachParentIsToldTheClickInItsOwnClientCoordinates)
     EXPECT_EQ(points, (QStringList {QStringLiteral("7,9"), QStringLiteral("37,49")}));
     EXPECT_TRUE(watch.Menus.empty());
 }
+
+// A disabled control, disabled itself or by a disabled parent between it and the panel, is
+// not asked and its own menu stays shut: a right click on it asks the first enabled parent,
+// here the panel, whose menu opens at the click.
+TEST(ContextRequests, ARightClickOnADisabledControlAsksTheFirstEnabledParent)
+{
+    for (const Row& row : Rows)
+        for (const bool byParent : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, disabled %2")
+                             .arg(QString::fromLatin1(row.Name), byParent ? "by its parent" : "itself")
+                             .toStdString());
+            PanelForm f;
+            auto* holder = Put<TPanel>(f.Form, f.Panel, {0, 0, 370, 270});
+            const Placed placed = row.Make(f.Form, holder);
+            ASSERT_NE(placed.Asked, nullptr);
+            placed.Asked->SetPopupMenu(f.MakeMenu(QStringLiteral("ControlMenu"), QStringLiteral("&Own")));
+            ASSERT_NO_FATAL_FAILURE(f.ShowActive());
+            QStringList asked;
+            placed.Asked->OnContextPopup = [&](TObject*, TPoint, bool&) { asked << QStringLiteral("control"); };
+            holder->OnContextPopup = [&](TObject*, TPoint, bool&) { asked << QStringLiteral("holder"); };
+            f.Panel->OnContextPopup = [&](TObject*, TPoint, bool&) { asked << QStringLiteral("panel"); };
+            if (byParent)
+                holder->SetEnabled(false);
+            else
+                placed.Asked->SetEnabled(false);
+            MenuWatch watch;
+            QWidget* clicked = placed.Clicked;
+            const QPoint local = clicked ? clicked->rect().center()
+                                         : QPoint(placed.Asked->width() - 5, placed.Asked->height() / 2);
+            const QPoint click = (clicked ? clicked : placed.Asked)->mapToGlobal(local);
+            QTest::mouseClick(f.Form->windowHandle(), Qt::RightButton, Qt::NoModifier, f.Form->mapFromGlobal(click));
+            QCoreApplication::processEvents();
+            ASSERT_EQ(watch.Menus.size(), 1u);
+            EXPECT_EQ(watch.Menus[0].Name, QStringLiteral("PanelMenu"));
+            EXPECT_EQ(watch.Menus[0].Pos, click);
+            EXPECT_EQ(asked, byParent ? QStringList {QStringLiteral("panel")}
+                                      : (QStringList {QStringLiteral("holder"), QStringLiteral("panel")}));
+            EXPECT_EQ(f.Menu->PopupComponent(), f.Panel);
+        }
+}

@@ -6,7 +6,9 @@
 // the keypad's Delete and Insert too) and the edit menu's items must give the same
 // clipboard, text and events as the controls' own calls (a password control cuts and copies
 // nothing); a right click, the menu key and Shift+F10 open the control's popup menu, or
-// without one the edit menu with the items that apply.
+// without one the edit menu with the items that apply. A disabled control (itself, or by its
+// disabled parent) takes no key and no menu: the right click asks the first enabled parent,
+// and only the program's own calls still change it.
 #include "platform/core/Application.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
@@ -23,6 +25,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTextCursor>
 #include <gtest/gtest.h>
@@ -66,6 +69,19 @@ bool CanBeReadOnly(TKind kind)
 
 enum TTextOperation { CutText, CopyText, PasteText, DeleteText };
 
+// Whether the control takes the user's input: enabled, disabled, or in a disabled parent.
+enum TEnabling { Enabled, DisabledItself, DisabledByParent };
+
+const char* EnablingName(TEnabling enabling)
+{
+    switch (enabling) {
+    case Enabled: return "";
+    case DisabledItself: return "disabled ";
+    case DisabledByParent: return "parent-disabled ";
+    }
+    return "";
+}
+
 const QString Initial = QStringLiteral("0101 1010");
 const QString OnClipboard = QStringLiteral("1111");
 
@@ -73,7 +89,7 @@ const QString OnClipboard = QStringLiteral("1111");
 // Initial with its first four characters ("0101") selected, and the clipboard OnClipboard.
 class Subject {
 public:
-    Subject(TKind kind, bool readOnly)
+    Subject(TKind kind, bool readOnly, TEnabling enabling = Enabled)
         : FKind(kind)
     {
         Form = new TForm(nullptr);
@@ -85,7 +101,14 @@ public:
         Panel->SetBounds(10, 10, 300, 180);
         auto* panelMenu = new TPopupMenu(Form);
         panelMenu->SetName(QStringLiteral("PanelMenu"));
+        auto* refresh = new TMenuItem(Form);
+        refresh->SetCaption(QStringLiteral("&Refresh"));
+        panelMenu->Items()->Add(refresh);
         Panel->SetPopupMenu(panelMenu);
+        // Between the panel and the edit: the parent that a case disables.
+        Holder = new TPanel(Form);
+        Holder->SetParent(Panel);
+        Holder->SetBounds(0, 0, 300, 180);
         switch (kind) {
         case PlainEdit:
         case PasswordEdit: {
@@ -143,13 +166,19 @@ public:
         }
         }
         Control->SetName(QStringLiteral("Edit1"));
-        Control->SetParent(Panel);
+        Control->SetParent(Holder);
         Control->SetBounds(10, 10, 200, kind == Memo || kind == RichEdit ? 90 : 24);
         Form->Show();
         QApplication::setActiveWindow(Form);
         EXPECT_TRUE(QTest::qWaitForWindowActive(Form));
         Control->SetFocus();
         EXPECT_TRUE(QTest::qWaitFor([this] { return Control->Focused(); }, 2000));
+        FocusWidget = QApplication::focusWidget();
+        // Disabled while it has the focus, as the program disables its boxes.
+        if (enabling == DisabledItself)
+            Control->SetEnabled(false);
+        else if (enabling == DisabledByParent)
+            Holder->SetEnabled(false);
     }
     ~Subject() { Free(Form); }
 
@@ -249,6 +278,11 @@ public:
     {
         QTest::keyClick(Form->windowHandle(), key, modifiers);
     }
+    // A key sent to the widget that had the focus, wherever the focus is now.
+    void KeyToFocusWidget(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        QTest::keyClick(FocusWidget, key, modifiers);
+    }
     void RightClick(QPoint local)
     {
         QTest::mouseClick(Form->windowHandle(), Qt::RightButton, Qt::NoModifier, Control->mapTo(Form, local));
@@ -256,7 +290,10 @@ public:
 
     TForm* Form = nullptr;
     TPanel* Panel = nullptr;
+    TPanel* Holder = nullptr;
     TWinControl* Control = nullptr;
+    // The Qt widget that had the focus once the control took it.
+    QPointer<QWidget> FocusWidget;
     QStringList Log;
 
 private:
@@ -316,46 +353,47 @@ Outcome Expected(TKind kind, TTextOperation operation, bool readOnly, bool fromM
     return outcome;
 }
 
+// A key, an item chosen in the edit menu of a right click, or the control's own call.
+struct Input {
+    const char* Name;
+    TTextOperation Operation;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char* MenuItem;
+    bool Call;
+};
+const Input Inputs[] = {
+    {"Ctrl+X", CutText, Qt::Key_X, Qt::ControlModifier, nullptr, false},
+    {"Shift+Delete", CutText, Qt::Key_Delete, Qt::ShiftModifier, nullptr, false},
+    {"keypad Shift+Delete", CutText, Qt::Key_Delete, Qt::ShiftModifier | Qt::KeypadModifier, nullptr, false},
+    {"menu Cut", CutText, Qt::Key_unknown, {}, "Cu&t", false},
+    {"CutToClipboard", CutText, Qt::Key_unknown, {}, nullptr, true},
+    {"Ctrl+C", CopyText, Qt::Key_C, Qt::ControlModifier, nullptr, false},
+    {"Ctrl+Insert", CopyText, Qt::Key_Insert, Qt::ControlModifier, nullptr, false},
+    {"keypad Ctrl+Insert", CopyText, Qt::Key_Insert, Qt::ControlModifier | Qt::KeypadModifier, nullptr, false},
+    {"menu Copy", CopyText, Qt::Key_unknown, {}, "&Copy", false},
+    {"CopyToClipboard", CopyText, Qt::Key_unknown, {}, nullptr, true},
+    {"Ctrl+V", PasteText, Qt::Key_V, Qt::ControlModifier, nullptr, false},
+    {"Shift+Insert", PasteText, Qt::Key_Insert, Qt::ShiftModifier, nullptr, false},
+    {"keypad Shift+Insert", PasteText, Qt::Key_Insert, Qt::ShiftModifier | Qt::KeypadModifier, nullptr, false},
+    {"menu Paste", PasteText, Qt::Key_unknown, {}, "&Paste", false},
+    {"PasteFromClipboard", PasteText, Qt::Key_unknown, {}, nullptr, true},
+    {"menu Delete", DeleteText, Qt::Key_unknown, {}, "&Delete", false},
+    {"ClearSelection", DeleteText, Qt::Key_unknown, {}, nullptr, true},
+};
+
 const TKind AllKinds[] = {PlainEdit, PasswordEdit, MaskEdit, LabelledMaskEdit, PasswordMaskEdit, Memo, RichEdit, ComboEdit};
 
 } // namespace
 
 TEST(EditKeysAndMenus, BothKeyFamiliesAndTheEditMenuCutCopyAndPasteAlike)
 {
-    // A key, an item chosen in the edit menu of a right click, or the control's own call.
-    struct Input {
-        const char* Name;
-        TTextOperation Operation;
-        Qt::Key Key;
-        Qt::KeyboardModifiers Modifiers;
-        const char* MenuItem;
-        bool Call;
-    };
-    const Input inputs[] = {
-        {"Ctrl+X", CutText, Qt::Key_X, Qt::ControlModifier, nullptr, false},
-        {"Shift+Delete", CutText, Qt::Key_Delete, Qt::ShiftModifier, nullptr, false},
-        {"keypad Shift+Delete", CutText, Qt::Key_Delete, Qt::ShiftModifier | Qt::KeypadModifier, nullptr, false},
-        {"menu Cut", CutText, Qt::Key_unknown, {}, "Cu&t", false},
-        {"CutToClipboard", CutText, Qt::Key_unknown, {}, nullptr, true},
-        {"Ctrl+C", CopyText, Qt::Key_C, Qt::ControlModifier, nullptr, false},
-        {"Ctrl+Insert", CopyText, Qt::Key_Insert, Qt::ControlModifier, nullptr, false},
-        {"keypad Ctrl+Insert", CopyText, Qt::Key_Insert, Qt::ControlModifier | Qt::KeypadModifier, nullptr, false},
-        {"menu Copy", CopyText, Qt::Key_unknown, {}, "&Copy", false},
-        {"CopyToClipboard", CopyText, Qt::Key_unknown, {}, nullptr, true},
-        {"Ctrl+V", PasteText, Qt::Key_V, Qt::ControlModifier, nullptr, false},
-        {"Shift+Insert", PasteText, Qt::Key_Insert, Qt::ShiftModifier, nullptr, false},
-        {"keypad Shift+Insert", PasteText, Qt::Key_Insert, Qt::ShiftModifier | Qt::KeypadModifier, nullptr, false},
-        {"menu Paste", PasteText, Qt::Key_unknown, {}, "&Paste", false},
-        {"PasteFromClipboard", PasteText, Qt::Key_unknown, {}, nullptr, true},
-        {"menu Delete", DeleteText, Qt::Key_unknown, {}, "&Delete", false},
-        {"ClearSelection", DeleteText, Qt::Key_unknown, {}, nullptr, true},
-    };
     for (const TKind kind : AllKinds)
         for (const bool readOnly : {false, true}) {
             if (readOnly && !CanBeReadOnly(kind))
                 continue;
             Subject subject(kind, readOnly);
-            for (const Input& input : inputs) {
+            for (const Input& input : Inputs) {
                 SCOPED_TRACE(QStringLiteral("%1%2, %3")
                                  .arg(readOnly ? "read-only " : "", KindName(kind), input.Name)
                                  .toStdString());
@@ -481,5 +519,90 @@ TEST(EditKeysAndMenus, AnEditFreedWhileItsMenuIsOpenRunsNothing)
         subject.RightClick(QPoint(30, 10));
         EXPECT_EQ(watch.Menus.size(), 1u);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), OnClipboard);
+    }
+}
+
+// A disabled control, whether disabled itself or by its parent, takes no clipboard key, no
+// editing key and no edit menu: the right click asks the first enabled parent, whose menu
+// opens. Its focus went when it was disabled; the keys are also sent straight to the widget
+// that had it. The program's own calls still run on it.
+TEST(EditKeysAndMenus, ADisabledControlTakesNoKeyAndNoEditMenuButTheProgramsCallsRun)
+{
+    struct Key {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    };
+    const Key editingKeys[] = {
+        {"Delete", Qt::Key_Delete, Qt::NoModifier},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
+        {"typed 1", Qt::Key_1, Qt::NoModifier},
+        {"menu key", Qt::Key_Menu, Qt::NoModifier},
+        {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier},
+    };
+    const Outcome untouched {Initial, OnClipboard, {}};
+    for (const TKind kind : AllKinds)
+        for (const TEnabling enabling : {DisabledItself, DisabledByParent}) {
+            Subject subject(kind, false, enabling);
+            ASSERT_FALSE(subject.Control->isEnabled());
+            ASSERT_NE(subject.FocusWidget, nullptr);
+            auto check = [&](const Outcome& expected) {
+                EXPECT_EQ(subject.Shown(), expected.Text);
+                EXPECT_EQ(QGuiApplication::clipboard()->text(), expected.Clipboard);
+                EXPECT_EQ(subject.Log, expected.Log);
+            };
+            for (const Input& input : Inputs) {
+                SCOPED_TRACE(QStringLiteral("%1%2, %3").arg(EnablingName(enabling), KindName(kind), input.Name).toStdString());
+                subject.Reset();
+                MenuWatch watch;
+                if (input.MenuItem) {
+                    const QString item = QString::fromUtf8(input.MenuItem);
+                    watch.Act = [item](QMenu* menu) { MenuWatch::Trigger(menu, item); };
+                    subject.RightClick(QPoint(30, 10));
+                    ASSERT_EQ(watch.Menus.size(), 1u);
+                    EXPECT_EQ(watch.Menus[0].Name, QStringLiteral("PanelMenu"));
+                    check(untouched);
+                } else if (input.Call) {
+                    subject.Call(input.Operation);
+                    check(Expected(kind, input.Operation, false, false));
+                } else {
+                    subject.Key(input.Key, input.Modifiers);
+                    subject.KeyToFocusWidget(input.Key, input.Modifiers);
+                    EXPECT_TRUE(watch.Menus.empty());
+                    check(untouched);
+                }
+            }
+            for (const Key& key : editingKeys) {
+                SCOPED_TRACE(QStringLiteral("%1%2, %3").arg(EnablingName(enabling), KindName(kind), key.Name).toStdString());
+                subject.Reset();
+                MenuWatch watch;
+                subject.Key(key.Key, key.Modifiers);
+                subject.KeyToFocusWidget(key.Key, key.Modifiers);
+                // Handed on, the menu keys may open a parent's menu; never the edit menu.
+                for (const MenuWatch::Shown& shown : watch.Menus)
+                    EXPECT_EQ(shown.Name, QStringLiteral("PanelMenu"));
+                check(untouched);
+            }
+        }
+}
+
+// A control disabled while its edit menu is open takes no command from it.
+TEST(EditKeysAndMenus, AnEditDisabledWhileItsMenuIsOpenTakesNoCommand)
+{
+    for (const TKind kind : AllKinds) {
+        SCOPED_TRACE(KindName(kind));
+        Subject subject(kind, false);
+        subject.Reset();
+        MenuWatch watch;
+        watch.Act = [&subject](QMenu* menu) {
+            subject.Control->SetEnabled(false);
+            EXPECT_TRUE(MenuWatch::Trigger(menu, QStringLiteral("&Paste")));
+        };
+        subject.RightClick(QPoint(30, 10));
+        EXPECT_EQ(watch.Menus.size(), 1u);
+        EXPECT_EQ(subject.Shown(), Initial);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), OnClipboard);
+        EXPECT_TRUE(subject.Log.isEmpty()) << subject.Log.join(", ").toStdString();
     }
 }
