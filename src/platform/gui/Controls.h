@@ -40,9 +40,10 @@
 //   CM_SHOWHINTCHANGED, CM_CURSORCHANGED;
 // - timers: SetTimer/KillTimer per control; each tick is WM_TIMER -> WMTimer(id).
 //
-// A disabled control (its own Enabled off, or a parent's) takes no keys and no context
-// request (TakesUserInput): Qt hands its keys on to the parent widget, and a right click on
-// it asks its first enabled parent, as a disabled window lets clicks through to its parent.
+// A disabled control (its own Enabled off, or a parent's) takes no keys, no mouse button and
+// no context request (TakesUserInput): Qt hands its keys and button presses on to the parent
+// widget, and a right click on it asks its first enabled parent, as a disabled window lets
+// clicks through to its parent. Mouse moves still reach it, so its hint shows.
 //
 // Destruction: once a control's destruction starts (BeforeDestruction, run by Free and by
 // its owner or parent, or its destructor when it is deleted directly) it takes no more
@@ -901,10 +902,11 @@ private:
 // The control that has the mouse captured, or nullptr.
 TControl* GetCaptureControl();
 
-// Whether widget takes the user's keys and context requests: false while it, or a parent
-// of it, is disabled.
+// Whether widget takes the user's keys, mouse buttons and context requests: false while it,
+// or a parent of it, is disabled.
 bool TakesUserInput(const QWidget* widget);
-// The user's input that a disabled control does not take: keys and context requests.
+// The user's input that a disabled control does not take: keys, mouse buttons and context
+// requests.
 bool IsUserInputEvent(const QEvent* event);
 
 // Whether a key asks for a context menu: the menu key without Ctrl and Alt, and Shift+F10.

@@ -325,7 +325,10 @@ bool IsUserInputEvent(const QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ContextMenu: return true;
+    case QEvent::ContextMenu:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: return true;
     default: return false;
     }
 }
@@ -333,8 +336,9 @@ bool IsUserInputEvent(const QEvent* event)
 bool TControl::event(QEvent* event)
 {
     // A control being destroyed translates nothing more. Qt's own answer for a disabled widget
-    // ignores its keys, so Qt offers them to the parent; its context request goes to the first
-    // enabled parent control (AskContextMenu).
+    // ignores its keys and button presses, so Qt offers them to the parent; its context request
+    // goes to the first enabled parent control (AskContextMenu). Moves still reach it, for its
+    // hint.
     if (IsDestroying()
         || (IsUserInputEvent(event) && event->type() != QEvent::ContextMenu && !TakesUserInput(this)))
         return QWidget::event(event);

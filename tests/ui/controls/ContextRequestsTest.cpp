@@ -407,3 +407,60 @@ TEST(ContextRequests, ARightClickOnADisabledControlAsksTheFirstEnabledParent)
             EXPECT_EQ(f.Menu->PopupComponent(), f.Panel);
         }
 }
+
+// A left press and release on a disabled control reach its first enabled parent, at the
+// parent's own client point, as a disabled window lets clicks through to its parent.
+TEST(ContextRequests, ALeftClickOnADisabledControlGoesToTheFirstEnabledParent)
+{
+    qsizetype passedOn = 0;
+    for (const Row& row : Rows)
+        for (const bool byParent : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, disabled %2")
+                             .arg(QString::fromLatin1(row.Name), byParent ? "by its parent" : "itself")
+                             .toStdString());
+            PanelForm f;
+            auto* holder = Put<TPanel>(f.Form, f.Panel, {0, 0, 370, 270});
+            const Placed placed = row.Make(f.Form, holder);
+            ASSERT_NE(placed.Asked, nullptr);
+            ASSERT_NO_FATAL_FAILURE(f.ShowActive());
+            QStringList pressed;
+            QStringList released;
+            TPoint at;
+            const auto watch = [&](TControl* control, const QString& name) {
+                control->OnMouseDown = [&, name](TObject*, TMouseButton, TShiftState, int x, int y) {
+                    pressed << name;
+                    at = {x, y};
+                };
+                control->OnMouseUp = [&, name](TObject*, TMouseButton, TShiftState, int, int) { released << name; };
+            };
+            watch(placed.Asked, QStringLiteral("control"));
+            watch(holder, QStringLiteral("holder"));
+            watch(f.Panel, QStringLiteral("panel"));
+            if (byParent)
+                holder->SetEnabled(false);
+            else
+                placed.Asked->SetEnabled(false);
+            QWidget* clicked = placed.Clicked;
+            const QPoint local = clicked ? clicked->rect().center()
+                                         : QPoint(placed.Asked->width() - 5, placed.Asked->height() / 2);
+            const QPoint click = (clicked ? clicked : placed.Asked)->mapToGlobal(local);
+            QTest::mouseClick(f.Form->windowHandle(), Qt::LeftButton, Qt::NoModifier, f.Form->mapFromGlobal(click));
+            QCoreApplication::processEvents();
+            // The disabled control never hears it. A toolkit button or tab bar swallows the
+            // click itself (nothing hears it); any other widget lets it through to the parent.
+            TControl* parent = byParent ? static_cast<TControl*>(f.Panel) : holder;
+            const QString parentName = byParent ? QStringLiteral("panel") : QStringLiteral("holder");
+            EXPECT_FALSE(pressed.contains(QStringLiteral("control")));
+            EXPECT_FALSE(released.contains(QStringLiteral("control")));
+            if (!pressed.isEmpty()) {
+                EXPECT_EQ(pressed, QStringList{parentName});
+                EXPECT_EQ(released, QStringList{parentName});
+                const QPoint inParent = parent->mapFromGlobal(click);
+                EXPECT_EQ(at.X, inParent.x());
+                EXPECT_EQ(at.Y, inParent.y());
+            }
+            passedOn += pressed.size();
+        }
+    // Most rows are widgets that let the click through.
+    EXPECT_GT(passedOn, 0);
+}
