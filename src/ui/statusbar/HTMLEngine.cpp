@@ -462,8 +462,12 @@ QString THTMLRenderer::LayoutHTMLLine(QStringView& text, const TRect& rect, bool
     // they fit as they did here.
     const int indented = std::max(ClampPixels(0LL + LineWidth + std::max(0, Tags.ParaIndent)), LineFitReach);
     const int reach = ClampPixels(0LL + indented + std::max(0, LineOffset) + floatLeft + floatRight);
-    if (!SecondPass && reach + 2 > XSize)
-        XSize = reach + 2;
+    // The 2 pixels more reach no further than the area's right edge when the line lies within
+    // the area (a line beside a picture floating right fills it): in a box wider than the area
+    // a word that the area moved to the next line would fit on the line before it.
+    const int measured = reach <= areaWidth ? int(std::min<long long>(reach + 2, areaWidth)) : reach + 2;
+    if (!SecondPass && measured > XSize)
+        XSize = measured;
     // A line that ends inside the focused anchor closes its focus rectangle here.
     if (Tags.InAnchor && Tags.AnchorNum == FocusAnchor + 1 && Tags.FocusOpen) {
         Tags.FocusRect.Right = RunRect.Left;

@@ -968,6 +968,42 @@ TEST_F(HTMLEngineTest, TheMeasuredWidthHoldsEveryLine)
     }
 }
 
+// A box of the measured width lays the lines out as the area did, also when a line fills the
+// area or comes within 2 pixels of its edge. Mended: the measured width was the widest line + 2
+// whatever the area, so a line beside a picture floating right (which fills the area) or a
+// picture 1 pixel short of the edge made a box wider than the area, in which the word that
+// had to start the second line fitted on the first.
+TEST_F(HTMLEngineTest, ABoxOfTheMeasuredWidthWrapsAsTheAreaDid)
+{
+    TContainerPicture pic(QStringLiteral("pic"), 14, 10, qRgb(0, 255, 0));
+    const int gh = Canvas->TextHeight(QStringLiteral("gh"));
+    // "cc dd" is exactly as wide as the area: "dd" starts the second line.
+    const int area = Width(QStringLiteral("cc ")) + Width(QStringLiteral("dd"));
+    const QString words = QStringLiteral("cc <FONT COLOR=\"#FF0000\">dd</FONT>");
+    const struct {
+        QString Html;
+        int XSize;
+    } cases[] = {
+        {words + QStringLiteral(" <IMG src=\"pic\" float=\"right\">"), area},
+        // The picture's line takes its width + 2: it ends 1 pixel short of the edge.
+        {words + QStringLiteral("<BR><IMG src=\"pic\" width=\"%1\" height=\"4\">").arg(area - 3), area},
+        // Lines that end 2 pixels or more short of the edge are measured 2 pixels wider.
+        {words + QStringLiteral("<BR><IMG src=\"pic\" width=\"%1\" height=\"4\">").arg(area - 4), area},
+        {words + QStringLiteral("<BR><IMG src=\"pic\" width=\"%1\" height=\"4\">").arg(area - 5), area - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Html.toStdString());
+        const THTMLResult r = Draw(c.Html, true, Rect(0, 0, area, 200), true, -1, -1, true, &pic.Container);
+        EXPECT_EQ(r.XSize, c.XSize);
+        for (const int width : {area, r.XSize}) {
+            Clear();
+            Draw(c.Html, false, Rect(0, 0, width, 200), true, -1, -1, true, &pic.Container);
+            EXPECT_EQ(CountPixels(clRed, Rect(0, 0, 300, gh)), 0) << width;
+            EXPECT_GT(CountPixels(clRed, Rect(0, gh, 300, 2 * gh)), 0) << width;
+        }
+    }
+}
+
 // Leaning text ends at the area's right edge, also at the end of a right-aligned line.
 // Mended: it reached 2 pixels past it.
 TEST_F(HTMLEngineTest, LeaningTextStaysInTheArea)
