@@ -146,31 +146,6 @@ FileState StateOf(const QString& path)
     return state;
 }
 
-// The items of an archive held in bytes, read back by the engine.
-std::map<QString, QByteArray> ItemsOf(const QByteArray& bytes)
-{
-    std::map<QString, QByteArray> items;
-    TMemoryStream stream;
-    stream.Write(bytes.constData(), bytes.size());
-    TZipArchiver zip(nullptr);
-    try {
-        zip.OpenArchive(&stream, false);
-        for (int i = 0; i < zip.DirManager()->CDir.Count(); ++i) {
-            const QString name = zip.DirManager()->CDir.GetItemPtr(i)->Name;
-            TMemoryStream data;
-            zip.ExtractToStream(name, &data);
-            items[name] = data.Bytes();
-        }
-    } catch (const Exception& error) {
-        items["(unreadable)"] = error.Message().toUtf8();
-    }
-    return items;
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 
 // What a case lays out and works with.
 struct Env {

@@ -1,11 +1,15 @@
 #pragma once
 // Shared by the ZIP engine's tests.
 #include "zip/ZFExcept.h"
+#include "zip/ZipArchiver.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QStringList>
 
 #include <csignal>
 #include <cstdint>
+#include <map>
 #include <sys/resource.h>
 
 // The native error an operation raises, or -1 when it raises none.
@@ -29,6 +33,34 @@ inline QByteArray NoiseBytes(int size, uint32_t seed)
         byte = char(seed >> 24);
     }
     return data;
+}
+
+// The items of an archive held in bytes, read back by the engine; one "(unreadable)" item
+// with the error's text when it cannot be read.
+inline std::map<QString, QByteArray> ItemsOf(const QByteArray& bytes)
+{
+    std::map<QString, QByteArray> items;
+    TMemoryStream stream;
+    stream.Write(bytes.constData(), bytes.size());
+    TZipArchiver zip(nullptr);
+    try {
+        zip.OpenArchive(&stream, false);
+        for (int i = 0; i < zip.DirManager()->CDir.Count(); ++i) {
+            const QString name = zip.DirManager()->CDir.GetItemPtr(i)->Name;
+            TMemoryStream data;
+            zip.ExtractToStream(name, &data);
+            items[name] = data.Bytes();
+        }
+    } catch (const Exception& error) {
+        items["(unreadable)"] = error.Message().toUtf8();
+    }
+    return items;
+}
+
+// Every entry of a folder, hidden ones too.
+inline QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // While it lives, no file of this process grows past limit bytes (0: no limit): a write that
