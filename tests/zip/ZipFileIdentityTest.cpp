@@ -815,23 +815,6 @@ TEST_F(ZipFileIdentity, FailedPutBackNamesTheCopyOfTheOriginal)
 // ---------------------------------------------------------------------------------------
 // No room beside the archive for its new version, and writes killed midway.
 
-// Stored items "i00.bin", "i01.bin" ... of size bytes each, noise that does not compress.
-std::map<QString, QByteArray> NumberedItems(int count, int size, uint32_t seed)
-{
-    std::map<QString, QByteArray> items;
-    for (int i = 0; i < count; ++i)
-        items[QString("i%1.bin").arg(i, 2, 10, QChar('0'))] = NoiseBytes(size, seed + uint32_t(i));
-    return items;
-}
-
-QByteArray StoredArchive(const std::map<QString, QByteArray>& items)
-{
-    std::vector<ZipTest::Entry> entries;
-    for (const auto& [name, data] : items)
-        entries.push_back({.Name = name.toUtf8(), .Data = data, .Method = 0});
-    return ZipTest::Build(entries);
-}
-
 ino_t InodeOf(const QString& path)
 {
     struct stat info {};

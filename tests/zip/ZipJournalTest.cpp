@@ -55,23 +55,6 @@ QByteArray Native(const QString& path)
     return QFile::encodeName(path);
 }
 
-
-std::map<QString, QByteArray> NumberedItems(int count, int size, uint32_t seed)
-{
-    std::map<QString, QByteArray> items;
-    for (int i = 0; i < count; ++i)
-        items[QString("i%1.bin").arg(i, 2, 10, QChar('0'))] = NoiseBytes(size, seed + uint32_t(i));
-    return items;
-}
-
-QByteArray StoredArchive(const std::map<QString, QByteArray>& items)
-{
-    std::vector<ZipTest::Entry> entries;
-    for (const auto& [name, data] : items)
-        entries.push_back({.Name = name.toUtf8(), .Data = data, .Method = 0});
-    return ZipTest::Build(entries);
-}
-
 // Runs work in a child process (as user, when not 0) and waits for it: with at > 0 the child
 // raises signal just before its write numbered at; with stopAtJournal it stops just before it
 // removes its journal and is then killed. The child's status.

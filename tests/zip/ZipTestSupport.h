@@ -2,6 +2,7 @@
 // Shared by the ZIP engine's tests.
 #include "zip/ZFExcept.h"
 #include "zip/ZipArchiver.h"
+#include "zip/ZipBuilder.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -33,6 +34,29 @@ inline QByteArray NoiseBytes(int size, uint32_t seed)
         byte = char(seed >> 24);
     }
     return data;
+}
+
+// Stored items "i00.bin", "i01.bin" ... of size bytes each, noise that does not compress.
+inline std::map<QString, QByteArray> NumberedItems(int count, int size, uint32_t seed)
+{
+    std::map<QString, QByteArray> items;
+    for (int i = 0; i < count; ++i)
+        items[QString("i%1.bin").arg(i, 2, 10, QChar('0'))] = NoiseBytes(size, seed + uint32_t(i));
+    return items;
+}
+
+// An archive of items stored as they are.
+inline QByteArray StoredArchive(const std::map<QString, QByteArray>& items)
+{
+    std::vector<ZipTest::Entry> entries;
+    for (const auto& [name, data] : items) {
+        ZipTest::Entry entry;
+        entry.Name = name.toUtf8();
+        entry.Data = data;
+        entry.Method = 0;
+        entries.push_back(entry);
+    }
+    return ZipTest::Build(entries);
 }
 
 // The items of an archive held in bytes, read back by the engine; one "(unreadable)" item
