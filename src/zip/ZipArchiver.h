@@ -773,9 +773,9 @@ using TZFOnExtractFileEvent =
 // removed is marked jsDone, which no open applies. Journals lie beside the archive under
 // JournalNameBeside, else in TempDir or the user's journal folder (JournalFolder) under
 // JournalNameByIdentity: an open looks them up by name, never by listing a folder. The journal
-// of a file with more than one name lying elsewhere has a link under JournalNameByIdentity in
-// the user's journal folder (or TempDir) that names it (PlaceJournalPointer), for opens through
-// the file's other names.
+// of a file with more than one name lying elsewhere has a link (JournalPointerName) in the
+// user's journal folder (or TempDir) that names it (PlaceJournalPointer), for opens through the
+// file's other names.
 struct TZFJournal {
     enum TKind : uint32_t { jkCopy = 1 };
     enum TState : uint32_t { jsLaidDown = 0, jsComplete = 1, jsDone = 2 };
@@ -809,10 +809,11 @@ struct TZFJournal {
 QString JournalNameBeside(const QString& path);
 QString JournalNameByIdentity(const QString& folder, uint64_t inode, int64_t birth);
 QString StagingNameOf(const QString& target);
-// A link at the name JournalNameByIdentity gives in folder that names journal: how an open
-// through another name of an archive file with more than one (hard links in other folders)
-// finds the journal beside the name it was written through. A link a killed write left there
-// gives way. False when folder takes no link there.
+// A link at JournalPointerName in folder that names journal: how an open through another name
+// of an archive file with more than one (hard links in other folders) finds the journal beside
+// the name it was written through. A link a killed write left there gives way. False when
+// folder takes no link there.
+QString JournalPointerName(const QString& folder, uint64_t inode, int64_t birth);
 bool PlaceJournalPointer(const QString& folder, uint64_t inode, int64_t birth, const QString& journal);
 // Removes the link at pointer when it names journal.
 void RemoveJournalPointer(const QString& pointer, const QString& journal);

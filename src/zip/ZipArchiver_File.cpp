@@ -189,7 +189,7 @@ TZFInPlaceWrite::TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t 
                 pointerFolders << FArc.TempDir();
             for (const QString& where : pointerFolders) {
                 if (PlaceJournalPointer(where, journal.Archive.Inode, journal.ArchiveBirth, name)) {
-                    FPointerName = JournalNameByIdentity(where, journal.Archive.Inode, journal.ArchiveBirth);
+                    FPointerName = JournalPointerName(where, journal.Archive.Inode, journal.ArchiveBirth);
                     break;
                 }
             }
@@ -222,8 +222,8 @@ TZFInPlaceWrite::TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t 
                 FCopyFolder = folder;
                 FHeader = complete;
                 FRecordsEnd = complete.RecordsAt();
-                // The run's temporary folder stands last when no TempDir is set.
-                FCopyPrivate = FArc.TempDir().isEmpty() && at == folders.size() - 1;
+                // The run's temporary folder, where no TempDir is set, takes a stream's copy.
+                FCopyPrivate = FArc.TempDir().isEmpty() && !FTied;
                 return;
             }
         } catch (const EReadError&) {

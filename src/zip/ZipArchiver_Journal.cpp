@@ -155,17 +155,21 @@ QString LinkTarget(const QString& name)
 
 } // namespace
 
+QString JournalPointerName(const QString& folder, uint64_t inode, int64_t birth)
+{
+    return JournalNameByIdentity(folder, inode, birth) + QStringLiteral(".at");
+}
+
 bool PlaceJournalPointer(const QString& folder, uint64_t inode, int64_t birth, const QString& journal)
 {
-    const QByteArray pointer = QFile::encodeName(JournalNameByIdentity(folder, inode, birth));
+    const QByteArray pointer = QFile::encodeName(JournalPointerName(folder, inode, birth));
     const QByteArray target = QFile::encodeName(journal);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (::symlink(target.constData(), pointer.constData()) == 0) {
             FlushFolder(folder);
             return true;
         }
-        // A pointer a killed write left (its journal put right or gone since) gives way; a
-        // journal under that name stays.
+        // A pointer a killed write left (its journal put right or gone since) gives way.
         if (errno != EEXIST || FileKindAt(QFile::decodeName(pointer)) != TFileKind::Link ||
             ::unlink(pointer.constData()) != 0)
             return false;
@@ -638,20 +642,27 @@ void TZFBaseArchiver::PutRightKilledCommits(const QString& name)
         const QString byIdentity = JournalNameByIdentity(folder, archive.Identity.Inode, archive.Birth);
         FindJournal(byIdentity, archive, found);
         FindJournal(IncludeTrailingSlash(folder) + QFileInfo(beside).fileName(), archive, found);
-        // A link under that name points at the journal of a write through another name of the
+        // A link beside that name points at the journal of a write through another name of the
         // file (another hard link): found through this name too.
-        if (FileKindAt(byIdentity) == TFileKind::Link) {
-            const QString target = LinkTarget(byIdentity);
+        const QString pointer = JournalPointerName(folder, archive.Identity.Inode, archive.Birth);
+        if (FileKindAt(pointer) == TFileKind::Link) {
+            const QString target = LinkTarget(pointer);
             if (!target.isEmpty() && target != beside)
                 FindJournal(target, archive, found);
-            pointers.push_back({byIdentity, target});
+            pointers.push_back({pointer, target});
         }
     }
-    // A pointer whose journal is gone (put right, or its write finished) goes.
-    const auto dropPointers = [&pointers] {
-        for (const auto& [pointer, target] : pointers)
-            if (target.isEmpty() || FileKindAt(target) == TFileKind::Missing)
+    // A pointer goes once its journal is gone (put right, or its write finished) or was put
+    // right here (dropped, or marked done where its name stays).
+    const auto dropPointers = [&pointers, &found] {
+        for (const auto& [pointer, target] : pointers) {
+            bool done = target.isEmpty() || FileKindAt(target) == TFileKind::Missing;
+            for (const TFoundJournal& journal : found)
+                if (journal.Name == target && !journal.File)
+                    done = true;
+            if (done)
                 RemoveJournalPointer(pointer, target);
+        }
     };
     if (found.empty()) {
         dropPointers();
