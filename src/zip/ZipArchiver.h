@@ -767,10 +767,15 @@ using TZFOnExtractFileEvent =
 // - jrFinished (size A): the file is complete at A bytes and flushed.
 // The open checks the file against them before it writes anything: a file still as the killed
 // write could have left it gets the copy back (or, finished, is kept as it is); a file changed
-// since is left alone and the copy is set aside. A journal put back whose name cannot be
+// since is left alone and the copy is set aside. A put-back, the write's own or an open's,
+// first logs every block it may change jrDirty (an open's over a torn last record), so that
+// the next open finishes a put-back killed midway. A journal put back whose name cannot be
 // removed is marked jsDone, which no open applies. Journals lie beside the archive under
 // JournalNameBeside, else in TempDir or the user's journal folder (JournalFolder) under
-// JournalNameByIdentity: an open looks them up by name, never by listing a folder.
+// JournalNameByIdentity: an open looks them up by name, never by listing a folder. The journal
+// of a file with more than one name lying elsewhere has a link (JournalPointerName) in the
+// user's journal folder (or TempDir) that names it (PlaceJournalPointer), for opens through the
+// file's other names.
 struct TZFJournal {
     enum TKind : uint32_t { jkCopy = 1 };
     enum TState : uint32_t { jsLaidDown = 0, jsComplete = 1, jsDone = 2 };
@@ -804,6 +809,14 @@ struct TZFJournal {
 QString JournalNameBeside(const QString& path);
 QString JournalNameByIdentity(const QString& folder, uint64_t inode, int64_t birth);
 QString StagingNameOf(const QString& target);
+// A link at JournalPointerName in folder that names journal: how an open through another name
+// of an archive file with more than one (hard links in other folders) finds the journal beside
+// the name it was written through. A link a killed write left there gives way. False when
+// folder takes no link there.
+QString JournalPointerName(const QString& folder, uint64_t inode, int64_t birth);
+bool PlaceJournalPointer(const QString& folder, uint64_t inode, int64_t birth, const QString& journal);
+// Removes the link at pointer when it names journal.
+void RemoveJournalPointer(const QString& pointer, const QString& journal);
 // A new file at StagingNameOf(target) (rights as TNewFileStream's), locked, its path in name;
 // a dead one there (no writer holds it) is removed first. Where files take no locks, or a live
 // writer holds that name, a new file of another free name in target's folder, which no open
@@ -840,10 +853,13 @@ template <class Stream> void RemoveLockedFile(std::unique_ptr<Stream>& file, QSt
 class TZFInPlaceWrite : public TStream {
 public:
     // Makes the copy in the first folder that takes it whole: beside the file at path (the
-    // stream's file, empty for a stream that is none), else TempDir, the user's journal folder
-    // (a file) or the run's temporary folder (memory). Raises the engine's error, the stream
-    // untouched: 19 when no file can be made in any, 46 when none takes the copy whole and
-    // flushed.
+    // stream's file, empty for a stream that is none), else TempDir, else the user's journal
+    // folder (a file) or the run's temporary folder (memory): a file's journal only goes where
+    // the next open of the file looks for it. A file with more than one name whose journal is
+    // not in the user's journal folder gets a link there (else in TempDir) that names it
+    // (PlaceJournalPointer), or the journal goes to the next folder. Raises the engine's error,
+    // the stream untouched: 19 when no file can be made in any, 46 when none takes the copy
+    // whole and flushed.
     TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t from, const QString& path);
     // Puts the stream back unless Finish or PutBack ran.
     ~TZFInPlaceWrite() override;
@@ -895,6 +911,8 @@ private:
     int64_t FReached;
     QString FCopyName;
     QString FCopyFolder;
+    // The link that names the journal for opens through the file's other names, if any.
+    QString FPointerName;
     bool FCopyPrivate = false;
     // The copy's journal names the stream's file (a file, not memory): it logs the blocks.
     bool FTied = false;
@@ -1196,8 +1214,8 @@ private:
     void PlaceArchiveFile(const QString& name, TStream& content, const QString& contentFile, int failure,
                           const TFileIdentity* expected);
     // Where a copy of what an in-place write overwrites goes: beside the archive file (name's
-    // folder, when given), else TempDir, else the user's journal folder (a file named), else
-    // the run's temporary folder.
+    // folder, when given), else TempDir, else the user's journal folder (a file named; the
+    // folders an open of it searches), or the run's temporary folder (no file named).
     QStringList CopyFolders(const QString& name) const;
     QString TemporaryFolder() const;
     bool WriteItem(int index, TZFAction& action);

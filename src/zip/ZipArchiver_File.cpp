@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <sys/stat.h>
+#include <utility>
 #include <zlib.h>
 
 namespace {
@@ -50,6 +52,13 @@ int64_t FirstDifference(TStream& first, TStream& second)
         done += piece;
     }
     return common;
+}
+
+// The number of names (hard links) the open file has; 1 when it cannot be read.
+nlink_t LinkCount(int handle)
+{
+    struct stat info {};
+    return ::fstat(handle, &info) == 0 ? info.st_nlink : 1;
 }
 
 uint32_t Crc(const QByteArray& bytes)
@@ -169,6 +178,26 @@ TZFInPlaceWrite::TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t 
         std::unique_ptr<THandleStream> copy = CreateJournal(fixedName, folder, journal, name);
         if (!copy)
             continue;
+        // An open through another name of the file (a hard link elsewhere) looks for the
+        // journal by the file's identity: in the user's journal folder, else in TempDir, where
+        // a link names it. Without one the journal goes where such an open looks for it.
+        if (FTied && !name.isEmpty() && folder != journals && LinkCount(file->Handle()) > 1) {
+            QStringList pointerFolders;
+            if (const QString made = JournalFolder(true); !made.isEmpty())
+                pointerFolders << made;
+            if (!FArc.TempDir().isEmpty() && folder != FArc.TempDir())
+                pointerFolders << FArc.TempDir();
+            for (const QString& where : pointerFolders) {
+                if (PlaceJournalPointer(where, journal.Archive.Inode, journal.ArchiveBirth, name)) {
+                    FPointerName = JournalPointerName(where, journal.Archive.Inode, journal.ArchiveBirth);
+                    break;
+                }
+            }
+            if (FPointerName.isEmpty() && folder != FArc.TempDir()) {
+                RemoveLockedFile(copy, name);
+                continue;
+            }
+        }
         failure = 46;
         try {
             FTarget.Seek(FFrom, soBeginning);
@@ -193,15 +222,18 @@ TZFInPlaceWrite::TZFInPlaceWrite(TZFBaseArchiver& arc, TStream& target, int64_t 
                 FCopyFolder = folder;
                 FHeader = complete;
                 FRecordsEnd = complete.RecordsAt();
-                // The run's temporary folder stands last when no TempDir is set.
-                FCopyPrivate = FArc.TempDir().isEmpty() && at == folders.size() - 1;
+                // The run's temporary folder, where no TempDir is set, takes a stream's copy.
+                FCopyPrivate = FArc.TempDir().isEmpty() && !FTied;
                 return;
             }
         } catch (const EReadError&) {
+            RemoveJournalPointer(FPointerName, name);
             RemoveFileName(name);
             throw EZFException(46, &FArc);
         } catch (const Exception&) {
         }
+        RemoveJournalPointer(FPointerName, name);
+        FPointerName.clear();
         RemoveFileName(name);
     }
     throw EZFException(failure, {folders.isEmpty() ? QString() : folders.last() + QStringLiteral("/FC")}, &FArc);
@@ -274,6 +306,9 @@ bool TZFInPlaceWrite::WillChange(int64_t from, int64_t to)
 
 void TZFInPlaceWrite::DropJournal()
 {
+    // The link that named it for the file's other names goes after it.
+    const QString pointer = std::exchange(FPointerName, QString());
+    const QString journal = FCopyName;
     if (!FCopyName.isEmpty() && !RemoveFileName(FCopyName)) {
         // Its name stays (a folder that no longer takes changes): marked done, never applied.
         try {
@@ -286,6 +321,7 @@ void TZFInPlaceWrite::DropJournal()
         }
     }
     FCopy.reset();
+    RemoveJournalPointer(pointer, journal);
 }
 
 qint64 TZFInPlaceWrite::Read(void* buffer, qint64 count)
@@ -373,12 +409,14 @@ bool TZFInPlaceWrite::PutBack()
     FDone = true;
     try {
         const int64_t end = qMin(FReached, FOriginalSize);
-        // Every block the put-back may change is dirty before it does.
+        // Every block the put-back may change is dirty before it does; where the journal cannot
+        // take that, the file stays as it is, for the next open to put back.
         if (FTied) {
             const int64_t top = qMax(qMax(FTarget.Size(), FOriginalSize), FReached);
             const int64_t blocks = (top - FFrom + TZFJournal::Block - 1) / TZFJournal::Block;
-            if (blocks > 0 && AppendRecords(TZFJournal::Record(TZFJournal::jrDirty, 0, uint64_t(blocks))))
-                FlushFileHandle(FCopy->Handle());
+            if (blocks > 0 && (!AppendRecords(TZFJournal::Record(TZFJournal::jrDirty, 0, uint64_t(blocks))) ||
+                               !FlushFileHandle(FCopy->Handle())))
+                return false;
         }
         FCopy->Seek(TZFJournal::HeaderSize, soBeginning);
         FTarget.Seek(FFrom, soBeginning);
@@ -472,9 +510,9 @@ QStringList TZFBaseArchiver::CopyFolders(const QString& name) const
     if (!FTempDir.isEmpty())
         return folders << FTempDir;
     // A file's copy outlives the run that wrote it, for the next open to find (the folder is
-    // made when a copy goes there).
+    // made when a copy goes there); it never goes where no open looks for it.
     if (!name.isEmpty())
-        folders << JournalFolderName();
+        return folders << JournalFolderName();
     try {
         folders << TempFolder();
     } catch (const EInOutError&) {

@@ -9,14 +9,17 @@
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/FileAttributes.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <set>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -101,10 +104,38 @@ QByteArray TZFJournal::Record(TRecord type, uint64_t a, uint64_t b, uint32_t val
     return record;
 }
 
-QString JournalNameBeside(const QString& path)
+namespace {
+
+// "FC_" + 16 hex digits of the SHA-1 of the name of the file at path + suffix, beside it: the
+// same for the same name each time.
+QString HashedName(const QString& path, const QString& suffix)
 {
     const QFileInfo file(path);
-    return IncludeTrailingSlash(file.absolutePath()) + QStringLiteral("FC_") + file.fileName() + QStringLiteral(".jnl");
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(file.fileName()), QCryptographicHash::Sha1);
+    return IncludeTrailingSlash(file.absolutePath()) + QStringLiteral("FC_") +
+           QString::fromLatin1(hash.toHex().left(16)) + suffix;
+}
+
+bool FitsAsFileName(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).fileName()).size() <= NAME_MAX;
+}
+
+// A name of the engine's own beside the file at path: "FC_" + its name + suffix, or, where that
+// is longer than a file name can be, its HashedName, so that the next open of that name finds
+// what a killed write left there.
+QString BesideName(const QString& path, const QString& suffix)
+{
+    const QFileInfo file(path);
+    const QString named = IncludeTrailingSlash(file.absolutePath()) + QStringLiteral("FC_") + file.fileName() + suffix;
+    return FitsAsFileName(named) ? named : HashedName(path, suffix);
+}
+
+} // namespace
+
+QString JournalNameBeside(const QString& path)
+{
+    return BesideName(path, QStringLiteral(".jnl"));
 }
 
 QString JournalNameByIdentity(const QString& folder, uint64_t inode, int64_t birth)
@@ -112,10 +143,49 @@ QString JournalNameByIdentity(const QString& folder, uint64_t inode, int64_t bir
     return IncludeTrailingSlash(folder) + QStringLiteral("FC_%1_%2.jnl").arg(inode, 0, 16).arg(uint64_t(birth), 0, 16);
 }
 
+namespace {
+
+// What the link at name names, read as written; empty when it is no link.
+QString LinkTarget(const QString& name)
+{
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(QFile::encodeName(name).constData(), target.data(), size_t(target.size()));
+    return length > 0 && length < target.size() ? QFile::decodeName(target.left(int(length))) : QString();
+}
+
+} // namespace
+
+QString JournalPointerName(const QString& folder, uint64_t inode, int64_t birth)
+{
+    return JournalNameByIdentity(folder, inode, birth) + QStringLiteral(".at");
+}
+
+bool PlaceJournalPointer(const QString& folder, uint64_t inode, int64_t birth, const QString& journal)
+{
+    const QByteArray pointer = QFile::encodeName(JournalPointerName(folder, inode, birth));
+    const QByteArray target = QFile::encodeName(journal);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (::symlink(target.constData(), pointer.constData()) == 0) {
+            FlushFolder(folder);
+            return true;
+        }
+        // A pointer a killed write left (its journal put right or gone since) gives way.
+        if (errno != EEXIST || FileKindAt(QFile::decodeName(pointer)) != TFileKind::Link ||
+            ::unlink(pointer.constData()) != 0)
+            return false;
+    }
+    return false;
+}
+
+void RemoveJournalPointer(const QString& pointer, const QString& journal)
+{
+    if (!pointer.isEmpty() && FileKindAt(pointer) == TFileKind::Link && LinkTarget(pointer) == journal)
+        RemoveFileName(pointer);
+}
+
 QString StagingNameOf(const QString& target)
 {
-    const QFileInfo file(target);
-    return IncludeTrailingSlash(file.absolutePath()) + QStringLiteral("FC_") + file.fileName() + QStringLiteral(".new");
+    return BesideName(target, QStringLiteral(".new"));
 }
 
 namespace {
@@ -153,21 +223,28 @@ bool RemoveDeadStagingFile(const QString& target)
 
 QString StagingPartName(const QString& target, int part)
 {
-    return StagingNameOf(target) + QStringLiteral(".%1").arg(part);
+    const QString named = StagingNameOf(target) + QStringLiteral(".%1").arg(part);
+    return FitsAsFileName(named) ? named : HashedName(target, QStringLiteral(".new.%1").arg(part));
 }
 
 void RemoveDeadNewFiles(const QString& target, const QStringList& folders)
 {
     // The volumes of a dead set are dead with it: its own file held them while it lived.
+    // Their names begin as the staging file's, or, where that would make one too long, as its
+    // hashed name.
     if (RemoveDeadStagingFile(target)) {
-        const QString set = QFileInfo(StagingNameOf(target)).fileName() + QStringLiteral(".");
+        QStringList sets{QFileInfo(StagingNameOf(target)).fileName() + QStringLiteral(".")};
+        if (const QString hashed = QFileInfo(HashedName(target, QStringLiteral(".new."))).fileName(); hashed != sets.first())
+            sets << hashed;
         const QDir folder(FolderOf(target));
-        for (const QString& part : folder.entryList({set + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System))
-        {
-            bool numbered = false;
-            part.mid(set.size()).toUInt(&numbered);
-            if (numbered)
-                RemoveDeadFile(folder.filePath(part));
+        for (const QString& set : sets) {
+            for (const QString& part :
+                 folder.entryList({set + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+                bool numbered = false;
+                part.mid(set.size()).toUInt(&numbered);
+                if (numbered)
+                    RemoveDeadFile(folder.filePath(part));
+            }
         }
     }
     for (const QString& elsewhere : folders)
@@ -232,6 +309,8 @@ struct TFoundJournal {
     QString Folder;
     TZFJournal Header;
     std::unique_ptr<TExistingFileStream> File;
+    // Where its records end: past the last whole one (a torn one after it is written over).
+    int64_t RecordsEnd = 0;
 };
 
 // The archive file's identity when the open looks for its journals.
@@ -323,9 +402,10 @@ TJournalVerdict CheckAgainstJournal(TExistingFileStream& archive, TFoundJournal&
     int64_t finished = -1;
     int64_t highest = -1;
     const int64_t maxBlocks = (int64_t(1) << 40) / TZFJournal::Block;
+    journal.RecordsEnd = header.RecordsAt();
     copy.Seek(header.RecordsAt(), soBeginning);
     QByteArray record(TZFJournal::RecordSize, '\0');
-    while (copy.Read(record.data(), record.size()) == record.size()) {
+    for (; copy.Read(record.data(), record.size()) == record.size(); journal.RecordsEnd += TZFJournal::RecordSize) {
         const auto* at = reinterpret_cast<const uchar*>(record.constData());
         if (qFromLittleEndian<uint32_t>(at + TZFJournal::RecordSize - 4) != Crc(record.left(TZFJournal::RecordSize - 4)))
             break;
@@ -392,9 +472,32 @@ TJournalVerdict CheckAgainstJournal(TExistingFileStream& archive, TFoundJournal&
     return finished >= 0 ? TJournalVerdict::Finished : TJournalVerdict::Killed;
 }
 
+// Writes bytes into a found journal at at (through a handle of its own, the journal still
+// locked by its finder), cuts it there and flushes it; false when the journal cannot take it.
+bool WriteFoundJournal(TFoundJournal& journal, int64_t at, const QByteArray& bytes, bool cut)
+{
+    try {
+        TExistingFileStream writable(journal.Name, true);
+        TFileIdentity opened;
+        TFileIdentity locked;
+        if (!FileIdentityOf(writable.Handle(), opened) || !FileIdentityOf(journal.File->Handle(), locked) ||
+            opened != locked || writable.Seek(at, soBeginning) != at)
+            return false;
+        writable.WriteBuffer(bytes);
+        if (cut)
+            writable.SetSize(at + bytes.size());
+        return FlushFileHandle(writable.Handle());
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 // Puts the copy a complete journal holds back into the archive file (open for writing), once
 // the file checked out: true when the copy is back and flushed, or it never was whole (its
-// write never touched the file).
+// write never touched the file). Every block it may change is logged dirty in the journal
+// first, as the write's own put-back does, so that the next open takes a put-back killed
+// midway for what it is and finishes it; where the journal cannot take that, the file is left
+// as it is for an open that can.
 bool PutCopyBack(TExistingFileStream& archive, TFoundJournal& journal)
 {
     const TZFJournal& header = journal.Header;
@@ -414,6 +517,11 @@ bool PutCopyBack(TExistingFileStream& archive, TFoundJournal& journal)
     }
     if (uint32_t(crc) != header.CopyCrc)
         return true;
+    const int64_t top = qMax<int64_t>(archive.Size(), header.OriginalSize);
+    const int64_t blocks = (top - header.From + TZFJournal::Block - 1) / TZFJournal::Block;
+    if (blocks > 0 &&
+        !WriteFoundJournal(journal, journal.RecordsEnd, TZFJournal::Record(TZFJournal::jrDirty, 0, uint64_t(blocks)), true))
+        return false;
     try {
         copy.Seek(TZFJournal::HeaderSize, soBeginning);
         archive.Seek(header.From, soBeginning);
@@ -435,19 +543,9 @@ bool PutCopyBack(TExistingFileStream& archive, TFoundJournal& journal)
 // then lets it go.
 void MarkJournalDone(TFoundJournal& journal)
 {
-    try {
-        TExistingFileStream writable(journal.Name, true);
-        TFileIdentity opened;
-        TFileIdentity locked;
-        if (FileIdentityOf(writable.Handle(), opened) && FileIdentityOf(journal.File->Handle(), locked) &&
-            opened == locked) {
-            TZFJournal done = journal.Header;
-            done.State = TZFJournal::jsDone;
-            writable.WriteBuffer(done.Encode());
-            FlushFileHandle(writable.Handle());
-        }
-    } catch (const Exception&) {
-    }
+    TZFJournal done = journal.Header;
+    done.State = TZFJournal::jsDone;
+    WriteFoundJournal(journal, 0, done.Encode(), false);
     journal.File.reset();
 }
 
@@ -527,6 +625,7 @@ void TZFBaseArchiver::PutRightKilledCommits(const QString& name)
         folders << journals;
     std::set<std::pair<uint64_t, uint64_t>> seen;
     std::vector<TFoundJournal> found;
+    std::vector<std::pair<QString, QString>> pointers;
     const QString beside = JournalNameBeside(archive.Path);
     {
         uint64_t device = 0;
@@ -540,11 +639,35 @@ void TZFBaseArchiver::PutRightKilledCommits(const QString& name)
         uint64_t inode = 0;
         if (!FolderIdentity(folder, device, inode) || !seen.insert({device, inode}).second)
             continue;
-        FindJournal(JournalNameByIdentity(folder, archive.Identity.Inode, archive.Birth), archive, found);
+        const QString byIdentity = JournalNameByIdentity(folder, archive.Identity.Inode, archive.Birth);
+        FindJournal(byIdentity, archive, found);
         FindJournal(IncludeTrailingSlash(folder) + QFileInfo(beside).fileName(), archive, found);
+        // A link beside that name points at the journal of a write through another name of the
+        // file (another hard link): found through this name too.
+        const QString pointer = JournalPointerName(folder, archive.Identity.Inode, archive.Birth);
+        if (FileKindAt(pointer) == TFileKind::Link) {
+            const QString target = LinkTarget(pointer);
+            if (!target.isEmpty() && target != beside)
+                FindJournal(target, archive, found);
+            pointers.push_back({pointer, target});
+        }
     }
-    if (found.empty())
+    // A pointer goes once its journal is gone (put right, or its write finished) or was put
+    // right here (dropped, or marked done where its name stays).
+    const auto dropPointers = [&pointers, &found] {
+        for (const auto& [pointer, target] : pointers) {
+            bool done = target.isEmpty() || FileKindAt(target) == TFileKind::Missing;
+            for (const TFoundJournal& journal : found)
+                if (journal.Name == target && !journal.File)
+                    done = true;
+            if (done)
+                RemoveJournalPointer(pointer, target);
+        }
+    };
+    if (found.empty()) {
+        dropPointers();
         return;
+    }
     // A live component of any process that writes the file holds its lock: its journals are
     // not dead, whatever their own lock says. Held from here on, no component starts writing
     // the file while it is put right.
@@ -592,4 +715,5 @@ void TZFBaseArchiver::PutRightKilledCommits(const QString& name)
             break;
         }
     }
+    dropPointers();
 }

@@ -702,4 +702,440 @@ TEST_F(ZipJournal, AStagingFileAKilledWriteLeftGoesAtTheNextOpenOfItsName)
     }
 }
 
+// Points TMPDIR (where the user's journal folder lies) at folder while it lives, for this
+// process and the children it starts.
+struct ScopedTmpDir {
+    explicit ScopedTmpDir(const QString& folder) : Old(qgetenv("TMPDIR")), Had(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        QDir().mkpath(folder);
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~ScopedTmpDir()
+    {
+        if (Had)
+            qputenv("TMPDIR", Old);
+        else
+            qunsetenv("TMPDIR");
+    }
+    QByteArray Old;
+    bool Had;
+};
+
+QString JournalFolderIn(const QString& tmp)
+{
+    return tmp + QString("/wirelook.journals-%1").arg(geteuid());
+}
+
+// The files under folder (its subfolders' too), as paths below it.
+QStringList FilesUnder(const QString& folder)
+{
+    QStringList files;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                             QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            for (const QString& inner : FilesUnder(entry.filePath()))
+                files << entry.fileName() + "/" + inner;
+        } else {
+            files << entry.fileName();
+        }
+    }
+    return files;
+}
+
+// python's verdict on archive: "ok" when zipfile reads every item whole, "bad" otherwise, "-"
+// without python.
+const char* PythonVerdict(const QString& archive)
+{
+    if (!HavePython())
+        return "-";
+    QProcess python;
+    python.start("/usr/bin/python3", {"-c",
+                                      "import sys, zipfile\n"
+                                      "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                                      "    sys.exit(1 if z.testzip() is not None else 0)\n",
+                                      archive});
+    return python.waitForFinished(60000) && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0
+               ? "ok"
+               : "bad";
+}
+
+// Prints what a case left (for comparing runs of the same cases on two builds): which of the
+// archives named it holds (the old bytes, or the items of one of states), python's verdict and
+// the files beside it.
+void PrintOutcome(const std::string& what, const QString& archive, const QByteArray& old,
+                  const std::vector<std::pair<const char*, std::map<QString, QByteArray>>>& states,
+                  const QStringList& folders)
+{
+    const QByteArray bytes = ReadAll(archive);
+    std::string state = bytes == old ? "old" : "broken or else";
+    const std::map<QString, QByteArray> items = ItemsOf(bytes);
+    for (const auto& [name, expected] : states)
+        if (bytes != old && items == expected)
+            state = name;
+    QStringList files;
+    for (const QString& folder : folders)
+        for (const QString& name : Entries(folder))
+            files << (name.size() > 40 ? QString("<%1-byte name>").arg(QFile::encodeName(name).size()) : name);
+    std::printf("outcome: %s: archive %s, python %s, files %s\n", what.c_str(), state.c_str(), PythonVerdict(archive),
+                qPrintable(files.join(' ')));
+}
+
+// A put-back killed at each of its writes, then one more open: the archive is the old one byte
+// for byte and nothing is left beside it (no bytes set aside, no journal) nor in the journal
+// folder. The open's put-back of a commit killed midway (the archive's first item deleted in
+// place, a second hard link), and the write's own put-back when its commit is cancelled (the
+// first item deleted, a new item cancelled as it starts).
+TEST_F(ZipJournal, APutBackKilledAtAnyOfItsWritesIsFinishedByTheNextOpen)
+{
+    const std::map<QString, QByteArray> items = NumberedItems(40, 100 * 1024, 120);
+    const QByteArray original = StoredArchive(items);
+    const QByteArray added = NoiseBytes(20000, 121);
+    const QString tmp = NewFolder("tmpdir");
+    const ScopedTmpDir scopedTmp(tmp);
+    // Deletes i00.bin through path; with cancel, adds new.bin and cancels as it starts, and
+    // the writes made by then go into *atCancel.
+    const auto commit = [&](const QString& path, bool cancel, qint64* atCancel = nullptr) {
+        return [=, &added] {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(path);
+            zip.OpenArchive();
+            zip.BeginUpdate();
+            zip.DeleteFiles("i00.bin");
+            if (cancel) {
+                zip.OnFileProgress = [atCancel](TObject*, const QString&, double, TZFProcessOperation,
+                                                TZFProgressPhase phase, bool& cancelled) {
+                    if (phase == ppStart) {
+                        if (atCancel)
+                            *atCancel = HandleStreamWritesCounted();
+                        cancelled = true;
+                    }
+                };
+                zip.AddFromBuffer("new.bin", added.constData(), int(added.size()));
+            }
+            zip.EndUpdate();
+        };
+    };
+    const auto open = [](const QString& path) {
+        return [path] {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(path);
+            zip.OpenArchive(fmOpenRead | fmShareDenyNone);
+        };
+    };
+    const auto layOut = [&](const char* name) {
+        const QString folder = NewFolder(name);
+        WriteAll(folder + "/a.zip", original);
+        EXPECT_EQ(::link(Native(folder + "/a.zip").constData(), Native(folder + "/h.zip").constData()), 0);
+        return folder;
+    };
+    const auto expectOld = [&](const QString& folder) {
+        EXPECT_TRUE(ReadAll(folder + "/a.zip") == original);
+        EXPECT_EQ(Entries(folder), QStringList({"a.zip", "h.zip"}));
+        EXPECT_EQ(FilesUnder(JournalFolderIn(tmp)), QStringList());
+    };
+    {
+        SCOPED_TRACE("the open's put-back");
+        // The commit's writes, and the put-back's in the open after it was killed at 3/4.
+        const QString scratch = layOut("scratch");
+        const qint64 writes = WritesOf(commit(scratch + "/a.zip", false));
+        const QString killed = layOut("scratch");
+        int status = InChild(commit(killed + "/a.zip", false), writes * 3 / 4);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_FALSE(ReadAll(killed + "/a.zip") == original);
+        const qint64 putBack = WritesOf(open(killed + "/a.zip"));
+        expectOld(killed);
+        ASSERT_GE(putBack, 4);
+        for (qint64 k = 1; k <= putBack; ++k) {
+            SCOPED_TRACE("killed before write " + std::to_string(k) + " of " + std::to_string(putBack));
+            const QString folder = layOut("recovery");
+            status = InChild(commit(folder + "/a.zip", false), writes * 3 / 4);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            status = InChild(open(folder + "/a.zip"), k);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            status = InChild(open(folder + "/a.zip"));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            PrintOutcome("open's put-back killed at " + std::to_string(k), folder + "/a.zip", original, {},
+                         {folder, JournalFolderIn(tmp)});
+            expectOld(folder);
+        }
+    }
+    {
+        SCOPED_TRACE("the write's own put-back");
+        const QString scratch = layOut("scratch");
+        qint64 atCancel = 0;
+        const qint64 writes = WritesOf(commit(scratch + "/a.zip", true, &atCancel));
+        expectOld(scratch);
+        ASSERT_GE(writes - atCancel, 4);
+        for (qint64 k = atCancel + 1; k <= writes; ++k) {
+            SCOPED_TRACE("killed before write " + std::to_string(k) + " of " + std::to_string(writes));
+            const QString folder = layOut("own");
+            int status = InChild(commit(folder + "/a.zip", true), k);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            status = InChild(open(folder + "/a.zip"));
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            PrintOutcome("own put-back killed at " + std::to_string(k - atCancel), folder + "/a.zip", original, {},
+                         {folder, JournalFolderIn(tmp)});
+            expectOld(folder);
+        }
+    }
+}
+
+// A/a.zip and B/h.zip are one file. A commit through A, killed at each of its last writes, then
+// a commit of a new item through B/h.zip, in another process, returns ok: the open through B
+// finds the journal of the write through A (a link in the user's journal folder names it) and
+// puts that write right first, so that no later open through A undoes B's commit. Afterwards
+// the archive holds B's item beside the old items or A's complete commit, and nothing of either
+// write is left in A, B or the journal folder.
+TEST_F(ZipJournal, ACommitThroughAnotherHardLinkIsNeverUndone)
+{
+    const std::map<QString, QByteArray> items = NumberedItems(24, 100 * 1024, 130);
+    const QByteArray original = StoredArchive(items);
+    const QByteArray added = NoiseBytes(40000, 131);
+    const QByteArray later = NoiseBytes(5000, 132);
+    std::map<QString, QByteArray> committed = items;
+    committed.erase("i03.bin");
+    committed["new.bin"] = added;
+    const QString tmp = NewFolder("tmpdir");
+    const ScopedTmpDir scopedTmp(tmp);
+    const auto commitA = [&](const QString& path) {
+        return [path, &added] {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(path);
+            zip.OpenArchive();
+            zip.BeginUpdate();
+            zip.DeleteFiles("i03.bin");
+            zip.AddFromBuffer("new.bin", added.constData(), int(added.size()));
+            zip.EndUpdate();
+        };
+    };
+    const auto layOut = [&](const char* name) {
+        const QString folder = NewFolder(name);
+        QDir().mkpath(folder + "/A");
+        QDir().mkpath(folder + "/B");
+        WriteAll(folder + "/A/a.zip", original);
+        EXPECT_EQ(::link(Native(folder + "/A/a.zip").constData(), Native(folder + "/B/h.zip").constData()), 0);
+        return folder;
+    };
+    const QString scratch = layOut("scratch");
+    const qint64 writes = WritesOf(commitA(scratch + "/A/a.zip"));
+    ASSERT_TRUE(ItemsOf(ReadAll(scratch + "/A/a.zip")) == committed);
+    constexpr qint64 LastWrites = 12;
+    for (qint64 k = writes - LastWrites + 1; k <= writes; ++k) {
+        SCOPED_TRACE("the commit through A killed before write " + std::to_string(k) + " of " + std::to_string(writes));
+        const QString folder = layOut("links");
+        int status = InChild(commitA(folder + "/A/a.zip"), k);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        status = InChild([&] {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(folder + "/B/h.zip");
+            zip.OpenArchive();
+            zip.AddFromBuffer("b.bin", later.constData(), int(later.size()));
+        });
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const std::map<QString, QByteArray> throughB = ItemsOf(ReadAll(folder + "/B/h.zip"));
+        ASSERT_TRUE(throughB.count("b.bin") && throughB.at("b.bin") == later);
+        std::map<QString, QByteArray> before = throughB;
+        before.erase("b.bin");
+        EXPECT_TRUE(before == items || before == committed) << "the killed write was not put right first";
+        status = InChild([&] {
+            if (OpenedItems(folder + "/A/a.zip") != throughB)
+                _exit(3);
+        });
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the open through A undid B's commit";
+        std::map<QString, QByteArray> oldAndB = items;
+        oldAndB["b.bin"] = later;
+        std::map<QString, QByteArray> newAndB = committed;
+        newAndB["b.bin"] = later;
+        PrintOutcome("A killed at its write " + std::to_string(k - writes - 1) + ", B's commit, open A",
+                     folder + "/A/a.zip", original,
+                     {{"A's commit", committed}, {"old and B's item", oldAndB}, {"A's commit and B's item", newAndB}},
+                     {folder + "/A", folder + "/B", JournalFolderIn(tmp)});
+        EXPECT_TRUE(ItemsOf(ReadAll(folder + "/A/a.zip")) == throughB);
+        EXPECT_EQ(Entries(folder + "/A"), QStringList({"a.zip"}));
+        EXPECT_EQ(Entries(folder + "/B"), QStringList({"h.zip"}));
+        EXPECT_EQ(FilesUnder(JournalFolderIn(tmp)), QStringList());
+    }
+}
+
+// An archive whose name is 251 bytes (no "FC_<name>.jnl" fits beside it), with a second hard
+// link: the in-place commit's journal goes beside it under a short name that the next open of
+// that name looks for, and a commit killed midway is put back by that open. Where no folder
+// an open through the other name searches takes the link that names the journal (the user's
+// journal folder a link, another user's, or mode 0755; no TempDir), the commit is refused with
+// native error 19, the archive untouched; with TempDir set the link goes there.
+TEST_F(ZipJournal, AnInPlaceWriteOfALongNameGoesWhereTheNextOpenFindsIt)
+{
+    const std::map<QString, QByteArray> items = NumberedItems(16, 100 * 1024, 140);
+    const QByteArray original = StoredArchive(items);
+    const QString longName = QString(247, 'n') + ".zip";
+    ASSERT_EQ(QFile::encodeName(longName).size(), 251);
+    struct Case {
+        const char* Name;
+        // Makes the user's journal folder at path what the case says; false when it cannot here.
+        std::function<bool(const QString& path)> JournalFolder;
+        bool WithTempDir;
+        bool Refused;
+    };
+    const std::vector<Case> cases = {
+        {"the journal folder as it should be", [](const QString&) { return true; }, false, false},
+        {"the journal folder a link to a folder",
+         [](const QString& path) {
+             QDir().mkpath(path + ".real");
+             ::chmod(Native(path + ".real").constData(), 0700);
+             return ::symlink(Native(path + ".real").constData(), Native(path).constData()) == 0;
+         },
+         false, true},
+        {"the journal folder at mode 0755",
+         [](const QString& path) { return ::mkdir(Native(path).constData(), 0755) == 0 && ::chmod(Native(path).constData(), 0755) == 0; },
+         false, true},
+        {"the journal folder another user's",
+         [](const QString& path) {
+             return geteuid() == 0 && ::mkdir(Native(path).constData(), 0700) == 0 &&
+                    ::chown(Native(path).constData(), 4321, 4321) == 0;
+         },
+         false, true},
+        {"the journal folder a link, with TempDir",
+         [](const QString& path) {
+             QDir().mkpath(path + ".real");
+             return ::symlink(Native(path + ".real").constData(), Native(path).constData()) == 0;
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = NewFolder("long");
+        const QString tmp = folder + ".tmp";
+        const QString temp = c.WithTempDir ? folder + ".temp" : QString();
+        const ScopedTmpDir scopedTmp(tmp);
+        if (!temp.isEmpty())
+            QDir().mkpath(temp);
+        if (!c.JournalFolder(JournalFolderIn(tmp))) {
+            std::printf("skipped (needs root): %s\n", c.Name);
+            continue;
+        }
+        QDir().mkpath(folder + "/A");
+        QDir().mkpath(folder + "/B");
+        const QString archive = folder + "/A/" + longName;
+        WriteAll(archive, original);
+        ASSERT_EQ(::link(Native(archive).constData(), Native(folder + "/B/h.zip").constData()), 0);
+        const QStringList tmpBefore = FilesUnder(tmp);
+        const auto commit = [&](const QString& path) {
+            return [path, temp] {
+                TZipArchiver zip(nullptr);
+                zip.SetFileName(path);
+                zip.SetTempDir(temp);
+                zip.OpenArchive();
+                zip.DeleteFiles("i02.bin");
+            };
+        };
+        if (c.Refused) {
+            int error = 0;
+            const int status = InChild([&] {
+                error = NativeErrorOf(commit(archive));
+                _exit(error == 19 ? 0 : 3);
+            });
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not refused with 19: " << status;
+            EXPECT_TRUE(ReadAll(archive) == original);
+        } else {
+            const QString scratch = folder + ".scratch/" + longName;
+            WriteAll(scratch, original);
+            ASSERT_EQ(::link(Native(scratch).constData(), Native(folder + ".scratch/h.zip").constData()), 0);
+            int status = InChild(commit(archive), WritesOf(commit(scratch)) / 2);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            ASSERT_FALSE(ReadAll(archive) == original);
+            status = InChild([&] {
+                if (OpenedItems(archive, temp) != items)
+                    _exit(3);
+            });
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not put back: " << status;
+            EXPECT_TRUE(ReadAll(archive) == original);
+        }
+        PrintOutcome(std::string("251-byte name, ") + c.Name, archive, original, {}, {folder + "/A", folder + "/B"});
+        EXPECT_EQ(Entries(folder + "/A"), QStringList({longName}));
+        EXPECT_EQ(Entries(folder + "/B"), QStringList({"h.zip"}));
+        if (!temp.isEmpty()) {
+            EXPECT_EQ(Entries(temp), QStringList());
+        }
+        // Nothing in the journal folder, nor in the runs' temporary folders (the killed run's
+        // own, empty, stays).
+        QStringList tmpAfter;
+        for (const QString& file : FilesUnder(tmp))
+            if (!tmpBefore.contains(file) && !QFileInfo(tmp + "/" + file).isDir())
+                tmpAfter << file;
+        EXPECT_EQ(tmpAfter, QStringList());
+    }
+}
+
+// A new file for a name of 251 bytes (no "FC_<name>.new" fits beside it), staged by a call
+// killed at its last write (before it takes the name): the next open of that name finds the
+// staging files (under a short name made from the name) and removes them.
+TEST_F(ZipJournal, AStagingFileOfALongNameGoesAtTheNextOpenOfItsName)
+{
+    const std::map<QString, QByteArray> items = NumberedItems(4, 20 * 1024, 150);
+    const QByteArray original = StoredArchive(items);
+    const QString longName = QString(247, 's') + ".zip";
+    struct Case {
+        const char* Name;
+        bool ArchiveThere;
+        std::function<void(const QString& archive)> Call;
+    };
+    const std::vector<Case> cases = {
+        {"a commit of the archive (a new version beside it)", true,
+         [](const QString& archive) {
+             TZipArchiver zip(nullptr);
+             zip.SetFileName(archive);
+             zip.OpenArchive();
+             zip.AddFromBuffer("added.bin", "added", 5);
+         }},
+        {"OpenArchive(fmCreate) at a missing name", false,
+         [](const QString& archive) {
+             TZipArchiver zip(nullptr);
+             zip.SetFileName(archive);
+             zip.OpenArchive(fmCreate);
+         }},
+        {"a new split set of 64 KiB volumes", false,
+         [items](const QString& archive) {
+             TZipArchiver zip(nullptr);
+             zip.SetFileName(archive);
+             zip.SetSpanningMode(smSplitting);
+             zip.SpanningOptions()->VolumeSize = vsCustom;
+             zip.SpanningOptions()->SetCustomVolumeSize(65536);
+             zip.OpenArchive(fmCreate);
+             zip.BeginUpdate();
+             for (const auto& [name, data] : items)
+                 zip.AddFromBuffer(name, data.constData(), int(data.size()));
+             zip.EndUpdate();
+             zip.CloseArchive();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = NewFolder("longstaging");
+        const QString scratch = folder + ".scratch";
+        QDir().mkpath(scratch);
+        if (c.ArchiveThere) {
+            WriteAll(folder + "/" + longName, original);
+            WriteAll(scratch + "/" + longName, original);
+        }
+        const QStringList before = Entries(folder);
+        const qint64 writes = WritesOf([&] { c.Call(scratch + "/" + longName); });
+        const int status = InChild([&] { c.Call(folder + "/" + longName); }, writes);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_NE(Entries(folder), before) << "the killed call left nothing to find";
+        TZipArchiver zip(nullptr);
+        zip.SetFileName(folder + "/" + longName);
+        if (c.ArchiveThere)
+            NativeErrorOf([&] { zip.OpenArchive(fmOpenRead | fmShareDenyNone); });
+        else
+            NativeErrorOf([&] { zip.OpenArchive(); });
+        zip.CloseArchive();
+        QStringList left = Entries(folder);
+        left.removeAll(longName);
+        std::printf("outcome: 251-byte name, %s, killed at its last write, then opened: left %d files\n", c.Name,
+                    int(left.size()));
+        EXPECT_EQ(left, QStringList()) << "left by the killed call";
+    }
+}
+
 } // namespace
+
