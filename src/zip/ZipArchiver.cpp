@@ -8,9 +8,12 @@
 #include "platform/rtl/ProcessCodePages.h"
 #include "platform/rtl/AppPaths.h"
 #include "platform/rtl/FileAttributes.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <memory>
 
 namespace {
 
@@ -160,33 +163,48 @@ void TZFBaseArchiver::FreeArchiveStream()
 // ---------------------------------------------------------------------------------------
 // Opening and closing
 
-namespace {
-
-// Opens the archive file in one of the engine's modes; 34 also takes the file's lock.
-TFileStream* OpenArchiveFile(const QString& fileName, quint32 mode)
+TFileStream* TZFBaseArchiver::OpenArchiveFile(const QString& fileName, quint32 mode, bool readIfHeld)
 {
     if (mode == fmCreate)
         return new TFileStream(fileName, fmCreate);
-    auto* stream = new TFileStream(fileName, (mode & 3) | (mode & 0xF0));
-    if ((mode & 3) != fmOpenRead && (mode & 0xF0) == fmShareDenyWrite)
-        TryLockFileExclusive(stream->Handle());
-    return stream;
+    const quint32 fileMode = (mode & 3) | (mode & 0xF0);
+    if ((mode & 3) == fmOpenRead)
+        return new TFileStream(fileName, fileMode);
+    const auto held = [&] {
+        return EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, SysErrorMessage(EWOULDBLOCK)));
+    };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::unique_ptr<TFileStream> stream;
+        try {
+            stream = std::make_unique<TFileStream>(fileName, fileMode);
+        } catch (const EFOpenError&) {
+            // A file this process cannot write: the open without a mode reads it.
+            if (!readIfHeld)
+                throw;
+            break;
+        }
+        if (!TryLockFileExclusive(stream->Handle())) {
+            // Refused rather than held: files here take no locks, and it is written as it is.
+            if (errno != EWOULDBLOCK)
+                return stream.release();
+            if (!readIfHeld)
+                throw held();
+            break;
+        }
+        // Locked while its name still names it; else a commit beside it put a new version in
+        // its place meanwhile, whose lock decides.
+        if (PathNamesFile(fileName, stream->Handle()))
+            return stream.release();
+    }
+    if (!readIfHeld)
+        throw held();
+    FFileOpenMode = fmOpenRead | fmShareDenyNone;
+    return new TFileStream(fileName, FFileOpenMode);
 }
-
-} // namespace
 
 quint32 TZFBaseArchiver::OpenModeFor(const QString& name) const
 {
-    if (FInMemory || !::FileExists(name))
-        return fmCreate;
-    // Read-write while no other component holds the archive, else reading only.
-    try {
-        TFileStream probe(name, fmOpenReadWrite | fmShareDenyWrite);
-        if (TryLockFileExclusive(probe.Handle()))
-            return fmOpenReadWrite | fmShareDenyWrite;
-    } catch (const EFOpenError&) {
-    }
-    return fmOpenRead | fmShareDenyNone;
+    return FInMemory || !::FileExists(name) ? fmCreate : fmOpenReadWrite | fmShareDenyWrite;
 }
 
 void TZFBaseArchiver::OpenArchive()
@@ -195,7 +213,7 @@ void TZFBaseArchiver::OpenArchive()
     if (!FInMemory && ExtractFileName(FFileName).isEmpty())
         throw EZFException(9, this);
     const QString name = FInMemory ? QString() : QFileInfo(FFileName).absoluteFilePath();
-    OpenArchiveAt(name, OpenModeFor(name));
+    OpenArchiveAt(name, OpenModeFor(name), true);
 }
 
 void TZFBaseArchiver::OpenArchive(quint32 mode)
@@ -206,7 +224,7 @@ void TZFBaseArchiver::OpenArchive(quint32 mode)
     OpenArchiveAt(FInMemory ? QString() : QFileInfo(FFileName).absoluteFilePath(), mode);
 }
 
-void TZFBaseArchiver::OpenArchiveAt(const QString& name, quint32 mode)
+void TZFBaseArchiver::OpenArchiveAt(const QString& name, quint32 mode, bool readIfHeld)
 {
     FUpdated = false;
     if (FInMemory && mode != fmCreate)
@@ -257,7 +275,7 @@ void TZFBaseArchiver::OpenArchiveAt(const QString& name, quint32 mode)
                 PlaceArchiveFile(name, fresh, QString(), 19, nullptr);
             }
             try {
-                FCompressedStream = OpenArchiveFile(name, fmOpenReadWrite | fmShareDenyWrite);
+                FCompressedStream = OpenArchiveFile(name, fmOpenReadWrite | fmShareDenyWrite, readIfHeld);
                 FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
                 FDMHandle->LoadDir();
             } catch (...) {
@@ -283,6 +301,14 @@ void TZFBaseArchiver::OpenArchiveAt(const QString& name, quint32 mode)
                 const TFileKind there = FileKindAt(name);
                 if (there == TFileKind::Folder || there == TFileKind::Other)
                     throw EZFException(19, {FFileName}, this);
+                // An archive there that another component writes is not to be replaced: refused
+                // now, before the set is written (and again when its last volume takes the name).
+                bool held = false;
+                if (there == TFileKind::Regular && (HoldExistingFile(name, held), held)) {
+                    EZFException refused(19, {FFileName}, this);
+                    refused.AddDetail(HeldElsewhereDetail());
+                    throw refused;
+                }
                 RemoveDeadNewFiles(name, {});
             } else {
                 const QStringList folders = SpanStagingFolders(true);
@@ -303,7 +329,7 @@ void TZFBaseArchiver::OpenArchiveAt(const QString& name, quint32 mode)
                 throw EZFException(19, {FFileName}, this);
             if (there == TFileKind::Link && !QFile::remove(name))
                 throw EZFException(19, {FFileName}, this);
-            FCompressedStream = OpenArchiveFile(name, mode);
+            FCompressedStream = OpenArchiveFile(name, mode, false);
         }
         try {
             FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, true, this);
@@ -321,7 +347,7 @@ void TZFBaseArchiver::OpenArchiveAt(const QString& name, quint32 mode)
         bool endFound = false;
         QString lastName = name;
         try {
-            endFound = OpenLastVolume(mode, lastName);
+            endFound = OpenLastVolume(readIfHeld, lastName);
         } catch (...) {
             FOpenCorruptedArchives = openCorrupted;
             FDMHandle.reset();
@@ -334,7 +360,7 @@ void TZFBaseArchiver::OpenArchiveAt(const QString& name, quint32 mode)
             FDMHandle.reset();
             FreeArchiveStream();
             try {
-                FCompressedStream = OpenArchiveFile(lastName, mode);
+                FCompressedStream = OpenArchiveFile(lastName, FFileOpenMode, readIfHeld);
                 FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
                 endFound = FDMHandle->HasCentralDirEnd();
             } catch (...) {
@@ -347,7 +373,7 @@ void TZFBaseArchiver::OpenArchiveAt(const QString& name, quint32 mode)
                 FDMHandle.reset();
                 FreeArchiveStream();
                 lastName = name;
-                FCompressedStream = OpenArchiveFile(name, mode);
+                FCompressedStream = OpenArchiveFile(name, FFileOpenMode, readIfHeld);
                 FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
             }
         }
@@ -382,7 +408,7 @@ void TZFBaseArchiver::FixArchiveFile(const QString& name)
     FArchivePath = RealPath(name);
 }
 
-bool TZFBaseArchiver::OpenLastVolume(quint32 mode, QString& lastName)
+bool TZFBaseArchiver::OpenLastVolume(bool readIfHeld, QString& lastName)
 {
     lastName = ArchiveName();
     if (!QFileInfo(lastName).isFile()) {
@@ -390,7 +416,7 @@ bool TZFBaseArchiver::OpenLastVolume(quint32 mode, QString& lastName)
         lastName = RequestVolume(-1, -1);
     }
     while (true) {
-        FCompressedStream = OpenArchiveFile(lastName, mode);
+        FCompressedStream = OpenArchiveFile(lastName, FFileOpenMode, readIfHeld);
         FDMHandle = std::make_unique<TZFDirManager>(FCompressedStream, false, this);
         if (FDMHandle->HasCentralDirEnd())
             return true;

@@ -1276,12 +1276,29 @@ private:
     // The archive's name: while it is open, FileName as it resolved when it was opened, so that
     // a change of the current folder (or of FileName) moves none of its files; FileName else.
     const QString& ArchiveName() const { return FOpenedName.isEmpty() ? FFileName : FOpenedName; }
-    // The file mode OpenArchive() opens name in: create when it does not exist, read-write
-    // when no other component holds it, read only else.
+    // The file mode OpenArchive() opens name in: create when it does not exist, else
+    // read-write with writes denied to others (which the open turns into reading with sharing
+    // where another component holds the file).
     quint32 OpenModeFor(const QString& name) const;
     // OpenArchive with mode on the archive at name (absolute; empty in memory), the name the
-    // archive then keeps until it is closed. Errors name FileName.
-    void OpenArchiveAt(const QString& name, quint32 mode);
+    // archive then keeps until it is closed. Errors name FileName. With readIfHeld (the open
+    // without a mode) an existing file that another component holds, or that this process
+    // cannot write, is opened for reading with sharing instead (OpenArchiveFile).
+    void OpenArchiveAt(const QString& name, quint32 mode, bool readIfHeld = false);
+    // Opens the archive file fileName in mode. A mode that writes takes the file's lock and
+    // keeps it while the file stays open, so that one component at a time writes it: where
+    // another open file holds the lock, the open fails as a share that denies writing does
+    // (EFOpenError), or, with readIfHeld, opens the file for reading with sharing instead
+    // (FFileOpenMode follows). The lock is that of the file the name still names once it is
+    // taken. Where files take no locks the file opens as asked; create is never locked.
+    TFileStream* OpenArchiveFile(const QString& fileName, quint32 mode, bool readIfHeld);
+    // The regular file at name (a link there is not followed) opened for reading and locked, so
+    // that no open starts writing it while it is replaced; null when it cannot be opened. held
+    // is set when another open file holds its lock: a component writes it, and it must be
+    // neither replaced nor written over.
+    static std::unique_ptr<TExistingFileStream> HoldExistingFile(const QString& name, bool& held);
+    // What the engine's error adds when a file at a name is refused for that reason.
+    static QString HeldElsewhereDetail();
     // FileName ends in ".exe": the archive is a self-extractor, itself the first volume of a set.
     bool IsSelfExtractorName() const;
     // The archive is a self-extractor by its name, its SFXStub or its prefix.
@@ -1290,8 +1307,9 @@ private:
     // file archive.
     void FixArchiveFile(const QString& name);
     // Opens the archive's name or, when it is no end record's volume and lies on removable
-    // media, the last volume of its spanned set; true when an end record was found.
-    bool OpenLastVolume(quint32 mode, QString& lastName);
+    // media, the last volume of its spanned set, in FFileOpenMode (OpenArchiveFile); true when
+    // an end record was found.
+    bool OpenLastVolume(bool readIfHeld, QString& lastName);
     // Joins the volumes before the last one (the open file, named lastName) in front of it;
     // false when one is missing.
     bool JoinVolumes(const QString& lastName);

@@ -676,10 +676,8 @@ void TZFBaseArchiver::FinishReplacement()
         delete FReplaced;
         FReplaced = nullptr;
         FReplacementName.clear();
-        // Its staging lock stays as the archive's own where the archive was held (share mode
-        // deny-write), as the file it replaced was.
-        if ((FFileOpenMode & 3) == fmOpenRead || (FFileOpenMode & 0xF0) != fmShareDenyWrite)
-            UnlockFile(file->Handle());
+        // Its staging lock stays as the archive's own, as the file it replaced held it: every
+        // open that writes keeps the lock of its file.
         return;
     }
     // The new version cannot take the file's place with all the file has (an owner or an
@@ -779,6 +777,26 @@ void TZFBaseArchiver::WriteInPlaceFrom(TStream& file, TStream& source, int64_t f
 // ---------------------------------------------------------------------------------------
 // A whole new archive file at a name
 
+std::unique_ptr<TExistingFileStream> TZFBaseArchiver::HoldExistingFile(const QString& name, bool& held)
+{
+    held = false;
+    std::unique_ptr<TExistingFileStream> file;
+    try {
+        file = std::make_unique<TExistingFileStream>(name, false);
+    } catch (const EFOpenError&) {
+        return nullptr;
+    }
+    // Refused rather than held: files here take no locks.
+    if (!TryLockFileExclusive(file->Handle()))
+        held = errno == EWOULDBLOCK;
+    return file;
+}
+
+QString TZFBaseArchiver::HeldElsewhereDetail()
+{
+    return QStringLiteral(". Another component keeps the file open for writing");
+}
+
 void TZFBaseArchiver::PlaceArchiveFile(const QString& name, TStream& content, const QString& contentFile, int failure,
                                        const TFileIdentity* expected)
 {
@@ -790,6 +808,19 @@ void TZFBaseArchiver::PlaceArchiveFile(const QString& name, TStream& content, co
     if (kind == TFileKind::Folder || kind == TFileKind::Other ||
         (expected && (kind != TFileKind::Regular || found != *expected)))
         throw refuse();
+    // A file there that another component keeps open for writing (its lock) is neither replaced
+    // nor written over: that component's commits would go to a file the name no longer names,
+    // or be overwritten. Held from here on, no open starts writing it until it is placed.
+    std::unique_ptr<TExistingFileStream> held;
+    if (kind == TFileKind::Regular) {
+        bool another = false;
+        held = HoldExistingFile(name, another);
+        if (another) {
+            EZFException refused = refuse();
+            refused.AddDetail(HeldElsewhereDetail());
+            throw refused;
+        }
+    }
     const QString folder = QFileInfo(name).absolutePath();
 
     // The new file beside name: the content's own file when it lies there, else a copy of it

@@ -122,11 +122,17 @@ void TZFBaseArchiver::MakeSFX(const QString& sfxFileName)
         PlaceArchiveFile(target, output, outputName, 19, inPlace ? &atOutput : nullptr);
     } catch (...) {
         if (reopen)
-            OpenArchiveAt(reopenName, mode);
+            OpenArchiveAt(reopenName, mode, true);
         throw;
     }
-    if (reopen)
-        OpenArchiveAt(reopenName, mode);
+    if (reopen) {
+        // The output's file, placed at the archive's name, lets go of its lock (its staging
+        // name gone first) for the archive's own open to take.
+        RemoveFileName(outputName);
+        outputName.clear();
+        created.reset();
+        OpenArchiveAt(reopenName, mode, true);
+    }
 }
 
 bool TZFBaseArchiver::FastFileAppend(TStream& output, TStream& input, const QString& fileName)

@@ -245,7 +245,7 @@ void TZFBaseArchiver::SetInMemory(bool value)
         PlaceArchiveFile(name, *FCompressedStream, QString(), 19, nullptr);
         FInMemory = false;
         CloseArchive();
-        OpenArchiveAt(name, OpenModeFor(name));
+        OpenArchiveAt(name, OpenModeFor(name), true);
         return;
     }
     if (FActive && !FInMemory && value) {

@@ -1642,7 +1642,8 @@ TEST_F(ZipFileIdentity, NewArchiveCallsTakeAMissingName)
 // Commits where files take no locks (the preload refuses flock, as a file system without
 // locks does): both ways of writing complete with the items expected and leave nothing beside
 // the archive or in TempDir (no journal can be followed there, and none is left for an open).
-// Without the preload, the commits run as the file system is.
+// The open without a mode opens such a file read-write (no lock refused is one another holds),
+// as an explicit writing mode does. Without the preload, the commits run as the file system is.
 TEST_F(ZipFileIdentity, CommitsWhereFilesTakeNoLocks)
 {
     const bool preloaded = ::dlsym(RTLD_DEFAULT, "WirelookRenameFlagsRefused") != nullptr;
@@ -1655,8 +1656,14 @@ TEST_F(ZipFileIdentity, CommitsWhereFilesTakeNoLocks)
     std::map<QString, QByteArray> expected = items;
     expected.erase("i01.bin");
     expected["new.bin"] = QByteArray(5000, 'n');
-    for (const bool secondLink : {false, true}) {
+    // The open's mode; none: the open without a mode.
+    const std::vector<std::optional<quint32>> modes = {fmOpenReadWrite | fmShareDenyNone,
+                                                       fmOpenReadWrite | fmShareDenyWrite, std::nullopt};
+    for (size_t c = 0; c < 2 * modes.size(); ++c) {
+        const bool secondLink = c >= modes.size();
+        const std::optional<quint32> mode = modes[c % modes.size()];
         SCOPED_TRACE(secondLink ? "in place over a copy (a second hard link)" : "a new version beside the archive");
+        SCOPED_TRACE(mode ? QString("opened in mode %1").arg(*mode).toStdString() : "opened without a mode");
         const QString folder = Root.path() + QString("/nolocks%1").arg(++Cases);
         const QString temp = folder + ".temp";
         const QString archive = folder + "/a.zip";
@@ -1668,8 +1675,10 @@ TEST_F(ZipFileIdentity, CommitsWhereFilesTakeNoLocks)
             TZipArchiver zip(nullptr);
             zip.SetFileName(archive);
             zip.SetTempDir(temp);
-            // OpenArchive() opens read-only where it cannot lock the archive.
-            zip.OpenArchive(fmOpenReadWrite | fmShareDenyNone);
+            if (mode)
+                zip.OpenArchive(*mode);
+            else
+                zip.OpenArchive();
             zip.BeginUpdate();
             zip.DeleteFiles("i01.bin");
             zip.AddFromBuffer("new.bin", expected["new.bin"].constData(), 5000);

@@ -395,6 +395,14 @@ bool FileIdentityOf(int handle, TFileIdentity& identity)
     return true;
 }
 
+bool PathNamesFile(const QString& path, int handle)
+{
+    struct stat named {};
+    struct stat opened {};
+    return ::stat(Native(path).constData(), &named) == 0 && ::fstat(handle, &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 int64_t FileBirthTime(int handle)
 {
     struct statx info {};

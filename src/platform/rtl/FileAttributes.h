@@ -117,6 +117,8 @@ enum class TFileKind { Missing, Regular, Link, Folder, Other };
 TFileKind FileKindAt(const QString& path, TFileIdentity* identity = nullptr);
 // The identity of an open file; false when it cannot be read.
 bool FileIdentityOf(int handle, TFileIdentity& identity);
+// True when path (a final link followed) names the open file.
+bool PathNamesFile(const QString& path, int handle);
 // When the open file was made, in nanoseconds since 1970; 0 where the file system does not
 // tell. Tells a file from a later one that was given the same inode.
 int64_t FileBirthTime(int handle);
