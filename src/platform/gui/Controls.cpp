@@ -49,8 +49,9 @@ Qt::CursorShape CursorShapeOf(TCursor cursor)
 // Controls_Drag.cpp: ends the drag of a control being freed, without its events.
 void AbandonDragOf(const TControl* control);
 // Controls_Input.cpp: from now on the window system's context requests that reach a Qt
-// widget inside a control go to that control.
-void RouteContextRequests();
+// widget inside a control go to that control, and the mouse buttons and wheel turns that
+// reach a Qt widget of a disabled control go on to its first enabled parent widget.
+void WatchUserInput();
 
 TControl::TControl(TComponent* owner)
     : QWidget(nullptr), TComponent(owner), FFont(std::make_unique<TFont>()),
@@ -59,7 +60,7 @@ TControl::TControl(TComponent* owner)
     FFont->OnChange = [this](TObject*) { FontChanged(); };
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
-    RouteContextRequests();
+    WatchUserInput();
 }
 
 TControl::~TControl()
@@ -211,8 +212,36 @@ void TControl::SetEnabled(bool value)
 {
     if (value == Enabled())
         return;
+    if (!value) {
+        QPointer<TControl> self(this);
+        LeaveFocusToForm();
+        if (!self || value == Enabled())
+            return;
+    }
     setEnabled(value);
     Perform(CM_ENABLEDCHANGED, 0, 0);
+}
+
+void TControl::LeaveFocusToForm()
+{
+    // Qt would hand the focus of a widget it disables to the next one in the chain, which
+    // would take the user's next keys (an editor selects its text on entry, a list moves on
+    // an arrow key); a disabled parent's child loses it to none, and the form never hears of
+    // the change. So the form takes it first, as its own.
+    QWidget* window = this->window();
+    if (window == this)
+        return;
+    QWidget* focused = window->focusWidget();
+    if (!focused || (focused != this && !isAncestorOf(focused)))
+        return;
+    if (auto* form = dynamic_cast<TCustomForm*>(GetParentForm(this)); form && form != this) {
+        form->DefocusControl(this);
+        return;
+    }
+    if (window->isEnabled())
+        window->setFocus(Qt::OtherFocusReason);
+    else
+        focused->clearFocus();
 }
 
 void TControl::SetCaption(const QString& value)

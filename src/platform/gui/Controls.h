@@ -40,10 +40,15 @@
 //   CM_SHOWHINTCHANGED, CM_CURSORCHANGED;
 // - timers: SetTimer/KillTimer per control; each tick is WM_TIMER -> WMTimer(id).
 //
-// A disabled control (its own Enabled off, or a parent's) takes no keys, no mouse button and
-// no context request (TakesUserInput): Qt hands its keys and button presses on to the parent
-// widget, and a right click on it asks its first enabled parent, as a disabled window lets
-// clicks through to its parent. Mouse moves still reach it, so its hint shows.
+// A disabled control (its own Enabled off, or a parent's) takes no keys, no mouse button, no
+// wheel and no context request (TakesUserInput): Qt hands its keys, button presses and wheel
+// turns on to the parent widget, and a right click on it asks its first enabled parent, as a
+// disabled window lets clicks through to its parent. The mouse buttons and the wheel stop at
+// every Qt widget of a disabled control before its event filters and handlers (an editor, a
+// list's viewport, a scroll bar): they go on to the first enabled parent widget. Mouse moves
+// still reach it, so its hint shows. A control disabled while it has the focus (or holds it
+// in a child) leaves the focus to its form (TCustomForm::DefocusControl), never to another
+// control: the keys then reach the form.
 //
 // Destruction: once a control's destruction starts (BeforeDestruction, run by Free and by
 // its owner or parent, or its destructor when it is deleted directly) it takes no more
@@ -742,6 +747,9 @@ private:
     // Cuts the signals of the control's own Qt objects to it and its event filters on them;
     // runs once.
     void StopToolkitEvents();
+    // The focus, when this control or a child of it has it, goes to the form (SetEnabled runs
+    // it before the control is disabled, so the toolkit hands it to no other control).
+    void LeaveFocusToForm();
 
     TWinControl* FParent = nullptr;
     bool FToolkitEventsStopped = false;
@@ -902,11 +910,11 @@ private:
 // The control that has the mouse captured, or nullptr.
 TControl* GetCaptureControl();
 
-// Whether widget takes the user's keys, mouse buttons and context requests: false while it,
-// or a parent of it, is disabled.
+// Whether widget takes the user's keys, mouse buttons, wheel and context requests: false
+// while it, or a parent of it, is disabled.
 bool TakesUserInput(const QWidget* widget);
-// The user's input that a disabled control does not take: keys, mouse buttons and context
-// requests.
+// The user's input that a disabled control does not take: keys, mouse buttons, the wheel and
+// context requests.
 bool IsUserInputEvent(const QEvent* event);
 
 // Whether a key asks for a context menu: the menu key without Ctrl and Alt, and Shift+F10.

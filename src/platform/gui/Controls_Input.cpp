@@ -268,13 +268,49 @@ private:
     unsigned FPopupsAtRightPress = 0;
 };
 
-// The router of the running application (made with the first control; a later application
-// gets a new one).
+// Watches every event of the application for the mouse buttons and wheel turns that reach a
+// Qt widget of a disabled control (the control's own widget, or one it hosts: an editor, a
+// list's viewport, a scroll bar, a button): the widget's event filters and handlers never see
+// them (a filter runs before Qt's own test of the enabled state, and a toolkit button keeps a
+// disabled button's clicks to itself). Left unaccepted, the event goes on to the parent
+// widget, so the first enabled parent takes it, as a disabled window lets clicks through.
+class TDisabledInputStop : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel: break;
+        default: return false;
+        }
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (TakesUserInput(widget) || !InControl(widget))
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    static bool InControl(const QWidget* widget)
+    {
+        for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            if (qobject_cast<const TControl*>(w))
+                return true;
+        return false;
+    }
+};
+
+// The router of the running application (made with the first control, with the stop beside
+// it; a later application gets new ones).
 QPointer<TContextRequestRouter> ContextRequestRouter;
 
 } // namespace
 
-void RouteContextRequests()
+void WatchUserInput()
 {
     QCoreApplication* application = QCoreApplication::instance();
     if (ContextRequestRouter || !application)
@@ -283,6 +319,9 @@ void RouteContextRequests()
     router->setParent(application);
     application->installEventFilter(router);
     ContextRequestRouter = router;
+    auto* stop = new TDisabledInputStop;
+    stop->setParent(application);
+    application->installEventFilter(stop);
 }
 
 namespace {
@@ -328,7 +367,8 @@ bool IsUserInputEvent(const QEvent* event)
     case QEvent::ContextMenu:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: return true;
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: return true;
     default: return false;
     }
 }
@@ -336,9 +376,9 @@ bool IsUserInputEvent(const QEvent* event)
 bool TControl::event(QEvent* event)
 {
     // A control being destroyed translates nothing more. Qt's own answer for a disabled widget
-    // ignores its keys and button presses, so Qt offers them to the parent; its context request
-    // goes to the first enabled parent control (AskContextMenu). Moves still reach it, for its
-    // hint.
+    // ignores its keys, button presses and wheel turns, so Qt offers them to the parent; its
+    // context request goes to the first enabled parent control (AskContextMenu). Moves still
+    // reach it, for its hint.
     if (IsDestroying()
         || (IsUserInputEvent(event) && event->type() != QEvent::ContextMenu && !TakesUserInput(this)))
         return QWidget::event(event);

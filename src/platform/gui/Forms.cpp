@@ -47,10 +47,26 @@ void TCustomForm::SetActiveControl(TWinControl* control)
         control->SetFocus();
 }
 
+void TCustomForm::DefocusControl(TControl* control)
+{
+    if (FActiveControl && (FActiveControl == control || control->isAncestorOf(FActiveControl)))
+        FActiveControl = nullptr;
+    QWidget* focused = window()->focusWidget();
+    if (!focused || (focused != control && !control->isAncestorOf(focused)))
+        return;
+    // The form's own focus-in tells every control of the change (CM_FOCUSCHANGED), so a
+    // default button takes Enter again.
+    if (isEnabled())
+        setFocus(Qt::OtherFocusReason);
+    else
+        focused->clearFocus();
+}
+
 void TCustomForm::CMFocusChanged(TMessage& message)
 {
     auto* focused = reinterpret_cast<TWinControl*>(message.LParam);
-    if (focused && ContainsControl(focused))
+    // The form focused itself has no active control.
+    if (focused && focused != this && ContainsControl(focused))
         FActiveControl = focused;
     TWinControl::CMFocusChanged(message);
 }

@@ -133,6 +133,10 @@ public:
     // when the form is showing.
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* control);
+    // The focus leaves control (which has it, or holds it in a child) for the form itself: no
+    // control is active, and the keys reach the form (its key events, its dialog keys such as
+    // Enter for the default button, and its accelerators). A disabled form lets it go to none.
+    void DefocusControl(TControl* control);
 
     // The form's main menu (not owned; nullptr when none or once it is freed). The form
     // keeps the reference for the components that show the menu; it shows nothing itself.

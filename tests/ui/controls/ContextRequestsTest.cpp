@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -48,11 +49,22 @@ struct PanelForm : TPanelMenuForm {
 enum TAnswer { EditMenu, ParentMenu };
 
 // A control to put into the panel, the control that is asked first (the one made, or its
-// label), and the widget the right click lands on (the control itself, or a Qt widget it hosts).
+// label), and the widget the right click lands on (the control itself, or a Qt widget it hosts),
+// at a point of its own (its centre when none is given; asked once the form shows).
 struct Placed {
     TControl* Asked;
     QWidget* Clicked;
+    std::function<QPoint()> At = nullptr;
 };
+
+// The screen point a row's clicks land on: the point given, the clicked widget's centre, or
+// the control's right end when no widget is named (a combo box's button).
+QPoint ClickPoint(const Placed& placed)
+{
+    if (QWidget* clicked = placed.Clicked)
+        return clicked->mapToGlobal(placed.At ? placed.At() : clicked->rect().center());
+    return placed.Asked->mapToGlobal(QPoint(placed.Asked->width() - 5, placed.Asked->height() / 2));
+}
 
 struct Row {
     const char* Name;
@@ -161,6 +173,17 @@ const Row Rows[] = {
             return Placed {view, view->TreeWidget()->viewport()};
         },
         ParentMenu, true},
+    {"list view's third row",
+        [](TComponent* o, TWinControl* p) {
+            auto* view = Put<TListView>(o, p, {10, 10, 200, 100});
+            view->SetViewStyle(vsReport);
+            view->Columns()->Add()->SetCaption(QStringLiteral("Name"));
+            for (const char* caption : {"first", "second", "third"})
+                view->Items()->Add()->SetCaption(QString::fromLatin1(caption));
+            QTreeWidget* tree = view->TreeWidget();
+            return Placed {view, tree->viewport(), [tree] { return tree->visualItemRect(tree->topLevelItem(2)).center(); }};
+        },
+        ParentMenu, true},
     {"progress bar", [](TComponent* o, TWinControl* p) { return Whole(Put<TProgressBar>(o, p, {10, 10, 150, 18})); },
         ParentMenu, false},
     {"page control's tabs",
@@ -263,10 +286,7 @@ TEST(ContextRequests, EveryControlAnswersWithItsEditMenuOrHandsTheRequestToItsPa
             MenuWatch watch;
             QPoint click;
             if (opener == RightButton) {
-                QWidget* clicked = placed.Clicked;
-                const QPoint local = clicked ? clicked->rect().center()
-                                             : QPoint(placed.Asked->width() - 5, placed.Asked->height() / 2);
-                click = (clicked ? clicked : placed.Asked)->mapToGlobal(local);
+                click = ClickPoint(placed);
                 QTest::mouseClick(f.Form->windowHandle(), Qt::RightButton, Qt::NoModifier, f.Form->mapFromGlobal(click));
             } else {
                 ASSERT_NE(control, nullptr);
@@ -393,10 +413,7 @@ TEST(ContextRequests, ARightClickOnADisabledControlAsksTheFirstEnabledParent)
             else
                 placed.Asked->SetEnabled(false);
             MenuWatch watch;
-            QWidget* clicked = placed.Clicked;
-            const QPoint local = clicked ? clicked->rect().center()
-                                         : QPoint(placed.Asked->width() - 5, placed.Asked->height() / 2);
-            const QPoint click = (clicked ? clicked : placed.Asked)->mapToGlobal(local);
+            const QPoint click = ClickPoint(placed);
             QTest::mouseClick(f.Form->windowHandle(), Qt::RightButton, Qt::NoModifier, f.Form->mapFromGlobal(click));
             QCoreApplication::processEvents();
             ASSERT_EQ(watch.Menus.size(), 1u);
@@ -409,10 +426,10 @@ TEST(ContextRequests, ARightClickOnADisabledControlAsksTheFirstEnabledParent)
 }
 
 // A left press and release on a disabled control reach its first enabled parent, at the
-// parent's own client point, as a disabled window lets clicks through to its parent.
+// parent's own client point, as a disabled window lets clicks through to its parent: whatever
+// widget the control hosts, a toolkit button or tab bar too.
 TEST(ContextRequests, ALeftClickOnADisabledControlGoesToTheFirstEnabledParent)
 {
-    qsizetype passedOn = 0;
     for (const Row& row : Rows)
         for (const bool byParent : {false, true}) {
             SCOPED_TRACE(QStringLiteral("%1, disabled %2")
@@ -433,34 +450,167 @@ TEST(ContextRequests, ALeftClickOnADisabledControlGoesToTheFirstEnabledParent)
                 };
                 control->OnMouseUp = [&, name](TObject*, TMouseButton, TShiftState, int, int) { released << name; };
             };
+            // The first enabled parent: the control's own (a tab sheet's is its page control),
+            // or the panel around the disabled holder.
+            TControl* parent = byParent ? static_cast<TControl*>(f.Panel) : placed.Asked->Parent();
             watch(placed.Asked, QStringLiteral("control"));
             watch(holder, QStringLiteral("holder"));
             watch(f.Panel, QStringLiteral("panel"));
+            watch(parent, QStringLiteral("first"));
             if (byParent)
                 holder->SetEnabled(false);
             else
                 placed.Asked->SetEnabled(false);
-            QWidget* clicked = placed.Clicked;
-            const QPoint local = clicked ? clicked->rect().center()
-                                         : QPoint(placed.Asked->width() - 5, placed.Asked->height() / 2);
-            const QPoint click = (clicked ? clicked : placed.Asked)->mapToGlobal(local);
+            const QPoint click = ClickPoint(placed);
             QTest::mouseClick(f.Form->windowHandle(), Qt::LeftButton, Qt::NoModifier, f.Form->mapFromGlobal(click));
             QCoreApplication::processEvents();
-            // The disabled control never hears it. A toolkit button or tab bar swallows the
-            // click itself (nothing hears it); any other widget lets it through to the parent.
-            TControl* parent = byParent ? static_cast<TControl*>(f.Panel) : holder;
-            const QString parentName = byParent ? QStringLiteral("panel") : QStringLiteral("holder");
-            EXPECT_FALSE(pressed.contains(QStringLiteral("control")));
-            EXPECT_FALSE(released.contains(QStringLiteral("control")));
-            if (!pressed.isEmpty()) {
-                EXPECT_EQ(pressed, QStringList{parentName});
-                EXPECT_EQ(released, QStringList{parentName});
-                const QPoint inParent = parent->mapFromGlobal(click);
-                EXPECT_EQ(at.X, inParent.x());
-                EXPECT_EQ(at.Y, inParent.y());
-            }
-            passedOn += pressed.size();
+            // The disabled control never hears it; its first enabled parent does.
+            EXPECT_EQ(pressed, QStringList {QStringLiteral("first")});
+            EXPECT_EQ(released, QStringList {QStringLiteral("first")});
+            const QPoint inParent = parent->mapFromGlobal(click);
+            EXPECT_EQ(at.X, inParent.x());
+            EXPECT_EQ(at.Y, inParent.y());
         }
-    // Most rows are widgets that let the click through.
-    EXPECT_GT(passedOn, 0);
+}
+
+namespace {
+
+// Whether a row's control takes the user's input: enabled, disabled itself, or disabled by a
+// disabled parent between it and the panel.
+enum TEnabling { Enabled, DisabledItself, DisabledByParent };
+
+const char* EnablingName(TEnabling enabling)
+{
+    switch (enabling) {
+    case Enabled: return "enabled";
+    case DisabledItself: return "disabled itself";
+    case DisabledByParent: return "disabled by its parent";
+    }
+    return "";
+}
+
+// A wheel turn over a screen point of the form, as the window system delivers it to the
+// widget under the pointer (only the window system's own turns go on from widget to parent).
+void Wheel(TForm* form, QPoint global, int delta)
+{
+    QWidget* target = form->childAt(form->mapFromGlobal(global));
+    if (!target)
+        target = form;
+    QWheelEvent event(QPointF(target->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+// Whether the focus lies in control (on it, or on a Qt widget it hosts).
+bool HoldsFocus(const TControl* control)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == control || control->isAncestorOf(focused));
+}
+
+} // namespace
+
+// A double click and a wheel turn on every control (a list view's row among them), enabled,
+// disabled itself or disabled by its parent. An enabled control keeps the double click (no
+// parent hears it), and hears the wheel first or lets its toolkit widget use it up; a wheel
+// turn its handler leaves goes on to its parents. A disabled control hears neither, on no
+// widget it hosts: no click, double-click or wheel handler runs, its rows stay unselected and
+// it takes no focus. Both go to its first enabled parent, at that parent's own point: the
+// double click runs the parent's OnDblClick, the wheel its OnMouseWheel and then its
+// parents'.
+TEST(DisabledControls, ADisabledControlTakesNoDoubleClickAndNoWheelButItsFirstEnabledParentDoes)
+{
+    for (const Row& row : Rows)
+        for (const TEnabling enabling : {Enabled, DisabledItself, DisabledByParent}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromLatin1(row.Name), EnablingName(enabling)).toStdString());
+            PanelForm f;
+            auto* holder = Put<TPanel>(f.Form, f.Panel, {0, 0, 370, 270});
+            const Placed placed = row.Make(f.Form, holder);
+            ASSERT_NE(placed.Asked, nullptr);
+            ASSERT_NO_FATAL_FAILURE(f.ShowActive());
+            QStringList heard;
+            TPoint doubleAt {-1, -1};
+            TPoint wheelAt {-1, -1};
+            const auto watch = [&](TControl* control, const QString& name) {
+                const bool takesWheel = control == f.Panel;
+                control->OnMouseDown = [&, name](TObject*, TMouseButton, TShiftState shift, int x, int y) {
+                    heard << name + (shift & ssDouble ? QStringLiteral(" double down") : QStringLiteral(" down"));
+                    if (shift & ssDouble)
+                        doubleAt = {x, y};
+                };
+                control->OnClick = [&, name](TObject*) { heard << name + QStringLiteral(" click"); };
+                control->OnDblClick = [&, name](TObject*) { heard << name + QStringLiteral(" dblclick"); };
+                // The panel takes the wheel: the form is never asked.
+                control->OnMouseWheel = [&, name, takesWheel](TObject*, TShiftState, int delta, TPoint at, bool& handled) {
+                    heard << name + QStringLiteral(" wheel %1").arg(delta);
+                    if (wheelAt.X < 0)
+                        wheelAt = at;
+                    handled = takesWheel;
+                };
+            };
+            // The first enabled parent of the disabled control: its own (a tab sheet's is its
+            // page control), or the panel around the disabled holder.
+            TControl* parent = enabling == DisabledByParent ? static_cast<TControl*>(f.Panel) : placed.Asked->Parent();
+            watch(placed.Asked, QStringLiteral("control"));
+            watch(holder, QStringLiteral("holder"));
+            watch(f.Panel, QStringLiteral("panel"));
+            if (enabling != Enabled)
+                watch(parent, QStringLiteral("first"));
+            auto* view = dynamic_cast<TListView*>(placed.Asked);
+            if (view)
+                view->OnSelectItem = [&](TObject*, TListItem* item, bool selected) {
+                    if (selected)
+                        heard << QStringLiteral("control selects ") + item->Caption();
+                };
+            if (enabling == DisabledItself)
+                placed.Asked->SetEnabled(false);
+            else if (enabling == DisabledByParent)
+                holder->SetEnabled(false);
+            const QPoint click = ClickPoint(placed);
+            QTest::mouseDClick(f.Form->windowHandle(), Qt::LeftButton, Qt::NoModifier, f.Form->mapFromGlobal(click));
+            QCoreApplication::processEvents();
+            const QStringList doubleClicked = heard;
+            heard.clear();
+            Wheel(f.Form, click, -120);
+            const QStringList wheeled = heard;
+
+            if (enabling == Enabled) {
+                for (const QString& entry : doubleClicked)
+                    EXPECT_TRUE(entry.startsWith(QStringLiteral("control"))) << entry.toStdString();
+                if (!wheeled.isEmpty()) {
+                    EXPECT_EQ(wheeled, (QStringList {QStringLiteral("control wheel -120"), QStringLiteral("holder wheel -120"),
+                                           QStringLiteral("panel wheel -120")}));
+                }
+                if (view && view->Items()->Count() == 3) {
+                    EXPECT_EQ(doubleClicked.count(QStringLiteral("control dblclick")), 1);
+                    EXPECT_TRUE(doubleClicked.contains(QStringLiteral("control selects third")));
+                    EXPECT_EQ(view->ItemIndex(), 2);
+                }
+                continue;
+            }
+            const QString parentName = QStringLiteral("first");
+            EXPECT_FALSE(HoldsFocus(placed.Asked));
+            if (view) {
+                EXPECT_EQ(view->Selected(), nullptr);
+            }
+            // The first enabled parent hears the whole double click, the control none of it.
+            EXPECT_EQ(doubleClicked, (QStringList {parentName + " down", parentName + " click", parentName + " dblclick",
+                                         parentName + " double down"}));
+            const QPoint inParent = parent->mapFromGlobal(click);
+            EXPECT_EQ(doubleAt.X, inParent.x());
+            EXPECT_EQ(doubleAt.Y, inParent.y());
+            // No handler of the control runs for the wheel; what reaches a parent climbs from
+            // the first enabled one to the panel, which takes it.
+            QStringList climbed {QStringLiteral("first wheel -120")};
+            if (parent != holder && parent != f.Panel)
+                climbed << QStringLiteral("holder wheel -120");
+            if (parent != f.Panel)
+                climbed << QStringLiteral("panel wheel -120");
+            if (!wheeled.isEmpty()) {
+                EXPECT_EQ(wheeled, climbed);
+                EXPECT_EQ(wheelAt.X, click.x());
+                EXPECT_EQ(wheelAt.Y, click.y());
+            }
+        }
 }
