@@ -927,17 +927,21 @@ void TVodCustomQuickAccessToolBar::AlignControls(TControl* AControl, TRect& Rect
 void TVodCustomQuickAccessToolBar::MouseMove(TShiftState Shift, int X, int Y)
 {
     TCustomControl::MouseMove(Shift, X, Y);
+    if (FHintCtrl.Lends())
+        FHintCtrl.Track(X, Y);
+}
+
+bool TVodCustomQuickAccessToolBar::LendsDisabledItemHints() const
+{
     const TVodToolBarPager* pager = Pager();
-    if (pager && pager->ShowDisabledControlsHint() && !IsDesigning())
-        FHintCtrl.Track(this, X, Y);
+    return pager && pager->ShowDisabledControlsHint() && !IsDesigning();
 }
 
 void TVodCustomQuickAccessToolBar::CMHintShow(TMessage& Message)
 {
     TCustomControl::CMHintShow(Message);
     auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
-    const TVodToolBarPager* pager = Pager();
-    if (info && pager && pager->ShowDisabledControlsHint() && !IsDesigning())
+    if (info && FHintCtrl.Lends())
         FHintCtrl.Apply(*info, Hint());
 }
 

@@ -157,6 +157,8 @@ public:
     void CMControlChange(TMessage& Message) override;
     void CMVisibleChanged(TMessage& Message) override;
     void CMHintShow(TMessage& Message) override;
+    // Its pager shows the hints of disabled controls, at run time.
+    bool LendsDisabledItemHints() const;
     void WMEraseBkgnd(TMessage& Message) override;
 
 protected:
@@ -197,7 +199,9 @@ private:
     bool FVisibleChanged = false;
     bool FAppIconAlphaBlended = false;
     bool FIsWin7 = true;
-    TDisabledItemHint FHintCtrl;
+    // The item under the pointer, for the hints of disabled items; the pointer over a
+    // disabled item is the toolbar's while its pager shows their hints.
+    TDisabledItemHint FHintCtrl {this, [this] { return LendsDisabledItemHints(); }};
 };
 
 // The quick access toolbar with its published properties.

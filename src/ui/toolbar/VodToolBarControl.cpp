@@ -796,7 +796,7 @@ void TVodCustomToolBar::CMHintShow(TMessage& Message)
             info->HintStr = text;
     }
     // A caption button's hint chosen above wins over a disabled item's.
-    if (!IsDesigning() && ShowsDisabledControlsHint())
+    if (FHintCtrl.Lends())
         FHintCtrl.Apply(*info, Hint());
 }
 

@@ -1019,8 +1019,9 @@ private:
     bool FFirstShowing = true;
     bool FPropertiesLoaded = false;
     bool FChangingParent = false;
-    // The item under the pointer, for the hints of disabled items.
-    TDisabledItemHint FHintCtrl;
+    // The item under the pointer, for the hints of disabled items; the pointer over a
+    // disabled item is the toolbar's while it lends their hints.
+    TDisabledItemHint FHintCtrl {this, [this] { return !IsDesigning() && ShowsDisabledControlsHint(); }};
 
     // Hover glow of ribbon groups.
     bool FActive = false;

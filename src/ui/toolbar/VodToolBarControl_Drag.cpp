@@ -318,8 +318,8 @@ void TVodCustomToolBar::MouseMove(TShiftState Shift, int X, int Y)
             Invalidate();
         }
     }
-    if (!IsDesigning() && ShowsDisabledControlsHint())
-        FHintCtrl.Track(this, X, Y);
+    if (FHintCtrl.Lends())
+        FHintCtrl.Track(X, Y);
 }
 
 void TVodCustomToolBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)

@@ -45,6 +45,11 @@ const std::vector<TUiDemoScene>& UiDemoScenes()
                            "double click, edges and grip size it, ALT key tips, Ctrl+F1 collapses; "
                            "the collapsed state persists (--ini FILE, else the registry store)"),
             BuildRibbonFormScene, RibbonFormSceneState},
+        {QStringLiteral("ribbonhints"),
+            QStringLiteral("a ribbon page and a quick access toolbar with enabled and disabled "
+                           "glow buttons, toolbar buttons and a disabled container, each with a "
+                           "hint; the pager's ShowDisabledControlsHint starts off"),
+            BuildRibbonHintsScene, RibbonHintsSceneState},
         {QStringLiteral("customizer"),
             QStringLiteral("a toolbar the user customizes from its option popup's \"Customize Standard\": "
                            "reorder, add commands and separators, edit buttons; the layout persists "

@@ -3,6 +3,7 @@
 
 #include "support/uidemo/UiDemo.h"
 
+#include "platform/core/Properties.h"
 #include "platform/gui/FormFrame.h"
 #include "platform/gui/Forms.h"
 #include "ui/controls/VodMenusWindow.h"
@@ -237,6 +238,10 @@ bool TUiDemoCommands::eventFilter(QObject* watched, QEvent* event)
         FButtons = int(mouse->buttons());
         break;
     }
+    case QEvent::Show:
+        if (qobject_cast<THintWindow*>(watched))
+            ++FHintsShown;
+        break;
     case QEvent::WindowActivate:
         if (watched == FForm) {
             // After the activation has been handled everywhere.
@@ -289,6 +294,15 @@ QJsonObject TUiDemoCommands::State() const
             {QStringLiteral("buttons"), FButtons}})
                      : QJsonValue(QJsonValue::Null));
     state.insert(QStringLiteral("popups"), UiDemoPopupsJson());
+    const THintWindow* hint = HintService->HintWindow();
+    const TControl* hintControl = HintService->HintControl();
+    state.insert(QStringLiteral("hint"),
+        QJsonObject {{QStringLiteral("showing"), HintService->HintShowing()},
+            {QStringLiteral("text"), hint ? hint->Caption() : QString()},
+            {QStringLiteral("rect"),
+                HintService->HintShowing() ? UiDemoScreenRectJson(hint, hint->rect()) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("control"), hintControl ? QJsonValue(hintControl->Name()) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("shown"), FHintsShown}});
     return state;
 }
 
@@ -315,6 +329,20 @@ QString TUiDemoCommands::Answer(const QString& line)
     }
     if (command == QLatin1String("quit") && argument.isEmpty()) {
         QTimer::singleShot(0, FForm, [form = FForm] { form->Close(); });
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("set")) {
+        const QString name = argument.section(u' ', 0, 0);
+        const QString property = argument.section(u' ', 1, 1);
+        const QString value = argument.section(u' ', 2).trimmed();
+        TComponent* component = FForm->FindComponent(name);
+        if (!component || property.isEmpty() || value.isEmpty())
+            return QStringLiteral("error set needs a component of the form, a property and a value");
+        try {
+            SetPropValue(component, property, value);
+        } catch (const Exception& error) {
+            return QStringLiteral("error ") + error.Message();
+        }
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("sysmenu")) {

@@ -9,11 +9,17 @@
 //               class, of the active window; null for none) and "pointer" (the last mouse
 //               event the program received: "x", "y" on the screen and "buttons", the
 //               buttons held after it; null before the first) and "popups" (the open popup
-//               windows, UiDemoPopupsJson)
+//               windows, UiDemoPopupsJson) and "hint" (the hint service's: "showing", "text"
+//               and "rect" on the screen of the hint window, "control": the Name of the hint
+//               control, null for none, and "shown": how many times a hint window was shown
+//               since the program started)
 //   shot FILE   writes the whole screen (every window, floating ones too) as PNG: "ok", or
 //               "error <reason>"
 //   repaint     "ok" once the whole form, every control on it, has painted again
 //   quit        "ok", then closes the form (what the scene saves on close is saved)
+//   set NAME PROPERTY VALUE
+//               sets the published PROPERTY of the form's component NAME to VALUE (as the
+//               property registry converts a text): "ok", or "error <reason>"
 //   sysmenu X Y "ok", then opens the form's system menu at the screen point (X, Y) and
 //               carries out the chosen command (FormFrame.h); the menu's loop runs after
 //               the answer, so commands go on being answered while it is open
@@ -89,4 +95,5 @@ private:
     bool FPointerSeen = false;
     QPoint FPointer;
     int FButtons = 0;
+    int FHintsShown = 0;
 };

@@ -50,6 +50,12 @@ TForm* BuildRibbonFormScene(const TUiDemoSettings& settings);
 // "floating" ("showing", "rect" of the floating ribbon) and "clicked" (the names of the
 // buttons clicked so far, in order).
 QJsonObject RibbonFormSceneState(TForm* form);
+// A ribbon page and a quick access toolbar with enabled and disabled items of each kind, each
+// with a hint, for the hints of disabled items (UiDemo_RibbonHints.cpp).
+TForm* BuildRibbonHintsScene(const TUiDemoSettings& settings);
+// "items" (per item name its "rect" on the screen and "enabled"), "bars" (the screen
+// rectangles of "rgItems", "rgBox" and "QAT") and "showDisabledControlsHint".
+QJsonObject RibbonHintsSceneState(TForm* form);
 // A top dock panel with the toolbar "Standard" (three image buttons, a separator, a glow
 // button and a container) and the customizer "Customizer1" with four commands, small and
 // large images, its layout file the settings' INI file (else "untitled.ini" in the current

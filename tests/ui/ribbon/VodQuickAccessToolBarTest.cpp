@@ -9,6 +9,7 @@
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Menus.h"
 #include "support/Artifacts.h"
+#include "support/MouseInput.h"
 #include "ui/base/GDIPicture.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/ribbon/VodPage.h"
@@ -534,6 +535,67 @@ TEST(VodQuickAccessToolBar, ADisabledItemShowsItsHintOverTheToolBar)
     THintInfo off;
     f.QAT->Perform(CM_HINTSHOW, 0, qintptr(&off));
     EXPECT_TRUE(off.HintStr.isEmpty());
+}
+
+// The window system hands a move to the item under the pointer, disabled or not (the moves here
+// reach the item's widget that way). While the pager shows the hints of disabled controls, a
+// move over a disabled item is the toolbar's, which lends the item's hint when it shows hints
+// itself; otherwise the item keeps its moves (a disabled toolbar button shows no hint, a glow
+// button its own).
+TEST(VodQuickAccessToolBar, APointerOverADisabledItemIsTheToolBarsWhileItsHintsShow)
+{
+    struct Case {
+        const char* name;
+        bool glow;
+        bool pagerAsks;
+        bool enabled;
+        bool toolBarMoves;
+        bool shows;
+        bool toolBarShowsHints = true;
+    };
+    const Case cases[] = {
+        {"disabled toolbar button", false, true, false, true, true},
+        {"disabled glow button", true, true, false, true, true},
+        {"option off: a disabled toolbar button shows none", false, false, false, false, false},
+        {"option off: a disabled glow button shows its own", true, false, false, false, true},
+        {"enabled toolbar button", false, true, true, false, true},
+        {"a toolbar showing no hints: a disabled glow button shows its own", true, true, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QATForm f;
+        f.Pager->SetShowDisabledControlsHint(c.pagerAsks);
+        // Like its pager, the toolbar shows no hints unless told to.
+        f.QAT->SetShowHint(c.toolBarShowsHints);
+        TControl* item = nullptr;
+        if (c.glow) {
+            auto* glow = new TVodGlowButton(f.Form);
+            glow->SetBounds(1000, 0, 22, 22);
+            f.QAT->AddToolBarControl(glow);
+            item = glow;
+        } else {
+            item = f.ReadToolBarButton(0);
+        }
+        f.SetWidth(200);
+        item->SetEnabled(c.enabled);
+        item->SetHint(QStringLiteral("Undo"));
+        item->SetShowHint(true);
+        int itemMoves = 0, toolBarMoves = 0;
+        item->OnMouseMove = [&](TObject*, TShiftState, int, int) { ++itemMoves; };
+        f.QAT->OnMouseMove = [&](TObject*, TShiftState, int, int) { ++toolBarMoves; };
+        const QPoint at(item->width() / 2, item->height() / 2);
+        SendMouse(item, QEvent::MouseMove, at);
+        SendMouse(item, QEvent::MouseMove, at + QPoint(1, 0));
+        EXPECT_EQ(toolBarMoves > 0, c.toolBarMoves);
+        EXPECT_EQ(itemMoves > 0, !c.toolBarMoves);
+        EXPECT_EQ(HintService->HintControl(), c.toolBarMoves ? static_cast<TControl*>(f.QAT) : item);
+        HintService->FireHintTimerForTest();
+        EXPECT_EQ(HintService->HintShowing(), c.shows);
+        if (HintService->HintShowing()) {
+            EXPECT_EQ(HintService->HintWindow()->Caption(), QStringLiteral("Undo"));
+        }
+        HintService->CancelHint();
+    }
 }
 
 TEST(VodQuickAccessToolBar, ImagesChangeTheHeightByTheDifferenceOfImageHeights)

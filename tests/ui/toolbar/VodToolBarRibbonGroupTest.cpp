@@ -6,12 +6,15 @@
 #include "ToolBarPixels.h"
 #include "support/MouseInput.h"
 
+#include "platform/gui/StdCtrls.h"
 #include "ui/base/VodGDIP.h"
 #include "ui/controls/VodGlowButton.h"
 #include "ui/toolbar/VodToolBarButtons.h"
+#include "ui/toolbar/VodToolBarContainer.h"
 #include "ui/toolbar/VodToolBarDraw.h"
 #include "ui/toolbar/VodToolBarStylers.h"
 
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -194,6 +197,16 @@ TEST(VodToolBarOptions, RibbonGroupHoverGlowRunsItsCourse)
     }
 }
 
+// A point of bar's own face, off its items; (-1, -1) when there is none.
+QPoint FreePoint(const QWidget* bar)
+{
+    for (int y = bar->height() - 3; y >= 2; --y)
+        for (int x = 2; x < bar->width() - 2; ++x)
+            if (!bar->childAt(x, y))
+                return {x, y};
+    return {-1, -1};
+}
+
 // A group on a shown ribbon form with two disabled, hinted items.
 struct DisabledHintForm : RibbonForm {
     DisabledHintForm()
@@ -280,6 +293,118 @@ TEST(VodToolBarControl, DisabledItemHintShowsAndMovingToAnotherItemCancelsIt)
     SetRibbonShowDisabledControlsHint(f.Ribbon, false);
     EXPECT_FALSE(f.Group->SelfClone()->ShowsDisabledControlsHint());
     HintService->CancelHint();
+}
+
+// The window system hands a move to the widget under the pointer, disabled or not; the moves
+// here reach the item's widget that way. While the pager shows the hints of disabled controls,
+// a move over a disabled item is the group's: the group's MouseMove runs and the group, as the
+// hint control, lends the item's hint; the item sees none of those moves, so it shows no hint
+// of its own beside it. Otherwise (the option off, a group showing no hints), and over an
+// enabled item or one disabled only through its container, the item keeps its moves and its
+// own hint (a disabled toolbar button has none).
+TEST(VodToolBarControl, APointerOverADisabledItemIsTheGroupsWhileItsHintsShow)
+{
+    enum TKind { kGlow, kButton, kContainer, kEdit, kInDisabledContainer };
+    struct Case {
+        const char* name;
+        TKind kind;
+        bool pagerAsks;
+        bool enabled; // the item's own Enabled
+        bool groupMoves;
+        QString shown; // the hint showing once the pointer rests; empty: none
+        bool groupShowsHints = true;
+    };
+    const QString own = QStringLiteral("Item here");
+    const Case cases[] = {
+        {"disabled glow button", kGlow, true, false, true, own},
+        {"disabled toolbar button", kButton, true, false, true, own},
+        {"disabled container", kContainer, true, false, true, own},
+        {"the Qt part of a disabled edit", kEdit, true, false, true, own},
+        {"option off: a disabled glow button shows its own", kGlow, false, false, false, own},
+        {"option off: a disabled toolbar button shows none", kButton, false, false, false, {}},
+        {"enabled glow button", kGlow, true, true, false, own},
+        {"enabled toolbar button", kButton, true, true, false, own},
+        {"a glow button disabled through its container", kInDisabledContainer, true, true, false, own},
+        {"a group showing no hints: a disabled glow button shows its own", kGlow, true, false, false, own, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisabledHintForm f;
+        SetRibbonShowDisabledControlsHint(f.Ribbon, c.pagerAsks);
+        f.Group->SetShowHint(c.groupShowsHints);
+        TControl* item = nullptr;
+        QWidget* target = nullptr;
+        switch (c.kind) {
+        case kGlow: item = f.AddButton(f.Group, QStringLiteral("Glow")); break;
+        case kButton: {
+            auto* button = new TVodToolBarButton(f.Form);
+            button->SetCaption(QStringLiteral("Button"));
+            button->SetShowCaption(true);
+            f.Group->AddToolBarControl(button);
+            item = button;
+            break;
+        }
+        case kContainer:
+        case kInDisabledContainer: {
+            auto* container = new TVodToolBarContainer(f.Form);
+            container->SetBounds(0, 0, 100, 60);
+            f.Group->AddToolBarControl(container);
+            container->SetVodToolBar(f.Group);
+            item = container;
+            if (c.kind == kInDisabledContainer) {
+                auto* inner = new TVodGlowButton(f.Form);
+                inner->SetParent(container);
+                inner->SetBounds(8, 20, 84, 24);
+                container->SetEnabled(false);
+                container->SetHint(QStringLiteral("Container here"));
+                item = inner;
+            }
+            break;
+        }
+        case kEdit: {
+            auto* edit = new TEdit(f.Form);
+            edit->SetBounds(0, 0, 80, 22);
+            f.Group->AddToolBarControl(edit);
+            item = edit;
+            target = edit->LineEdit();
+            break;
+        }
+        }
+        f.Group->PositionToolBarControls(true);
+        item->SetEnabled(c.enabled);
+        item->SetHint(own);
+        item->SetShowHint(true);
+        if (!target)
+            target = item;
+        int itemMoves = 0, groupMoves = 0;
+        item->OnMouseMove = [&](TObject*, TShiftState, int, int) { ++itemMoves; };
+        f.Group->OnMouseMove = [&](TObject*, TShiftState, int, int) { ++groupMoves; };
+        // Onto the item and on within it, as a pointer comes to rest.
+        const QPoint at(target->width() / 2, target->height() / 2);
+        SendMouse(target, QEvent::MouseMove, at);
+        SendMouse(target, QEvent::MouseMove, at + QPoint(1, 0));
+        EXPECT_EQ(groupMoves > 0, c.groupMoves);
+        if (c.groupMoves) {
+            EXPECT_EQ(itemMoves, 0);
+            EXPECT_EQ(HintService->HintControl(), f.Group);
+        }
+        HintService->FireHintTimerForTest();
+        EXPECT_EQ(HintService->HintShowing(), !c.shown.isEmpty());
+        if (HintService->HintShowing()) {
+            EXPECT_EQ(HintService->HintWindow()->Caption(), c.shown);
+        }
+        if (c.groupMoves && HintService->HintShowing()) {
+            // Moving on within the item keeps the hint; moving onto the group's own face
+            // hides it.
+            SendMouse(target, QEvent::MouseMove, at + QPoint(2, 0));
+            EXPECT_TRUE(HintService->HintShowing());
+            const QPoint face = FreePoint(f.Group);
+            ASSERT_NE(face, QPoint(-1, -1));
+            SendMouse(f.Group, QEvent::MouseMove, face);
+            EXPECT_FALSE(HintService->HintShowing());
+        }
+        HintService->CancelHint();
+    }
 }
 
 TEST(ToolBarPaint, OnARibbonPageCornersTakeThePagesPixelsAndTheFaceIsTheSplitBox)
