@@ -371,7 +371,9 @@ public:
     // Draws the graphic stretched into rect (the canvas's Draw and StretchDraw call this).
     virtual void Draw(TCanvas* canvas, const TRect& rect) = 0;
 
-    // Reads the graphic from the stream's position / writes it at the stream's position.
+    // Reads the graphic from the stream's position / writes it at the stream's position. The
+    // picture classes read a picture through ReadPictureData (PictureData.h): no more than the
+    // picture, and the stream is left where it ends.
     virtual void LoadFromStream(TStream& stream) = 0;
     virtual void SaveToStream(TStream& stream) = 0;
     // Reads the file through TRegularFileStream (see below) and loads it from there.
@@ -397,7 +399,8 @@ private:
 // Every picture loaded by name, by markup, a form or a caller, is read through
 // TRegularFileStream: only a regular file (links are followed) is read, and nothing else is
 // waited on or opened: a FIFO, a device or a folder raises EFOpenError at once, which the
-// picture classes take as no picture. How large a file may be is the decoder's to say.
+// picture classes take as no picture. How much of a file is read is the picture's layout's
+// to say (ReadPictureData): a file that is no picture costs its header.
 
 using TGraphicFactory = std::function<TGraphic*()>;
 // Tells whether the first bytes of a stream are of a graphic's format.
@@ -426,13 +429,19 @@ public:
     void LoadFromFile(const QString& fileName);
     // Saves the graphic; nothing for an empty picture.
     void SaveToFile(const QString& fileName);
-    // Loads from the stream's position, choosing the class by the format's signature.
-    // Raises EInvalidGraphic "Unsupported stream format" when no class knows the data.
+    // Loads from the stream's position, choosing the class by the format's signature; the
+    // stream is left where the graphic's class left it (after the picture, for the formats
+    // whose end is known). Raises EInvalidGraphic "Unsupported stream format" when no class
+    // knows the data, when the stream holds nothing more, or when the class took nothing from
+    // it (no picture); the picture is then as it was.
     void LoadFromStream(TStream& stream);
     void SaveToStream(TStream& stream);
 
     // Copies a picture (its graphic) or a graphic; nullptr clears.
     void Assign(const TPersistent* source) override;
+    // Moves other's graphic, without copying it, into this picture (other is left empty);
+    // raises OnChange.
+    void TakeFrom(TPicture& other);
 
     TNotifyEvent OnChange;
 

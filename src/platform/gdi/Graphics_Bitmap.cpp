@@ -2,6 +2,7 @@
 #include "platform/gdi/Graphics.h"
 
 #include "platform/core/Properties.h"
+#include "platform/gdi/PictureData.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/FileAttributes.h"
 #include "platform/rtl/SysUtils.h"
@@ -222,11 +223,24 @@ void TPicture::LoadFromStream(TStream& stream)
                 break;
             }
     }
-    if (!factory)
+    // An empty or exhausted stream holds no picture, whatever a class would make of no bytes.
+    if (!factory || head.isEmpty())
         throw EInvalidGraphic(QStringLiteral("Unsupported stream format"));
     std::unique_ptr<TGraphic> graphic(factory());
     graphic->LoadFromStream(stream);
+    // A graphic that took nothing from the stream found no picture there (data of a picture
+    // format whose layout is no picture): the picture stays as it was.
+    if (stream.Position() == start)
+        throw EInvalidGraphic(QStringLiteral("Unsupported stream format"));
     TakeGraphic(graphic.release());
+}
+
+void TPicture::TakeFrom(TPicture& other)
+{
+    if (&other == this)
+        return;
+    TakeGraphic(other.FGraphic.release());
+    other.Changed();
 }
 
 void TPicture::SaveToStream(TStream& stream)
@@ -657,24 +671,16 @@ void TBitmap::Draw(TCanvas* canvas, const TRect& rect)
 void TBitmap::LoadFromStream(TStream& stream)
 {
     const qint64 start = stream.Position();
-    QByteArray header(14, '\0');
-    if (stream.Read(header.data(), 14) != 14 || header[0] != 'B' || header[1] != 'M') {
+    // The header first, then no more than the pixels it promises; the stream is left where the
+    // file ends (its size field), so a picture after it is read next.
+    char signature[2] = {};
+    const bool isBitmap = stream.Read(signature, 2) == 2 && signature[0] == 'B' && signature[1] == 'M';
+    stream.SetPosition(start);
+    QByteArray file;
+    if (!isBitmap || ReadPictureData(stream, file) != TPictureRead::Picture) {
         stream.SetPosition(start);
         InvalidBitmap();
     }
-    const quint32 fileSize = ReadDword(reinterpret_cast<const uchar*>(header.constData()) + 2);
-    // Some writers leave the file size 0: then the rest of the stream is the bitmap.
-    const qint64 available = stream.Size() - stream.Position();
-    const qint64 wanted = fileSize > 14 ? qint64(fileSize) - 14 : available;
-    if (wanted <= 0 || wanted > (qint64(1) << 30)) {
-        stream.SetPosition(start);
-        InvalidBitmap();
-    }
-    // The file's bytes are read once, straight after the header, and only as many as the
-    // stream holds.
-    QByteArray file(qsizetype(14 + std::clamp<qint64>(available, 0, wanted)), Qt::Uninitialized);
-    std::memcpy(file.data(), header.constData(), 14);
-    file.truncate(qsizetype(14 + stream.Read(file.data() + 14, file.size() - 14)));
     QImage image;
     try {
         image = DecodeBitmap(file);

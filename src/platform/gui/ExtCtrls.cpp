@@ -3,6 +3,7 @@
 
 #include "platform/core/Properties.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/PictureData.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -67,10 +68,14 @@ void TPngImage::Draw(TCanvas* canvas, const TRect& rect)
 void TPngImage::LoadFromStream(TStream& stream)
 {
     const qint64 start = stream.Position();
-    QByteArray data(int(std::max<qint64>(0, stream.Size() - start)), '\0');
-    data.resize(int(stream.Read(data.data(), data.size())));
+    // The signature first, then the chunks up to IEND and no further: a file that is no PNG
+    // costs its header, and what follows the image stays in the stream for the next reader.
+    QByteArray data(8, '\0');
+    data.resize(qsizetype(stream.Read(data.data(), data.size())));
+    stream.SetPosition(start);
     QImage image;
-    if (!IsPngData(data) || !image.loadFromData(data, "PNG") || image.isNull()) {
+    if (!IsPngData(data) || ReadPictureData(stream, data) != TPictureRead::Picture
+        || !image.loadFromData(data, "PNG") || image.isNull()) {
         stream.SetPosition(start);
         throw EInvalidGraphic(QStringLiteral("PNG image is not valid"));
     }

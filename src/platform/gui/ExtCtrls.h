@@ -44,8 +44,9 @@ public:
     void SetHeight(int value) override { SetSize(Width(), value); }
     void SetSize(int width, int height) override;
     void Draw(TCanvas* canvas, const TRect& rect) override;
-    // Raises EInvalidGraphic "PNG image is not valid" for data that is not a PNG image and
-    // leaves the image as it was.
+    // Reads the PNG's chunks up to IEND and leaves the stream after it. Raises EInvalidGraphic
+    // "PNG image is not valid" for data that is not a PNG image and leaves the image and the
+    // stream's position as they were.
     void LoadFromStream(TStream& stream) override;
     void SaveToStream(TStream& stream) override;
     // Also reads the program's embedded resources (names starting with ":/"). Raises

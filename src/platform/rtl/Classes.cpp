@@ -269,6 +269,12 @@ void TMemoryStream::Clear()
     FPosition = 0;
 }
 
+void TMemoryStream::SetBytes(QByteArray bytes)
+{
+    FData = std::move(bytes);
+    FPosition = 0;
+}
+
 void TMemoryStream::LoadFromStream(TStream& source)
 {
     source.SetPosition(0);

@@ -120,6 +120,8 @@ public:
     // A copy of the whole content.
     const QByteArray& Bytes() const { return FData; }
     void Clear();
+    // Replaces the content with bytes (shared, not copied) and moves the position to 0.
+    void SetBytes(QByteArray bytes);
     // Replaces the content with all of source (read from its start) / of the file.
     void LoadFromStream(TStream& source);
     void LoadFromFile(const QString& fileName);

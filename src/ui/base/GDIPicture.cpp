@@ -1,6 +1,7 @@
 // The GDI+ picture of the styled buttons and hints, and picture format detection.
 #include "ui/base/GDIPicture.h"
 
+#include "platform/gdi/PictureData.h"
 #include "platform/gdiplus/GdiPlusFacade.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/FileAttributes.h"
@@ -89,12 +90,38 @@ bool IsRasterData(TStream& Stream)
     return DetectPictureFormat(head, count) == pfMetaFile;
 }
 
-bool ReadRasterData(TStream& Stream, TMemoryStream& Data)
+TRasterRead ReadRasterData(TStream& Stream, TMemoryStream& Data)
 {
     if (!IsRasterData(Stream))
-        return false;
-    Data.LoadFromStream(Stream);
-    return true;
+        return TRasterRead::NotRaster;
+    const qint64 start = Stream.Position();
+    QByteArray bytes;
+    if (ReadPictureData(Stream, bytes) != TPictureRead::Picture) {
+        const qint64 rest = Stream.Size() - start;
+        if (rest > PictureHeaderRead)
+            return TRasterRead::Refused;
+        bytes.resize(qsizetype(std::max<qint64>(rest, 0)));
+        bytes.truncate(qsizetype(std::max<qint64>(Stream.Read(bytes.data(), bytes.size()), 0)));
+    }
+    Data.SetBytes(std::move(bytes));
+    return TRasterRead::Read;
+}
+
+bool ReadPictureFile(const QString& FileName, TMemoryStream& Data, QByteArray& SvgText)
+{
+    TRegularFileStream file(FileName);
+    switch (ReadRasterData(file, Data)) {
+    case TRasterRead::Read:
+        return true;
+    case TRasterRead::Refused:
+        throw EInvalidGraphic(QStringLiteral("Cannot load the picture file \"%1\": it is no picture").arg(FileName));
+    case TRasterRead::NotRaster:
+        break;
+    }
+    TMemoryStream text;
+    text.LoadFromStream(file);
+    SvgText = text.Bytes();
+    return false;
 }
 
 // ---- TGDIPPicture -----------------------------------------------------------------------------
@@ -109,15 +136,25 @@ void TGDIPPicture::DoClear()
     ClearSVGContent();
 }
 
-bool TGDIPPicture::LoadData(TStream& Stream)
+TRasterRead TGDIPPicture::LoadData(TStream& Stream)
 {
-    if (ReadRasterData(Stream, *FDatastream)) {
+    const TRasterRead read = ReadRasterData(Stream, *FDatastream);
+    switch (read) {
+    case TRasterRead::Read:
         ClearSVGContent();
-        return true;
+        break;
+    case TRasterRead::Refused:
+        // No picture: nothing is taken from the stream and the picture holds none.
+        DoClear();
+        FWidth = 0;
+        FHeight = 0;
+        break;
+    case TRasterRead::NotRaster:
+        FDatastream->Clear();
+        TVodSVGBitmap::LoadFromStream(Stream);
+        break;
     }
-    FDatastream->Clear();
-    TVodSVGBitmap::LoadFromStream(Stream);
-    return false;
+    return read;
 }
 
 void TGDIPPicture::CopyGraphicBytes(TGraphic* Graphic)
@@ -126,8 +163,8 @@ void TGDIPPicture::CopyGraphicBytes(TGraphic* Graphic)
     Graphic->SaveToStream(bytes);
     bytes.SetPosition(0);
     // The bytes are taken for what they are, so an SVG graphic stays SVG.
-    LoadData(bytes);
-    FIsEmpty = bytes.Size() == 0;
+    const TRasterRead read = LoadData(bytes);
+    FIsEmpty = bytes.Size() == 0 || read == TRasterRead::Refused;
 }
 
 void TGDIPPicture::Assign(const TPersistent* Source)
@@ -271,16 +308,14 @@ int TGDIPPicture::Height() const
 void TGDIPPicture::LoadFromFile(const QString& FileName)
 {
     try {
-        // Read once, into the picture's data; SVG text moves on to the SVG picture.
-        TRegularFileStream file(FileName);
-        FDatastream->LoadFromStream(file);
-        FDatastream->SetPosition(0);
-        if (IsRasterData(*FDatastream)) {
+        // Raster data is read as its format lays it out, into the picture's data; SVG text
+        // moves on to the SVG picture.
+        QByteArray svgText;
+        if (ReadPictureFile(FileName, *FDatastream, svgText)) {
             ClearSVGContent();
         } else {
-            const QByteArray bytes = FDatastream->Bytes();
             FDatastream->Clear();
-            LoadSVGBytes(bytes);
+            LoadSVGBytes(svgText);
         }
         FIsEmpty = false;
         FFileName = FileName;
@@ -295,21 +330,30 @@ void TGDIPPicture::LoadFromFile(const QString& FileName)
 
 void TGDIPPicture::LoadFromStream(TStream& Stream)
 {
-    LoadData(Stream);
-    FIsEmpty = false;
+    FIsEmpty = LoadData(Stream) == TRasterRead::Refused;
     GetImageSizes();
     Changed();
 }
 
 void TGDIPPicture::ReadData(TStream& Stream)
 {
-    if (ReadRasterData(Stream, *FDatastream)) {
+    switch (ReadRasterData(Stream, *FDatastream)) {
+    case TRasterRead::Read:
         ClearSVGContent();
-    } else {
+        FIsEmpty = false;
+        break;
+    case TRasterRead::Refused:
+        DoClear();
+        FIsEmpty = true;
+        FWidth = 0;
+        FHeight = 0;
+        break;
+    case TRasterRead::NotRaster:
         FDatastream->Clear();
         TVodSVGBitmap::ReadData(Stream);
+        FIsEmpty = false;
+        break;
     }
-    FIsEmpty = false;
 }
 
 void TGDIPPicture::WriteData(TStream& Stream)

@@ -31,6 +31,13 @@ class TPictureDrawing;
 
 enum TPictureFormat { pfBMP, pfGIF, pfJPG, pfPNG, pfICO, pfTiff, pfMetaFile, pfNone };
 
+// What ReadRasterData (below) found at a stream's position.
+enum class TRasterRead {
+    NotRaster, // SVG text: Data and the stream's position are as they were
+    Read,      // Data holds the picture's bytes; the stream is where the picture ends
+    Refused,   // raster data that is no picture: Data and the stream's position are as they were
+};
+
 // The format of raw picture bytes by their magic numbers; below 44 bytes always pfNone.
 TPictureFormat DetectPictureFormat(const void* Data, std::int64_t Size);
 
@@ -68,10 +75,13 @@ public:
     void SetHeight(int) override {}
     void SetSize(int, int) override {}
 
-    // Never raises: a missing or unreadable file leaves the picture empty. Raises OnClear,
-    // then OnChange.
+    // Never raises: a missing or unreadable file, or raster data that is no picture, leaves the
+    // picture empty. Raster data is read as ReadRasterData reads it, SVG text whole. Raises
+    // OnClear, then OnChange.
     void LoadFromFile(const QString& FileName) override;
-    // Every byte of Stream (from its start) as raster data or SVG text; then OnChange.
+    // The picture at the stream's position as ReadRasterData reads it (the stream is left
+    // where it ends), or every byte of Stream (from its start) as SVG text; then OnChange.
+    // Raster data that is no picture leaves the picture empty and the stream where it was.
     void LoadFromStream(TStream& Stream) override;
     // The form-stream "Data": as LoadFromStream, without refreshing the sizes or raising
     // OnChange (the owning control calls GetImageSizes).
@@ -109,8 +119,9 @@ public:
 
 private:
     void DoClear();
-    // Takes every byte of Stream as raster data or SVG text; true for raster data.
-    bool LoadData(TStream& Stream);
+    // Takes the picture at the stream's position (ReadRasterData) or the stream's SVG text;
+    // raster data that is no picture empties the picture.
+    TRasterRead LoadData(TStream& Stream);
     void CopyGraphicBytes(TGraphic* Graphic);
 
     std::unique_ptr<TMemoryStream> FDatastream;
@@ -136,6 +147,14 @@ void DrawTransparentBitmapData(TCanvas* ACanvas, const TRect& Rect, TMemoryStrea
 // True when the bytes at the stream's position are picture data rather than SVG text: an
 // image signature of TVodUtils::GetImageType, or a metafile header. The position is kept.
 bool IsRasterData(TStream& Stream);
-// Reads the whole stream (from its start) into Data when IsRasterData and returns true;
-// otherwise leaves Data alone and returns false.
-bool ReadRasterData(TStream& Stream, TMemoryStream& Data);
+// Reads the picture at the stream's position into Data when IsRasterData, as its format lays it
+// out (ReadPictureData): no more than the picture, and the stream is left where it ends. Data
+// of a raster signature whose layout is no picture (four zero bytes, a broken header) is taken
+// to the stream's end as it is when that is no more than a header's read (PictureHeaderRead);
+// larger, it is refused at the cost of its header.
+TRasterRead ReadRasterData(TStream& Stream, TMemoryStream& Data);
+// Reads the file as the picture classes load one: raster data through ReadRasterData into
+// Data (true), anything else whole into SvgText (false). Raises EFOpenError for a name that is
+// no regular file and EInvalidGraphic for raster data that is no picture; Data is then as it
+// was.
+bool ReadPictureFile(const QString& FileName, TMemoryStream& Data, QByteArray& SvgText);

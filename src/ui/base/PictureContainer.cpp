@@ -125,16 +125,34 @@ THTMLPicture::THTMLPicture() : FDatastream(std::make_unique<TMemoryStream>()) {}
 
 THTMLPicture::~THTMLPicture() = default;
 
-void THTMLPicture::LoadData(TStream& Stream)
+bool THTMLPicture::LoadData(TStream& Stream)
 {
     // New data has frames of its own.
     FFrameCount = -1;
-    if (ReadRasterData(Stream, *FDatastream)) {
+    switch (ReadRasterData(Stream, *FDatastream)) {
+    case TRasterRead::Read:
         ClearSVGContent();
-        return;
+        return true;
+    case TRasterRead::Refused:
+        // No picture: nothing is taken from the stream and the picture holds none.
+        ClearPicture();
+        return false;
+    case TRasterRead::NotRaster:
+        break;
     }
     FDatastream->Clear();
     TVodSVGBitmap::LoadFromStream(Stream);
+    return true;
+}
+
+void THTMLPicture::ClearPicture()
+{
+    FDatastream->Clear();
+    ClearSVGContent();
+    FWidth = 0;
+    FHeight = 0;
+    FFrameXPos = 0;
+    FFrameYPos = 0;
 }
 
 void THTMLPicture::Assign(const TPersistent* Source)
@@ -240,16 +258,14 @@ void THTMLPicture::LoadFromFile(const QString& FileName)
 {
     try {
         FFrameCount = -1;
-        // Read once, into the picture's data; SVG text moves on to the SVG picture.
-        TRegularFileStream file(FileName);
-        FDatastream->LoadFromStream(file);
-        FDatastream->SetPosition(0);
-        if (IsRasterData(*FDatastream)) {
+        // Raster data is read as its format lays it out, into the picture's data; SVG text
+        // moves on to the SVG picture.
+        QByteArray svgText;
+        if (ReadPictureFile(FileName, *FDatastream, svgText)) {
             ClearSVGContent();
         } else {
-            const QByteArray bytes = FDatastream->Bytes();
             FDatastream->Clear();
-            LoadSVGBytes(bytes);
+            LoadSVGBytes(svgText);
         }
         FIsEmpty = false;
         ReloadImage();
@@ -261,8 +277,7 @@ void THTMLPicture::LoadFromFile(const QString& FileName)
 
 void THTMLPicture::LoadFromStream(TStream& Stream)
 {
-    LoadData(Stream);
-    FIsEmpty = false;
+    FIsEmpty = !LoadData(Stream);
     ReloadImage();
     Changed();
 }
@@ -270,13 +285,20 @@ void THTMLPicture::LoadFromStream(TStream& Stream)
 void THTMLPicture::ReadData(TStream& Stream)
 {
     FFrameCount = -1;
-    if (ReadRasterData(Stream, *FDatastream)) {
+    FIsEmpty = false;
+    switch (ReadRasterData(Stream, *FDatastream)) {
+    case TRasterRead::Read:
         ClearSVGContent();
-    } else {
+        break;
+    case TRasterRead::Refused:
+        ClearPicture();
+        FIsEmpty = true;
+        break;
+    case TRasterRead::NotRaster:
         FDatastream->Clear();
         TVodSVGBitmap::ReadData(Stream);
+        break;
     }
-    FIsEmpty = false;
     ReloadImage();
 }
 

@@ -91,9 +91,14 @@ public:
     void SetHeight(int) override {}
     void SetSize(int, int) override {}
 
-    // Never raises; then ReloadImage and OnChange.
+    // Never raises: a missing or unreadable file, or raster data that is no picture, leaves the
+    // picture empty. Raster data is read as ReadRasterData reads it, SVG text whole. Then
+    // ReloadImage and OnChange.
     void LoadFromFile(const QString& FileName) override;
-    // Every byte of Stream (from its start) as raster data or SVG text; ReloadImage, OnChange.
+    // The picture at the stream's position as ReadRasterData reads it (the stream is left
+    // where it ends), or every byte of Stream (from its start) as SVG text; ReloadImage,
+    // OnChange. Raster data that is no picture leaves the picture empty and the stream where
+    // it was.
     void LoadFromStream(TStream& Stream) override;
     // As LoadFromStream (SVG through the base's ReadData) without OnChange.
     void ReadData(TStream& Stream) override;
@@ -158,8 +163,11 @@ public:
 
 private:
     friend class THTMLPictureCache;
-    // Takes every byte of Stream as raster data or SVG text.
-    void LoadData(TStream& Stream);
+    // Takes the picture at the stream's position (ReadRasterData) or the stream's SVG text;
+    // false for raster data that is no picture, which empties the picture.
+    bool LoadData(TStream& Stream);
+    // Drops the data, the SVG and the sizes.
+    void ClearPicture();
 
     // The cache that holds the picture, and its place there.
     THTMLPictureCache* FCache = nullptr;

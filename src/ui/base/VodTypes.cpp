@@ -476,26 +476,29 @@ bool LoadPictureFile(TPicture* APicture, const QString& AFileName)
     constexpr qint64 MaximumPictureFileSize = 64 * 1024 * 1024;
     if (!APicture)
         return false;
-    APicture->Assign(nullptr);
     const qint64 size = RegularFileSize(AFileName);
     if (size < 0 || size >= MaximumPictureFileSize)
         return false;
     // By the extension's graphic class first; formats known only by their signature (PNG,
     // JPEG, GIF are read by the GDI+ picture) load from the file. Both open it through
     // TRegularFileStream, so a name that became something else since is not waited on either.
+    // The file loads into a picture of its own: one that is refused, or holds no picture,
+    // leaves APicture as it was.
+    TPicture loaded;
     try {
-        APicture->LoadFromFile(AFileName);
+        loaded.LoadFromFile(AFileName);
     } catch (const Exception&) {
-        APicture->Assign(nullptr);
         try {
             TRegularFileStream stream(AFileName);
-            APicture->LoadFromStream(stream);
+            loaded.LoadFromStream(stream);
         } catch (const Exception&) {
-            APicture->Assign(nullptr);
             return false;
         }
     }
-    return !IsPictureEmpty(APicture);
+    if (IsPictureEmpty(&loaded))
+        return false;
+    APicture->TakeFrom(loaded);
+    return true;
 }
 
 TVodBitmap* CreateBitmapFromResource(const QString& AName)

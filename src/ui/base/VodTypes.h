@@ -272,7 +272,7 @@ void LoadBitmapFromResource(TVodBitmap* ABitmap, const QString& AName, quintptr 
 
 // Loads a picture file that markup or SVG text names into APicture. Only a regular file
 // below 64 MiB is read (a pipe or device would block, a huge file is no picture); false, with
-// APicture left empty, for anything else or data that does not load.
+// APicture left as it was, for anything else or data that does not load as a picture.
 bool LoadPictureFile(TPicture* APicture, const QString& AFileName);
 
 // True when the rectangles overlap with positive area (touching edges do not count).

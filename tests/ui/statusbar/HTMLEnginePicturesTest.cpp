@@ -414,6 +414,50 @@ TEST_F(HTMLPicturesTest, PictureFilesAreReadOnlyWhenTheyAreRegularFiles)
     EXPECT_EQ(watch.Readers(), 0);
 }
 
+// The bytes this process has read from files so far, as the kernel counts them.
+qint64 ProcessBytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A file named by a file URL is read as its picture needs: a 1.5 GB file that begins with a
+// PNG signature is no picture at the cost of its header, and a picture followed by as much
+// other data is read alone and drawn.
+TEST_F(HTMLPicturesTest, PictureFilesAreReadNoFurtherThanTheirPicture)
+{
+    QTemporaryDir folder;
+    constexpr qint64 HugeSize = qint64(3) << 29;
+    const auto hugeFile = [&](const QString& name, const QByteArray& head) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(head), head.size());
+        EXPECT_TRUE(file.resize(HugeSize));
+        return file.fileName();
+    };
+    const QByteArray png = SolidPng(8, 8, qRgb(255, 0, 0));
+    const QString noPicture = hugeFile(QStringLiteral("huge.png"), png.left(8));
+    const QString picture = hugeFile(QStringLiteral("picture-then-more.png"), png);
+    for (const char* pattern : {"<IMG src=\"file://%1\">", "<BODY background=\"file://%1\">x"})
+        for (const QString& name : {noPicture, picture}) {
+            SCOPED_TRACE(QString::fromLatin1(pattern).arg(name).toStdString());
+            THTMLPictureCache cache;
+            Clear();
+            const qint64 before = ProcessBytesRead();
+            Draw(QString::fromLatin1(pattern).arg(name), {.ImageCache = &cache});
+            EXPECT_LE(ProcessBytesRead() - before, png.size() + 256 * 1024);
+            if (name == picture)
+                EXPECT_GE(CountPixels(clRed, Rect(0, 0, 300, 200)), 64);
+            else
+                EXPECT_EQ(CountPixels(clRed, Rect(0, 0, 300, 200)), 0);
+        }
+}
+
 // A picture lower than the text is drawn down to the text's foot (or its middle): a line that
 // holds it and no text is as high as that, so the next line's text lies below it. Mended: the
 // line was only as high as the picture, and the next line's text was painted over its foot.
