@@ -290,6 +290,23 @@ public:
         auto* widget = static_cast<QWidget*>(watched);
         if (TakesUserInput(widget) || !InControl(widget))
             return false;
+        if (event->type() == QEvent::Wheel) {
+            // Qt hands a wheel turn on to the parent only in some cases: the first enabled
+            // parent control is given it here, and its handlers pass it on to theirs.
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            for (QWidget* w = widget->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+                auto* control = qobject_cast<TControl*>(w);
+                if (!control || !TakesUserInput(control))
+                    continue;
+                QWheelEvent handed(control->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                    wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(),
+                    wheel->inverted());
+                QCoreApplication::sendEvent(control, &handed);
+                break;
+            }
+            event->accept();
+            return true;
+        }
         event->ignore();
         return true;
     }

@@ -600,17 +600,15 @@ TEST(DisabledControls, ADisabledControlTakesNoDoubleClickAndNoWheelButItsFirstEn
             const QPoint inParent = parent->mapFromGlobal(click);
             EXPECT_EQ(doubleAt.X, inParent.x());
             EXPECT_EQ(doubleAt.Y, inParent.y());
-            // No handler of the control runs for the wheel; what reaches a parent climbs from
-            // the first enabled one to the panel, which takes it.
+            // No handler of the control runs for the wheel; it climbs from the first enabled
+            // parent to the panel, which takes it.
             QStringList climbed {QStringLiteral("first wheel -120")};
             if (parent != holder && parent != f.Panel)
                 climbed << QStringLiteral("holder wheel -120");
             if (parent != f.Panel)
                 climbed << QStringLiteral("panel wheel -120");
-            if (!wheeled.isEmpty()) {
-                EXPECT_EQ(wheeled, climbed);
-                EXPECT_EQ(wheelAt.X, click.x());
-                EXPECT_EQ(wheelAt.Y, click.y());
-            }
+            EXPECT_EQ(wheeled, climbed);
+            EXPECT_EQ(wheelAt.X, click.x());
+            EXPECT_EQ(wheelAt.Y, click.y());
         }
 }
