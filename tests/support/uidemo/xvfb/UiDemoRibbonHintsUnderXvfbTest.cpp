@@ -40,17 +40,24 @@ protected:
         return {form.left() + 40, form.bottom() - 10};
     }
 
-    // The pointer comes to rest on the item: from outside the ribbon onto its middle, and a
-    // pixel on, as a hand brings it to a stop.
-    void RestOn(const QJsonObject& state, const char* item)
+    // Where the pointer rests on the item: its middle; the box's top band (its glow button
+    // fills the middle).
+    static QPoint RestPoint(const QJsonObject& state, const char* item)
     {
         const QRect rect = ItemRect(state, item);
-        ASSERT_FALSE(rect.isEmpty()) << item << ": " << Text(state);
+        return qstrcmp(item, "Box") == 0 ? QPoint(rect.center().x(), rect.top() + 8) : rect.center();
+    }
+
+    // The pointer comes to rest on the item: from outside the ribbon onto it, and a pixel on,
+    // as a hand brings it to a stop.
+    void RestOn(const QJsonObject& state, const char* item)
+    {
+        ASSERT_FALSE(ItemRect(state, item).isEmpty()) << item << ": " << Text(state);
         MoveTo(Outside(state), 0);
         Await([](const QJsonObject& s) { return !Hint(s)[QLatin1String("showing")].toBool(); },
             "the pointer outside the ribbon left a hint showing");
-        MoveTo(rect.center(), 0);
-        MoveTo(rect.center() + QPoint(1, 0), 0);
+        MoveTo(RestPoint(state, item), 0);
+        MoveTo(RestPoint(state, item) + QPoint(1, 0), 0);
     }
 
     // Waits until the hint shows text with control as hint control; the state then.
@@ -122,7 +129,7 @@ TEST_P(RibbonHintsUnderXvfb, RestingOnADisabledItemShowsItsHintWhileThePagerShow
         ASSERT_NO_FATAL_FAILURE(RestOn(state, c.item));
         ExpectHint(QLatin1String(c.hint), QLatin1String(c.bar), "resting on the disabled item");
         Shot(QStringLiteral("hint-") + QLatin1String(c.item));
-        ExpectHintKeptWithin(ItemRect(state, c.item).center() + QPoint(2, 1), "moving on within the item");
+        ExpectHintKeptWithin(RestPoint(state, c.item) + QPoint(2, 1), "moving on within the item");
     }
     // The box's glow button is disabled only through the box: its hint is its own.
     ASSERT_NO_FATAL_FAILURE(RestOn(state, "BoxFind"));
