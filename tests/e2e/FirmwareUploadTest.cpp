@@ -12,7 +12,9 @@
 #include "ui/controls/VodGlowButton.h"
 #include "ui/controls/VodProgressBar.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
 #include <cerrno>
@@ -88,6 +90,42 @@ TEST_F(FirmwareUpload, StartUploadsTheStoredImageAndTheLinkComesBack)
     // Timer1 reopens the link and the board, now in its new firmware, is asked who it is.
     ASSERT_TRUE(WaitForLinkUp(15000));
     ASSERT_TRUE(WaitForRequests("ATI1", 1, 8000));
+}
+
+// START disables its own button while the upload runs. The focus the button had goes to the
+// window, not to the programmer list after it: the user's arrow keys meanwhile leave the chosen
+// programmer as it was, and no control has the focus until the user gives it one.
+TEST_F(FirmwareUpload, StartingAnUploadLeavesTheButtonsFocusToTheWindowNotToTheProgrammerList)
+{
+    OpenConnected();
+    StoreImage(QStringLiteral("08_WIRELOOK_m32.bin"), FirmwareImage(300, "11"));
+    Form->PageControl1->SetActivePage(Form->TabSheet4);
+    QApplication::setActiveWindow(Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form));
+    Form->ComboBox3->Items()->Clear();
+    Form->ComboBox3->Items()->Add(QStringLiteral("ZEP-USBasp"));
+    Form->ComboBox3->Items()->Add(QStringLiteral("ZEP-FT232R A7ZEP001"));
+    Form->ComboBox3->SetItemIndex(0);
+    QStringList entered;
+    Form->ComboBox3->OnEnter = [&](TObject*) { entered << QStringLiteral("ComboBox3"); };
+    Form->btnUpload->SetFocus();
+    ASSERT_TRUE(Form->btnUpload->Focused());
+
+    // Enter on the focused button starts the upload, which disables the button.
+    QTest::keyClick(Form->windowHandle(), Qt::Key_Return);
+    ASSERT_FALSE(Form->btnUpload->Enabled());
+    EXPECT_EQ(QApplication::focusWidget(), Form);
+    EXPECT_EQ(Form->ActiveControl(), nullptr);
+    QTest::keyClick(Form->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(Form->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(Form->ComboBox3->ItemIndex(), 0);
+    EXPECT_TRUE(entered.isEmpty());
+    ASSERT_TRUE(PumpUntil([this] { return Form->lbUploadStat1->Caption() == QLatin1String("Upload OK"); }, 30000))
+        << Form->lbUploadStat1->Caption().toStdString();
+    EXPECT_TRUE(Form->btnUpload->Enabled());
+    EXPECT_EQ(Form->ComboBox3->ItemIndex(), 0);
+    EXPECT_TRUE(entered.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), Form);
 }
 
 TEST_F(FirmwareUpload, TheChosenMicrocontrollerPicksItsImage)
