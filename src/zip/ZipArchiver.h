@@ -919,7 +919,9 @@ private:
     TZFJournal FHeader;
     std::unique_ptr<THandleStream> FCopy;
     int64_t FRecordsEnd = 0;
+    // Blocks whose last record says dirty, and blocks whose last record may say clean.
     std::vector<int64_t> FDirty;
+    std::vector<int64_t> FCleaned;
     int64_t FHighest = -1;
     int FRun = 1;
     bool FDone = false;

@@ -269,6 +269,8 @@ bool TZFInPlaceWrite::CleanRecords(QByteArray& log)
             return false;
         log += TZFJournal::Record(TZFJournal::jrClean, uint64_t(block), uint64_t(length), Crc(buffer));
     }
+    // Counted as clean before the records are written: a put-back then logs them again.
+    FCleaned.insert(FCleaned.end(), FDirty.begin(), FDirty.end());
     FDirty.clear();
     return true;
 }
@@ -298,10 +300,14 @@ bool TZFInPlaceWrite::WillChange(int64_t from, int64_t to)
         FRun = 1;
     }
     log += TZFJournal::Record(TZFJournal::jrDirty, uint64_t(first), uint64_t(end));
+    FHighest = qMax(FHighest, end - 1);
+    if (!AppendRecords(log) || !FlushFileHandle(FCopy->Handle()))
+        return false;
+    // Dirty only once the journal says so.
     for (int64_t block = first; block < end; ++block)
         FDirty.push_back(block);
-    FHighest = qMax(FHighest, end - 1);
-    return AppendRecords(log) && FlushFileHandle(FCopy->Handle());
+    std::erase_if(FCleaned, [&](int64_t block) { return block >= first && block < end; });
+    return true;
 }
 
 void TZFInPlaceWrite::DropJournal()
@@ -410,8 +416,10 @@ bool TZFInPlaceWrite::PutBack()
     try {
         const int64_t end = qMin(FReached, FOriginalSize);
         // Every block the put-back may change is dirty before it does; where the journal cannot
-        // take that, the file stays as it is, for the next open to put back.
-        if (FTied) {
+        // take that, the file stays as it is, for the next open to put back. While no block was
+        // logged clean the journal already says so: each block is dirty or holds the copy's
+        // bytes (a full disk then still lets the put-back run).
+        if (FTied && !FCleaned.empty()) {
             const int64_t top = qMax(qMax(FTarget.Size(), FOriginalSize), FReached);
             const int64_t blocks = (top - FFrom + TZFJournal::Block - 1) / TZFJournal::Block;
             if (blocks > 0 && (!AppendRecords(TZFJournal::Record(TZFJournal::jrDirty, 0, uint64_t(blocks))) ||
