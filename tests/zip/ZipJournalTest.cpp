@@ -55,6 +55,22 @@ QByteArray Native(const QString& path)
     return QFile::encodeName(path);
 }
 
+// Writes items as a new split set of 64 KiB volumes named archive.
+void WriteSplitSet(const QString& archive, const std::map<QString, QByteArray>& items)
+{
+    TZipArchiver zip(nullptr);
+    zip.SetFileName(archive);
+    zip.SetSpanningMode(smSplitting);
+    zip.SpanningOptions()->VolumeSize = vsCustom;
+    zip.SpanningOptions()->SetCustomVolumeSize(65536);
+    zip.OpenArchive(fmCreate);
+    zip.BeginUpdate();
+    for (const auto& [name, data] : items)
+        zip.AddFromBuffer(name, data.constData(), int(data.size()));
+    zip.EndUpdate();
+    zip.CloseArchive();
+}
+
 // Runs work in a child process (as user, when not 0) and waits for it: with at > 0 the child
 // raises signal just before its write numbered at; with stopAtJournal it stops just before it
 // removes its journal and is then killed. The child's status.
@@ -603,17 +619,7 @@ TEST_F(ZipJournal, AStagingFileAKilledWriteLeftGoesAtTheNextOpenOfItsName)
          }},
         {"a new split set of 64 KiB volumes", "a.zip", false,
          [items](const QString& folder) {
-             TZipArchiver zip(nullptr);
-             zip.SetFileName(folder + "/a.zip");
-             zip.SetSpanningMode(smSplitting);
-             zip.SpanningOptions()->VolumeSize = vsCustom;
-             zip.SpanningOptions()->SetCustomVolumeSize(65536);
-             zip.OpenArchive(fmCreate);
-             zip.BeginUpdate();
-             for (const auto& [name, data] : items)
-                 zip.AddFromBuffer(name, data.constData(), int(data.size()));
-             zip.EndUpdate();
-             zip.CloseArchive();
+             WriteSplitSet(folder + "/a.zip", items);
          }},
         {"a commit in memory (its copy in TempDir)", "a.zip", false,
          [](const QString& folder) {
@@ -1095,17 +1101,7 @@ TEST_F(ZipJournal, AStagingFileOfALongNameGoesAtTheNextOpenOfItsName)
          }},
         {"a new split set of 64 KiB volumes", false,
          [items](const QString& archive) {
-             TZipArchiver zip(nullptr);
-             zip.SetFileName(archive);
-             zip.SetSpanningMode(smSplitting);
-             zip.SpanningOptions()->VolumeSize = vsCustom;
-             zip.SpanningOptions()->SetCustomVolumeSize(65536);
-             zip.OpenArchive(fmCreate);
-             zip.BeginUpdate();
-             for (const auto& [name, data] : items)
-                 zip.AddFromBuffer(name, data.constData(), int(data.size()));
-             zip.EndUpdate();
-             zip.CloseArchive();
+             WriteSplitSet(archive, items);
          }},
     };
     for (const Case& c : cases) {
