@@ -96,8 +96,14 @@ void TDisabledItemHint::Track(int X, int Y)
     if (found == FControl)
         return;
     FControl = found;
-    if (HintService)
-        HintService->CancelHint();
+    if (!HintService)
+        return;
+    // The hint showing (or about to) is the last item's. The bar arms the hint again at once
+    // for the item now under the pointer: a pointer that comes to rest after a single move
+    // (a jump onto the item) shows that item's hint too.
+    HintService->CancelHint();
+    TMessage move{WM_MOUSEMOVE, 0, MakeMousePos(X, Y), 0};
+    HintService->HintMouseMessage(FHost, move);
 }
 
 void TDisabledItemHint::Apply(THintInfo& Info, const QString& HostHint) const

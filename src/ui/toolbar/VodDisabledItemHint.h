@@ -32,8 +32,8 @@ public:
     bool Lends() const { return FLends(); }
     // Makes the deepest control of the bar under its client point (X, Y) the tracked one,
     // disabled and windowed controls included at any depth (none when the point is on the
-    // bar itself). A change cancels the application's current hint, so the next one is asked
-    // for.
+    // bar itself). A change cancels the application's current hint and arms the bar's hint
+    // again, so the next one is asked for at the new item once the pointer rests.
     void Track(int X, int Y);
     // When Info's text is empty or equals HostHint (the bar's own Hint) and the tracked control
     // is disabled with ShowHint on, its Hint becomes the text and it becomes the hint control.

@@ -273,18 +273,22 @@ TEST(VodToolBarControl, DisabledItemHintShowsAndMovingToAnotherItemCancelsIt)
 {
     DisabledHintForm f;
     SetRibbonShowDisabledControlsHint(f.Ribbon, true);
-    const QPoint paste = DisabledHintForm::Centre(f.Paste);
-    // The first move onto the item cancels the hint it arms; the next one arms it again.
-    SendMouse(f.Group, QEvent::MouseMove, paste);
-    SendMouse(f.Group, QEvent::MouseMove, paste + QPoint(1, 0));
+    // A single move onto the item (a pointer that jumps there and rests) arms the hint.
+    SendMouse(f.Group, QEvent::MouseMove, DisabledHintForm::Centre(f.Paste));
     EXPECT_EQ(HintService->HintControl(), f.Group);
+    ASSERT_TRUE(HintService->HintTimerActive());
     HintService->FireHintTimerForTest();
     ASSERT_TRUE(HintService->HintShowing());
     EXPECT_EQ(HintService->HintWindow()->Caption(), QStringLiteral("Paste here"));
 
+    // Onto the next item: the hint showing goes at once, and the next one waits a whole pause.
     SendMouse(f.Group, QEvent::MouseMove, DisabledHintForm::Centre(f.Copy));
     EXPECT_FALSE(HintService->HintShowing());
-    EXPECT_EQ(HintService->HintControl(), nullptr);
+    EXPECT_EQ(HintService->HintControl(), f.Group);
+    EXPECT_EQ(HintService->HintTimerInterval(), HintService->HintPause);
+    HintService->FireHintTimerForTest();
+    ASSERT_TRUE(HintService->HintShowing());
+    EXPECT_EQ(HintService->HintWindow()->Caption(), QStringLiteral("Copy here"));
 
     // A clone in the compact popup asks its source group's pager.
     f.Group->SetCompactMode(true);

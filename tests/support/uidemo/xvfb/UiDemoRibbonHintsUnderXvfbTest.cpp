@@ -48,16 +48,17 @@ protected:
         return qstrcmp(item, "Box") == 0 ? QPoint(rect.center().x(), rect.top() + 8) : rect.center();
     }
 
-    // The pointer comes to rest on the item: from outside the ribbon onto it, and a pixel on,
-    // as a hand brings it to a stop.
-    void RestOn(const QJsonObject& state, const char* item)
+    // The pointer comes to rest on the item: from outside the ribbon onto it in one jump, or
+    // with a pixel on after it, as a hand brings it to a stop.
+    void RestOn(const QJsonObject& state, const char* item, bool jump = false)
     {
         ASSERT_FALSE(ItemRect(state, item).isEmpty()) << item << ": " << Text(state);
         MoveTo(Outside(state), 0);
         Await([](const QJsonObject& s) { return !Hint(s)[QLatin1String("showing")].toBool(); },
             "the pointer outside the ribbon left a hint showing");
         MoveTo(RestPoint(state, item), 0);
-        MoveTo(RestPoint(state, item) + QPoint(1, 0), 0);
+        if (!jump)
+            MoveTo(RestPoint(state, item) + QPoint(1, 0), 0);
     }
 
     // Waits until the hint shows text with control as hint control; the state then.
@@ -130,7 +131,14 @@ TEST_P(RibbonHintsUnderXvfb, RestingOnADisabledItemShowsItsHintWhileThePagerShow
         ExpectHint(QLatin1String(c.hint), QLatin1String(c.bar), "resting on the disabled item");
         Shot(QStringLiteral("hint-") + QLatin1String(c.item));
         ExpectHintKeptWithin(RestPoint(state, c.item) + QPoint(2, 1), "moving on within the item");
+        ASSERT_NO_FATAL_FAILURE(RestOn(state, c.item, true));
+        ExpectHint(QLatin1String(c.hint), QLatin1String(c.bar), "resting on the disabled item after one jump");
     }
+    // From one disabled item straight onto the next: the next one's hint.
+    ASSERT_NO_FATAL_FAILURE(RestOn(state, "ButtonOff", true));
+    ExpectHint(QStringLiteral("Disabled button"), QStringLiteral("rgItems"), "resting on the disabled button");
+    MoveTo(RestPoint(state, "GlowOff"), 0);
+    ExpectHint(QStringLiteral("Disabled glow"), QStringLiteral("rgItems"), "jumping on to the disabled glow button");
     // The box's glow button is disabled only through the box: its hint is its own.
     ASSERT_NO_FATAL_FAILURE(RestOn(state, "BoxFind"));
     ExpectHint(QStringLiteral("Find in box"), QStringLiteral("BoxFind"), "resting on the box's glow button");
