@@ -1075,6 +1075,46 @@ TEST_F(ZipJournal, AnInPlaceWriteOfALongNameGoesWhereTheNextOpenFindsIt)
 // A new file for a name of 251 bytes (no "FC_<name>.new" fits beside it), staged by a call
 // killed at its last write (before it takes the name): the next open of that name finds the
 // staging files (under a short name made from the name) and removes them.
+// A file whose folder takes no new file (its commits are written in place) while the user's
+// journal folder cannot be used (a link): no folder the next open searches takes the journal,
+// so the commit is refused with native error 19 before it changes anything, and the run's
+// temporary folder, which no open searches, is given nothing. As root the commit runs as
+// "nobody", for whom the folder's mode holds.
+TEST_F(ZipJournal, AnInPlaceWriteWhoseJournalNoOpenFindsIsRefused)
+{
+    const uid_t user = geteuid() == 0 ? 65534 : 0;
+    const uid_t writer = user != 0 ? user : geteuid();
+    const std::map<QString, QByteArray> items = NumberedItems(4, 20 * 1024, 141);
+    const QByteArray original = StoredArchive(items);
+    ::chmod(Native(Root.path()).constData(), 0755);
+    const QString folder = NewFolder("nojournal");
+    const QString tmp = folder + ".tmp";
+    const ScopedTmpDir scopedTmp(tmp);
+    ::chmod(Native(tmp).constData(), 01777);
+    const QString journals = tmp + QString("/wirelook.journals-%1").arg(writer);
+    QDir().mkpath(folder + ".real");
+    ASSERT_EQ(::symlink(Native(folder + ".real").constData(), Native(journals).constData()), 0);
+    const QString archive = folder + "/a.zip";
+    WriteAll(archive, original);
+    ::chmod(Native(archive).constData(), 0666);
+    ::chmod(Native(folder).constData(), 0555);
+    const int status = InChild(
+        [&] {
+            TZipArchiver zip(nullptr);
+            zip.SetFileName(archive);
+            zip.OpenArchive();
+            const int error = NativeErrorOf([&] { zip.DeleteFiles("i02.bin"); });
+            _exit(error == 19 ? 0 : error == -1 ? 3 : 4);
+        },
+        0, SIGKILL, false, user);
+    ::chmod(Native(folder).constData(), 0755);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not refused with 19: " << status;
+    EXPECT_TRUE(ReadAll(archive) == original);
+    EXPECT_EQ(Entries(folder), QStringList({"a.zip"}));
+    EXPECT_EQ(FilesUnder(tmp), QStringList({QFileInfo(journals).fileName()}));
+    EXPECT_EQ(FilesUnder(folder + ".real"), QStringList());
+}
+
 TEST_F(ZipJournal, AStagingFileOfALongNameGoesAtTheNextOpenOfItsName)
 {
     const std::map<QString, QByteArray> items = NumberedItems(4, 20 * 1024, 150);
