@@ -13,6 +13,7 @@
 #include "ui/base/VodTypes.h"
 
 #include "PictureTestSupport.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,28 +68,6 @@ private:
     qint64 FSize;
     qint64 FPosition = 0;
 };
-
-// The bytes this process has read from files so far, as the kernel counts them.
-qint64 ProcessBytesRead()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
-// A sparse file of size bytes that begins with head.
-QString WriteHugeFile(const QString& name, const QByteArray& head, qint64 size)
-{
-    QFile file(name);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    EXPECT_EQ(file.write(head), head.size());
-    EXPECT_TRUE(file.resize(size));
-    return name;
-}
 
 void PutBig32(QByteArray& bytes, quint32 value)
 {

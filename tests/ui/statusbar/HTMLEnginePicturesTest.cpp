@@ -3,6 +3,7 @@
 #include "ui/statusbar/HTMLEngine.h"
 
 #include "ContainerPicture.h"
+#include "support/FileBytes.h"
 #include "support/SpecialFiles.h"
 #include "ui/base/PictureContainer.h"
 
@@ -414,18 +415,6 @@ TEST_F(HTMLPicturesTest, PictureFilesAreReadOnlyWhenTheyAreRegularFiles)
     EXPECT_EQ(watch.Readers(), 0);
 }
 
-// The bytes this process has read from files so far, as the kernel counts them.
-qint64 ProcessBytesRead()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : io.readAll().split('\n'))
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    return -1;
-}
-
 // A file named by a file URL is read as its picture needs: a 1.5 GB file that begins with a
 // PNG signature is no picture at the cost of its header, and a picture followed by as much
 // other data is read alone and drawn.
@@ -434,11 +423,7 @@ TEST_F(HTMLPicturesTest, PictureFilesAreReadNoFurtherThanTheirPicture)
     QTemporaryDir folder;
     constexpr qint64 HugeSize = qint64(3) << 29;
     const auto hugeFile = [&](const QString& name, const QByteArray& head) {
-        QFile file(folder.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(head), head.size());
-        EXPECT_TRUE(file.resize(HugeSize));
-        return file.fileName();
+        return WriteHugeFile(folder.filePath(name), head, HugeSize);
     };
     const QByteArray png = SolidPng(8, 8, qRgb(255, 0, 0));
     const QString noPicture = hugeFile(QStringLiteral("huge.png"), png.left(8));
